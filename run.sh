@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Varnock on an embedded SQLite database.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+scripts/build.sh
+# config.txt lies beside the program; its third value is the database.
+if [ ! -f build/config.txt ]; then
+    printf 'Varnock\nDesktop\nData Source=varnock.db\n' > build/config.txt
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display found: starting under Xvfb."
+    exec xvfb-run -a build/varnock "$@"
+fi
+exec build/varnock "$@"

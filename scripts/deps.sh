@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Varnock needs to build, run and test; only the missing ones.
+set -euo pipefail
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools
+          libqt6sql6-sqlite libgl-dev libsodium-dev libbenchmark-dev xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

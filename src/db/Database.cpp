@@ -1,0 +1,187 @@
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QSqlError>
+
+namespace db {
+
+namespace {
+const char *kConnectionName = "varnock";
+int g_transactionDepth = 0;
+bool g_rollbackOnly = false;
+
+QString describe(const QSqlError &e, const QString &sql)
+{
+    QString text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("unknown database error");
+    return QStringLiteral("%1\n\nStatement: %2").arg(text, sql.simplified().left(300));
+}
+} // namespace
+
+Error::Error(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+void open(const QString &file)
+{
+    close();
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(kConnectionName));
+    d.setDatabaseName(file);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!d.open()) {
+        const QString text = d.lastError().text();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QString::fromLatin1(kConnectionName));
+        throw Error(QStringLiteral("The database \"%1\" cannot be opened: %2").arg(file, text));
+    }
+    g_transactionDepth = 0;
+    g_rollbackOnly = false;
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A file that is not a database fails here rather than later.
+    scalar(QStringLiteral("PRAGMA user_version"));
+    schema::upgrade();
+}
+
+void close()
+{
+    {
+        QSqlDatabase d = QSqlDatabase::database(QString::fromLatin1(kConnectionName), false);
+        if (d.isValid() && d.isOpen())
+            d.close();
+    }
+    if (QSqlDatabase::contains(QString::fromLatin1(kConnectionName)))
+        QSqlDatabase::removeDatabase(QString::fromLatin1(kConnectionName));
+    g_transactionDepth = 0;
+}
+
+bool isOpen()
+{
+    return QSqlDatabase::contains(QString::fromLatin1(kConnectionName))
+        && QSqlDatabase::database(QString::fromLatin1(kConnectionName), false).isOpen();
+}
+
+QSqlDatabase connection()
+{
+    QSqlDatabase d = QSqlDatabase::database(QString::fromLatin1(kConnectionName), false);
+    if (!d.isValid() || !d.isOpen())
+        throw Error(QStringLiteral("The database is not open."));
+    return d;
+}
+
+QSqlQuery exec(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw Error(describe(q.lastError(), sql));
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw Error(describe(q.lastError(), sql));
+    return q;
+}
+
+QVariant scalar(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    std::vector<QSqlRecord> out;
+    while (q.next())
+        out.push_back(q.record());
+    return out;
+}
+
+QSqlRecord firstRow(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    if (q.next())
+        return q.record();
+    return {};
+}
+
+qint64 lastInsertId(const QSqlQuery &q)
+{
+    const QVariant id = q.lastInsertId();
+    if (id.isValid())
+        return id.toLongLong();
+    return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
+
+QString ident(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString limitOne(const QString &selectSql)
+{
+    return selectSql + QStringLiteral(" LIMIT 1");
+}
+
+QString likeEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+Transaction::Transaction()
+{
+    if (g_transactionDepth == 0) {
+        if (!connection().transaction())
+            throw Error(QStringLiteral("A transaction cannot be started: %1").arg(connection().lastError().text()));
+        m_outer = true;
+        g_rollbackOnly = false;
+    }
+    ++g_transactionDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    --g_transactionDepth;
+    if (m_outer) {
+        if (isOpen())
+            connection().rollback();
+        g_rollbackOnly = false;
+    } else {
+        g_rollbackOnly = true;
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --g_transactionDepth;
+    if (!m_outer)
+        return;
+    if (g_rollbackOnly) {
+        connection().rollback();
+        g_rollbackOnly = false;
+        throw Error(QStringLiteral("The save was rolled back because part of it failed."));
+    }
+    if (!connection().commit()) {
+        const QString text = connection().lastError().text();
+        connection().rollback();
+        throw Error(QStringLiteral("The save could not be committed: %1").arg(text));
+    }
+}
+
+} // namespace db

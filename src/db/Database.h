@@ -1,0 +1,61 @@
+#pragma once
+// The one database connection and the small helpers every statement goes through.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+
+// A failed statement. Caught by the window handler (or the application's
+// safety net), which shows it; the open transaction rolls back on unwind.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message);
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// Opens the process-wide connection on an SQLite file (created if missing),
+// sets WAL, the busy timeout and foreign keys off, and brings the schema up to date.
+void open(const QString &file);
+void close();
+bool isOpen();
+QSqlDatabase connection();
+
+// Runs a statement with bound parameters; throws db::Error on failure.
+QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QString &sql, const QVariantList &binds = {});
+// Every row of the result.
+std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &binds = {});
+// The first row, or an empty record when there is none.
+QSqlRecord firstRow(const QString &sql, const QVariantList &binds = {});
+// The autonumber the last INSERT on this connection gave.
+qint64 lastInsertId(const QSqlQuery &q);
+
+// Dialect details kept here so another engine can be added later.
+QString ident(const QString &name);            // quoted identifier, e.g. "User"
+QString limitOne(const QString &selectSql);    // appends the engine's "first row only"
+QString likeEscaped(const QString &text);      // text with LIKE wildcards escaped by '\'
+inline const char *likeEscapeClause() { return " ESCAPE '\\'"; }
+
+// Rolls back unless commit() was called. Nested guards join the outer one.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+} // namespace db

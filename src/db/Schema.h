@@ -1,0 +1,45 @@
+#pragma once
+// The schema as data: one definition per table, each with the version it came in.
+// A database made by an older build is brought up to date, step by step, at start-up.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+
+struct TableDef {
+    QString name;
+    int since = 1;             // schema version that added the table
+    QStringList columns;       // column definitions, in order ("Name TEXT COLLATE NOCASE", ...)
+    QStringList constraints;   // table constraints (PRIMARY KEY (...), UNIQUE (...))
+    QStringList indexes;       // "CREATE INDEX ..." statements
+    QStringList seed;          // fixed rows, "INSERT ..." statements
+    QString writers;           // who writes it, for the schema document
+};
+
+// A change to an existing table (for example a column added later).
+struct SchemaStep {
+    int version;
+    QStringList statements;
+};
+
+const std::vector<TableDef> &tableDefs();
+const TableDef *findTable(const QString &name);
+
+namespace schema {
+int latestVersion();
+int currentVersion();
+// Creates or upgrades the open database to latestVersion(), one transaction per step.
+void upgrade();
+QString createStatement(const TableDef &t);
+// The schema document (markdown), generated from the definitions.
+QString document();
+} // namespace schema
+
+// The definition lists, one file per group of the system.
+std::vector<TableDef> tablesV1();
+std::vector<TableDef> tablesV2();
+std::vector<SchemaStep> schemaSteps();
+
+} // namespace db

@@ -1,0 +1,253 @@
+#include "platform/core/Format.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+bool isSkippable(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+} // namespace
+
+QString leadingNumberText(const QString &text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (!isSkippable(c))
+            s += c;
+    int i = 0;
+    QString out;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        out += s[i++];
+    int digits = 0;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        out += s[i++];
+        ++digits;
+    }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        QString frac;
+        int j = i + 1;
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128)
+            frac += s[j++];
+        if (digits || !frac.isEmpty()) {
+            out += QLatin1Char('.') + frac;
+            digits += int(frac.size());
+            i = j;
+        }
+    }
+    if (!digits)
+        return {};
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
+        int j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
+            exp += s[j++];
+        int expDigits = 0;
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
+            exp += s[j++];
+            ++expDigits;
+        }
+        if (expDigits)
+            out += exp;
+    }
+    return out;
+}
+
+double leadingNumber(const QString &text)
+{
+    const QString t = leadingNumberText(text);
+    return t.isEmpty() ? 0.0 : t.toDouble();
+}
+
+qint64 leadingInteger(const QString &text)
+{
+    const double v = leadingNumber(text);
+    return qint64(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+bool isNumeric(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (t.startsWith(QLatin1Char('$')))
+        t.remove(0, 1);
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
+QString plainNumber(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString s = QString::number(value, 'f', 10);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+namespace {
+struct Section {
+    QString prefix, suffix;
+    int minInt = 0;      // count of '0' in the integer part
+    int minFrac = 0;     // count of '0' in the fraction
+    int maxFrac = 0;     // count of '0' and '#' in the fraction
+    bool grouping = false;
+    bool hasPoint = false;
+};
+
+Section parseSection(const QString &p)
+{
+    Section s;
+    int start = -1, end = -1;
+    for (int i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('#') || c == QLatin1Char('0') || c == QLatin1Char(',') || c == QLatin1Char('.')) {
+            if (start < 0)
+                start = i;
+            end = i;
+        }
+    }
+    if (start < 0) {
+        s.prefix = p;
+        return s;
+    }
+    s.prefix = p.left(start);
+    s.suffix = p.mid(end + 1);
+    bool frac = false;
+    for (int i = start; i <= end; ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('.')) {
+            frac = true;
+            s.hasPoint = true;
+        } else if (c == QLatin1Char(',')) {
+            if (!frac)
+                s.grouping = true;
+        } else if (c == QLatin1Char('0')) {
+            if (frac) {
+                ++s.minFrac;
+                ++s.maxFrac;
+            } else {
+                ++s.minInt;
+            }
+        } else if (c == QLatin1Char('#') && frac) {
+            ++s.maxFrac;
+        }
+    }
+    return s;
+}
+
+// digits: the absolute value scaled by 10^maxFrac and rounded, as a decimal string.
+QString render(const Section &s, const QString &digits)
+{
+    QString intPart = digits.left(digits.size() - s.maxFrac);
+    QString fracPart = digits.right(s.maxFrac);
+    while (intPart.startsWith(QLatin1Char('0')))
+        intPart.remove(0, 1);
+    while (intPart.size() < s.minInt)
+        intPart.prepend(QLatin1Char('0'));
+    while (fracPart.size() > s.minFrac && fracPart.endsWith(QLatin1Char('0')))
+        fracPart.chop(1);
+    if (s.grouping) {
+        for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
+            intPart.insert(i, QLatin1Char(','));
+    }
+    QString out = s.prefix + intPart;
+    if (s.hasPoint)
+        out += QLatin1Char('.') + fracPart;
+    return out + s.suffix;
+}
+
+QString formatTicks(__int128 ticks, int scaleDigits, const QString &pattern)
+{
+    const QStringList sections = pattern.split(QLatin1Char(';'));
+    const bool negative = ticks < 0;
+    __int128 a = negative ? -ticks : ticks;
+    Section pos = parseSection(sections.value(0));
+    const bool ownNegative = negative && sections.size() > 1;
+    Section s = ownNegative ? parseSection(sections.value(1)) : pos;
+    // Scale to maxFrac decimals, rounding half away from zero.
+    int shift = scaleDigits - s.maxFrac;
+    if (shift > 0) {
+        __int128 div = 1;
+        for (int i = 0; i < shift; ++i)
+            div *= 10;
+        __int128 q = a / div, r = a % div;
+        if (2 * r >= div)
+            ++q;
+        a = q;
+    } else {
+        for (int i = 0; i < -shift; ++i)
+            a *= 10;
+    }
+    QString digits;
+    if (a == 0)
+        digits = QStringLiteral("0");
+    while (a > 0) {
+        digits.prepend(QChar(char('0' + int(a % 10))));
+        a /= 10;
+    }
+    while (digits.size() < s.maxFrac + 1)
+        digits.prepend(QLatin1Char('0'));
+    if (sections.size() > 2 && digits.count(QLatin1Char('0')) == digits.size())
+        return render(parseSection(sections.value(2)), digits);
+    QString out = render(s, digits);
+    bool allZero = true;
+    for (QChar c : digits)
+        if (c != QLatin1Char('0'))
+            allZero = false;
+    if (negative && !ownNegative && !allZero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+} // namespace
+
+QString formatMoney(Money value, const QString &pattern)
+{
+    return formatTicks(value.ticks(), 4, pattern);
+}
+
+QString formatNumber(double value, const QString &pattern)
+{
+    // Eight decimals is beyond every pattern in use.
+    const double scaled = value * 1e8;
+    const __int128 ticks = (__int128)(scaled < 0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5));
+    return formatTicks(ticks, 8, pattern);
+}
+
+QString isoDate(const QDate &d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QDate fromIsoDate(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("M/d/yyyy"));
+    return d;
+}
+
+QString formatDateMDY(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+QString shortDate(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString();
+}

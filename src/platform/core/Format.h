@@ -1,0 +1,38 @@
+#pragma once
+// The system's number and date rules: the leading-number reading and the display formats.
+
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// The leading-number rule: blanks, tabs and line feeds are skipped wherever they stand;
+// the number ends at the first character that cannot continue it (a comma or a currency
+// sign ends it; the decimal point is a period); no leading number reads as 0.
+double leadingNumber(const QString &text);
+// The leading number as text ("-12.5", "" when there is none), for exact readers.
+QString leadingNumberText(const QString &text);
+// True when the whole text (blanks around it allowed) reads as a number: sign,
+// decimal point and thousands separators allowed; an empty text is not a number.
+bool isNumeric(const QString &text);
+// A whole number read by the leading-number rule (fraction dropped toward zero... as the
+// rule is for counts, rounded half away from zero).
+qint64 leadingInteger(const QString &text);
+
+// Numeric display formats in the style of the original ("#,##0.00", "$#,###.##",
+// "#,###.##", "$#,##0.00;($#,##0.00)"): '0' a required digit, '#' an optional one,
+// ',' thousands grouping, a literal prefix and suffix, up to three ';' sections.
+QString formatNumber(double value, const QString &pattern);
+QString formatMoney(Money value, const QString &pattern);
+inline QString formatMoneyGrid(Money value) { return formatMoney(value, QStringLiteral("$#,###.##")); }
+inline QString formatStandard(Money value) { return formatMoney(value, QStringLiteral("#,##0.00")); }
+
+// Plain decimal text of a number (no grouping, no trailing zeros).
+QString plainNumber(double value);
+
+// Dates: stored as ISO text, shown "mm/dd/yyyy" or as the short date text.
+QString isoDate(const QDate &d);
+QDate fromIsoDate(const QVariant &v);
+QString formatDateMDY(const QDate &d);      // "mm/dd/yyyy"
+QString shortDate(const QDate &d);          // the system's short date text (M/d/yyyy)

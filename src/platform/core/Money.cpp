@@ -1,0 +1,132 @@
+#include "platform/core/Money.h"
+#include "platform/core/Format.h"
+
+#include <cmath>
+
+namespace {
+std::int64_t roundDiv(std::int64_t value, std::int64_t divisor)
+{
+    // Half away from zero.
+    const std::int64_t q = value / divisor;
+    const std::int64_t r = value % divisor;
+    if (2 * (r < 0 ? -r : r) >= divisor)
+        return value < 0 ? q - 1 : q + 1;
+    return q;
+}
+} // namespace
+
+Money Money::fromDouble(double value)
+{
+    const double scaled = value * double(kScale);
+    return fromTicks(std::int64_t(scaled < 0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5)));
+}
+
+Money Money::fromText(const QString &text)
+{
+    const QString lead = leadingNumberText(text);
+    if (lead.isEmpty())
+        return {};
+    // Exponent forms fall back to double reading.
+    if (lead.contains(QLatin1Char('e'), Qt::CaseInsensitive) || lead.contains(QLatin1Char('d'), Qt::CaseInsensitive))
+        return fromDouble(leadingNumber(text));
+    bool negative = false;
+    int i = 0;
+    if (lead[0] == QLatin1Char('-') || lead[0] == QLatin1Char('+')) {
+        negative = lead[0] == QLatin1Char('-');
+        ++i;
+    }
+    std::int64_t whole = 0;
+    std::int64_t frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    bool inFrac = false;
+    for (; i < lead.size(); ++i) {
+        const QChar c = lead[i];
+        if (c == QLatin1Char('.')) {
+            inFrac = true;
+            continue;
+        }
+        const int d = c.digitValue();
+        if (!inFrac) {
+            whole = whole * 10 + d;
+        } else if (fracDigits < 4) {
+            frac = frac * 10 + d;
+            ++fracDigits;
+        } else if (fracDigits == 4) {
+            roundUp = d >= 5;
+            ++fracDigits;
+        }
+    }
+    while (fracDigits < 4) {
+        frac *= 10;
+        ++fracDigits;
+    }
+    std::int64_t ticks = whole * kScale + frac + (roundUp ? 1 : 0);
+    return fromTicks(negative ? -ticks : ticks);
+}
+
+Money Money::fromVariant(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return fromTicks(v.toLongLong() * kScale);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(v.toDouble());
+    default:
+        return fromText(v.toString());
+    }
+}
+
+std::int64_t Money::cents() const
+{
+    return roundDiv(m_ticks, 100);
+}
+
+QString Money::toPlainText() const
+{
+    const std::int64_t a = m_ticks < 0 ? -m_ticks : m_ticks;
+    QString s = QString::number(a / kScale);
+    std::int64_t frac = a % kScale;
+    if (frac) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        s += QLatin1Char('.') + f;
+    }
+    return m_ticks < 0 ? QLatin1Char('-') + s : s;
+}
+
+Money Money::times(double factor) const
+{
+    return fromDouble(toDouble() * factor);
+}
+
+Money Money::times(Money factor) const
+{
+    // ticks * ticks / scale, in 128 bits to keep large amounts exact.
+    const __int128 p = (__int128)m_ticks * factor.m_ticks;
+    __int128 q = p / kScale;
+    __int128 r = p % kScale;
+    if (2 * (r < 0 ? -r : r) >= kScale)
+        q += p < 0 ? -1 : 1;
+    return fromTicks(std::int64_t(q));
+}
+
+Money Money::dividedBy(Money divisor) const
+{
+    if (divisor.m_ticks == 0)
+        return {};
+    const __int128 n = (__int128)m_ticks * kScale;
+    __int128 q = n / divisor.m_ticks;
+    __int128 r = n % divisor.m_ticks;
+    const __int128 d = divisor.m_ticks < 0 ? -(__int128)divisor.m_ticks : divisor.m_ticks;
+    if (2 * (r < 0 ? -r : r) >= d)
+        q += ((n < 0) != (divisor.m_ticks < 0)) ? -1 : 1;
+    return fromTicks(std::int64_t(q));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Fixed-point money: four decimals, like a currency type. Never summed in binary floating point.
+
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <cstdint>
+
+class Money {
+public:
+    static constexpr std::int64_t kScale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromTicks(std::int64_t ticks) { Money m; m.m_ticks = ticks; return m; }
+    static constexpr Money fromCents(std::int64_t cents) { return fromTicks(cents * 100); }
+    static Money fromDouble(double value);          // rounded half away from zero to 4 decimals
+    // Exact decimal reading by the leading-number rule ("12.345abc" -> 12.345, "x" -> 0).
+    static Money fromText(const QString &text);
+    // A database value: numbers exactly, text by the leading-number rule, null as 0.
+    static Money fromVariant(const QVariant &v);
+
+    std::int64_t ticks() const { return m_ticks; }
+    double toDouble() const { return double(m_ticks) / double(kScale); }
+    // Rounded half away from zero to whole cents.
+    std::int64_t cents() const;
+    Money roundedToCents() const { return fromCents(cents()); }
+    // Plain decimal text ("1234.5", "-0.25", "3").
+    QString toPlainText() const;
+    // For binding: the value as a double with at most four decimals.
+    QVariant toVariant() const { return QVariant(toDouble()); }
+
+    Money operator+(Money o) const { return fromTicks(m_ticks + o.m_ticks); }
+    Money operator-(Money o) const { return fromTicks(m_ticks - o.m_ticks); }
+    Money operator-() const { return fromTicks(-m_ticks); }
+    Money &operator+=(Money o) { m_ticks += o.m_ticks; return *this; }
+    Money &operator-=(Money o) { m_ticks -= o.m_ticks; return *this; }
+    Money operator*(std::int64_t n) const { return fromTicks(m_ticks * n); }
+    // Times a quantity or rate given as a decimal, rounded half away from zero to 4 decimals.
+    Money times(double factor) const;
+    Money times(Money factor) const;
+    Money dividedBy(Money divisor) const;   // 0 when the divisor is 0
+
+    bool isZero() const { return m_ticks == 0; }
+    // Amounts are compared in cents.
+    bool sameCents(Money o) const { return cents() == o.cents(); }
+    auto operator<=>(const Money &o) const = default;
+
+private:
+    std::int64_t m_ticks = 0;
+};
