@@ -1,0 +1,53 @@
+#include "platform/ChildForm.h"
+#include "platform/Ui.h"
+#include "shell/core/MainMod.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+
+ChildForm::ChildForm(QWidget *parent) : QWidget(parent) {}
+
+QMdiSubWindow *ChildForm::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void ChildForm::placeTwips(int left, int top)
+{
+    QWidget *frame = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    frame->move(twips(left), twips(top));
+}
+
+void ChildForm::setInnerSizeTwips(int width, int height)
+{
+    const QSize inner(twips(width), twips(height));
+    if (QMdiSubWindow *sub = subWindow()) {
+        const QSize extra = sub->size() - size();
+        resize(inner);
+        sub->resize(inner + (extra.isValid() && extra.width() >= 0 ? extra : QSize()));
+    } else {
+        resize(inner);
+    }
+}
+
+void ChildForm::closeForm()
+{
+    if (QMdiSubWindow *sub = subWindow())
+        sub->close();
+    else
+        close();
+}
+
+void ChildForm::closeEvent(QCloseEvent *event)
+{
+    if (MainMod::Exiting) {
+        event->accept();
+        return;
+    }
+    if (!queryClose()) {
+        event->ignore();
+        return;
+    }
+    guarded([this] { closeActions(); });
+    event->accept();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Base of every child window of the main window: placement in twips, load and closing actions.
+
+#include <QWidget>
+
+class QMdiSubWindow;
+
+class ChildForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildForm(QWidget *parent = nullptr);
+
+    // The frame that holds the form inside the main window, if any.
+    QMdiSubWindow *subWindow() const;
+    // Places the window's outer frame at (left, top) twips of the main window's client area.
+    void placeTwips(int left, int top);
+    // Sets the inner (client) area in twips.
+    void setInnerSizeTwips(int width, int height);
+    // Closes the window as its close box would (closing actions run).
+    void closeForm();
+
+    // Run once when the window is opened, after it has been put into the main window.
+    virtual void loadActions() {}
+
+protected:
+    // Run when the window closes, unless the program is ending by File > Exit.
+    virtual void closeActions() {}
+    // A window may refuse to close (for example to keep unsaved work after a question).
+    virtual bool queryClose() { return true; }
+    void closeEvent(QCloseEvent *event) override;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Small shared pieces of the windows: twips, the hourglass, safe handlers.
+
+#include <QApplication>
+#include <QCursor>
+#include <functional>
+
+class QWidget;
+
+// Positions and sizes are given in twips, 15 to a pixel.
+constexpr int twips(int t) { return t / 15; }
+
+// Shows the hourglass for the lifetime of the guard.
+class HourglassGuard {
+public:
+    HourglassGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourglassGuard() { QApplication::restoreOverrideCursor(); }
+    HourglassGuard(const HourglassGuard &) = delete;
+    HourglassGuard &operator=(const HourglassGuard &) = delete;
+};
+
+// Runs a handler body; a failing statement is shown and the program goes on.
+// Returns false when it failed.
+bool guarded(const std::function<void()> &body);

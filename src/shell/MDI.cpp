@@ -1,0 +1,216 @@
+#include "shell/MDI.h"
+#include "shell/CommandTable.h"
+#include "shell/frmLogin.h"
+#include "shell/core/MainMod.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+#include "db/Database.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+
+namespace {
+MDI *g_instance = nullptr;
+QHash<QString, std::function<ChildForm *()>> &factories()
+{
+    static QHash<QString, std::function<ChildForm *()>> f;
+    return f;
+}
+QHash<QString, std::function<void()>> &procedures()
+{
+    static QHash<QString, std::function<void()>> p;
+    return p;
+}
+} // namespace
+
+MDI::MDI(QWidget *parent) : QMainWindow(parent)
+{
+    g_instance = this;
+    setObjectName(QStringLiteral("MDI"));
+    setWindowTitle(QStringLiteral(" Varnock"));
+    m_area = new QMdiArea(this);
+    m_area->setObjectName(QStringLiteral("MDIClient"));
+    m_area->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_area);
+    resize(twips(13680), twips(10215) + menuBar()->sizeHint().height());
+    buildMenus();
+    setLoggedIn(false);
+}
+
+MDI::~MDI()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+MDI *MDI::instance()
+{
+    return g_instance;
+}
+
+void MDI::registerWindow(const QString &className, std::function<ChildForm *()> factory)
+{
+    factories().insert(className, std::move(factory));
+}
+
+void MDI::registerProcedure(const QString &name, std::function<void()> procedure)
+{
+    procedures().insert(name, std::move(procedure));
+}
+
+bool MDI::isRegistered(const QString &target)
+{
+    return factories().contains(target) || procedures().contains(target);
+}
+
+void MDI::buildMenus()
+{
+    for (const MenuDef &m : menuTable()) {
+        const int slash = int(m.path.lastIndexOf(QLatin1Char('/')));
+        QMenu *menu = nullptr;
+        if (slash < 0) {
+            menu = menuBar()->addMenu(m.caption);
+        } else {
+            QMenu *parentMenu = m_menus.value(m.path.left(slash));
+            menu = parentMenu ? parentMenu->addMenu(m.caption) : menuBar()->addMenu(m.caption);
+        }
+        menu->setObjectName(m.path.mid(slash + 1));
+        menu->menuAction()->setObjectName(m.path.mid(slash + 1));
+        m_menus.insert(m.path, menu);
+    }
+    for (const CommandDef &c : commandTable()) {
+        QMenu *menu = m_menus.value(c.menu);
+        if (!menu)
+            continue;
+        // Where a submenu and a command share a place, keep the menu order of the table.
+        QAction *a = menu->addAction(c.caption);
+        a->setObjectName(c.name);
+        const QString name = c.name;
+        connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+        m_actions.insert(c.name, a);
+    }
+}
+
+QAction *MDI::commandAction(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+QMenu *MDI::menu(const QString &path) const
+{
+    return m_menus.value(path);
+}
+
+void MDI::runCommand(const QString &name)
+{
+    const CommandDef *cmd = nullptr;
+    for (const CommandDef &c : commandTable())
+        if (c.name == name)
+            cmd = &c;
+    if (!cmd)
+        return;
+    guarded([&] {
+        if (!cmd->permission.isEmpty() && !MainMod::HasPermission(cmd->permission)) {
+            Msg::refuse(cmd->refusal.toUtf8().constData());
+            return;
+        }
+        if (cmd->target == QLatin1String("ExitApplication")) {
+            MainMod::Exiting = true;
+            db::close();
+            QApplication::exit(0);
+            return;
+        }
+        if (cmd->target == QLatin1String("LogOff")) {
+            logOff();
+            return;
+        }
+        if (cmd->procedure) {
+            const auto p = procedures().value(cmd->target);
+            if (p)
+                p();
+            return;
+        }
+        openWindow(cmd->target);
+    });
+}
+
+ChildForm *MDI::findWindow(const QString &className) const
+{
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == className)
+            return qobject_cast<ChildForm *>(sub->widget());
+    return nullptr;
+}
+
+ChildForm *MDI::openWindow(const QString &className)
+{
+    if (ChildForm *open = findWindow(className)) {
+        if (open->subWindow())
+            m_area->setActiveSubWindow(open->subWindow());
+        return open;
+    }
+    const auto factory = factories().value(className);
+    if (!factory)
+        return nullptr;
+    ChildForm *form = factory();
+    addChild(form);
+    return form;
+}
+
+void MDI::addChild(ChildForm *form)
+{
+    QMdiSubWindow *sub = m_area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(form->objectName() + QStringLiteral("Frame"));
+    sub->setWindowTitle(form->windowTitle());
+    form->loadActions();
+    sub->show();
+    m_area->setActiveSubWindow(sub);
+}
+
+void MDI::setLoggedIn(bool loggedIn)
+{
+    for (QMenu *m : std::as_const(m_menus))
+        m->menuAction()->setEnabled(loggedIn);
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const CommandDef *cmd = nullptr;
+        for (const CommandDef &c : commandTable())
+            if (c.name == it.key())
+                cmd = &c;
+        const bool builtIn = cmd && (cmd->target == QLatin1String("ExitApplication") || cmd->target == QLatin1String("LogOff"));
+        // A command whose window or report is not available yet stays disabled.
+        const bool available = builtIn || (cmd && isRegistered(cmd->target));
+        it.value()->setEnabled(loggedIn && available);
+    }
+    if (QMenu *file = m_menus.value(QStringLiteral("File")))
+        file->menuAction()->setEnabled(true);
+    if (QAction *exit = m_actions.value(QStringLiteral("Exit")))
+        exit->setEnabled(true);
+    // Nobody is logged in: open windows keep their contents but cannot act.
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() != QLatin1String("frmLogin"))
+            sub->setEnabled(loggedIn);
+}
+
+void MDI::logOff()
+{
+    setLoggedIn(false);
+    showLogin();
+}
+
+void MDI::showLogin()
+{
+    openWindow(QStringLiteral("frmLogin"));
+}
+
+void MDI::closeEvent(QCloseEvent *event)
+{
+    m_area->closeAllSubWindows();
+    if (!m_area->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

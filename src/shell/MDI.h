@@ -1,0 +1,67 @@
+#pragma once
+// The main window: a multiple-document frame whose menu bar is the command table.
+
+#include "platform/ChildForm.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+class MDI : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDI(QWidget *parent = nullptr);
+    ~MDI() override;
+
+    static MDI *instance();
+
+    // Windows and procedures that commands open or run, by target name.
+    static void registerWindow(const QString &className, std::function<ChildForm *()> factory);
+    static void registerProcedure(const QString &name, std::function<void()> procedure);
+    static bool isRegistered(const QString &target);
+
+    // Runs a command by its control name, as a click on it would.
+    void runCommand(const QString &name);
+    QAction *commandAction(const QString &name) const;
+    QMenu *menu(const QString &path) const;
+
+    // Opens (or re-uses) the child window of the given class name.
+    ChildForm *openWindow(const QString &className);
+    ChildForm *findWindow(const QString &className) const;
+    // Puts a form into the main window, runs its load actions and shows it.
+    void addChild(ChildForm *form);
+
+    template <class T> T *child(bool create = true)
+    {
+        for (QMdiSubWindow *sub : m_area->subWindowList())
+            if (T *t = qobject_cast<T *>(sub->widget()))
+                return t;
+        if (!create)
+            return nullptr;
+        T *t = new T;
+        addChild(t);
+        return t;
+    }
+
+    QMdiArea *area() const { return m_area; }
+
+    // Menus: at start-up and after Log Off only File and File > Exit are enabled.
+    void setLoggedIn(bool loggedIn);
+    void logOff();
+    void showLogin();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+
+    QMdiArea *m_area = nullptr;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, QAction *> m_actions;
+};

@@ -1,0 +1,9 @@
+#include "shell/Startup.h"
+#include "shell/MDI.h"
+#include "shell/frmLogin.h"
+
+// One line per window or report procedure that a command opens or runs.
+void registerAllWindows()
+{
+    MDI::registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
+}

@@ -1,0 +1,122 @@
+#include "shell/Startup.h"
+#include "shell/MDI.h"
+#include "shell/frmFirstAdmin.h"
+#include "shell/frmLogin.h"
+#include "shell/core/MainMod.h"
+#include "db/Database.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+
+#include <QDir>
+#include <QTextStream>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool VarnockApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const db::Error &e) {
+        Msg::error(e.message());
+    } catch (const std::exception &e) {
+        Msg::error(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+namespace MainMod {
+
+namespace {
+void fatal(const QString &text)
+{
+    Msg::show(text, QStringLiteral("Varnock"), Msg::Buttons::OK, Msg::Icon::Critical);
+}
+} // namespace
+
+int Main(const QString &programDir, const QString &lockPath)
+{
+    try {
+        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        OpenDatabase(programDir);
+    } catch (const db::Error &e) {
+        fatal(e.message());
+        return 1;
+    } catch (const std::exception &e) {
+        fatal(QString::fromUtf8(e.what()));
+        return 1;
+    }
+
+    registerAllWindows();
+    auto *mdi = new MDI;
+    mdi->setAttribute(Qt::WA_DeleteOnClose);
+
+    bool hasCompany = false;
+    if (!guarded([&] { hasCompany = LoadCompanyInfo(); })) {
+        delete mdi;
+        return 1;
+    }
+    if (!hasCompany) {
+        // The Setup window comes up with the main window; start-up goes on.
+        mdi->show();
+        if (OpenSetupWindow)
+            OpenSetupWindow();
+        else
+            mdi->openWindow(QStringLiteral("frmCompanyInfo"));
+    }
+    CopyingOrder = false;
+    CopyingPurchaseOrder = false;
+
+    if (!AcquireSingleInstance(lockPath)) {
+        Msg::show(QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"),
+                  Msg::Buttons::OK, Msg::Icon::None);
+        delete mdi;
+        return 0;
+    }
+
+    {
+        HourglassGuard hourglass;
+        mdi->show();
+        mdi->setLoggedIn(false);
+    }
+    bool needAdmin = false;
+    if (!guarded([&] { needAdmin = !HasLoginUser(); })) {
+        delete mdi;
+        return 1;
+    }
+    if (needAdmin) {
+        frmFirstAdmin dialog(mdi);
+        if (dialog.exec() != QDialog::Accepted) {
+            delete mdi;
+            return 0;
+        }
+    }
+    mdi->showLogin();
+    return -1;
+}
+
+int CreateAdminFromCommandLine(const QString &programDir, const QString &login)
+{
+    try {
+        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        OpenDatabase(programDir);
+        QTextStream in(stdin);
+        const QString password = in.readLine();
+        if (password.trimmed().isEmpty()) {
+            std::cerr << "varnock: no password on standard input\n";
+            return 2;
+        }
+        CreateAdministrator(login, login, password);
+        std::cout << "Administrator \"" << login.toStdString() << "\" created.\n";
+        return 0;
+    } catch (const db::Error &e) {
+        std::cerr << "varnock: " << e.message().toStdString() << "\n";
+    } catch (const std::exception &e) {
+        std::cerr << "varnock: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+} // namespace MainMod

@@ -1,0 +1,301 @@
+#include "shell/core/MainMod.h"
+#include "shell/core/Passwords.h"
+#include "db/Database.h"
+#include "platform/core/AppSettings.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <memory>
+#include <stdexcept>
+
+namespace MainMod {
+
+QString ConnectText;
+CompanySettingsRecord CompanySettings;
+CurrentUserRecord CurrentUser;
+bool OrderNavigatorOpen = false;
+bool PurchaseOrderNavigatorOpen = false;
+bool CustomerEntryFromOrder = false;
+bool ItemEntryFromOrder = false;
+bool VendorEntryFromPurchaseOrder = false;
+bool ItemEntryFromPurchaseOrder = false;
+bool OrderEntryFromShipment = false;
+bool CopyingOrder = false;
+bool CopyingPurchaseOrder = false;
+bool Exiting = false;
+std::function<void()> OpenSetupWindow;
+
+void resetState()
+{
+    ConnectText.clear();
+    CompanySettings = {};
+    CurrentUser = {};
+    OrderNavigatorOpen = PurchaseOrderNavigatorOpen = false;
+    CustomerEntryFromOrder = ItemEntryFromOrder = false;
+    VendorEntryFromPurchaseOrder = ItemEntryFromPurchaseOrder = false;
+    OrderEntryFromShipment = CopyingOrder = CopyingPurchaseOrder = false;
+    Exiting = false;
+}
+
+QStringList parseConfigValues(const QString &text)
+{
+    QStringList values;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+            ++i;
+        if (i >= n)
+            break;
+        QString value;
+        if (text[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n && text[i] != QLatin1Char('"'))
+                value += text[i++];
+            if (i < n)
+                ++i; // closing quote
+            // Whatever follows up to the separator belongs to nothing.
+            while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n'))
+                ++i;
+        } else {
+            while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
+                value += text[i++];
+            value = value.trimmed();
+        }
+        values << value;
+        // Step over one separator (a CRLF line end counts as one).
+        if (i < n && text[i] == QLatin1Char('\r'))
+            ++i;
+        if (i < n && (text[i] == QLatin1Char(',') || text[i] == QLatin1Char('\n')))
+            ++i;
+        // Blank lines carry no value.
+        while (i < n && (text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')))
+            ++i;
+    }
+    return values;
+}
+
+void ReadConfig(const QString &configPath)
+{
+    QFile f(configPath);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error(QStringLiteral("The configuration file \"%1\" is missing or cannot be read.")
+                                     .arg(QDir::toNativeSeparators(configPath)).toStdString());
+    const QStringList values = parseConfigValues(QString::fromUtf8(f.readAll()));
+    if (values.size() < 3)
+        throw std::runtime_error(QStringLiteral("The configuration file \"%1\" must hold three values; the third names the database.")
+                                     .arg(QDir::toNativeSeparators(configPath)).toStdString());
+    ConnectText = values.at(2);
+}
+
+QString databaseFileFromConnectText(const QString &connectText, const QString &programDir)
+{
+    QString file;
+    const QStringList parts = connectText.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &p : parts) {
+        const int eq = int(p.indexOf(QLatin1Char('=')));
+        if (eq > 0) {
+            const QString key = p.left(eq).trimmed();
+            if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+                file = p.mid(eq + 1).trimmed();
+        }
+    }
+    if (file.isEmpty() && !connectText.contains(QLatin1Char('=')))
+        file = connectText.trimmed();
+    if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
+        file = file.mid(1, file.size() - 2);
+    if (file.isEmpty())
+        return {};
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(file).isRelative())
+        file = QDir(programDir).filePath(file);
+    return QDir::cleanPath(file);
+}
+
+void OpenDatabase(const QString &programDir)
+{
+    // The connection text keeps the installation's password in front, as before; the
+    // embedded engine has no use for it, and it is never shown or logged.
+    const QString full = QStringLiteral("PWD=%1;").arg(AppSettings::databasePassword()) + ConnectText;
+    const QString file = databaseFileFromConnectText(full, programDir);
+    if (file.isEmpty())
+        throw db::Error(QStringLiteral("The configuration file does not name a database."));
+    db::open(file);
+}
+
+namespace {
+QString text(const QSqlRecord &r, const char *name)
+{
+    const QVariant v = r.value(QLatin1String(name));
+    return v.isNull() ? QString() : v.toString();
+}
+
+int count(const QSqlRecord &r, const char *name)
+{
+    const QVariant v = r.value(QLatin1String(name));
+    if (v.isNull())
+        return 0;
+    const qint64 n = leadingInteger(v.toString());
+    return (n < -32768 || n > 32767) ? 0 : int(n);
+}
+} // namespace
+
+bool LoadCompanyInfo()
+{
+    const QSqlRecord r = db::firstRow(db::limitOne(QStringLiteral("SELECT * FROM Company ORDER BY ID")));
+    if (r.isEmpty())
+        return false;
+    CompanySettingsRecord &c = CompanySettings;
+    c.Name = text(r, "Name");
+    c.Address1 = text(r, "Address1");
+    c.Address2 = text(r, "Address2");
+    c.City = text(r, "City");
+    c.State = text(r, "State");
+    c.Zip = text(r, "Zip");
+    c.Phone = text(r, "Phone");
+    c.Fax = text(r, "Fax");
+    c.Email = text(r, "Email");
+    c.Website = text(r, "Website");
+    c.TaxID = text(r, "TaxID");
+    c.Logo = text(r, "Logo");
+    c.KeyPressDelay = r.value(QStringLiteral("KeyPressDelay")).isNull() ? 0.0 : leadingNumber(text(r, "KeyPressDelay"));
+    c.ImageDirectory = text(r, "ImageDirectory");
+    c.SalesOrderFooter = text(r, "SalesOrderFooter");
+    c.InvoiceFooter = text(r, "InvoiceFooter");
+    c.PackingSlipFooter = text(r, "PackingSlipFooter");
+    c.AcknowledgementFooter = text(r, "AcknowledgementFooter");
+    c.SalesOrderPrintQty = count(r, "SalesOrderPrintQty");
+    c.InvoicePrintQty = count(r, "InvoicePrintQty");
+    c.PackingSlipPrintQty = count(r, "PackingSlipPrintQty");
+    c.PickTicketPrintQty = count(r, "PickTicketPrintQty");
+    return true;
+}
+
+std::optional<LoginMatch> Authenticate(const QString &username, const QString &password)
+{
+    const QString user = username.trimmed();
+    const QString pass = password.trimmed();
+    if (user.isEmpty() || pass.isEmpty())
+        return std::nullopt;
+    const auto candidates = db::rows(
+        QStringLiteral("SELECT ID, Type, Username, Password FROM %1 WHERE Username = ? AND Inactive <> 1 ORDER BY ID")
+            .arg(db::ident(QStringLiteral("User"))),
+        {user});
+    for (const QSqlRecord &r : candidates) {
+        const QString stored = text(r, "Password");
+        if (!Passwords::verify(pass, stored))
+            continue;
+        LoginMatch m;
+        m.id = qint32(r.value(QStringLiteral("ID")).toLongLong());
+        m.type = text(r, "Type");
+        m.username = text(r, "Username");
+        if (!Passwords::isHash(stored)) {
+            db::exec(QStringLiteral("UPDATE %1 SET Password = ? WHERE ID = ?").arg(db::ident(QStringLiteral("User"))),
+                     {Passwords::hash(pass), m.id});
+        }
+        return m;
+    }
+    return std::nullopt;
+}
+
+void ApplyLogin(const LoginMatch &user)
+{
+    CurrentUser.ID = user.id;
+    CurrentUser.Username = user.username;
+    CurrentUser.Type = user.type;
+    // Counts start from the company's so nothing carries over from the previous user.
+    LoadCompanyInfo();
+    const QSqlRecord r = db::firstRow(
+        QStringLiteral("SELECT SalesOrderPrintQty, InvoicePrintQty, PackingSlipPrintQty, PickTicketPrintQty FROM %1 WHERE ID = ?")
+            .arg(db::ident(QStringLiteral("User"))),
+        {user.id});
+    if (r.isEmpty())
+        return;
+    auto apply = [&](const char *name, int &target) {
+        const QVariant v = r.value(QLatin1String(name));
+        if (!v.isNull())
+            target = count(r, name);
+    };
+    apply("SalesOrderPrintQty", CompanySettings.SalesOrderPrintQty);
+    apply("InvoicePrintQty", CompanySettings.InvoicePrintQty);
+    apply("PackingSlipPrintQty", CompanySettings.PackingSlipPrintQty);
+    apply("PickTicketPrintQty", CompanySettings.PickTicketPrintQty);
+}
+
+bool HasLoginUser()
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Inactive <> 1 AND TRIM(COALESCE(Username, '')) <> '' "
+                                     "AND COALESCE(Password, '') <> ''")
+                          .arg(db::ident(QStringLiteral("User"))))
+               .toLongLong()
+        > 0;
+}
+
+qint32 CreateAdministrator(const QString &name, const QString &username, const QString &password)
+{
+    if (name.trimmed().isEmpty() || username.trimmed().isEmpty() || password.trimmed().isEmpty())
+        throw std::invalid_argument("Name, login name and password are required.");
+    if (name.contains(QLatin1Char('\'')) || username.contains(QLatin1Char('\'')))
+        throw std::invalid_argument("You cannot use apostrophe in user names");
+    const QString table = db::ident(QStringLiteral("User"));
+    if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ?").arg(table), {username.trimmed()}).toLongLong() > 0)
+        throw std::invalid_argument("This username already exists.  Please choose a different username.");
+    db::Transaction tx;
+    QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
+                                          "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
+                               .arg(table),
+                           {name.trimmed(), isoDate(Clock::today()), username.trimmed(), Passwords::hash(password)});
+    const qint32 id = qint32(db::lastInsertId(q));
+    tx.commit();
+    return id;
+}
+
+bool HasPermission(const QString &name)
+{
+    if (CurrentUser.Type == QLatin1String("Admin"))
+        return true;
+    const QVariant pid = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Permission WHERE Name = ? ORDER BY ID")), {name});
+    const qint64 permissionId = pid.isValid() ? pid.toLongLong() : 0;
+    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM UserPermission WHERE UserID = ? AND PermissionID = ?")),
+                      {CurrentUser.ID, permissionId})
+        .isValid();
+}
+
+void DropTable(const QString &name)
+{
+    try {
+        db::exec(QStringLiteral("DROP TABLE %1").arg(db::ident(name)));
+    } catch (const db::Error &) {
+        // A work table that is not there is fine.
+    }
+}
+
+namespace {
+std::unique_ptr<QLockFile> g_lock;
+}
+
+bool AcquireSingleInstance(const QString &lockPath)
+{
+    const QString path = lockPath.isEmpty()
+        ? QDir(QDir::tempPath()).filePath(QStringLiteral("varnock-%1.lock").arg(qEnvironmentVariable("USER", QStringLiteral("user"))))
+        : lockPath;
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    g_lock = std::move(lock);
+    return true;
+}
+
+void ReleaseSingleInstance()
+{
+    g_lock.reset();
+}
+
+} // namespace MainMod

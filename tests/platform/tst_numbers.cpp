@@ -1,0 +1,86 @@
+// The leading-number rule, the display formats and the money type.
+#include "platform/core/Format.h"
+#include "platform/core/Money.h"
+
+#include <QTest>
+
+class tst_numbers : public QObject {
+    Q_OBJECT
+private slots:
+    void leadingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "12" << 12.0;
+        QTest::newRow("decimal") << "12.50" << 12.5;
+        QTest::newRow("blanks anywhere") << " 1 2\t3\n" << 123.0;
+        QTest::newRow("letters end it") << "7abc" << 7.0;
+        QTest::newRow("comma ends it") << "1,234.5" << 1.0;
+        QTest::newRow("currency sign") << "$5" << 0.0;
+        QTest::newRow("negative") << "-3.25x" << -3.25;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("leading point") << ".5" << 0.5;
+        QTest::newRow("exponent") << "1e3" << 1000.0;
+        QTest::newRow("lone point") << "." << 0.0;
+    }
+    void leadingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(::leadingNumber(text), value);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("standard") << "1234.5" << "#,##0.00" << "1,234.50";
+        QTest::newRow("standard zero") << "0" << "#,##0.00" << "0.00";
+        QTest::newRow("standard negative") << "-1234567.891" << "#,##0.00" << "-1,234,567.89";
+        QTest::newRow("standard rounds half away") << "2.345" << "#,##0.00" << "2.35";
+        QTest::newRow("standard rounds negative half away") << "-2.345" << "#,##0.00" << "-2.35";
+        QTest::newRow("grid money") << "1234.5" << "$#,###.##" << "$1,234.5";
+        QTest::newRow("grid money cents") << "19.99" << "$#,###.##" << "$19.99";
+        QTest::newRow("grid weight") << "1234.567" << "#,###.##" << "1,234.57";
+        QTest::newRow("parentheses negative") << "-12.5" << "$#,##0.00;($#,##0.00)" << "($12.50)";
+        QTest::newRow("parentheses positive") << "12.5" << "$#,##0.00;($#,##0.00)" << "$12.50";
+    }
+    void formats()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, shown);
+        QCOMPARE(formatMoney(Money::fromText(value), pattern), shown);
+        QCOMPARE(formatNumber(value.toDouble(), pattern), shown);
+    }
+
+    void moneyIsExact()
+    {
+        Money sum;
+        for (int i = 0; i < 10; ++i)
+            sum += Money::fromText(QStringLiteral("0.10"));
+        QCOMPARE(sum, Money::fromCents(100));
+        QVERIFY((Money::fromText(QStringLiteral("0.10")) + Money::fromText(QStringLiteral("0.20"))).sameCents(Money::fromText(QStringLiteral("0.30"))));
+        QCOMPARE(Money::fromText(QStringLiteral("2.005")).cents(), 201);
+        QCOMPARE(Money::fromText(QStringLiteral("-2.005")).cents(), -201);
+        QCOMPARE(Money::fromText(QStringLiteral("12.5abc")).toPlainText(), QStringLiteral("12.5"));
+        QCOMPARE(Money::fromVariant(QVariant(0.3)).toPlainText(), QStringLiteral("0.3"));
+        QCOMPARE(Money::fromText(QStringLiteral("3")).times(Money::fromText(QStringLiteral("1.15"))).toPlainText(), QStringLiteral("3.45"));
+        QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money::fromText(QStringLiteral("4"))).toPlainText(), QStringLiteral("2.5"));
+        QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money()), Money());
+    }
+
+    void dates()
+    {
+        const QDate d(2026, 3, 7);
+        QCOMPARE(formatDateMDY(d), QStringLiteral("03/07/2026"));
+        QCOMPARE(shortDate(d), QStringLiteral("3/7/2026"));
+        QCOMPARE(fromIsoDate(isoDate(d)), d);
+        QCOMPARE(fromIsoDate(QVariant()), QDate());
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_numbers)
+#include "tst_numbers.moc"

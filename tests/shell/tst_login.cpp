@@ -1,0 +1,205 @@
+// Logging in and out, the copy counts, and the permission check.
+#include "Fixture.h"
+
+#include "db/Database.h"
+#include "shell/MDI.h"
+#include "shell/frmLogin.h"
+#include "shell/core/MainMod.h"
+#include "shell/core/Passwords.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using Msg::Answer;
+
+class tst_login : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+
+    frmLogin *openLogin()
+    {
+        m_db->mdi()->showLogin();
+        return m_db->mdi()->child<frmLogin>(false);
+    }
+    void typeAndLogin(frmLogin *w, const QString &user, const QString &pass)
+    {
+        w->txtUsername->setText(user);
+        w->txtPassword->setText(pass);
+        w->btnLogin->click();
+    }
+    void setCompanyCounts(int so, int inv, int ps, int pt)
+    {
+        db::exec(QStringLiteral("DELETE FROM Company"));
+        db::exec(QStringLiteral("INSERT INTO Company (Name, State, SalesOrderPrintQty, InvoicePrintQty, PackingSlipPrintQty, PickTicketPrintQty) "
+                                "VALUES ('Firm', 'NY', ?, ?, ?, ?)"),
+                 {so, inv, ps, pt});
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init() { m_db = std::make_unique<fx::TestDb>(); }
+    void cleanup() { m_db.reset(); }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("no user") << "" << "pw" << "You must enter a username" << "Invalid Username" << false;
+        QTest::newRow("no password") << "ann" << "" << "You must enter a password" << "Invalid Password" << false;
+        QTest::newRow("wrong password") << "ann" << "nope" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
+        QTest::newRow("blank user") << "   " << "pw" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
+        QTest::newRow("injection in user") << "' OR '1'='1" << "x" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
+        QTest::newRow("injection in password") << "ann" << "' OR '1'='1" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
+        QTest::newRow("apostrophe") << "o'brien" << "it's" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
+    }
+    void refusals()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, pass);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(bool, emptied);
+        fx::addUser(QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Secret1"), QStringLiteral("User"));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, text, title);
+        frmLogin *w = openLogin();
+        typeAndLogin(w, user, pass);
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::Exclamation));
+        QCOMPARE(MainMod::CurrentUser.ID, 0);
+        QCOMPARE(w->txtUsername->text().isEmpty(), emptied || user.isEmpty());
+        QCOMPARE(w->txtPassword->text().isEmpty(), emptied || pass.isEmpty());
+        QVERIFY(!m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled());
+    }
+
+    void loginIgnoresLetterCaseAndStoresUserAsStored()
+    {
+        const int id = fx::addUser(QStringLiteral("Ann"), QStringLiteral("Ann.Smith"), QStringLiteral("Secret1"), QStringLiteral("Sales Rep"));
+        fx::ScriptedMessages msgs;
+        frmLogin *w = openLogin();
+        typeAndLogin(w, QStringLiteral("  ANN.SMITH "), QStringLiteral(" sECRET1"));
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(MainMod::CurrentUser.ID, id);
+        QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("Ann.Smith"));
+        QCOMPARE(MainMod::CurrentUser.Type, QStringLiteral("Sales Rep"));
+        QVERIFY(m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled());
+        QVERIFY(m_db->mdi()->commandAction(QStringLiteral("CompanyInfo"))->isEnabled() || !MDI::isRegistered(QStringLiteral("frmCompanyInfo")));
+        QVERIFY(!m_db->mdi()->child<frmLogin>(false) || !m_db->mdi()->child<frmLogin>(false)->isVisible());
+    }
+
+    void inactiveUsersCannotLogIn_data()
+    {
+        QTest::addColumn<QVariant>("inactive");
+        QTest::newRow("inactive") << QVariant(1);
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Int));
+    }
+    void inactiveUsersCannotLogIn()
+    {
+        QFETCH(QVariant, inactive);
+        const int id = fx::addUser(QStringLiteral("Bob"), QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("User"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET Inactive = ? WHERE ID = ?"), {inactive, id});
+        QVERIFY(!MainMod::Authenticate(QStringLiteral("bob"), QStringLiteral("pw")));
+    }
+
+    void passwordIsHashedAndPlainLegacyValueUpgraded()
+    {
+        const int id = fx::addUser(QStringLiteral("Cy"), QStringLiteral("cy"), QString(), QStringLiteral("User"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET Password = 'OldPlain' WHERE ID = ?"), {id});
+        QVERIFY(!MainMod::Authenticate(QStringLiteral("cy"), QStringLiteral("wrong")));
+        QVERIFY(MainMod::Authenticate(QStringLiteral("cy"), QStringLiteral("oldplain")));
+        const QString stored = db::scalar(QStringLiteral("SELECT Password FROM \"User\" WHERE ID = ?"), {id}).toString();
+        QVERIFY(Passwords::isHash(stored));
+        QVERIFY(!stored.contains(QStringLiteral("OldPlain"), Qt::CaseInsensitive));
+        QVERIFY(MainMod::Authenticate(QStringLiteral("cy"), QStringLiteral("OLDPLAIN")));
+    }
+
+    void copyCountsAtLoginAndAfterLogOff()
+    {
+        setCompanyCounts(2, 3, 4, 5);
+        MainMod::LoadCompanyInfo();
+        const int own = fx::addUser(QStringLiteral("Own"), QStringLiteral("own"), QStringLiteral("pw"), QStringLiteral("User"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET SalesOrderPrintQty = 0, PickTicketPrintQty = 9 WHERE ID = ?"), {own});
+        fx::addUser(QStringLiteral("Plain"), QStringLiteral("plain"), QStringLiteral("pw"), QStringLiteral("User"));
+        fx::ScriptedMessages msgs;
+
+        typeAndLogin(openLogin(), QStringLiteral("own"), QStringLiteral("pw"));
+        QCOMPARE(MainMod::CompanySettings.SalesOrderPrintQty, 0); // a stored 0 replaces too
+        QCOMPARE(MainMod::CompanySettings.InvoicePrintQty, 3);
+        QCOMPARE(MainMod::CompanySettings.PackingSlipPrintQty, 4);
+        QCOMPARE(MainMod::CompanySettings.PickTicketPrintQty, 9);
+
+        m_db->mdi()->runCommand(QStringLiteral("LogOff"));
+        QVERIFY(!m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled());
+        QVERIFY(m_db->mdi()->commandAction(QStringLiteral("Exit"))->isEnabled());
+        // The previous user's values stay until the next login.
+        QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("own"));
+
+        typeAndLogin(m_db->mdi()->child<frmLogin>(false), QStringLiteral("plain"), QStringLiteral("pw"));
+        QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("plain"));
+        // Nothing carries over from the previous user.
+        QCOMPARE(MainMod::CompanySettings.SalesOrderPrintQty, 2);
+        QCOMPARE(MainMod::CompanySettings.PickTicketPrintQty, 5);
+        QVERIFY(msgs.seen().isEmpty());
+    }
+
+    void logOffDisablesOpenWindowsUntilNextLogin()
+    {
+        fx::ScriptedMessages msgs;
+        fx::loginAs(QStringLiteral("Admin"));
+        auto *other = new ChildForm;
+        other->setObjectName(QStringLiteral("frmSomething"));
+        m_db->mdi()->addChild(other);
+        m_db->mdi()->logOff();
+        QVERIFY(!other->subWindow()->isEnabled());
+        frmLogin *w = m_db->mdi()->child<frmLogin>(false);
+        QVERIFY(w && w->subWindow()->isEnabled());
+        fx::addUser(QStringLiteral("Next"), QStringLiteral("next"), QStringLiteral("pw"), QStringLiteral("User"));
+        typeAndLogin(w, QStringLiteral("next"), QStringLiteral("pw"));
+        QVERIFY(other->subWindow()->isEnabled());
+    }
+
+    void hasPermission()
+    {
+        const int id = fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")});
+        QVERIFY(MainMod::HasPermission(QStringLiteral("Item Entry")));
+        QVERIFY(!MainMod::HasPermission(QStringLiteral("DB Maint")));
+        QVERIFY(!MainMod::HasPermission(QStringLiteral("No Such Permission")));
+        // Read fresh at every call.
+        fx::grant(id, QStringLiteral("DB Maint"));
+        QVERIFY(MainMod::HasPermission(QStringLiteral("DB Maint")));
+        db::exec(QStringLiteral("DELETE FROM UserPermission WHERE UserID = ?"), {id});
+        QVERIFY(!MainMod::HasPermission(QStringLiteral("Item Entry")));
+
+        MainMod::CurrentUser.Type = QStringLiteral("Admin");
+        QVERIFY(MainMod::HasPermission(QStringLiteral("DB Maint")));
+        QVERIFY(MainMod::HasPermission(QStringLiteral("No Such Permission")));
+        MainMod::CurrentUser.Type = QStringLiteral("admin"); // exact case only
+        QVERIFY(!MainMod::HasPermission(QStringLiteral("DB Maint")));
+    }
+
+    void nobodyLoggedInHasNoPermission()
+    {
+        fx::addUser(QStringLiteral("X"), QStringLiteral("x"), QStringLiteral("pw"), QStringLiteral("User"), {QStringLiteral("Item Entry")});
+        QVERIFY(!MainMod::HasPermission(QStringLiteral("Item Entry")));
+    }
+
+    void firstAdministrator()
+    {
+        QVERIFY(!MainMod::HasLoginUser());
+        const int id = MainMod::CreateAdministrator(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("pw1"));
+        QVERIFY(MainMod::HasLoginUser());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Type FROM \"User\" WHERE ID = ?"), {id}).toString(), QStringLiteral("Admin"));
+        QVERIFY(MainMod::Authenticate(QStringLiteral("BOSS"), QStringLiteral("PW1")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 MainMod::CreateAdministrator(QStringLiteral("Other"), QStringLiteral("Boss"), QStringLiteral("x")));
+    }
+};
+
+QTEST_MAIN(tst_login)
+#include "tst_login.moc"

@@ -1,0 +1,154 @@
+// Configuration reading, start-up failures, the single copy and the company settings.
+#include "Fixture.h"
+
+#include "db/Database.h"
+#include "shell/MDI.h"
+#include "shell/Startup.h"
+#include "shell/core/MainMod.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+using Msg::Answer;
+
+class tst_startup : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString writeConfig(const QString &name, const QByteArray &text)
+    {
+        const QString dir = m_dir.filePath(name);
+        QDir().mkpath(dir);
+        QFile f(dir + QStringLiteral("/config.txt"));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return dir;
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void cleanup()
+    {
+        if (MDI *m = MDI::instance()) {
+            MainMod::Exiting = true;
+            delete m;
+        }
+        db::close();
+        MainMod::ReleaseSingleInstance();
+        MainMod::resetState();
+    }
+
+    void configValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("one per line") << "a\nb\nData Source=x.db\n" << QStringList{"a", "b", "Data Source=x.db"};
+        QTest::newRow("one line with commas") << "a,b,Data Source=x.db" << QStringList{"a", "b", "Data Source=x.db"};
+        QTest::newRow("quoted third with comma") << "a, b, \"C:\\x,y.db\"" << QStringList{"a", "b", "C:\\x,y.db"};
+        QTest::newRow("crlf and blanks") << "  a\r\n\tb\r\nthird\r\n" << QStringList{"a", "b", "third"};
+        QTest::newRow("two values") << "a,b" << QStringList{"a", "b"};
+    }
+    void configValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, values);
+        QCOMPARE(MainMod::parseConfigValues(text), values);
+    }
+
+    void databaseFromConnectText_data()
+    {
+        QTest::addColumn<QString>("connect");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("data source") << "PWD=KRW;Data Source=shop.db" << "/prog/shop.db";
+        QTest::newRow("bare path") << "shop.db" << "/prog/shop.db";
+        QTest::newRow("absolute") << "Provider=X;Data Source=/data/shop.db;" << "/data/shop.db";
+        QTest::newRow("backslashes") << "Data Source=data\\shop.db" << "/prog/data/shop.db";
+    }
+    void databaseFromConnectText()
+    {
+        QFETCH(QString, connect);
+        QFETCH(QString, file);
+        QCOMPARE(MainMod::databaseFileFromConnectText(connect, QStringLiteral("/prog")), file);
+    }
+
+    void startupFailures_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << QByteArray() << "missing or cannot be read";
+        QTest::newRow("two values") << QByteArray("a,b") << "must hold three values";
+        QTest::newRow("bad database") << QByteArray("a,b,Data Source=no/such/dir/x.db") << "cannot be opened";
+    }
+    void startupFailures()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, message);
+        const QString dir = config.isNull() ? m_dir.filePath(QStringLiteral("empty")) : writeConfig(QString::fromLatin1(QTest::currentDataTag()), config);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK);
+        QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("lock"))), 1);
+        QVERIFY2(msgs.seen().value(0).text.contains(message), qPrintable(msgs.seen().value(0).text));
+        QVERIFY(!MDI::instance());
+    }
+
+    void startsToLoginAndRefusesSecondCopy()
+    {
+        const QString dir = writeConfig(QStringLiteral("ok"), "Varnock\nDesktop\nData Source=v.db\n");
+        {
+            db::open(dir + QStringLiteral("/v.db"));
+            MainMod::CreateAdministrator(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("pw"));
+            db::exec(QStringLiteral("INSERT INTO Company (Name, State, KeyPressDelay, InvoicePrintQty) VALUES ('Firm', 'NY', 1.5, 2)"));
+            db::close();
+        }
+        const QString lock = m_dir.filePath(QStringLiteral("varnock.lock"));
+        fx::ScriptedMessages msgs;
+        QCOMPARE(MainMod::Main(dir, lock), -1);
+        MDI *mdi = MDI::instance();
+        QVERIFY(mdi);
+        QCOMPARE(mdi->windowTitle(), QStringLiteral(" Varnock"));
+        QCOMPARE(MainMod::CompanySettings.Name, QStringLiteral("Firm"));
+        QCOMPARE(MainMod::CompanySettings.KeyPressDelay, 1.5);
+        QCOMPARE(MainMod::CompanySettings.InvoicePrintQty, 2);
+        QVERIFY(mdi->commandAction(QStringLiteral("Exit"))->isEnabled());
+        QVERIFY(!mdi->commandAction(QStringLiteral("LogOff"))->isEnabled());
+        QVERIFY(mdi->findWindow(QStringLiteral("frmLogin")));
+        QVERIFY(msgs.seen().isEmpty());
+
+        // A second copy while this one holds the lock.
+        MainMod::Exiting = true;
+        delete mdi;
+        db::close();
+        MainMod::Exiting = false;
+        msgs.expect(Answer::OK, QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"));
+        // The first copy still holds the lock.
+        QCOMPARE(MainMod::Main(dir, lock), 0);
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::None));
+    }
+
+    void companyRowWithEmptyColumnsLoadsAsEmptyAndZero()
+    {
+        db::open(m_dir.filePath(QStringLiteral("nulls.db")));
+        db::exec(QStringLiteral("INSERT INTO Company (Name) VALUES (NULL)"));
+        MainMod::CompanySettings.Name = QStringLiteral("stale");
+        QVERIFY(MainMod::LoadCompanyInfo());
+        QCOMPARE(MainMod::CompanySettings.Name, QString());
+        QCOMPARE(MainMod::CompanySettings.KeyPressDelay, 0.0);
+        QCOMPARE(MainMod::CompanySettings.SalesOrderPrintQty, 0);
+        db::exec(QStringLiteral("DELETE FROM Company"));
+        QVERIFY(!MainMod::LoadCompanyInfo());
+    }
+
+    void dropTableIgnoresMissing()
+    {
+        db::open(m_dir.filePath(QStringLiteral("drop.db")));
+        db::exec(QStringLiteral("CREATE TABLE tmpWork (A INTEGER)"));
+        MainMod::DropTable(QStringLiteral("tmpWork"));
+        MainMod::DropTable(QStringLiteral("tmpWork"));
+        QVERIFY(!db::scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'tmpWork'")).isValid());
+    }
+};
+
+QTEST_MAIN(tst_startup)
+#include "tst_startup.moc"
