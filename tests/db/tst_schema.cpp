@@ -1,0 +1,531 @@
+// The database schema: every table and column the system uses, keys, defaults,
+// fixed rows, the upgrade of an older database and the generated schema document.
+
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList columnsOf(const QString &table)
+{
+    QStringList out;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("PRAGMA table_info(%1)").arg(db::ident(table))))
+        out << r.value(QStringLiteral("name")).toString();
+    return out;
+}
+
+bool containsIgnoringCase(const QStringList &list, const QString &name)
+{
+    return list.contains(name, Qt::CaseInsensitive);
+}
+
+qint64 count(const QString &sql, const QVariantList &binds = {})
+{
+    return db::scalar(sql, binds).toLongLong();
+}
+
+// Where this source file lies: the schema document is kept two folders up.
+QString schemaDocPath()
+{
+    const QDir here = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+    return QDir::cleanPath(here.absoluteFilePath(QStringLiteral("../../docs/schema.md")));
+}
+
+} // namespace
+
+class tst_Schema : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tablesAndColumns_data();
+    void tablesAndColumns();
+    void noOtherTables();
+    void autonumbersNotReused_data();
+    void autonumbersNotReused();
+    void textIgnoresLetterCase_data();
+    void textIgnoresLetterCase();
+    void blankInvoiceAndShipmentRows();
+    void itemLocationFigures();
+    void itemDefaultsForOrderEntry();
+    void movementLogItemIsText();
+    void moneyColumnsAreNumbers_data();
+    void moneyColumnsAreNumbers();
+    void uniqueNames_data();
+    void uniqueNames();
+    void lineKeys_data();
+    void lineKeys();
+    void startingValues();
+    void fixedRows();
+    void reopenKeepsFixedRowsSingle();
+    void upgradeFromVersion1();
+    void schemaDocumentUpToDate();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+};
+
+void tst_Schema::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_file = m_dir->filePath(QStringLiteral("t.db"));
+    db::open(m_file);
+}
+
+void tst_Schema::cleanup()
+{
+    db::close();
+    m_dir.reset();
+}
+
+// Every table of the system with every column its users name, written out here
+// independently of the definitions.
+void tst_Schema::tablesAndColumns_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("columns");
+
+    auto row = [](const char *table, const char *columns) {
+        QTest::newRow(table) << QString::fromLatin1(table) << QString::fromLatin1(columns);
+    };
+    row("User", "ID,Name,Address1,Address2,City,State,Zip,Phone,Fax,Email,Type,Territory,Inactive,DateEntered,"
+                "Username,Password,SalesOrderPrintQty,InvoicePrintQty,PackingSlipPrintQty,PickTicketPrintQty,WebPermission");
+    row("Permission", "ID,Name");
+    row("UserPermission", "UserID,PermissionID");
+    row("UserType", "Name");
+    row("WebUserCustomers", "UserID,CustomerName");
+    row("Company", "Name,Address1,Address2,City,State,Zip,Phone,Fax,Email,Website,TaxID,Logo,KeyPressDelay,"
+                   "ImageDirectory,SalesOrderFooter,InvoiceFooter,PackingSlipFooter,AcknowledgementFooter,"
+                   "SalesOrderPrintQty,InvoicePrintQty,PackingSlipPrintQty,PickTicketPrintQty,ReqEmailAddress");
+    row("Term", "ID,Name,Description,DueDays,DiscountDays,Discount");
+    row("Location", "ID,Name,Description,Address1,Address2,City,State,Zip");
+    row("ShipMethod", "Name");
+    row("Category", "ID,Name");
+    row("Zone", "Name");
+    row("Territory", "Name");
+    row("PaymentType", "PaymentType");
+    row("ProductCategoryForContainer", "ProductCategory");
+    row("State", "State");
+    row("ItemLocation", "Item,Location,Quantity,SpokenFor,OnOrder");
+    row("Adjustments", "ID,EntryDate,Item,Location,AdjQty,AdjAcFor,AdjOrder,Notes,AdjBy");
+    row("Item", "ID,Name,Category,Description,Image,Vendor,VendorPartNumber,FactoryCost,LandedCost,LandedCostPrev,"
+                "FOBPrice,WarehousePrice,Weight,Cubes,ReorderPoint,Inactive,DateEntered,Height,Width,Depth,EnteredBy,"
+                "ImageBlob,BinLocation");
+    row("InventoryCountBC", "CountDate,ItemID,ItemName,Qty");
+    row("Kit", "KitName,DateAdded,Status");
+    row("KitItems", "KitName,ItemID");
+    row("Customer", "ID,Name,Address1,Address2,City,State,Zip,Contact,Phone,Fax,TaxID,TaxRate,Terms,Discounts,SalesRep,"
+                    "Zone,RetainItemPrice,Inactive,DateEntered,EnteredBy,BillTo,BillAddress1,BillAddress2,BillCity,"
+                    "BillState,BillZip,BillContact,BillPhone,BillFax,ShipTo,ShipAddress1,ShipAddress2,ShipCity,ShipState,"
+                    "ShipZip,ShipContact,ShipPhone,ShipFax");
+    row("CustomerPriceHistory", "Customer,ItemID,WarehousePrice,FOBPrice,Modified");
+    row("Orders", "ID,Status,Customer,OrderNumber,OrderDate,ShipDate,RequestedShipDate,RequestedDeliveryDate,ETA,"
+                  "DateAdded,EnteredBy,Location,SalesType,ProductCategory,DirectSale,SalesRep,Terms,FOB,ShipMethod,"
+                  "ShipTo,ShipToAddress1,ShipToAddress2,ShipToCity,ShipToState,ShipToZip,ShipToContact,ShipToPhone,"
+                  "ShipToFax,BillTo,BillToAddress1,BillToAddress2,BillToCity,BillToState,BillToZip,BillToContact,"
+                  "BillToPhone,BillToFax,Freight,Miscellaneous,DiscountPercent,TaxPercent,SubTotal,Total,TotalCost,Memo");
+    row("OrderItems", "OrderID,ItemNumber,ItemName,VendorPartNumber,ItemDescription,Quantity,Shipped,PriceEach,PriceExt,"
+                      "CubesEach,CubesExt,WeightEach,WeightExt,Item,CostEach,CostExt,Category");
+    row("SODownPayment", "ID,OrderID,Amount,PaymentMethod,CheckNo,MovedToPayment");
+    row("SalesType", "ID,Name,Description");
+    row("OrderItemBC", "OrderNumber,OrderDate,SaleType,ItemName,Qty");
+    row("OrderReqs", "ID,OrderNumber,Customer,ReqDate,ReqDelDate,Status,Total,SalesType,Terms,Memo,SalesRep,EnteredBy,"
+                     "ShipTo,ShipToAddress1,ShipToAddress2,ShipToCity,ShipToState,ShipToZip,ShipToContact,ShipToPhone,"
+                     "ShipToFax,BillTo,BillToAddress1,BillToAddress2,BillToCity,BillToState,BillToZip,BillToContact,"
+                     "BillToPhone,BillToFax");
+    row("OrderReqItems", "ReqID,ItemNumber,Item,ItemName,Description,Quantity,PriceEach,PriceExt,WeightEach,WeightExt,"
+                         "CubesEach,CubesExt");
+    row("Shipment", "ID,OrderID,Customer,ShipDate,Location,FOB,Shipmethod,TrackNumber,Memo,ShipTo,ShipToAddress1,"
+                    "ShipToAddress2,ShipToCity,ShipToZip,ShipToState,BillTo,BillToAddress1,BillToAddress2,BillToCity,"
+                    "BillToState,BillToZip,Freight,Miscellaneous,TaxPercent,DiscountPercent,SubTotal,Total,Cubes,Weight,"
+                    "TotalCost,Revision,Invoiced,InvoiceDate,EnteredBy");
+    row("ShipmentItems", "ShipmentID,OrderID,OrderLineItem,Item,ItemName,Qty,CostExt");
+    row("Invoice", "ID,Shipment,OrderID,Customer,InvoiceDate,DueDate,Subtotal,Freight,Miscellaneous,Discount,Tax,Total,"
+                   "TotalCost,TermName,TermDueDays,TermDiscountDays,TermDiscount,MemoField,Revision");
+    row("Payments", "ID,Invoice,Customer,EntryDate,Amount,Adjustment,Method,CheckNum,EnteredBy");
+    row("ShipmentItemsBC", "OrderID,Customer,ShipDate,OrderItemNumber,Shipped");
+    row("PurchaseOrder", "PO,Vendor,Status,PODate,ShipDate,ETA,EntryDate,EnteredBy,ShipToLocation,ShipToAddress1,"
+                         "ShipToAddress2,ShipToCity,ShipToState,ShipToZip,TrackNumber,Freight,Misc,SubTotal,Total,"
+                         "TotalCubes,TotalWeight,Memo");
+    row("PurchaseOrderItems", "PO,ItemNumber,Item,ItemName,VendorPartNumber,Quantity,Received,PriceEach,PriceExt,"
+                              "CubesEach,CubesExt,WeightEach,WeightExt");
+    row("PurchaseOrderReceiptHistory", "PO,ReceiptDate,PODateCount,ItemNumber,ItemName,VendorPartNumber,Item,Received,"
+                                       "PriceEach,PriceExt,CubesEach,CubesExt,WeightEach,WeightExt");
+    row("PurchaseOrderItemsBC", "POID,ItemNumber,Item,Received");
+    row("Vendor", "ID,Name,Address1,Address2,City,State,Zip,Country,Phone,Fax,Email,Website");
+    row("tmpCustomerInvoices", "Customer,Invoiced");
+    row("tmpCustomerPayments", "Customer,Payments");
+    // Read with SELECT * and bound by position: the order matters here.
+    row("tmpCustomerStatement", "BeginInvoiced,BeginPaid,Customer,BillTo,Address1,Address2,City,State,Zip,Phone,Contact,"
+                                "ID,OrderNumber,Date,Due,Term,Total,Memo");
+    row("tmpItemBoxLabelRptPO", "PONumber,POLineNumber,PODate,ItemID,ItemName,ItemDescription,VendorPartNumber,Height,"
+                                "Width,Depth,Cubes,Weight");
+    row("tmpItemBoxLabelRptShip", "OrderID,OrderLineNumber,OrderDate,CustOrderNumber,CustomerName,ShipTo,ShipToAddress1,"
+                                  "ShipToCity,ShipToState,ShipToZip,ItemID,ItemName,ItemDescription,Height,Width,Depth,"
+                                  "Cubes,Weight");
+}
+
+void tst_Schema::tablesAndColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, columns);
+
+    const QStringList actual = columnsOf(table);
+    QVERIFY2(!actual.isEmpty(), qPrintable(QStringLiteral("table %1 is missing").arg(table)));
+    const QStringList expected = columns.split(QLatin1Char(','));
+    for (const QString &c : expected)
+        QVERIFY2(containsIgnoringCase(actual, c), qPrintable(QStringLiteral("%1.%2 is missing").arg(table, c)));
+
+    // The report work tables are bound by position, so their order is part of the contract.
+    if (table.startsWith(QLatin1String("tmp"))) {
+        QCOMPARE(actual.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(actual.at(i).toLower(), expected.at(i).toLower());
+    }
+
+    // The system keeps orphans: nothing may refuse a row for a missing parent.
+    QVERIFY(db::rows(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(db::ident(table))).empty());
+}
+
+void tst_Schema::noOtherTables()
+{
+    QSet<QString> names;
+    for (const QSqlRecord &r : db::rows(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")))
+        names.insert(r.value(0).toString());
+    QCOMPARE(names.size(), 45);
+    QCOMPARE(int(db::tableDefs().size()), 45);
+    for (const db::TableDef &t : db::tableDefs())
+        QVERIFY2(names.contains(t.name), qPrintable(t.name));
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+}
+
+void tst_Schema::autonumbersNotReused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    for (const char *t : {"Orders", "Invoice", "Shipment", "Payments", "SODownPayment", "Item", "Customer",
+                          "Vendor", "Adjustments", "Term"})
+        QTest::newRow(t) << QString::fromLatin1(t) << QStringLiteral("ID");
+    QTest::newRow("PurchaseOrder") << QStringLiteral("PurchaseOrder") << QStringLiteral("PO");
+}
+
+void tst_Schema::autonumbersNotReused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+
+    const QString insert = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::ident(table));
+    db::exec(insert);
+    const qint64 last = db::lastInsertId(db::exec(insert));
+    db::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(db::ident(table), key), {last});
+    const qint64 next = db::lastInsertId(db::exec(insert));
+    QVERIFY2(next > last, qPrintable(QStringLiteral("%1 after %2").arg(next).arg(last)));
+}
+
+void tst_Schema::textIgnoresLetterCase_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Category") << QStringLiteral("Category") << QStringLiteral("Name");
+    QTest::newRow("Customer") << QStringLiteral("Customer") << QStringLiteral("Name");
+    QTest::newRow("Item") << QStringLiteral("Item") << QStringLiteral("Name");
+    QTest::newRow("Vendor") << QStringLiteral("Vendor") << QStringLiteral("Name");
+    QTest::newRow("Term") << QStringLiteral("Term") << QStringLiteral("Name");
+    QTest::newRow("Location") << QStringLiteral("Location") << QStringLiteral("Name");
+    QTest::newRow("Kit") << QStringLiteral("Kit") << QStringLiteral("KitName");
+    QTest::newRow("PaymentType") << QStringLiteral("PaymentType") << QStringLiteral("PaymentType");
+    QTest::newRow("Orders.Customer") << QStringLiteral("Orders") << QStringLiteral("Customer");
+    QTest::newRow("Invoice.Customer") << QStringLiteral("Invoice") << QStringLiteral("Customer");
+    QTest::newRow("CustomerPriceHistory") << QStringLiteral("CustomerPriceHistory") << QStringLiteral("Customer");
+}
+
+void tst_Schema::textIgnoresLetterCase()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(db::ident(table), column);
+    for (const char *name : {"Men's", "beds", "Armchairs"})
+        db::exec(insert, {QString::fromLatin1(name)});
+
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(db::ident(table), column),
+                   {QStringLiteral("MEN'S")}), 1);
+
+    // Lists are sorted by name as a user reads them, not by character code.
+    QStringList order;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2").arg(db::ident(table), column)))
+        order << r.value(0).toString();
+    QCOMPARE(order, (QStringList{QStringLiteral("Armchairs"), QStringLiteral("beds"), QStringLiteral("Men's")}));
+}
+
+void tst_Schema::blankInvoiceAndShipmentRows()
+{
+    // Database maintenance skips a number by adding a row with nothing in it and deleting it again.
+    for (const QString &table : {QStringLiteral("Invoice"), QStringLiteral("Shipment")}) {
+        const qint64 id = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)));
+        QVERIFY(id > 0);
+        db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), {id});
+        const qint64 next = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)));
+        QCOMPARE(next, id + 1);
+    }
+}
+
+void tst_Schema::itemLocationFigures()
+{
+    db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (7, 'Main')"));
+    const QSqlRecord r = db::firstRow(QStringLiteral("SELECT Quantity, SpokenFor, OnOrder FROM ItemLocation"));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!r.value(i).isNull());
+        QCOMPARE(r.value(i).toInt(), 0);
+    }
+
+    // A relative change on a row that another figure created is exact.
+    db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = (SpokenFor - ?) WHERE Item = ? AND Location = ?"),
+             {3, 7, QStringLiteral("MAIN")});
+    QCOMPARE(db::scalar(QStringLiteral("SELECT SpokenFor FROM ItemLocation")).toInt(), -3);
+
+    // One row per item and location, whatever the letter case of the name.
+    QVERIFY_THROWS_EXCEPTION(db::Error,
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (7, 'main')")));
+    db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (7, 'Annex')"));
+    db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (8, 'Main')"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ItemLocation")), 3);
+
+    // A figure cannot be made empty.
+    QVERIFY_THROWS_EXCEPTION(db::Error,
+        db::exec(QStringLiteral("UPDATE ItemLocation SET OnOrder = NULL WHERE Item = 8")));
+}
+
+void tst_Schema::itemDefaultsForOrderEntry()
+{
+    // An item saved with its optional boxes empty still gives order and purchase order
+    // entry numbers and a vendor part text to put into their boxes.
+    db::exec(QStringLiteral("INSERT INTO Item (Name, Category, Vendor) VALUES ('Lamp', 'Lighting', 'Acme')"));
+    const QSqlRecord r = db::firstRow(QStringLiteral(
+        "SELECT FactoryCost, LandedCost, FOBPrice, WarehousePrice, Weight, Cubes, VendorPartNumber, Inactive FROM Item"));
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY2(!r.value(i).isNull(), qPrintable(r.fieldName(i)));
+        QCOMPARE(r.value(i).toDouble(), 0.0);
+    }
+    QVERIFY(!r.value(6).isNull());
+    QCOMPARE(r.value(6).toString(), QString());
+    QCOMPARE(r.value(7).toInt(), 0);
+    // Active lists select Inactive <> 1: a new item must be among them.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Item WHERE Inactive <> 1")), 1);
+}
+
+void tst_Schema::movementLogItemIsText()
+{
+    // The item history report finds an item's movements by the number's plain decimal text.
+    db::exec(QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, AdjQty, Notes, AdjBy) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {QStringLiteral("2024-05-02"), 57, QStringLiteral("Main"), -3, QStringLiteral("Shipment 12 Entry"),
+              QStringLiteral("dana")});
+    QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(Item) FROM Adjustments")).toString(), QStringLiteral("text"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Item = ?"), {QStringLiteral("57")}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Item = ?"), {57}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Item = ?"), {QStringLiteral("057")}), 0);
+}
+
+void tst_Schema::moneyColumnsAreNumbers_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    const char *cols[][2] = {{"Orders", "SubTotal"}, {"Orders", "Total"}, {"Orders", "Freight"},
+                             {"OrderItems", "PriceEach"}, {"Invoice", "Subtotal"}, {"Invoice", "Total"},
+                             {"Shipment", "Total"}, {"Payments", "Amount"}, {"Payments", "Adjustment"},
+                             {"PurchaseOrder", "Total"}, {"Item", "WarehousePrice"}, {"SODownPayment", "Amount"},
+                             {"CustomerPriceHistory", "FOBPrice"}, {"OrderReqs", "Total"},
+                             {"tmpCustomerStatement", "Total"}, {"Term", "Discount"}};
+    for (const auto &c : cols)
+        QTest::newRow(qPrintable(QStringLiteral("%1.%2").arg(QLatin1String(c[0]), QLatin1String(c[1]))))
+            << QString::fromLatin1(c[0]) << QString::fromLatin1(c[1]);
+}
+
+void tst_Schema::moneyColumnsAreNumbers()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+
+    // A rounded amount handed over as text is kept as the number, so sums and comparisons work.
+    if (table == QLatin1String("OrderItems"))
+        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, PriceEach) VALUES (1, 1, ?)"),
+                 {QStringLiteral("1234.57")});
+    else
+        db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(db::ident(table), column),
+                 {QStringLiteral("1234.57")});
+    QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(%2) FROM %1").arg(db::ident(table), column)).toString(),
+             QStringLiteral("real"));
+}
+
+void tst_Schema::uniqueNames_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Customer") << QStringLiteral("Customer") << QStringLiteral("Name");
+    QTest::newRow("Vendor") << QStringLiteral("Vendor") << QStringLiteral("Name");
+    QTest::newRow("Item") << QStringLiteral("Item") << QStringLiteral("Name");
+    QTest::newRow("Kit") << QStringLiteral("Kit") << QStringLiteral("KitName");
+}
+
+void tst_Schema::uniqueNames()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+
+    // The name is the key other tables hold; a second row of the same name would split them.
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(db::ident(table), column);
+    db::exec(insert, {QStringLiteral("Harbor Supply")});
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(insert, {QStringLiteral("HARBOR SUPPLY")}));
+    db::exec(insert, {QStringLiteral("Harbor Supply 2")});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::ident(table))), 2);
+}
+
+void tst_Schema::lineKeys_data()
+{
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("rewrite");
+    QTest::newRow("OrderItems") << QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Quantity) VALUES (5, 2, 1)")
+                                << QStringLiteral("DELETE FROM OrderItems WHERE OrderID = 5");
+    QTest::newRow("ShipmentItems")
+        << QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (5, 9, 2, 1)")
+        << QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = 5");
+    QTest::newRow("PurchaseOrderItems")
+        << QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity) VALUES (5, 2, 1)")
+        << QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = 5");
+    QTest::newRow("PurchaseOrderReceiptHistory")
+        << QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Received) "
+                          "VALUES (5, '2024-03-01', 1, 2, 1)")
+        << QStringLiteral("DELETE FROM PurchaseOrderReceiptHistory WHERE PO = 5");
+    QTest::newRow("CustomerPriceHistory")
+        << QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice) VALUES ('Acme', 2, 10)")
+        << QStringLiteral("DELETE FROM CustomerPriceHistory WHERE Customer = 'ACME'");
+}
+
+void tst_Schema::lineKeys()
+{
+    QFETCH(QString, insert);
+    QFETCH(QString, rewrite);
+
+    db::exec(insert);
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(insert));
+    // Lines are deleted and written again on each save.
+    db::exec(rewrite);
+    db::exec(insert);
+}
+
+void tst_Schema::startingValues()
+{
+    // The order save never writes MovedToPayment; the shipment save looks for rows where it is false.
+    db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount, PaymentMethod) VALUES (3, 50, 'Check')"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SODownPayment WHERE OrderID = 3 AND MovedToPayment = 0")), 1);
+    // Shipped and received quantities start at 0, so the relative updates of the saves add up.
+    db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Quantity) VALUES (3, 1, 4)"));
+    db::exec(QStringLiteral("UPDATE OrderItems SET Shipped = Shipped + 2 WHERE OrderID = 3 AND ItemNumber = 1"));
+    QCOMPARE(db::scalar(QStringLiteral("SELECT Shipped FROM OrderItems")).toInt(), 2);
+    db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity) VALUES (3, 1, 4)"));
+    QCOMPARE(db::scalar(QStringLiteral("SELECT Received FROM PurchaseOrderItems")).toInt(), 0);
+}
+
+void tst_Schema::fixedRows()
+{
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Permission")), 47);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT Name) FROM Permission")), 47);
+    for (const char *name : {"DB Maint", "Order Entry", "User/Privilege Listing Report", "Zone Entry"})
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Permission WHERE Name = ?"), {QString::fromLatin1(name)}), 1);
+
+    QStringList types;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Name FROM UserType ORDER BY Name")))
+        types << r.value(0).toString();
+    QCOMPARE(types, (QStringList{QStringLiteral("Admin"), QStringLiteral("Sales Rep"), QStringLiteral("User")}));
+
+    QStringList sales;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Name FROM SalesType ORDER BY Name")))
+        sales << r.value(0).toString();
+    QCOMPARE(sales, (QStringList{QStringLiteral("Container"), QStringLiteral("Regular")}));
+
+    // Nothing else comes with a new database.
+    for (const char *t : {"Item", "Customer", "Orders", "Location", "State", "Term", "Company", "User"})
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::ident(QString::fromLatin1(t)))), 0);
+}
+
+void tst_Schema::reopenKeepsFixedRowsSingle()
+{
+    db::close();
+    db::open(m_file);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Permission")), 47);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SalesType")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UserType")), 3);
+}
+
+void tst_Schema::upgradeFromVersion1()
+{
+    db::close();
+    const QString file = m_dir->filePath(QStringLiteral("v1.db"));
+    {
+        // A database as a version-1 build left it, made without db::open.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1maker"));
+        raw.setDatabaseName(file);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        for (const db::TableDef &t : db::tablesV1()) {
+            QVERIFY2(q.exec(db::schema::createStatement(t)), qPrintable(t.name));
+            for (const QString &sql : t.indexes)
+                QVERIFY(q.exec(sql));
+            for (const QString &sql : t.seed)
+                QVERIFY(q.exec(sql));
+        }
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 1")));
+        QVERIFY(q.exec(QStringLiteral(
+            "INSERT INTO \"User\" (Name, Type, Username, Password, Inactive) VALUES ('Dana Ruhl', 'Admin', 'dana', 'pw', 0)")));
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1maker"));
+
+    db::open(file);
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+    QVERIFY(db::schema::latestVersion() >= 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM \"User\" WHERE Username = 'dana' AND Name = 'Dana Ruhl'")), 1);
+    // The version-1 fixed rows are not added a second time; the new ones are there.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Permission")), 47);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SalesType")), 2);
+    QVERIFY(!columnsOf(QStringLiteral("Orders")).isEmpty());
+    QVERIFY(!columnsOf(QStringLiteral("tmpItemBoxLabelRptShip")).isEmpty());
+}
+
+void tst_Schema::schemaDocumentUpToDate()
+{
+    const QString path = schemaDocPath();
+    const QString generated = db::schema::document();
+    if (qEnvironmentVariable("VARNOCK_WRITE_SCHEMA_DOC") == QLatin1String("1")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        QVERIFY2(out.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+        out.write(generated.toUtf8());
+        return;
+    }
+    QFile in(path);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("%1 is missing; run this test with "
+                                                                   "VARNOCK_WRITE_SCHEMA_DOC=1").arg(path)));
+    const QString stored = QString::fromUtf8(in.readAll());
+    QVERIFY2(stored == generated, qPrintable(QStringLiteral("%1 is out of date; run this test with "
+                                                           "VARNOCK_WRITE_SCHEMA_DOC=1 to rewrite it").arg(path)));
+}
+
+QTEST_GUILESS_MAIN(tst_Schema)
+#include "tst_schema.moc"
