@@ -3,11 +3,14 @@
 
 #include <QSqlError>
 
+#include <map>
+
 namespace db {
 
 namespace {
 const char *kConnectionName = "varnock";
 int g_transactionDepth = 0;
+std::map<QString, QSqlQuery> *g_cache = nullptr;
 bool g_rollbackOnly = false;
 
 QString describe(const QSqlError &e, const QString &sql)
@@ -45,6 +48,8 @@ void open(const QString &file)
 
 void close()
 {
+    delete g_cache;
+    g_cache = nullptr;
     {
         QSqlDatabase d = QSqlDatabase::database(QString::fromLatin1(kConnectionName), false);
         if (d.isValid() && d.isOpen())
@@ -77,6 +82,27 @@ QSqlQuery exec(const QString &sql, const QVariantList &binds)
         throw Error(describe(q.lastError(), sql));
     for (const QVariant &v : binds)
         q.addBindValue(v);
+    if (!q.exec())
+        throw Error(describe(q.lastError(), sql));
+    return q;
+}
+
+QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
+{
+    if (!g_cache)
+        g_cache = new std::map<QString, QSqlQuery>;
+    auto it = g_cache->find(sql);
+    if (it == g_cache->end()) {
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw Error(describe(q.lastError(), sql));
+        it = g_cache->emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery &q = it->second;
+    q.finish();
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
     if (!q.exec())
         throw Error(describe(q.lastError(), sql));
     return q;

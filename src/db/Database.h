@@ -29,6 +29,9 @@ QSqlDatabase connection();
 
 // Runs a statement with bound parameters; throws db::Error on failure.
 QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+// Like exec, but the statement is prepared once per connection and reused: for
+// statements run many times inside one save.
+QSqlQuery &execCached(const QString &sql, const QVariantList &binds = {});
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString &sql, const QVariantList &binds = {});
 // Every row of the result.

@@ -1,0 +1,31 @@
+// Stock postings with their movement rows, inside one transaction.
+#include "db/Database.h"
+#include "inventory/core/StockLedger.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+static void BM_Post10000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    db::open(dir.filePath(QStringLiteral("bench.db")));
+    for (auto _ : state) {
+        db::Transaction tx;
+        for (int i = 0; i < 10000; ++i)
+            StockLedger::post(1 + i % 20000, QStringLiteral("Loc%1").arg(i % 5), StockFigure::Quantity, 1, QStringLiteral("Bench"));
+        tx.commit();
+    }
+    state.counters["per_posting_us"] = benchmark::Counter(10000.0 * double(state.iterations()),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    db::close();
+}
+BENCHMARK(BM_Post10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

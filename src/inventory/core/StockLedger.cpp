@@ -1,0 +1,88 @@
+#include "inventory/core/StockLedger.h"
+#include "db/Database.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/core/MainMod.h"
+
+namespace StockLedger {
+
+namespace {
+const char *column(StockFigure f)
+{
+    switch (f) {
+    case StockFigure::Quantity: return "Quantity";
+    case StockFigure::SpokenFor: return "SpokenFor";
+    case StockFigure::OnOrder: return "OnOrder";
+    }
+    return "Quantity";
+}
+
+const char *logColumn(StockFigure f)
+{
+    switch (f) {
+    case StockFigure::Quantity: return "AdjQty";
+    case StockFigure::SpokenFor: return "AdjAcFor";
+    case StockFigure::OnOrder: return "AdjOrder";
+    }
+    return "AdjQty";
+}
+
+// Find or add: the row is reached even where it is missing, so no change is lost.
+void change(qint32 item, const QString &location, StockFigure figure, qint64 delta, bool absolute)
+{
+    const QString col = QLatin1String(column(figure));
+    const QString update = absolute
+        ? QStringLiteral("UPDATE ItemLocation SET %1 = ? WHERE Item = ? AND Location = ?").arg(col)
+        : QStringLiteral("UPDATE ItemLocation SET %1 = COALESCE(%1, 0) + ? WHERE Item = ? AND Location = ?").arg(col);
+    QSqlQuery &q = db::execCached(update, {delta, item, location});
+    if (q.numRowsAffected() > 0)
+        return;
+    db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, %1) VALUES (?, ?, ?)").arg(col),
+                   {item, location, delta});
+}
+} // namespace
+
+void post(qint32 item, const QString &location, StockFigure figure, qint64 delta, const QString &notes, const QDate &date)
+{
+    change(item, location, figure, delta, false);
+    db::execCached(QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, %1, Notes, AdjBy) VALUES (?, ?, ?, ?, ?, ?)")
+                       .arg(QLatin1String(logColumn(figure))),
+                   {isoDate(date.isValid() ? date : Clock::today()), QString::number(item), location, delta, notes,
+                    MainMod::CurrentUser.Username});
+}
+
+void postUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 delta)
+{
+    change(item, location, figure, delta, false);
+}
+
+void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value)
+{
+    change(item, location, figure, value, true);
+}
+
+StockFigures figures(qint32 item, const QString &location)
+{
+    StockFigures f;
+    QSqlQuery &q = db::execCached(
+        QStringLiteral("SELECT COALESCE(Quantity, 0), COALESCE(SpokenFor, 0), COALESCE(OnOrder, 0) FROM ItemLocation "
+                       "WHERE Item = ? AND Location = ?"),
+        {item, location});
+    if (q.next()) {
+        f.Quantity = q.value(0).toLongLong();
+        f.SpokenFor = q.value(1).toLongLong();
+        f.OnOrder = q.value(2).toLongLong();
+    }
+    q.finish();
+    return f;
+}
+
+QString notesOrderEntry(qint64 order) { return QStringLiteral("Order %1 Entry").arg(order); }
+QString notesOrderEdit(qint64 order) { return QStringLiteral("Order %1 Edit").arg(order); }
+QString notesDirectSale(qint64 shipment) { return QStringLiteral("Shipment %1 Entry (Direct Sale)").arg(shipment); }
+QString notesShipmentEntry(qint64 shipment) { return QStringLiteral("Shipment %1 Entry").arg(shipment); }
+QString notesShipmentEdit(qint64 shipment) { return QStringLiteral("Shipment %1 Edit").arg(shipment); }
+QString notesPurchaseOrderEntry(qint64 po) { return QStringLiteral("Purchase Order %1 Entry").arg(po); }
+QString notesPurchaseOrderEdit(qint64 po) { return QStringLiteral("Purchase Order %1 Edit").arg(po); }
+
+} // namespace StockLedger

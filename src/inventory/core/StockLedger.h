@@ -1,0 +1,42 @@
+#pragma once
+// The stock figures per item and location, and their movement log. The only code that
+// changes ItemLocation or writes Adjustments: every stock-changing save calls it inside
+// its own transaction.
+
+#include <QDate>
+#include <QString>
+
+enum class StockFigure { Quantity, SpokenFor, OnOrder };
+
+struct StockFigures {
+    qint64 Quantity = 0;
+    qint64 SpokenFor = 0;
+    qint64 OnOrder = 0;
+    qint64 available() const { return Quantity - SpokenFor; }
+};
+
+namespace StockLedger {
+
+// Adds `change` to one figure of one item at one location, creating the stock row when
+// it is missing, and writes one movement row (the change as applied, one figure per row).
+// The date is today unless given; AdjBy is the logged-in user's login name.
+void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes,
+          const QDate &date = {});
+// The same without a movement row (the spoken-for rebuild of database maintenance).
+void postUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 change);
+// Sets one figure outright, without a movement row (the spoken-for rebuild).
+void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value);
+
+// The figures of an item at a location (all 0 without a row).
+StockFigures figures(qint32 item, const QString &location);
+
+// The Notes texts of the movement log.
+QString notesOrderEntry(qint64 order);
+QString notesOrderEdit(qint64 order);
+QString notesDirectSale(qint64 shipment);
+QString notesShipmentEntry(qint64 shipment);
+QString notesShipmentEdit(qint64 shipment);
+QString notesPurchaseOrderEntry(qint64 po);
+QString notesPurchaseOrderEdit(qint64 po);
+
+} // namespace StockLedger
