@@ -3,12 +3,23 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QWidget>
 #include <functional>
 
 class QWidget;
 
 // Positions and sizes are given in twips, 15 to a pixel.
 constexpr int twips(int t) { return t / 15; }
+
+// Creates a control named as the window's description names it, placed in twips
+// (left, top, width, height) inside its parent.
+template <class W> W *placeControl(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    return w;
+}
 
 // Shows the hourglass for the lifetime of the guard.
 class HourglassGuard {

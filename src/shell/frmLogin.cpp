@@ -11,31 +11,21 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
-    return widget;
-}
-} // namespace
-
 frmLogin::frmLogin(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
-    lblUsername = placed<QLabel>(this, "lblUsername", 240, 240, 855, 255);
+    lblUsername = placeControl<QLabel>(this, "lblUsername", 240, 240, 855, 255);
     lblUsername->setText(QStringLiteral("Username"));
-    txtUsername = placed<QLineEdit>(this, "txtUsername", 1200, 240, 2295, 285);
-    Label1 = placed<QLabel>(this, "Label1", 240, 600, 855, 255);
+    txtUsername = placeControl<QLineEdit>(this, "txtUsername", 1200, 240, 2295, 285);
+    Label1 = placeControl<QLabel>(this, "Label1", 240, 600, 855, 255);
     Label1->setText(QStringLiteral("Password"));
-    txtPassword = placed<QLineEdit>(this, "txtPassword", 1200, 600, 2295, 285);
+    txtPassword = placeControl<QLineEdit>(this, "txtPassword", 1200, 600, 2295, 285);
     txtPassword->setEchoMode(QLineEdit::Password);
-    btnLogin = placed<QPushButton>(this, "btnLogin", 1200, 1080, 1095, 375);
+    btnLogin = placeControl<QPushButton>(this, "btnLogin", 1200, 1080, 1095, 375);
     btnLogin->setText(QStringLiteral("Login"));
     btnLogin->setDefault(true);
-    btnCancel = placed<QPushButton>(this, "btnCancel", 2400, 1080, 1095, 375);
+    btnCancel = placeControl<QPushButton>(this, "btnCancel", 2400, 1080, 1095, 375);
     btnCancel->setText(QStringLiteral("Close"));
     setFixedSize(twips(3675), twips(1560));
 

@@ -1,0 +1,33 @@
+#pragma once
+// Kits: a named set of items that order entry and purchase order entry insert in one step.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Kits {
+
+struct ListEntry {
+    qint32 itemId = 0;
+    QString text;       // name, " -- ", description
+};
+
+struct Kit {
+    QString status;              // "Active" or "InActive"
+    QList<ListEntry> members;    // in the order of their items' names
+};
+
+// Active items for the left list, by name.
+QList<ListEntry> activeItems();
+// Every kit name, by name.
+QStringList kitNames();
+// The kit of that name (letter case ignored), or nothing.
+std::optional<Kit> load(const QString &name);
+// Adds or rewrites the kit and all its member rows, in one transaction. A stored kit
+// keeps the letter case it was stored with; the members take the name as typed.
+void save(const QString &name, bool inactive, const QList<qint32> &members);
+// Removes the kit and its members (nothing when there is no such kit).
+void remove(const QString &name);
+
+} // namespace Kits
