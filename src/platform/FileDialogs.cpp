@@ -1,0 +1,26 @@
+#include "platform/FileDialogs.h"
+
+#include <QFileDialog>
+
+namespace {
+FileDialogs::OpenHandler &openHandler()
+{
+    static FileDialogs::OpenHandler handler;
+    return handler;
+}
+} // namespace
+
+QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                     const QString &selectedFilter)
+{
+    if (openHandler())
+        return openHandler()(parent, caption, filter, selectedFilter);
+    QString chosenFilter = selectedFilter;
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter,
+                                        selectedFilter.isEmpty() ? nullptr : &chosenFilter);
+}
+
+FileDialogs::OpenHandler FileDialogs::setOpenHandler(OpenHandler handler)
+{
+    return std::exchange(openHandler(), std::move(handler));
+}

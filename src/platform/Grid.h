@@ -1,0 +1,182 @@
+#pragma once
+// The grid of every window: rows of text cells numbered as the windows count them (with one
+// fixed row, row 0 is the header and the data rows are 1..rows()-1), shown through a table view.
+
+#include <QColor>
+#include <QList>
+#include <QPageLayout>
+#include <QStringList>
+#include <QTableView>
+
+class QPagedPaintDevice;
+class GridModel;
+
+// How the total rows of one Grid::subtotal() call look. The caption goes into the group column
+// ("%1" stands for the group's value); empty means the group's value itself ("Total" for a
+// grand total, in column 0). The format applies to the totals written (empty: plain decimal).
+struct GridSubtotalStyle {
+    QString format;
+    QColor backColor;
+    QColor foreColor;
+    bool bold = false;
+    QString caption;
+};
+
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    // Cell: one cell is current and selected. ByRow: whole rows, one at a time.
+    // ByRowRange: whole rows, one contiguous range. ListBox: whole rows, Ctrl/Shift add rows.
+    enum class Selection { Cell, ByRow, ByRowRange, ListBox };
+    enum class SubtotalKind { Clear, Sum, Average, Count, Max, Min };
+    enum class SubtotalPosition { Above, Below };
+
+    using SubtotalStyle = GridSubtotalStyle;
+
+    explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
+
+    // ---- Shape. Column settings survive setRows(0); rows carry their colours with them.
+    int rows() const;
+    void setRows(int rows);                    // 0 removes everything, the header included
+    int cols() const;
+    void setCols(int cols);
+    int fixedRows() const;
+    void setFixedRows(int fixedRows);          // 0 or 1; 1 shows row 0 as the column header
+    // Adds a row from tab-separated text (fields past cols() are dropped) at the end, or
+    // before `atRow`. After setRows(0) the first one is the header row when fixedRows() is 1.
+    void addItem(const QString &tabSeparated, int atRow = -1);
+    void addItems(const QStringList &tabSeparatedRows);
+    void removeItem(int row);
+    // A batch of addItem calls between these shows as one change (the view is told once).
+    void beginBulk();
+    void endBulk();
+
+    // ---- Cells. textMatrix is the stored text; displayText applies the column's format.
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString &text);   // raises no edit events
+    QString displayText(int row, int col) const;
+
+    // ---- Current cell, selection and scrolling (rows as above; -1 when there is none).
+    int row() const;
+    int col() const;
+    void setRow(int row);                      // a row below the data rows clears the current cell
+    void setCol(int col);
+    int rowSel() const;                        // the moving end of the selection
+    bool isSelected(int row) const;
+    QList<int> selectedRows() const;           // ascending
+    int mouseRow() const;                      // the row under the mouse pointer, -1 outside rows
+    int topRow() const;
+    void setTopRow(int row);                   // scrolls; never moves the current cell
+    using QAbstractItemView::setSelectionMode;
+    void setSelectionMode(Selection mode);
+    Selection selectionKind() const { return m_selection; }
+
+    // ---- Columns (0-based). Cells and header are centred unless told otherwise.
+    void setColAlignment(int col, Qt::Alignment alignment);
+    Qt::Alignment colAlignment(int col) const;
+    void setFixedAlignment(int col, Qt::Alignment alignment);   // the header cell
+    // Display format: a number pattern ("$#,###.##", "#,###.##", "0") or a date pattern
+    // ("mm/dd/yyyy"). Cells that do not read as a number (or date) show as stored.
+    void setColFormat(int col, const QString &pattern);
+    QString colFormat(int col) const;
+    void setColHidden(int col, bool hidden);
+    bool isColHidden(int col) const;
+    void setColWidth(int col, int width);
+    int colWidth(int col) const;
+    // Fits the widths to header and cell texts. Long grids are measured on their widest
+    // candidates (by text length), not cell by cell.
+    void autoSize(int firstCol = 0, int lastCol = -1);
+    // Only editable columns take an edit; they are shaded RGB(238, 238, 238).
+    void setColEditable(int col, bool editable);
+    bool isColEditable(int col) const;
+    // Click on a header sorts by that column (again: the other way); columns can be dragged.
+    // Both last until setRows(0).
+    void setHeaderSorting(bool enabled);
+    void setColumnsMovable(bool movable);
+    void sortByCol(int col, Qt::SortOrder order = Qt::AscendingOrder);
+
+    // ---- Rows and cell looks. A cell colour wins over its row's; setting a row's colour
+    // drops the cell colours of that row. Invalid colours clear.
+    void setCellBackColor(int row, int col, const QColor &color);
+    void setCellForeColor(int row, int col, const QColor &color);
+    void setRowBackColor(int row, const QColor &color);
+    void setRowForeColor(int row, const QColor &color);
+    void setRowBackColor(int row, int firstCol, int lastCol, const QColor &color);
+    void setRowForeColor(int row, int firstCol, int lastCol, const QColor &color);
+    QColor cellBackColor(int row, int col) const;       // the colour shown, shading included
+    QColor cellForeColor(int row, int col) const;
+    void setRowBold(int row, bool bold);
+    bool isRowBold(int row) const;
+    void setRowHiddenAt(int row, bool hidden);
+    bool isRowHiddenAt(int row) const;       // hidden by code or inside a collapsed group
+
+    // ---- Editing as a user does it: makes the cell current and opens its editor (beforeEdit
+    // first); false when the cell takes no edit or the edit was cancelled.
+    bool editCell(int row, int col);
+    bool isEditing() const;
+
+    // ---- Search. Partial: the cell begins with the text.
+    int findRow(const QString &text, int col, bool partial = true, bool caseSensitive = false,
+                int startRow = -1) const;            // startRow -1: the first data row
+    // The quick search box rule: empty text scrolls back to the first row; otherwise the first
+    // shown row whose cell begins with the text (any letter case) becomes the top row; no match
+    // changes nothing. Never moves the current cell or the selection. Returns the row or -1.
+    int quickSearch(const QString &text, int col);
+
+    // ---- Outline subtotals. Groups are runs of consecutive data rows with the same text in
+    // groupOnCol (-1: one grand total over all data rows). A later call with the same group
+    // column fills the same total rows (sum some columns, then average another).
+    void subtotal(SubtotalKind kind, int groupOnCol = -1, const QList<int> &totalOnCols = {},
+                  const SubtotalStyle &style = {});
+    void setSubtotalPosition(SubtotalPosition position);
+    SubtotalPosition subtotalPosition() const { return m_subtotalPosition; }
+    bool isSubtotal(int row) const;
+    // The outline bar: a +/- box on group total rows (click it, or press + / -).
+    void setOutlineBar(bool shown);
+    bool outlineBar() const { return m_outlineBar; }
+    void setOutlineCollapsed(bool collapsed);          // every group at once
+    void setGroupCollapsed(int totalRow, bool collapsed);
+    bool isGroupCollapsed(int totalRow) const;
+
+    // ---- Printing: the shown rows and columns as shown (header on every page, formats,
+    // colours, hidden rows and columns left out). Returns the printed text, a list of lines
+    // per page, cells tab-separated.
+    QList<QStringList> printGrid(QPagedPaintDevice *device) const;
+
+signals:
+    void rowColChanged(int oldRow, int oldCol, int newRow, int newCol);
+    void beforeEdit(int row, int col, bool &cancel);   // connect directly; set cancel to refuse
+    void afterEdit(int row, int col);                  // a user's edit ended with a new text
+    void dblClick(int row, int col);                   // under the mouse; -1 outside the cells
+
+protected:
+    using QTableView::edit;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QModelIndex modelIndexAt(int row, int col) const;
+    int gridRow(const QModelIndex &index) const;
+    void applyColumnState();
+    void applyRowState();
+    void applyHeaderVisibility();
+    void onUserEdited(int row, int col);
+    int firstVisibleCol() const;
+
+    GridModel *m_model;
+    Selection m_selection = Selection::Cell;
+    SubtotalPosition m_subtotalPosition = SubtotalPosition::Above;
+    bool m_outlineBar = false;
+    bool m_headerSorting = false;
+    bool m_resetting = false;
+    QList<QPair<int, int>> m_pendingAfterEdit;
+};
+
+// Shows the print dialog (through PrintService) and prints the grid; false when cancelled.
+bool printGridWithDialog(Grid *grid, const QString &documentName,
+                         QPageLayout::Orientation orientation = QPageLayout::Portrait);
