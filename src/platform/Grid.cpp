@@ -446,6 +446,8 @@ Grid::Grid(QWidget *parent)
         applyRowState();
         applyHeaderVisibility();
     });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this] { m_model->outlineCol = std::max(0, firstVisibleCol()); });
     // A header click sorts inside the model; hidden rows follow their rows.
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { applyRowState(); });
 
@@ -862,7 +864,7 @@ void Grid::autoSize(int firstCol, int lastCol)
         const GridColumn &column = m_model->columns.at(c);
         int width = 0;
         if (fixed > 0 && n > 0)
-            width = headerFm.horizontalAdvance(m_model->rows[0].text(c));
+            width = headerFm.horizontalAdvance(m_model->rows[0].text(c)) + (m_headerSorting ? 16 : 0);   // sort arrow
         auto measure = [&](int r) {
             const GridRowData &row = m_model->rows[size_t(r)];
             const QString shown = formatCell(row.text(c), column);

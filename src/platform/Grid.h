@@ -45,6 +45,8 @@ public:
     void setFixedRows(int fixedRows);          // 0 or 1; 1 shows row 0 as the column header
     // Adds a row from tab-separated text (fields past cols() are dropped) at the end, or
     // before `atRow`. After setRows(0) the first one is the header row when fixedRows() is 1.
+    // rows() and textMatrix() see the row at once; the view (and model()) learns of rows
+    // added at the end in one batch, at the next event-loop turn or Grid view operation.
     void addItem(const QString &tabSeparated, int atRow = -1);
     void addItems(const QStringList &tabSeparatedRows);
     void removeItem(int row);
@@ -90,8 +92,10 @@ public:
     // Only editable columns take an edit; they are shaded RGB(238, 238, 238).
     void setColEditable(int col, bool editable);
     bool isColEditable(int col) const;
-    // Click on a header sorts by that column (again: the other way); columns can be dragged.
-    // Both last until setRows(0).
+    // Click on a header sorts by that column (again: the other way): numbers as numbers, dates
+    // as dates, text without letter case; the rows themselves move, so textMatrix reads them in
+    // their new order. Columns can be dragged; textMatrix still counts the columns as built.
+    // Both last until setRows(0). Not for grids with total rows.
     void setHeaderSorting(bool enabled);
     void setColumnsMovable(bool movable);
     void sortByCol(int col, Qt::SortOrder order = Qt::AscendingOrder);
@@ -115,6 +119,7 @@ public:
     // first); false when the cell takes no edit or the edit was cancelled.
     bool editCell(int row, int col);
     bool isEditing() const;
+    using QTableView::edit;
 
     // ---- Search. Partial: the cell begins with the text.
     int findRow(const QString &text, int col, bool partial = true, bool caseSensitive = false,
@@ -147,11 +152,10 @@ public:
 signals:
     void rowColChanged(int oldRow, int oldCol, int newRow, int newCol);
     void beforeEdit(int row, int col, bool &cancel);   // connect directly; set cancel to refuse
-    void afterEdit(int row, int col);                  // a user's edit ended with a new text
+    void afterEdit(int row, int col);                  // a user's edit was committed to the cell
     void dblClick(int row, int col);                   // under the mouse; -1 outside the cells
 
 protected:
-    using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

@@ -30,9 +30,10 @@ bool save(const QImage &image, const QString &targetPath, int quality, QString *
     };
     if (image.isNull())
         return fail(QStringLiteral("There is no picture to save."));
-    QImageWriter writer(targetPath);
-    if (writer.format().isEmpty())
+    const QByteArray format = QFileInfo(targetPath).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
         return fail(QStringLiteral("The picture type of \"%1\" is not known.").arg(targetPath));
+    QImageWriter writer(targetPath, format);
     writer.setQuality(quality);
     if (!writer.write(image))
         return fail(QStringLiteral("The picture could not be saved as \"%1\": %2").arg(targetPath, writer.errorString()));

@@ -559,6 +559,10 @@ void tst_Grid::outlineCollapse()
         }
     QCOMPARE(shown, (QList<int>{1, 4, 6}));
     QCOMPARE(g.textMatrix(6, 2), QStringLiteral("9"));
+    // Another total on the same rows keeps the groups closed.
+    g.subtotal(Grid::SubtotalKind::Average, 0, {1});
+    QCOMPARE(g.rows(), 9);
+    QVERIFY(g.isRowHiddenAt(2) && g.isRowHidden(1));
 
     // A click on the +/- box opens one group.
     const QRect box = g.visualRect(cell(g, 6, 0));
