@@ -2,10 +2,18 @@
 #include "shell/MDI.h"
 #include "shell/frmLogin.h"
 #include "inventory/frmKitEntry.h"
+#include "admin/frmListEntry.h"
 
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
 {
     MDI::registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
     MDI::registerWindow(QStringLiteral("frmKitEntry"), [] { return new frmKitEntry; });
+    MDI::registerWindow(QStringLiteral("frmShipMethodEntry"), [] { return new frmShipMethodEntry; });
+    MDI::registerWindow(QStringLiteral("frmCategoryEntry"), [] { return new frmCategoryEntry; });
+    MDI::registerWindow(QStringLiteral("frmZoneEntry"), [] { return new frmZoneEntry; });
+    MDI::registerWindow(QStringLiteral("frmTerritoryEntry"), [] { return new frmTerritoryEntry; });
+    MDI::registerWindow(QStringLiteral("frmPaymentMethodEntry"), [] { return new frmPaymentMethodEntry; });
+    MDI::registerWindow(QStringLiteral("frmProductCategoryForContainerEntry"), [] { return new frmProductCategoryForContainerEntry; });
+    MDI::registerWindow(QStringLiteral("frmStateEntry"), [] { return new frmStateEntry; });
 }

@@ -1,0 +1,59 @@
+#include "admin/core/ReferenceLists.h"
+#include "db/Database.h"
+
+namespace ReferenceLists {
+
+ListTable tableOf(List list)
+{
+    switch (list) {
+    case List::ShipMethod: return {QStringLiteral("ShipMethod"), QStringLiteral("Name")};
+    case List::Category: return {QStringLiteral("Category"), QStringLiteral("Name")};
+    case List::Zone: return {QStringLiteral("Zone"), QStringLiteral("Name")};
+    case List::Territory: return {QStringLiteral("Territory"), QStringLiteral("Name")};
+    case List::PaymentType: return {QStringLiteral("PaymentType"), QStringLiteral("PaymentType")};
+    case List::ProductCategoryForContainer:
+        return {QStringLiteral("ProductCategoryForContainer"), QStringLiteral("ProductCategory")};
+    case List::State: return {QStringLiteral("State"), QStringLiteral("State")};
+    }
+    return {};
+}
+
+namespace {
+// The statement text with the list's table and column filled in (never typed text).
+QString sql(List list, const char *pattern)
+{
+    const ListTable t = tableOf(list);
+    return QString::fromLatin1(pattern).arg(db::ident(t.table), db::ident(t.column));
+}
+} // namespace
+
+QStringList names(List list)
+{
+    QStringList out;
+    for (const QSqlRecord &r : db::rows(sql(list, "SELECT %2 FROM %1 ORDER BY %2")))
+        out << r.value(0).toString();
+    return out;
+}
+
+bool contains(List list, const QString &name)
+{
+    // The column compares without regard to letter case.
+    return db::scalar(db::limitOne(sql(list, "SELECT 1 FROM %1 WHERE %2 = ?")), {name}).isValid();
+}
+
+bool add(List list, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || contains(list, trimmed))
+        return false;
+    db::exec(sql(list, "INSERT INTO %1 (%2) VALUES (?)"), {trimmed});
+    return true;
+}
+
+int remove(List list, const QString &name)
+{
+    QSqlQuery q = db::exec(sql(list, "DELETE FROM %1 WHERE %2 = ?"), {name.trimmed()});
+    return q.numRowsAffected();
+}
+
+} // namespace ReferenceLists

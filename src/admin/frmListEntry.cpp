@@ -1,0 +1,173 @@
+#include "admin/frmListEntry.h"
+#include "platform/FormKit.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+#include "shell/core/MainMod.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using ReferenceLists::List;
+
+namespace {
+
+const ListEntrySpec kShipMethod{"frmShipMethodEntry", "Shipping Method  Entry", 4320, 1080, "Shipping Name", "cmbName",
+                                "Shipmethod Entry", List::ShipMethod, "Shipping Name is Required.", nullptr, 50, false};
+const ListEntrySpec kCategory{"frmCategoryEntry", "Category Entry", 4380, 1110, "Category Name", "cmbCategory",
+                              "Category Entry", List::Category, "Category Name is Required.", nullptr, 50, false};
+const ListEntrySpec kZone{"frmZoneEntry", "Shipping Zone  Entry", 4320, 1080, "Zone Name", "cmbName", "Zone Entry",
+                          List::Zone, "Zone Name is Required.", nullptr, 50, false};
+const ListEntrySpec kTerritory{"frmTerritoryEntry", "Territory  Entry", 4320, 1080, "Territory Name", "cmbName",
+                               "Territory Entry", List::Territory, "Territory Name is Required.", nullptr, 50, false};
+const ListEntrySpec kPaymentMethod{"frmPaymentMethodEntry", "Payment Method  Entry", 4320, 1080, "Payment Name:", "cmbName",
+                                   "Paymentmethod Entry", List::PaymentType, "Payment Name is Required.",
+                                   "Are you sure you want to delete this Payment Method?", 50, false};
+const ListEntrySpec kProductCategory{"frmProductCategoryForContainerEntry", "Product Category for Container  Entry", 5175, 1080,
+                                     "Product Category", "cmbName", "ProductCategoryForContainer Entry",
+                                     List::ProductCategoryForContainer, "Product Category Name is Required.",
+                                     "Are you sure you want to delete this Product Category?", 50, false};
+const ListEntrySpec kState{"frmStateEntry", "State Entry", 4245, 1110, "State Name", "cmbState", "State Entry", List::State,
+                           "State Name is Required.", nullptr, 20, true};
+
+const QString kStateTooLong = QStringLiteral("State Name cannot be longer than 20 characters. Please Re-Enter.");
+
+} // namespace
+
+frmListEntry::frmListEntry(const ListEntrySpec &spec, QWidget *parent) : ChildForm(parent), m_spec(spec)
+{
+    setObjectName(QLatin1String(spec.className));
+    setWindowTitle(QString::fromUtf8(spec.caption));
+
+    const int labelWidth = spec.width > 4500 ? 1575 : 1335;
+    const int boxLeft = 120 + labelWidth + 60;
+    lblName = placed<QLabel>(this, "lblName", 120, 180, labelWidth, 255);
+    lblName->setText(QString::fromUtf8(spec.label));
+    m_name = placed<QComboBox>(this, spec.boxName, boxLeft, 135, spec.width - boxLeft - 120, 315);
+    // The state window checks its length itself; the other lists stop at their width.
+    makeTypedList(m_name, spec.lengthCheckOnLeave ? 0 : spec.maxLength);
+    lblName->setBuddy(m_name);
+
+    const int buttons = spec.deleteQuestion ? 3 : 2;
+    const int buttonWidth = 975;
+    const int gap = 90;
+    int x = spec.width - 120 - buttons * buttonWidth - (buttons - 1) * gap;
+    const int y = spec.height - 120 - 375;
+    btnSave = placed<QPushButton>(this, "btnSave", x, y, buttonWidth, 375);
+    btnSave->setText(QStringLiteral("Save"));
+    btnSave->setDefault(true);
+    x += buttonWidth + gap;
+    if (spec.deleteQuestion) {
+        btnDelete = placed<QPushButton>(this, "btnDelete", x, y, buttonWidth, 375);
+        btnDelete->setText(QStringLiteral("Delete"));
+        x += buttonWidth + gap;
+    }
+    btnExit = placed<QPushButton>(this, "btnExit", x, y, buttonWidth, 375);
+    btnExit->setText(QStringLiteral("Exit"));
+
+    connect(btnSave, &QPushButton::clicked, this, &frmListEntry::btnSave_Click);
+    if (btnDelete)
+        connect(btnDelete, &QPushButton::clicked, this, &frmListEntry::btnDelete_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmListEntry::btnExit_Click);
+    if (btnDelete)
+        pressOnEnter(btnSave, {m_name, btnDelete, btnExit});
+    else
+        pressOnEnter(btnSave, {m_name, btnExit});
+
+    if (spec.lengthCheckOnLeave) {
+        onFocusLeave(m_name, [this] {
+            if (m_name->currentText().size() > m_spec.maxLength) {
+                Msg::info(kStateTooLong, QStringLiteral("Invalid State Name"));
+                m_name->setFocus();
+            }
+        });
+    }
+}
+
+void frmListEntry::loadActions()
+{
+    fixedFrame(this, m_spec.width, m_spec.height, true);
+    placeTwips(0, 0);
+    HourglassGuard hourglass;
+    guarded([this] { FillList(); });
+    m_name->setEditText(QString());
+}
+
+void frmListEntry::FillList()
+{
+    m_name->clear();
+    m_name->addItems(ReferenceLists::names(m_spec.list));
+    m_name->setCurrentIndex(-1);
+}
+
+bool frmListEntry::nameIsGiven()
+{
+    // A name of blanks would be stored as an empty entry.
+    if (m_name->currentText().trimmed().isEmpty()) {
+        Msg::info(QString::fromUtf8(m_spec.requiredMessage), QStringLiteral("Required Fields"));
+        return false;
+    }
+    return true;
+}
+
+bool frmListEntry::lengthRefused()
+{
+    // Enter saves without the box losing the focus, so the state's length is checked here too.
+    if (m_spec.lengthCheckOnLeave && m_name->currentText().size() > m_spec.maxLength) {
+        Msg::info(kStateTooLong, QStringLiteral("Invalid State Name"));
+        m_name->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void frmListEntry::btnSave_Click()
+{
+    guarded([this] {
+        if (!MainMod::HasPermission(QString::fromUtf8(m_spec.permission))) {
+            Msg::refuse(MainMod::kRefuseSave);
+            return;
+        }
+        if (!nameIsGiven() || lengthRefused())
+            return;
+        ReferenceLists::add(m_spec.list, m_name->currentText());
+        FillList();
+        m_name->setEditText(QString());
+    });
+}
+
+void frmListEntry::btnDelete_Click()
+{
+    if (!m_spec.deleteQuestion)
+        return;
+    guarded([this] {
+        if (!MainMod::HasPermission(QString::fromUtf8(m_spec.permission))) {
+            Msg::refuse(MainMod::kRefuseSave);
+            return;
+        }
+        if (!nameIsGiven())
+            return;
+        if (!Msg::askYesNo(QString::fromUtf8(m_spec.deleteQuestion), QStringLiteral("Delete Confirmation"), Msg::Icon::None))
+            return;
+        ReferenceLists::remove(m_spec.list, m_name->currentText());
+        FillList();
+        m_name->setEditText(QString());
+    });
+}
+
+void frmListEntry::btnExit_Click()
+{
+    closeForm();
+}
+
+frmShipMethodEntry::frmShipMethodEntry(QWidget *parent) : frmListEntry(kShipMethod, parent), cmbName(nameBox()) {}
+frmCategoryEntry::frmCategoryEntry(QWidget *parent) : frmListEntry(kCategory, parent), cmbCategory(nameBox()) {}
+frmZoneEntry::frmZoneEntry(QWidget *parent) : frmListEntry(kZone, parent), cmbName(nameBox()) {}
+frmTerritoryEntry::frmTerritoryEntry(QWidget *parent) : frmListEntry(kTerritory, parent), cmbName(nameBox()) {}
+frmPaymentMethodEntry::frmPaymentMethodEntry(QWidget *parent) : frmListEntry(kPaymentMethod, parent), cmbName(nameBox()) {}
+frmProductCategoryForContainerEntry::frmProductCategoryForContainerEntry(QWidget *parent)
+    : frmListEntry(kProductCategory, parent), cmbName(nameBox())
+{
+}
+frmStateEntry::frmStateEntry(QWidget *parent) : frmListEntry(kState, parent), cmbState(nameBox()) {}

@@ -1,0 +1,206 @@
+#include "platform/FormKit.h"
+#include "platform/ChildForm.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton)
+{
+    form->setFixedSize(twips(width), twips(height));
+    if (QMdiSubWindow *sub = form->subWindow()) {
+        Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint;
+        if (minimiseButton)
+            flags |= Qt::WindowMinimizeButtonHint;
+        sub->setWindowFlags(flags);
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+    }
+}
+
+namespace {
+
+bool isEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+class EnterFilter : public QObject {
+public:
+    explicit EnterFilter(QPushButton *button) : QObject(button), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isEnter(event))
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (auto *multi = qobject_cast<QPlainTextEdit *>(watched)) {
+            if (key->modifiers() & Qt::ControlModifier) {
+                multi->insertPlainText(QStringLiteral("\n"));
+                return true;
+            }
+        }
+        if (m_button && m_button->isEnabled())
+            m_button->click();
+        return true;
+    }
+
+private:
+    QPointer<QPushButton> m_button;
+};
+
+class SelectAllFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto *edit = qobject_cast<QLineEdit *>(watched))
+                QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+        }
+        return false;
+    }
+};
+
+class LeaveFilter : public QObject {
+public:
+    LeaveFilter(QWidget *box, std::function<void()> check) : QObject(box), m_box(box), m_check(std::move(check)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusOut || m_running)
+            return false;
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        if (!m_box->isVisible())
+            return false;
+        m_running = true;
+        m_check();
+        m_running = false;
+        return false;
+    }
+
+private:
+    QWidget *m_box;
+    std::function<void()> m_check;
+    bool m_running = false;
+};
+
+} // namespace
+
+void pressOnEnter(QPushButton *button, std::initializer_list<QWidget *> boxes)
+{
+    auto *filter = new EnterFilter(button);
+    for (QWidget *box : boxes) {
+        box->installEventFilter(filter);
+        if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(filter);
+    }
+}
+
+void selectAllOnFocus(std::initializer_list<QWidget *> boxes)
+{
+    for (QWidget *box : boxes)
+        box->installEventFilter(new SelectAllFilter(box));
+}
+
+void onFocusLeave(QWidget *box, std::function<void()> check)
+{
+    box->installEventFilter(new LeaveFilter(box, std::move(check)));
+}
+
+void makeTypedList(QComboBox *box, int maxLength)
+{
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->setDuplicatesEnabled(true);
+    if (maxLength > 0)
+        box->lineEdit()->setMaxLength(maxLength);
+}
+
+void clearChosenEntry(QComboBox *box)
+{
+    if (box->currentIndex() < 0)
+        return;
+    QLineEdit *edit = box->lineEdit();
+    const QString text = edit ? edit->text() : QString();
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(-1);
+    if (edit) {
+        const QSignalBlocker blockEdit(edit);
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+    }
+}
+
+QValidator::State WholeNumberValidator::validate(QString &input, int &) const
+{
+    return isValid(input) ? Acceptable : Invalid;
+}
+
+bool WholeNumberValidator::isValid(const QString &text) const
+{
+    if (text.isEmpty())
+        return true;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok && v <= m_top && text.size() <= 10;
+}
+
+QValidator::State DecimalValidator::validate(QString &input, int &) const
+{
+    bool point = false;
+    for (QChar c : input) {
+        if (c == QLatin1Char('.')) {
+            if (point)
+                return Invalid;
+            point = true;
+        } else if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return Invalid;
+        }
+    }
+    return Acceptable;
+}
+
+MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &MultiLineTextBox::enforceLimit);
+}
+
+void MultiLineTextBox::enforceLimit()
+{
+    if (m_maxLength <= 0)
+        return;
+    const QString t = toPlainText();
+    if (t.size() <= m_maxLength)
+        return;
+    // Setting the cut text raises textChanged again, which then finds it short enough.
+    const int pos = std::min(textCursor().position(), m_maxLength);
+    setPlainText(t.left(m_maxLength));
+    QTextCursor c = textCursor();
+    c.setPosition(pos);
+    setTextCursor(c);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Small building blocks of entry windows: placing controls in twips, the fixed frame,
+// Enter pressing the default button, select-on-focus, and the several-line text box.
+
+#include "platform/Ui.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QValidator>
+#include <functional>
+#include <initializer_list>
+
+class ChildForm;
+class QComboBox;
+class QPushButton;
+
+// A control of the given kind, named and placed in twips inside its parent.
+template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
+    return widget;
+}
+
+// Fixed client size in twips, no maximise button (and no minimise unless asked).
+void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton);
+
+// Enter in any of the boxes presses the button, as the default button of the window.
+// In a several-line box Ctrl+Enter starts a new line instead.
+void pressOnEnter(QPushButton *button, std::initializer_list<QWidget *> boxes);
+
+// The box selects its whole text when it gets the focus.
+void selectAllOnFocus(std::initializer_list<QWidget *> boxes);
+
+// Runs the check when the focus leaves the box for another control of the program
+// (not for a drop-down list or another application).
+void onFocusLeave(QWidget *box, std::function<void()> check);
+
+// A drop-down list that also takes typed text, without completion and without adding
+// typed text to its list.
+void makeTypedList(QComboBox *box, int maxLength = 0);
+
+// Clears the list's chosen entry but keeps the typed text (and its cursor).
+void clearChosenEntry(QComboBox *box);
+
+// Whole numbers from 0 to the given top, digits only; the empty text is allowed.
+class WholeNumberValidator : public QValidator {
+public:
+    WholeNumberValidator(int top, QObject *parent) : QValidator(parent), m_top(top) {}
+    State validate(QString &input, int &pos) const override;
+    bool isValid(const QString &text) const;
+
+private:
+    int m_top;
+};
+
+// Plain decimal numbers (digits and one point); the empty text is allowed.
+class DecimalValidator : public QValidator {
+public:
+    explicit DecimalValidator(QObject *parent) : QValidator(parent) {}
+    State validate(QString &input, int &pos) const override;
+};
+
+// A text box of several lines with a length limit.
+class MultiLineTextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MultiLineTextBox(QWidget *parent = nullptr);
+    void setMaxLength(int n) { m_maxLength = n; }
+    int maxLength() const { return m_maxLength; }
+    QString text() const { return toPlainText(); }
+    void setText(const QString &t) { setPlainText(t); }
+
+private:
+    void enforceLimit();
+    int m_maxLength = 0;
+};
