@@ -3,6 +3,7 @@
 #include "shell/frmLogin.h"
 #include "inventory/frmKitEntry.h"
 #include "admin/frmListEntry.h"
+#include "admin/frmTermsEntry.h"
 
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
@@ -16,4 +17,5 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmPaymentMethodEntry"), [] { return new frmPaymentMethodEntry; });
     MDI::registerWindow(QStringLiteral("frmProductCategoryForContainerEntry"), [] { return new frmProductCategoryForContainerEntry; });
     MDI::registerWindow(QStringLiteral("frmStateEntry"), [] { return new frmStateEntry; });
+    MDI::registerWindow(QStringLiteral("frmTermsEntry"), [] { return new frmTermsEntry; });
 }

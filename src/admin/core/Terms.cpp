@@ -1,0 +1,63 @@
+#include "admin/core/Terms.h"
+#include "db/Database.h"
+#include "platform/core/Format.h"
+
+namespace Terms {
+
+QStringList names()
+{
+    QStringList out;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Name FROM Term ORDER BY Name")))
+        out << r.value(0).toString();
+    return out;
+}
+
+namespace {
+QString figure(const QVariant &v, const QString &whenMissing)
+{
+    if (v.isNull() || v.toString().isEmpty())
+        return whenMissing;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? plainNumber(d) : v.toString();
+}
+} // namespace
+
+std::optional<TermView> find(const QString &name)
+{
+    const QString key = name.trimmed();
+    if (key.isEmpty())
+        return std::nullopt;
+    const QSqlRecord r = db::firstRow(
+        db::limitOne(QStringLiteral("SELECT Name, Description, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID")),
+        {key});
+    if (r.isEmpty())
+        return std::nullopt;
+    TermView t;
+    t.Name = r.value(QStringLiteral("Name")).toString();
+    t.Description = r.value(QStringLiteral("Description")).toString();
+    t.DueDays = figure(r.value(QStringLiteral("DueDays")), QString());
+    t.DiscountDays = figure(r.value(QStringLiteral("DiscountDays")), QStringLiteral("0"));
+    t.Discount = figure(r.value(QStringLiteral("Discount")), QStringLiteral("0"));
+    return t;
+}
+
+void save(const TermInput &term)
+{
+    const QString key = term.Name.trimmed();
+    const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
+    if (!id.isValid()) {
+        db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),
+                 {key, term.Description.isEmpty() ? QVariant() : QVariant(term.Description), term.DueDays, term.DiscountDays,
+                  term.Discount});
+        return;
+    }
+    if (term.Description.isEmpty())
+        db::exec(QStringLiteral("UPDATE Term SET DueDays = ?, DiscountDays = ?, Discount = ? WHERE ID = ?"),
+                 {term.DueDays, term.DiscountDays, term.Discount, id});
+    else
+        db::exec(QStringLiteral("UPDATE Term SET Description = ?, DueDays = ?, DiscountDays = ?, Discount = ? WHERE ID = ?"),
+                 {term.Description, term.DueDays, term.DiscountDays, term.Discount, id});
+}
+
+} // namespace Terms

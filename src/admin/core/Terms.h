@@ -1,0 +1,36 @@
+#pragma once
+// Payment terms: the names, one term's figures, and storing a term.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Terms {
+
+// A stored term as the window shows it: figures as plain decimal text, a missing
+// description or due days as an empty text, missing discount figures as "0".
+struct TermView {
+    QString Name;
+    QString Description;
+    QString DueDays;
+    QString DiscountDays;
+    QString Discount;
+};
+
+// What a save stores. An empty description keeps the stored one.
+struct TermInput {
+    QString Name;
+    QString Description;
+    int DueDays = 0;
+    int DiscountDays = 0;
+    double Discount = 0;
+};
+
+QStringList names();
+// The term of that name (blanks around the text ignored, any letter case).
+std::optional<TermView> find(const QString &name);
+// Adds the term under the trimmed name, or updates the stored term of that name (whose
+// name is kept). Throws db::Error.
+void save(const TermInput &term);
+
+} // namespace Terms

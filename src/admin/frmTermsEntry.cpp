@@ -1,0 +1,195 @@
+#include "admin/frmTermsEntry.h"
+#include "admin/core/Terms.h"
+#include "platform/FormKit.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+#include "shell/core/MainMod.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+// Invoicing copies the day counts as 16-bit numbers.
+constexpr int kMaxDays = 32767;
+} // namespace
+
+frmTermsEntry::frmTermsEntry(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmTermsEntry"));
+    setWindowTitle(QStringLiteral("Terms Entry/Edit"));
+
+    lblName = placed<QLabel>(this, "lblName", 120, 180, 1335, 255);
+    lblName->setText(QStringLiteral("Term Name"));
+    cmbName = placed<QComboBox>(this, "cmbName", 1560, 135, 2565, 315);
+    makeTypedList(cmbName, 50);
+
+    lblDescription = placed<QLabel>(this, "lblDescription", 120, 600, 1335, 255);
+    lblDescription->setText(QStringLiteral("Description"));
+    txtDescription = placed<MultiLineTextBox>(this, "txtDescription", 1560, 570, 2565, 855);
+    txtDescription->setMaxLength(255);
+
+    lblDueDays = placed<QLabel>(this, "lblDueDays", 120, 1560, 1335, 255);
+    lblDueDays->setText(QStringLiteral("Due (Days)"));
+    txtDueDays = placed<QLineEdit>(this, "txtDueDays", 1560, 1530, 975, 285);
+
+    lblDiscountDays = placed<QLabel>(this, "lblDiscountDays", 120, 1950, 1335, 255);
+    lblDiscountDays->setText(QStringLiteral("Discount (Days)"));
+    txtDiscountDays = placed<QLineEdit>(this, "txtDiscountDays", 1560, 1920, 975, 285);
+
+    lblDiscountPercent = placed<QLabel>(this, "lblDiscountPercent", 120, 2340, 1335, 255);
+    lblDiscountPercent->setText(QStringLiteral("Discount (%)"));
+    txtDiscountPercent = placed<QLineEdit>(this, "txtDiscountPercent", 1560, 2310, 975, 285);
+
+    btnSave = placed<QPushButton>(this, "btnSave", 2700, 1530, 1425, 375);
+    btnSave->setText(QStringLiteral("Save And Close"));
+    btnSave->setDefault(true);
+    btnExit = placed<QPushButton>(this, "btnExit", 2700, 2010, 1425, 375);
+    btnExit->setText(QStringLiteral("Exit"));
+
+    // The day boxes take whole numbers, the percent a plain decimal number.
+    txtDueDays->setValidator(new WholeNumberValidator(kMaxDays, txtDueDays));
+    txtDiscountDays->setValidator(new WholeNumberValidator(kMaxDays, txtDiscountDays));
+    txtDiscountPercent->setValidator(new DecimalValidator(txtDiscountPercent));
+    for (QLineEdit *box : {txtDueDays, txtDiscountDays, txtDiscountPercent}) {
+        box->setMaxLength(50);
+        onFocusLeave(box, [this, box] { numberBoxLeft(box); });
+    }
+    selectAllOnFocus({txtDueDays, txtDiscountDays, txtDiscountPercent});
+    pressOnEnter(btnSave, {cmbName, txtDescription, txtDueDays, txtDiscountDays, txtDiscountPercent, btnExit});
+
+    setTabOrder(cmbName, txtDescription);
+    setTabOrder(txtDescription, txtDueDays);
+    setTabOrder(txtDueDays, txtDiscountDays);
+    setTabOrder(txtDiscountDays, txtDiscountPercent);
+    setTabOrder(txtDiscountPercent, btnSave);
+    setTabOrder(btnSave, btnExit);
+
+    connect(cmbName, &QComboBox::editTextChanged, this, &frmTermsEntry::cmbName_Change);
+    connect(cmbName, &QComboBox::activated, this, &frmTermsEntry::cmbName_Click);
+    connect(btnSave, &QPushButton::clicked, this, &frmTermsEntry::btnSave_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmTermsEntry::btnExit_Click);
+}
+
+void frmTermsEntry::loadActions()
+{
+    fixedFrame(this, 4245, 2820, false);
+    placeTwips(0, 0);
+    HourglassGuard hourglass;
+    txtDueDays->setText(QStringLiteral("0"));
+    txtDiscountDays->setText(QStringLiteral("0"));
+    txtDiscountPercent->setText(QStringLiteral("0"));
+    guarded([this] {
+        const QSignalBlocker block(cmbName);
+        cmbName->clear();
+        cmbName->addItems(Terms::names());
+        cmbName->setCurrentIndex(-1);
+        cmbName->setEditText(QString());
+    });
+}
+
+void frmTermsEntry::cmbName_Change()
+{
+    const QString text = cmbName->currentText();
+    if (text.contains(QLatin1Char('\''))) {
+        Msg::info(QStringLiteral("You cannot use apostrophe in term names"), QStringLiteral("Invalid Input"));
+        // Changing the text raises this event again, which checks and loads anew.
+        cmbName->setEditText(text.left(text.size() - 1));
+        return;
+    }
+    LoadTerm();
+}
+
+void frmTermsEntry::cmbName_Click()
+{
+    LoadTerm();
+}
+
+void frmTermsEntry::LoadTerm()
+{
+    const QString name = cmbName->currentText();
+    if (name.isEmpty())
+        return;
+    guarded([&] {
+        const std::optional<Terms::TermView> term = Terms::find(name);
+        if (!term) {
+            clearChosenEntry(cmbName);
+            txtDescription->clear();
+            txtDueDays->setText(QStringLiteral("0"));
+            txtDiscountDays->setText(QStringLiteral("0"));
+            txtDiscountPercent->setText(QStringLiteral("0"));
+            return;
+        }
+        // The box takes the stored spelling.
+        if (cmbName->currentText() != term->Name) {
+            const QSignalBlocker block(cmbName);
+            cmbName->setEditText(term->Name);
+        }
+        txtDescription->setText(term->Description);
+        txtDueDays->setText(term->DueDays);
+        txtDiscountDays->setText(term->DiscountDays);
+        txtDiscountPercent->setText(term->Discount);
+    });
+}
+
+bool frmTermsEntry::isNumber(QLineEdit *box) const
+{
+    const QString t = box->text();
+    bool ok = false;
+    if (box == txtDiscountPercent) {
+        t.toDouble(&ok);
+        return ok && !t.isEmpty() && t != QLatin1String(".");
+    }
+    const int v = t.toInt(&ok);
+    return ok && v >= 0 && v <= kMaxDays && t.size() <= 10 && !t.startsWith(QLatin1Char('+'));
+}
+
+void frmTermsEntry::numberBoxLeft(QLineEdit *box)
+{
+    if (!isNumber(box))
+        box->setText(QStringLiteral("0"));
+}
+
+void frmTermsEntry::btnSave_Click()
+{
+    guarded([this] {
+        if (!MainMod::HasPermission(QStringLiteral("Terms Entry"))) {
+            Msg::refuse(MainMod::kRefuseSave);
+            return;
+        }
+        // Enter saves without the box losing the focus: what its leaving would have
+        // turned into "0" does so now, so only numbers reach the number columns.
+        for (QLineEdit *box : {txtDueDays, txtDiscountDays, txtDiscountPercent})
+            if (!box->text().isEmpty() && !isNumber(box))
+                box->setText(QStringLiteral("0"));
+
+        if (cmbName->currentText().trimmed().isEmpty() || txtDueDays->text().isEmpty()) {
+            Msg::info(QStringLiteral("Term Name and DueDays are Required Fields."), QStringLiteral("Required Fields"));
+            return;
+        }
+        const QString percent = txtDiscountPercent->text();
+        const QString days = txtDiscountDays->text();
+        if (percent != QLatin1String("0") && days == QLatin1String("0")) {
+            Msg::info(QStringLiteral("Discount(Days) is required if Discount(%) is selected."), QStringLiteral("Required Fields"));
+            return;
+        }
+        if (percent == QLatin1String("0") && days != QLatin1String("0")) {
+            Msg::info(QStringLiteral("Discount(%) is required if Discount(Days) is selected."), QStringLiteral("Required Fields"));
+            return;
+        }
+        Terms::TermInput t;
+        t.Name = cmbName->currentText();
+        t.Description = txtDescription->text();
+        t.DueDays = txtDueDays->text().toInt();
+        t.DiscountDays = days.isEmpty() ? 0 : days.toInt();
+        t.Discount = percent.isEmpty() ? 0.0 : percent.toDouble();
+        Terms::save(t);
+        closeForm();
+    });
+}
+
+void frmTermsEntry::btnExit_Click()
+{
+    closeForm();
+}
