@@ -3,6 +3,7 @@
 #include "shell/frmLogin.h"
 #include "inventory/frmKitEntry.h"
 #include "admin/frmListEntry.h"
+#include "admin/frmLocationEntry.h"
 #include "admin/frmTermsEntry.h"
 
 // One line per window or report procedure that a command opens or runs.
@@ -17,5 +18,6 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmPaymentMethodEntry"), [] { return new frmPaymentMethodEntry; });
     MDI::registerWindow(QStringLiteral("frmProductCategoryForContainerEntry"), [] { return new frmProductCategoryForContainerEntry; });
     MDI::registerWindow(QStringLiteral("frmStateEntry"), [] { return new frmStateEntry; });
+    MDI::registerWindow(QStringLiteral("frmLocationEntry"), [] { return new frmLocationEntry; });
     MDI::registerWindow(QStringLiteral("frmTermsEntry"), [] { return new frmTermsEntry; });
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Stock locations: the names, one location's values, and storing a location.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Locations {
+
+struct LocationRecord {
+    QString Name;
+    QString Description, Address1, Address2, City, State, Zip;
+};
+
+QStringList names();
+// The location whose name equals the text exactly as typed, in any letter case.
+std::optional<LocationRecord> find(const QString &name);
+// Adds the location under the name exactly as typed, or updates the stored location of
+// that name (its name kept). Only non-empty values are written, so an empty value keeps
+// what is stored. Throws db::Error.
+void save(const LocationRecord &location);
+
+} // namespace Locations
