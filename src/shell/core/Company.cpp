@@ -1,0 +1,143 @@
+#include "shell/core/Company.h"
+#include "db/Database.h"
+#include "platform/core/Format.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace Company {
+
+namespace {
+
+const char *const kColumns[] = {"Name", "Address1", "Address2", "City", "State", "Zip", "Phone", "Fax", "Email",
+                                "Website", "TaxID", "Logo", "KeyPressDelay", "ImageDirectory", "SalesOrderFooter",
+                                "InvoiceFooter", "PackingSlipFooter", "AcknowledgementFooter", "SalesOrderPrintQty",
+                                "InvoicePrintQty", "PackingSlipPrintQty", "PickTicketPrintQty", "ReqEmailAddress"};
+
+// The members in the order of kColumns.
+QString *fields(CompanyTexts &c, int i)
+{
+    QString *all[] = {&c.Name, &c.Address1, &c.Address2, &c.City, &c.State, &c.Zip, &c.Phone, &c.Fax,
+                      &c.Email, &c.Website, &c.TaxID, &c.Logo, &c.KeyPressDelay, &c.ImageDirectory,
+                      &c.SalesOrderFooter, &c.InvoiceFooter, &c.PackingSlipFooter, &c.AcknowledgementFooter,
+                      &c.SalesOrderPrintQty, &c.InvoicePrintQty, &c.PackingSlipPrintQty, &c.PickTicketPrintQty,
+                      &c.ReqEmailAddress};
+    return all[i];
+}
+constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr int kKeyPressDelay = 12;
+constexpr int kImageDirectory = 13;
+constexpr int kFirstPrintQty = 18;
+constexpr int kLastPrintQty = 21;
+
+QString shown(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return plainNumber(v.toDouble());
+    return v.toString();
+}
+
+bool isWholeNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[0-9]+\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+bool isPlainDecimal(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([0-9]+(\\.[0-9]*)?|\\.[0-9]+)\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+} // namespace
+
+std::optional<CompanyTexts> load()
+{
+    const QSqlRecord r = db::firstRow(db::limitOne(QStringLiteral("SELECT * FROM Company ORDER BY ID")));
+    if (r.isEmpty())
+        return std::nullopt;
+    CompanyTexts c;
+    for (int i = 0; i < kColumnCount; ++i)
+        *fields(c, i) = shown(r.value(QLatin1String(kColumns[i])));
+    return c;
+}
+
+bool belowOne(const QString &text)
+{
+    return leadingNumber(text) < 1;
+}
+
+QString printQtyProblem(const QString &text)
+{
+    if (belowOne(text))
+        return QString::fromLatin1(kPrintQtyMessage);
+    if (!isWholeNumber(text) || text.trimmed().toLongLong() > 32767)
+        return QStringLiteral("Print quantity must be a whole number from 1 to 32767.");
+    return {};
+}
+
+QString keyPressDelayProblem(const QString &text)
+{
+    if (belowOne(text))
+        return QString::fromLatin1(kQuantityMessage);
+    if (!isPlainDecimal(text))
+        return QStringLiteral("Quantity must be a number of seconds.");
+    return {};
+}
+
+QString imageDirectoryToStore(const QString &typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    auto isSeparator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    if (!isSeparator(typed.back()))
+        return typed + QLatin1Char('/');
+    // Several separators at the end become the last one typed.
+    QString out = typed;
+    const QChar last = out.back();
+    while (!out.isEmpty() && isSeparator(out.back()))
+        out.chop(1);
+    return out + last;
+}
+
+void save(const CompanyTexts &values)
+{
+    CompanyTexts v = values;
+    QString problem = keyPressDelayProblem(v.KeyPressDelay);
+    for (int i = kFirstPrintQty; i <= kLastPrintQty && problem.isEmpty(); ++i)
+        problem = printQtyProblem(*fields(v, i));
+    if (!problem.isEmpty())
+        throw std::invalid_argument(problem.toStdString());
+    QVariantList binds;
+    QStringList columns;
+    for (int i = 0; i < kColumnCount; ++i) {
+        columns << QLatin1String(kColumns[i]);
+        const QString &text = *fields(v, i);
+        if (i == kKeyPressDelay)
+            binds << leadingNumber(text);
+        else if (i >= kFirstPrintQty && i <= kLastPrintQty)
+            binds << int(text.trimmed().toInt());
+        else if (i == kImageDirectory)
+            binds << imageDirectoryToStore(text);
+        else
+            binds << text;
+    }
+
+    const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Company ORDER BY ID")));
+    if (!id.isValid()) {
+        const QStringList marks(kColumnCount, QStringLiteral("?"));
+        db::exec(QStringLiteral("INSERT INTO Company (%1) VALUES (%2)")
+                     .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 binds);
+        return;
+    }
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral(" = ?");
+    binds << id;
+    db::exec(QStringLiteral("UPDATE Company SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), binds);
+}
+
+} // namespace Company

@@ -1,0 +1,248 @@
+#include "shell/frmCompanyInfo.h"
+#include "admin/core/ReferenceLists.h"
+#include "platform/FormKit.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+#include "shell/core/Company.h"
+#include "shell/core/MainMod.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QLineEdit *box(QWidget *frame, const char *name, const char *caption, int x, int y, int labelWidth, int width, int limit)
+{
+    auto *l = placed<QLabel>(frame, "", x, y + 30, labelWidth, 255);
+    l->setObjectName(QStringLiteral("lbl") + QLatin1String(name).mid(3));
+    l->setText(QString::fromUtf8(caption));
+    auto *b = placed<QLineEdit>(frame, name, x + labelWidth + 60, y, width, 285);
+    b->setMaxLength(limit);
+    l->setBuddy(b);
+    return b;
+}
+
+} // namespace
+
+frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmCompanyInfo"));
+    setWindowTitle(QStringLiteral("Setup"));
+
+    fraCompanyInfo = placed<QGroupBox>(this, "fraCompanyInfo", 120, 60, 7560, 2760);
+    fraCompanyInfo->setTitle(QStringLiteral("Company Info"));
+    QWidget *f = fraCompanyInfo;
+    constexpr int step = 390;
+    int y = 300;
+    txtCompany = box(f, "txtCompany", "Company", 120, y, 975, 2460, 50);
+    txtAddress1 = box(f, "txtAddress1", "Address1", 120, y += step, 975, 2460, 50);
+    txtAddress2 = box(f, "txtAddress2", "Address2", 120, y += step, 975, 2460, 50);
+    txtCity = box(f, "txtCity", "City", 120, y += step, 975, 2460, 50);
+    y += step;
+    auto *lblState = placed<QLabel>(f, "lblState", 120, y + 30, 975, 255);
+    lblState->setText(QStringLiteral("State"));
+    cmbState = placed<QComboBox>(f, "cmbState", 1155, y, 1455, 315);
+    lblState->setBuddy(cmbState);
+    txtZip = box(f, "txtZip", "Zip", 120, y += step, 975, 2460, 50);
+
+    y = 300;
+    txtPhone = box(f, "txtPhone", "Phone", 3840, y, 915, 2700, 32767);
+    txtFax = box(f, "txtFax", "Fax", 3840, y += step, 915, 2700, 32767);
+    for (QLineEdit *masked : {txtPhone, txtFax})
+        masked->setInputMask(QStringLiteral("(000) 000-0000;_"));
+    txtEmail = box(f, "txtEmail", "Email", 3840, y += step, 915, 2700, 50);
+    txtWebsite = box(f, "txtWebsite", "Website", 3840, y += step, 915, 2700, 50);
+    txtTaxID = box(f, "txtTaxID", "Tax ID", 3840, y += step, 915, 2700, 50);
+
+    fraSetup = placed<QGroupBox>(this, "fraSetup", 120, 2940, 7560, 3300);
+    fraSetup->setTitle(QStringLiteral("Setup"));
+    f = fraSetup;
+    constexpr int row = 360;
+    y = 300;
+    txtImageDirectory = box(f, "txtImageDirectory", "Image Directory", 120, y, 1335, 1950, 250);
+    txtLogo = box(f, "txtLogo", "Logo", 120, y += row, 1335, 1950, 50);
+    txtLogo->hide();
+    if (QWidget *l = f->findChild<QLabel *>(QStringLiteral("lblLogo")))
+        l->hide();
+    txtKeyPressDelay = box(f, "txtKeyPressDelay", "Keypress Delay", 120, y += row, 1335, 735, 50);
+    auto *seconds = placed<QLabel>(f, "lblSeconds", 2310, y + 30, 900, 255);
+    seconds->setText(QStringLiteral("(Seconds)"));
+    txtEmailNotification = box(f, "txtEmailNotification", "Email Notification", 120, y += row, 1335, 1950, 250);
+
+    y = 300;
+    txtSalesOrderFooter = box(f, "txtSalesOrderFooter", "Sales Order Footer", 3600, y, 1875, 1905, 250);
+    txtInvoiceFooter = box(f, "txtInvoiceFooter", "Invoice Footer", 3600, y += row, 1875, 1905, 250);
+    txtPackingSlipFooter = box(f, "txtPackingSlipFooter", "Packing Slip Footer", 3600, y += row, 1875, 1905, 250);
+    txtAcknowledgementFooter = box(f, "txtAcknowledgementFooter", "Acknowledgement Footer", 3600, y += row, 1875, 1905, 250);
+    txtSalesOrderPrintQty = box(f, "txtSalesOrderPrintQty", "Sales Order Print Qty", 3600, y += row, 1875, 735, 50);
+    txtInvoicePrintQty = box(f, "txtInvoicePrintQty", "Invoice Print Qty", 3600, y += row, 1875, 735, 50);
+    txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3600, y += row, 1875, 735, 50);
+    txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3600, y += row, 1875, 735, 50);
+
+    btnSave = placed<QPushButton>(this, "btnSave", 4800, 6390, 1455, 375);
+    btnSave->setText(QStringLiteral("Save And Close"));
+    btnSave->setDefault(true);
+    btnExit = placed<QPushButton>(this, "btnExit", 6360, 6390, 1320, 375);
+    btnExit->setText(QStringLiteral("Exit"));
+
+    const QList<QWidget *> order = {txtCompany, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtPhone, txtFax,
+                                    txtEmail, txtWebsite, txtTaxID, txtImageDirectory, txtKeyPressDelay,
+                                    txtSalesOrderFooter, txtInvoiceFooter, txtPackingSlipFooter, txtAcknowledgementFooter,
+                                    txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty,
+                                    txtPickTicketPrintQty, btnSave, btnExit, txtEmailNotification};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QWidget *w : order)
+        if (w != btnSave)
+            pressOnEnter(btnSave, {w});
+    selectAllOnFocus({txtCompany, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone, txtFax, txtEmail, txtWebsite, txtTaxID});
+
+    for (QLineEdit *n : {txtKeyPressDelay, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
+        onFocusLeave(n, [this, n] {
+            if (!m_closing && !MainMod::Exiting)
+                checkNumberBox(n);
+        });
+
+    connect(btnSave, &QPushButton::clicked, this, &frmCompanyInfo::btnSave_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmCompanyInfo::btnExit_Click);
+}
+
+void frmCompanyInfo::loadActions()
+{
+    fixedFrame(this, 7800, 6900, false);
+    placeTwips(0, 0);
+    HourglassGuard hourglass;
+    guarded([this] {
+        cmbState->clear();
+        cmbState->addItems(ReferenceLists::names(ReferenceLists::List::State));
+        cmbState->setCurrentIndex(-1);
+        FillForm();
+    });
+}
+
+void frmCompanyInfo::FillForm()
+{
+    const std::optional<Company::CompanyTexts> c = Company::load();
+    if (!c) {
+        for (QLineEdit *b : {txtCompany, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone, txtFax, txtEmail, txtWebsite,
+                             txtTaxID, txtLogo, txtEmailNotification})
+            b->clear();
+        cmbState->setCurrentIndex(-1);
+        return;
+    }
+    txtCompany->setText(c->Name);
+    txtAddress1->setText(c->Address1);
+    txtAddress2->setText(c->Address2);
+    txtCity->setText(c->City);
+    cmbState->setCurrentIndex(c->State.isEmpty() ? -1 : cmbState->findText(c->State, Qt::MatchFixedString));
+    txtZip->setText(c->Zip);
+    txtPhone->setText(c->Phone);
+    txtFax->setText(c->Fax);
+    txtEmail->setText(c->Email);
+    txtWebsite->setText(c->Website);
+    txtTaxID->setText(c->TaxID);
+    txtLogo->setText(c->Logo);
+    txtKeyPressDelay->setText(c->KeyPressDelay);
+    txtImageDirectory->setText(c->ImageDirectory);
+    txtSalesOrderFooter->setText(c->SalesOrderFooter);
+    txtInvoiceFooter->setText(c->InvoiceFooter);
+    txtPackingSlipFooter->setText(c->PackingSlipFooter);
+    txtAcknowledgementFooter->setText(c->AcknowledgementFooter);
+    txtSalesOrderPrintQty->setText(c->SalesOrderPrintQty);
+    txtInvoicePrintQty->setText(c->InvoicePrintQty);
+    txtPackingSlipPrintQty->setText(c->PackingSlipPrintQty);
+    txtPickTicketPrintQty->setText(c->PickTicketPrintQty);
+    txtEmailNotification->setText(c->ReqEmailAddress);
+}
+
+bool frmCompanyInfo::checkNumberBox(QLineEdit *n)
+{
+    if (!Company::belowOne(n->text()))
+        return true;
+    Msg::info(QString::fromLatin1(n == txtKeyPressDelay ? Company::kQuantityMessage : Company::kPrintQtyMessage),
+              QString::fromLatin1(Company::kInvalidEntry));
+    n->setFocus();
+    return false;
+}
+
+QString frmCompanyInfo::maskedText(const QLineEdit *b)
+{
+    for (QChar c : b->text())
+        if (c.isDigit())
+            return b->displayText();
+    return {};
+}
+
+void frmCompanyInfo::btnSave_Click()
+{
+    guarded([this] {
+        if (!MainMod::HasPermission(QStringLiteral("Company Info"))) {
+            Msg::refuse(MainMod::kRefuseSave);
+            return;
+        }
+        if (txtCompany->text().isEmpty() || cmbState->currentText().isEmpty()) {
+            Msg::info(QStringLiteral("Name and State Required."), QStringLiteral("Required Fields"));
+            return;
+        }
+        // The boxes are checked when they lose the focus, which a box that never had it
+        // or Enter does not do; nothing but a number reaches a number column.
+        const std::pair<QLineEdit *, QString (*)(const QString &)> numbers[] = {
+            {txtKeyPressDelay, &Company::keyPressDelayProblem},    {txtSalesOrderPrintQty, &Company::printQtyProblem},
+            {txtInvoicePrintQty, &Company::printQtyProblem},       {txtPackingSlipPrintQty, &Company::printQtyProblem},
+            {txtPickTicketPrintQty, &Company::printQtyProblem}};
+        for (const auto &[n, problem] : numbers) {
+            const QString text = problem(n->text());
+            if (!text.isEmpty()) {
+                Msg::info(text, QString::fromLatin1(Company::kInvalidEntry));
+                n->setFocus();
+                return;
+            }
+        }
+
+        Company::CompanyTexts c;
+        c.Name = txtCompany->text();
+        c.Address1 = txtAddress1->text();
+        c.Address2 = txtAddress2->text();
+        c.City = txtCity->text();
+        c.State = cmbState->currentText();
+        c.Zip = txtZip->text();
+        c.Phone = maskedText(txtPhone);
+        c.Fax = maskedText(txtFax);
+        c.Email = txtEmail->text();
+        c.Website = txtWebsite->text();
+        c.TaxID = txtTaxID->text();
+        c.Logo = txtLogo->text();
+        c.KeyPressDelay = txtKeyPressDelay->text();
+        c.ImageDirectory = txtImageDirectory->text();
+        c.SalesOrderFooter = txtSalesOrderFooter->text();
+        c.InvoiceFooter = txtInvoiceFooter->text();
+        c.PackingSlipFooter = txtPackingSlipFooter->text();
+        c.AcknowledgementFooter = txtAcknowledgementFooter->text();
+        c.SalesOrderPrintQty = txtSalesOrderPrintQty->text();
+        c.InvoicePrintQty = txtInvoicePrintQty->text();
+        c.PackingSlipPrintQty = txtPackingSlipPrintQty->text();
+        c.PickTicketPrintQty = txtPickTicketPrintQty->text();
+        c.ReqEmailAddress = txtEmailNotification->text();
+        Company::save(c);
+        closeForm();
+
+        // The logged-in user's own copy counts stay in force after the reload.
+        if (MainMod::CurrentUser.ID != 0) {
+            MainMod::LoginMatch user;
+            user.id = MainMod::CurrentUser.ID;
+            user.username = MainMod::CurrentUser.Username;
+            user.type = MainMod::CurrentUser.Type;
+            MainMod::ApplyLogin(user);
+        } else {
+            MainMod::LoadCompanyInfo();
+        }
+    });
+}
+
+void frmCompanyInfo::btnExit_Click()
+{
+    closeForm();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Setup: the firm's own data and the program-wide print and input settings.
+
+#include "platform/ChildForm.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmCompanyInfo : public ChildForm {
+    Q_OBJECT
+public:
+    explicit frmCompanyInfo(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    QGroupBox *fraCompanyInfo;
+    QLineEdit *txtCompany;
+    QLineEdit *txtAddress1;
+    QLineEdit *txtAddress2;
+    QLineEdit *txtCity;
+    QComboBox *cmbState;
+    QLineEdit *txtZip;
+    QLineEdit *txtPhone;
+    QLineEdit *txtFax;
+    QLineEdit *txtEmail;
+    QLineEdit *txtWebsite;
+    QLineEdit *txtTaxID;
+
+    QGroupBox *fraSetup;
+    QLineEdit *txtImageDirectory;
+    QLineEdit *txtLogo;
+    QLineEdit *txtKeyPressDelay;
+    QLineEdit *txtEmailNotification;
+    QLineEdit *txtSalesOrderFooter;
+    QLineEdit *txtInvoiceFooter;
+    QLineEdit *txtPackingSlipFooter;
+    QLineEdit *txtAcknowledgementFooter;
+    QLineEdit *txtSalesOrderPrintQty;
+    QLineEdit *txtInvoicePrintQty;
+    QLineEdit *txtPackingSlipPrintQty;
+    QLineEdit *txtPickTicketPrintQty;
+
+    QPushButton *btnSave;
+    QPushButton *btnExit;
+
+public slots:
+    void btnSave_Click();
+    void btnExit_Click();
+
+protected:
+    void closeActions() override { m_closing = true; }
+
+private:
+    void FillForm();
+    // The check of a number box that loses the focus; false when it refused.
+    bool checkNumberBox(QLineEdit *box);
+    // A masked box with no digit typed gives an empty text.
+    static QString maskedText(const QLineEdit *box);
+
+    bool m_closing = false;
+};
