@@ -13,52 +13,52 @@ using ReferenceLists::List;
 
 namespace {
 
-const ListEntrySpec kShipMethod{"frmShipMethodEntry", "Shipping Method  Entry", 4320, 1080, "Shipping Name", "cmbName",
+const ListEntryDef kShipMethod{"frmShipMethodEntry", "Shipping Method  Entry", 4320, 1080, "Shipping Name", "cmbName",
                                 "Shipmethod Entry", List::ShipMethod, "Shipping Name is Required.", nullptr, 50, false};
-const ListEntrySpec kCategory{"frmCategoryEntry", "Category Entry", 4380, 1110, "Category Name", "cmbCategory",
+const ListEntryDef kCategory{"frmCategoryEntry", "Category Entry", 4380, 1110, "Category Name", "cmbCategory",
                               "Category Entry", List::Category, "Category Name is Required.", nullptr, 50, false};
-const ListEntrySpec kZone{"frmZoneEntry", "Shipping Zone  Entry", 4320, 1080, "Zone Name", "cmbName", "Zone Entry",
+const ListEntryDef kZone{"frmZoneEntry", "Shipping Zone  Entry", 4320, 1080, "Zone Name", "cmbName", "Zone Entry",
                           List::Zone, "Zone Name is Required.", nullptr, 50, false};
-const ListEntrySpec kTerritory{"frmTerritoryEntry", "Territory  Entry", 4320, 1080, "Territory Name", "cmbName",
+const ListEntryDef kTerritory{"frmTerritoryEntry", "Territory  Entry", 4320, 1080, "Territory Name", "cmbName",
                                "Territory Entry", List::Territory, "Territory Name is Required.", nullptr, 50, false};
-const ListEntrySpec kPaymentMethod{"frmPaymentMethodEntry", "Payment Method  Entry", 4320, 1080, "Payment Name:", "cmbName",
+const ListEntryDef kPaymentMethod{"frmPaymentMethodEntry", "Payment Method  Entry", 4320, 1080, "Payment Name:", "cmbName",
                                    "Paymentmethod Entry", List::PaymentType, "Payment Name is Required.",
                                    "Are you sure you want to delete this Payment Method?", 50, false};
-const ListEntrySpec kProductCategory{"frmProductCategoryForContainerEntry", "Product Category for Container  Entry", 5175, 1080,
+const ListEntryDef kProductCategory{"frmProductCategoryForContainerEntry", "Product Category for Container  Entry", 5175, 1080,
                                      "Product Category", "cmbName", "ProductCategoryForContainer Entry",
                                      List::ProductCategoryForContainer, "Product Category Name is Required.",
                                      "Are you sure you want to delete this Product Category?", 50, false};
-const ListEntrySpec kState{"frmStateEntry", "State Entry", 4245, 1110, "State Name", "cmbState", "State Entry", List::State,
+const ListEntryDef kState{"frmStateEntry", "State Entry", 4245, 1110, "State Name", "cmbState", "State Entry", List::State,
                            "State Name is Required.", nullptr, 20, true};
 
 const QString kStateTooLong = QStringLiteral("State Name cannot be longer than 20 characters. Please Re-Enter.");
 
 } // namespace
 
-frmListEntry::frmListEntry(const ListEntrySpec &spec, QWidget *parent) : ChildForm(parent), m_spec(spec)
+frmListEntry::frmListEntry(const ListEntryDef &def, QWidget *parent) : ChildForm(parent), m_def(def)
 {
-    setObjectName(QLatin1String(spec.className));
-    setWindowTitle(QString::fromUtf8(spec.caption));
+    setObjectName(QLatin1String(def.className));
+    setWindowTitle(QString::fromUtf8(def.caption));
 
-    const int labelWidth = spec.width > 4500 ? 1575 : 1335;
+    const int labelWidth = def.width > 4500 ? 1575 : 1335;
     const int boxLeft = 120 + labelWidth + 60;
     lblName = placed<QLabel>(this, "lblName", 120, 180, labelWidth, 255);
-    lblName->setText(QString::fromUtf8(spec.label));
-    m_name = placed<QComboBox>(this, spec.boxName, boxLeft, 135, spec.width - boxLeft - 120, 315);
+    lblName->setText(QString::fromUtf8(def.label));
+    m_name = placed<QComboBox>(this, def.boxName, boxLeft, 135, def.width - boxLeft - 120, 315);
     // The state window checks its length itself; the other lists stop at their width.
-    makeTypedList(m_name, spec.lengthCheckOnLeave ? 0 : spec.maxLength);
+    makeTypedList(m_name, def.lengthCheckOnLeave ? 0 : def.maxLength);
     lblName->setBuddy(m_name);
 
-    const int buttons = spec.deleteQuestion ? 3 : 2;
+    const int buttons = def.deleteQuestion ? 3 : 2;
     const int buttonWidth = 975;
     const int gap = 90;
-    int x = spec.width - 120 - buttons * buttonWidth - (buttons - 1) * gap;
-    const int y = spec.height - 120 - 375;
+    int x = def.width - 120 - buttons * buttonWidth - (buttons - 1) * gap;
+    const int y = def.height - 120 - 375;
     btnSave = placed<QPushButton>(this, "btnSave", x, y, buttonWidth, 375);
     btnSave->setText(QStringLiteral("Save"));
     btnSave->setDefault(true);
     x += buttonWidth + gap;
-    if (spec.deleteQuestion) {
+    if (def.deleteQuestion) {
         btnDelete = placed<QPushButton>(this, "btnDelete", x, y, buttonWidth, 375);
         btnDelete->setText(QStringLiteral("Delete"));
         x += buttonWidth + gap;
@@ -75,9 +75,9 @@ frmListEntry::frmListEntry(const ListEntrySpec &spec, QWidget *parent) : ChildFo
     else
         pressOnEnter(btnSave, {m_name, btnExit});
 
-    if (spec.lengthCheckOnLeave) {
+    if (def.lengthCheckOnLeave) {
         onFocusLeave(m_name, [this] {
-            if (m_name->currentText().size() > m_spec.maxLength) {
+            if (m_name->currentText().size() > m_def.maxLength) {
                 Msg::info(kStateTooLong, QStringLiteral("Invalid State Name"));
                 m_name->setFocus();
             }
@@ -87,7 +87,7 @@ frmListEntry::frmListEntry(const ListEntrySpec &spec, QWidget *parent) : ChildFo
 
 void frmListEntry::loadActions()
 {
-    fixedFrame(this, m_spec.width, m_spec.height, true);
+    fixedFrame(this, m_def.width, m_def.height, true);
     placeTwips(0, 0);
     HourglassGuard hourglass;
     guarded([this] { FillList(); });
@@ -97,7 +97,7 @@ void frmListEntry::loadActions()
 void frmListEntry::FillList()
 {
     m_name->clear();
-    m_name->addItems(ReferenceLists::names(m_spec.list));
+    m_name->addItems(ReferenceLists::names(m_def.list));
     m_name->setCurrentIndex(-1);
 }
 
@@ -105,7 +105,7 @@ bool frmListEntry::nameIsGiven()
 {
     // A name of blanks would be stored as an empty entry.
     if (m_name->currentText().trimmed().isEmpty()) {
-        Msg::info(QString::fromUtf8(m_spec.requiredMessage), QStringLiteral("Required Fields"));
+        Msg::info(QString::fromUtf8(m_def.requiredMessage), QStringLiteral("Required Fields"));
         return false;
     }
     return true;
@@ -114,7 +114,7 @@ bool frmListEntry::nameIsGiven()
 bool frmListEntry::lengthRefused()
 {
     // Enter saves without the box losing the focus, so the state's length is checked here too.
-    if (m_spec.lengthCheckOnLeave && m_name->currentText().size() > m_spec.maxLength) {
+    if (m_def.lengthCheckOnLeave && m_name->currentText().size() > m_def.maxLength) {
         Msg::info(kStateTooLong, QStringLiteral("Invalid State Name"));
         m_name->setFocus();
         return true;
@@ -125,13 +125,13 @@ bool frmListEntry::lengthRefused()
 void frmListEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QString::fromUtf8(m_spec.permission))) {
+        if (!MainMod::HasPermission(QString::fromUtf8(m_def.permission))) {
             Msg::refuse(MainMod::kRefuseSave);
             return;
         }
         if (!nameIsGiven() || lengthRefused())
             return;
-        ReferenceLists::add(m_spec.list, m_name->currentText());
+        ReferenceLists::add(m_def.list, m_name->currentText());
         FillList();
         m_name->setEditText(QString());
     });
@@ -139,18 +139,18 @@ void frmListEntry::btnSave_Click()
 
 void frmListEntry::btnDelete_Click()
 {
-    if (!m_spec.deleteQuestion)
+    if (!m_def.deleteQuestion)
         return;
     guarded([this] {
-        if (!MainMod::HasPermission(QString::fromUtf8(m_spec.permission))) {
+        if (!MainMod::HasPermission(QString::fromUtf8(m_def.permission))) {
             Msg::refuse(MainMod::kRefuseSave);
             return;
         }
         if (!nameIsGiven())
             return;
-        if (!Msg::askYesNo(QString::fromUtf8(m_spec.deleteQuestion), QStringLiteral("Delete Confirmation"), Msg::Icon::None))
+        if (!Msg::askYesNo(QString::fromUtf8(m_def.deleteQuestion), QStringLiteral("Delete Confirmation"), Msg::Icon::None))
             return;
-        ReferenceLists::remove(m_spec.list, m_name->currentText());
+        ReferenceLists::remove(m_def.list, m_name->currentText());
         FillList();
         m_name->setEditText(QString());
     });

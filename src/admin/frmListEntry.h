@@ -9,7 +9,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-struct ListEntrySpec {
+struct ListEntryDef {
     const char *className;
     const char *caption;
     int width, height;           // client area, twips
@@ -27,7 +27,7 @@ class frmListEntry : public ChildForm {
     Q_OBJECT
 public:
     void loadActions() override;
-    const ListEntrySpec &spec() const { return m_spec; }
+    const ListEntryDef &definition() const { return m_def; }
     // The name box, whatever its name in this window.
     QComboBox *nameBox() const { return m_name; }
 
@@ -42,14 +42,14 @@ public slots:
     void btnExit_Click();
 
 protected:
-    frmListEntry(const ListEntrySpec &spec, QWidget *parent);
+    frmListEntry(const ListEntryDef &def, QWidget *parent);
 
 private:
     void FillList();
     bool nameIsGiven();
     bool lengthRefused();
 
-    ListEntrySpec m_spec;
+    ListEntryDef m_def;
     QComboBox *m_name;
 };
 
