@@ -14,22 +14,22 @@ using ReferenceLists::List;
 namespace {
 
 const ListEntryDef kShipMethod{"frmShipMethodEntry", "Shipping Method  Entry", 4320, 1080, "Shipping Name", "cmbName",
-                                "Shipmethod Entry", List::ShipMethod, "Shipping Name is Required.", nullptr, 50, false};
+                               "Shipmethod Entry", List::ShipMethod, "Shipping Name is Required.", nullptr, 50, false};
 const ListEntryDef kCategory{"frmCategoryEntry", "Category Entry", 4380, 1110, "Category Name", "cmbCategory",
-                              "Category Entry", List::Category, "Category Name is Required.", nullptr, 50, false};
+                             "Category Entry", List::Category, "Category Name is Required.", nullptr, 50, false};
 const ListEntryDef kZone{"frmZoneEntry", "Shipping Zone  Entry", 4320, 1080, "Zone Name", "cmbName", "Zone Entry",
-                          List::Zone, "Zone Name is Required.", nullptr, 50, false};
+                         List::Zone, "Zone Name is Required.", nullptr, 50, false};
 const ListEntryDef kTerritory{"frmTerritoryEntry", "Territory  Entry", 4320, 1080, "Territory Name", "cmbName",
-                               "Territory Entry", List::Territory, "Territory Name is Required.", nullptr, 50, false};
+                              "Territory Entry", List::Territory, "Territory Name is Required.", nullptr, 50, false};
 const ListEntryDef kPaymentMethod{"frmPaymentMethodEntry", "Payment Method  Entry", 4320, 1080, "Payment Name:", "cmbName",
-                                   "Paymentmethod Entry", List::PaymentType, "Payment Name is Required.",
-                                   "Are you sure you want to delete this Payment Method?", 50, false};
+                                  "Paymentmethod Entry", List::PaymentType, "Payment Name is Required.",
+                                  "Are you sure you want to delete this Payment Method?", 50, false};
 const ListEntryDef kProductCategory{"frmProductCategoryForContainerEntry", "Product Category for Container  Entry", 5175, 1080,
-                                     "Product Category", "cmbName", "ProductCategoryForContainer Entry",
-                                     List::ProductCategoryForContainer, "Product Category Name is Required.",
-                                     "Are you sure you want to delete this Product Category?", 50, false};
+                                    "Product Category", "cmbName", "ProductCategoryForContainer Entry",
+                                    List::ProductCategoryForContainer, "Product Category Name is Required.",
+                                    "Are you sure you want to delete this Product Category?", 50, false};
 const ListEntryDef kState{"frmStateEntry", "State Entry", 4245, 1110, "State Name", "cmbState", "State Entry", List::State,
-                           "State Name is Required.", nullptr, 20, true};
+                          "State Name is Required.", nullptr, 20, true};
 
 const QString kStateTooLong = QStringLiteral("State Name cannot be longer than 20 characters. Please Re-Enter.");
 
@@ -42,9 +42,9 @@ frmListEntry::frmListEntry(const ListEntryDef &def, QWidget *parent) : ChildForm
 
     const int labelWidth = def.width > 4500 ? 1575 : 1335;
     const int boxLeft = 120 + labelWidth + 60;
-    lblName = placed<QLabel>(this, "lblName", 120, 180, labelWidth, 255);
+    lblName = placeControl<QLabel>(this, "lblName", 120, 180, labelWidth, 255);
     lblName->setText(QString::fromUtf8(def.label));
-    m_name = placed<QComboBox>(this, def.boxName, boxLeft, 135, def.width - boxLeft - 120, 315);
+    m_name = placeControl<QComboBox>(this, def.boxName, boxLeft, 135, def.width - boxLeft - 120, 315);
     // The state window checks its length itself; the other lists stop at their width.
     makeTypedList(m_name, def.lengthCheckOnLeave ? 0 : def.maxLength);
     lblName->setBuddy(m_name);
@@ -54,16 +54,16 @@ frmListEntry::frmListEntry(const ListEntryDef &def, QWidget *parent) : ChildForm
     const int gap = 90;
     int x = def.width - 120 - buttons * buttonWidth - (buttons - 1) * gap;
     const int y = def.height - 120 - 375;
-    btnSave = placed<QPushButton>(this, "btnSave", x, y, buttonWidth, 375);
+    btnSave = placeControl<QPushButton>(this, "btnSave", x, y, buttonWidth, 375);
     btnSave->setText(QStringLiteral("Save"));
     btnSave->setDefault(true);
     x += buttonWidth + gap;
     if (def.deleteQuestion) {
-        btnDelete = placed<QPushButton>(this, "btnDelete", x, y, buttonWidth, 375);
+        btnDelete = placeControl<QPushButton>(this, "btnDelete", x, y, buttonWidth, 375);
         btnDelete->setText(QStringLiteral("Delete"));
         x += buttonWidth + gap;
     }
-    btnExit = placed<QPushButton>(this, "btnExit", x, y, buttonWidth, 375);
+    btnExit = placeControl<QPushButton>(this, "btnExit", x, y, buttonWidth, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
     connect(btnSave, &QPushButton::clicked, this, &frmListEntry::btnSave_Click);
@@ -76,12 +76,7 @@ frmListEntry::frmListEntry(const ListEntryDef &def, QWidget *parent) : ChildForm
         pressOnEnter(btnSave, {m_name, btnExit});
 
     if (def.lengthCheckOnLeave) {
-        onFocusLeave(m_name, [this] {
-            if (m_name->currentText().size() > m_def.maxLength) {
-                Msg::info(kStateTooLong, QStringLiteral("Invalid State Name"));
-                m_name->setFocus();
-            }
-        });
+        onFocusLeave(m_name, [this] { lengthRefused(); });
     }
 }
 
@@ -113,7 +108,6 @@ bool frmListEntry::nameIsGiven()
 
 bool frmListEntry::lengthRefused()
 {
-    // Enter saves without the box losing the focus, so the state's length is checked here too.
     if (m_def.lengthCheckOnLeave && m_name->currentText().size() > m_def.maxLength) {
         Msg::info(kStateTooLong, QStringLiteral("Invalid State Name"));
         m_name->setFocus();
@@ -129,6 +123,7 @@ void frmListEntry::btnSave_Click()
             Msg::refuse(MainMod::kRefuseSave);
             return;
         }
+        // Enter saves without the box losing the focus, so the length is checked here too.
         if (!nameIsGiven() || lengthRefused())
             return;
         ReferenceLists::add(m_def.list, m_name->currentText());

@@ -17,31 +17,31 @@ frmLocationEntry::frmLocationEntry(QWidget *parent) : ChildForm(parent)
     setWindowTitle(QStringLiteral("Location Entry/Edit"));
 
     auto label = [this](const char *name, const char *text, int y) {
-        QLabel *l = placed<QLabel>(this, name, 120, y + 30, 1095, 255);
+        QLabel *l = placeControl<QLabel>(this, name, 120, y + 30, 1095, 255);
         l->setText(QString::fromUtf8(text));
         return l;
     };
     constexpr int left = 1320, width = 3345;
     lblName = label("lblName", "Location", 120);
-    cmbName = placed<QComboBox>(this, "cmbName", left, 120, width, 315);
+    cmbName = placeControl<QComboBox>(this, "cmbName", left, 120, width, 315);
     makeTypedList(cmbName, 50);
     lblAddress1 = label("lblAddress1", "Address 1", 540);
-    txtAddress1 = placed<QLineEdit>(this, "txtAddress1", left, 540, width, 285);
+    txtAddress1 = placeControl<QLineEdit>(this, "txtAddress1", left, 540, width, 285);
     lblAddress2 = label("lblAddress2", "Address 2", 930);
-    txtAddress2 = placed<QLineEdit>(this, "txtAddress2", left, 930, width, 285);
+    txtAddress2 = placeControl<QLineEdit>(this, "txtAddress2", left, 930, width, 285);
     lblCity = label("lblCity", "City", 1320);
-    txtCity = placed<QLineEdit>(this, "txtCity", left, 1320, width, 285);
+    txtCity = placeControl<QLineEdit>(this, "txtCity", left, 1320, width, 285);
     lblState = label("lblState", "State", 1710);
-    cmbState = placed<QComboBox>(this, "cmbState", left, 1710, 1575, 315);
+    cmbState = placeControl<QComboBox>(this, "cmbState", left, 1710, 1575, 315);
     lblZip = label("lblZip", "Zip", 2100);
-    txtZip = placed<QLineEdit>(this, "txtZip", left, 2100, 1575, 285);
+    txtZip = placeControl<QLineEdit>(this, "txtZip", left, 2100, 1575, 285);
     lblDescription = label("lblDescription", "Description", 2490);
-    txtDescription = placed<MultiLineTextBox>(this, "txtDescription", left, 2490, width, 675);
+    txtDescription = placeControl<MultiLineTextBox>(this, "txtDescription", left, 2490, width, 675);
     txtDescription->setMaxLength(255);
-    btnSave = placed<QPushButton>(this, "btnSave", 1845, 3300, 1455, 375);
+    btnSave = placeControl<QPushButton>(this, "btnSave", 1845, 3300, 1455, 375);
     btnSave->setText(QStringLiteral("Save And Close"));
     btnSave->setDefault(true);
-    btnExit = placed<QPushButton>(this, "btnExit", 3420, 3300, 1245, 375);
+    btnExit = placeControl<QPushButton>(this, "btnExit", 3420, 3300, 1245, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
     // The columns hold 50 characters.

@@ -20,32 +20,32 @@ frmTermsEntry::frmTermsEntry(QWidget *parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frmTermsEntry"));
     setWindowTitle(QStringLiteral("Terms Entry/Edit"));
 
-    lblName = placed<QLabel>(this, "lblName", 120, 180, 1335, 255);
+    lblName = placeControl<QLabel>(this, "lblName", 120, 180, 1335, 255);
     lblName->setText(QStringLiteral("Term Name"));
-    cmbName = placed<QComboBox>(this, "cmbName", 1560, 135, 2565, 315);
+    cmbName = placeControl<QComboBox>(this, "cmbName", 1560, 135, 2565, 315);
     makeTypedList(cmbName, 50);
 
-    lblDescription = placed<QLabel>(this, "lblDescription", 120, 600, 1335, 255);
+    lblDescription = placeControl<QLabel>(this, "lblDescription", 120, 600, 1335, 255);
     lblDescription->setText(QStringLiteral("Description"));
-    txtDescription = placed<MultiLineTextBox>(this, "txtDescription", 1560, 570, 2565, 855);
+    txtDescription = placeControl<MultiLineTextBox>(this, "txtDescription", 1560, 570, 2565, 855);
     txtDescription->setMaxLength(255);
 
-    lblDueDays = placed<QLabel>(this, "lblDueDays", 120, 1560, 1335, 255);
+    lblDueDays = placeControl<QLabel>(this, "lblDueDays", 120, 1560, 1335, 255);
     lblDueDays->setText(QStringLiteral("Due (Days)"));
-    txtDueDays = placed<QLineEdit>(this, "txtDueDays", 1560, 1530, 975, 285);
+    txtDueDays = placeControl<QLineEdit>(this, "txtDueDays", 1560, 1530, 975, 285);
 
-    lblDiscountDays = placed<QLabel>(this, "lblDiscountDays", 120, 1950, 1335, 255);
+    lblDiscountDays = placeControl<QLabel>(this, "lblDiscountDays", 120, 1950, 1335, 255);
     lblDiscountDays->setText(QStringLiteral("Discount (Days)"));
-    txtDiscountDays = placed<QLineEdit>(this, "txtDiscountDays", 1560, 1920, 975, 285);
+    txtDiscountDays = placeControl<QLineEdit>(this, "txtDiscountDays", 1560, 1920, 975, 285);
 
-    lblDiscountPercent = placed<QLabel>(this, "lblDiscountPercent", 120, 2340, 1335, 255);
+    lblDiscountPercent = placeControl<QLabel>(this, "lblDiscountPercent", 120, 2340, 1335, 255);
     lblDiscountPercent->setText(QStringLiteral("Discount (%)"));
-    txtDiscountPercent = placed<QLineEdit>(this, "txtDiscountPercent", 1560, 2310, 975, 285);
+    txtDiscountPercent = placeControl<QLineEdit>(this, "txtDiscountPercent", 1560, 2310, 975, 285);
 
-    btnSave = placed<QPushButton>(this, "btnSave", 2700, 1530, 1425, 375);
+    btnSave = placeControl<QPushButton>(this, "btnSave", 2700, 1530, 1425, 375);
     btnSave->setText(QStringLiteral("Save And Close"));
     btnSave->setDefault(true);
-    btnExit = placed<QPushButton>(this, "btnExit", 2700, 2010, 1425, 375);
+    btnExit = placeControl<QPushButton>(this, "btnExit", 2700, 2010, 1425, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
     // The day boxes take whole numbers, the percent a plain decimal number.
@@ -136,13 +136,12 @@ void frmTermsEntry::LoadTerm()
 bool frmTermsEntry::isNumber(QLineEdit *box) const
 {
     const QString t = box->text();
-    bool ok = false;
     if (box == txtDiscountPercent) {
+        bool ok = false;
         t.toDouble(&ok);
-        return ok && !t.isEmpty() && t != QLatin1String(".");
+        return ok && DecimalValidator::isValid(t);
     }
-    const int v = t.toInt(&ok);
-    return ok && v >= 0 && v <= kMaxDays && t.size() <= 10 && !t.startsWith(QLatin1Char('+'));
+    return !t.isEmpty() && WholeNumberValidator(kMaxDays, nullptr).isValid(t);
 }
 
 void frmTermsEntry::numberBoxLeft(QLineEdit *box)

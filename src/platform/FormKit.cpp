@@ -170,17 +170,22 @@ bool WholeNumberValidator::isValid(const QString &text) const
 
 QValidator::State DecimalValidator::validate(QString &input, int &) const
 {
+    return isValid(input) ? Acceptable : Invalid;
+}
+
+bool DecimalValidator::isValid(const QString &text)
+{
     bool point = false;
-    for (QChar c : input) {
+    for (QChar c : text) {
         if (c == QLatin1Char('.')) {
             if (point)
-                return Invalid;
+                return false;
             point = true;
         } else if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return Invalid;
+            return false;
         }
     }
-    return Acceptable;
+    return true;
 }
 
 MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)

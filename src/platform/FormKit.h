@@ -1,6 +1,6 @@
 #pragma once
-// Small building blocks of entry windows: placing controls in twips, the fixed frame,
-// Enter pressing the default button, select-on-focus, and the several-line text box.
+// Small building blocks of entry windows: the fixed frame, Enter pressing the default
+// button, select-on-focus, number validators and the several-line text box.
 
 #include "platform/Ui.h"
 
@@ -13,15 +13,6 @@
 class ChildForm;
 class QComboBox;
 class QPushButton;
-
-// A control of the given kind, named and placed in twips inside its parent.
-template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
-    return widget;
-}
 
 // Fixed client size in twips, no maximise button (and no minimise unless asked).
 void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton);
@@ -60,6 +51,7 @@ class DecimalValidator : public QValidator {
 public:
     explicit DecimalValidator(QObject *parent) : QValidator(parent) {}
     State validate(QString &input, int &pos) const override;
+    static bool isValid(const QString &text);
 };
 
 // A text box of several lines with a length limit.

@@ -16,10 +16,10 @@ namespace {
 
 QLineEdit *box(QWidget *frame, const char *name, const char *caption, int x, int y, int labelWidth, int width, int limit)
 {
-    auto *l = placed<QLabel>(frame, "", x, y + 30, labelWidth, 255);
-    l->setObjectName(QStringLiteral("lbl") + QLatin1String(name).mid(3));
+    const QByteArray labelName = "lbl" + QByteArray(name).mid(3);
+    auto *l = placeControl<QLabel>(frame, labelName.constData(), x, y + 30, labelWidth, 255);
     l->setText(QString::fromUtf8(caption));
-    auto *b = placed<QLineEdit>(frame, name, x + labelWidth + 60, y, width, 285);
+    auto *b = placeControl<QLineEdit>(frame, name, x + labelWidth + 60, y, width, 285);
     b->setMaxLength(limit);
     l->setBuddy(b);
     return b;
@@ -32,7 +32,7 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frmCompanyInfo"));
     setWindowTitle(QStringLiteral("Setup"));
 
-    fraCompanyInfo = placed<QGroupBox>(this, "fraCompanyInfo", 120, 60, 7560, 2760);
+    fraCompanyInfo = placeControl<QGroupBox>(this, "fraCompanyInfo", 120, 60, 7560, 2760);
     fraCompanyInfo->setTitle(QStringLiteral("Company Info"));
     QWidget *f = fraCompanyInfo;
     constexpr int step = 390;
@@ -42,9 +42,9 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     txtAddress2 = box(f, "txtAddress2", "Address2", 120, y += step, 975, 2460, 50);
     txtCity = box(f, "txtCity", "City", 120, y += step, 975, 2460, 50);
     y += step;
-    auto *lblState = placed<QLabel>(f, "lblState", 120, y + 30, 975, 255);
+    auto *lblState = placeControl<QLabel>(f, "lblState", 120, y + 30, 975, 255);
     lblState->setText(QStringLiteral("State"));
-    cmbState = placed<QComboBox>(f, "cmbState", 1155, y, 1455, 315);
+    cmbState = placeControl<QComboBox>(f, "cmbState", 1155, y, 1455, 315);
     lblState->setBuddy(cmbState);
     txtZip = box(f, "txtZip", "Zip", 120, y += step, 975, 2460, 50);
 
@@ -57,7 +57,7 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     txtWebsite = box(f, "txtWebsite", "Website", 3840, y += step, 915, 2700, 50);
     txtTaxID = box(f, "txtTaxID", "Tax ID", 3840, y += step, 915, 2700, 50);
 
-    fraSetup = placed<QGroupBox>(this, "fraSetup", 120, 2940, 7560, 3300);
+    fraSetup = placeControl<QGroupBox>(this, "fraSetup", 120, 2940, 7560, 3300);
     fraSetup->setTitle(QStringLiteral("Setup"));
     f = fraSetup;
     constexpr int row = 360;
@@ -68,7 +68,7 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     if (QWidget *l = f->findChild<QLabel *>(QStringLiteral("lblLogo")))
         l->hide();
     txtKeyPressDelay = box(f, "txtKeyPressDelay", "Keypress Delay", 120, y += row, 1335, 735, 50);
-    auto *seconds = placed<QLabel>(f, "lblSeconds", 2310, y + 30, 900, 255);
+    auto *seconds = placeControl<QLabel>(f, "lblSeconds", 2310, y + 30, 900, 255);
     seconds->setText(QStringLiteral("(Seconds)"));
     txtEmailNotification = box(f, "txtEmailNotification", "Email Notification", 120, y += row, 1335, 1950, 250);
 
@@ -82,10 +82,10 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3600, y += row, 1875, 735, 50);
     txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3600, y += row, 1875, 735, 50);
 
-    btnSave = placed<QPushButton>(this, "btnSave", 4800, 6390, 1455, 375);
+    btnSave = placeControl<QPushButton>(this, "btnSave", 4800, 6390, 1455, 375);
     btnSave->setText(QStringLiteral("Save And Close"));
     btnSave->setDefault(true);
-    btnExit = placed<QPushButton>(this, "btnExit", 6360, 6390, 1320, 375);
+    btnExit = placeControl<QPushButton>(this, "btnExit", 6360, 6390, 1320, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
     const QList<QWidget *> order = {txtCompany, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtPhone, txtFax,
