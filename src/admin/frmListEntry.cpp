@@ -40,7 +40,7 @@ frmListEntry::frmListEntry(const ListEntryDef &def, QWidget *parent) : ChildForm
     setObjectName(QLatin1String(def.className));
     setWindowTitle(QString::fromUtf8(def.caption));
 
-    const int labelWidth = def.width > 4500 ? 1575 : 1335;
+    const int labelWidth = def.width > 4500 ? 1575 : 1440;
     const int boxLeft = 120 + labelWidth + 60;
     lblName = placeControl<QLabel>(this, "lblName", 120, 180, labelWidth, 255);
     lblName->setText(QString::fromUtf8(def.label));

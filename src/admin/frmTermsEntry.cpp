@@ -20,32 +20,32 @@ frmTermsEntry::frmTermsEntry(QWidget *parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frmTermsEntry"));
     setWindowTitle(QStringLiteral("Terms Entry/Edit"));
 
-    lblName = placeControl<QLabel>(this, "lblName", 120, 180, 1335, 255);
+    lblName = placeControl<QLabel>(this, "lblName", 120, 180, 1440, 255);
     lblName->setText(QStringLiteral("Term Name"));
-    cmbName = placeControl<QComboBox>(this, "cmbName", 1560, 135, 2565, 315);
+    cmbName = placeControl<QComboBox>(this, "cmbName", 1620, 135, 2505, 315);
     makeTypedList(cmbName, 50);
 
-    lblDescription = placeControl<QLabel>(this, "lblDescription", 120, 600, 1335, 255);
+    lblDescription = placeControl<QLabel>(this, "lblDescription", 120, 600, 1440, 255);
     lblDescription->setText(QStringLiteral("Description"));
-    txtDescription = placeControl<MultiLineTextBox>(this, "txtDescription", 1560, 570, 2565, 855);
+    txtDescription = placeControl<MultiLineTextBox>(this, "txtDescription", 1620, 570, 2505, 855);
     txtDescription->setMaxLength(255);
 
-    lblDueDays = placeControl<QLabel>(this, "lblDueDays", 120, 1560, 1335, 255);
+    lblDueDays = placeControl<QLabel>(this, "lblDueDays", 120, 1560, 1440, 255);
     lblDueDays->setText(QStringLiteral("Due (Days)"));
-    txtDueDays = placeControl<QLineEdit>(this, "txtDueDays", 1560, 1530, 975, 285);
+    txtDueDays = placeControl<QLineEdit>(this, "txtDueDays", 1620, 1530, 915, 285);
 
-    lblDiscountDays = placeControl<QLabel>(this, "lblDiscountDays", 120, 1950, 1335, 255);
+    lblDiscountDays = placeControl<QLabel>(this, "lblDiscountDays", 120, 1950, 1440, 255);
     lblDiscountDays->setText(QStringLiteral("Discount (Days)"));
-    txtDiscountDays = placeControl<QLineEdit>(this, "txtDiscountDays", 1560, 1920, 975, 285);
+    txtDiscountDays = placeControl<QLineEdit>(this, "txtDiscountDays", 1620, 1920, 915, 285);
 
-    lblDiscountPercent = placeControl<QLabel>(this, "lblDiscountPercent", 120, 2340, 1335, 255);
+    lblDiscountPercent = placeControl<QLabel>(this, "lblDiscountPercent", 120, 2340, 1440, 255);
     lblDiscountPercent->setText(QStringLiteral("Discount (%)"));
-    txtDiscountPercent = placeControl<QLineEdit>(this, "txtDiscountPercent", 1560, 2310, 975, 285);
+    txtDiscountPercent = placeControl<QLineEdit>(this, "txtDiscountPercent", 1620, 2310, 915, 285);
 
-    btnSave = placeControl<QPushButton>(this, "btnSave", 2700, 1530, 1425, 375);
+    btnSave = placeControl<QPushButton>(this, "btnSave", 2640, 1530, 1485, 375);
     btnSave->setText(QStringLiteral("Save And Close"));
     btnSave->setDefault(true);
-    btnExit = placeControl<QPushButton>(this, "btnExit", 2700, 2010, 1425, 375);
+    btnExit = placeControl<QPushButton>(this, "btnExit", 2640, 2010, 1485, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
     // The day boxes take whole numbers, the percent a plain decimal number.

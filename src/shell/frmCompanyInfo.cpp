@@ -62,25 +62,25 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     f = fraSetup;
     constexpr int row = 360;
     y = 300;
-    txtImageDirectory = box(f, "txtImageDirectory", "Image Directory", 120, y, 1335, 1950, 250);
-    txtLogo = box(f, "txtLogo", "Logo", 120, y += row, 1335, 1950, 50);
+    txtImageDirectory = box(f, "txtImageDirectory", "Image Directory", 120, y, 1575, 1350, 250);
+    txtLogo = box(f, "txtLogo", "Logo", 120, y += row, 1575, 1350, 50);
     txtLogo->hide();
     if (QWidget *l = f->findChild<QLabel *>(QStringLiteral("lblLogo")))
         l->hide();
-    txtKeyPressDelay = box(f, "txtKeyPressDelay", "Keypress Delay", 120, y += row, 1335, 735, 50);
-    auto *seconds = placeControl<QLabel>(f, "lblSeconds", 2310, y + 30, 900, 255);
+    txtKeyPressDelay = box(f, "txtKeyPressDelay", "Keypress Delay", 120, y += row, 1575, 600, 50);
+    auto *seconds = placeControl<QLabel>(f, "lblSeconds", 2370, y + 30, 900, 255);
     seconds->setText(QStringLiteral("(Seconds)"));
-    txtEmailNotification = box(f, "txtEmailNotification", "Email Notification", 120, y += row, 1335, 1950, 250);
+    txtEmailNotification = box(f, "txtEmailNotification", "Email Notification", 120, y += row, 1575, 1350, 250);
 
     y = 300;
-    txtSalesOrderFooter = box(f, "txtSalesOrderFooter", "Sales Order Footer", 3600, y, 1875, 1905, 250);
-    txtInvoiceFooter = box(f, "txtInvoiceFooter", "Invoice Footer", 3600, y += row, 1875, 1905, 250);
-    txtPackingSlipFooter = box(f, "txtPackingSlipFooter", "Packing Slip Footer", 3600, y += row, 1875, 1905, 250);
-    txtAcknowledgementFooter = box(f, "txtAcknowledgementFooter", "Acknowledgement Footer", 3600, y += row, 1875, 1905, 250);
-    txtSalesOrderPrintQty = box(f, "txtSalesOrderPrintQty", "Sales Order Print Qty", 3600, y += row, 1875, 735, 50);
-    txtInvoicePrintQty = box(f, "txtInvoicePrintQty", "Invoice Print Qty", 3600, y += row, 1875, 735, 50);
-    txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3600, y += row, 1875, 735, 50);
-    txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3600, y += row, 1875, 735, 50);
+    txtSalesOrderFooter = box(f, "txtSalesOrderFooter", "Sales Order Footer", 3300, y, 2340, 1740, 250);
+    txtInvoiceFooter = box(f, "txtInvoiceFooter", "Invoice Footer", 3300, y += row, 2340, 1740, 250);
+    txtPackingSlipFooter = box(f, "txtPackingSlipFooter", "Packing Slip Footer", 3300, y += row, 2340, 1740, 250);
+    txtAcknowledgementFooter = box(f, "txtAcknowledgementFooter", "Acknowledgement Footer", 3300, y += row, 2340, 1740, 250);
+    txtSalesOrderPrintQty = box(f, "txtSalesOrderPrintQty", "Sales Order Print Qty", 3300, y += row, 2340, 735, 50);
+    txtInvoicePrintQty = box(f, "txtInvoicePrintQty", "Invoice Print Qty", 3300, y += row, 2340, 735, 50);
+    txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3300, y += row, 2340, 735, 50);
+    txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3300, y += row, 2340, 735, 50);
 
     btnSave = placeControl<QPushButton>(this, "btnSave", 4800, 6390, 1455, 375);
     btnSave->setText(QStringLiteral("Save And Close"));

@@ -49,7 +49,18 @@ private slots:
         m_db = std::make_unique<fx::TestDb>();
         addStates();
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        m_db.reset();
+        // What start-up made by itself.
+        if (MDI *m = MDI::instance()) {
+            MainMod::Exiting = true;
+            delete m;
+            db::close();
+            MainMod::ReleaseSingleInstance();
+            MainMod::resetState();
+        }
+    }
 
     void startUpOnEmptyCompanyOpensSetupAndFirstSaveAddsRow()
     {
@@ -92,12 +103,6 @@ private slots:
         QCOMPARE(MainMod::CompanySettings.Name, QStringLiteral("Harbor Trading"));
         QCOMPARE(MainMod::CompanySettings.KeyPressDelay, 1.5);
         QCOMPARE(MainMod::CompanySettings.InvoicePrintQty, 2);
-
-        MainMod::Exiting = true;
-        delete MDI::instance();
-        db::close();
-        MainMod::ReleaseSingleInstance();
-        MainMod::resetState();
     }
 
     void requiredAndPermission_data()
