@@ -36,7 +36,7 @@ MDI::MDI(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_area);
     resize(twips(13680), twips(10215) + menuBar()->sizeHint().height());
     buildMenus();
-    setLoggedIn(false);
+    setLoggedIn(false, false);
 }
 
 MDI::~MDI()
@@ -170,7 +170,7 @@ void MDI::addChild(ChildForm *form)
     m_area->setActiveSubWindow(sub);
 }
 
-void MDI::setLoggedIn(bool loggedIn)
+void MDI::setLoggedIn(bool loggedIn, bool lockWindows)
 {
     for (QMenu *m : std::as_const(m_menus))
         m->menuAction()->setEnabled(loggedIn);
@@ -189,9 +189,10 @@ void MDI::setLoggedIn(bool loggedIn)
     if (QAction *exit = m_actions.value(QStringLiteral("Exit")))
         exit->setEnabled(true);
     // Nobody is logged in: open windows keep their contents but cannot act.
-    for (QMdiSubWindow *sub : m_area->subWindowList())
-        if (sub->widget() && sub->widget()->objectName() != QLatin1String("frmLogin"))
-            sub->setEnabled(loggedIn);
+    if (loggedIn || lockWindows)
+        for (QMdiSubWindow *sub : m_area->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() != QLatin1String("frmLogin"))
+                sub->setEnabled(loggedIn);
 }
 
 void MDI::logOff()

@@ -51,7 +51,8 @@ public:
     QMdiArea *area() const { return m_area; }
 
     // Menus: at start-up and after Log Off only File and File > Exit are enabled.
-    void setLoggedIn(bool loggedIn);
+    // lockWindows: open child windows are disabled while nobody is logged in (after Log Off).
+    void setLoggedIn(bool loggedIn, bool lockWindows = true);
     void logOff();
     void showLogin();
 

@@ -79,7 +79,8 @@ int Main(const QString &programDir, const QString &lockPath)
     {
         HourglassGuard hourglass;
         mdi->show();
-        mdi->setLoggedIn(false);
+        // A Setup window opened above stays usable beside the login window.
+        mdi->setLoggedIn(false, false);
     }
     bool needAdmin = false;
     if (!guarded([&] { needAdmin = !HasLoginUser(); })) {
