@@ -18,9 +18,9 @@ QHash<QString, std::function<ChildForm *()>> &factories()
     static QHash<QString, std::function<ChildForm *()>> f;
     return f;
 }
-QHash<QString, std::function<void()>> &procedures()
+QHash<QString, MDI::Procedure> &procedures()
 {
-    static QHash<QString, std::function<void()>> p;
+    static QHash<QString, MDI::Procedure> p;
     return p;
 }
 } // namespace
@@ -55,9 +55,20 @@ void MDI::registerWindow(const QString &className, std::function<ChildForm *()> 
     factories().insert(className, std::move(factory));
 }
 
-void MDI::registerProcedure(const QString &name, std::function<void()> procedure)
+void MDI::registerProcedure(const QString &name, Procedure procedure)
 {
     procedures().insert(name, std::move(procedure));
+}
+
+void MDI::registerProcedure(const QString &name, std::function<void()> procedure)
+{
+    procedures().insert(name, [procedure = std::move(procedure)](const QVariant &) { procedure(); });
+}
+
+void MDI::unregister(const QString &target)
+{
+    factories().remove(target);
+    procedures().remove(target);
 }
 
 bool MDI::isRegistered(const QString &target)
@@ -84,7 +95,6 @@ void MDI::buildMenus()
         QMenu *menu = m_menus.value(c.menu);
         if (!menu)
             continue;
-        // Where a submenu and a command share a place, keep the menu order of the table.
         QAction *a = menu->addAction(c.caption);
         a->setObjectName(c.name);
         const QString name = c.name;
@@ -105,10 +115,7 @@ QMenu *MDI::menu(const QString &path) const
 
 void MDI::runCommand(const QString &name)
 {
-    const CommandDef *cmd = nullptr;
-    for (const CommandDef &c : commandTable())
-        if (c.name == name)
-            cmd = &c;
+    const CommandDef *cmd = findCommand(name);
     if (!cmd)
         return;
     guarded([&] {
@@ -116,23 +123,21 @@ void MDI::runCommand(const QString &name)
             Msg::refuse(cmd->refusal.toUtf8().constData());
             return;
         }
-        if (cmd->target == QLatin1String("ExitApplication")) {
-            MainMod::Exiting = true;
-            db::close();
-            QApplication::exit(0);
+        switch (cmd->kind) {
+        case CommandKind::Exit:
+            MainMod::ExitApplication();
             return;
-        }
-        if (cmd->target == QLatin1String("LogOff")) {
+        case CommandKind::LogOff:
             logOff();
             return;
-        }
-        if (cmd->procedure) {
-            const auto p = procedures().value(cmd->target);
-            if (p)
-                p();
+        case CommandKind::Procedure:
+            if (const Procedure p = procedures().value(cmd->target))
+                p(cmd->argument);
+            return;
+        case CommandKind::Window:
+            openWindow(cmd->target);
             return;
         }
-        openWindow(cmd->target);
     });
 }
 
@@ -175,11 +180,8 @@ void MDI::setLoggedIn(bool loggedIn)
     for (QMenu *m : std::as_const(m_menus))
         m->menuAction()->setEnabled(loggedIn);
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const CommandDef *cmd = nullptr;
-        for (const CommandDef &c : commandTable())
-            if (c.name == it.key())
-                cmd = &c;
-        const bool builtIn = cmd && (cmd->target == QLatin1String("ExitApplication") || cmd->target == QLatin1String("LogOff"));
+        const CommandDef *cmd = findCommand(it.key());
+        const bool builtIn = cmd && (cmd->kind == CommandKind::Exit || cmd->kind == CommandKind::LogOff);
         // A command whose window or report is not available yet stays disabled.
         const bool available = builtIn || (cmd && isRegistered(cmd->target));
         it.value()->setEnabled(loggedIn && available);
