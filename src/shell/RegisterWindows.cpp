@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 #include "shell/MDI.h"
+#include "shell/frmAbout.h"
 #include "shell/frmLogin.h"
 #include "inventory/frmKitEntry.h"
 
@@ -8,4 +9,5 @@ void registerAllWindows()
 {
     MDI::registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
     MDI::registerWindow(QStringLiteral("frmKitEntry"), [] { return new frmKitEntry; });
+    MDI::registerWindow(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }
