@@ -4,10 +4,8 @@
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
-#include "db/Database.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 
