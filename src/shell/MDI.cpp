@@ -158,6 +158,8 @@ ChildForm *MDI::openWindow(const QString &className)
     if (!factory)
         return nullptr;
     ChildForm *form = factory();
+    // Re-use finds an open window by this name.
+    form->setObjectName(className);
     addChild(form);
     return form;
 }

@@ -5,6 +5,7 @@
 #include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -154,6 +155,22 @@ private slots:
         typeAt(list, 1100, QLatin1Char('z'));
         QCOMPARE(list->currentText(), QStringLiteral("Bakery"));
         QCOMPARE(list->lineEdit()->text(), QStringLiteral("Bakery"));
+    }
+
+    void droppedDownListSearchesToo()
+    {
+        MainMod::CompanySettings.KeyPressDelay = 1;
+        QComboBox *list = makeList(m_window.get(), QStringLiteral("cmbSalesRep"));
+        m_window->show();
+        list->showPopup();
+        QVERIFY(list->view()->isVisible());
+        Clock::setMonotonicMs(1000);
+        QTest::keyClick(list->view(), 'b');
+        Clock::setMonotonicMs(1100);
+        QTest::keyClick(list->view(), 'r');
+        QCOMPARE(list->currentText(), QStringLiteral("Bread"));
+        QCOMPARE(list->view()->currentIndex().row(), 1);
+        list->hidePopup();
     }
 
     void windowKeysPassThrough_data()
