@@ -69,6 +69,16 @@ void MDI::unregister(const QString &target)
     procedures().remove(target);
 }
 
+std::function<ChildForm *()> MDI::windowFactory(const QString &className)
+{
+    return factories().value(className);
+}
+
+MDI::Procedure MDI::procedure(const QString &name)
+{
+    return procedures().value(name);
+}
+
 bool MDI::isRegistered(const QString &target)
 {
     return factories().contains(target) || procedures().contains(target);

@@ -29,6 +29,9 @@ public:
     static void registerProcedure(const QString &name, std::function<void()> procedure);
     static void unregister(const QString &target);
     static bool isRegistered(const QString &target);
+    // What is registered now (empty when nothing is), so that it can be put back.
+    static std::function<ChildForm *()> windowFactory(const QString &className);
+    static Procedure procedure(const QString &name);
 
     // Runs a command by its control name, as a click on it would.
     void runCommand(const QString &name);

@@ -15,14 +15,6 @@
 #include <QPushButton>
 
 namespace {
-template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
-    return widget;
-}
-
 // A stack of cartons on a pale ground.
 QPixmap aboutPicture(QSize size)
 {
@@ -57,22 +49,22 @@ frmAbout::frmAbout(QWidget *parent) : ChildForm(parent)
     setWindowTitle(QStringLiteral("About Screen"));
     setFixedSize(twips(5790), twips(3675));
 
-    Shape1 = placed<QFrame>(this, "Shape1", 120, 120, 5535, 2775);
+    Shape1 = placeControl<QFrame>(this, "Shape1", 120, 120, 5535, 2775);
     Shape1->setFrameShape(QFrame::Box);
     Shape1->setAutoFillBackground(true);
     Shape1->setBackgroundRole(QPalette::Base);
 
-    Image1 = placed<QLabel>(this, "Image1", 1800, 240, 3750, 2490);
+    Image1 = placeControl<QLabel>(this, "Image1", 1800, 240, 3750, 2490);
     Image1->setPixmap(aboutPicture(Image1->size()));
 
     // The labels lie over the picture and let it show through.
-    lblTitle = placed<QLabel>(this, "lblTitle", 360, 240, 3885, 360);
+    lblTitle = placeControl<QLabel>(this, "lblTitle", 360, 240, 3885, 360);
     lblTitle->setText(QStringLiteral(" Varnock"));
-    lblVersion = placed<QLabel>(this, "lblVersion", 360, 600, 3885, 225);
+    lblVersion = placeControl<QLabel>(this, "lblVersion", 360, 600, 3885, 225);
     lblVersion->setText(QStringLiteral("Version 5.3"));
-    lblDescription = placed<QLabel>(this, "lblDescription", 360, 960, 3165, 330);
+    lblDescription = placeControl<QLabel>(this, "lblDescription", 360, 960, 3165, 330);
     lblDescription->setText(QStringLiteral("Designed and Written By:"));
-    Label1 = placed<QLabel>(this, "Label1", 360, 1320, 2775, 375);
+    Label1 = placeControl<QLabel>(this, "Label1", 360, 1320, 2775, 375);
     Label1->setText(QStringLiteral("Tovrane"));
     QFont maker(QStringLiteral("Times New Roman"), 12);
     maker.setBold(true);
@@ -93,10 +85,10 @@ frmAbout::frmAbout(QWidget *parent) : ChildForm(parent)
         Line1[i]->setAutoFillBackground(true);
     }
 
-    cmdSysInfo = placed<QPushButton>(this, "cmdSysInfo", 3000, 3240, 1245, 345);
+    cmdSysInfo = placeControl<QPushButton>(this, "cmdSysInfo", 3000, 3240, 1245, 345);
     cmdSysInfo->setText(QStringLiteral("&System Info..."));
     cmdSysInfo->setAutoDefault(true);
-    cmdOK = placed<QPushButton>(this, "cmdOK", 4320, 3240, 1260, 345);
+    cmdOK = placeControl<QPushButton>(this, "cmdOK", 4320, 3240, 1260, 345);
     cmdOK->setText(QStringLiteral("OK"));
     cmdOK->setAutoDefault(true);
     cmdOK->setDefault(true);

@@ -47,30 +47,39 @@ protected:
     void closeActions() override { g_closed << objectName(); }
 };
 
-// Registers a stand-in for a target nobody has built yet, and takes it out again.
+// Puts a test window or procedure in place of what a target opens or runs, whether or not
+// it is built yet, and puts the real one back afterwards.
 class StandIn {
 public:
-    explicit StandIn(const CommandDef &c)
+    explicit StandIn(const CommandDef &c) : m_target(c.target)
     {
-        if (c.target.isEmpty() || MDI::isRegistered(c.target))
+        if (m_target.isEmpty())
             return;
-        m_target = c.target;
-        if (c.kind == CommandKind::Procedure) {
-            const QString target = c.target;
+        m_window = MDI::windowFactory(m_target);
+        m_procedure = MDI::procedure(m_target);
+        const QString target = c.target;
+        if (c.kind == CommandKind::Procedure)
             MDI::registerProcedure(target, [target](const QVariant &arg) { g_procedures << qMakePair(target, arg); });
-        } else {
-            const QString target = c.target;
+        else
             MDI::registerWindow(target, [target] { return new TestWindow(target); });
-        }
     }
     ~StandIn()
     {
-        if (!m_target.isEmpty())
-            MDI::unregister(m_target);
+        if (m_target.isEmpty())
+            return;
+        MDI::unregister(m_target);
+        if (m_window)
+            MDI::registerWindow(m_target, m_window);
+        if (m_procedure)
+            MDI::registerProcedure(m_target, m_procedure);
     }
+    StandIn(const StandIn &) = delete;
+    StandIn &operator=(const StandIn &) = delete;
 
 private:
     QString m_target;
+    std::function<ChildForm *()> m_window;
+    MDI::Procedure m_procedure;
 };
 
 QMenu *subMenu(const QList<QAction *> &actions, const QString &caption)
