@@ -3,7 +3,7 @@
 // command opens or runs, and the permission a guarded command asks first.
 
 #include <QString>
-#include <QStringList>
+#include <QVariant>
 #include <vector>
 
 struct MenuDef {
@@ -11,15 +11,27 @@ struct MenuDef {
     QString caption;
 };
 
+enum class CommandKind {
+    Window,     // opens (or re-uses) the child window named by target
+    Procedure,  // runs the report or label procedure named by target, with argument
+    Exit,       // ends the program at once
+    LogOff,
+};
+
 struct CommandDef {
     QString menu;       // the menu's path as in MenuDef::path
     QString caption;
     QString name;       // the menu control's name (objectName of the action)
-    QString target;     // window class to open, or procedure to run, or a built-in
-    bool procedure = false;
+    CommandKind kind = CommandKind::Window;
+    QString target;     // window class or procedure name; empty for the built-ins
+    QVariant argument;  // handed to the procedure; invalid when it takes none
     QString permission; // asked first when not empty
     QString refusal;    // shown, titled "Invalid Permission", when refused
 };
 
+// Menus in the order they appear; a submenu follows its parent.
 const std::vector<MenuDef> &menuTable();
+// Commands in the order they appear in their menus.
 const std::vector<CommandDef> &commandTable();
+// The command of that control name, or nullptr.
+const CommandDef *findCommand(const QString &name);

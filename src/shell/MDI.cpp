@@ -4,10 +4,8 @@
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
-#include "db/Database.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 
@@ -18,9 +16,9 @@ QHash<QString, std::function<ChildForm *()>> &factories()
     static QHash<QString, std::function<ChildForm *()>> f;
     return f;
 }
-QHash<QString, std::function<void()>> &procedures()
+QHash<QString, MDI::Procedure> &procedures()
 {
-    static QHash<QString, std::function<void()>> p;
+    static QHash<QString, MDI::Procedure> p;
     return p;
 }
 } // namespace
@@ -55,9 +53,30 @@ void MDI::registerWindow(const QString &className, std::function<ChildForm *()> 
     factories().insert(className, std::move(factory));
 }
 
-void MDI::registerProcedure(const QString &name, std::function<void()> procedure)
+void MDI::registerProcedure(const QString &name, Procedure procedure)
 {
     procedures().insert(name, std::move(procedure));
+}
+
+void MDI::registerProcedure(const QString &name, std::function<void()> procedure)
+{
+    procedures().insert(name, [procedure = std::move(procedure)](const QVariant &) { procedure(); });
+}
+
+void MDI::unregister(const QString &target)
+{
+    factories().remove(target);
+    procedures().remove(target);
+}
+
+std::function<ChildForm *()> MDI::windowFactory(const QString &className)
+{
+    return factories().value(className);
+}
+
+MDI::Procedure MDI::procedure(const QString &name)
+{
+    return procedures().value(name);
 }
 
 bool MDI::isRegistered(const QString &target)
@@ -84,7 +103,6 @@ void MDI::buildMenus()
         QMenu *menu = m_menus.value(c.menu);
         if (!menu)
             continue;
-        // Where a submenu and a command share a place, keep the menu order of the table.
         QAction *a = menu->addAction(c.caption);
         a->setObjectName(c.name);
         const QString name = c.name;
@@ -105,10 +123,7 @@ QMenu *MDI::menu(const QString &path) const
 
 void MDI::runCommand(const QString &name)
 {
-    const CommandDef *cmd = nullptr;
-    for (const CommandDef &c : commandTable())
-        if (c.name == name)
-            cmd = &c;
+    const CommandDef *cmd = findCommand(name);
     if (!cmd)
         return;
     guarded([&] {
@@ -116,23 +131,21 @@ void MDI::runCommand(const QString &name)
             Msg::refuse(cmd->refusal.toUtf8().constData());
             return;
         }
-        if (cmd->target == QLatin1String("ExitApplication")) {
-            MainMod::Exiting = true;
-            db::close();
-            QApplication::exit(0);
+        switch (cmd->kind) {
+        case CommandKind::Exit:
+            MainMod::ExitApplication();
             return;
-        }
-        if (cmd->target == QLatin1String("LogOff")) {
+        case CommandKind::LogOff:
             logOff();
             return;
-        }
-        if (cmd->procedure) {
-            const auto p = procedures().value(cmd->target);
-            if (p)
-                p();
+        case CommandKind::Procedure:
+            if (const Procedure p = procedures().value(cmd->target))
+                p(cmd->argument);
+            return;
+        case CommandKind::Window:
+            openWindow(cmd->target);
             return;
         }
-        openWindow(cmd->target);
     });
 }
 
@@ -155,6 +168,8 @@ ChildForm *MDI::openWindow(const QString &className)
     if (!factory)
         return nullptr;
     ChildForm *form = factory();
+    // Re-use finds an open window by this name.
+    form->setObjectName(className);
     addChild(form);
     return form;
 }
@@ -175,11 +190,8 @@ void MDI::setLoggedIn(bool loggedIn, bool lockWindows)
     for (QMenu *m : std::as_const(m_menus))
         m->menuAction()->setEnabled(loggedIn);
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const CommandDef *cmd = nullptr;
-        for (const CommandDef &c : commandTable())
-            if (c.name == it.key())
-                cmd = &c;
-        const bool builtIn = cmd && (cmd->target == QLatin1String("ExitApplication") || cmd->target == QLatin1String("LogOff"));
+        const CommandDef *cmd = findCommand(it.key());
+        const bool builtIn = cmd && (cmd->kind == CommandKind::Exit || cmd->kind == CommandKind::LogOff);
         // A command whose window or report is not available yet stays disabled.
         const bool available = builtIn || (cmd && isRegistered(cmd->target));
         it.value()->setEnabled(loggedIn && available);

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QVariant>
 #include <functional>
 
 class QAction;
@@ -20,10 +21,17 @@ public:
 
     static MDI *instance();
 
-    // Windows and procedures that commands open or run, by target name.
+    // Windows and procedures that commands open or run, by target name. A procedure
+    // command hands its argument from the command table (invalid when it has none).
+    using Procedure = std::function<void(const QVariant &argument)>;
     static void registerWindow(const QString &className, std::function<ChildForm *()> factory);
+    static void registerProcedure(const QString &name, Procedure procedure);
     static void registerProcedure(const QString &name, std::function<void()> procedure);
+    static void unregister(const QString &target);
     static bool isRegistered(const QString &target);
+    // What is registered now (empty when nothing is), so that it can be put back.
+    static std::function<ChildForm *()> windowFactory(const QString &className);
+    static Procedure procedure(const QString &name);
 
     // Runs a command by its control name, as a click on it would.
     void runCommand(const QString &name);

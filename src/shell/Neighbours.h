@@ -26,7 +26,8 @@ public:
     virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
 };
 
-// The report procedures other windows call.
+// The report procedures other windows call. The procedures that menu commands run are
+// registered by name with MDI::registerProcedure instead ("Reports.PrintCategoryListing").
 class IReports {
 public:
     virtual ~IReports() = default;
@@ -48,6 +49,7 @@ IOrderEntry *orderEntry();
 IPurchaseOrderEntry *purchaseOrderEntry();
 IReports *reports();
 // The window only if it is open now (no opening): hand-backs go only to an open opener.
+// Empty until the window is built.
 extern std::function<IOrderEntry *()> openOrderEntryIfOpen;
 extern std::function<IPurchaseOrderEntry *()> openPurchaseOrderEntryIfOpen;
 }

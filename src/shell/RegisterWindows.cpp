@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 #include "shell/MDI.h"
+#include "shell/frmAbout.h"
 #include "shell/frmCompanyInfo.h"
 #include "shell/frmLogin.h"
 #include "inventory/frmKitEntry.h"
@@ -12,6 +13,7 @@ void registerAllWindows()
 {
     MDI::registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
     MDI::registerWindow(QStringLiteral("frmKitEntry"), [] { return new frmKitEntry; });
+    MDI::registerWindow(QStringLiteral("frmAbout"), [] { return new frmAbout; });
     MDI::registerWindow(QStringLiteral("frmCompanyInfo"), [] { return new frmCompanyInfo; });
     MDI::registerWindow(QStringLiteral("frmShipMethodEntry"), [] { return new frmShipMethodEntry; });
     MDI::registerWindow(QStringLiteral("frmCategoryEntry"), [] { return new frmCategoryEntry; });

@@ -96,6 +96,5 @@ void frmLogin::btnLogin_Click()
 
 void frmLogin::btnCancel_Click()
 {
-    if (MDI *mdi = MDI::instance())
-        mdi->runCommand(QStringLiteral("Exit"));
+    MainMod::ExitApplication();
 }

@@ -19,6 +19,8 @@ void initTestCase(const QDate &today)
     Clock::setToday(today);
     Passwords::useFastHashingForTests();
     AppSettings::setFile(QStringLiteral("/nonexistent/varnock-test-settings.ini"));
+    // A real exit would make every later event loop of the test return at once.
+    MainMod::EndEventLoop = [] {};
     static bool registered = false;
     if (!registered) {
         registerAllWindows();

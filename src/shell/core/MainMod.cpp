@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,7 @@ bool CopyingOrder = false;
 bool CopyingPurchaseOrder = false;
 bool Exiting = false;
 std::function<void()> OpenSetupWindow;
+std::function<void()> EndEventLoop = [] { QCoreApplication::exit(0); };
 
 void resetState()
 {
@@ -265,6 +267,14 @@ bool HasPermission(const QString &name)
     return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM UserPermission WHERE UserID = ? AND PermissionID = ?")),
                       {CurrentUser.ID, permissionId})
         .isValid();
+}
+
+void ExitApplication()
+{
+    Exiting = true;
+    db::close();
+    if (EndEventLoop)
+        EndEventLoop();
 }
 
 void DropTable(const QString &name)

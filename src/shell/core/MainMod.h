@@ -42,6 +42,13 @@ extern bool Exiting;
 // Resets every value to its state at process start (tests, and a fresh start).
 void resetState();
 
+// --- ending the program ---
+// File > Exit and the login window's Close: closes the connection and ends the program
+// at once; no window's closing actions run and nothing is asked.
+void ExitApplication();
+// What ends the event loop; tests replace it, since a real exit would stop every later loop.
+extern std::function<void()> EndEventLoop;
+
 // --- configuration ---
 // The values of config.txt: a value ends at a comma or a line end; blanks and tabs before
 // it are skipped; a value starting with a double quote runs to the next one, commas kept.

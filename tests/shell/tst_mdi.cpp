@@ -1,0 +1,487 @@
+// The main window: its whole command table, guarded commands, re-used windows, Log Off
+// and the ways the program ends.
+#include "Fixture.h"
+
+#include "db/Database.h"
+#include "shell/CommandTable.h"
+#include "shell/MDI.h"
+#include "shell/frmLogin.h"
+#include "shell/core/MainMod.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+using Msg::Answer;
+
+namespace {
+
+QStringList g_closed;                          // closing actions run, by window
+QList<QPair<QString, QVariant>> g_procedures; // procedures run, with their argument
+
+// A window as later subsystems build them: places itself, keeps what was typed.
+class TestWindow : public ChildForm {
+    Q_OBJECT
+public:
+    explicit TestWindow(const QString &name)
+    {
+        setObjectName(name);
+        setWindowTitle(name);
+        txtNote = new QLineEdit(this);
+        txtNote->setObjectName(QStringLiteral("txtNote"));
+        resize(200, 100);
+    }
+    void loadActions() override
+    {
+        ++loads;
+        placeTwips(0, 0);
+    }
+    QLineEdit *txtNote;
+    int loads = 0;
+
+protected:
+    void closeActions() override { g_closed << objectName(); }
+};
+
+// Puts a test window or procedure in place of what a target opens or runs, whether or not
+// it is built yet, and puts the real one back afterwards.
+class StandIn {
+public:
+    explicit StandIn(const CommandDef &c) : m_target(c.target)
+    {
+        if (m_target.isEmpty())
+            return;
+        m_window = MDI::windowFactory(m_target);
+        m_procedure = MDI::procedure(m_target);
+        const QString target = c.target;
+        if (c.kind == CommandKind::Procedure)
+            MDI::registerProcedure(target, [target](const QVariant &arg) { g_procedures << qMakePair(target, arg); });
+        else
+            MDI::registerWindow(target, [target] { return new TestWindow(target); });
+    }
+    ~StandIn()
+    {
+        if (m_target.isEmpty())
+            return;
+        MDI::unregister(m_target);
+        if (m_window)
+            MDI::registerWindow(m_target, m_window);
+        if (m_procedure)
+            MDI::registerProcedure(m_target, m_procedure);
+    }
+    StandIn(const StandIn &) = delete;
+    StandIn &operator=(const StandIn &) = delete;
+
+private:
+    QString m_target;
+    std::function<ChildForm *()> m_window;
+    MDI::Procedure m_procedure;
+};
+
+QMenu *subMenu(const QList<QAction *> &actions, const QString &caption)
+{
+    for (QAction *a : actions)
+        if (a->menu() && a->text() == caption)
+            return a->menu();
+    return nullptr;
+}
+
+// Every action of the menu bar, menus and commands, depth first.
+void collect(const QList<QAction *> &actions, QList<QAction *> &out)
+{
+    for (QAction *a : actions) {
+        out << a;
+        if (a->menu())
+            collect(a->menu()->actions(), out);
+    }
+}
+
+} // namespace
+
+class tst_mdi : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+
+    MDI *mdi() const { return m_db->mdi(); }
+
+    QList<QAction *> allActions() const
+    {
+        QList<QAction *> out;
+        collect(mdi()->menuBar()->actions(), out);
+        return out;
+    }
+    int commandCount() const
+    {
+        int n = 0;
+        for (QAction *a : allActions())
+            n += a->menu() ? 0 : 1;
+        return n;
+    }
+    void checkLoggedOut()
+    {
+        for (QAction *a : allActions()) {
+            const bool fileOrExit = a->objectName() == QLatin1String("File") || a->objectName() == QLatin1String("Exit");
+            QVERIFY2(a->isEnabled() == fileOrExit, qPrintable(a->objectName()));
+        }
+    }
+    TestWindow *openByCommand(const QString &command, const QString &target)
+    {
+        mdi()->commandAction(command)->trigger();
+        return qobject_cast<TestWindow *>(mdi()->findWindow(target));
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init()
+    {
+        g_closed.clear();
+        g_procedures.clear();
+        m_db = std::make_unique<fx::TestDb>();
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        MainMod::EndEventLoop = [] {};
+    }
+
+    void menusInOrder()
+    {
+        const QStringList top = {"File", "Sales Orders", "Shipments", "Purchase Orders", "AR", "Inventory", "Administrative", "Reports", "Help"};
+        const QStringList topNames = {"File", "Orders", "Shipments", "PurchaseOrders", "AR", "Inventory", "Administrative", "Reports", "Help"};
+        QStringList captions, names;
+        for (QAction *a : mdi()->menuBar()->actions()) {
+            QVERIFY(a->menu());
+            captions << a->text();
+            names << a->menu()->objectName();
+        }
+        QCOMPARE(captions, top);
+        QCOMPARE(names, topNames);
+
+        captions.clear();
+        names.clear();
+        for (QAction *a : mdi()->menu(QStringLiteral("Reports"))->actions()) {
+            QVERIFY(a->menu());
+            captions << a->text();
+            names << a->menu()->objectName();
+        }
+        QCOMPARE(captions, (QStringList{"Sales", "Sales Orders", "Shipments", "Purchasing", "Administrative", "Inventory", "Accounts Receivable"}));
+        QCOMPARE(names, (QStringList{"Sales", "SalesOrderS", "ShipmentsReports", "Purchasing", "Admin", "InventoryReports", "ARReports"}));
+        // Together with the positions checked command by command, nothing else is in the menus.
+        QCOMPARE(commandCount(), 64);
+        for (QAction *a : allActions()) {
+            QVERIFY(!a->isSeparator());
+            QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text())); // no access keys
+            QVERIFY(a->shortcut().isEmpty());
+        }
+    }
+
+    void commandTable_data()
+    {
+        QTest::addColumn<QStringList>("menuPath");  // captions from the menu bar down
+        QTest::addColumn<int>("position");          // place in its menu
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("target");        // window, procedure, or "Exit" / "LogOff"
+        QTest::addColumn<QVariant>("argument");
+        QTest::addColumn<QString>("permission");
+        QTest::addColumn<QString>("refusal");
+
+        const QString report = QStringLiteral("You do not have permission to view this report.");
+        const QString screen = QStringLiteral("You do not have permission to view this screen.");
+        QStringList path;
+        int pos = 0;
+        auto menu = [&](QStringList p) { path = p; pos = 0; };
+        auto row = [&](const char *caption, const char *name, const char *target, const QVariant &arg = {},
+                       const QString &permission = {}, const QString &refusal = {}) {
+            QTest::newRow(name) << path << pos++ << QString::fromUtf8(caption) << QString::fromUtf8(name) << QString::fromUtf8(target)
+                                << arg << permission << refusal;
+        };
+
+        menu({"File"});
+        row("Exit", "Exit", "Exit");
+        row("Log Off", "LogOff", "LogOff");
+        row("Setup", "CompanyInfo", "frmCompanyInfo");
+        menu({"Sales Orders"});
+        row("Sales Order Navigator", "OrderNavigator", "frmOrderNavigator", {}, "Order Navigator", report);
+        row("Sales Order Entry", "OrderEntry", "frmOrderEntry");
+        row("Requisition Navigator", "ReqNav", "frmOrderReqNavigator", {}, "Order Navigator", report);
+        menu({"Shipments"});
+        row("Shipment Navgator", "ShipmentNavigator", "frmShipmentNavigator");
+        row("Shipment Entry", "ShipmentEntry", "frmShipmentEntry");
+        menu({"Purchase Orders"});
+        row("Purchase Order Navigator", "PurhcaseOrderNavigator", "frmPurchaseOrderNavigator");
+        row("Purchase Order Entry/Receipt", "PurchaseOrderEntry", "frmPurchaseOrderEntry");
+        menu({"AR"});
+        row("Invoice Navigator", "InvoiceNavigator", "frmInvoiceNavigator", {}, "Invoice Navigator", screen);
+        row("Receive Payment", "ReceivePayment", "frmReceivePayment");
+        menu({"Inventory"});
+        row("Item Navigator", "ItemNavigator", "frmItemNavigator");
+        row("Item Entry", "ItemEntry", "frmItemEntry");
+        row("Kit Entry", "KitEntry", "frmKitEntry");
+        row("Adjust Inventory", "AdjustInventory", "frmInventoryAdjustment");
+        menu({"Administrative"});
+        row("Category Entry", "CategoryEntry", "frmCategoryEntry");
+        row("Customer Entry", "CustomerEntry", "frmCustomerEntry");
+        row("Customer Price History", "CustomerPriceHistory", "frmCustomerPriceHistory");
+        row("Location Entry", "LocationEntry", "frmLocationEntry");
+        row("Payment Method Entry", "PaymentMethodEntry", "frmPaymentMethodEntry");
+        row("Product Categoy for Container Entry", "ProductCategory", "frmProductCategoryForContainerEntry");
+        row("Ship Method Entry", "ShipMethodEntry", "frmShipMethodEntry");
+        row("State Entry", "StateEntry", "frmStateEntry");
+        row("Terms Entry", "TermsEntry", "frmTermsEntry");
+        row("Territory Entry", "TerritoryEntry", "frmTerritoryEntry");
+        row("User Entry", "UserEntry", "frmUserEntry");
+        row("Vendor Entry", "VendorEntry", "frmVendorEntry");
+        row("Zone Entry", "ZoneEntry", "frmZoneEntry");
+        row("DB Maintenance", "DBMaint", "frmDBMaint");
+        menu({"Reports", "Sales"});
+        row("Sales By Customer", "SalesByCustomer", "frmSalesByCustomer");
+        row("Sales By Customer and Location", "SalesByCustomerLocation", "frmSalesByCustomerLocation");
+        row("Sales By Item", "SalesByItem", "frmSalesByItem");
+        row("Sales By Item and Month", "SalesByItemMonth", "frmSalesByItemMonthReport");
+        row("Sales By Rep", "SalesByRep", "frmSalesByRep");
+        row("Sales Order Summary", "SalesOrderSummary", "frmSalesOrderSummaryReport");
+        menu({"Reports", "Sales Orders"});
+        row("Sales Order", "SalesOrder", "frmSalesOrderRpt");
+        row("Sales Order Back Order ", "SalesOrderBO", "frmSalesOrderBORpt");
+        row("Pick Ticket", "PickTicket", "frmPickTicketRpt");
+        menu({"Reports", "Shipments"});
+        row("Packing Slip", "PackingSlip", "frmPackingSlipRpt");
+        menu({"Reports", "Purchasing"});
+        row("PO Receipt Report", "POReceiptReport", "frmPurchaseOrderReceiptPrint");
+        menu({"Reports", "Administrative"});
+        row("Category Listing", "CategoryListing", "Reports.PrintCategoryListing");
+        row("Customer Listing - All", "CustomerListing", "Reports.PrintCustomerListing", true);
+        row("Customer Listing - Active", "CustomerListingActive", "Reports.PrintCustomerListing", false);
+        row("Customer Contact Info", "CustomerContact", "Reports.PrintCustomerContact");
+        row("Location Listing", "LocationListing", "Reports.PrintLocationListing");
+        row("Sales Rep Listing", "SalesRepListing", "Reports.PrintSalesRepListing");
+        row("Sales Type Listing", "SalesTypeListing", "Reports.PrintSalesTypeListing");
+        row("Terms Listing", "TermsListing", "Reports.PrintTermsListing");
+        row("User/Privilege Listing", "UserPrivilegeListing", "Reports.PrintUserPrivilegeListing");
+        row("Vendor Listing", "VendorListing", "Reports.PrintVendorListing");
+        menu({"Reports", "Inventory"});
+        row("Item Price List", "ItemPriceList", "frmItemPriceListReport", {}, "Item Price List Report", report);
+        row("Item Listing Detail", "ItemListing", "Reports.PrintItemDetail", {}, "Item Detail Report", report);
+        row("Available Inventory", "AvailableInventory", "frmAvailableInventoryReport", {}, "Available Inventory Report", report);
+        row("Reorder Report", "ReorderReport", "frmReorderReport");
+        row("Item History Report", "ItemHistoryReport", "frmItemHistoryReport", {}, "Item History Report", report);
+        row("Showroom Inventory BC Tags", "InventoryTags", "BCMod.PrintInventoryTags");
+        row("Purchase Order BC Labels", "POBCLabels", "frmPOBCLabels");
+        row("Shipment BC Labels", "ShipmentBCLabels", "frmShipBCLabels");
+        row("Inventory Box Labels", "BoxLabel", "frmItemInvTagReport");
+        menu({"Reports", "Accounts Receivable"});
+        row("Invoice", "Invoice", "frmInvoiceReport");
+        row("Open Invoices", "OpenInvoices", "frmOpenInvoicesReport");
+        row("Statements", "Statements", "frmCustomerStatementReport");
+        menu({"Help"});
+        row("About", "About", "frmAbout");
+    }
+    void commandTable()
+    {
+        QFETCH(QStringList, menuPath);
+        QFETCH(int, position);
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        QFETCH(QVariant, argument);
+        QFETCH(QString, permission);
+        QFETCH(QString, refusal);
+
+        // Where it stands: walk the real menu bar by captions.
+        QList<QAction *> level = mdi()->menuBar()->actions();
+        QMenu *menu = nullptr;
+        for (const QString &c : menuPath) {
+            menu = subMenu(level, c);
+            QVERIFY2(menu, qPrintable(c));
+            level = menu->actions();
+        }
+        QVERIFY(position < level.size());
+        QAction *action = level.at(position);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->objectName(), name);
+        QCOMPARE(mdi()->commandAction(name), action);
+
+        // What it does, as a user without any permission and then with the one it asks.
+        const CommandDef *def = findCommand(name);
+        QVERIFY(def);
+        StandIn standIn(*def);
+        const int user = fx::loginAs(QStringLiteral("User"));
+        QVERIFY(action->isEnabled());
+        fx::ScriptedMessages msgs;
+        int endings = 0;
+        MainMod::EndEventLoop = [&] { ++endings; };
+        const bool isProcedure = def->kind == CommandKind::Procedure;
+        auto acted = [&] {
+            if (isProcedure)
+                return !g_procedures.isEmpty();
+            return mdi()->findWindow(target) != nullptr;
+        };
+
+        if (!permission.isEmpty()) {
+            msgs.expect(Answer::OK, refusal, QStringLiteral("Invalid Permission"));
+            action->trigger();
+            QCOMPARE(msgs.seen().size(), 1);
+            QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::Exclamation));
+            QCOMPARE(int(msgs.seen().first().buttons), int(Msg::Buttons::OK));
+            QVERIFY(!acted());
+            QVERIFY(mdi()->area()->subWindowList().isEmpty());
+            fx::grant(user, permission);
+            msgs.clear();
+        }
+
+        if (target == QLatin1String("Exit")) {
+            action->trigger();
+            QCOMPARE(endings, 1);
+            QVERIFY(MainMod::Exiting);
+            QVERIFY(!db::isOpen());
+        } else if (target == QLatin1String("LogOff")) {
+            action->trigger();
+            QVERIFY(mdi()->child<frmLogin>(false));
+            checkLoggedOut();
+        } else {
+            action->trigger();
+            QVERIFY(acted());
+            if (isProcedure) {
+                QCOMPARE(g_procedures.size(), 1);
+                QCOMPARE(g_procedures.first().first, target);
+                QCOMPARE(g_procedures.first().second, argument);
+            } else {
+                ChildForm *w = mdi()->findWindow(target);
+                QCOMPARE(mdi()->area()->subWindowList().size(), 1);
+                QCOMPARE(mdi()->area()->activeSubWindow(), w->subWindow());
+            }
+        }
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(endings, target == QLatin1String("Exit") ? 1 : 0);
+    }
+
+    void refusedCommandLeavesOpenWindowsAndWorksOnceGranted()
+    {
+        StandIn entry(*findCommand(QStringLiteral("OrderEntry")));
+        StandIn navigator(*findCommand(QStringLiteral("InvoiceNavigator")));
+        const int user = fx::loginAs(QStringLiteral("Sales Rep"), {QStringLiteral("Order Navigator")});
+        fx::ScriptedMessages msgs;
+
+        TestWindow *open = openByCommand(QStringLiteral("OrderEntry"), QStringLiteral("frmOrderEntry"));
+        QVERIFY(open);
+        open->txtNote->setText(QStringLiteral("half typed"));
+        open->subWindow()->move(40, 30);
+
+        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this screen."), QStringLiteral("Invalid Permission"));
+        mdi()->commandAction(QStringLiteral("InvoiceNavigator"))->trigger();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(mdi()->area()->subWindowList().size(), 1);
+        QCOMPARE(mdi()->area()->activeSubWindow(), open->subWindow());
+        QCOMPARE(open->txtNote->text(), QStringLiteral("half typed"));
+        QCOMPARE(open->subWindow()->pos(), QPoint(40, 30));
+        QCOMPARE(open->loads, 1);
+
+        // Granted while logged in: the same command now opens its window, no new login.
+        fx::grant(user, QStringLiteral("Invoice Navigator"));
+        msgs.clear();
+        TestWindow *nav = openByCommand(QStringLiteral("InvoiceNavigator"), QStringLiteral("frmInvoiceNavigator"));
+        QVERIFY(nav);
+        QVERIFY(msgs.seen().isEmpty());
+        QVERIFY(!mdi()->child<frmLogin>(false));
+        QCOMPARE(MainMod::CurrentUser.ID, user);
+        QCOMPARE(open->txtNote->text(), QStringLiteral("half typed"));
+    }
+
+    void choosingAnOpenWindowReusesIt()
+    {
+        StandIn entry(*findCommand(QStringLiteral("ItemEntry")));
+        StandIn other(*findCommand(QStringLiteral("KitEntry")));
+        fx::loginAs(QStringLiteral("User"));
+        fx::ScriptedMessages msgs;
+
+        TestWindow *w = openByCommand(QStringLiteral("ItemEntry"), QStringLiteral("frmItemEntry"));
+        QVERIFY(w);
+        QCOMPARE(w->subWindow()->pos(), QPoint(0, 0));
+        w->txtNote->setText(QStringLiteral("Oak table"));
+        w->subWindow()->move(50, 40);
+        TestWindow *kit = openByCommand(QStringLiteral("KitEntry"), QStringLiteral("frmKitEntry"));
+        QCOMPARE(mdi()->area()->activeSubWindow(), kit->subWindow());
+
+        TestWindow *again = openByCommand(QStringLiteral("ItemEntry"), QStringLiteral("frmItemEntry"));
+        QCOMPARE(again, w);
+        QCOMPARE(w->loads, 1);
+        QCOMPARE(w->txtNote->text(), QStringLiteral("Oak table"));
+        QCOMPARE(w->subWindow()->pos(), QPoint(50, 40));
+        QCOMPARE(mdi()->area()->subWindowList().size(), 2);
+        // Brought to the front.
+        QCOMPARE(mdi()->area()->activeSubWindow(), w->subWindow());
+    }
+
+    void logOffLeavesOnlyFileAndExit()
+    {
+        // Before the first login, too.
+        checkLoggedOut();
+        fx::loginAs(QStringLiteral("Admin"));
+        for (QAction *a : allActions()) {
+            if (a->menu()) {
+                QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+                continue;
+            }
+            const CommandDef *c = findCommand(a->objectName());
+            QVERIFY(c);
+            // Only commands whose window or report is not built yet stay disabled.
+            const bool available = c->target.isEmpty() || MDI::isRegistered(c->target);
+            QVERIFY2(a->isEnabled() == available, qPrintable(a->objectName()));
+        }
+        QVERIFY(mdi()->commandAction(QStringLiteral("About"))->isEnabled());
+
+        mdi()->commandAction(QStringLiteral("LogOff"))->trigger();
+        checkLoggedOut();
+        QVERIFY(mdi()->child<frmLogin>(false));
+    }
+
+    void closingMainWindowRunsClosingActions()
+    {
+        StandIn a(*findCommand(QStringLiteral("OrderEntry")));
+        StandIn b(*findCommand(QStringLiteral("ShipmentEntry")));
+        fx::loginAs(QStringLiteral("User"));
+        QVERIFY(openByCommand(QStringLiteral("OrderEntry"), QStringLiteral("frmOrderEntry")));
+        QVERIFY(openByCommand(QStringLiteral("ShipmentEntry"), QStringLiteral("frmShipmentEntry")));
+
+        QVERIFY(mdi()->close());
+        g_closed.sort();
+        QCOMPARE(g_closed, (QStringList{"frmOrderEntry", "frmShipmentEntry"}));
+        QVERIFY(mdi()->area()->subWindowList().isEmpty());
+        QVERIFY(!MainMod::Exiting);
+    }
+
+    void exitRunsNoClosingActions_data()
+    {
+        QTest::addColumn<bool>("fromLogin");
+        QTest::newRow("File > Exit") << false;
+        QTest::newRow("login window's Close") << true;
+    }
+    void exitRunsNoClosingActions()
+    {
+        QFETCH(bool, fromLogin);
+        StandIn a(*findCommand(QStringLiteral("OrderEntry")));
+        fx::loginAs(QStringLiteral("User"));
+        QVERIFY(openByCommand(QStringLiteral("OrderEntry"), QStringLiteral("frmOrderEntry")));
+        int endings = 0;
+        MainMod::EndEventLoop = [&] { ++endings; };
+
+        if (fromLogin) {
+            mdi()->logOff();
+            mdi()->child<frmLogin>(false)->btnCancel->click();
+        } else {
+            mdi()->commandAction(QStringLiteral("Exit"))->trigger();
+        }
+        QCOMPARE(endings, 1);
+        QVERIFY(!db::isOpen());
+        // Whatever closes from here on runs nothing.
+        mdi()->close();
+        QVERIFY(g_closed.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_mdi)
+#include "tst_mdi.moc"
