@@ -125,6 +125,15 @@ std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &binds)
     return out;
 }
 
+QStringList column(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 QSqlRecord firstRow(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q = exec(sql, binds);

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <stdexcept>
@@ -36,6 +37,8 @@ QSqlQuery &execCached(const QString &sql, const QVariantList &binds = {});
 QVariant scalar(const QString &sql, const QVariantList &binds = {});
 // Every row of the result.
 std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &binds = {});
+// The first column of every row, as text (a list of names).
+QStringList column(const QString &sql, const QVariantList &binds = {});
 // The first row, or an empty record when there is none.
 QSqlRecord firstRow(const QString &sql, const QVariantList &binds = {});
 // The autonumber the last INSERT on this connection gave.

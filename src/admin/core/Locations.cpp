@@ -8,10 +8,7 @@ namespace Locations {
 
 QStringList names()
 {
-    QStringList out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Name FROM Location ORDER BY Name")))
-        out << r.value(0).toString();
-    return out;
+    return db::column(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
 }
 
 std::optional<LocationRecord> find(const QString &name)

@@ -29,10 +29,7 @@ QString sql(List list, const char *pattern)
 
 QStringList names(List list)
 {
-    QStringList out;
-    for (const QSqlRecord &r : db::rows(sql(list, "SELECT %2 FROM %1 ORDER BY %2")))
-        out << r.value(0).toString();
-    return out;
+    return db::column(sql(list, "SELECT %2 FROM %1 ORDER BY %2"));
 }
 
 bool contains(List list, const QString &name)

@@ -6,10 +6,7 @@ namespace Terms {
 
 QStringList names()
 {
-    QStringList out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Name FROM Term ORDER BY Name")))
-        out << r.value(0).toString();
-    return out;
+    return db::column(QStringLiteral("SELECT Name FROM Term ORDER BY Name"));
 }
 
 namespace {

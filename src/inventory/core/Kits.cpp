@@ -22,10 +22,7 @@ QList<ListEntry> activeItems()
 
 QStringList kitNames()
 {
-    QStringList out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT KitName FROM Kit ORDER BY KitName")))
-        out << r.value(0).toString();
-    return out;
+    return db::column(QStringLiteral("SELECT KitName FROM Kit ORDER BY KitName"));
 }
 
 std::optional<Kit> load(const QString &name)
