@@ -1,4 +1,5 @@
 #include "admin/frmLocationEntry.h"
+#include "shell/TypeAhead.h"
 #include "admin/core/Locations.h"
 #include "admin/core/ReferenceLists.h"
 #include "platform/FormKit.h"
@@ -33,6 +34,7 @@ frmLocationEntry::frmLocationEntry(QWidget *parent) : ChildForm(parent)
     txtCity = placeControl<QLineEdit>(this, "txtCity", left, 1320, width, 285);
     lblState = label("lblState", "State", 1710);
     cmbState = placeControl<QComboBox>(this, "cmbState", left, 1710, 1575, 315);
+    installTypeAhead(cmbState);
     lblZip = label("lblZip", "Zip", 2100);
     txtZip = placeControl<QLineEdit>(this, "txtZip", left, 2100, 1575, 285);
     lblDescription = label("lblDescription", "Description", 2490);
