@@ -2,7 +2,9 @@
 #include "shell/MDI.h"
 #include "shell/frmAbout.h"
 #include "shell/frmCompanyInfo.h"
+#include "shell/frmDBMaint.h"
 #include "shell/frmLogin.h"
+#include "admin/frmUserEntry.h"
 #include "inventory/frmKitEntry.h"
 #include "admin/frmListEntry.h"
 #include "admin/frmLocationEntry.h"
@@ -24,4 +26,6 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmStateEntry"), [] { return new frmStateEntry; });
     MDI::registerWindow(QStringLiteral("frmLocationEntry"), [] { return new frmLocationEntry; });
     MDI::registerWindow(QStringLiteral("frmTermsEntry"), [] { return new frmTermsEntry; });
+    MDI::registerWindow(QStringLiteral("frmUserEntry"), [] { return new frmUserEntry; });
+    MDI::registerWindow(QStringLiteral("frmDBMaint"), [] { return new frmDBMaint; });
 }

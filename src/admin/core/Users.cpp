@@ -1,0 +1,252 @@
+#include "admin/core/Users.h"
+#include "db/Database.h"
+#include "platform/core/AppSettings.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/core/Passwords.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Users {
+
+namespace {
+
+QString userTable()
+{
+    return db::ident(QStringLiteral("User"));
+}
+
+QStringList column(const QString &sql, const QVariantList &binds = {})
+{
+    QStringList out;
+    QSqlQuery q = db::exec(sql, binds);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+std::vector<Entry> entries(const QString &sql, const QVariantList &binds)
+{
+    std::vector<Entry> out;
+    QSqlQuery q = db::exec(sql, binds);
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    return out;
+}
+
+QString text(const QSqlRecord &r, const char *name)
+{
+    const QVariant v = r.value(QLatin1String(name));
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<int> count(const QSqlRecord &r, const char *name)
+{
+    const QVariant v = r.value(QLatin1String(name));
+    if (v.isNull())
+        return std::nullopt;
+    return printQuantity(v.toString());
+}
+
+bool seesCustomers(const QString &webPermission)
+{
+    return webPermission == QLatin1String("WebSalesRep") || webPermission == QLatin1String("WebCustomer");
+}
+
+} // namespace
+
+QStringList listedNames()
+{
+    const QString hidden = AppSettings::hiddenUserName();
+    QStringList names = column(QStringLiteral("SELECT Name FROM %1 ORDER BY Name").arg(userTable()));
+    // Only the exact name is hidden.
+    names.removeIf([&](const QString &n) { return n == hidden; });
+    return names;
+}
+
+QStringList userTypes()
+{
+    return column(QStringLiteral("SELECT Name FROM UserType ORDER BY Name"));
+}
+
+QStringList territories()
+{
+    return column(QStringLiteral("SELECT Name FROM Territory ORDER BY Name"));
+}
+
+QStringList states()
+{
+    return column(QStringLiteral("SELECT State FROM State ORDER BY State"));
+}
+
+QStringList activeCustomers()
+{
+    return column(QStringLiteral("SELECT Name FROM Customer WHERE Inactive = 0 ORDER BY Name"));
+}
+
+std::vector<Entry> allPermissions()
+{
+    return entries(QStringLiteral("SELECT ID, Name FROM Permission ORDER BY Name"), {});
+}
+
+std::optional<Record> findByName(const QString &name)
+{
+    const QSqlRecord r = db::firstRow(
+        db::limitOne(QStringLiteral("SELECT * FROM %1 WHERE Name = ? ORDER BY ID").arg(userTable())), {name});
+    if (r.isEmpty())
+        return std::nullopt;
+    Record u;
+    u.id = r.value(QStringLiteral("ID")).toLongLong();
+    u.name = text(r, "Name");
+    u.address1 = text(r, "Address1");
+    u.address2 = text(r, "Address2");
+    u.city = text(r, "City");
+    u.state = text(r, "State");
+    u.zip = text(r, "Zip");
+    u.phone = text(r, "Phone");
+    u.fax = text(r, "Fax");
+    u.email = text(r, "Email");
+    u.type = text(r, "Type");
+    u.territory = text(r, "Territory");
+    u.username = text(r, "Username");
+    u.webPermission = text(r, "WebPermission");
+    u.inactive = !r.value(QStringLiteral("Inactive")).isNull() && r.value(QStringLiteral("Inactive")).toLongLong() == 1;
+    u.salesOrderPrintQty = count(r, "SalesOrderPrintQty");
+    u.invoicePrintQty = count(r, "InvoicePrintQty");
+    u.packingSlipPrintQty = count(r, "PackingSlipPrintQty");
+    u.pickTicketPrintQty = count(r, "PickTicketPrintQty");
+    return u;
+}
+
+std::optional<QString> nameOf(qint64 id)
+{
+    const QSqlRecord r = db::firstRow(QStringLiteral("SELECT Name FROM %1 WHERE ID = ?").arg(userTable()), {id});
+    if (r.isEmpty())
+        return std::nullopt;
+    return text(r, "Name");
+}
+
+std::vector<Entry> permissionsNotGranted(qint64 userId)
+{
+    return entries(QStringLiteral("SELECT ID, Name FROM Permission WHERE ID NOT IN "
+                                  "(SELECT PermissionID FROM UserPermission WHERE UserID = ? AND PermissionID IS NOT NULL) "
+                                  "ORDER BY Name"),
+                   {userId});
+}
+
+std::vector<Entry> permissionsGranted(qint64 userId)
+{
+    return entries(QStringLiteral("SELECT UserPermission.PermissionID, Permission.Name FROM UserPermission "
+                                  "LEFT JOIN Permission ON UserPermission.PermissionID = Permission.ID "
+                                  "WHERE UserPermission.UserID = ? ORDER BY Permission.Name"),
+                   {userId});
+}
+
+QStringList customersNotShown(qint64 userId)
+{
+    return column(QStringLiteral("SELECT Name FROM Customer WHERE Name NOT IN "
+                                 "(SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? AND CustomerName IS NOT NULL) "
+                                 "ORDER BY Name"),
+                  {userId});
+}
+
+QStringList webCustomers(qint64 userId)
+{
+    return column(QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"),
+                  {userId});
+}
+
+bool usernameTaken(const QString &username, std::optional<qint64> exceptId)
+{
+    if (exceptId)
+        return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE Username = ? AND ID <> ?").arg(userTable())),
+                          {username, *exceptId})
+            .isValid();
+    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE Username = ?").arg(userTable())), {username})
+        .isValid();
+}
+
+std::optional<int> printQuantity(const QString &text)
+{
+    if (!isNumeric(text))
+        return std::nullopt;
+    const qint64 n = leadingInteger(text);
+    if (n < -32768 || n > 32767)
+        return std::nullopt;
+    return int(n);
+}
+
+qint64 save(const Save &s)
+{
+    const QString table = userTable();
+    db::Transaction tx;
+
+    qint64 id = 0;
+    const QVariant found = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? ORDER BY ID").arg(table)),
+                                      {s.name});
+    if (found.isValid()) {
+        id = found.toLongLong();
+    } else {
+        QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, DateEntered) VALUES (?, ?)").arg(table),
+                               {s.name, isoDate(Clock::today())});
+        id = db::lastInsertId(q);
+    }
+
+    QStringList sets;
+    QVariantList binds;
+    auto set = [&](const char *columnName, const QVariant &value) {
+        sets << QStringLiteral("%1 = ?").arg(QLatin1String(columnName));
+        binds << value;
+    };
+    auto setIfGiven = [&](const char *columnName, const QString &value) {
+        if (!value.isEmpty())
+            set(columnName, value);
+    };
+    setIfGiven("Address1", s.address1);
+    setIfGiven("Address2", s.address2);
+    setIfGiven("City", s.city);
+    setIfGiven("State", s.state);
+    setIfGiven("Zip", s.zip);
+    setIfGiven("Phone", s.phone);
+    setIfGiven("Fax", s.fax);
+    setIfGiven("Email", s.email);
+    set("Inactive", s.inactive ? 1 : 0);
+    set("Type", s.type);
+    if (s.type == QLatin1String("Sales Rep") && !s.territory.isEmpty())
+        set("Territory", s.territory);
+    setIfGiven("Username", s.username);
+    if (!s.password.isEmpty())
+        set("Password", Passwords::hash(s.password));
+    if (s.salesOrderPrintQty)
+        set("SalesOrderPrintQty", *s.salesOrderPrintQty);
+    if (s.invoicePrintQty)
+        set("InvoicePrintQty", *s.invoicePrintQty);
+    if (s.packingSlipPrintQty)
+        set("PackingSlipPrintQty", *s.packingSlipPrintQty);
+    if (s.pickTicketPrintQty)
+        set("PickTicketPrintQty", *s.pickTicketPrintQty);
+    set("WebPermission", s.webPermission);
+    binds << id;
+    db::exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))), binds);
+
+    db::exec(QStringLiteral("DELETE FROM UserPermission WHERE UserID = ?"), {id});
+    if (s.type != QLatin1String("Admin")) {
+        db::Prepared grant(QStringLiteral("INSERT INTO UserPermission (UserID, PermissionID) VALUES (?, ?)"));
+        for (qint64 p : s.permissionIds)
+            grant.run({id, p});
+    }
+
+    db::exec(QStringLiteral("DELETE FROM WebUserCustomers WHERE UserID = ?"), {id});
+    if (seesCustomers(s.webPermission)) {
+        db::Prepared add(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (?, ?)"));
+        for (const QString &c : s.webCustomerNames)
+            if (!c.isEmpty())
+                add.run({id, c});
+    }
+
+    tx.commit();
+    return id;
+}
+
+} // namespace Users

@@ -1,0 +1,71 @@
+#pragma once
+// The users, their desktop permissions and the customers their web access may see:
+// what the User Entry window reads and its save.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace Users {
+
+struct Entry {
+    qint64 id = 0;
+    QString name;
+};
+
+// Names of every user, inactive ones included, ordered by name, without the reserved one.
+QStringList listedNames();
+QStringList userTypes();
+QStringList territories();
+QStringList states();
+QStringList activeCustomers();
+std::vector<Entry> allPermissions();
+
+// A stored user as the window shows it. The password is never read out.
+struct Record {
+    qint64 id = 0;
+    QString name, address1, address2, city, state, zip, phone, fax, email;
+    QString type, territory, username, webPermission;
+    bool inactive = false;
+    std::optional<int> salesOrderPrintQty, invoicePrintQty, packingSlipPrintQty, pickTicketPrintQty;
+};
+
+// The user whose name equals the text, letter case aside.
+std::optional<Record> findByName(const QString &name);
+// The name of the user with that number.
+std::optional<QString> nameOf(qint64 id);
+
+std::vector<Entry> permissionsNotGranted(qint64 userId);
+std::vector<Entry> permissionsGranted(qint64 userId);
+// Every customer, inactive ones included, that the user's web access does not show.
+QStringList customersNotShown(qint64 userId);
+QStringList webCustomers(qint64 userId);
+
+// True when another user (not exceptId, when given) has this login name, letter case aside.
+bool usernameTaken(const QString &username, std::optional<qint64> exceptId);
+
+// What a save writes. Empty texts leave the stored value as it was (a new user's columns
+// stay empty); the password is stored hashed.
+struct Save {
+    QString name;
+    QString address1, address2, city, state, zip, phone, fax, email;
+    bool inactive = false;
+    QString type;
+    QString territory;          // written only for type "Sales Rep"
+    QString username, password;
+    std::optional<int> salesOrderPrintQty, invoicePrintQty, packingSlipPrintQty, pickTicketPrintQty;
+    QString webPermission;      // "WebAdmin", "WebSalesRep", "WebCustomer" or "None"
+    QList<qint64> permissionIds;   // in the order to store them; ignored for type "Admin"
+    QStringList webCustomerNames;  // stored only for "WebSalesRep" and "WebCustomer"
+};
+
+// Adds or updates the user named save.name with its permissions and web customers in one
+// transaction; returns the user's number. Throws db::Error.
+qint64 save(const Save &s);
+
+// A print quantity box's text as a count: a number that fits, or nothing.
+std::optional<int> printQuantity(const QString &text);
+
+} // namespace Users

@@ -1,0 +1,605 @@
+#include "admin/frmUserEntry.h"
+#include "admin/core/Users.h"
+#include "shell/MDI.h"
+#include "shell/core/MainMod.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, Qt::Alignment align = Qt::AlignRight)
+{
+    auto *l = placed<QLabel>(parent, name, x, y, w, 255);
+    l->setText(text);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit *textBox(QWidget *parent, const char *name, int x, int y, int w, int maxLength = 50)
+{
+    auto *t = placed<QLineEdit>(parent, name, x, y, w, 285);
+    if (maxLength > 0)
+        t->setMaxLength(maxLength);
+    return t;
+}
+
+QComboBox *dropDownList(QWidget *parent, const char *name, int x, int y, int w)
+{
+    auto *c = placed<QComboBox>(parent, name, x, y, w, 315);
+    c->setEditable(false);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+// A masked box into which nothing was typed reads as empty.
+QString maskedText(const QLineEdit *box)
+{
+    const QString t = box->text();
+    for (QChar c : t)
+        if (c.isDigit())
+            return t;
+    return {};
+}
+
+QString optionalCount(const std::optional<int> &n)
+{
+    return n ? QString::number(*n) : QString();
+}
+
+// Selects the entry with this text (exact letter case first); no entry when not listed.
+void selectText(QComboBox *box, const QString &text)
+{
+    int i = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        i = box->findText(text, Qt::MatchFixedString);
+    box->setCurrentIndex(i);
+}
+} // namespace
+
+frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmUserEntry"));
+    setWindowTitle(QStringLiteral("User Entry/Edit"));
+
+    // Left column.
+    Label1 = label(this, "Label1", QStringLiteral("Name"), 120, 150, 1035);
+    cmbName = placed<QComboBox>(this, "cmbName", 1230, 120, 2295, 315);
+    cmbName->setEditable(true);
+    cmbName->setInsertPolicy(QComboBox::NoInsert);
+    cmbName->setCompleter(nullptr);
+    Label2 = label(this, "Label2", QStringLiteral("Username"), 120, 510, 1035);
+    txtUsername = textBox(this, "txtUsername", 1230, 480, 2295);
+    Label3 = label(this, "Label3", QStringLiteral("Password"), 120, 870, 1035);
+    txtPassword = textBox(this, "txtPassword", 1230, 840, 2295);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    Label4 = label(this, "Label4", QStringLiteral("Phone"), 120, 1230, 1035);
+    txtPhone = textBox(this, "txtPhone", 1230, 1200, 2295, 0);
+    txtPhone->setInputMask(QStringLiteral("(000) 000-0000"));
+    Label5 = label(this, "Label5", QStringLiteral("Fax"), 120, 1590, 1035);
+    txtFax = textBox(this, "txtFax", 1230, 1560, 2295, 0);
+    txtFax->setInputMask(QStringLiteral("(000) 000-0000"));
+    Label6 = label(this, "Label6", QStringLiteral("Type"), 120, 1950, 1035);
+    cmbType = dropDownList(this, "cmbType", 1230, 1920, 2295);
+    Label7 = label(this, "Label7", QStringLiteral("Territory"), 120, 2310, 1035);
+    cmbTerritory = dropDownList(this, "cmbTerritory", 1230, 2280, 2295);
+    chkInactive = placed<QCheckBox>(this, "chkInactive", 1230, 2700, 1215, 255);
+    chkInactive->setText(QStringLiteral("Inactive"));
+
+    // Right column.
+    Label8 = label(this, "Label8", QStringLiteral("Address1"), 3600, 150, 855);
+    txtAddress1 = textBox(this, "txtAddress1", 4530, 120, 2535);
+    Label9 = label(this, "Label9", QStringLiteral("Address2"), 3600, 510, 855);
+    txtAddress2 = textBox(this, "txtAddress2", 4530, 480, 2535);
+    Label10 = label(this, "Label10", QStringLiteral("City"), 3600, 870, 855);
+    txtCity = textBox(this, "txtCity", 4530, 840, 2535);
+    Label11 = label(this, "Label11", QStringLiteral("State/Zip"), 3600, 1230, 855);
+    cmbState = dropDownList(this, "cmbState", 4530, 1200, 855);
+    txtZip = textBox(this, "txtZip", 5460, 1200, 1605);
+    Label12 = label(this, "Label12", QStringLiteral("Email"), 3600, 1590, 855);
+    txtEmail = textBox(this, "txtEmail", 4530, 1560, 2535);
+
+    Frame1 = placed<QGroupBox>(this, "Frame1", 3600, 1920, 3465, 1320);
+    Frame1->setTitle(QStringLiteral("Printing Preferences"));
+    Label13 = label(Frame1, "Label13", QStringLiteral("Sales Order Qty"), 60, 300, 1155);
+    txtSalesOrderPrintQty = textBox(Frame1, "txtSalesOrderPrintQty", 1260, 270, 435, 0);
+    Label14 = label(Frame1, "Label14", QStringLiteral("Invoice Qty"), 1740, 300, 1155);
+    txtInvoicePrintQty = textBox(Frame1, "txtInvoicePrintQty", 2940, 270, 435, 0);
+    Label15 = label(Frame1, "Label15", QStringLiteral("Pack. Slip Qty"), 60, 780, 1155);
+    txtPackingSlipPrintQty = textBox(Frame1, "txtPackingSlipPrintQty", 1260, 750, 435, 0);
+    Label16 = label(Frame1, "Label16", QStringLiteral("Pick Ticket Qty"), 1740, 780, 1155);
+    txtPickTicketPrintQty = textBox(Frame1, "txtPickTicketPrintQty", 2940, 750, 435, 0);
+
+    // The tab control with the desktop permissions and the web access.
+    SSTab1 = placed<QTabWidget>(this, "SSTab1", 120, 3360, 6945, 4560);
+    auto *desktop = new QWidget;
+    desktop->setObjectName(QStringLiteral("tabDesktop"));
+    auto *web = new QWidget;
+    web->setObjectName(QStringLiteral("tabWeb"));
+    SSTab1->addTab(desktop, QStringLiteral("Desktop Permissions"));
+    SSTab1->addTab(web, QStringLiteral("Web Access"));
+
+    Label17 = label(desktop, "Label17", QStringLiteral("All Permissions"), 120, 120, 2775, Qt::AlignLeft);
+    lstAllPermissions = placed<QListWidget>(desktop, "lstAllPermissions", 120, 390, 2775, 3555);
+    lstAllPermissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    btnAdd = placed<QPushButton>(desktop, "btnAdd", 3000, 900, 795, 375);
+    btnAdd->setText(QStringLiteral("Add >"));
+    btnRemove = placed<QPushButton>(desktop, "btnRemove", 3000, 1380, 795, 375);
+    btnRemove->setText(QStringLiteral("< Rem"));
+    btnAddAll = placed<QPushButton>(desktop, "btnAddAll", 3000, 2100, 795, 375);
+    btnAddAll->setText(QStringLiteral("Add >>"));
+    btnRemoveAll = placed<QPushButton>(desktop, "btnRemoveAll", 3000, 2580, 795, 375);
+    btnRemoveAll->setText(QStringLiteral("<< Rem"));
+    Label19 = label(desktop, "Label19", QStringLiteral("User Permissions"), 3900, 120, 2775, Qt::AlignLeft);
+    lstUserPermissions = placed<QListWidget>(desktop, "lstUserPermissions", 3900, 390, 2775, 3555);
+    lstUserPermissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstAllPermissionsID = placed<QListWidget>(desktop, "lstAllPermissionsID", 0, 0, 15, 15);
+    lstAllPermissionsID->hide();
+    lstUserPermissionsID = placed<QListWidget>(desktop, "lstUserPermissionsID", 0, 0, 15, 15);
+    lstUserPermissionsID->hide();
+
+    optNoWeb = placed<QRadioButton>(web, "optNoWeb", 120, 120, 1575, 255);
+    optNoWeb->setText(QStringLiteral("No Web Access"));
+    optWebAdmin = placed<QRadioButton>(web, "optWebAdmin", 1800, 120, 1335, 255);
+    optWebAdmin->setText(QStringLiteral("Web Admin"));
+    optWebSalesRep = placed<QRadioButton>(web, "optWebSalesRep", 3240, 120, 1575, 255);
+    optWebSalesRep->setText(QStringLiteral("Web Sales Rep"));
+    optWebCustomer = placed<QRadioButton>(web, "optWebCustomer", 4920, 120, 1575, 255);
+    optWebCustomer->setText(QStringLiteral("Web Customer"));
+    optNoWeb->setChecked(true);
+    Label20 = label(web, "Label20", QStringLiteral("All Customers"), 120, 540, 2775, Qt::AlignLeft);
+    lstAllCustomers = placed<QListWidget>(web, "lstAllCustomers", 120, 810, 2775, 3135);
+    lstAllCustomers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    btnAddCustomer = placed<QPushButton>(web, "btnAddCustomer", 3000, 1560, 795, 375);
+    btnAddCustomer->setText(QStringLiteral("Add >"));
+    btnRemoveCustomer = placed<QPushButton>(web, "btnRemoveCustomer", 3000, 2040, 795, 375);
+    btnRemoveCustomer->setText(QStringLiteral("< Rem"));
+    Label21 = label(web, "Label21", QStringLiteral("User Customers"), 3900, 540, 2775, Qt::AlignLeft);
+    lstUserCustomers = placed<QListWidget>(web, "lstUserCustomers", 3900, 810, 2775, 3135);
+    lstUserCustomers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    btnSave = placed<QPushButton>(this, "btnSave", 4440, 8040, 1455, 435);
+    btnSave->setText(QStringLiteral("Save And Close"));
+    btnExit = placed<QPushButton>(this, "btnExit", 5970, 8040, 1095, 435);
+    btnExit->setText(QStringLiteral("Exit"));
+    txtUserID = textBox(this, "txtUserID", 120, 8040, 735, 0);
+    txtUserID->hide();
+
+    setFixedSize(twips(7185), twips(8610));
+
+    connect(cmbName, &QComboBox::editTextChanged, this, &frmUserEntry::cmbName_Change);
+    cmbName->installEventFilter(this);
+    if (cmbName->lineEdit())
+        cmbName->lineEdit()->installEventFilter(this);
+    txtUsername->installEventFilter(this);
+    for (QLineEdit *box : {txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtPhone, txtFax})
+        box->installEventFilter(this);
+    connect(cmbType, &QComboBox::currentIndexChanged, this, &frmUserEntry::cmbType_Click);
+    for (QRadioButton *opt : {optNoWeb, optWebAdmin, optWebSalesRep, optWebCustomer})
+        connect(opt, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                EnableWebCustomers();
+        });
+    connect(btnAdd, &QPushButton::clicked, this, &frmUserEntry::btnAdd_Click);
+    connect(btnRemove, &QPushButton::clicked, this, &frmUserEntry::btnRemove_Click);
+    connect(btnAddAll, &QPushButton::clicked, this, &frmUserEntry::btnAddAll_Click);
+    connect(btnRemoveAll, &QPushButton::clicked, this, &frmUserEntry::btnRemoveAll_Click);
+    connect(btnAddCustomer, &QPushButton::clicked, this, &frmUserEntry::btnAddCustomer_Click);
+    connect(btnRemoveCustomer, &QPushButton::clicked, this, &frmUserEntry::btnRemoveCustomer_Click);
+    connect(btnSave, &QPushButton::clicked, this, &frmUserEntry::btnSave_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmUserEntry::btnExit_Click);
+}
+
+void frmUserEntry::loadActions()
+{
+    HourglassGuard wait;
+    if (QMdiSubWindow *sub = subWindow()) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint);
+        sub->adjustSize();
+    }
+    placeTwips(0, 0);
+    cmbTerritory->setEnabled(false);
+    setListBackground(cmbTerritory, false);
+    DisablePermissions();
+    guarded([this] { fillLists(); });
+    EnableWebCustomers();
+    guarded([this] { FillAllPermissions(); });
+    bool canEdit = true;
+    guarded([&] {
+        canEdit = MainMod::CurrentUser.Type == QLatin1String("Admin") || MainMod::HasPermission(QStringLiteral("User Entry"));
+    });
+    if (!canEdit)
+        enterOwnPasswordMode();
+}
+
+void frmUserEntry::fillLists()
+{
+    {
+        const QSignalBlocker block(cmbName);
+        cmbName->clear();
+        cmbName->addItems(Users::listedNames());
+        cmbName->setCurrentIndex(-1);
+        cmbName->setEditText(QString());
+    }
+    {
+        const QSignalBlocker block(cmbType);
+        cmbType->clear();
+        cmbType->addItems(Users::userTypes());
+        cmbType->setCurrentIndex(-1);
+    }
+    cmbTerritory->clear();
+    cmbTerritory->addItems(Users::territories());
+    cmbTerritory->setCurrentIndex(-1);
+    cmbState->clear();
+    cmbState->addItems(Users::states());
+    cmbState->setCurrentIndex(-1);
+    FillAllCustomers();
+}
+
+void frmUserEntry::enterOwnPasswordMode()
+{
+    m_ownPasswordMode = true;
+    guarded([this] {
+        if (const auto name = Users::nameOf(MainMod::CurrentUser.ID)) {
+            const QSignalBlocker block(cmbName);
+            cmbName->setEditText(*name);
+            LoadUser();
+        }
+    });
+    const auto widgets = findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("Label")) || name.startsWith(QLatin1String("qt_")))
+            continue;
+        w->setEnabled(false);
+    }
+    txtPassword->setEnabled(true);
+    btnSave->setEnabled(true);
+    btnExit->setEnabled(true);
+}
+
+bool frmUserEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // A popup list or another window taking over is not leaving the box.
+        const bool leaving = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+        QWidget *next = QApplication::focusWidget();
+        if (leaving && (watched == cmbName || watched == cmbName->lineEdit())) {
+            if (next != cmbName && next != cmbName->lineEdit())
+                cmbName_LostFocus();
+        } else if (leaving && watched == txtUsername) {
+            txtUsername_LostFocus();
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched); box && box != txtUsername && box != cmbName->lineEdit())
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmUserEntry::cmbName_LostFocus()
+{
+    // Only a different name replaces what is shown, so edits are not thrown away.
+    if (cmbName->currentText().compare(m_loadedName, Qt::CaseInsensitive) == 0)
+        return;
+    guarded([this] { LoadUser(); });
+}
+
+void frmUserEntry::cmbName_Change()
+{
+    if (m_checkingName)
+        return;
+    const QString text = cmbName->currentText();
+    if (!text.contains(QLatin1Char('\'')))
+        return;
+    Msg::show(QStringLiteral("You cannot use apostrophe in user names"), QStringLiteral("Invalid Input"));
+    // Removing the last character is itself a change: the check runs again on the rest.
+    cmbName->setEditText(text.left(text.size() - 1));
+}
+
+void frmUserEntry::ClearForm()
+{
+    cmbType->setCurrentIndex(-1);
+    cmbTerritory->setCurrentIndex(-1);
+    cmbState->setCurrentIndex(-1);
+    cmbTerritory->setEnabled(false);
+    setListBackground(cmbTerritory, false);
+    for (QLineEdit *box : {txtAddress1, txtAddress2, txtCity, txtZip, txtPhone, txtFax, txtEmail, txtUsername, txtPassword,
+                           txtUserID, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
+        box->clear();
+    chkInactive->setChecked(false);
+    lstAllPermissions->clear();
+    lstAllPermissionsID->clear();
+    lstUserPermissions->clear();
+    lstUserPermissionsID->clear();
+    lstAllCustomers->clear();
+    lstUserCustomers->clear();
+}
+
+void frmUserEntry::FillAllPermissions()
+{
+    for (const Users::Entry &p : Users::allPermissions()) {
+        lstAllPermissions->addItem(p.name);
+        lstAllPermissionsID->addItem(QString::number(p.id));
+    }
+}
+
+void frmUserEntry::FillAllCustomers()
+{
+    lstAllCustomers->addItems(Users::activeCustomers());
+}
+
+void frmUserEntry::LoadUser()
+{
+    ClearForm();
+    const QString typed = cmbName->currentText();
+    if (typed.isEmpty()) {
+        m_loadedName.clear();
+        return;
+    }
+    const std::optional<Users::Record> user = Users::findByName(typed);
+    if (!user) {
+        {
+            const QSignalBlocker block(cmbName);
+            cmbName->setCurrentIndex(-1);
+            cmbName->setEditText(typed);
+        }
+        ClearForm();
+        FillAllPermissions();
+        FillAllCustomers();
+        m_loadedName = typed;
+        return;
+    }
+    const Users::Record &u = *user;
+    txtUserID->setText(QString::number(u.id));
+    {
+        const QSignalBlocker block(cmbName);
+        cmbName->setEditText(u.name);
+    }
+    txtUsername->setText(u.username);
+    // The stored password is never shown; an empty box keeps it.
+    txtEmail->setText(u.email);
+    txtAddress1->setText(u.address1);
+    txtAddress2->setText(u.address2);
+    txtCity->setText(u.city);
+    txtZip->setText(u.zip);
+    txtPhone->setText(u.phone);
+    txtFax->setText(u.fax);
+    selectText(cmbType, u.type);
+    cmbType_Click();
+    selectText(cmbState, u.state);
+    chkInactive->setChecked(u.inactive);
+    if (!u.territory.isEmpty())
+        selectText(cmbTerritory, u.territory);
+    txtSalesOrderPrintQty->setText(optionalCount(u.salesOrderPrintQty));
+    txtInvoicePrintQty->setText(optionalCount(u.invoicePrintQty));
+    txtPackingSlipPrintQty->setText(optionalCount(u.packingSlipPrintQty));
+    txtPickTicketPrintQty->setText(optionalCount(u.pickTicketPrintQty));
+    for (const Users::Entry &p : Users::permissionsNotGranted(u.id)) {
+        lstAllPermissions->addItem(p.name);
+        lstAllPermissionsID->addItem(QString::number(p.id));
+    }
+    for (const Users::Entry &p : Users::permissionsGranted(u.id)) {
+        lstUserPermissions->addItem(p.name);
+        lstUserPermissionsID->addItem(QString::number(p.id));
+    }
+    if (u.webPermission == QLatin1String("WebAdmin"))
+        optWebAdmin->setChecked(true);
+    else if (u.webPermission == QLatin1String("WebSalesRep"))
+        optWebSalesRep->setChecked(true);
+    else if (u.webPermission == QLatin1String("WebCustomer"))
+        optWebCustomer->setChecked(true);
+    else
+        optNoWeb->setChecked(true);
+    EnableWebCustomers();
+    lstAllCustomers->addItems(Users::customersNotShown(u.id));
+    lstUserCustomers->addItems(Users::webCustomers(u.id));
+    m_loadedName = u.name;
+}
+
+void frmUserEntry::setListBackground(QWidget *w, bool enabled)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, enabled ? QColor(255, 255, 255) : QApplication::palette().color(QPalette::Button));
+    w->setPalette(pal);
+}
+
+void frmUserEntry::EnablePermissions()
+{
+    for (QListWidget *l : {lstAllPermissions, lstUserPermissions}) {
+        l->setEnabled(true);
+        setListBackground(l, true);
+    }
+    for (QPushButton *b : {btnAdd, btnRemove, btnAddAll, btnRemoveAll})
+        b->setEnabled(true);
+}
+
+void frmUserEntry::DisablePermissions()
+{
+    for (QListWidget *l : {lstAllPermissions, lstUserPermissions}) {
+        l->setEnabled(false);
+        setListBackground(l, false);
+    }
+    for (QPushButton *b : {btnAdd, btnRemove, btnAddAll, btnRemoveAll})
+        b->setEnabled(false);
+}
+
+void frmUserEntry::cmbType_Click()
+{
+    const QString type = cmbType->currentIndex() < 0 ? QString() : cmbType->currentText();
+    const bool salesRep = type == QLatin1String("Sales Rep");
+    cmbTerritory->setEnabled(salesRep);
+    setListBackground(cmbTerritory, salesRep);
+    if (salesRep || type == QLatin1String("User"))
+        EnablePermissions();
+    else
+        DisablePermissions();
+}
+
+void frmUserEntry::EnableWebCustomers()
+{
+    const bool on = optWebSalesRep->isChecked() || optWebCustomer->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{lstAllCustomers, lstUserCustomers, btnAddCustomer, btnRemoveCustomer})
+        w->setEnabled(on);
+}
+
+void frmUserEntry::txtUsername_LostFocus()
+{
+    if (m_checkingUsername)
+        return;
+    const QString name = txtUsername->text();
+    // An empty box names nobody.
+    if (name.isEmpty())
+        return;
+    m_checkingUsername = true;
+    bool taken = false;
+    const bool ok = guarded([&] {
+        std::optional<qint64> except;
+        if (!txtUserID->text().isEmpty())
+            except = txtUserID->text().toLongLong();
+        taken = Users::usernameTaken(name, except);
+    });
+    if (ok && taken) {
+        Msg::show(QStringLiteral("This username already exists.  Please choose a different username."),
+                  QStringLiteral("Username Exists"));
+        txtUsername->clear();
+        txtUsername->setFocus();
+    }
+    m_checkingUsername = false;
+}
+
+void frmUserEntry::movePermissions(QListWidget *from, QListWidget *fromID, QListWidget *to, QListWidget *toID, bool selectedOnly)
+{
+    if (selectedOnly && from->currentRow() < 0)
+        return;
+    for (int row = from->count() - 1; row >= 0; --row) {
+        if (selectedOnly && !from->item(row)->isSelected())
+            continue;
+        QListWidgetItem *item = from->takeItem(row);
+        QListWidgetItem *id = row < fromID->count() ? fromID->takeItem(row) : nullptr;
+        to->addItem(item);
+        toID->addItem(id ? id : new QListWidgetItem);
+    }
+}
+
+void frmUserEntry::btnAdd_Click()
+{
+    movePermissions(lstAllPermissions, lstAllPermissionsID, lstUserPermissions, lstUserPermissionsID, true);
+}
+
+void frmUserEntry::btnRemove_Click()
+{
+    movePermissions(lstUserPermissions, lstUserPermissionsID, lstAllPermissions, lstAllPermissionsID, true);
+}
+
+void frmUserEntry::btnAddAll_Click()
+{
+    movePermissions(lstAllPermissions, lstAllPermissionsID, lstUserPermissions, lstUserPermissionsID, false);
+}
+
+void frmUserEntry::btnRemoveAll_Click()
+{
+    movePermissions(lstUserPermissions, lstUserPermissionsID, lstAllPermissions, lstAllPermissionsID, false);
+}
+
+void frmUserEntry::moveCustomer(QListWidget *from, QListWidget *to)
+{
+    const int row = from->currentRow();
+    if (row < 0 || from->item(row)->text().isEmpty())
+        return;
+    to->addItem(from->takeItem(row));
+}
+
+void frmUserEntry::btnAddCustomer_Click()
+{
+    moveCustomer(lstAllCustomers, lstUserCustomers);
+}
+
+void frmUserEntry::btnRemoveCustomer_Click()
+{
+    moveCustomer(lstUserCustomers, lstAllCustomers);
+}
+
+QString frmUserEntry::webPermissionValue() const
+{
+    if (optWebAdmin->isChecked())
+        return QStringLiteral("WebAdmin");
+    if (optWebSalesRep->isChecked())
+        return QStringLiteral("WebSalesRep");
+    if (optWebCustomer->isChecked())
+        return QStringLiteral("WebCustomer");
+    return QStringLiteral("None");
+}
+
+void frmUserEntry::btnSave_Click()
+{
+    if (cmbName->currentText().isEmpty() || cmbState->currentText().isEmpty() || cmbType->currentText().isEmpty()) {
+        Msg::show(QStringLiteral("Name, State, and Type are Required."), QStringLiteral("Required Fields"));
+        return;
+    }
+    Users::Save s;
+    s.name = cmbName->currentText();
+    s.address1 = txtAddress1->text();
+    s.address2 = txtAddress2->text();
+    s.city = txtCity->text();
+    s.state = cmbState->currentText();
+    s.zip = txtZip->text();
+    s.phone = maskedText(txtPhone);
+    s.fax = maskedText(txtFax);
+    s.email = txtEmail->text();
+    s.inactive = chkInactive->isChecked();
+    s.type = cmbType->currentText();
+    s.territory = cmbTerritory->currentIndex() < 0 ? QString() : cmbTerritory->currentText();
+    s.username = txtUsername->text();
+    s.password = txtPassword->text();
+    s.salesOrderPrintQty = Users::printQuantity(txtSalesOrderPrintQty->text());
+    s.invoicePrintQty = Users::printQuantity(txtInvoicePrintQty->text());
+    s.packingSlipPrintQty = Users::printQuantity(txtPackingSlipPrintQty->text());
+    s.pickTicketPrintQty = Users::printQuantity(txtPickTicketPrintQty->text());
+    s.webPermission = webPermissionValue();
+    for (int row = lstUserPermissionsID->count() - 1; row >= 0; --row) {
+        bool ok = false;
+        const qint64 id = lstUserPermissionsID->item(row)->text().toLongLong(&ok);
+        if (ok)
+            s.permissionIds << id;
+    }
+    for (int row = 0; row < lstUserCustomers->count(); ++row)
+        s.webCustomerNames << lstUserCustomers->item(row)->text();
+
+    qint64 id = 0;
+    {
+        HourglassGuard wait;
+        if (!guarded([&] { id = Users::save(s); }))
+            return;
+    }
+    txtUserID->setText(QString::number(id));
+    closeForm();
+}
+
+void frmUserEntry::btnExit_Click()
+{
+    closeForm();
+}

@@ -1,0 +1,154 @@
+#include "orders/core/OrderStatus.h"
+#include "db/Database.h"
+
+#include <QHash>
+#include <vector>
+
+namespace {
+bool isWholeNumberText(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+} // namespace
+
+namespace OrderStatus {
+
+namespace {
+
+struct OrderRow {
+    qint64 id = 0;
+    Inputs in;
+};
+
+// Reads what the rule needs for one order (orderId > 0) or for every order whose stored
+// status is neither "Void" nor empty (orderId == 0). The same statements serve both, so
+// the single call and the maintenance run cannot drift apart.
+std::vector<OrderRow> readInputs(qint64 orderId)
+{
+    const bool one = orderId > 0;
+    const QVariantList binds = one ? QVariantList{orderId} : QVariantList{};
+
+    std::vector<OrderRow> orders;
+    QHash<qint64, int> index;
+    {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT ID, Total, Status FROM Orders")
+                                   + (one ? QStringLiteral(" WHERE ID = ?") : QString()),
+                               binds);
+        while (q.next()) {
+            if (!one) {
+                // Compared exactly, as the order window compares it.
+                const QVariant status = q.value(2);
+                if (status.isNull() || status.toString() == QLatin1String("Void"))
+                    continue;
+            }
+            OrderRow r;
+            r.id = q.value(0).toLongLong();
+            r.in.total = Money::fromVariant(q.value(1));
+            index.insert(r.id, int(orders.size()));
+            orders.push_back(r);
+        }
+    }
+    if (orders.empty())
+        return orders;
+
+    {
+        // Shipped per line counts what the shipments recorded, reversals included.
+        QSqlQuery q = db::exec(
+            QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
+                           "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
+                           "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi")
+                + (one ? QStringLiteral(" WHERE oi.OrderID = ?") : QString()),
+            binds);
+        while (q.next()) {
+            const auto it = index.constFind(q.value(0).toLongLong());
+            if (it == index.constEnd())
+                continue;
+            Inputs &in = orders[size_t(*it)].in;
+            const double quantity = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
+            const double shipped = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+            if (quantity != shipped)
+                in.allShipped = false;
+            if (shipped != 0.0)
+                in.someShipped = true;
+        }
+    }
+
+    {
+        // An empty Amount or Adjustment counts as 0; the other still counts.
+        QSqlQuery q = db::exec(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
+                                              "INNER JOIN Invoice i ON p.Invoice = i.ID")
+                                   + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString()),
+                               binds);
+        while (q.next()) {
+            const auto it = index.constFind(q.value(0).toLongLong());
+            if (it == index.constEnd())
+                continue;
+            Inputs &in = orders[size_t(*it)].in;
+            in.paid += Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2));
+        }
+    }
+    return orders;
+}
+
+} // namespace
+
+QString decide(const Inputs &in)
+{
+    if (!in.allShipped)
+        return in.someShipped ? QStringLiteral("Partially Shipped") : QStringLiteral("Open");
+    if (in.paid.cents() == 0)
+        return QStringLiteral("Fully Shipped");
+    if (in.paid.sameCents(in.total))
+        return QStringLiteral("Paid");
+    return QStringLiteral("Partially Paid");
+}
+
+QString update(qint64 orderId)
+{
+    if (orderId <= 0)
+        return {};
+    const std::vector<OrderRow> rows = readInputs(orderId);
+    if (rows.empty())
+        return {};
+    const QString status = decide(rows.front().in);
+    db::exec(QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?"), {status, orderId});
+    return status;
+}
+
+qint64 orderOfInvoice(qint64 invoiceId)
+{
+    const QVariant v = db::scalar(QStringLiteral("SELECT OrderID FROM Invoice WHERE ID = ?"), {invoiceId});
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+int updateAll()
+{
+    db::Transaction tx;
+    const std::vector<OrderRow> rows = readInputs(0);
+    db::Prepared write(QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?"));
+    for (const OrderRow &r : rows)
+        write.run({decide(r.in), r.id});
+    tx.commit();
+    return int(rows.size());
+}
+
+} // namespace OrderStatus
+
+void MainMod::UpdateOrderStatus(QString &orderId, const QString &invoiceId)
+{
+    qint64 id = 0;
+    if (orderId.trimmed().isEmpty()) {
+        qint64 invoice = 0;
+        if (!isWholeNumberText(invoiceId, &invoice))
+            return;
+        id = OrderStatus::orderOfInvoice(invoice);
+        if (id <= 0)
+            return;
+        orderId = QString::number(id);
+    } else if (!isWholeNumberText(orderId, &id)) {
+        return;
+    }
+    OrderStatus::update(id);
+}

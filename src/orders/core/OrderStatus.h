@@ -1,0 +1,42 @@
+#pragma once
+// The order status rule: an order's status from what its lines have shipped and what has
+// been paid on its invoices. Order save, shipment save, payment receipt and database
+// maintenance all call it.
+
+#include "platform/core/Money.h"
+
+#include <QString>
+
+namespace OrderStatus {
+
+// What the rule reads of one order.
+struct Inputs {
+    bool allShipped = true;    // every line shipped exactly its quantity (an order without lines is)
+    bool someShipped = false;  // some line has a shipped sum other than 0 (negative included)
+    Money paid;                // Amount + Adjustment of the payments on the order's invoices
+    Money total;               // the order's stored Total
+};
+
+// "Open", "Partially Shipped", "Fully Shipped", "Paid" or "Partially Paid". Amounts are
+// compared in cents.
+QString decide(const Inputs &in);
+
+// Recomputes and stores the status of one order, whatever its stored status was.
+// Returns the status written, or an empty text when there is no such order.
+QString update(qint64 orderId);
+
+// The order an invoice belongs to; 0 when there is no such invoice or it names none.
+qint64 orderOfInvoice(qint64 invoiceId);
+
+// Recomputes every order whose stored status is neither "Void" nor empty, with prepared
+// statements inside one transaction (joins the caller's). Returns how many were written.
+int updateAll();
+
+} // namespace OrderStatus
+
+namespace MainMod {
+// The shared entry point. With an order number, recomputes that order. With an empty order
+// number, finds the order through the invoice number and puts its number into orderId.
+// Nothing is written when no order can be named.
+void UpdateOrderStatus(QString &orderId, const QString &invoiceId);
+}

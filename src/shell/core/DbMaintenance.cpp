@@ -1,0 +1,154 @@
+#include "shell/core/DbMaintenance.h"
+#include "db/Database.h"
+#include "orders/core/OrderStatus.h"
+#include "platform/core/AppSettings.h"
+#include "platform/core/Format.h"
+#include "platform/core/Money.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace DbMaintenance {
+
+namespace {
+
+qint64 skipOneNumber(const QString &table)
+{
+    db::Transaction tx;
+    QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::ident(table)));
+    const qint64 id = db::lastInsertId(q);
+    // Delete the row just added by its number, never "the last row".
+    db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(db::ident(table)), {id});
+    tx.commit();
+    return id;
+}
+
+} // namespace
+
+void updateOrderItemCosts(const QDate &from, const QDate &to)
+{
+    // A stored date may carry a time of day; everything before the day after "to" is in.
+    struct Line {
+        QVariant orderId, itemNumber;
+        QVariant cost;
+        double quantity = 0;
+    };
+    std::vector<Line> lines;
+    const QString select = QStringLiteral(
+        "SELECT oi.OrderID, oi.ItemNumber, oi.Quantity, "
+        "CASE WHEN o.SalesType = 'Container' THEN it.FactoryCost ELSE it.LandedCost END "
+        "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
+        "LEFT JOIN Item it ON oi.Item = it.ID "
+        "WHERE o.OrderDate >= ? AND o.OrderDate < ? AND o.SalesType IN ('Container', 'Regular')");
+    db::Transaction tx;
+    {
+        QSqlQuery q = db::exec(select, {isoDate(from), isoDate(to.addDays(1))});
+        while (q.next()) {
+            Line l;
+            l.orderId = q.value(0);
+            l.itemNumber = q.value(1);
+            l.quantity = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+            l.cost = q.value(3);
+            lines.push_back(l);
+        }
+    }
+    db::Prepared write(QStringLiteral("UPDATE OrderItems SET CostEach = ?, CostExt = ? WHERE OrderID = ? AND ItemNumber = ?"));
+    for (const Line &l : lines) {
+        if (l.cost.isNull()) {
+            // No such item: the line gets no cost, as a join onto nothing gives.
+            write.run({QVariant(), QVariant(), l.orderId, l.itemNumber});
+            continue;
+        }
+        const Money each = Money::fromVariant(l.cost);
+        write.run({each.toVariant(), each.times(l.quantity).toVariant(), l.orderId, l.itemNumber});
+    }
+    tx.commit();
+}
+
+qint64 addOneToInvoice()
+{
+    return skipOneNumber(QStringLiteral("Invoice"));
+}
+
+qint64 addOneToPackingSlip()
+{
+    return skipOneNumber(QStringLiteral("Shipment"));
+}
+
+QList<qint64> voidOrderList()
+{
+    // An INI value with commas comes back as a list; a single number as text.
+    const QVariant v = AppSettings::value(QStringLiteral("Maintenance/VoidOrders"));
+    QStringList parts;
+    if (v.typeId() == QMetaType::QStringList)
+        parts = v.toStringList();
+    else
+        parts = v.toString().split(QLatin1Char(','));
+    QList<qint64> out;
+    for (const QString &p : parts) {
+        bool ok = false;
+        const qint64 n = p.trimmed().toLongLong(&ok);
+        if (ok && n > 0)
+            out << n;
+    }
+    return out;
+}
+
+void updateOrderStatus(const QList<qint64> &voidOrders)
+{
+    db::Transaction tx;
+    OrderStatus::updateAll();
+    if (!voidOrders.isEmpty()) {
+        db::Prepared voidOne(QStringLiteral("UPDATE Orders SET Status = 'Void' WHERE ID = ?"));
+        for (qint64 id : voidOrders)
+            voidOne.run({id});
+    }
+    tx.commit();
+}
+
+void rebuildSpokenFor()
+{
+    struct Group {
+        QString location;
+        QVariant item;
+        qint64 notShipped = 0;
+    };
+    std::vector<Group> groups;
+    db::Transaction tx;
+    {
+        // Every line counts, whatever its order's status. Lines whose order names no
+        // location (or has gone) have nowhere to be committed and are passed over.
+        QSqlQuery q = db::exec(QStringLiteral(
+            "SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
+            "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
+            "WHERE o.Location IS NOT NULL AND o.Location <> '' AND oi.Item IS NOT NULL "
+            "GROUP BY o.Location, oi.Item"));
+        while (q.next()) {
+            Group g;
+            g.location = q.value(0).toString();
+            g.item = q.value(1);
+            g.notShipped = qRound64(q.value(2).toDouble());
+            if (g.notShipped != 0)
+                groups.push_back(g);
+        }
+    }
+    db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = 0"));
+    db::Prepared set(QStringLiteral("UPDATE ItemLocation SET SpokenFor = ? WHERE Item = ? AND Location = ?"));
+    db::Prepared add(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, ?, ?)"));
+    for (const Group &g : groups) {
+        set.run({g.notShipped, g.item, g.location});
+        if (set.rowsAffected() == 0)
+            add.run({g.item, g.location, g.notShipped});
+    }
+    tx.commit();
+}
+
+void fixItemNames()
+{
+    db::Transaction tx;
+    db::exec(QStringLiteral("UPDATE OrderItems SET ItemName = (SELECT Name FROM Item WHERE Item.ID = OrderItems.Item)"));
+    db::exec(QStringLiteral("UPDATE ShipmentItems SET ItemName = (SELECT Name FROM Item WHERE Item.ID = ShipmentItems.Item)"));
+    tx.commit();
+}
+
+} // namespace DbMaintenance

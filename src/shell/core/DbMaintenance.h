@@ -1,0 +1,35 @@
+#pragma once
+// The repair operations of the database maintenance window. Each runs as one transaction
+// and throws db::Error when a statement fails (nothing of it is then kept).
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace DbMaintenance {
+
+// Order lines of orders dated from..to (both included) get the item's current cost:
+// FactoryCost on "Container" orders, LandedCost on "Regular" ones; CostExt = cost x Quantity.
+void updateOrderItemCosts(const QDate &from, const QDate &to);
+
+// Adds a blank invoice (packing slip) row and deletes exactly that row, so the next number
+// is one higher. Returns the number skipped.
+qint64 addOneToInvoice();
+qint64 addOneToPackingSlip();
+
+// The orders "Update Order Status" voids: the setting "Maintenance/VoidOrders", a
+// comma-separated list of order numbers, empty unless an administrator lists them.
+QList<qint64> voidOrderList();
+// Recomputes the status of every order that is neither "Void" nor empty, then voids the
+// listed orders.
+void updateOrderStatus(const QList<qint64> &voidOrders);
+
+// Sets every SpokenFor to what the order lines leave unshipped at that location
+// (0 where nothing is outstanding); adds a stock row where one is missing. Writes no
+// movement rows. Running it twice gives the same figures.
+void rebuildSpokenFor();
+
+// Copies the items' current names onto order and shipment lines.
+void fixItemNames();
+
+} // namespace DbMaintenance

@@ -1,0 +1,142 @@
+#include "shell/frmDBMaint.h"
+#include "shell/core/DbMaintenance.h"
+#include "shell/core/MainMod.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+#include "platform/core/Clock.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <optional>
+
+namespace {
+template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
+    return widget;
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name, int x, int y)
+{
+    auto *d = placed<QDateEdit>(parent, name, x, y, 1455, 315);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    return d;
+}
+} // namespace
+
+frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmDBMaint"));
+    setWindowTitle(QStringLiteral("Database Maintenance"));
+
+    Frame1 = placed<QGroupBox>(this, "Frame1", 120, 60, 6225, 2235);
+    Frame1->setTitle(QStringLiteral("Update Order Item Costs"));
+    Label1 = placed<QLabel>(Frame1, "Label1", 120, 300, 5985, 1095);
+    Label1->setWordWrap(true);
+    Label1->setText(QStringLiteral(
+        "This will update the Order Item Costs to match the current Item cost based on Container or Regular sale as "
+        "Factory or Landed Cost Respectively. BE ABSOLUTELY CERTAIN YOU WISH TO DO THIS BEFORE YOU CLICK APPLY, THIS "
+        "FUNCTION CANNOT BE UNDONE!!"));
+    Label2 = placed<QLabel>(Frame1, "Label2", 120, 1440, 1875, 255);
+    Label2->setText(QStringLiteral("Beginning Order Date:"));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dtStart = datePicker(Frame1, "dtStart", 2040, 1410);
+    Label3 = placed<QLabel>(Frame1, "Label3", 120, 1800, 1875, 255);
+    Label3->setText(QStringLiteral("Ending Order Date:"));
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dtEnd = datePicker(Frame1, "dtEnd", 2040, 1770);
+    btnOk = placed<QPushButton>(Frame1, "btnOk", 4680, 1650, 1215, 435);
+    btnOk->setText(QStringLiteral("Apply"));
+
+    Frame2 = placed<QGroupBox>(this, "Frame2", 120, 2340, 6225, 855);
+    Frame2->setTitle(QStringLiteral("Make Invoice Number and Packing Slip Number Match"));
+    btnPS = placed<QPushButton>(Frame2, "btnPS", 240, 300, 2655, 435);
+    btnPS->setText(QStringLiteral("Add 1 to Packing Slip"));
+    btnInvoice = placed<QPushButton>(Frame2, "btnInvoice", 3330, 300, 2655, 435);
+    btnInvoice->setText(QStringLiteral("Add 1 to Invoice"));
+
+    Frame3 = placed<QGroupBox>(this, "Frame3", 120, 3240, 6225, 855);
+    Frame3->setTitle(QStringLiteral("Change Order Status for All Orders"));
+    btnOrderStatus = placed<QPushButton>(Frame3, "btnOrderStatus", 1785, 300, 2655, 435);
+    btnOrderStatus->setText(QStringLiteral("Update Order Status"));
+
+    Frame4 = placed<QGroupBox>(this, "Frame4", 120, 4140, 6225, 855);
+    Frame4->setTitle(QStringLiteral("Inventory"));
+    btnRebuildSpokenFor = placed<QPushButton>(Frame4, "btnRebuildSpokenFor", 240, 300, 2655, 435);
+    btnRebuildSpokenFor->setText(QStringLiteral("Rebuild Spoken For Numbers"));
+    btnFixItemNames = placed<QPushButton>(Frame4, "btnFixItemNames", 3330, 300, 2655, 435);
+    btnFixItemNames->setText(QStringLiteral("Fix Item Names"));
+
+    setFixedSize(twips(6465), twips(5025));
+
+    connect(btnOk, &QPushButton::clicked, this, &frmDBMaint::btnOk_Click);
+    connect(btnInvoice, &QPushButton::clicked, this, &frmDBMaint::btnInvoice_Click);
+    connect(btnPS, &QPushButton::clicked, this, &frmDBMaint::btnPS_Click);
+    connect(btnOrderStatus, &QPushButton::clicked, this, &frmDBMaint::btnOrderStatus_Click);
+    connect(btnRebuildSpokenFor, &QPushButton::clicked, this, &frmDBMaint::btnRebuildSpokenFor_Click);
+    connect(btnFixItemNames, &QPushButton::clicked, this, &frmDBMaint::btnFixItemNames_Click);
+}
+
+void frmDBMaint::loadActions()
+{
+    if (QMdiSubWindow *sub = subWindow()) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint);
+        sub->adjustSize();
+    }
+    dtStart->setDate(Clock::today());
+    dtEnd->setDate(Clock::today());
+}
+
+void frmDBMaint::run(const char *refusal, bool hourglass, const std::function<void()> &operation)
+{
+    bool allowed = false;
+    if (!guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("DB Maint")); }))
+        return;
+    if (!allowed) {
+        Msg::refuse(refusal);
+        return;
+    }
+    std::optional<HourglassGuard> wait;
+    if (hourglass)
+        wait.emplace();
+    guarded(operation);
+}
+
+void frmDBMaint::btnOk_Click()
+{
+    const QDate from = dtStart->date();
+    const QDate to = dtEnd->date();
+    run(MainMod::kRefuseRunReport, true, [&] { DbMaintenance::updateOrderItemCosts(from, to); });
+}
+
+void frmDBMaint::btnInvoice_Click()
+{
+    run(MainMod::kRefuseOperation, false, [] { DbMaintenance::addOneToInvoice(); });
+}
+
+void frmDBMaint::btnPS_Click()
+{
+    run(MainMod::kRefuseOperation, false, [] { DbMaintenance::addOneToPackingSlip(); });
+}
+
+void frmDBMaint::btnOrderStatus_Click()
+{
+    run(MainMod::kRefuseOperation, true, [] { DbMaintenance::updateOrderStatus(DbMaintenance::voidOrderList()); });
+}
+
+void frmDBMaint::btnRebuildSpokenFor_Click()
+{
+    run(MainMod::kRefuseOperation, true, [] { DbMaintenance::rebuildSpokenFor(); });
+}
+
+void frmDBMaint::btnFixItemNames_Click()
+{
+    run(MainMod::kRefuseOperation, true, [] { DbMaintenance::fixItemNames(); });
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The database maintenance window: six repair operations, one per button.
+
+#include "platform/ChildForm.h"
+
+#include <functional>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class frmDBMaint : public ChildForm {
+    Q_OBJECT
+public:
+    explicit frmDBMaint(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    QGroupBox *Frame1;
+    QLabel *Label1;
+    QLabel *Label2;
+    QDateEdit *dtStart;
+    QLabel *Label3;
+    QDateEdit *dtEnd;
+    QPushButton *btnOk;
+    QGroupBox *Frame2;
+    QPushButton *btnPS;
+    QPushButton *btnInvoice;
+    QGroupBox *Frame3;
+    QPushButton *btnOrderStatus;
+    QGroupBox *Frame4;
+    QPushButton *btnRebuildSpokenFor;
+    QPushButton *btnFixItemNames;
+
+public slots:
+    void btnOk_Click();
+    void btnInvoice_Click();
+    void btnPS_Click();
+    void btnOrderStatus_Click();
+    void btnRebuildSpokenFor_Click();
+    void btnFixItemNames_Click();
+
+private:
+    // Runs one operation after the "DB Maint" check; failures are shown and nothing is kept.
+    void run(const char *refusal, bool hourglass, const std::function<void()> &operation);
+};
