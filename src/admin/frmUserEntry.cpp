@@ -21,17 +21,9 @@
 #include <QTimer>
 
 namespace {
-template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
-    return widget;
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, Qt::Alignment align = Qt::AlignRight)
 {
-    auto *l = placed<QLabel>(parent, name, x, y, w, 255);
+    auto *l = placeControl<QLabel>(parent, name, x, y, w, 255);
     l->setText(text);
     l->setAlignment(align | Qt::AlignVCenter);
     return l;
@@ -39,7 +31,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
 
 QLineEdit *textBox(QWidget *parent, const char *name, int x, int y, int w, int maxLength = 50)
 {
-    auto *t = placed<QLineEdit>(parent, name, x, y, w, 285);
+    auto *t = placeControl<QLineEdit>(parent, name, x, y, w, 285);
     if (maxLength > 0)
         t->setMaxLength(maxLength);
     return t;
@@ -47,7 +39,7 @@ QLineEdit *textBox(QWidget *parent, const char *name, int x, int y, int w, int m
 
 QComboBox *dropDownList(QWidget *parent, const char *name, int x, int y, int w)
 {
-    auto *c = placed<QComboBox>(parent, name, x, y, w, 315);
+    auto *c = placeControl<QComboBox>(parent, name, x, y, w, 315);
     c->setEditable(false);
     c->setInsertPolicy(QComboBox::NoInsert);
     return c;
@@ -85,7 +77,7 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
 
     // Left column.
     Label1 = label(this, "Label1", QStringLiteral("Name"), 120, 150, 1035);
-    cmbName = placed<QComboBox>(this, "cmbName", 1230, 120, 2295, 315);
+    cmbName = placeControl<QComboBox>(this, "cmbName", 1230, 120, 2295, 315);
     cmbName->setEditable(true);
     cmbName->setInsertPolicy(QComboBox::NoInsert);
     cmbName->setCompleter(nullptr);
@@ -104,7 +96,7 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     cmbType = dropDownList(this, "cmbType", 1230, 1920, 2295);
     Label7 = label(this, "Label7", QStringLiteral("Territory"), 120, 2310, 1035);
     cmbTerritory = dropDownList(this, "cmbTerritory", 1230, 2280, 2295);
-    chkInactive = placed<QCheckBox>(this, "chkInactive", 1230, 2700, 1215, 255);
+    chkInactive = placeControl<QCheckBox>(this, "chkInactive", 1230, 2700, 1215, 255);
     chkInactive->setText(QStringLiteral("Inactive"));
 
     // Right column.
@@ -120,7 +112,7 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     Label12 = label(this, "Label12", QStringLiteral("Email"), 3600, 1590, 855);
     txtEmail = textBox(this, "txtEmail", 4530, 1560, 2535);
 
-    Frame1 = placed<QGroupBox>(this, "Frame1", 3600, 1920, 3465, 1320);
+    Frame1 = placeControl<QGroupBox>(this, "Frame1", 3600, 1920, 3465, 1320);
     Frame1->setTitle(QStringLiteral("Printing Preferences"));
     Label13 = label(Frame1, "Label13", QStringLiteral("Sales Order Qty"), 60, 300, 1155);
     txtSalesOrderPrintQty = textBox(Frame1, "txtSalesOrderPrintQty", 1260, 270, 435, 0);
@@ -132,7 +124,7 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     txtPickTicketPrintQty = textBox(Frame1, "txtPickTicketPrintQty", 2940, 750, 435, 0);
 
     // The tab control with the desktop permissions and the web access.
-    SSTab1 = placed<QTabWidget>(this, "SSTab1", 120, 3360, 6945, 4560);
+    SSTab1 = placeControl<QTabWidget>(this, "SSTab1", 120, 3360, 6945, 4560);
     auto *desktop = new QWidget;
     desktop->setObjectName(QStringLiteral("tabDesktop"));
     auto *web = new QWidget;
@@ -141,47 +133,47 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     SSTab1->addTab(web, QStringLiteral("Web Access"));
 
     Label17 = label(desktop, "Label17", QStringLiteral("All Permissions"), 120, 120, 2775, Qt::AlignLeft);
-    lstAllPermissions = placed<QListWidget>(desktop, "lstAllPermissions", 120, 390, 2775, 3555);
+    lstAllPermissions = placeControl<QListWidget>(desktop, "lstAllPermissions", 120, 390, 2775, 3555);
     lstAllPermissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    btnAdd = placed<QPushButton>(desktop, "btnAdd", 3000, 900, 795, 375);
+    btnAdd = placeControl<QPushButton>(desktop, "btnAdd", 3000, 900, 795, 375);
     btnAdd->setText(QStringLiteral("Add >"));
-    btnRemove = placed<QPushButton>(desktop, "btnRemove", 3000, 1380, 795, 375);
+    btnRemove = placeControl<QPushButton>(desktop, "btnRemove", 3000, 1380, 795, 375);
     btnRemove->setText(QStringLiteral("< Rem"));
-    btnAddAll = placed<QPushButton>(desktop, "btnAddAll", 3000, 2100, 795, 375);
+    btnAddAll = placeControl<QPushButton>(desktop, "btnAddAll", 3000, 2100, 795, 375);
     btnAddAll->setText(QStringLiteral("Add >>"));
-    btnRemoveAll = placed<QPushButton>(desktop, "btnRemoveAll", 3000, 2580, 795, 375);
+    btnRemoveAll = placeControl<QPushButton>(desktop, "btnRemoveAll", 3000, 2580, 795, 375);
     btnRemoveAll->setText(QStringLiteral("<< Rem"));
     Label19 = label(desktop, "Label19", QStringLiteral("User Permissions"), 3900, 120, 2775, Qt::AlignLeft);
-    lstUserPermissions = placed<QListWidget>(desktop, "lstUserPermissions", 3900, 390, 2775, 3555);
+    lstUserPermissions = placeControl<QListWidget>(desktop, "lstUserPermissions", 3900, 390, 2775, 3555);
     lstUserPermissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstAllPermissionsID = placed<QListWidget>(desktop, "lstAllPermissionsID", 0, 0, 15, 15);
+    lstAllPermissionsID = placeControl<QListWidget>(desktop, "lstAllPermissionsID", 0, 0, 15, 15);
     lstAllPermissionsID->hide();
-    lstUserPermissionsID = placed<QListWidget>(desktop, "lstUserPermissionsID", 0, 0, 15, 15);
+    lstUserPermissionsID = placeControl<QListWidget>(desktop, "lstUserPermissionsID", 0, 0, 15, 15);
     lstUserPermissionsID->hide();
 
-    optNoWeb = placed<QRadioButton>(web, "optNoWeb", 120, 120, 1575, 255);
+    optNoWeb = placeControl<QRadioButton>(web, "optNoWeb", 120, 120, 1575, 255);
     optNoWeb->setText(QStringLiteral("No Web Access"));
-    optWebAdmin = placed<QRadioButton>(web, "optWebAdmin", 1800, 120, 1335, 255);
+    optWebAdmin = placeControl<QRadioButton>(web, "optWebAdmin", 1800, 120, 1335, 255);
     optWebAdmin->setText(QStringLiteral("Web Admin"));
-    optWebSalesRep = placed<QRadioButton>(web, "optWebSalesRep", 3240, 120, 1575, 255);
+    optWebSalesRep = placeControl<QRadioButton>(web, "optWebSalesRep", 3240, 120, 1575, 255);
     optWebSalesRep->setText(QStringLiteral("Web Sales Rep"));
-    optWebCustomer = placed<QRadioButton>(web, "optWebCustomer", 4920, 120, 1575, 255);
+    optWebCustomer = placeControl<QRadioButton>(web, "optWebCustomer", 4920, 120, 1575, 255);
     optWebCustomer->setText(QStringLiteral("Web Customer"));
     optNoWeb->setChecked(true);
     Label20 = label(web, "Label20", QStringLiteral("All Customers"), 120, 540, 2775, Qt::AlignLeft);
-    lstAllCustomers = placed<QListWidget>(web, "lstAllCustomers", 120, 810, 2775, 3135);
+    lstAllCustomers = placeControl<QListWidget>(web, "lstAllCustomers", 120, 810, 2775, 3135);
     lstAllCustomers->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    btnAddCustomer = placed<QPushButton>(web, "btnAddCustomer", 3000, 1560, 795, 375);
+    btnAddCustomer = placeControl<QPushButton>(web, "btnAddCustomer", 3000, 1560, 795, 375);
     btnAddCustomer->setText(QStringLiteral("Add >"));
-    btnRemoveCustomer = placed<QPushButton>(web, "btnRemoveCustomer", 3000, 2040, 795, 375);
+    btnRemoveCustomer = placeControl<QPushButton>(web, "btnRemoveCustomer", 3000, 2040, 795, 375);
     btnRemoveCustomer->setText(QStringLiteral("< Rem"));
     Label21 = label(web, "Label21", QStringLiteral("User Customers"), 3900, 540, 2775, Qt::AlignLeft);
-    lstUserCustomers = placed<QListWidget>(web, "lstUserCustomers", 3900, 810, 2775, 3135);
+    lstUserCustomers = placeControl<QListWidget>(web, "lstUserCustomers", 3900, 810, 2775, 3135);
     lstUserCustomers->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    btnSave = placed<QPushButton>(this, "btnSave", 4440, 8040, 1455, 435);
+    btnSave = placeControl<QPushButton>(this, "btnSave", 4440, 8040, 1455, 435);
     btnSave->setText(QStringLiteral("Save And Close"));
-    btnExit = placed<QPushButton>(this, "btnExit", 5970, 8040, 1095, 435);
+    btnExit = placeControl<QPushButton>(this, "btnExit", 5970, 8040, 1095, 435);
     btnExit->setText(QStringLiteral("Exit"));
     txtUserID = textBox(this, "txtUserID", 120, 8040, 735, 0);
     txtUserID->hide();

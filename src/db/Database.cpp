@@ -174,23 +174,6 @@ QString likeEscaped(const QString &text)
     return out;
 }
 
-Prepared::Prepared(const QString &sql) : m_sql(sql), m_query(connection())
-{
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql))
-        throw Error(describe(m_query.lastError(), sql));
-}
-
-QSqlQuery &Prepared::run(const QVariantList &binds)
-{
-    m_query.finish();
-    for (int i = 0; i < binds.size(); ++i)
-        m_query.bindValue(i, binds.at(i));
-    if (!m_query.exec())
-        throw Error(describe(m_query.lastError(), m_sql));
-    return m_query;
-}
-
 Transaction::Transaction()
 {
     if (g_transactionDepth == 0) {

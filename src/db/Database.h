@@ -50,20 +50,6 @@ QString limitOne(const QString &selectSql);    // appends the engine's "first ro
 QString likeEscaped(const QString &text);      // text with LIKE wildcards escaped by '\'
 inline const char *likeEscapeClause() { return " ESCAPE '\\'"; }
 
-// A statement prepared once and run many times with new bound values (bulk work
-// inside one transaction). Throws db::Error like exec().
-class Prepared {
-public:
-    explicit Prepared(const QString &sql);
-    // Runs with these values; the query stays valid until the next run.
-    QSqlQuery &run(const QVariantList &binds);
-    int rowsAffected() const { return m_query.numRowsAffected(); }
-
-private:
-    QString m_sql;
-    QSqlQuery m_query;
-};
-
 // Rolls back unless commit() was called. Nested guards join the outer one.
 class Transaction {
 public:

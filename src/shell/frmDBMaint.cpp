@@ -13,17 +13,9 @@
 #include <optional>
 
 namespace {
-template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
-    return widget;
-}
-
 QDateEdit *datePicker(QWidget *parent, const char *name, int x, int y)
 {
-    auto *d = placed<QDateEdit>(parent, name, x, y, 1455, 315);
+    auto *d = placeControl<QDateEdit>(parent, name, x, y, 1455, 315);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     return d;
@@ -35,42 +27,42 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frmDBMaint"));
     setWindowTitle(QStringLiteral("Database Maintenance"));
 
-    Frame1 = placed<QGroupBox>(this, "Frame1", 120, 60, 6225, 2235);
+    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 60, 6225, 2235);
     Frame1->setTitle(QStringLiteral("Update Order Item Costs"));
-    Label1 = placed<QLabel>(Frame1, "Label1", 120, 300, 5985, 1095);
+    Label1 = placeControl<QLabel>(Frame1, "Label1", 120, 300, 5985, 1095);
     Label1->setWordWrap(true);
     Label1->setText(QStringLiteral(
         "This will update the Order Item Costs to match the current Item cost based on Container or Regular sale as "
         "Factory or Landed Cost Respectively. BE ABSOLUTELY CERTAIN YOU WISH TO DO THIS BEFORE YOU CLICK APPLY, THIS "
         "FUNCTION CANNOT BE UNDONE!!"));
-    Label2 = placed<QLabel>(Frame1, "Label2", 120, 1440, 1875, 255);
+    Label2 = placeControl<QLabel>(Frame1, "Label2", 120, 1440, 1875, 255);
     Label2->setText(QStringLiteral("Beginning Order Date:"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dtStart = datePicker(Frame1, "dtStart", 2040, 1410);
-    Label3 = placed<QLabel>(Frame1, "Label3", 120, 1800, 1875, 255);
+    Label3 = placeControl<QLabel>(Frame1, "Label3", 120, 1800, 1875, 255);
     Label3->setText(QStringLiteral("Ending Order Date:"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dtEnd = datePicker(Frame1, "dtEnd", 2040, 1770);
-    btnOk = placed<QPushButton>(Frame1, "btnOk", 4680, 1650, 1215, 435);
+    btnOk = placeControl<QPushButton>(Frame1, "btnOk", 4680, 1650, 1215, 435);
     btnOk->setText(QStringLiteral("Apply"));
 
-    Frame2 = placed<QGroupBox>(this, "Frame2", 120, 2340, 6225, 855);
+    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 2340, 6225, 855);
     Frame2->setTitle(QStringLiteral("Make Invoice Number and Packing Slip Number Match"));
-    btnPS = placed<QPushButton>(Frame2, "btnPS", 240, 300, 2655, 435);
+    btnPS = placeControl<QPushButton>(Frame2, "btnPS", 240, 300, 2655, 435);
     btnPS->setText(QStringLiteral("Add 1 to Packing Slip"));
-    btnInvoice = placed<QPushButton>(Frame2, "btnInvoice", 3330, 300, 2655, 435);
+    btnInvoice = placeControl<QPushButton>(Frame2, "btnInvoice", 3330, 300, 2655, 435);
     btnInvoice->setText(QStringLiteral("Add 1 to Invoice"));
 
-    Frame3 = placed<QGroupBox>(this, "Frame3", 120, 3240, 6225, 855);
+    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 3240, 6225, 855);
     Frame3->setTitle(QStringLiteral("Change Order Status for All Orders"));
-    btnOrderStatus = placed<QPushButton>(Frame3, "btnOrderStatus", 1785, 300, 2655, 435);
+    btnOrderStatus = placeControl<QPushButton>(Frame3, "btnOrderStatus", 1785, 300, 2655, 435);
     btnOrderStatus->setText(QStringLiteral("Update Order Status"));
 
-    Frame4 = placed<QGroupBox>(this, "Frame4", 120, 4140, 6225, 855);
+    Frame4 = placeControl<QGroupBox>(this, "Frame4", 120, 4140, 6225, 855);
     Frame4->setTitle(QStringLiteral("Inventory"));
-    btnRebuildSpokenFor = placed<QPushButton>(Frame4, "btnRebuildSpokenFor", 240, 300, 2655, 435);
+    btnRebuildSpokenFor = placeControl<QPushButton>(Frame4, "btnRebuildSpokenFor", 240, 300, 2655, 435);
     btnRebuildSpokenFor->setText(QStringLiteral("Rebuild Spoken For Numbers"));
-    btnFixItemNames = placed<QPushButton>(Frame4, "btnFixItemNames", 3330, 300, 2655, 435);
+    btnFixItemNames = placeControl<QPushButton>(Frame4, "btnFixItemNames", 3330, 300, 2655, 435);
     btnFixItemNames->setText(QStringLiteral("Fix Item Names"));
 
     setFixedSize(twips(6465), twips(5025));

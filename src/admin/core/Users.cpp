@@ -232,17 +232,15 @@ qint64 save(const Save &s)
 
     db::exec(QStringLiteral("DELETE FROM UserPermission WHERE UserID = ?"), {id});
     if (s.type != QLatin1String("Admin")) {
-        db::Prepared grant(QStringLiteral("INSERT INTO UserPermission (UserID, PermissionID) VALUES (?, ?)"));
         for (qint64 p : s.permissionIds)
-            grant.run({id, p});
+            db::execCached(QStringLiteral("INSERT INTO UserPermission (UserID, PermissionID) VALUES (?, ?)"), {id, p});
     }
 
     db::exec(QStringLiteral("DELETE FROM WebUserCustomers WHERE UserID = ?"), {id});
     if (seesCustomers(s.webPermission)) {
-        db::Prepared add(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (?, ?)"));
         for (const QString &c : s.webCustomerNames)
             if (!c.isEmpty())
-                add.run({id, c});
+                db::execCached(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (?, ?)"), {id, c});
     }
 
     tx.commit();

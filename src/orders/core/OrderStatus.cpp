@@ -113,7 +113,7 @@ QString update(qint64 orderId)
     if (rows.empty())
         return {};
     const QString status = decide(rows.front().in);
-    db::exec(QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?"), {status, orderId});
+    db::execCached(QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?"), {status, orderId});
     return status;
 }
 
@@ -127,9 +127,9 @@ int updateAll()
 {
     db::Transaction tx;
     const std::vector<OrderRow> rows = readInputs(0);
-    db::Prepared write(QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?"));
+    const QString write = QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?");
     for (const OrderRow &r : rows)
-        write.run({decide(r.in), r.id});
+        db::execCached(write, {decide(r.in), r.id});
     tx.commit();
     return int(rows.size());
 }

@@ -1,10 +1,12 @@
 #include "shell/core/DbMaintenance.h"
 #include "db/Database.h"
+#include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <vector>
 
@@ -52,15 +54,15 @@ void updateOrderItemCosts(const QDate &from, const QDate &to)
             lines.push_back(l);
         }
     }
-    db::Prepared write(QStringLiteral("UPDATE OrderItems SET CostEach = ?, CostExt = ? WHERE OrderID = ? AND ItemNumber = ?"));
+    const QString write = QStringLiteral("UPDATE OrderItems SET CostEach = ?, CostExt = ? WHERE OrderID = ? AND ItemNumber = ?");
     for (const Line &l : lines) {
         if (l.cost.isNull()) {
-            // No such item: the line gets no cost, as a join onto nothing gives.
-            write.run({QVariant(), QVariant(), l.orderId, l.itemNumber});
+            // No such item (or no cost): the line gets no cost, as a join onto nothing gives.
+            db::execCached(write, {QVariant(), QVariant(), l.orderId, l.itemNumber});
             continue;
         }
         const Money each = Money::fromVariant(l.cost);
-        write.run({each.toVariant(), each.times(l.quantity).toVariant(), l.orderId, l.itemNumber});
+        db::execCached(write, {each.toVariant(), each.times(l.quantity).toVariant(), l.orderId, l.itemNumber});
     }
     tx.commit();
 }
@@ -99,9 +101,8 @@ void updateOrderStatus(const QList<qint64> &voidOrders)
     db::Transaction tx;
     OrderStatus::updateAll();
     if (!voidOrders.isEmpty()) {
-        db::Prepared voidOne(QStringLiteral("UPDATE Orders SET Status = 'Void' WHERE ID = ?"));
         for (qint64 id : voidOrders)
-            voidOne.run({id});
+            db::execCached(QStringLiteral("UPDATE Orders SET Status = 'Void' WHERE ID = ?"), {id});
     }
     tx.commit();
 }
@@ -109,11 +110,15 @@ void updateOrderStatus(const QList<qint64> &voidOrders)
 void rebuildSpokenFor()
 {
     struct Group {
+        qint32 item = 0;
         QString location;
-        QVariant item;
         qint64 notShipped = 0;
     };
+    auto key = [](qint64 item, const QString &location) {
+        return QString::number(item) + QLatin1Char('\n') + location.toCaseFolded();
+    };
     std::vector<Group> groups;
+    QSet<QString> reached;
     db::Transaction tx;
     {
         // Every line counts, whatever its order's status. Lines whose order names no
@@ -126,20 +131,34 @@ void rebuildSpokenFor()
         while (q.next()) {
             Group g;
             g.location = q.value(0).toString();
-            g.item = q.value(1);
+            g.item = qint32(q.value(1).toLongLong());
             g.notShipped = qRound64(q.value(2).toDouble());
-            if (g.notShipped != 0)
-                groups.push_back(g);
+            if (g.notShipped == 0)
+                continue;
+            reached.insert(key(g.item, g.location));
+            groups.push_back(g);
         }
     }
-    db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = 0"));
-    db::Prepared set(QStringLiteral("UPDATE ItemLocation SET SpokenFor = ? WHERE Item = ? AND Location = ?"));
-    db::Prepared add(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, ?, ?)"));
-    for (const Group &g : groups) {
-        set.run({g.notShipped, g.item, g.location});
-        if (set.rowsAffected() == 0)
-            add.run({g.item, g.location, g.notShipped});
+    // Figures nothing is outstanding for go back to 0, so the result is the same however
+    // often it runs.
+    struct Row {
+        qint32 item;
+        QString location;
+    };
+    std::vector<Row> stale;
+    {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE SpokenFor IS NULL OR SpokenFor <> 0"));
+        while (q.next()) {
+            const qint32 item = qint32(q.value(0).toLongLong());
+            const QString location = q.value(1).toString();
+            if (!reached.contains(key(item, location)))
+                stale.push_back({item, location});
+        }
     }
+    for (const Row &r : stale)
+        StockLedger::setUnlogged(r.item, r.location, StockFigure::SpokenFor, 0);
+    for (const Group &g : groups)
+        StockLedger::setUnlogged(g.item, g.location, StockFigure::SpokenFor, g.notShipped);
     tx.commit();
 }
 
