@@ -1,0 +1,454 @@
+// The User Entry window: loading, the checks, the type and web rules, the save.
+#include "Fixture.h"
+
+#include "admin/frmUserEntry.h"
+#include "db/Database.h"
+#include "platform/core/AppSettings.h"
+#include "shell/MDI.h"
+#include "shell/core/MainMod.h"
+#include "shell/core/Passwords.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using Msg::Answer;
+
+class tst_userentry : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+
+    frmUserEntry *open()
+    {
+        return qobject_cast<frmUserEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmUserEntry")));
+    }
+    static void leave(QWidget *w)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &out);
+    }
+    static void typeName(frmUserEntry *w, const QString &name)
+    {
+        w->cmbName->setEditText(name);
+        leave(w->cmbName);
+    }
+    static QStringList texts(const QListWidget *l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    static void select(QListWidget *l, const QStringList &names)
+    {
+        l->clearSelection();
+        for (int i = 0; i < l->count(); ++i)
+            if (names.contains(l->item(i)->text())) {
+                l->setCurrentRow(i, QItemSelectionModel::Select);
+            }
+    }
+    static QVariant column(int id, const char *name)
+    {
+        return db::scalar(QStringLiteral("SELECT %1 FROM \"User\" WHERE ID = ?").arg(QLatin1String(name)), {id});
+    }
+    static QStringList permissionsOf(qint64 id)
+    {
+        QStringList out;
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT p.Name FROM UserPermission up JOIN Permission p "
+                                                           "ON p.ID = up.PermissionID WHERE up.UserID = ? ORDER BY p.Name"),
+                                            {id}))
+            out << r.value(0).toString();
+        return out;
+    }
+    static QStringList webCustomersOf(qint64 id)
+    {
+        QStringList out;
+        for (const QSqlRecord &r : db::rows(
+                 QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"), {id}))
+            out << r.value(0).toString();
+        return out;
+    }
+    int userCount() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toInt(); }
+    bool isOpen() { return m_db->mdi()->findWindow(QStringLiteral("frmUserEntry")) != nullptr; }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>();
+        for (const char *s : {"NY", "CA"})
+            db::exec(QStringLiteral("INSERT INTO State (State) VALUES (?)"), {QLatin1String(s)});
+        for (const char *t : {"East", "West"})
+            db::exec(QStringLiteral("INSERT INTO Territory (Name) VALUES (?)"), {QLatin1String(t)});
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0), ('Bolt', 0), ('Gone Ltd', 1)"));
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        QApplication::processEvents();
+    }
+
+    void requiredFields_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("no name") << "" << "NY" << "User";
+        QTest::newRow("no state") << "Dana" << "" << "User";
+        QTest::newRow("no type") << "Dana" << "NY" << "";
+    }
+    void requiredFields()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, state);
+        QFETCH(QString, type);
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        typeName(w, name);
+        w->cmbState->setCurrentIndex(w->cmbState->findText(state));
+        w->cmbType->setCurrentIndex(w->cmbType->findText(type));
+        w->txtEmail->setText(QStringLiteral("d@example.com"));
+        const int before = userCount();
+        msgs.expect(Answer::OK, QStringLiteral("Name, State, and Type are Required."), QStringLiteral("Required Fields"));
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::None));
+        QCOMPARE(userCount(), before);
+        QVERIFY(isOpen());
+        QCOMPARE(w->txtEmail->text(), QStringLiteral("d@example.com"));
+    }
+
+    void usernameCheck()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::addUser(QStringLiteral("Bob"), QStringLiteral("Bob.Smith"), QStringLiteral("pw"), QStringLiteral("User"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+
+        // Another user's login name in other letter case is refused and the box emptied.
+        typeName(w, QStringLiteral("Ann"));
+        w->txtUsername->setText(QStringLiteral("BOB.SMITH"));
+        msgs.expect(Answer::OK, QStringLiteral("This username already exists.  Please choose a different username."),
+                    QStringLiteral("Username Exists"));
+        leave(w->txtUsername);
+        QCOMPARE(msgs.seen().size(), 1);
+        QVERIFY(w->txtUsername->text().isEmpty());
+
+        // An empty box and the user's own login name pass.
+        leave(w->txtUsername);
+        typeName(w, QStringLiteral("Bob"));
+        QCOMPARE(w->txtUsername->text(), QStringLiteral("Bob.Smith"));
+        w->txtUsername->setText(QStringLiteral("bob.smith"));
+        leave(w->txtUsername);
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(w->txtUsername->text(), QStringLiteral("bob.smith"));
+    }
+
+    void apostropheRefused()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        msgs.answerAll(Answer::OK);
+        w->cmbName->setEditText(QStringLiteral("O'Brien"));
+        // Characters go from the end until no apostrophe is left.
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("O"));
+        QCOMPARE(msgs.seen().size(), 6);
+        for (const Msg::Request &r : msgs.seen()) {
+            QCOMPARE(r.text, QStringLiteral("You cannot use apostrophe in user names"));
+            QCOMPARE(r.title, QStringLiteral("Invalid Input"));
+        }
+    }
+
+    void newUserAndTypeRule_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("territoryEnabled");
+        QTest::addColumn<bool>("permissionsEnabled");
+        QTest::addColumn<QVariant>("territory");
+        QTest::addColumn<QStringList>("permissions");
+        const QStringList granted{QStringLiteral("Item Entry"), QStringLiteral("Order Entry")};
+        QTest::newRow("Sales Rep") << "Sales Rep" << true << true << QVariant(QStringLiteral("East")) << granted;
+        QTest::newRow("User") << "User" << false << true << QVariant() << granted;
+        QTest::newRow("Admin") << "Admin" << false << false << QVariant() << QStringList();
+    }
+    void newUserAndTypeRule()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, territoryEnabled);
+        QFETCH(bool, permissionsEnabled);
+        QFETCH(QVariant, territory);
+        QFETCH(QStringList, permissions);
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        const int allPermissions = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")).toInt();
+        QCOMPARE(w->lstAllPermissions->count(), allPermissions);
+        QCOMPARE(texts(w->lstAllCustomers), (QStringList{"Acme", "Bolt"}));
+
+        typeName(w, QStringLiteral("Dana"));
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("Dana"));
+        QVERIFY(w->txtUserID->text().isEmpty());
+        QCOMPARE(w->lstAllPermissions->count(), allPermissions);
+        QCOMPARE(w->lstAllPermissionsID->count(), allPermissions);
+
+        // Granted as a sales rep first; an Admin keeps none of them.
+        w->cmbType->setCurrentIndex(w->cmbType->findText(QStringLiteral("Sales Rep")));
+        w->cmbTerritory->setCurrentIndex(w->cmbTerritory->findText(QStringLiteral("East")));
+        select(w->lstAllPermissions, {QStringLiteral("Item Entry"), QStringLiteral("Order Entry")});
+        w->btnAdd->click();
+        QCOMPARE(w->lstUserPermissions->count(), 2);
+        w->lstUserPermissions->clearSelection();   // saved whether selected or not
+
+        w->cmbType->setCurrentIndex(w->cmbType->findText(type));
+        QCOMPARE(w->cmbTerritory->isEnabled(), territoryEnabled);
+        QCOMPARE(w->lstAllPermissions->isEnabled(), permissionsEnabled);
+        QCOMPARE(w->btnAddAll->isEnabled(), permissionsEnabled);
+        w->cmbState->setCurrentIndex(w->cmbState->findText(QStringLiteral("NY")));
+        w->txtSalesOrderPrintQty->setText(QStringLiteral("2"));
+        w->txtInvoicePrintQty->setText(QStringLiteral("many"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QVERIFY(!isOpen());
+
+        const int id = db::scalar(QStringLiteral("SELECT ID FROM \"User\" WHERE Name = 'Dana'")).toInt();
+        QVERIFY(id > 0);
+        QCOMPARE(column(id, "Type").toString(), type);
+        QCOMPARE(column(id, "Territory"), territory.isValid() ? territory : QVariant(QMetaType(QMetaType::QString)));
+        QCOMPARE(column(id, "DateEntered").toString(), QStringLiteral("2026-12-13"));
+        QCOMPARE(column(id, "SalesOrderPrintQty").toInt(), 2);
+        QVERIFY(column(id, "InvoicePrintQty").isNull());
+        QCOMPARE(column(id, "WebPermission").toString(), QStringLiteral("None"));
+        QCOMPARE(permissionsOf(id), permissions);
+    }
+
+    void adminLosesStoredPermissions()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const int carl = fx::addUser(QStringLiteral("Carl"), QStringLiteral("carl"), QStringLiteral("pw"), QStringLiteral("User"),
+                                     {QStringLiteral("Item Entry"), QStringLiteral("DB Maint")});
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'CA' WHERE ID = ?"), {carl});
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        typeName(w, QStringLiteral("carl"));
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("Carl"));
+        QCOMPARE(texts(w->lstUserPermissions), (QStringList{"DB Maint", "Item Entry"}));
+        QCOMPARE(w->lstAllPermissions->count() + w->lstUserPermissions->count(),
+                 db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")).toInt());
+        w->cmbType->setCurrentIndex(w->cmbType->findText(QStringLiteral("Admin")));
+        w->btnSave->click();
+        QCOMPARE(column(carl, "Type").toString(), QStringLiteral("Admin"));
+        QVERIFY(permissionsOf(carl).isEmpty());
+        QCOMPARE(userCount(), 2);
+    }
+
+    void passwordNeverShownEmptyKeeps()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const int eve = fx::addUser(QStringLiteral("Eve"), QStringLiteral("eve"), QStringLiteral("Secret1"), QStringLiteral("User"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'NY', Address1 = '1 Main St', PickTicketPrintQty = 4 WHERE ID = ?"),
+                 {eve});
+        const QString storedHash = column(eve, "Password").toString();
+        fx::ScriptedMessages msgs;
+
+        frmUserEntry *w = open();
+        typeName(w, QStringLiteral("Eve"));
+        QVERIFY(w->txtPassword->text().isEmpty());
+        QCOMPARE(w->txtPickTicketPrintQty->text(), QStringLiteral("4"));
+        // Emptied boxes keep what is stored.
+        w->txtAddress1->clear();
+        w->txtPickTicketPrintQty->clear();
+        w->txtEmail->setText(QStringLiteral("eve@example.com"));
+        w->btnSave->click();
+        QCOMPARE(column(eve, "Password").toString(), storedHash);
+        QCOMPARE(column(eve, "Address1").toString(), QStringLiteral("1 Main St"));
+        QCOMPARE(column(eve, "PickTicketPrintQty").toInt(), 4);
+        QCOMPARE(column(eve, "Email").toString(), QStringLiteral("eve@example.com"));
+
+        w = open();
+        typeName(w, QStringLiteral("Eve"));
+        QVERIFY(w->txtPassword->text().isEmpty());
+        w->txtPassword->setText(QStringLiteral("NewPass9"));
+        w->btnSave->click();
+        const QString stored = column(eve, "Password").toString();
+        QVERIFY(Passwords::isHash(stored));
+        QVERIFY(!stored.contains(QStringLiteral("NewPass9")));
+        QVERIFY(MainMod::Authenticate(QStringLiteral("eve"), QStringLiteral("NewPass9")));
+        QVERIFY(!MainMod::Authenticate(QStringLiteral("eve"), QStringLiteral("Secret1")));
+    }
+
+    void leavingNameKeepsEditsUnlessNameChanges()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const int fay = fx::addUser(QStringLiteral("Fay"), QStringLiteral("fay"), QStringLiteral("pw"), QStringLiteral("User"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'NY', City = 'Albany' WHERE ID = ?"), {fay});
+        fx::addUser(QStringLiteral("Gus"), QStringLiteral("gus"), QStringLiteral("pw"), QStringLiteral("User"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        typeName(w, QStringLiteral("Fay"));
+        w->txtCity->setText(QStringLiteral("Troy"));
+        leave(w->cmbName);   // same name: nothing reloaded
+        typeName(w, QStringLiteral("FAY"));
+        QCOMPARE(w->txtCity->text(), QStringLiteral("Troy"));
+        typeName(w, QStringLiteral("Gus"));   // another name replaces what is shown
+        QVERIFY(w->txtCity->text().isEmpty());
+        typeName(w, QStringLiteral("Fay"));
+        QCOMPARE(w->txtCity->text(), QStringLiteral("Albany"));
+        w->txtCity->setText(QStringLiteral("Troy"));
+        leave(w->txtCity);
+        leave(w->cmbName);
+        w->btnSave->click();
+        QCOMPARE(column(fay, "City").toString(), QStringLiteral("Troy"));
+    }
+
+    void webCustomers()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const int hal = fx::addUser(QStringLiteral("Hal"), QStringLiteral("hal"), QStringLiteral("pw"), QStringLiteral("User"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'NY' WHERE ID = ?"), {hal});
+        fx::ScriptedMessages msgs;
+
+        frmUserEntry *w = open();
+        QVERIFY(w->optNoWeb->isChecked());
+        QVERIFY(!w->lstAllCustomers->isEnabled());
+        typeName(w, QStringLiteral("Hal"));
+        // A stored user sees inactive customers too.
+        QCOMPARE(texts(w->lstAllCustomers), (QStringList{"Acme", "Bolt", "Gone Ltd"}));
+        w->optWebCustomer->setChecked(true);
+        QVERIFY(w->lstAllCustomers->isEnabled() && w->btnAddCustomer->isEnabled());
+        // Only the current entry moves, even with several selected.
+        select(w->lstAllCustomers, {QStringLiteral("Acme"), QStringLiteral("Gone Ltd")});
+        w->lstAllCustomers->setCurrentRow(2, QItemSelectionModel::Select);
+        w->btnAddCustomer->click();
+        w->lstAllCustomers->setCurrentRow(0);
+        w->btnAddCustomer->click();
+        QCOMPARE(texts(w->lstUserCustomers), (QStringList{"Gone Ltd", "Acme"}));
+        w->btnSave->click();
+        QCOMPARE(column(hal, "WebPermission").toString(), QStringLiteral("WebCustomer"));
+        QCOMPARE(webCustomersOf(hal), (QStringList{"Acme", "Gone Ltd"}));
+
+        // Emptying the list and saving removes the stored rows.
+        w = open();
+        typeName(w, QStringLiteral("Hal"));
+        QVERIFY(w->optWebCustomer->isChecked());
+        QCOMPARE(texts(w->lstAllCustomers), QStringList{"Bolt"});
+        while (w->lstUserCustomers->count() > 0) {
+            w->lstUserCustomers->setCurrentRow(0);
+            w->btnRemoveCustomer->click();
+        }
+        w->btnSave->click();
+        QVERIFY(webCustomersOf(hal).isEmpty());
+
+        // Web Admin keeps none.
+        db::exec(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (?, 'Bolt')"), {hal});
+        w = open();
+        typeName(w, QStringLiteral("Hal"));
+        QCOMPARE(texts(w->lstUserCustomers), QStringList{"Bolt"});
+        w->optWebAdmin->setChecked(true);
+        QVERIFY(!w->lstUserCustomers->isEnabled());
+        w->btnSave->click();
+        QCOMPARE(column(hal, "WebPermission").toString(), QStringLiteral("WebAdmin"));
+        QVERIFY(webCustomersOf(hal).isEmpty());
+    }
+
+    void permissionButtonsReverseOrder()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        typeName(w, QStringLiteral("Ivy"));
+        w->cmbType->setCurrentIndex(w->cmbType->findText(QStringLiteral("User")));
+        const QStringList all = texts(w->lstAllPermissions);
+        const QStringList ids = texts(w->lstAllPermissionsID);
+        w->btnAddAll->click();
+        QStringList reversed = all;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(texts(w->lstUserPermissions), reversed);
+        QStringList reversedIds = ids;
+        std::reverse(reversedIds.begin(), reversedIds.end());
+        QCOMPARE(texts(w->lstUserPermissionsID), reversedIds);
+        QCOMPARE(w->lstAllPermissions->count(), 0);
+        w->lstUserPermissions->setCurrentRow(-1);
+        w->lstUserPermissions->clearSelection();
+        w->btnRemove->click();   // no current entry: nothing moves
+        QCOMPARE(w->lstAllPermissions->count(), 0);
+        w->btnRemoveAll->click();
+        QCOMPARE(texts(w->lstAllPermissions), all);
+        QCOMPARE(texts(w->lstAllPermissionsID), ids);
+    }
+
+    void ownPasswordMode()
+    {
+        const int me = fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")}, QStringLiteral("joe"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'NY', WebPermission = 'WebSalesRep', Phone = '(555) 123-4567' "
+                                "WHERE ID = ?"),
+                 {me});
+        db::exec(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (?, 'Acme')"), {me});
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        QVERIFY(w->ownPasswordMode());
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("joe"));
+        QVERIFY(w->txtPassword->text().isEmpty());
+        QVERIFY(w->txtPassword->isEnabled() && w->btnSave->isEnabled() && w->btnExit->isEnabled());
+        for (QWidget *c : std::initializer_list<QWidget *>{w->cmbName, w->txtUsername, w->cmbType, w->cmbState, w->txtEmail,
+                                                          w->lstAllPermissions, w->btnAdd, w->optNoWeb, w->lstUserCustomers,
+                                                          w->SSTab1, w->Frame1, w->chkInactive})
+            QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+        QVERIFY(w->Label1->isEnabled());
+
+        w->txtPassword->setText(QStringLiteral("Mine2"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QVERIFY(!isOpen());
+        QVERIFY(MainMod::Authenticate(QStringLiteral("joe"), QStringLiteral("Mine2")));
+        QCOMPARE(permissionsOf(me), QStringList{"Item Entry"});
+        QCOMPARE(webCustomersOf(me), QStringList{"Acme"});
+        QCOMPARE(column(me, "Phone").toString(), QStringLiteral("(555) 123-4567"));
+        QCOMPARE(column(me, "WebPermission").toString(), QStringLiteral("WebSalesRep"));
+
+        // With "User Entry" the full window opens.
+        fx::grant(me, QStringLiteral("User Entry"));
+        w = open();
+        QVERIFY(!w->ownPasswordMode());
+        QVERIFY(w->cmbName->isEnabled());
+        QVERIFY(w->cmbName->currentText().isEmpty());
+    }
+
+    void hiddenUserNotListed_data()
+    {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<QString>("hidden");
+        QTest::newRow("default") << QVariant() << "Tovrane";
+        QTest::newRow("setting") << QVariant(QStringLiteral("Keeper")) << "Keeper";
+    }
+    void hiddenUserNotListed()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(QString, hidden);
+        AppSettings::setOverride(QStringLiteral("Users/HiddenUserName"), setting);
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        fx::addUser(hidden, QStringLiteral("h"), QStringLiteral("pw"), QStringLiteral("Admin"));
+        fx::addUser(hidden.toLower(), QStringLiteral("h2"), QStringLiteral("pw"), QStringLiteral("User"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        QStringList listed;
+        for (int i = 0; i < w->cmbName->count(); ++i)
+            listed << w->cmbName->itemText(i);
+        QCOMPARE(listed, (QStringList{QStringLiteral("boss"), hidden.toLower()}));
+        // Typed, it opens.
+        typeName(w, hidden);
+        QVERIFY(!w->txtUserID->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_userentry)
+#include "tst_userentry.moc"
