@@ -33,9 +33,9 @@ std::vector<OrderRow> readInputs(qint64 orderId)
     std::vector<OrderRow> orders;
     QHash<qint64, int> index;
     {
-        QSqlQuery q = db::exec(QStringLiteral("SELECT ID, Total, Status FROM Orders")
-                                   + (one ? QStringLiteral(" WHERE ID = ?") : QString()),
-                               binds);
+        QSqlQuery &q = db::execCached(
+            QStringLiteral("SELECT ID, Total, Status FROM Orders") + (one ? QStringLiteral(" WHERE ID = ?") : QString()),
+            binds);
         while (q.next()) {
             if (!one) {
                 // Compared exactly, as the order window compares it.
@@ -49,13 +49,14 @@ std::vector<OrderRow> readInputs(qint64 orderId)
             index.insert(r.id, int(orders.size()));
             orders.push_back(r);
         }
+        q.finish();
     }
     if (orders.empty())
         return orders;
 
     {
         // Shipped per line counts what the shipments recorded, reversals included.
-        QSqlQuery q = db::exec(
+        QSqlQuery &q = db::execCached(
             QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
                            "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
                            "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi")
@@ -73,14 +74,15 @@ std::vector<OrderRow> readInputs(qint64 orderId)
             if (shipped != 0.0)
                 in.someShipped = true;
         }
+        q.finish();
     }
 
     {
         // An empty Amount or Adjustment counts as 0; the other still counts.
-        QSqlQuery q = db::exec(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
-                                              "INNER JOIN Invoice i ON p.Invoice = i.ID")
-                                   + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString()),
-                               binds);
+        QSqlQuery &q = db::execCached(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
+                                                     "INNER JOIN Invoice i ON p.Invoice = i.ID")
+                                          + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString()),
+                                      binds);
         while (q.next()) {
             const auto it = index.constFind(q.value(0).toLongLong());
             if (it == index.constEnd())
@@ -88,6 +90,7 @@ std::vector<OrderRow> readInputs(qint64 orderId)
             Inputs &in = orders[size_t(*it)].in;
             in.paid += Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2));
         }
+        q.finish();
     }
     return orders;
 }

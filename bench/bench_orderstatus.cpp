@@ -1,0 +1,79 @@
+// "Update Order Status" of database maintenance over 100,000 orders of 3 lines each,
+// with their shipments, invoices and payments.
+#include "db/Database.h"
+#include "orders/core/OrderStatus.h"
+#include "shell/core/DbMaintenance.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kOrders = 100000;
+
+// Orders in every state: open, partly shipped, shipped, paid, partly paid.
+void buildData()
+{
+    db::Transaction tx;
+    for (int o = 1; o <= kOrders; ++o) {
+        const int kind = o % 5;
+        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderDate, Location, SalesType, Total) "
+                                      "VALUES (?, 'Open', 'Acme', '2026-01-01', 'Main', 'Regular', 60.3)"),
+                       {o});
+        for (int line = 1; line <= 3; ++line)
+            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) "
+                                          "VALUES (?, ?, ?, 2, 0)"),
+                           {o, line, line});
+        if (kind == 0)
+            continue;
+        db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer) VALUES (?, ?, 'Acme')"), {o, o});
+        for (int line = 1; line <= 3; ++line)
+            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) "
+                                          "VALUES (?, ?, ?, ?, ?)"),
+                           {o, o, line, line, kind == 1 && line == 3 ? 1 : 2});
+        db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer) VALUES (?, ?, ?, 'Acme')"),
+                       {o, o, o});
+        if (kind >= 3) {
+            db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, 'Acme', ?, 0)"),
+                           {o, kind == 3 ? 60.3 : 20.1});
+        }
+    }
+    tx.commit();
+}
+} // namespace
+
+static void BM_UpdateOrderStatus100k(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    db::open(dir.filePath(QStringLiteral("bench.db")));
+    buildData();
+    for (auto _ : state)
+        DbMaintenance::updateOrderStatus({});
+    state.counters["per_order_us"] = benchmark::Counter(double(kOrders) * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    db::close();
+}
+BENCHMARK(BM_UpdateOrderStatus100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One call of the shared rule, as a save makes it, on the same data.
+static void BM_UpdateOneOrder(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    db::open(dir.filePath(QStringLiteral("bench.db")));
+    buildData();
+    int o = 0;
+    for (auto _ : state) {
+        QString id = QString::number(1 + (o++ % kOrders));
+        MainMod::UpdateOrderStatus(id, QString());
+    }
+    db::close();
+}
+BENCHMARK(BM_UpdateOneOrder)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

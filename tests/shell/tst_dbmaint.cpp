@@ -1,0 +1,303 @@
+// The database maintenance window: refusals and the six repair operations.
+#include "Fixture.h"
+#include "SalesData.h"
+
+#include "db/Database.h"
+#include "platform/core/AppSettings.h"
+#include "shell/MDI.h"
+#include "shell/frmDBMaint.h"
+#include "shell/core/MainMod.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+
+using Msg::Answer;
+
+class tst_dbmaint : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+
+    frmDBMaint *open() { return qobject_cast<frmDBMaint *>(m_db->mdi()->openWindow(QStringLiteral("frmDBMaint"))); }
+
+    // Everything the operations may touch, as text, to show that nothing changed.
+    static QString snapshot()
+    {
+        QString out;
+        const char *queries[] = {
+            "SELECT ID, Status FROM Orders ORDER BY ID",
+            "SELECT OrderID, ItemNumber, ItemName, CostEach, CostExt FROM OrderItems ORDER BY OrderID, ItemNumber",
+            "SELECT ShipmentID, OrderLineItem, ItemName FROM ShipmentItems ORDER BY ShipmentID, OrderLineItem",
+            "SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location",
+            "SELECT ID FROM Invoice ORDER BY ID",
+            "SELECT ID FROM Shipment ORDER BY ID",
+            "SELECT name, seq FROM sqlite_sequence WHERE name IN ('Invoice', 'Shipment') ORDER BY name",
+        };
+        for (const char *q : queries)
+            for (const QSqlRecord &r : db::rows(QLatin1String(q))) {
+                for (int i = 0; i < r.count(); ++i)
+                    out += r.value(i).toString() + QLatin1Char('|');
+                out += QLatin1Char('\n');
+            }
+        return out;
+    }
+    static QVariant lineValue(qint64 order, const char *column)
+    {
+        return db::scalar(QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = 1").arg(QLatin1String(column)),
+                          {order});
+    }
+    static QVariant spokenFor(qint64 item, const QString &location)
+    {
+        return db::scalar(QStringLiteral("SELECT SpokenFor FROM ItemLocation WHERE Item = ? AND Location = ?"), {item, location});
+    }
+    static qint64 nextNumber(const char *table)
+    {
+        QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QLatin1String(table)));
+        return db::lastInsertId(q);
+    }
+    // A little of everything, for the refusals.
+    void sampleData()
+    {
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"), 10, 12);
+        const qint64 o = sales::addOrder(10.0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Container"),
+                                         QDate(2026, 12, 13));
+        sales::addLine(o, 1, 2, chair, 1, QStringLiteral("Old chair"));
+        const qint64 s = sales::addShipment(o);
+        sales::addShipmentLine(s, o, 1, 1, chair, QStringLiteral("Old chair"));
+        sales::addInvoice(o, s);
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 7)"), {chair});
+        AppSettings::setOverride(QStringLiteral("Maintenance/VoidOrders"), QString::number(o));
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init() { m_db = std::make_unique<fx::TestDb>(); }
+    void cleanup() { m_db.reset(); }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        const QString operation = QStringLiteral("You do not have permission to perform this operation.");
+        QTest::newRow("Apply") << "btnOk" << "You do not have permission to run this report.";
+        QTest::newRow("Add 1 to Invoice") << "btnInvoice" << operation;
+        QTest::newRow("Add 1 to Packing Slip") << "btnPS" << operation;
+        QTest::newRow("Update Order Status") << "btnOrderStatus" << operation;
+        QTest::newRow("Rebuild Spoken For Numbers") << "btnRebuildSpokenFor" << operation;
+        QTest::newRow("Fix Item Names") << "btnFixItemNames" << operation;
+    }
+    void refusals()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        fx::loginAs(QStringLiteral("User"), {QStringLiteral("User Entry")});
+        sampleData();
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        QCOMPARE(w->dtStart->date(), QDate(2026, 12, 13));
+        QCOMPARE(w->dtEnd->date(), QDate(2026, 12, 13));
+        const QString before = snapshot();
+        msgs.expect(Answer::OK, text, QStringLiteral("Invalid Permission"));
+        fx::find<QPushButton>(w, button)->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::Exclamation));
+        QCOMPARE(snapshot(), before);
+
+        // Granted, the same click works and says nothing.
+        fx::grant(MainMod::CurrentUser.ID, QStringLiteral("DB Maint"));
+        fx::find<QPushButton>(w, button)->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QVERIFY(snapshot() != before);
+    }
+
+    void applySetsCostsInsideTheRange()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"), 10.25, 12.5);
+        const qint64 table = sales::addItem(QStringLiteral("Table"), 100, 130.1);
+        const QDate from(2026, 3, 1), to(2026, 3, 31);
+        const qint64 containerFirst = sales::addOrder(0, QStringLiteral("Paid"), QStringLiteral("Main"), QStringLiteral("Container"), from);
+        const qint64 regularLast = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Regular"), to);
+        const qint64 regularBefore = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Regular"), from.addDays(-1));
+        const qint64 containerAfter = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Container"), to.addDays(1));
+        const qint64 otherType = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Showroom"), from);
+        for (qint64 o : {containerFirst, regularLast, regularBefore, containerAfter, otherType}) {
+            sales::addLine(o, 1, 3, chair);
+            sales::addLine(o, 2, 2, table);
+        }
+        // A stored order date with a time of day still belongs to its day.
+        db::exec(QStringLiteral("UPDATE Orders SET OrderDate = '2026-03-31T15:30:00' WHERE ID = ?"), {regularLast});
+
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        w->dtStart->setDate(from);
+        w->dtEnd->setDate(to);
+        w->btnOk->click();
+        w->btnOk->click();   // the same range twice gives the same result
+        QVERIFY(msgs.seen().isEmpty());
+
+        auto cost = [](qint64 order, int line, const char *col) {
+            return db::scalar(QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = ?").arg(QLatin1String(col)),
+                              {order, line})
+                .toDouble();
+        };
+        QCOMPARE(cost(containerFirst, 1, "CostEach"), 10.25);
+        QCOMPARE(cost(containerFirst, 1, "CostExt"), 30.75);
+        QCOMPARE(cost(containerFirst, 2, "CostExt"), 200.0);
+        QCOMPARE(cost(regularLast, 1, "CostEach"), 12.5);
+        QCOMPARE(cost(regularLast, 1, "CostExt"), 37.5);
+        QCOMPARE(cost(regularLast, 2, "CostExt"), 260.2);
+        for (qint64 o : {regularBefore, containerAfter, otherType}) {
+            QCOMPARE(cost(o, 1, "CostEach"), 1.0);
+            QCOMPARE(cost(o, 2, "CostExt"), 2.0);
+        }
+
+        // Beginning after the end changes nothing.
+        db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 1"));
+        w->dtStart->setDate(to);
+        w->dtEnd->setDate(from);
+        w->btnOk->click();
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM OrderItems WHERE CostEach <> 1")).toInt(), 0);
+    }
+
+    void addOneSkipsExactlyOneNumber_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("existing");
+        QTest::newRow("invoice") << "btnInvoice" << "Invoice" << 3;
+        QTest::newRow("invoice, empty table") << "btnInvoice" << "Invoice" << 0;
+        QTest::newRow("packing slip") << "btnPS" << "Shipment" << 3;
+        QTest::newRow("packing slip, empty table") << "btnPS" << "Shipment" << 0;
+    }
+    void addOneSkipsExactlyOneNumber()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, table);
+        QFETCH(int, existing);
+        fx::loginAs(QStringLiteral("User"), {QStringLiteral("DB Maint")});
+        for (int i = 0; i < existing; ++i)
+            nextNumber(qPrintable(table));
+        // Rows out of number order must not decide which row goes.
+        if (existing)
+            db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(table));
+        const QString before = db::rows(QStringLiteral("SELECT group_concat(ID) FROM %1").arg(table)).front().value(0).toString();
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        fx::find<QPushButton>(w, button)->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(db::rows(QStringLiteral("SELECT group_concat(ID) FROM %1").arg(table)).front().value(0).toString(), before);
+        QCOMPARE(nextNumber(qPrintable(table)), qint64(existing + 2));
+    }
+
+    void rebuildSpokenForTwiceSameFigures()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 table = sales::addItem(QStringLiteral("Table"));
+        const qint64 lamp = sales::addItem(QStringLiteral("Lamp"));
+        const qint64 a = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        sales::addLine(a, 1, 5, chair, 2);      // 3 outstanding
+        sales::addLine(a, 2, 4, table, 4);      // nothing outstanding
+        const qint64 b = sales::addOrder(0, QStringLiteral("Void"), QStringLiteral("main"));
+        sales::addLine(b, 1, 2, chair, 0);      // void orders count too: 2 more at Main
+        const qint64 c = sales::addOrder(0, QStringLiteral("Paid"), QStringLiteral("Annex"));
+        sales::addLine(c, 1, 1, chair, 3);      // shipped beyond: -2
+        sales::addLine(c, 2, 6, lamp, 0);       // no stock row yet
+        const qint64 nowhere = sales::addOrder(0, QStringLiteral("Open"), QString());
+        sales::addLine(nowhere, 1, 9, lamp, 0); // no location: nowhere to commit
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES "
+                                "(?, 'Main', 20, 99, 4), (?, 'Main', 8, 6, 0), (?, 'Annex', 1, 0, 0)"),
+                 {chair, table, chair});
+
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        for (int run = 0; run < 2; ++run) {
+            w->btnRebuildSpokenFor->click();
+            QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 5);
+            QCOMPARE(spokenFor(table, QStringLiteral("Main")).toInt(), 0);
+            QCOMPARE(spokenFor(chair, QStringLiteral("Annex")).toInt(), -2);
+            QCOMPARE(spokenFor(lamp, QStringLiteral("Annex")).toInt(), 6);
+            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM ItemLocation")).toInt(), 4);
+            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM ItemLocation WHERE Location IS NULL OR Location = ''")).toInt(), 0);
+        }
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Quantity FROM ItemLocation WHERE Item = ? AND Location = 'Main'"), {chair}).toInt(), 20);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT OnOrder FROM ItemLocation WHERE Item = ? AND Location = 'Main'"), {chair}).toInt(), 4);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Adjustments")).toInt(), 0);
+        QVERIFY(msgs.seen().isEmpty());
+    }
+
+    void fixItemNames()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 o = sales::addOrder(0);
+        sales::addLine(o, 1, 1, chair, 1, QStringLiteral("Old chair"));
+        sales::addLine(o, 2, 1, 4711, 0, QStringLiteral("Vanished"));
+        const qint64 s = sales::addShipment(o);
+        sales::addShipmentLine(s, o, 1, 1, chair, QStringLiteral("Old chair"));
+        db::exec(QStringLiteral("UPDATE Item SET Name = 'Armchair' WHERE ID = ?"), {chair});
+        fx::ScriptedMessages msgs;
+        open()->btnFixItemNames->click();
+        QCOMPARE(lineValue(o, "ItemName").toString(), QStringLiteral("Armchair"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT ItemName FROM ShipmentItems WHERE ShipmentID = ?"), {s}).toString(),
+                 QStringLiteral("Armchair"));
+        QVERIFY(db::scalar(QStringLiteral("SELECT ItemName FROM OrderItems WHERE OrderID = ? AND ItemNumber = 2"), {o}).isNull());
+    }
+
+    void updateOrderStatusAndVoidList_data()
+    {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<QStringList>("expected");   // statuses of the four orders
+        QTest::newRow("no setting voids nothing")
+            << QVariant() << QStringList{"Fully Shipped", "Open", "Void", "Partially Shipped"};
+        QTest::newRow("empty setting voids nothing")
+            << QVariant(QString()) << QStringList{"Fully Shipped", "Open", "Void", "Partially Shipped"};
+        QTest::newRow("listed orders voided")
+            << QVariant(QStringLiteral("1, 4,999,x")) << QStringList{"Void", "Open", "Void", "Void"};
+        QTest::newRow("list as read from a settings file")
+            << QVariant(QStringList{QStringLiteral("2"), QStringLiteral("4")}) << QStringList{"Fully Shipped", "Void", "Void", "Void"};
+    }
+    void updateOrderStatusAndVoidList()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(QStringList, expected);
+        AppSettings::setOverride(QStringLiteral("Maintenance/VoidOrders"), setting);
+        fx::loginAs(QStringLiteral("Admin"));
+        const QList<qint64> orders{sales::addOrder(0, QStringLiteral("Open")), sales::addOrder(0, QStringLiteral("Paid")),
+                                   sales::addOrder(0, QStringLiteral("Void")), sales::addOrder(0, QStringLiteral("Open"))};
+        QCOMPARE(orders.last(), qint64(4));
+        sales::addLine(orders[0], 1, 2);
+        sales::addShipmentLine(sales::addShipment(orders[0]), orders[0], 1, 2);
+        sales::addLine(orders[1], 1, 2);
+        sales::addLine(orders[2], 1, 2);
+        sales::addLine(orders[3], 1, 2);
+        sales::addShipmentLine(sales::addShipment(orders[3]), orders[3], 1, 1);
+        fx::ScriptedMessages msgs;
+        open()->btnOrderStatus->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QStringList statuses;
+        for (qint64 o : orders)
+            statuses << sales::statusOf(o);
+        QCOMPARE(statuses, expected);
+    }
+
+    void failureShownNothingKept()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 o = sales::addOrder(0);
+        sales::addLine(o, 1, 1, chair, 0, QStringLiteral("Old"));
+        sales::addShipmentLine(sales::addShipment(o), o, 1, 1, chair, QStringLiteral("Old"));
+        db::exec(QStringLiteral("UPDATE Item SET Name = 'New' WHERE ID = ?"), {chair});
+        // The second statement fails: the first must not be kept.
+        db::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ShipmentItems BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        open()->btnFixItemNames->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(lineValue(o, "ItemName").toString(), QStringLiteral("Old"));
+    }
+};
+
+QTEST_MAIN(tst_dbmaint)
+#include "tst_dbmaint.moc"
