@@ -112,16 +112,16 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     Label12 = label(this, "Label12", QStringLiteral("Email"), 3600, 1590, 855);
     txtEmail = textBox(this, "txtEmail", 4530, 1560, 2535);
 
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 3600, 1920, 3465, 1320);
+    Frame1 = placeControl<QGroupBox>(this, "Frame1", 3600, 1890, 3465, 1440);
     Frame1->setTitle(QStringLiteral("Printing Preferences"));
-    Label13 = label(Frame1, "Label13", QStringLiteral("Sales Order Qty"), 60, 300, 1155);
-    txtSalesOrderPrintQty = textBox(Frame1, "txtSalesOrderPrintQty", 1260, 270, 435, 0);
-    Label14 = label(Frame1, "Label14", QStringLiteral("Invoice Qty"), 1740, 300, 1155);
-    txtInvoicePrintQty = textBox(Frame1, "txtInvoicePrintQty", 2940, 270, 435, 0);
-    Label15 = label(Frame1, "Label15", QStringLiteral("Pack. Slip Qty"), 60, 780, 1155);
-    txtPackingSlipPrintQty = textBox(Frame1, "txtPackingSlipPrintQty", 1260, 750, 435, 0);
-    Label16 = label(Frame1, "Label16", QStringLiteral("Pick Ticket Qty"), 1740, 780, 1155);
-    txtPickTicketPrintQty = textBox(Frame1, "txtPickTicketPrintQty", 2940, 750, 435, 0);
+    Label13 = label(Frame1, "Label13", QStringLiteral("Sales Order Qty"), 120, 255, 2055);
+    txtSalesOrderPrintQty = textBox(Frame1, "txtSalesOrderPrintQty", 2280, 240, 735, 0);
+    Label14 = label(Frame1, "Label14", QStringLiteral("Invoice Qty"), 120, 540, 2055);
+    txtInvoicePrintQty = textBox(Frame1, "txtInvoicePrintQty", 2280, 525, 735, 0);
+    Label15 = label(Frame1, "Label15", QStringLiteral("Pack. Slip Qty"), 120, 825, 2055);
+    txtPackingSlipPrintQty = textBox(Frame1, "txtPackingSlipPrintQty", 2280, 810, 735, 0);
+    Label16 = label(Frame1, "Label16", QStringLiteral("Pick Ticket Qty"), 120, 1110, 2055);
+    txtPickTicketPrintQty = textBox(Frame1, "txtPickTicketPrintQty", 2280, 1095, 735, 0);
 
     // The tab control with the desktop permissions and the web access.
     SSTab1 = placeControl<QTabWidget>(this, "SSTab1", 120, 3360, 6945, 4560);
@@ -151,13 +151,13 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     lstUserPermissionsID = placeControl<QListWidget>(desktop, "lstUserPermissionsID", 0, 0, 15, 15);
     lstUserPermissionsID->hide();
 
-    optNoWeb = placeControl<QRadioButton>(web, "optNoWeb", 120, 120, 1575, 255);
+    optNoWeb = placeControl<QRadioButton>(web, "optNoWeb", 60, 120, 1800, 255);
     optNoWeb->setText(QStringLiteral("No Web Access"));
-    optWebAdmin = placeControl<QRadioButton>(web, "optWebAdmin", 1800, 120, 1335, 255);
+    optWebAdmin = placeControl<QRadioButton>(web, "optWebAdmin", 1860, 120, 1380, 255);
     optWebAdmin->setText(QStringLiteral("Web Admin"));
-    optWebSalesRep = placeControl<QRadioButton>(web, "optWebSalesRep", 3240, 120, 1575, 255);
+    optWebSalesRep = placeControl<QRadioButton>(web, "optWebSalesRep", 3240, 120, 1800, 255);
     optWebSalesRep->setText(QStringLiteral("Web Sales Rep"));
-    optWebCustomer = placeControl<QRadioButton>(web, "optWebCustomer", 4920, 120, 1575, 255);
+    optWebCustomer = placeControl<QRadioButton>(web, "optWebCustomer", 5040, 120, 1800, 255);
     optWebCustomer->setText(QStringLiteral("Web Customer"));
     optNoWeb->setChecked(true);
     Label20 = label(web, "Label20", QStringLiteral("All Customers"), 120, 540, 2775, Qt::AlignLeft);
@@ -302,8 +302,6 @@ void frmUserEntry::cmbName_LostFocus()
 
 void frmUserEntry::cmbName_Change()
 {
-    if (m_checkingName)
-        return;
     const QString text = cmbName->currentText();
     if (!text.contains(QLatin1Char('\'')))
         return;

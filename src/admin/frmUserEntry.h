@@ -102,6 +102,5 @@ private:
     // reloads only when the text differs from it.
     QString m_loadedName;
     bool m_ownPasswordMode = false;
-    bool m_checkingName = false;
     bool m_checkingUsername = false;
 };

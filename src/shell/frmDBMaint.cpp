@@ -35,14 +35,14 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
         "This will update the Order Item Costs to match the current Item cost based on Container or Regular sale as "
         "Factory or Landed Cost Respectively. BE ABSOLUTELY CERTAIN YOU WISH TO DO THIS BEFORE YOU CLICK APPLY, THIS "
         "FUNCTION CANNOT BE UNDONE!!"));
-    Label2 = placeControl<QLabel>(Frame1, "Label2", 120, 1440, 1875, 255);
+    Label2 = placeControl<QLabel>(Frame1, "Label2", 60, 1440, 2115, 255);
     Label2->setText(QStringLiteral("Beginning Order Date:"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dtStart = datePicker(Frame1, "dtStart", 2040, 1410);
-    Label3 = placeControl<QLabel>(Frame1, "Label3", 120, 1800, 1875, 255);
+    dtStart = datePicker(Frame1, "dtStart", 2250, 1410);
+    Label3 = placeControl<QLabel>(Frame1, "Label3", 60, 1800, 2115, 255);
     Label3->setText(QStringLiteral("Ending Order Date:"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dtEnd = datePicker(Frame1, "dtEnd", 2040, 1770);
+    dtEnd = datePicker(Frame1, "dtEnd", 2250, 1770);
     btnOk = placeControl<QPushButton>(Frame1, "btnOk", 4680, 1650, 1215, 435);
     btnOk->setText(QStringLiteral("Apply"));
 
@@ -60,7 +60,7 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
 
     Frame4 = placeControl<QGroupBox>(this, "Frame4", 120, 4140, 6225, 855);
     Frame4->setTitle(QStringLiteral("Inventory"));
-    btnRebuildSpokenFor = placeControl<QPushButton>(Frame4, "btnRebuildSpokenFor", 240, 300, 2655, 435);
+    btnRebuildSpokenFor = placeControl<QPushButton>(Frame4, "btnRebuildSpokenFor", 120, 300, 2895, 435);
     btnRebuildSpokenFor->setText(QStringLiteral("Rebuild Spoken For Numbers"));
     btnFixItemNames = placeControl<QPushButton>(Frame4, "btnFixItemNames", 3330, 300, 2655, 435);
     btnFixItemNames->setText(QStringLiteral("Fix Item Names"));
