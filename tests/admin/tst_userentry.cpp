@@ -423,6 +423,27 @@ private slots:
         QVERIFY(w->cmbName->currentText().isEmpty());
     }
 
+    void nameLoadsWhenTheFocusLeaves()
+    {
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        m_db->mdi()->show();
+        QApplication::setActiveWindow(m_db->mdi());
+        QVERIFY(QTest::qWaitForWindowActive(m_db->mdi()));
+        w->cmbName->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->cmbName->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("boss"));
+        QVERIFY(w->txtUserID->text().isEmpty());   // typing alone loads nothing
+        w->txtEmail->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!w->txtUserID->text().isEmpty());
+        w->txtEmail->setText(QStringLiteral("boss@example.com"));
+        // Passing through the name box on the way to a button keeps the edits.
+        w->cmbName->setFocus(Qt::MouseFocusReason);
+        w->btnSave->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(w->txtEmail->text(), QStringLiteral("boss@example.com"));
+    }
+
     void hiddenUserNotListed_data()
     {
         QTest::addColumn<QVariant>("setting");
