@@ -3,22 +3,19 @@
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
+#include "platform/FormKit.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, Qt::Alignment align = Qt::AlignRight)
@@ -78,9 +75,7 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     // Left column.
     Label1 = label(this, "Label1", QStringLiteral("Name"), 120, 150, 1035);
     cmbName = placeControl<QComboBox>(this, "cmbName", 1230, 120, 2295, 315);
-    cmbName->setEditable(true);
-    cmbName->setInsertPolicy(QComboBox::NoInsert);
-    cmbName->setCompleter(nullptr);
+    makeTypedList(cmbName);
     Label2 = label(this, "Label2", QStringLiteral("Username"), 120, 510, 1035);
     txtUsername = textBox(this, "txtUsername", 1230, 480, 2295);
     Label3 = label(this, "Label3", QStringLiteral("Password"), 120, 870, 1035);
@@ -178,15 +173,10 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     txtUserID = textBox(this, "txtUserID", 120, 8040, 735, 0);
     txtUserID->hide();
 
-    setFixedSize(twips(7185), twips(8610));
-
     connect(cmbName, &QComboBox::editTextChanged, this, &frmUserEntry::cmbName_Change);
-    cmbName->installEventFilter(this);
-    if (cmbName->lineEdit())
-        cmbName->lineEdit()->installEventFilter(this);
-    txtUsername->installEventFilter(this);
-    for (QLineEdit *box : {txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtPhone, txtFax})
-        box->installEventFilter(this);
+    onFocusLeave(cmbName, [this] { cmbName_LostFocus(); });
+    onFocusLeave(txtUsername, [this] { txtUsername_LostFocus(); });
+    selectAllOnFocus({txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtPhone, txtFax});
     connect(cmbType, &QComboBox::currentIndexChanged, this, &frmUserEntry::cmbType_Click);
     for (QRadioButton *opt : {optNoWeb, optWebAdmin, optWebSalesRep, optWebCustomer})
         connect(opt, &QRadioButton::toggled, this, [this](bool on) {
@@ -206,11 +196,7 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
 void frmUserEntry::loadActions()
 {
     HourglassGuard wait;
-    if (QMdiSubWindow *sub = subWindow()) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint);
-        sub->adjustSize();
-    }
+    fixedFrame(this, 7185, 8610, false);
     placeTwips(0, 0);
     cmbTerritory->setEnabled(false);
     setListBackground(cmbTerritory, false);
@@ -270,26 +256,6 @@ void frmUserEntry::enterOwnPasswordMode()
     txtPassword->setEnabled(true);
     btnSave->setEnabled(true);
     btnExit->setEnabled(true);
-}
-
-bool frmUserEntry::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // A popup list or another window taking over is not leaving the box.
-        const bool leaving = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-        QWidget *next = QApplication::focusWidget();
-        if (leaving && (watched == cmbName || watched == cmbName->lineEdit())) {
-            if (next != cmbName && next != cmbName->lineEdit())
-                cmbName_LostFocus();
-        } else if (leaving && watched == txtUsername) {
-            txtUsername_LostFocus();
-        }
-    } else if (event->type() == QEvent::FocusIn) {
-        if (auto *box = qobject_cast<QLineEdit *>(watched); box && box != txtUsername && box != cmbName->lineEdit())
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    }
-    return ChildForm::eventFilter(watched, event);
 }
 
 void frmUserEntry::cmbName_LostFocus()

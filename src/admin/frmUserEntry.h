@@ -85,12 +85,10 @@ public slots:
     void btnSave_Click();
     void btnExit_Click();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void fillLists();
     void enterOwnPasswordMode();
+    // Runs when the focus leaves the name box for another control.
     void cmbName_LostFocus();
     // Moves the entries at the given rows (walked from the last) with their hidden numbers.
     void movePermissions(QListWidget *from, QListWidget *fromID, QListWidget *to, QListWidget *toID, bool selectedOnly);

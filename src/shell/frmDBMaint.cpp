@@ -2,13 +2,13 @@
 #include "shell/core/DbMaintenance.h"
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
+#include "platform/FormKit.h"
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <optional>
 
@@ -65,8 +65,6 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     btnFixItemNames = placeControl<QPushButton>(Frame4, "btnFixItemNames", 3330, 300, 2655, 435);
     btnFixItemNames->setText(QStringLiteral("Fix Item Names"));
 
-    setFixedSize(twips(6465), twips(5025));
-
     connect(btnOk, &QPushButton::clicked, this, &frmDBMaint::btnOk_Click);
     connect(btnInvoice, &QPushButton::clicked, this, &frmDBMaint::btnInvoice_Click);
     connect(btnPS, &QPushButton::clicked, this, &frmDBMaint::btnPS_Click);
@@ -77,11 +75,7 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
 
 void frmDBMaint::loadActions()
 {
-    if (QMdiSubWindow *sub = subWindow()) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint);
-        sub->adjustSize();
-    }
+    fixedFrame(this, 6465, 5025, false);
     dtStart->setDate(Clock::today());
     dtEnd->setDate(Clock::today());
 }

@@ -84,6 +84,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<fx::TestDb>();
+        m_db->mdi()->show();   // boxes react to the focus leaving only when shown
         for (const char *s : {"NY", "CA"})
             db::exec(QStringLiteral("INSERT INTO State (State) VALUES (?)"), {QLatin1String(s)});
         for (const char *t : {"East", "West"})
