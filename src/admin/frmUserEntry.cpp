@@ -1,6 +1,7 @@
 #include "admin/frmUserEntry.h"
 #include "admin/core/Users.h"
 #include "shell/MDI.h"
+#include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
 #include "platform/FormKit.h"
@@ -176,6 +177,8 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     connect(cmbName, &QComboBox::editTextChanged, this, &frmUserEntry::cmbName_Change);
     onFocusLeave(cmbName, [this] { cmbName_LostFocus(); });
     onFocusLeave(txtUsername, [this] { txtUsername_LostFocus(); });
+    for (QComboBox *list : {cmbType, cmbTerritory, cmbState})
+        installTypeAhead(list);
     selectAllOnFocus({txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtPhone, txtFax});
     connect(cmbType, &QComboBox::currentIndexChanged, this, &frmUserEntry::cmbType_Click);
     for (QRadioButton *opt : {optNoWeb, optWebAdmin, optWebSalesRep, optWebCustomer})

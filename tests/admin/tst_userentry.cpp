@@ -28,7 +28,8 @@ class tst_userentry : public QObject {
 
     frmUserEntry *open()
     {
-        return qobject_cast<frmUserEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmUserEntry")));
+        m_db->mdi()->runCommand(QStringLiteral("UserEntry"));
+        return qobject_cast<frmUserEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmUserEntry")));
     }
     static void leave(QWidget *w)
     {
@@ -230,6 +231,22 @@ private slots:
         QVERIFY(column(id, "InvoicePrintQty").isNull());
         QCOMPARE(column(id, "WebPermission").toString(), QStringLiteral("None"));
         QCOMPARE(permissionsOf(id), permissions);
+    }
+
+    void typeAheadAppliesTheTypeRule()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        typeName(w, QStringLiteral("Kim"));
+        QTest::keyClicks(w->cmbType, QStringLiteral("s"));
+        QCOMPARE(w->cmbType->currentText(), QStringLiteral("Sales Rep"));
+        QVERIFY(w->cmbTerritory->isEnabled());
+        QVERIFY(w->lstAllPermissions->isEnabled());
+        QTest::keyClicks(w->cmbType, QStringLiteral("a"));
+        QCOMPARE(w->cmbType->currentText(), QStringLiteral("Admin"));
+        QVERIFY(!w->cmbTerritory->isEnabled());
+        QVERIFY(!w->lstAllPermissions->isEnabled());
     }
 
     void adminLosesStoredPermissions()

@@ -17,7 +17,11 @@ class tst_dbmaint : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
 
-    frmDBMaint *open() { return qobject_cast<frmDBMaint *>(m_db->mdi()->openWindow(QStringLiteral("frmDBMaint"))); }
+    frmDBMaint *open()
+    {
+        m_db->mdi()->runCommand(QStringLiteral("DBMaint"));
+        return qobject_cast<frmDBMaint *>(m_db->mdi()->findWindow(QStringLiteral("frmDBMaint")));
+    }
 
     // Everything the operations may touch, as text, to show that nothing changed.
     static QString snapshot()
