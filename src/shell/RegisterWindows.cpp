@@ -9,6 +9,7 @@
 #include "admin/frmListEntry.h"
 #include "admin/frmLocationEntry.h"
 #include "admin/frmTermsEntry.h"
+#include "inventory/frmItemEntry.h"
 
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
@@ -28,4 +29,5 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmTermsEntry"), [] { return new frmTermsEntry; });
     MDI::registerWindow(QStringLiteral("frmUserEntry"), [] { return new frmUserEntry; });
     MDI::registerWindow(QStringLiteral("frmDBMaint"), [] { return new frmDBMaint; });
+    MDI::registerWindow(QStringLiteral("frmItemEntry"), [] { return new frmItemEntry; });
 }

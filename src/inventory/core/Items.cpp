@@ -1,0 +1,206 @@
+#include "inventory/core/Items.h"
+#include "db/Database.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+
+
+namespace Items {
+
+namespace {
+
+// The text a list cell shows for a stored value: numbers as plain decimals, nothing for null.
+QString cellText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumber(v.toDouble());
+    default: {
+        QString s = v.toString();
+        // A tab would push the rest of the row into the wrong columns.
+        if (s.contains(QLatin1Char('\t')))
+            s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        if (s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
+            s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        return s;
+    }
+    }
+}
+
+// Money shows exactly as stored (NUMERIC may hold 12.5 as a binary double).
+QString amountText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    return Money::fromVariant(v).toPlainText();
+}
+
+const char *kListColumnsSql =
+    "ID, Name, Description, Inactive, Category, Vendor, VendorPartNumber, FactoryCost, LandedCost, "
+    "LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint";
+
+} // namespace
+
+qint32 save(const ItemFields &f, const std::function<void(qint32)> &beforeCommit)
+{
+    QStringList columns;
+    QVariantList values;
+    auto set = [&](const char *column, const QVariant &value) {
+        columns << QLatin1String(column);
+        values << value;
+    };
+    set("Name", f.name);
+    set("Category", f.category);
+    set("Vendor", f.vendor);
+    set("Inactive", f.inactive ? 1 : 0);
+    set("BinLocation", f.binLocation);
+    set("EnteredBy", f.enteredBy);
+    auto setText = [&](const char *column, const std::optional<QString> &v) {
+        if (v)
+            set(column, *v);
+    };
+    auto setMoney = [&](const char *column, const std::optional<Money> &v) {
+        if (v)
+            set(column, v->toVariant());
+    };
+    setText("VendorPartNumber", f.vendorPartNumber);
+    setText("Image", f.image);
+    setText("Description", f.description);
+    setMoney("FactoryCost", f.factoryCost);
+    setMoney("LandedCost", f.landedCost);
+    setMoney("LandedCostPrev", f.landedCostPrev);
+    setMoney("FOBPrice", f.fobPrice);
+    setMoney("WarehousePrice", f.warehousePrice);
+    if (f.weight)
+        set("Weight", *f.weight);
+    if (f.cubes)
+        set("Cubes", *f.cubes);
+    if (f.reorderPoint)
+        set("ReorderPoint", *f.reorderPoint);
+    setText("Height", f.height);
+    setText("Width", f.width);
+    setText("Depth", f.depth);
+
+    db::Transaction tx;
+    qint32 id = f.id;
+    const bool exists = id > 0 && db::scalar(QStringLiteral("SELECT 1 FROM Item WHERE ID = ?"), {id}).isValid();
+    if (exists) {
+        QStringList assignments;
+        for (const QString &c : std::as_const(columns))
+            assignments << c + QStringLiteral(" = ?");
+        db::exec(QStringLiteral("UPDATE Item SET %1 WHERE ID = ?").arg(assignments.join(QStringLiteral(", "))),
+                 values + QVariantList{id});
+    } else {
+        set("DateEntered", isoDate(Clock::today()));
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery q = db::exec(QStringLiteral("INSERT INTO Item (%1) VALUES (%2)")
+                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                               values);
+        id = qint32(db::lastInsertId(q));
+    }
+    // The thumbnail belongs to the picture written with it.
+    if (f.imageBlob)
+        db::exec(QStringLiteral("UPDATE Item SET ImageBlob = ? WHERE ID = ?"), {*f.imageBlob, id});
+    if (beforeCommit)
+        beforeCommit(id);
+    tx.commit();
+    return id;
+}
+
+QSqlRecord find(qint32 id)
+{
+    return db::firstRow(QStringLiteral("SELECT * FROM Item WHERE ID = ?"), {id});
+}
+
+bool nameExists(const QString &name, qint32 exceptId)
+{
+    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")), {name, exceptId})
+        .isValid();
+}
+
+bool isUsed(qint32 id)
+{
+    return db::scalar(db::limitOne(QStringLiteral("SELECT Item FROM OrderItems WHERE Item = ?")), {id}).isValid()
+        || db::scalar(db::limitOne(QStringLiteral("SELECT Item FROM ItemLocation WHERE Item = ?")), {id}).isValid();
+}
+
+void remove(qint32 id)
+{
+    db::exec(QStringLiteral("DELETE FROM Item WHERE ID = ?"), {id});
+}
+
+QStringList categoryNames()
+{
+    QStringList out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Name FROM Category ORDER BY Name"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList vendorNames()
+{
+    QStringList out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Name FROM Vendor ORDER BY Name"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+ListRows list(ListMode mode, const QString &vendor)
+{
+    const QString select = QStringLiteral("SELECT %1 FROM Item").arg(QLatin1String(kListColumnsSql));
+    QSqlQuery q;
+    switch (mode) {
+    case ListMode::Vendor:
+        q = db::exec(select + QStringLiteral(" WHERE Vendor = ? AND Inactive <> 1 ORDER BY Name"), {vendor});
+        break;
+    case ListMode::All:
+        q = db::exec(select);
+        break;
+    case ListMode::Active:
+        q = db::exec(select + QStringLiteral(" WHERE Inactive <> 1 ORDER BY Name"));
+        break;
+    }
+    ListRows out;
+    const QString tab(QLatin1Char('\t'));
+    QString line;
+    while (q.next()) {
+        const bool inactive = !q.value(3).isNull() && q.value(3).toInt() == 1;
+        line.clear();
+        line += cellText(q.value(0));
+        line += tab + cellText(q.value(1));
+        line += tab + cellText(q.value(2));
+        line += tab + (inactive ? QStringLiteral("Inactive") : QStringLiteral("Active"));
+        line += tab + cellText(q.value(4));
+        line += tab + cellText(q.value(5));
+        line += tab + cellText(q.value(6));
+        for (int c = 7; c <= 11; ++c)
+            line += tab + amountText(q.value(c));
+        line += tab + cellText(q.value(12));
+        line += tab + cellText(q.value(13));
+        line += tab + cellText(q.value(14));
+        if (inactive)
+            out.inactiveRows.push_back(int(out.rows.size()));
+        out.rows << line;
+    }
+    return out;
+}
+
+std::vector<StockRow> stockRows(qint32 id)
+{
+    std::vector<StockRow> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Location, Quantity, SpokenFor, OnOrder FROM ItemLocation WHERE Item = ?"),
+                           {id});
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1), q.value(2), q.value(3)});
+    return out;
+}
+
+} // namespace Items

@@ -1,0 +1,68 @@
+#pragma once
+// The item master: reading, saving and deleting items, the item list and the stock rows
+// the Item Entry window shows.
+
+#include "platform/core/Money.h"
+
+#include <QByteArray>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Items {
+
+// What a save writes. Name, category, vendor, the inactive flag, the bin location and
+// EnteredBy are always written; an empty optional leaves the stored value (or, for a new
+// item, the column's default).
+struct ItemFields {
+    qint32 id = 0;                       // 0: a new item
+    QString name;                        // already without surrounding blanks
+    QString category;
+    QString vendor;
+    bool inactive = false;
+    QString binLocation;
+    QString enteredBy;
+    std::optional<QString> vendorPartNumber, image, description, height, width, depth;
+    std::optional<Money> factoryCost, landedCost, landedCostPrev, fobPrice, warehousePrice;
+    std::optional<double> weight, cubes;
+    std::optional<qint32> reorderPoint;
+    std::optional<QByteArray> imageBlob; // the thumbnail, when a picture was chosen
+};
+
+// Inserts or updates the item in one transaction and returns its number. A new item (or one
+// deleted meanwhile) gets DateEntered = today. `beforeCommit` runs last inside the
+// transaction (the picture file is written there); when it throws, nothing is saved.
+qint32 save(const ItemFields &fields, const std::function<void(qint32 id)> &beforeCommit = {});
+
+// The whole row, or an empty record when no item has that number.
+QSqlRecord find(qint32 id);
+// True when another item (not `exceptId`) has this name, in any letter case.
+bool nameExists(const QString &name, qint32 exceptId = 0);
+// True when an order line or a stock row refers to the item.
+bool isUsed(qint32 id);
+void remove(qint32 id);
+
+QStringList categoryNames();
+QStringList vendorNames();
+
+// The item list: active items by name, every item in stored order, or one vendor's active
+// items by name.
+enum class ListMode { Active, All, Vendor };
+inline constexpr int kListColumns = 15;
+struct ListRows {
+    QStringList rows;        // one tab-separated row of kListColumns cells per item
+    std::vector<int> inactiveRows; // indexes into rows
+};
+ListRows list(ListMode mode, const QString &vendor = {});
+
+// The stock rows of an item as stored (empty variants stay empty).
+struct StockRow {
+    QString location;
+    QVariant quantity, spokenFor, onOrder;
+};
+std::vector<StockRow> stockRows(qint32 id);
+
+} // namespace Items

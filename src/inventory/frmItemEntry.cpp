@@ -1,0 +1,811 @@
+#include "inventory/frmItemEntry.h"
+#include "inventory/core/Items.h"
+#include "platform/FileDialogs.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
+#include "platform/Picture.h"
+#include "platform/Ui.h"
+#include "platform/core/Format.h"
+#include "platform/core/NumberText.h"
+#include "shell/Neighbours.h"
+#include "shell/core/MainMod.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h = 255)
+{
+    auto *l = placed<QLabel>(parent, name, x, y, w, h);
+    l->setText(text);
+    return l;
+}
+
+QLineEdit *hiddenBox(QWidget *parent, const char *name, const QString &text = {})
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setText(text);
+    box->hide();
+    return box;
+}
+
+// Pixels and twips of the window's geometry.
+int tw(int px) { return px * 15; }
+
+void setButtonFace(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    w->setPalette(p);
+}
+
+// Selects the entry of that name; a stored name that is not among the entries (added or
+// renamed since the list was filled) is added, so the record can still be saved as stored.
+void selectEntry(QComboBox *box, const QString &text)
+{
+    int i = box->findText(text, Qt::MatchFixedString);
+    if (i < 0) {
+        box->addItem(text);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+const QString kItemsListHeader = QStringLiteral(
+    "ID\tItem\tDescription\tStatus\tCategory\tVendor\tVendor Part No.\tFactory Cost\tLanded Cost\t"
+    "Prev. Landed Cost\tFOB Price\tWarehouse Price\tWeight\tCubes\tReorder Point");
+
+const QString kImageFilter = QStringLiteral(
+    "Bitmap Files (*.bmp) (*.bmp);;"
+    "JPEG Files (*.jpg, *.jpeg) (*.jpg *.jpeg);;"
+    "PCX Files (*.pcx) (*.pcx);;"
+    "PNG Files (*.png) (*.png);;"
+    "GIF Files (*.gif) (*.gif);;"
+    "Wireless Bitmap Files (*.wbm, *.wbmp) (*.wbm *.wbmp);;"
+    "Adobe Photoshop Files (*.psd) (*.psd);;"
+    "TIFF Files (*.tif, *.tiff) (*.tif *.tiff);;"
+    "All Image Files (*.bmp *.jpg *.jpeg *.pcx *.png *.gif *.wbm *.wbmp *.psd *.tif *.tiff)");
+const QString kAllImageFiles =
+    QStringLiteral("All Image Files (*.bmp *.jpg *.jpeg *.pcx *.png *.gif *.wbm *.wbmp *.psd *.tif *.tiff)");
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
+}
+
+// Where a stored picture is read from: the "items" folder under the image directory.
+QString storedPicturePath(const QString &fileName)
+{
+    if (fileName.isEmpty() || !isPlainFileName(fileName))
+        return {};
+    QString dir = MainMod::CompanySettings.ImageDirectory.trimmed();
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (dir.isEmpty())
+        return {};
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir + QStringLiteral("items/") + fileName;
+}
+
+} // namespace
+
+frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmItemEntry"));
+    setWindowTitle(QStringLiteral("Item Entry/Edit"));
+
+    // The item list.
+    fItems = placed<QGroupBox>(this, "fItems", 120, 0, 9015, 3855);
+    fItems->setTitle(QStringLiteral("Items"));
+    Label19 = label(fItems, "Label19", QStringLiteral("Quick Search"), 360, 360, 975);
+    txtSearch = placed<QLineEdit>(fItems, "txtSearch", 1440, 360, 1695, 285);
+    btnRefresh = placed<QPushButton>(fItems, "btnRefresh", 3240, 360, 855, 255);
+    btnRefresh->setText(QStringLiteral("Refresh"));
+    chkShowInactives = placed<QCheckBox>(fItems, "chkShowInactives", 4320, 360, 1815, 255);
+    chkShowInactives->setText(QStringLiteral("Show Inactives"));
+    vsfgItems = placed<Grid>(fItems, "vsfgItems", 120, 720, 8775, 3015);
+    vsfgItems->setSelectionMode(Grid::Selection::ByRow);
+    vsfgItems->setFixedRows(1);
+
+    SSTab1 = placed<QTabWidget>(this, "SSTab1", 120, 3960, 9015, 3975);
+    auto *details = new QWidget;
+    details->setObjectName(QStringLiteral("tabDetails"));
+    auto *pricing = new QWidget;
+    pricing->setObjectName(QStringLiteral("tabPricing"));
+    SSTab1->addTab(details, QStringLiteral("Details"));
+    SSTab1->addTab(pricing, QStringLiteral("Pricing/Inventory"));
+
+    // Details.
+    label(details, "lblItem", QStringLiteral("Item Name"), 120, 180, 1095);
+    txtItem = placed<QLineEdit>(details, "txtItem", 1320, 150, 3000, 285);
+    txtItem->setMaxLength(50);
+    label(details, "lblCategory", QStringLiteral("Category"), 120, 540, 1095);
+    cmbCategory = placed<QComboBox>(details, "cmbCategory", 1320, 510, 3000, 315);
+    label(details, "lblVendor", QStringLiteral("Vendor"), 120, 900, 1095);
+    cmbVendor = placed<QComboBox>(details, "cmbVendor", 1320, 870, 3000, 315);
+    label(details, "lblVendorPart", QStringLiteral("Vendor No."), 120, 1260, 1095);
+    txtVendorPart = placed<QLineEdit>(details, "txtVendorPart", 1320, 1230, 3000, 285);
+    txtVendorPart->setMaxLength(50);
+    label(details, "lblImage", QStringLiteral("Image"), 120, 1620, 1095);
+    txtImage = placed<QLineEdit>(details, "txtImage", 1320, 1590, 2160, 285);
+    btnSelect = placed<QPushButton>(details, "btnSelect", 3540, 1590, 780, 285);
+    btnSelect->setText(QStringLiteral("Select"));
+    label(details, "lblDimensions", QStringLiteral("W x H x D"), 120, 1980, 1095);
+    txtWidth = placed<QLineEdit>(details, "txtWidth", 1320, 1950, 960, 285);
+    txtHeight = placed<QLineEdit>(details, "txtHeight", 2340, 1950, 960, 285);
+    txtDepth = placed<QLineEdit>(details, "txtDepth", 3360, 1950, 960, 285);
+    for (QLineEdit *box : {txtWidth, txtHeight, txtDepth})
+        box->setMaxLength(50);
+    label(details, "lblDescription", QStringLiteral("Description"), 120, 2340, 1095);
+    txtDescription = placed<QPlainTextEdit>(details, "txtDescription", 1320, 2310, 3000, 1080);
+    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDescription->setTabChangesFocus(true);
+    fraImage = placed<QGroupBox>(details, "fraImage", 4560, 60, 4260, 3420);
+    fraImage->setTitle(QStringLiteral("Image"));
+    ImageBox1 = placed<QLabel>(fraImage, "ImageBox1", 120, 300, 4020, 3000);
+    ImageBox1->setAlignment(Qt::AlignCenter);
+
+    // Pricing/Inventory.
+    fraCostPrice = placed<QGroupBox>(pricing, "fraCostPrice", 120, 60, 3240, 3420);
+    fraCostPrice->setTitle(QStringLiteral("Cost/Price"));
+    const char *priceLabels[] = {"Factory Cost", "Landed Cost", "Prev. Landed Cost", "FOB Price", "Warehouse Price"};
+    const char *priceNames[] = {"txtFactoryCost", "txtLandedCost", "txtPrevLandedCost", "txtFOBPrice", "txtWarehousePrice"};
+    MoneyEdit **priceBoxes[] = {&txtFactoryCost, &txtLandedCost, &txtPrevLandedCost, &txtFOBPrice, &txtWarehousePrice};
+    int y = 300;
+    for (int i = 0; i < 5; ++i, y += 360) {
+        label(fraCostPrice, "", QString::fromLatin1(priceLabels[i]), 120, y + 30, 1455)
+            ->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(priceNames[i]).mid(3));
+        *priceBoxes[i] = placed<MoneyEdit>(fraCostPrice, priceNames[i], 1680, y, 1440, 285);
+    }
+    label(fraCostPrice, "lblWeight", QStringLiteral("Weight"), 120, y + 30, 1455);
+    txtWeight = placed<QLineEdit>(fraCostPrice, "txtWeight", 1680, y, 1440, 285);
+    y += 360;
+    label(fraCostPrice, "lblCubes", QStringLiteral("Cubes"), 120, y + 30, 1455);
+    txtCubes = placed<QLineEdit>(fraCostPrice, "txtCubes", 1680, y, 1440, 285);
+    chkHideCosts = placed<QCheckBox>(fraCostPrice, "chkHideCosts", 720, 2880, 1695, 255);
+    chkHideCosts->setText(QStringLiteral("Hide Item Costs"));
+
+    fraInventory = placed<QGroupBox>(pricing, "fraInventory", 3480, 60, 5415, 3420);
+    fraInventory->setTitle(QStringLiteral("Inventory"));
+    vsfgLocations = placed<Grid>(fraInventory, "vsfgLocations", 120, 360, 5175, 2055);
+    vsfgLocations->setFixedRows(1);
+    vsfgLocations->setSubtotalPosition(Grid::SubtotalPosition::Below);
+    label(fraInventory, "lblReorderPoint", QStringLiteral("Reorder Point"), 120, 2550, 1095);
+    txtReorderPoint = placed<QLineEdit>(fraInventory, "txtReorderPoint", 1320, 2520, 1200, 285);
+    label(fraInventory, "lblBinLocation", QStringLiteral("Bin Location"), 120, 2910, 1095);
+    txtBinLocation = placed<QLineEdit>(fraInventory, "txtBinLocation", 1320, 2880, 3000, 285);
+    txtBinLocation->setMaxLength(100);
+
+    // The button row below the tab control.
+    btnNew = placed<QPushButton>(this, "btnNew", 120, 8010, 1095, 375);
+    btnNew->setText(QStringLiteral("New"));
+    chkInactive = placed<QCheckBox>(this, "chkInactive", 1440, 8010, 1095, 375);
+    chkInactive->setText(QStringLiteral("Inactive"));
+    btnSave = placed<QPushButton>(this, "btnSave", 4200, 8010, 1095, 375);
+    btnSave->setText(QStringLiteral("Save"));
+    btnDelete = placed<QPushButton>(this, "btnDelete", 5400, 8010, 1095, 375);
+    btnDelete->setText(QStringLiteral("Delete"));
+    btnCopy = placed<QPushButton>(this, "btnCopy", 6600, 8010, 1095, 375);
+    btnCopy->setText(QStringLiteral("Copy"));
+    btnExit = placed<QPushButton>(this, "btnExit", 7920, 8010, 1095, 375);
+    btnExit->setText(QStringLiteral("Exit"));
+
+    txtItemID = hiddenBox(this, "txtItemID", QStringLiteral("0"));
+    txtLoadedImage = hiddenBox(this, "txtLoadedImage");
+    txtSelectedImage = hiddenBox(this, "txtSelectedImage");
+
+    connect(btnNew, &QPushButton::clicked, this, &frmItemEntry::btnNew_Click);
+    connect(btnSave, &QPushButton::clicked, this, &frmItemEntry::btnSave_Click);
+    connect(btnDelete, &QPushButton::clicked, this, &frmItemEntry::btnDelete_Click);
+    connect(btnCopy, &QPushButton::clicked, this, &frmItemEntry::btnCopy_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmItemEntry::btnExit_Click);
+    connect(btnSelect, &QPushButton::clicked, this, &frmItemEntry::btnSelect_Click);
+    connect(btnRefresh, &QPushButton::clicked, this, &frmItemEntry::btnRefresh_Click);
+    connect(txtSearch, &QLineEdit::textChanged, this, &frmItemEntry::txtSearch_Change);
+    connect(vsfgItems, &Grid::rowColChanged, this, &frmItemEntry::vsfgItems_AfterRowColChange);
+    connect(chkHideCosts, &QCheckBox::toggled, this, &frmItemEntry::chkHideCosts_Click);
+    connect(txtWidth, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtWidth, QStringLiteral("dimensions")); });
+    connect(txtHeight, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtHeight, QStringLiteral("dimensions")); });
+    connect(txtDepth, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtDepth, QStringLiteral("dimensions")); });
+    connect(txtCubes, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtCubes, QStringLiteral("cubes")); });
+    // The description holds at most 255 characters, as its column.
+    connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = txtDescription->toPlainText();
+        if (text.size() > 255) {
+            QSignalBlocker block(txtDescription);
+            txtDescription->setPlainText(text.left(255));
+            txtDescription->moveCursor(QTextCursor::End);
+        }
+    });
+
+    // The boxes that select their whole text on entry; the name box also checks its name on leaving.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             txtItem, txtVendorPart, txtDescription, txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice,
+             txtWarehousePrice, txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth, txtBinLocation})
+        w->installEventFilter(this);
+}
+
+void frmItemEntry::loadActions()
+{
+    guarded([this] {
+        if (QMdiSubWindow *sub = subWindow()) {
+            sub->resize(twips(9330), twips(9045));
+            placeTwips(0, 0);
+        }
+        HourglassGuard hourglass;
+        chkHideCosts->setChecked(true);
+        chkHideCosts_Click();
+        setButtonFace(txtPrevLandedCost);
+        // The list frame 300 narrower than the window, the list 250 narrower than the frame.
+        const int width = tw(subWindow() ? subWindow()->width() : this->width());
+        fItems->resize(twips(width - 300), fItems->height());
+        vsfgItems->resize(fItems->width() - twips(250), vsfgItems->height());
+
+        cmbCategory->clear();
+        cmbCategory->addItems(Items::categoryNames());
+        cmbCategory->setCurrentIndex(-1);
+        cmbVendor->clear();
+        cmbVendor->addItems(Items::vendorNames());
+        cmbVendor->setCurrentIndex(-1);
+
+        UpdateItemGrid();
+        UpdateLocationGrid();
+        Form_Resize();
+    });
+}
+
+void frmItemEntry::closeActions()
+{
+    MainMod::ItemEntryFromOrder = false;
+    MainMod::ItemEntryFromPurchaseOrder = false;
+}
+
+bool frmItemEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(watched))
+            QTimer::singleShot(0, text, &QPlainTextEdit::selectAll);
+    } else if (event->type() == QEvent::FocusOut && watched == txtItem) {
+        // Leaving the box for another control; a message box or another program taking the
+        // focus is not leaving it.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            guarded([this] { txtItem_LostFocus(); });
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmItemEntry::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmItemEntry::Form_Resize()
+{
+    const QSize outer = subWindow() ? subWindow()->size() : size();
+    const int W = tw(outer.width());
+    const int H = tw(outer.height());
+    const int R = tw(SSTab1->height()) + tw(btnNew->height()) + 675;
+    fItems->resize(twips(W - 300), fItems->height());
+    if (H > R)
+        fItems->resize(fItems->width(), twips(H - R));
+    if (tw(fItems->height()) > 850)
+        vsfgItems->resize(vsfgItems->width(), twips(tw(fItems->height()) - 850));
+    vsfgItems->resize(twips(tw(fItems->width()) - 250), vsfgItems->height());
+    SSTab1->move(SSTab1->x(), fItems->y() + fItems->height() + twips(100));
+    const int top = SSTab1->y() + SSTab1->height() + twips(50);
+    for (QWidget *w : std::initializer_list<QWidget *>{btnNew, chkInactive, btnSave, btnDelete, btnCopy, btnExit})
+        w->move(w->x(), top);
+}
+
+// ---- the item list --------------------------------------------------------------------------
+
+void frmItemEntry::UpdateItemGrid()
+{
+    HourglassGuard hourglass;
+    Items::ListMode mode = Items::ListMode::Active;
+    if (!cmbVendor->isEnabled())
+        mode = Items::ListMode::Vendor;
+    else if (chkShowInactives->isChecked())
+        mode = Items::ListMode::All;
+    const Items::ListRows data = Items::list(mode, cmbVendor->currentText());
+
+    vsfgItems->setRows(0);
+    vsfgItems->setCols(Items::kListColumns);
+    vsfgItems->beginBulk();
+    vsfgItems->addItem(kItemsListHeader);
+    vsfgItems->addItems(data.rows);
+    vsfgItems->endBulk();
+    const QColor red(240, 0, 0);
+    for (int i : data.inactiveRows)
+        vsfgItems->setRowForeColor(i + 1, 0, Items::kListColumns - 1, red);
+    for (int c = 0; c <= 13; ++c) {
+        vsfgItems->setColAlignment(c, Qt::AlignCenter);
+        vsfgItems->setFixedAlignment(c, Qt::AlignCenter);
+    }
+    for (int c = 7; c <= 11; ++c)
+        vsfgItems->setColFormat(c, QStringLiteral("$#,###.##"));
+    vsfgItems->setColFormat(12, QStringLiteral("#,###.##"));
+    vsfgItems->setColFormat(13, QStringLiteral("#,###.##"));
+    vsfgItems->autoSize(0, Items::kListColumns - 1);
+    vsfgItems->setFixedRows(1);
+}
+
+void frmItemEntry::txtSearch_Change()
+{
+    vsfgItems->quickSearch(txtSearch->text(), 1);
+}
+
+void frmItemEntry::btnRefresh_Click()
+{
+    guarded([this] {
+        UpdateItemGrid();
+        txtSearch_Change();
+    });
+}
+
+void frmItemEntry::vsfgItems_AfterRowColChange()
+{
+    guarded([this] {
+        ClearForm();
+        const int row = vsfgItems->rowSel();
+        if (row <= 0)
+            return;
+        txtItemID->setText(vsfgItems->textMatrix(row, 0));
+        showPicture({});
+        FillForm();
+    });
+}
+
+// ---- the stock grid -------------------------------------------------------------------------
+
+void frmItemEntry::UpdateLocationGrid()
+{
+    HourglassGuard hourglass;
+    const auto stock = Items::stockRows(txtItemID->text().trimmed().toInt());
+    vsfgLocations->setRows(0);
+    vsfgLocations->setCols(5);
+    QStringList rows;
+    rows << QStringLiteral("Location\tQuantity\tSpoken For\tAvail.\tOn Order");
+    auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    for (const Items::StockRow &s : stock) {
+        // An empty figure counts as 0.
+        const qint64 spokenFor = s.spokenFor.isNull() ? 0 : s.spokenFor.toLongLong();
+        const qint64 available = s.quantity.isNull() ? -spokenFor : s.quantity.toLongLong() - spokenFor;
+        rows << QStringList{s.location, text(s.quantity), text(s.spokenFor), QString::number(available),
+                            text(s.onOrder)}
+                    .join(QLatin1Char('\t'));
+    }
+    vsfgLocations->addItems(rows);
+    for (int c = 0; c < 5; ++c) {
+        vsfgLocations->setColAlignment(c, Qt::AlignCenter);
+        vsfgLocations->setFixedAlignment(c, Qt::AlignCenter);
+    }
+    Grid::SubtotalStyle total;
+    total.format = QStringLiteral("0");
+    vsfgLocations->subtotal(Grid::SubtotalKind::Sum, -1, {1, 2, 3, 4}, total);
+    vsfgLocations->setRowBackColor(vsfgLocations->rows() - 1, 0, 4, QColor(230, 250, 230));
+    vsfgLocations->autoSize(0, 4);
+    vsfgLocations->setFixedRows(1);
+}
+
+void frmItemEntry::chkHideCosts_Click()
+{
+    const bool hide = chkHideCosts->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{txtFactoryCost, txtLandedCost, txtPrevLandedCost})
+        w->setVisible(!hide);
+}
+
+// ---- the record -----------------------------------------------------------------------------
+
+void frmItemEntry::showPicture(const QImage &image)
+{
+    if (image.isNull()) {
+        ImageBox1->clear();
+        return;
+    }
+    ImageBox1->setPixmap(QPixmap::fromImage(
+        image.scaled(ImageBox1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void frmItemEntry::clearBoxes()
+{
+    txtItem->clear();
+    cmbCategory->setCurrentIndex(-1);
+    // While purchase order entry has locked the vendor box, its vendor stays: the window
+    // is there to add an item of that vendor.
+    if (cmbVendor->isEnabled())
+        cmbVendor->setCurrentIndex(-1);
+    txtVendorPart->clear();
+    txtImage->clear();
+    txtDescription->clear();
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtFactoryCost, txtLandedCost, txtPrevLandedCost,
+                                                             txtFOBPrice, txtWarehousePrice, txtWeight, txtCubes})
+        box->clear();
+    txtReorderPoint->clear();
+    chkInactive->setChecked(false);
+    txtWidth->clear();
+    txtHeight->clear();
+    txtDepth->clear();
+    m_picture = QImage();
+    showPicture({});
+    txtBinLocation->clear();
+    txtLoadedImage->clear();
+    txtSelectedImage->clear();
+    txtItem->setEnabled(true);
+}
+
+void frmItemEntry::ClearForm()
+{
+    txtItemID->setText(QStringLiteral("0"));
+    clearBoxes();
+    UpdateLocationGrid();
+}
+
+void frmItemEntry::FillForm()
+{
+    const qint32 id = txtItemID->text().trimmed().toInt();
+    const QSqlRecord r = Items::find(id);
+    if (r.isEmpty())
+        return;
+    clearBoxes();
+    auto has = [&](const char *column) {
+        const QVariant v = r.value(QLatin1String(column));
+        return !v.isNull() && !v.toString().isEmpty();
+    };
+    auto str = [&](const char *column) { return r.value(QLatin1String(column)).toString(); };
+    auto fillText = [&](const char *column, QLineEdit *box) {
+        if (has(column))
+            box->setText(str(column));
+    };
+    auto fillAmount = [&](const char *column, QLineEdit *box) {
+        if (has(column))
+            box->setText(Money::fromVariant(r.value(QLatin1String(column))).toPlainText());
+    };
+    auto fillMeasure = [&](const char *column, QLineEdit *box) {
+        if (!has(column))
+            return;
+        const QVariant v = r.value(QLatin1String(column));
+        box->setText(v.typeId() == QMetaType::Double ? plainNumber(v.toDouble()) : v.toString());
+    };
+    fillText("Name", txtItem);
+    if (has("Category"))
+        selectEntry(cmbCategory, str("Category"));
+    if (has("Vendor"))
+        selectEntry(cmbVendor, str("Vendor"));
+    fillText("VendorPartNumber", txtVendorPart);
+    if (has("Description"))
+        txtDescription->setPlainText(str("Description"));
+    fillAmount("FactoryCost", txtFactoryCost);
+    fillAmount("LandedCost", txtLandedCost);
+    fillAmount("LandedCostPrev", txtPrevLandedCost);
+    fillAmount("FOBPrice", txtFOBPrice);
+    fillAmount("WarehousePrice", txtWarehousePrice);
+    fillMeasure("Weight", txtWeight);
+    fillMeasure("Cubes", txtCubes);
+    fillText("ReorderPoint", txtReorderPoint);
+    fillText("Width", txtWidth);
+    fillText("Height", txtHeight);
+    fillText("Depth", txtDepth);
+    fillText("BinLocation", txtBinLocation);
+    chkInactive->setChecked(!r.value(QStringLiteral("Inactive")).isNull() && r.value(QStringLiteral("Inactive")).toInt() == 1);
+
+    // The picture shows only with its thumbnail stored and its file present.
+    if (!r.value(QStringLiteral("ImageBlob")).isNull()) {
+        const QString image = str("Image");
+        txtImage->setText(image);
+        txtLoadedImage->setText(image);
+        txtSelectedImage->setText(image);
+        const QString path = storedPicturePath(image);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            showPicture(Picture::scaledToWidth(Picture::loadImage(path), 280));
+    }
+    txtItem->setEnabled(false);
+    UpdateLocationGrid();
+}
+
+void frmItemEntry::btnNew_Click()
+{
+    guarded([this] { ClearForm(); });
+}
+
+void frmItemEntry::btnCopy_Click()
+{
+    txtItemID->setText(QStringLiteral("0"));
+    txtItem->clear();
+    txtItem->setEnabled(true);
+}
+
+void frmItemEntry::btnExit_Click()
+{
+    closeForm();
+}
+
+void frmItemEntry::lockVendor(const QString &vendor)
+{
+    if (vendor.isEmpty())
+        cmbVendor->setCurrentIndex(-1);
+    else
+        selectEntry(cmbVendor, vendor);
+    cmbVendor->setEnabled(false);
+    setButtonFace(cmbVendor);
+}
+
+void frmItemEntry::txtItem_LostFocus()
+{
+    if (txtItem->text().isEmpty())
+        return;
+    if (Items::nameExists(txtItem->text().trimmed())) {
+        Msg::show(QStringLiteral("An item with this name already exists"), QStringLiteral("Item Exists"));
+        txtItem->clear();
+    }
+    const QString name = txtItem->text().trimmed();
+    if (!name.isEmpty() && txtVendorPart->text().isEmpty())
+        txtVendorPart->setText(name);
+}
+
+void frmItemEntry::guardNoQuotes(QLineEdit *box, const QString &what)
+{
+    const QString text = box->text();
+    QString message;
+    if (text.contains(QLatin1Char('\'')))
+        message = QStringLiteral("You cannot use apostrophe in %1").arg(what);
+    else if (text.contains(QLatin1Char('"')))
+        message = QStringLiteral("You cannot use quotations in %1").arg(what);
+    else
+        return;
+    Msg::show(message, QStringLiteral("Invalid Input"));
+    // The shortened text is checked again by this same handler.
+    box->setText(text.left(text.size() - 1));
+    box->setCursorPosition(int(box->text().size()));
+}
+
+void frmItemEntry::btnSelect_Click()
+{
+    const QString chosen = FileDialogs::getOpenFileName(this, QStringLiteral("Select Image"), kImageFilter, kAllImageFiles);
+    const QString before = txtImage->text();
+    txtImage->setText(chosen);
+    if (chosen.isEmpty())
+        return;
+    const QImage image = Picture::loadImage(chosen);
+    if (image.isNull()) {
+        Msg::show(QStringLiteral("The file \"%1\" cannot be read as a picture.").arg(chosen), QStringLiteral("Select Image"));
+        txtImage->setText(before);
+        return;
+    }
+    txtSelectedImage->setText(chosen);
+    const qsizetype cut = std::max(chosen.lastIndexOf(QLatin1Char('\\')), chosen.lastIndexOf(QLatin1Char('/')));
+    txtImage->setText(chosen.mid(cut + 1));
+    m_picture = Picture::scaledToWidth(image, 800);
+    showPicture(m_picture);
+}
+
+// ---- save and delete ------------------------------------------------------------------------
+
+// Reads the number boxes; a box that is not a number refuses the save with a message.
+bool frmItemEntry::readBoxes(Items::ItemFields &f)
+{
+    auto refuse = [this](QWidget *box, const QString &text) {
+        Msg::show(text, QStringLiteral("Invalid Input"));
+        SSTab1->setCurrentIndex(1);
+        box->setFocus();
+        return false;
+    };
+    struct AmountBox {
+        MoneyEdit *box;
+        const char *caption;
+        std::optional<Money> *target;
+    };
+    const AmountBox amounts[] = {{txtFactoryCost, "Factory Cost", &f.factoryCost},
+                                 {txtLandedCost, "Landed Cost", &f.landedCost},
+                                 {txtPrevLandedCost, "Prev. Landed Cost", &f.landedCostPrev},
+                                 {txtFOBPrice, "FOB Price", &f.fobPrice},
+                                 {txtWarehousePrice, "Warehouse Price", &f.warehousePrice}};
+    for (const AmountBox &a : amounts) {
+        const QString text = a.box->valueText();
+        if (text.isEmpty())
+            continue;
+        const auto value = NumberText::readAmount(text);
+        if (!value)
+            return refuse(a.box, QStringLiteral("%1 must be a number.").arg(QLatin1String(a.caption)));
+        *a.target = *value;
+    }
+    struct MeasureBox {
+        QLineEdit *box;
+        const char *caption;
+        std::optional<double> *target;
+    };
+    const MeasureBox measures[] = {{txtWeight, "Weight", &f.weight}, {txtCubes, "Cubes", &f.cubes}};
+    for (const MeasureBox &m : measures) {
+        if (m.box->text().isEmpty())
+            continue;
+        const auto value = NumberText::readMeasure(m.box->text());
+        if (!value)
+            return refuse(m.box, QStringLiteral("%1 must be a number.").arg(QLatin1String(m.caption)));
+        *m.target = *value;
+    }
+    if (!txtReorderPoint->text().isEmpty()) {
+        const auto value = NumberText::readWhole(txtReorderPoint->text());
+        if (!value)
+            return refuse(txtReorderPoint, QStringLiteral("Reorder Point must be a whole number."));
+        f.reorderPoint = *value;
+    }
+    return true;
+}
+
+void frmItemEntry::btnSave_Click()
+{
+    guarded([this] { SaveItem(); });
+}
+
+void frmItemEntry::SaveItem()
+{
+    if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
+        Msg::refuse(MainMod::kRefuseSave);
+        return;
+    }
+    const QString name = txtItem->text().trimmed();
+    if (name.isEmpty() || cmbCategory->currentText().isEmpty() || cmbVendor->currentText().isEmpty()) {
+        Msg::show(QStringLiteral("Name, Category, and Vendor are required."), QStringLiteral("Required Fields"));
+        return;
+    }
+    Items::ItemFields f;
+    f.id = txtItemID->text().trimmed().toInt();
+    if (!readBoxes(f))
+        return;
+    // The name box may still hold a name that was not checked on leaving it.
+    if (Items::nameExists(name, f.id)) {
+        Msg::show(QStringLiteral("An item with this name already exists"), QStringLiteral("Item Exists"));
+        txtItem->clear();
+        return;
+    }
+    const QString imageName = txtImage->text();
+    if (!imageName.isEmpty() && !isPlainFileName(imageName)) {
+        Msg::show(QStringLiteral("The image \"%1\" must be a plain file name, without a folder.").arg(imageName),
+                  QStringLiteral("Invalid Image"));
+        return;
+    }
+
+    // A picture chosen since the item was shown: check where it goes and encode it first,
+    // so that nothing is stored when it cannot be written.
+    const bool newPicture = txtSelectedImage->text() != txtLoadedImage->text() && !m_picture.isNull();
+    QString picturePath;
+    QByteArray pictureBytes;
+    if (newPicture) {
+        const Picture::PathResult target = Picture::itemsPicturePath(MainMod::CompanySettings.ImageDirectory, imageName);
+        if (!target.ok) {
+            Msg::show(target.error + QStringLiteral("\n\nThe item was not saved."), QStringLiteral("Invalid Image"));
+            return;
+        }
+        const QByteArray format = QFileInfo(imageName).suffix().toLower().toLatin1();
+        if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
+            Msg::show(QStringLiteral("A picture cannot be saved as \"%1\": choose a file of another picture type.\n\n"
+                                     "The item was not saved.")
+                          .arg(imageName),
+                      QStringLiteral("Invalid Image"));
+            return;
+        }
+        QBuffer buffer(&pictureBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setQuality(75);
+        if (!writer.write(m_picture)) {
+            Msg::show(QStringLiteral("The picture could not be prepared: %1\n\nThe item was not saved.").arg(writer.errorString()),
+                      QStringLiteral("Invalid Image"));
+            return;
+        }
+        picturePath = target.path;
+        f.imageBlob = Picture::thumbnailPng(m_picture, 150);
+    }
+
+    f.name = name;
+    f.category = cmbCategory->currentText();
+    f.vendor = cmbVendor->currentText();
+    f.inactive = chkInactive->isChecked();
+    f.binLocation = txtBinLocation->text();
+    f.enteredBy = MainMod::CurrentUser.Username;
+    auto optionalText = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
+    f.vendorPartNumber = optionalText(txtVendorPart->text());
+    f.image = optionalText(imageName);
+    f.description = optionalText(txtDescription->toPlainText());
+    f.height = optionalText(txtHeight->text());
+    f.width = optionalText(txtWidth->text());
+    f.depth = optionalText(txtDepth->text());
+
+    {
+        HourglassGuard hourglass;
+        Items::save(f, [&](qint32) {
+            if (!newPicture)
+                return;
+            // Written last, replacing a file of that name only when everything else stands.
+            QSaveFile file(picturePath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(pictureBytes) != pictureBytes.size() || !file.commit())
+                throw std::runtime_error(QStringLiteral("The picture could not be saved as \"%1\": %2")
+                                             .arg(picturePath, file.errorString())
+                                             .toStdString());
+        });
+    }
+    handBackOrClear(name);
+}
+
+void frmItemEntry::handBackOrClear(const QString &storedName)
+{
+    // Only to an opener that is still open; otherwise this is a plain save.
+    if (MainMod::ItemEntryFromOrder) {
+        IOrderEntry *order = Neighbours::openOrderEntryIfOpen ? Neighbours::openOrderEntryIfOpen() : nullptr;
+        if (order) {
+            order->BindItems();
+            if (!order->salesTypeText().isEmpty())
+                order->setItemText(storedName);
+            closeForm();
+            return;
+        }
+    }
+    if (MainMod::ItemEntryFromPurchaseOrder) {
+        IPurchaseOrderEntry *po =
+            Neighbours::openPurchaseOrderEntryIfOpen ? Neighbours::openPurchaseOrderEntryIfOpen() : nullptr;
+        if (po) {
+            po->BindItems();
+            po->setItemText(storedName);
+            closeForm();
+            return;
+        }
+    }
+    ClearForm();
+}
+
+void frmItemEntry::btnDelete_Click()
+{
+    guarded([this] {
+        const QString idText = txtItemID->text().trimmed();
+        if (idText.isEmpty() || idText == QLatin1String("0"))
+            return;
+        if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
+            Msg::refuse(MainMod::kRefuseSave);
+            return;
+        }
+        if (Msg::show(QStringLiteral("Are you sure you want to delete the selected Item: ") + txtItem->text(),
+                      QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
+            != Msg::Answer::Yes)
+            return;
+        const qint32 id = idText.toInt();
+        if (Items::isUsed(id)) {
+            Msg::show(QStringLiteral("This Item has been used in a previous transaction. It cannot be deleted."),
+                      QStringLiteral("Cannot Delete Item"));
+            return;
+        }
+        Items::remove(id);
+        UpdateItemGrid();
+        ClearForm();
+    });
+}

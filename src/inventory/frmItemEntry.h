@@ -1,0 +1,116 @@
+#pragma once
+// The Item Entry window: the item list with its quick search above, one item's record with
+// its picture, prices and stock per location below.
+
+#include "platform/ChildForm.h"
+
+#include <QImage>
+
+class Grid;
+class MoneyEdit;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+namespace Items {
+struct ItemFields;
+}
+
+class frmItemEntry : public ChildForm {
+    Q_OBJECT
+public:
+    explicit frmItemEntry(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    // Shows the item whose number is in txtItemID (nothing changes when there is none).
+    void FillForm();
+    // Empties the record for a new item.
+    void ClearForm();
+    void UpdateItemGrid();
+    void UpdateLocationGrid();
+    void SaveItem();
+    // Purchase order entry: the vendor box takes its vendor and is locked until the window
+    // closes; the item list then shows that vendor's active items from its next rebuild.
+    void lockVendor(const QString &vendor);
+
+    // The item list.
+    QGroupBox *fItems;
+    QLabel *Label19;
+    QLineEdit *txtSearch;
+    QPushButton *btnRefresh;
+    QCheckBox *chkShowInactives;
+    Grid *vsfgItems;
+
+    QTabWidget *SSTab1;
+    // Details.
+    QLineEdit *txtItem;
+    QComboBox *cmbCategory;
+    QComboBox *cmbVendor;
+    QLineEdit *txtVendorPart;
+    QLineEdit *txtImage;
+    QPushButton *btnSelect;
+    QLineEdit *txtWidth;
+    QLineEdit *txtHeight;
+    QLineEdit *txtDepth;
+    QPlainTextEdit *txtDescription;
+    QGroupBox *fraImage;
+    QLabel *ImageBox1;
+    // Pricing/Inventory.
+    QGroupBox *fraCostPrice;
+    MoneyEdit *txtFactoryCost;
+    MoneyEdit *txtLandedCost;
+    MoneyEdit *txtPrevLandedCost;
+    MoneyEdit *txtFOBPrice;
+    MoneyEdit *txtWarehousePrice;
+    QLineEdit *txtWeight;
+    QLineEdit *txtCubes;
+    QCheckBox *chkHideCosts;
+    QGroupBox *fraInventory;
+    Grid *vsfgLocations;
+    QLineEdit *txtReorderPoint;
+    QLineEdit *txtBinLocation;
+    // The button row.
+    QPushButton *btnNew;
+    QCheckBox *chkInactive;
+    QPushButton *btnSave;
+    QPushButton *btnDelete;
+    QPushButton *btnCopy;
+    QPushButton *btnExit;
+    // Hidden state.
+    QLineEdit *txtItemID;
+    QLineEdit *txtLoadedImage;
+    QLineEdit *txtSelectedImage;
+
+public slots:
+    void btnNew_Click();
+    void btnSave_Click();
+    void btnDelete_Click();
+    void btnCopy_Click();
+    void btnExit_Click();
+    void btnSelect_Click();
+    void btnRefresh_Click();
+    void txtSearch_Change();
+    void vsfgItems_AfterRowColChange();
+    void chkHideCosts_Click();
+    void txtItem_LostFocus();
+
+protected:
+    void closeActions() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Form_Resize();
+    void clearBoxes();
+    void showPicture(const QImage &image);
+    void guardNoQuotes(QLineEdit *box, const QString &what);
+    bool readBoxes(Items::ItemFields &fields);
+    void handBackOrClear(const QString &storedName);
+
+    // The chosen picture at width 800, waiting for the save (null when none is pending).
+    QImage m_picture;
+};

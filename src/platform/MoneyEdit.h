@@ -1,0 +1,28 @@
+#pragma once
+// A money box: while it does not have the focus it shows its amount formatted
+// ("$#,##0.00;($#,##0.00)"); while it is edited, the plain amount. A text that is not a
+// number is left as typed, so the save can refuse it. The formatted text rounds to cents;
+// valueText() keeps the amount as it was set, so an unedited box never loses decimals.
+
+#include <QLineEdit>
+
+class MoneyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MoneyEdit(QWidget *parent = nullptr);
+    void setDisplayFormat(const QString &pattern);
+    QString displayFormat() const { return m_format; }
+    // The amount as plain text when the box shows it formatted, otherwise the text as typed.
+    QString valueText() const { return m_plain.isEmpty() ? text() : m_plain; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void reformat(bool editing);
+
+    QString m_format;
+    QString m_plain;
+    bool m_busy = false;
+};

@@ -1,0 +1,77 @@
+#include "platform/core/NumberText.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+namespace NumberText {
+
+namespace {
+// The box text reduced to "-1234.5" form, or nothing when it is not a number.
+std::optional<QString> plainDecimal(const QString &text)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    auto takeSign = [&]() -> bool {
+        if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+            if (negative)
+                return false;
+            negative = t.startsWith(QLatin1Char('-'));
+            t = t.mid(1).trimmed();
+        }
+        return true;
+    };
+    if (!takeSign())
+        return std::nullopt;
+    if (t.startsWith(QLatin1Char('$'))) {
+        t = t.mid(1).trimmed();
+        if (!takeSign())
+            return std::nullopt;
+    }
+    static const QRegularExpression shape(QStringLiteral("^(\\d[\\d,]*)?(\\.\\d*)?$"));
+    if (t.isEmpty() || !shape.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("\\d"))))
+        return std::nullopt;
+    t.remove(QLatin1Char(','));
+    // Beyond this the fixed-point amount would overflow; no price or weight comes near it.
+    if (t.indexOf(QLatin1Char('.')) > 13 || (!t.contains(QLatin1Char('.')) && t.size() > 13))
+        return std::nullopt;
+    return negative ? QLatin1Char('-') + t : t;
+}
+
+} // namespace
+
+std::optional<Money> readAmount(const QString &text)
+{
+    const auto plain = plainDecimal(text);
+    if (!plain)
+        return std::nullopt;
+    return Money::fromText(*plain);
+}
+
+std::optional<double> readMeasure(const QString &text)
+{
+    const auto plain = plainDecimal(text);
+    if (!plain)
+        return std::nullopt;
+    bool ok = false;
+    const double v = plain->toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint32> readWhole(const QString &text)
+{
+    const auto amount = readAmount(text);
+    if (!amount || amount->ticks() % Money::kScale != 0)
+        return std::nullopt;
+    const qint64 v = amount->ticks() / Money::kScale;
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(v);
+}
+
+} // namespace NumberText

@@ -1,0 +1,894 @@
+// The Item Entry window: the record, its save, copy, delete and picture, the hand-back to
+// the window that opened it, the item list and the stock grid.
+#include "Fixture.h"
+
+#include "db/Database.h"
+#include "inventory/core/StockLedger.h"
+#include "inventory/frmItemEntry.h"
+#include "platform/FileDialogs.h"
+#include "platform/Grid.h"
+#include "platform/MoneyEdit.h"
+#include "platform/Ui.h"
+#include "platform/core/Clock.h"
+#include "shell/MDI.h"
+#include "shell/Neighbours.h"
+#include "shell/core/MainMod.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using Msg::Answer;
+
+namespace {
+
+// Order entry as the item window sees it, recording what it is asked.
+class FakeOrderEntry : public IOrderEntry {
+public:
+    QStringList calls;
+    QString salesType;
+    void OpenOrder(qint32 orderId) override { calls << QStringLiteral("OpenOrder %1").arg(orderId); }
+    void BindItems() override { calls << QStringLiteral("BindItems"); }
+    QString salesTypeText() const override { return salesType; }
+    void setItemText(const QString &name) override { calls << QStringLiteral("setItemText ") + name; }
+};
+
+class FakePurchaseOrderEntry : public IPurchaseOrderEntry {
+public:
+    QStringList calls;
+    void OpenPurchaseOrder(qint32 po) override { calls << QStringLiteral("OpenPurchaseOrder %1").arg(po); }
+    void BindItems() override { calls << QStringLiteral("BindItems"); }
+    void setItemText(const QString &name) override { calls << QStringLiteral("setItemText ") + name; }
+};
+
+QVariant column(qint64 id, const QString &name)
+{
+    return db::scalar(QStringLiteral("SELECT %1 FROM Item WHERE ID = ?").arg(name), {id});
+}
+
+int itemCount() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Item")).toInt(); }
+
+} // namespace
+
+class tst_itementry : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+    std::unique_ptr<QTemporaryDir> m_images;
+    FileDialogs::OpenHandler m_previousDialog;
+
+    frmItemEntry *open() { return m_db->mdi()->child<frmItemEntry>(); }
+
+    qint64 addItem(const QString &name, const QString &vendor = QStringLiteral("Acme"), int inactive = 0,
+                   const QString &extraColumns = {}, const QVariantList &extraValues = {})
+    {
+        QString cols = QStringLiteral("Name, Category, Vendor, Inactive");
+        QString marks = QStringLiteral("?, ?, ?, ?");
+        if (!extraColumns.isEmpty()) {
+            cols += QStringLiteral(", ") + extraColumns;
+            for (int i = 0; i < extraValues.size(); ++i)
+                marks += QStringLiteral(", ?");
+        }
+        QVariantList values{name, QStringLiteral("Chairs"), vendor, inactive};
+        values += extraValues;
+        return db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (%1) VALUES (%2)").arg(cols, marks), values));
+    }
+
+    // The user leaves the name box for another control.
+    void leaveNameBox(frmItemEntry *w)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(w->txtItem, &out);
+    }
+
+    void fillRequired(frmItemEntry *w, const QString &name)
+    {
+        w->txtItem->setText(name);
+        w->cmbCategory->setCurrentText(QStringLiteral("Chairs"));
+        w->cmbVendor->setCurrentText(QStringLiteral("Acme"));
+    }
+
+    void show(frmItemEntry *w, qint64 id)
+    {
+        w->txtItemID->setText(QString::number(id));
+        w->FillForm();
+    }
+
+    QString itemsFolder() const { return m_images->filePath(QStringLiteral("items")); }
+
+    QString makePicture(const QString &fileName, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(20, 120, 200));
+        const QString path = m_images->filePath(fileName);
+        if (!image.save(path))
+            qFatal("test picture not written");
+        return path;
+    }
+
+    void chooseFile(const QString &path)
+    {
+        FileDialogs::setOpenHandler([path](QWidget *, const QString &caption, const QString &, const QString &selected) {
+            if (caption != QLatin1String("Select Image") || !selected.startsWith(QLatin1String("All Image Files")))
+                qWarning("unexpected dialog");
+            return path;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx::initTestCase();
+        m_previousDialog = FileDialogs::setOpenHandler({});
+    }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>();
+        m_images = std::make_unique<QTemporaryDir>();
+        QDir(m_images->path()).mkdir(QStringLiteral("items"));
+        fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")}, QStringLiteral("clerk"));
+        MainMod::CompanySettings.ImageDirectory = m_images->path() + QLatin1Char('/');
+        for (const char *c : {"Chairs", "Tables"})
+            db::exec(QStringLiteral("INSERT INTO Category (Name) VALUES (?)"), {QString::fromLatin1(c)});
+        for (const char *v : {"Acme", "Birch & Co"})
+            db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES (?)"), {QString::fromLatin1(v)});
+    }
+    void cleanup()
+    {
+        Neighbours::openOrderEntryIfOpen = nullptr;
+        Neighbours::openPurchaseOrderEntryIfOpen = nullptr;
+        FileDialogs::setOpenHandler({});
+        Clock::setToday(QDate(2026, 12, 13));
+        m_db.reset();
+        m_images.reset();
+    }
+
+    // ---- refusals ---------------------------------------------------------------------------
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<bool>("permitted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        const QString required = QStringLiteral("Name, Category, and Vendor are required.");
+        QTest::newRow("no name") << "" << "Chairs" << "Acme" << true << required << "Required Fields";
+        QTest::newRow("name of blanks") << "   " << "Chairs" << "Acme" << true << required << "Required Fields";
+        QTest::newRow("no category") << "Stool" << "" << "Acme" << true << required << "Required Fields";
+        QTest::newRow("no vendor") << "Stool" << "Chairs" << "" << true << required << "Required Fields";
+        QTest::newRow("no permission") << "Stool" << "Chairs" << "Acme" << false
+                                       << "You do not have permission to save this record." << "Invalid Permission";
+    }
+    void saveRefusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, category);
+        QFETCH(QString, vendor);
+        QFETCH(bool, permitted);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        if (!permitted)
+            fx::loginAs(QStringLiteral("User"), {}, QStringLiteral("guest"));
+        frmItemEntry *w = open();
+        w->txtItem->setText(name);
+        w->cmbCategory->setCurrentIndex(w->cmbCategory->findText(category));
+        w->cmbVendor->setCurrentIndex(w->cmbVendor->findText(vendor));
+        w->txtDescription->setPlainText(QStringLiteral("kept"));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, text, title);
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(int(msgs.seen().first().icon), int(permitted ? Msg::Icon::None : Msg::Icon::Exclamation));
+        QCOMPARE(itemCount(), 0);
+        QCOMPARE(w->txtItem->text(), name);
+        QCOMPARE(w->txtDescription->toPlainText(), QStringLiteral("kept"));
+    }
+
+    void nameCheckOnLeavingTheBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("vendorPart");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("vendorPartAfter");
+        QTest::newRow("other letter case") << "OAK chair" << "" << true << "";
+        QTest::newRow("blanks around") << "  Oak Chair " << "" << true << "";
+        QTest::newRow("new name fills vendor no.") << "  Pine Chair " << "" << false << "Pine Chair";
+        QTest::newRow("vendor no. already typed") << "Pine Chair" << "PC-1" << false << "PC-1";
+        QTest::newRow("apostrophe") << "Kid's Chair" << "" << false << "Kid's Chair";
+    }
+    void nameCheckOnLeavingTheBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, vendorPart);
+        QFETCH(bool, exists);
+        QFETCH(QString, vendorPartAfter);
+        addItem(QStringLiteral("Oak Chair"));
+        frmItemEntry *w = open();
+        w->txtItem->setText(typed);
+        w->txtVendorPart->setText(vendorPart);
+        fx::ScriptedMessages msgs;
+        if (exists)
+            msgs.expect(Answer::OK, QStringLiteral("An item with this name already exists"), QStringLiteral("Item Exists"));
+        leaveNameBox(w);
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(w->txtItem->text(), exists ? QString() : typed);
+        QCOMPARE(w->txtVendorPart->text(), vendorPartAfter);
+    }
+
+    // Save clicked without leaving the name box: the same refusal, not the database's index.
+    void saveRefusesExistingNameBeforeTheIndex()
+    {
+        addItem(QStringLiteral("Oak Chair"));
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral(" oak chair"));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, QStringLiteral("An item with this name already exists"), QStringLiteral("Item Exists"));
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(itemCount(), 1);
+        QVERIFY(w->txtItem->text().isEmpty());
+    }
+
+    void numberBoxRefusals_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("factory cost") << "txtFactoryCost" << "abc" << "Factory Cost must be a number.";
+        QTest::newRow("landed cost, trailing text") << "txtLandedCost" << "12x" << "Landed Cost must be a number.";
+        QTest::newRow("prev landed cost") << "txtPrevLandedCost" << "1.2.3" << "Prev. Landed Cost must be a number.";
+        QTest::newRow("fob price") << "txtFOBPrice" << "$" << "FOB Price must be a number.";
+        QTest::newRow("warehouse price") << "txtWarehousePrice" << "--5" << "Warehouse Price must be a number.";
+        QTest::newRow("weight") << "txtWeight" << "heavy" << "Weight must be a number.";
+        QTest::newRow("cubes") << "txtCubes" << "3 cu" << "Cubes must be a number.";
+        QTest::newRow("reorder point") << "txtReorderPoint" << "ten" << "Reorder Point must be a whole number.";
+        QTest::newRow("reorder fraction") << "txtReorderPoint" << "2.5" << "Reorder Point must be a whole number.";
+        QTest::newRow("reorder too large") << "txtReorderPoint" << "9999999999" << "Reorder Point must be a whole number.";
+    }
+    void numberBoxRefusals()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral("Stool"));
+        fx::find<QLineEdit>(w, box)->setText(text);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, message, QStringLiteral("Invalid Input"));
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(itemCount(), 0);
+        QCOMPARE(w->txtItem->text(), QStringLiteral("Stool"));
+    }
+
+    void moneyTextsAsShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("plain") << "12.5" << 12.5;
+        QTest::newRow("currency and separators") << "$1,234.56" << 1234.56;
+        QTest::newRow("parentheses") << "($5.25)" << -5.25;
+        QTest::newRow("minus and blanks") << " -7 " << -7.0;
+        QTest::newRow("four decimals") << "0.1234" << 0.1234;
+    }
+    void moneyTextsAsShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, stored);
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral("Stool"));
+        w->txtFactoryCost->setText(text);
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT FactoryCost FROM Item")).toDouble(), stored);
+    }
+
+    // ---- save, edit, copy -------------------------------------------------------------------
+
+    void newItemSavedAndWindowCleared()
+    {
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral("  Walnut Desk "));
+        w->txtVendorPart->setText(QStringLiteral("WD-9"));
+        w->txtDescription->setPlainText(QStringLiteral("Two drawers"));
+        w->txtWidth->setText(QStringLiteral("60 in"));
+        w->txtHeight->setText(QStringLiteral("30"));
+        w->txtDepth->setText(QStringLiteral("24"));
+        w->txtFactoryCost->setText(QStringLiteral("100.25"));
+        w->txtLandedCost->setText(QStringLiteral("120"));
+        w->txtFOBPrice->setText(QStringLiteral("150"));
+        w->txtWarehousePrice->setText(QStringLiteral("199.99"));
+        w->txtWeight->setText(QStringLiteral("45.5"));
+        w->txtCubes->setText(QStringLiteral("7.25"));
+        w->txtReorderPoint->setText(QStringLiteral("4"));
+        w->txtBinLocation->setText(QStringLiteral("A-12"));
+        w->chkInactive->setChecked(true);
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+
+        const QSqlRecord r = db::firstRow(QStringLiteral("SELECT * FROM Item"));
+        QCOMPARE(r.value(QStringLiteral("Name")).toString(), QStringLiteral("Walnut Desk"));
+        QCOMPARE(r.value(QStringLiteral("Category")).toString(), QStringLiteral("Chairs"));
+        QCOMPARE(r.value(QStringLiteral("Vendor")).toString(), QStringLiteral("Acme"));
+        QCOMPARE(r.value(QStringLiteral("VendorPartNumber")).toString(), QStringLiteral("WD-9"));
+        QCOMPARE(r.value(QStringLiteral("Description")).toString(), QStringLiteral("Two drawers"));
+        QCOMPARE(r.value(QStringLiteral("Width")).toString(), QStringLiteral("60 in"));
+        QCOMPARE(r.value(QStringLiteral("FactoryCost")).toDouble(), 100.25);
+        QCOMPARE(r.value(QStringLiteral("WarehousePrice")).toDouble(), 199.99);
+        QVERIFY(r.value(QStringLiteral("LandedCostPrev")).isNull());
+        QCOMPARE(r.value(QStringLiteral("Weight")).toDouble(), 45.5);
+        QCOMPARE(r.value(QStringLiteral("Cubes")).toDouble(), 7.25);
+        QCOMPARE(r.value(QStringLiteral("ReorderPoint")).toInt(), 4);
+        QCOMPARE(r.value(QStringLiteral("BinLocation")).toString(), QStringLiteral("A-12"));
+        QCOMPARE(r.value(QStringLiteral("Inactive")).toInt(), 1);
+        QCOMPARE(r.value(QStringLiteral("EnteredBy")).toString(), QStringLiteral("clerk"));
+        QCOMPARE(r.value(QStringLiteral("DateEntered")).toString(), QStringLiteral("2026-12-13"));
+        QVERIFY(r.value(QStringLiteral("ImageBlob")).isNull());
+
+        // Ready for the next item; the list is not refreshed by a save.
+        QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
+        QVERIFY(w->txtItem->text().isEmpty() && w->txtItem->isEnabled());
+        QCOMPARE(w->cmbVendor->currentIndex(), -1);
+        QVERIFY(w->txtFactoryCost->text().isEmpty() && w->txtDescription->toPlainText().isEmpty());
+        QVERIFY(!w->chkInactive->isChecked());
+        QCOMPARE(w->vsfgItems->rows(), 1);
+        QVERIFY(m_db->mdi()->child<frmItemEntry>(false));
+    }
+
+    void editKeepsEmptiedOptionalsAndWritesBinLocation()
+    {
+        const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0,
+                                  QStringLiteral("Description, VendorPartNumber, FactoryCost, Weight, ReorderPoint, Width, "
+                                                 "BinLocation, DateEntered, EnteredBy"),
+                                  {QStringLiteral("Solid oak"), QStringLiteral("OC-1"), 55.5, 12.0, 3,
+                                   QStringLiteral("20"), QStringLiteral("B-7"), QStringLiteral("2020-01-02"),
+                                   QStringLiteral("founder")});
+        frmItemEntry *w = open();
+        show(w, id);
+        QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
+        QVERIFY(!w->txtItem->isEnabled());
+        QCOMPARE(w->cmbCategory->currentText(), QStringLiteral("Chairs"));
+        QCOMPARE(w->txtFactoryCost->valueText(), QStringLiteral("55.5"));
+        QCOMPARE(w->txtFactoryCost->text(), QStringLiteral("$55.50"));
+        QCOMPARE(w->txtWeight->text(), QStringLiteral("12"));
+        QCOMPARE(w->txtReorderPoint->text(), QStringLiteral("3"));
+
+        for (QLineEdit *box : std::initializer_list<QLineEdit *>{w->txtVendorPart, w->txtFactoryCost, w->txtWeight, w->txtReorderPoint, w->txtWidth,
+                               w->txtBinLocation})
+            box->clear();
+        w->txtDescription->clear();
+        w->cmbCategory->setCurrentText(QStringLiteral("Tables"));
+        Clock::setToday(QDate(2027, 3, 1));
+        fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")}, QStringLiteral("second"));
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(itemCount(), 1);
+        QCOMPARE(column(id, QStringLiteral("Description")).toString(), QStringLiteral("Solid oak"));
+        QCOMPARE(column(id, QStringLiteral("VendorPartNumber")).toString(), QStringLiteral("OC-1"));
+        QCOMPARE(column(id, QStringLiteral("FactoryCost")).toDouble(), 55.5);
+        QCOMPARE(column(id, QStringLiteral("Weight")).toDouble(), 12.0);
+        QCOMPARE(column(id, QStringLiteral("ReorderPoint")).toInt(), 3);
+        QCOMPARE(column(id, QStringLiteral("Width")).toString(), QStringLiteral("20"));
+        QCOMPARE(column(id, QStringLiteral("BinLocation")).toString(), QString());
+        QCOMPARE(column(id, QStringLiteral("Category")).toString(), QStringLiteral("Tables"));
+        QCOMPARE(column(id, QStringLiteral("EnteredBy")).toString(), QStringLiteral("second"));
+        QCOMPARE(column(id, QStringLiteral("DateEntered")).toString(), QStringLiteral("2020-01-02"));
+    }
+
+    // A cost with more decimals than the box shows is not rounded by saving the item.
+    void unchangedMoneyKeepsItsDecimals()
+    {
+        const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0,
+                                  QStringLiteral("LandedCost"), {12.3456});
+        frmItemEntry *w = open();
+        show(w, id);
+        QCOMPARE(w->txtLandedCost->text(), QStringLiteral("$12.35"));
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QCOMPARE(column(id, QStringLiteral("LandedCost")).toDouble(), 12.3456);
+    }
+
+    void inactiveShown_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("1") << QVariant(1) << true;
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("2") << QVariant(2) << false;
+        QTest::newRow("null") << QVariant() << false;
+    }
+    void inactiveShown()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, checked);
+        const qint64 id = addItem(QStringLiteral("Oak Chair"));
+        db::exec(QStringLiteral("UPDATE Item SET Inactive = ? WHERE ID = ?"), {stored, id});
+        frmItemEntry *w = open();
+        show(w, id);
+        QCOMPARE(w->chkInactive->isChecked(), checked);
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QCOMPARE(column(id, QStringLiteral("Inactive")).toInt(), checked ? 1 : 0);
+    }
+
+    void copyAddsRowWithSameValuesAndNoThumbnail()
+    {
+        QFile::copy(makePicture(QStringLiteral("oak.png"), 40, 30), itemsFolder() + QStringLiteral("/oak.png"));
+        const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Birch & Co"), 0,
+                                  QStringLiteral("FOBPrice, Height, BinLocation, Image, ImageBlob"),
+                                  {80, QStringLiteral("36"), QStringLiteral("C-1"), QStringLiteral("oak.png"),
+                                   QByteArray("thumb")});
+        frmItemEntry *w = open();
+        show(w, id);
+        QCOMPARE(w->txtImage->text(), QStringLiteral("oak.png"));
+        QVERIFY(!w->ImageBox1->pixmap().isNull());
+        w->btnCopy->click();
+        QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
+        QVERIFY(w->txtItem->text().isEmpty() && w->txtItem->isEnabled());
+        QCOMPARE(w->cmbVendor->currentText(), QStringLiteral("Birch & Co"));
+        w->txtItem->setText(QStringLiteral("Oak Chair II"));
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(itemCount(), 2);
+        const QSqlRecord r = db::firstRow(QStringLiteral("SELECT * FROM Item WHERE Name = 'Oak Chair II'"));
+        QVERIFY(r.value(QStringLiteral("ID")).toLongLong() != id);
+        QCOMPARE(r.value(QStringLiteral("Vendor")).toString(), QStringLiteral("Birch & Co"));
+        QCOMPARE(r.value(QStringLiteral("FOBPrice")).toDouble(), 80.0);
+        QCOMPARE(r.value(QStringLiteral("Height")).toString(), QStringLiteral("36"));
+        QCOMPARE(r.value(QStringLiteral("BinLocation")).toString(), QStringLiteral("C-1"));
+        QCOMPARE(r.value(QStringLiteral("Image")).toString(), QStringLiteral("oak.png"));
+        QVERIFY(r.value(QStringLiteral("ImageBlob")).isNull());
+        QCOMPARE(column(id, QStringLiteral("ImageBlob")).toByteArray(), QByteArray("thumb"));
+    }
+
+    // ---- delete -----------------------------------------------------------------------------
+
+    void deleteOfAUsedItemIsRefused_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::newRow("stock row of zeros") << "INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, 'Main', 0, 0, 0)";
+        QTest::newRow("order line") << "INSERT INTO OrderItems (OrderID, ItemNumber, Item) VALUES (1, 1, ?)";
+    }
+    void deleteOfAUsedItemIsRefused()
+    {
+        QFETCH(QString, use);
+        const qint64 id = addItem(QStringLiteral("Oak Chair"));
+        db::exec(use, {id});
+        frmItemEntry *w = open();
+        show(w, id);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete the selected Item: Oak Chair"),
+                    QStringLiteral("Delete Confirmation"));
+        msgs.expect(Answer::OK, QStringLiteral("This Item has been used in a previous transaction. It cannot be deleted."),
+                    QStringLiteral("Cannot Delete Item"));
+        w->btnDelete->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(itemCount(), 1);
+        QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
+    }
+
+    void deleteOfAnUnusedItem()
+    {
+        const qint64 id = addItem(QStringLiteral("Oak Chair"));
+        addItem(QStringLiteral("Pine Chair"));
+        db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES ('Dining', ?)"), {id});
+        frmItemEntry *w = open();
+        QCOMPARE(w->vsfgItems->rows(), 3);
+        show(w, id);
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::No, {}, QStringLiteral("Delete Confirmation"));
+        w->btnDelete->click();
+        QCOMPARE(itemCount(), 2);
+
+        msgs.expect(Answer::Yes, {}, QStringLiteral("Delete Confirmation"));
+        w->btnDelete->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(itemCount(), 1);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM KitItems")).toInt(), 1);
+        QCOMPARE(w->vsfgItems->rows(), 2);
+        QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
+        QVERIFY(w->txtItem->text().isEmpty());
+    }
+
+    void deleteRefusals()
+    {
+        const qint64 id = addItem(QStringLiteral("Oak Chair"));
+        frmItemEntry *w = open();
+        fx::ScriptedMessages msgs;
+        // A new item: nothing happens and nothing is shown.
+        w->btnDelete->click();
+        QVERIFY(msgs.seen().isEmpty());
+
+        show(w, id);
+        fx::loginAs(QStringLiteral("User"), {}, QStringLiteral("guest"));
+        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to save this record."),
+                    QStringLiteral("Invalid Permission"));
+        w->btnDelete->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(itemCount(), 1);
+    }
+
+    // ---- picture ----------------------------------------------------------------------------
+
+    void pictureScaledSavedAndThumbnailed()
+    {
+        const QString source = makePicture(QStringLiteral("big.jpg"), 1600, 1200);
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral("Oak Chair"));
+        chooseFile(source);
+        w->btnSelect->click();
+        QCOMPARE(w->txtImage->text(), QStringLiteral("big.jpg"));
+        QCOMPARE(w->txtSelectedImage->text(), source);
+        QVERIFY(!QFile::exists(itemsFolder() + QStringLiteral("/big.jpg")));   // nothing before Save
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+
+        const QImage stored(itemsFolder() + QStringLiteral("/big.jpg"));
+        QCOMPARE(stored.size(), QSize(800, 600));
+        const QSqlRecord r = db::firstRow(QStringLiteral("SELECT Image, ImageBlob FROM Item"));
+        QCOMPARE(r.value(0).toString(), QStringLiteral("big.jpg"));
+        QImage thumb;
+        QVERIFY(thumb.loadFromData(r.value(1).toByteArray(), "PNG"));
+        QCOMPARE(thumb.width(), 150);
+        QVERIFY(thumb.height() == 112 || thumb.height() == 113);
+
+        // Shown again: file name and picture come back.
+        show(w, db::scalar(QStringLiteral("SELECT ID FROM Item")).toLongLong());
+        QCOMPARE(w->txtLoadedImage->text(), QStringLiteral("big.jpg"));
+        QVERIFY(!w->ImageBox1->pixmap().isNull());
+    }
+
+    void pictureNotKeptByNewOrCancel()
+    {
+        const QString source = makePicture(QStringLiteral("p.png"), 100, 50);
+        const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0, QStringLiteral("Image"),
+                                  {QStringLiteral("old.png")});
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral("Pine Chair"));
+        chooseFile(source);
+        w->btnSelect->click();
+        w->btnNew->click();
+        fillRequired(w, QStringLiteral("Pine Chair"));
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(!QFile::exists(itemsFolder() + QStringLiteral("/p.png")));
+        QVERIFY(db::scalar(QStringLiteral("SELECT ImageBlob FROM Item WHERE Name = 'Pine Chair'")).isNull());
+
+        // The dialog cancelled: the file-name box is emptied, a stored item keeps its Image.
+        show(w, id);
+        w->txtImage->setText(QStringLiteral("old.png"));
+        chooseFile(QString());
+        w->btnSelect->click();
+        QVERIFY(w->txtImage->text().isEmpty());
+        w->btnSave->click();
+        QCOMPARE(column(id, QStringLiteral("Image")).toString(), QStringLiteral("old.png"));
+    }
+
+    void pictureRefusals_data()
+    {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<bool>("folderMissing");
+        QTest::addColumn<QString>("messageStart");
+        QTest::newRow("folder in name") << "sub/evil.png" << false << "The image \"sub/evil.png\" must be a plain file name";
+        QTest::newRow("backslash in name") << "..\\evil.png" << false << "The image \"..\\evil.png\" must be a plain file name";
+        QTest::newRow("parent folder") << "..evil.png" << false << "The image \"..evil.png\" must be a plain file name";
+        QTest::newRow("items folder missing") << "" << true << "The folder";
+    }
+    void pictureRefusals()
+    {
+        QFETCH(QString, typedName);
+        QFETCH(bool, folderMissing);
+        QFETCH(QString, messageStart);
+        const QString source = makePicture(QStringLiteral("p.png"), 100, 50);
+        if (folderMissing)
+            QVERIFY(QDir(itemsFolder()).removeRecursively());
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral("Oak Chair"));
+        chooseFile(source);
+        w->btnSelect->click();
+        if (!typedName.isEmpty())
+            w->txtImage->setText(typedName);
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QVERIFY2(msgs.seen().first().text.startsWith(messageStart), qPrintable(msgs.seen().first().text));
+        QCOMPARE(msgs.seen().first().title, QStringLiteral("Invalid Image"));
+        QCOMPARE(itemCount(), 0);
+        QCOMPARE(QDir(m_images->path()).entryList(QDir::Files), QStringList{QStringLiteral("p.png")});
+        QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
+        QCOMPARE(w->txtSelectedImage->text(), source);   // still pending
+    }
+
+    // A statement failing after the row is written, or the picture file failing last:
+    // neither the row nor the file is left behind.
+    void failureMidwayLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("thumbnailFails");
+        QTest::newRow("thumbnail statement fails") << true;
+        QTest::newRow("picture file cannot be written") << false;
+    }
+    void failureMidwayLeavesNothing()
+    {
+        QFETCH(bool, thumbnailFails);
+        const QString source = makePicture(QStringLiteral("p.png"), 100, 50);
+        if (thumbnailFails)
+            db::exec(QStringLiteral("CREATE TRIGGER failThumb BEFORE UPDATE OF ImageBlob ON Item "
+                                    "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+        else
+            QVERIFY(QDir(itemsFolder()).mkdir(QStringLiteral("p.png")));   // a folder where the file goes
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral("Oak Chair"));
+        chooseFile(source);
+        w->btnSelect->click();
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(itemCount(), 0);
+        if (thumbnailFails)
+            QVERIFY(!QFile::exists(itemsFolder() + QStringLiteral("/p.png")));
+        QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
+        QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
+    }
+
+    // ---- hand-back --------------------------------------------------------------------------
+
+    void handBackToOrderEntry_data()
+    {
+        QTest::addColumn<bool>("openerOpen");
+        QTest::addColumn<QString>("salesType");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("open, sales type chosen") << true << "Regular" << QStringList{"BindItems", "setItemText Oak Chair"};
+        QTest::newRow("open, no sales type") << true << "" << QStringList{"BindItems"};
+        QTest::newRow("closed meanwhile") << false << "Regular" << QStringList{};
+    }
+    void handBackToOrderEntry()
+    {
+        QFETCH(bool, openerOpen);
+        QFETCH(QString, salesType);
+        QFETCH(QStringList, calls);
+        FakeOrderEntry order;
+        order.salesType = salesType;
+        Neighbours::openOrderEntryIfOpen = [&]() -> IOrderEntry * { return openerOpen ? &order : nullptr; };
+        MainMod::ItemEntryFromOrder = true;
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral(" Oak Chair "));
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(itemCount(), 1);
+        QCOMPARE(order.calls, calls);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool stillOpen = m_db->mdi()->child<frmItemEntry>(false) != nullptr;
+        QCOMPARE(stillOpen, !openerOpen);
+        QCOMPARE(MainMod::ItemEntryFromOrder, !openerOpen);
+        if (stillOpen)
+            QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
+    }
+
+    void handBackToPurchaseOrderEntry()
+    {
+        FakePurchaseOrderEntry po;
+        FakeOrderEntry order;
+        Neighbours::openPurchaseOrderEntryIfOpen = [&]() -> IPurchaseOrderEntry * { return &po; };
+        Neighbours::openOrderEntryIfOpen = [&]() -> IOrderEntry * { return &order; };
+        MainMod::ItemEntryFromPurchaseOrder = true;
+        frmItemEntry *w = open();
+        w->lockVendor(QStringLiteral("Birch & Co"));
+        QVERIFY(!w->cmbVendor->isEnabled());
+        // New keeps the locked vendor, so the item can still be saved.
+        w->btnNew->click();
+        QCOMPARE(w->cmbVendor->currentText(), QStringLiteral("Birch & Co"));
+        w->txtItem->setText(QStringLiteral("Birch Stool"));
+        w->cmbCategory->setCurrentText(QStringLiteral("Chairs"));
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(po.calls, (QStringList{QStringLiteral("BindItems"), QStringLiteral("setItemText Birch Stool")}));
+        QVERIFY(order.calls.isEmpty());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Vendor FROM Item")).toString(), QStringLiteral("Birch & Co"));
+        QVERIFY(!MainMod::ItemEntryFromPurchaseOrder);
+    }
+
+    // ---- lists, stock grid, costs, guards, layout -------------------------------------------
+
+    void itemListModes()
+    {
+        addItem(QStringLiteral("Zebra Rug"), QStringLiteral("Acme"), 0, QStringLiteral("FactoryCost, Weight"),
+                {1234.5, 1500.25});
+        addItem(QStringLiteral("apple crate"), QStringLiteral("Birch & Co"));
+        addItem(QStringLiteral("Old Lamp"), QStringLiteral("Birch & Co"), 1);
+        frmItemEntry *w = open();
+        Grid *g = w->vsfgItems;
+        QCOMPARE(g->cols(), 15);
+        QCOMPARE(g->textMatrix(0, 6), QStringLiteral("Vendor Part No."));
+        QCOMPARE(g->textMatrix(0, 14), QStringLiteral("Reorder Point"));
+        QCOMPARE(g->rows(), 3);
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("apple crate"));
+        QCOMPARE(g->textMatrix(2, 1), QStringLiteral("Zebra Rug"));
+        QCOMPARE(g->textMatrix(2, 3), QStringLiteral("Active"));
+        QCOMPARE(g->displayText(2, 7), QStringLiteral("$1,234.5"));
+        QCOMPARE(g->displayText(2, 12), QStringLiteral("1,500.25"));
+
+        w->chkShowInactives->setChecked(true);
+        QCOMPARE(g->rows(), 3);   // takes effect at the next rebuild
+        w->btnRefresh->click();
+        QCOMPARE(g->rows(), 4);
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("Zebra Rug"));   // stored order
+        QCOMPARE(g->textMatrix(3, 1), QStringLiteral("Old Lamp"));
+        QCOMPARE(g->textMatrix(3, 3), QStringLiteral("Inactive"));
+        QCOMPARE(g->cellForeColor(3, 0), QColor(240, 0, 0));
+        QCOMPARE(g->cellForeColor(3, 14), QColor(240, 0, 0));
+        QVERIFY(g->cellForeColor(1, 0) != QColor(240, 0, 0));
+
+        // Locked to a vendor: its active items, whatever Show Inactives says.
+        w->lockVendor(QStringLiteral("Birch & Co"));
+        w->btnRefresh->click();
+        QCOMPARE(g->rows(), 2);
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("apple crate"));
+    }
+
+    void rowChangeLoadsItemAndSearchOnlyScrolls()
+    {
+        QStringList names;
+        for (int i = 0; i < 60; ++i)
+            names << QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0'));
+        for (const QString &n : names)
+            addItem(n);
+        m_db->mdi()->show();
+        frmItemEntry *w = open();
+        Grid *g = w->vsfgItems;
+        g->setRow(3);
+        QCOMPARE(w->txtItem->text(), QStringLiteral("Item 02"));
+        QCOMPARE(w->txtItemID->text(), g->textMatrix(3, 0));
+        QVERIFY(!w->txtItem->isEnabled());
+
+        w->txtSearch->setText(QStringLiteral("item 4"));
+        QCOMPARE(g->topRow(), 41);
+        QCOMPARE(g->row(), 3);
+        QCOMPARE(w->txtItem->text(), QStringLiteral("Item 02"));
+        w->txtSearch->setText(QStringLiteral("nothing like it"));
+        QCOMPARE(g->topRow(), 41);
+        w->txtSearch->clear();
+        QCOMPARE(g->topRow(), 1);
+
+        // Moving to no row empties the record.
+        g->setRow(-1);
+        QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
+        QVERIFY(w->txtItem->text().isEmpty());
+    }
+
+    void stockGridWithTotalRow()
+    {
+        const qint64 id = addItem(QStringLiteral("Oak Chair"));
+        const qint64 other = addItem(QStringLiteral("Pine Chair"));
+        StockLedger::post(qint32(id), QStringLiteral("A"), StockFigure::Quantity, 10, QStringLiteral("count"));
+        StockLedger::post(qint32(id), QStringLiteral("A"), StockFigure::SpokenFor, 4, QStringLiteral("order"));
+        StockLedger::post(qint32(id), QStringLiteral("B"), StockFigure::Quantity, 2, QStringLiteral("count"));
+        StockLedger::post(qint32(id), QStringLiteral("B"), StockFigure::SpokenFor, 5, QStringLiteral("order"));
+        StockLedger::post(qint32(id), QStringLiteral("B"), StockFigure::OnOrder, 7, QStringLiteral("po"));
+        StockLedger::post(qint32(other), QStringLiteral("A"), StockFigure::Quantity, 99, QStringLiteral("count"));
+        frmItemEntry *w = open();
+        show(w, id);
+        Grid *g = w->vsfgLocations;
+        QCOMPARE(g->rows(), 4);
+        const QStringList header{"Location", "Quantity", "Spoken For", "Avail.", "On Order"};
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(g->textMatrix(0, c), header.at(c));
+        auto row = [g](int r) {
+            QStringList cells;
+            for (int c = 1; c < 5; ++c)
+                cells << g->displayText(r, c);
+            return cells;
+        };
+        QCOMPARE(row(1), (QStringList{"10", "4", "6", "0"}));
+        QCOMPARE(row(2), (QStringList{"2", "5", "-3", "7"}));
+        QCOMPARE(row(3), (QStringList{"12", "9", "3", "7"}));
+        QCOMPARE(g->cellBackColor(3, 0), QColor(230, 250, 230));
+        QCOMPARE(g->cellBackColor(3, 4), QColor(230, 250, 230));
+
+        // A new item shows no stock row.
+        w->btnNew->click();
+        QVERIFY(g->rows() <= 2);
+        for (int r = 1; r < g->rows(); ++r)
+            QVERIFY(g->isSubtotal(r));
+    }
+
+    void hideItemCosts()
+    {
+        frmItemEntry *w = open();
+        QVERIFY(w->chkHideCosts->isChecked());
+        QVERIFY(w->txtFactoryCost->isHidden() && w->txtLandedCost->isHidden() && w->txtPrevLandedCost->isHidden());
+        QVERIFY(!w->txtFOBPrice->isHidden());
+        w->txtLandedCost->setText(QStringLiteral("9"));
+        w->chkHideCosts->setChecked(false);
+        QVERIFY(!w->txtFactoryCost->isHidden() && !w->txtLandedCost->isHidden() && !w->txtPrevLandedCost->isHidden());
+        QCOMPARE(w->txtLandedCost->valueText(), QStringLiteral("9"));
+    }
+
+    void dimensionAndCubesGuards_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("left");
+        const QString dimA = QStringLiteral("You cannot use apostrophe in dimensions");
+        const QString dimQ = QStringLiteral("You cannot use quotations in dimensions");
+        QTest::newRow("apostrophe in the middle") << "txtWidth" << "12'34" << QStringList{dimA, dimA, dimA} << "12";
+        QTest::newRow("quote at the end") << "txtDepth" << "30\"" << QStringList{dimQ} << "30";
+        QTest::newRow("cubes") << "txtCubes" << "4'" << QStringList{"You cannot use apostrophe in cubes"} << "4";
+        QTest::newRow("clean") << "txtHeight" << "7 ft" << QStringList{} << "7 ft";
+    }
+    void dimensionAndCubesGuards()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, left);
+        frmItemEntry *w = open();
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        fx::find<QLineEdit>(w, box)->setText(typed);
+        QCOMPARE(msgs.texts(), messages);
+        for (const Msg::Request &r : msgs.seen())
+            QCOMPARE(r.title, QStringLiteral("Invalid Input"));
+        QCOMPARE(fx::find<QLineEdit>(w, box)->text(), left);
+    }
+
+    void placementAndLayout()
+    {
+        m_db->mdi()->show();
+        frmItemEntry *w = open();
+        QMdiSubWindow *sub = w->subWindow();
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QCOMPARE(sub->size(), QSize(twips(9330), twips(9045)));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Item Entry/Edit"));
+        QCOMPARE(w->SSTab1->currentIndex(), 0);
+
+        sub->resize(twips(12000), twips(11000));
+        QCOMPARE(w->fItems->width(), twips(12000 - 300) );
+        const int frameHeight = w->fItems->height();
+        QVERIFY(qAbs(frameHeight - twips(11000 - 3975 - 375 - 675)) <= 2);
+        QVERIFY(qAbs(w->vsfgItems->width() - (w->fItems->width() - twips(250))) <= 1);
+        QVERIFY(qAbs(w->SSTab1->y() - (w->fItems->y() + frameHeight + twips(100))) <= 1);
+        QCOMPARE(w->btnSave->y(), w->btnNew->y());
+        QCOMPARE(w->chkInactive->y(), w->btnNew->y());
+        QVERIFY(qAbs(w->btnNew->y() - (w->SSTab1->y() + w->SSTab1->height() + twips(50))) <= 1);
+
+        // Shorter than the tab control and buttons need: the list frame keeps its height.
+        sub->resize(twips(12000), twips(4000));
+        QCOMPARE(w->fItems->height(), frameHeight);
+        QVERIFY(qAbs(w->btnNew->y() - (w->SSTab1->y() + w->SSTab1->height() + twips(50))) <= 1);
+    }
+
+    void closingClearsTheFlags()
+    {
+        frmItemEntry *w = open();
+        MainMod::ItemEntryFromOrder = true;
+        MainMod::ItemEntryFromPurchaseOrder = true;
+        w->btnExit->click();
+        QVERIFY(!MainMod::ItemEntryFromOrder);
+        QVERIFY(!MainMod::ItemEntryFromPurchaseOrder);
+    }
+};
+
+QTEST_MAIN(tst_itementry)
+#include "tst_itementry.moc"
