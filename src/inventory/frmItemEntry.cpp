@@ -56,6 +56,15 @@ QLineEdit *hiddenBox(QWidget *parent, const char *name, const QString &text = {}
     return box;
 }
 
+// The places are in twips for the original's font; a caption that needs more room in
+// this one grows to the right.
+void fitCaption(QWidget *w)
+{
+    const int need = w->sizeHint().width();
+    if (need > w->width())
+        w->resize(need, w->height());
+}
+
 // Pixels and twips of the window's geometry.
 int tw(int px) { return px * 15; }
 
@@ -125,11 +134,18 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     fItems = placed<QGroupBox>(this, "fItems", 120, 0, 9015, 3855);
     fItems->setTitle(QStringLiteral("Items"));
     Label19 = label(fItems, "Label19", QStringLiteral("Quick Search"), 360, 360, 975);
+    // Grows to the left here: the search box follows it closely.
+    if (Label19->sizeHint().width() > Label19->width()) {
+        const int right = Label19->geometry().right();
+        Label19->setGeometry(std::max(twips(120), right - Label19->sizeHint().width()), Label19->y(),
+                             Label19->sizeHint().width(), Label19->height());
+    }
     txtSearch = placed<QLineEdit>(fItems, "txtSearch", 1440, 360, 1695, 285);
     btnRefresh = placed<QPushButton>(fItems, "btnRefresh", 3240, 360, 855, 255);
     btnRefresh->setText(QStringLiteral("Refresh"));
     chkShowInactives = placed<QCheckBox>(fItems, "chkShowInactives", 4320, 360, 1815, 255);
     chkShowInactives->setText(QStringLiteral("Show Inactives"));
+    fitCaption(chkShowInactives);
     vsfgItems = placed<Grid>(fItems, "vsfgItems", 120, 720, 8775, 3015);
     vsfgItems->setSelectionMode(Grid::Selection::ByRow);
     vsfgItems->setFixedRows(1);
@@ -180,27 +196,28 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     MoneyEdit **priceBoxes[] = {&txtFactoryCost, &txtLandedCost, &txtPrevLandedCost, &txtFOBPrice, &txtWarehousePrice};
     int y = 300;
     for (int i = 0; i < 5; ++i, y += 360) {
-        label(fraCostPrice, "", QString::fromLatin1(priceLabels[i]), 120, y + 30, 1455)
+        label(fraCostPrice, "", QString::fromLatin1(priceLabels[i]), 120, y + 30, 1635)
             ->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(priceNames[i]).mid(3));
-        *priceBoxes[i] = placed<MoneyEdit>(fraCostPrice, priceNames[i], 1680, y, 1440, 285);
+        *priceBoxes[i] = placed<MoneyEdit>(fraCostPrice, priceNames[i], 1800, y, 1320, 285);
     }
-    label(fraCostPrice, "lblWeight", QStringLiteral("Weight"), 120, y + 30, 1455);
-    txtWeight = placed<QLineEdit>(fraCostPrice, "txtWeight", 1680, y, 1440, 285);
+    label(fraCostPrice, "lblWeight", QStringLiteral("Weight"), 120, y + 30, 1635);
+    txtWeight = placed<QLineEdit>(fraCostPrice, "txtWeight", 1800, y, 1320, 285);
     y += 360;
-    label(fraCostPrice, "lblCubes", QStringLiteral("Cubes"), 120, y + 30, 1455);
-    txtCubes = placed<QLineEdit>(fraCostPrice, "txtCubes", 1680, y, 1440, 285);
+    label(fraCostPrice, "lblCubes", QStringLiteral("Cubes"), 120, y + 30, 1635);
+    txtCubes = placed<QLineEdit>(fraCostPrice, "txtCubes", 1800, y, 1320, 285);
     chkHideCosts = placed<QCheckBox>(fraCostPrice, "chkHideCosts", 720, 2880, 1695, 255);
     chkHideCosts->setText(QStringLiteral("Hide Item Costs"));
+    fitCaption(chkHideCosts);
 
     fraInventory = placed<QGroupBox>(pricing, "fraInventory", 3480, 60, 5415, 3420);
     fraInventory->setTitle(QStringLiteral("Inventory"));
     vsfgLocations = placed<Grid>(fraInventory, "vsfgLocations", 120, 360, 5175, 2055);
     vsfgLocations->setFixedRows(1);
     vsfgLocations->setSubtotalPosition(Grid::SubtotalPosition::Below);
-    label(fraInventory, "lblReorderPoint", QStringLiteral("Reorder Point"), 120, 2550, 1095);
-    txtReorderPoint = placed<QLineEdit>(fraInventory, "txtReorderPoint", 1320, 2520, 1200, 285);
-    label(fraInventory, "lblBinLocation", QStringLiteral("Bin Location"), 120, 2910, 1095);
-    txtBinLocation = placed<QLineEdit>(fraInventory, "txtBinLocation", 1320, 2880, 3000, 285);
+    label(fraInventory, "lblReorderPoint", QStringLiteral("Reorder Point"), 120, 2550, 1335);
+    txtReorderPoint = placed<QLineEdit>(fraInventory, "txtReorderPoint", 1500, 2520, 1200, 285);
+    label(fraInventory, "lblBinLocation", QStringLiteral("Bin Location"), 120, 2910, 1335);
+    txtBinLocation = placed<QLineEdit>(fraInventory, "txtBinLocation", 1500, 2880, 3000, 285);
     txtBinLocation->setMaxLength(100);
 
     // The button row below the tab control.
@@ -208,6 +225,7 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     btnNew->setText(QStringLiteral("New"));
     chkInactive = placed<QCheckBox>(this, "chkInactive", 1440, 8010, 1095, 375);
     chkInactive->setText(QStringLiteral("Inactive"));
+    fitCaption(chkInactive);
     btnSave = placed<QPushButton>(this, "btnSave", 4200, 8010, 1095, 375);
     btnSave->setText(QStringLiteral("Save"));
     btnDelete = placed<QPushButton>(this, "btnDelete", 5400, 8010, 1095, 375);

@@ -579,20 +579,33 @@ private slots:
         QVERIFY(w->txtImage->text().isEmpty());
         w->btnSave->click();
         QCOMPARE(column(id, QStringLiteral("Image")).toString(), QStringLiteral("old.png"));
+
+        // A name typed by hand is stored; no file is written and the thumbnail stays.
+        db::exec(QStringLiteral("UPDATE Item SET ImageBlob = ? WHERE ID = ?"), {QByteArray("thumb"), id});
+        show(w, id);
+        w->txtImage->setText(QStringLiteral("typed.png"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(column(id, QStringLiteral("Image")).toString(), QStringLiteral("typed.png"));
+        QCOMPARE(column(id, QStringLiteral("ImageBlob")).toByteArray(), QByteArray("thumb"));
+        QVERIFY(QDir(itemsFolder()).isEmpty());
     }
 
     void pictureRefusals_data()
     {
+        QTest::addColumn<bool>("select");
         QTest::addColumn<QString>("typedName");
         QTest::addColumn<bool>("folderMissing");
         QTest::addColumn<QString>("messageStart");
-        QTest::newRow("folder in name") << "sub/evil.png" << false << "The image \"sub/evil.png\" must be a plain file name";
-        QTest::newRow("backslash in name") << "..\\evil.png" << false << "The image \"..\\evil.png\" must be a plain file name";
-        QTest::newRow("parent folder") << "..evil.png" << false << "The image \"..evil.png\" must be a plain file name";
-        QTest::newRow("items folder missing") << "" << true << "The folder";
+        QTest::newRow("folder in name") << true << "sub/evil.png" << false << "The image \"sub/evil.png\" must be a plain file name";
+        QTest::newRow("backslash in name") << true << "..\\evil.png" << false << "The image \"..\\evil.png\" must be a plain file name";
+        QTest::newRow("parent folder") << true << "..evil.png" << false << "The image \"..evil.png\" must be a plain file name";
+        QTest::newRow("typed without a picture") << false << "../evil.png" << false << "The image \"../evil.png\" must be a plain file name";
+        QTest::newRow("items folder missing") << true << "" << true << "The folder";
     }
     void pictureRefusals()
     {
+        QFETCH(bool, select);
         QFETCH(QString, typedName);
         QFETCH(bool, folderMissing);
         QFETCH(QString, messageStart);
@@ -602,7 +615,8 @@ private slots:
         frmItemEntry *w = open();
         fillRequired(w, QStringLiteral("Oak Chair"));
         chooseFile(source);
-        w->btnSelect->click();
+        if (select)
+            w->btnSelect->click();
         if (!typedName.isEmpty())
             w->txtImage->setText(typedName);
         fx::ScriptedMessages msgs;
@@ -614,7 +628,7 @@ private slots:
         QCOMPARE(itemCount(), 0);
         QCOMPARE(QDir(m_images->path()).entryList(QDir::Files), QStringList{QStringLiteral("p.png")});
         QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
-        QCOMPARE(w->txtSelectedImage->text(), source);   // still pending
+        QCOMPARE(w->txtSelectedImage->text(), select ? source : QString());   // still pending
     }
 
     // A statement failing after the row is written, or the picture file failing last:

@@ -1,0 +1,65 @@
+// The item list of the Item Entry window over 20,000 items stocked at 5 locations.
+#include "db/Database.h"
+#include "inventory/frmItemEntry.h"
+#include "platform/Grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void buildData()
+{
+    db::Transaction tx;
+    for (const char *c : {"Chairs", "Tables", "Lamps"})
+        db::exec(QStringLiteral("INSERT INTO Category (Name) VALUES (?)"), {QString::fromLatin1(c)});
+    for (int v = 0; v < 40; ++v)
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES (?)"), {QStringLiteral("Vendor %1").arg(v)});
+    for (int i = 1; i <= 20000; ++i) {
+        db::execCached(QStringLiteral("INSERT INTO Item (Name, Category, Vendor, Description, VendorPartNumber, FactoryCost, "
+                                      "LandedCost, LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint, "
+                                      "Inactive, BinLocation) VALUES (?, 'Chairs', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % 40),
+                        QStringLiteral("Description of item %1, a piece of furniture").arg(i), QStringLiteral("VP-%1").arg(i),
+                        10.0 + i % 100, 12.5 + i % 100, 12.25, 20.0 + i % 50, 25.99, 1500.5, 3.25, i % 10, i % 9 == 0 ? 1 : 0,
+                        QStringLiteral("A-%1").arg(i % 300)});
+        for (int l = 0; l < 5; ++l)
+            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) "
+                                          "VALUES (?, ?, ?, ?, ?)"),
+                           {i, QStringLiteral("Location %1").arg(l), i % 50, i % 7, i % 3});
+    }
+    tx.commit();
+}
+
+// Argument 0: the active items by name (the list as the window opens); 1: "Show Inactives",
+// every item.
+void BM_FillItemList(benchmark::State &state)
+{
+    frmItemEntry w;
+    w.loadActions();
+    w.chkShowInactives->setChecked(state.range(0) == 1);
+    for (auto _ : state) {
+        w.UpdateItemGrid();
+        benchmark::DoNotOptimize(w.vsfgItems->rows());
+    }
+    state.counters["rows"] = w.vsfgItems->rows() - 1;
+}
+BENCHMARK(BM_FillItemList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    db::open(dir.filePath(QStringLiteral("bench.db")));
+    buildData();
+    benchmark::RunSpecifiedBenchmarks();
+    db::close();
+    return 0;
+}
