@@ -1,6 +1,7 @@
 #include "inventory/frmItemEntry.h"
 #include "inventory/core/Items.h"
 #include "platform/FileDialogs.h"
+#include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/MoneyEdit.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QImageWriter>
 #include <QLabel>
@@ -32,17 +32,9 @@
 
 namespace {
 
-template <class W> W *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twips(x), twips(y), twips(w), twips(h));
-    return widget;
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h = 255)
 {
-    auto *l = placed<QLabel>(parent, name, x, y, w, h);
+    auto *l = placeControl<QLabel>(parent, name, x, y, w, h);
     l->setText(text);
     return l;
 }
@@ -131,7 +123,7 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     setWindowTitle(QStringLiteral("Item Entry/Edit"));
 
     // The item list.
-    fItems = placed<QGroupBox>(this, "fItems", 120, 0, 9015, 3855);
+    fItems = placeControl<QGroupBox>(this, "fItems", 120, 0, 9015, 3855);
     fItems->setTitle(QStringLiteral("Items"));
     Label19 = label(fItems, "Label19", QStringLiteral("Quick Search"), 360, 360, 975);
     // Grows to the left here: the search box follows it closely.
@@ -140,17 +132,17 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
         Label19->setGeometry(std::max(twips(120), right - Label19->sizeHint().width()), Label19->y(),
                              Label19->sizeHint().width(), Label19->height());
     }
-    txtSearch = placed<QLineEdit>(fItems, "txtSearch", 1440, 360, 1695, 285);
-    btnRefresh = placed<QPushButton>(fItems, "btnRefresh", 3240, 360, 855, 255);
+    txtSearch = placeControl<QLineEdit>(fItems, "txtSearch", 1440, 360, 1695, 285);
+    btnRefresh = placeControl<QPushButton>(fItems, "btnRefresh", 3240, 360, 855, 255);
     btnRefresh->setText(QStringLiteral("Refresh"));
-    chkShowInactives = placed<QCheckBox>(fItems, "chkShowInactives", 4320, 360, 1815, 255);
+    chkShowInactives = placeControl<QCheckBox>(fItems, "chkShowInactives", 4320, 360, 1815, 255);
     chkShowInactives->setText(QStringLiteral("Show Inactives"));
     fitCaption(chkShowInactives);
-    vsfgItems = placed<Grid>(fItems, "vsfgItems", 120, 720, 8775, 3015);
+    vsfgItems = placeControl<Grid>(fItems, "vsfgItems", 120, 720, 8775, 3015);
     vsfgItems->setSelectionMode(Grid::Selection::ByRow);
     vsfgItems->setFixedRows(1);
 
-    SSTab1 = placed<QTabWidget>(this, "SSTab1", 120, 3960, 9015, 3975);
+    SSTab1 = placeControl<QTabWidget>(this, "SSTab1", 120, 3960, 9015, 3975);
     auto *details = new QWidget;
     details->setObjectName(QStringLiteral("tabDetails"));
     auto *pricing = new QWidget;
@@ -160,36 +152,35 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
 
     // Details.
     label(details, "lblItem", QStringLiteral("Item Name"), 120, 180, 1095);
-    txtItem = placed<QLineEdit>(details, "txtItem", 1320, 150, 3000, 285);
+    txtItem = placeControl<QLineEdit>(details, "txtItem", 1320, 150, 3000, 285);
     txtItem->setMaxLength(50);
     label(details, "lblCategory", QStringLiteral("Category"), 120, 540, 1095);
-    cmbCategory = placed<QComboBox>(details, "cmbCategory", 1320, 510, 3000, 315);
+    cmbCategory = placeControl<QComboBox>(details, "cmbCategory", 1320, 510, 3000, 315);
     label(details, "lblVendor", QStringLiteral("Vendor"), 120, 900, 1095);
-    cmbVendor = placed<QComboBox>(details, "cmbVendor", 1320, 870, 3000, 315);
+    cmbVendor = placeControl<QComboBox>(details, "cmbVendor", 1320, 870, 3000, 315);
     label(details, "lblVendorPart", QStringLiteral("Vendor No."), 120, 1260, 1095);
-    txtVendorPart = placed<QLineEdit>(details, "txtVendorPart", 1320, 1230, 3000, 285);
+    txtVendorPart = placeControl<QLineEdit>(details, "txtVendorPart", 1320, 1230, 3000, 285);
     txtVendorPart->setMaxLength(50);
     label(details, "lblImage", QStringLiteral("Image"), 120, 1620, 1095);
-    txtImage = placed<QLineEdit>(details, "txtImage", 1320, 1590, 2160, 285);
-    btnSelect = placed<QPushButton>(details, "btnSelect", 3540, 1590, 780, 285);
+    txtImage = placeControl<QLineEdit>(details, "txtImage", 1320, 1590, 2160, 285);
+    btnSelect = placeControl<QPushButton>(details, "btnSelect", 3540, 1590, 780, 285);
     btnSelect->setText(QStringLiteral("Select"));
     label(details, "lblDimensions", QStringLiteral("W x H x D"), 120, 1980, 1095);
-    txtWidth = placed<QLineEdit>(details, "txtWidth", 1320, 1950, 960, 285);
-    txtHeight = placed<QLineEdit>(details, "txtHeight", 2340, 1950, 960, 285);
-    txtDepth = placed<QLineEdit>(details, "txtDepth", 3360, 1950, 960, 285);
+    txtWidth = placeControl<QLineEdit>(details, "txtWidth", 1320, 1950, 960, 285);
+    txtHeight = placeControl<QLineEdit>(details, "txtHeight", 2340, 1950, 960, 285);
+    txtDepth = placeControl<QLineEdit>(details, "txtDepth", 3360, 1950, 960, 285);
     for (QLineEdit *box : {txtWidth, txtHeight, txtDepth})
         box->setMaxLength(50);
     label(details, "lblDescription", QStringLiteral("Description"), 120, 2340, 1095);
-    txtDescription = placed<QPlainTextEdit>(details, "txtDescription", 1320, 2310, 3000, 1080);
-    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtDescription->setTabChangesFocus(true);
-    fraImage = placed<QGroupBox>(details, "fraImage", 4560, 60, 4260, 3420);
+    txtDescription = placeControl<MultiLineTextBox>(details, "txtDescription", 1320, 2310, 3000, 1080);
+    txtDescription->setMaxLength(255);
+    fraImage = placeControl<QGroupBox>(details, "fraImage", 4560, 60, 4260, 3420);
     fraImage->setTitle(QStringLiteral("Image"));
-    ImageBox1 = placed<QLabel>(fraImage, "ImageBox1", 120, 300, 4020, 3000);
+    ImageBox1 = placeControl<QLabel>(fraImage, "ImageBox1", 120, 300, 4020, 3000);
     ImageBox1->setAlignment(Qt::AlignCenter);
 
     // Pricing/Inventory.
-    fraCostPrice = placed<QGroupBox>(pricing, "fraCostPrice", 120, 60, 3240, 3420);
+    fraCostPrice = placeControl<QGroupBox>(pricing, "fraCostPrice", 120, 60, 3240, 3420);
     fraCostPrice->setTitle(QStringLiteral("Cost/Price"));
     const char *priceLabels[] = {"Factory Cost", "Landed Cost", "Prev. Landed Cost", "FOB Price", "Warehouse Price"};
     const char *priceNames[] = {"txtFactoryCost", "txtLandedCost", "txtPrevLandedCost", "txtFOBPrice", "txtWarehousePrice"};
@@ -198,41 +189,41 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     for (int i = 0; i < 5; ++i, y += 360) {
         label(fraCostPrice, "", QString::fromLatin1(priceLabels[i]), 120, y + 30, 1635)
             ->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(priceNames[i]).mid(3));
-        *priceBoxes[i] = placed<MoneyEdit>(fraCostPrice, priceNames[i], 1800, y, 1320, 285);
+        *priceBoxes[i] = placeControl<MoneyEdit>(fraCostPrice, priceNames[i], 1800, y, 1320, 285);
     }
     label(fraCostPrice, "lblWeight", QStringLiteral("Weight"), 120, y + 30, 1635);
-    txtWeight = placed<QLineEdit>(fraCostPrice, "txtWeight", 1800, y, 1320, 285);
+    txtWeight = placeControl<QLineEdit>(fraCostPrice, "txtWeight", 1800, y, 1320, 285);
     y += 360;
     label(fraCostPrice, "lblCubes", QStringLiteral("Cubes"), 120, y + 30, 1635);
-    txtCubes = placed<QLineEdit>(fraCostPrice, "txtCubes", 1800, y, 1320, 285);
-    chkHideCosts = placed<QCheckBox>(fraCostPrice, "chkHideCosts", 720, 2880, 1695, 255);
+    txtCubes = placeControl<QLineEdit>(fraCostPrice, "txtCubes", 1800, y, 1320, 285);
+    chkHideCosts = placeControl<QCheckBox>(fraCostPrice, "chkHideCosts", 720, 2880, 1695, 255);
     chkHideCosts->setText(QStringLiteral("Hide Item Costs"));
     fitCaption(chkHideCosts);
 
-    fraInventory = placed<QGroupBox>(pricing, "fraInventory", 3480, 60, 5415, 3420);
+    fraInventory = placeControl<QGroupBox>(pricing, "fraInventory", 3480, 60, 5415, 3420);
     fraInventory->setTitle(QStringLiteral("Inventory"));
-    vsfgLocations = placed<Grid>(fraInventory, "vsfgLocations", 120, 360, 5175, 2055);
+    vsfgLocations = placeControl<Grid>(fraInventory, "vsfgLocations", 120, 360, 5175, 2055);
     vsfgLocations->setFixedRows(1);
     vsfgLocations->setSubtotalPosition(Grid::SubtotalPosition::Below);
     label(fraInventory, "lblReorderPoint", QStringLiteral("Reorder Point"), 120, 2550, 1335);
-    txtReorderPoint = placed<QLineEdit>(fraInventory, "txtReorderPoint", 1500, 2520, 1200, 285);
+    txtReorderPoint = placeControl<QLineEdit>(fraInventory, "txtReorderPoint", 1500, 2520, 1200, 285);
     label(fraInventory, "lblBinLocation", QStringLiteral("Bin Location"), 120, 2910, 1335);
-    txtBinLocation = placed<QLineEdit>(fraInventory, "txtBinLocation", 1500, 2880, 3000, 285);
+    txtBinLocation = placeControl<QLineEdit>(fraInventory, "txtBinLocation", 1500, 2880, 3000, 285);
     txtBinLocation->setMaxLength(100);
 
     // The button row below the tab control.
-    btnNew = placed<QPushButton>(this, "btnNew", 120, 8010, 1095, 375);
+    btnNew = placeControl<QPushButton>(this, "btnNew", 120, 8010, 1095, 375);
     btnNew->setText(QStringLiteral("New"));
-    chkInactive = placed<QCheckBox>(this, "chkInactive", 1440, 8010, 1095, 375);
+    chkInactive = placeControl<QCheckBox>(this, "chkInactive", 1440, 8010, 1095, 375);
     chkInactive->setText(QStringLiteral("Inactive"));
     fitCaption(chkInactive);
-    btnSave = placed<QPushButton>(this, "btnSave", 4200, 8010, 1095, 375);
+    btnSave = placeControl<QPushButton>(this, "btnSave", 4200, 8010, 1095, 375);
     btnSave->setText(QStringLiteral("Save"));
-    btnDelete = placed<QPushButton>(this, "btnDelete", 5400, 8010, 1095, 375);
+    btnDelete = placeControl<QPushButton>(this, "btnDelete", 5400, 8010, 1095, 375);
     btnDelete->setText(QStringLiteral("Delete"));
-    btnCopy = placed<QPushButton>(this, "btnCopy", 6600, 8010, 1095, 375);
+    btnCopy = placeControl<QPushButton>(this, "btnCopy", 6600, 8010, 1095, 375);
     btnCopy->setText(QStringLiteral("Copy"));
-    btnExit = placed<QPushButton>(this, "btnExit", 7920, 8010, 1095, 375);
+    btnExit = placeControl<QPushButton>(this, "btnExit", 7920, 8010, 1095, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
     txtItemID = hiddenBox(this, "txtItemID", QStringLiteral("0"));
@@ -253,21 +244,11 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     connect(txtHeight, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtHeight, QStringLiteral("dimensions")); });
     connect(txtDepth, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtDepth, QStringLiteral("dimensions")); });
     connect(txtCubes, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtCubes, QStringLiteral("cubes")); });
-    // The description holds at most 255 characters, as its column.
-    connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = txtDescription->toPlainText();
-        if (text.size() > 255) {
-            QSignalBlocker block(txtDescription);
-            txtDescription->setPlainText(text.left(255));
-            txtDescription->moveCursor(QTextCursor::End);
-        }
-    });
-
-    // The boxes that select their whole text on entry; the name box also checks its name on leaving.
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             txtItem, txtVendorPart, txtDescription, txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice,
-             txtWarehousePrice, txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth, txtBinLocation})
-        w->installEventFilter(this);
+    selectAllOnFocus({txtItem, txtVendorPart, txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice,
+                      txtWarehousePrice, txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth,
+                      txtBinLocation});
+    txtDescription->installEventFilter(this);
+    onFocusLeave(txtItem, [this] { guarded([this] { txtItem_LostFocus(); }); });
 }
 
 void frmItemEntry::loadActions()
@@ -307,18 +288,8 @@ void frmItemEntry::closeActions()
 
 bool frmItemEntry::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (auto *box = qobject_cast<QLineEdit *>(watched))
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        else if (auto *text = qobject_cast<QPlainTextEdit *>(watched))
-            QTimer::singleShot(0, text, &QPlainTextEdit::selectAll);
-    } else if (event->type() == QEvent::FocusOut && watched == txtItem) {
-        // Leaving the box for another control; a message box or another program taking the
-        // focus is not leaving it.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            guarded([this] { txtItem_LostFocus(); });
-    }
+    if (watched == txtDescription && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtDescription, &QPlainTextEdit::selectAll);
     return ChildForm::eventFilter(watched, event);
 }
 

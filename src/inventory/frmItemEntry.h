@@ -13,7 +13,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineTextBox;
 class QPushButton;
 class QTabWidget;
 namespace Items {
@@ -56,7 +56,7 @@ public:
     QLineEdit *txtWidth;
     QLineEdit *txtHeight;
     QLineEdit *txtDepth;
-    QPlainTextEdit *txtDescription;
+    MultiLineTextBox *txtDescription;
     QGroupBox *fraImage;
     QLabel *ImageBox1;
     // Pricing/Inventory.

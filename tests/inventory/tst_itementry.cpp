@@ -6,6 +6,7 @@
 #include "inventory/core/StockLedger.h"
 #include "inventory/frmItemEntry.h"
 #include "platform/FileDialogs.h"
+#include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
 #include "platform/Ui.h"
@@ -214,6 +215,7 @@ private slots:
         QFETCH(bool, exists);
         QFETCH(QString, vendorPartAfter);
         addItem(QStringLiteral("Oak Chair"));
+        m_db->mdi()->show();
         frmItemEntry *w = open();
         w->txtItem->setText(typed);
         w->txtVendorPart->setText(vendorPart);
