@@ -323,7 +323,7 @@ void frmItemEntry::UpdateItemGrid()
 {
     HourglassGuard hourglass;
     Items::ListMode mode = Items::ListMode::Active;
-    if (!cmbVendor->isEnabled())
+    if (!cmbVendor->isEnabledTo(this))
         mode = Items::ListMode::Vendor;
     else if (chkShowInactives->isChecked())
         mode = Items::ListMode::All;
@@ -433,7 +433,7 @@ void frmItemEntry::clearBoxes()
     cmbCategory->setCurrentIndex(-1);
     // While purchase order entry has locked the vendor box, its vendor stays: the window
     // is there to add an item of that vendor.
-    if (cmbVendor->isEnabled())
+    if (cmbVendor->isEnabledTo(this))
         cmbVendor->setCurrentIndex(-1);
     txtVendorPart->clear();
     txtImage->clear();

@@ -743,6 +743,11 @@ private slots:
         QCOMPARE(g->textMatrix(2, 3), QStringLiteral("Active"));
         QCOMPARE(g->displayText(2, 7), QStringLiteral("$1,234.5"));
         QCOMPARE(g->displayText(2, 12), QStringLiteral("1,500.25"));
+        // A window disabled as a whole (nobody logged in) is not in vendor mode.
+        w->subWindow()->setEnabled(false);
+        w->UpdateItemGrid();
+        w->subWindow()->setEnabled(true);
+        QCOMPARE(g->rows(), 3);
 
         w->chkShowInactives->setChecked(true);
         QCOMPARE(g->rows(), 3);   // takes effect at the next rebuild
