@@ -10,6 +10,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
 #include "shell/Neighbours.h"
+#include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
 
 #include <QBuffer>
@@ -248,6 +249,8 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
                       txtWarehousePrice, txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth,
                       txtBinLocation});
     txtDescription->installEventFilter(this);
+    installTypeAhead(cmbCategory);
+    installTypeAhead(cmbVendor);
     onFocusLeave(txtItem, [this] { guarded([this] { txtItem_LostFocus(); }); });
 }
 

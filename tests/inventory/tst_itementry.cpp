@@ -1,5 +1,6 @@
 // The Item Entry window: the record, its save, copy, delete and picture, the hand-back to
 // the window that opened it, the item list and the stock grid.
+#include "Fakes.h"
 #include "Fixture.h"
 
 #include "db/Database.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "shell/MDI.h"
 #include "shell/Neighbours.h"
+#include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
 
 #include <QCheckBox>
@@ -32,25 +34,6 @@
 using Msg::Answer;
 
 namespace {
-
-// Order entry as the item window sees it, recording what it is asked.
-class FakeOrderEntry : public IOrderEntry {
-public:
-    QStringList calls;
-    QString salesType;
-    void OpenOrder(qint32 orderId) override { calls << QStringLiteral("OpenOrder %1").arg(orderId); }
-    void BindItems() override { calls << QStringLiteral("BindItems"); }
-    QString salesTypeText() const override { return salesType; }
-    void setItemText(const QString &name) override { calls << QStringLiteral("setItemText ") + name; }
-};
-
-class FakePurchaseOrderEntry : public IPurchaseOrderEntry {
-public:
-    QStringList calls;
-    void OpenPurchaseOrder(qint32 po) override { calls << QStringLiteral("OpenPurchaseOrder %1").arg(po); }
-    void BindItems() override { calls << QStringLiteral("BindItems"); }
-    void setItemText(const QString &name) override { calls << QStringLiteral("setItemText ") + name; }
-};
 
 QVariant column(qint64 id, const QString &name)
 {
@@ -145,8 +128,6 @@ private slots:
     }
     void cleanup()
     {
-        Neighbours::openOrderEntryIfOpen = nullptr;
-        Neighbours::openPurchaseOrderEntryIfOpen = nullptr;
         FileDialogs::setOpenHandler({});
         Clock::setToday(QDate(2026, 12, 13));
         m_db.reset();
@@ -672,8 +653,8 @@ private slots:
         QTest::addColumn<bool>("openerOpen");
         QTest::addColumn<QString>("salesType");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("open, sales type chosen") << true << "Regular" << QStringList{"BindItems", "setItemText Oak Chair"};
-        QTest::newRow("open, no sales type") << true << "" << QStringList{"BindItems"};
+        QTest::newRow("open, sales type chosen") << true << "Regular" << QStringList{"BindItems()", "setItemText(Oak Chair)"};
+        QTest::newRow("open, no sales type") << true << "" << QStringList{"BindItems()"};
         QTest::newRow("closed meanwhile") << false << "Regular" << QStringList{};
     }
     void handBackToOrderEntry()
@@ -681,9 +662,10 @@ private slots:
         QFETCH(bool, openerOpen);
         QFETCH(QString, salesType);
         QFETCH(QStringList, calls);
-        FakeOrderEntry order;
-        order.salesType = salesType;
-        Neighbours::openOrderEntryIfOpen = [&]() -> IOrderEntry * { return openerOpen ? &order : nullptr; };
+        fx::FakeNeighbours fakes;
+        fakes.orderEntry.salesType = salesType;
+        fakes.orderEntryOpen = openerOpen;
+        fakes.purchaseOrderEntryOpen = true;   // not the opener: never told
         MainMod::ItemEntryFromOrder = true;
         frmItemEntry *w = open();
         fillRequired(w, QStringLiteral(" Oak Chair "));
@@ -691,7 +673,9 @@ private slots:
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(itemCount(), 1);
-        QCOMPARE(order.calls, calls);
+        QCOMPARE(fakes.orderEntry.calls, calls);
+        QVERIFY(fakes.purchaseOrderEntry.calls.isEmpty());
+        QCOMPARE(fakes.orderEntryOpened, 0);   // a closed opener is not opened again
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const bool stillOpen = m_db->mdi()->child<frmItemEntry>(false) != nullptr;
         QCOMPARE(stillOpen, !openerOpen);
@@ -702,10 +686,9 @@ private slots:
 
     void handBackToPurchaseOrderEntry()
     {
-        FakePurchaseOrderEntry po;
-        FakeOrderEntry order;
-        Neighbours::openPurchaseOrderEntryIfOpen = [&]() -> IPurchaseOrderEntry * { return &po; };
-        Neighbours::openOrderEntryIfOpen = [&]() -> IOrderEntry * { return &order; };
+        fx::FakeNeighbours fakes;
+        fakes.orderEntryOpen = true;
+        fakes.purchaseOrderEntryOpen = true;
         MainMod::ItemEntryFromPurchaseOrder = true;
         frmItemEntry *w = open();
         w->lockVendor(QStringLiteral("Birch & Co"));
@@ -718,8 +701,8 @@ private slots:
         fx::ScriptedMessages msgs;
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
-        QCOMPARE(po.calls, (QStringList{QStringLiteral("BindItems"), QStringLiteral("setItemText Birch Stool")}));
-        QVERIFY(order.calls.isEmpty());
+        QCOMPARE(fakes.purchaseOrderEntry.calls, (QStringList{QStringLiteral("BindItems()"), QStringLiteral("setItemText(Birch Stool)")}));
+        QVERIFY(fakes.orderEntry.calls.isEmpty());
         QCOMPARE(db::scalar(QStringLiteral("SELECT Vendor FROM Item")).toString(), QStringLiteral("Birch & Co"));
         QVERIFY(!MainMod::ItemEntryFromPurchaseOrder);
     }
@@ -898,6 +881,17 @@ private slots:
         sub->resize(twips(12000), twips(4000));
         QCOMPARE(w->fItems->height(), frameHeight);
         QVERIFY(qAbs(w->btnNew->y() - (w->SSTab1->y() + w->SSTab1->height() + twips(50))) <= 1);
+    }
+
+    void categoryAndVendorTypeAhead()
+    {
+        MainMod::CompanySettings.KeyPressDelay = 1;
+        frmItemEntry *w = open();
+        QTest::keyClicks(w->cmbVendor, QStringLiteral("bi"));
+        QCOMPARE(w->cmbVendor->currentText(), QStringLiteral("Birch & Co"));
+        MainMod::resetTypeAhead();
+        QTest::keyClicks(w->cmbCategory, QStringLiteral("t"));
+        QCOMPARE(w->cmbCategory->currentText(), QStringLiteral("Tables"));
     }
 
     void closingClearsTheFlags()
