@@ -857,6 +857,17 @@ private slots:
         QCOMPARE(fx::find<QLineEdit>(w, box)->text(), left);
     }
 
+    void openedFromTheMenuAndReused()
+    {
+        m_db->mdi()->runCommand(QStringLiteral("ItemEntry"));
+        frmItemEntry *w = m_db->mdi()->child<frmItemEntry>(false);
+        QVERIFY(w);
+        w->txtItem->setText(QStringLiteral("half typed"));
+        m_db->mdi()->runCommand(QStringLiteral("ItemEntry"));
+        QCOMPARE(m_db->mdi()->child<frmItemEntry>(false), w);
+        QCOMPARE(w->txtItem->text(), QStringLiteral("half typed"));
+    }
+
     void placementAndLayout()
     {
         m_db->mdi()->show();
