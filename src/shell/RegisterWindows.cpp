@@ -5,6 +5,8 @@
 #include "shell/frmDBMaint.h"
 #include "shell/frmLogin.h"
 #include "admin/frmUserEntry.h"
+#include "inventory/frmInventoryAdjustment.h"
+#include "inventory/frmItemNavigator.h"
 #include "inventory/frmKitEntry.h"
 #include "admin/frmListEntry.h"
 #include "admin/frmLocationEntry.h"
@@ -30,4 +32,6 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmUserEntry"), [] { return new frmUserEntry; });
     MDI::registerWindow(QStringLiteral("frmDBMaint"), [] { return new frmDBMaint; });
     MDI::registerWindow(QStringLiteral("frmItemEntry"), [] { return new frmItemEntry; });
+    MDI::registerWindow(QStringLiteral("frmInventoryAdjustment"), [] { return new frmInventoryAdjustment; });
+    MDI::registerWindow(QStringLiteral("frmItemNavigator"), [] { return new frmItemNavigator; });
 }

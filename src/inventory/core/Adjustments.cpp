@@ -1,0 +1,101 @@
+#include "inventory/core/Adjustments.h"
+#include "db/Database.h"
+#include "inventory/core/StockLedger.h"
+#include "platform/core/Format.h"
+
+namespace Adjustments {
+
+QStringList locationNames()
+{
+    QStringList out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+std::vector<GridItem> activeItemsAt(const QString &location)
+{
+    std::vector<GridItem> out;
+    // At most one stock row per item and location, so the join adds no rows.
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Item.ID, Item.Name, ItemLocation.Quantity, Item.Description, Item.Category, "
+                                          "Item.Vendor FROM Item LEFT JOIN ItemLocation ON ItemLocation.Item = Item.ID "
+                                          "AND ItemLocation.Location = ? WHERE Item.Inactive <> 1 ORDER BY Item.Name"),
+                           {location});
+    while (q.next()) {
+        GridItem i;
+        i.id = q.value(0).toInt();
+        i.name = q.value(1).toString();
+        i.quantity = q.value(2).toLongLong();
+        i.description = q.value(3).toString();
+        i.category = q.value(4).toString();
+        i.vendor = q.value(5).toString();
+        out.push_back(std::move(i));
+    }
+    return out;
+}
+
+std::optional<qint32> parseAdjustment(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!(c.isDigit() && c.unicode() < 128) && !(i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QStringList countDates()
+{
+    QStringList out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT DISTINCT CountDate FROM InventoryCountBC ORDER BY CountDate"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+std::vector<CountRow> countRows(const QString &countDate)
+{
+    std::vector<CountRow> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT rowid, ItemID, ItemName, Qty FROM InventoryCountBC WHERE CountDate = ? "
+                                          "ORDER BY ItemName, rowid"),
+                           {countDate});
+    while (q.next()) {
+        CountRow r;
+        r.rowId = q.value(0).toLongLong();
+        r.itemNumber = leadingNumber(q.value(1).toString());
+        r.itemName = q.value(2).toString();
+        r.qty = leadingInteger(q.value(3).toString());
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+QHash<double, qint64> countedPerItem(const std::vector<CountRow> &rows)
+{
+    QHash<double, qint64> out;
+    for (const CountRow &r : rows)
+        out[r.itemNumber] += r.qty;
+    return out;
+}
+
+void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
+          const QString &countDate, const QList<qint64> &countRowIds)
+{
+    db::Transaction tx;
+    for (const Line &l : lines)
+        if (l.adjustment != 0)
+            StockLedger::post(l.itemId, location, StockFigure::Quantity, l.adjustment, description, date);
+    for (qint64 rowId : countRowIds)
+        db::execCached(QStringLiteral("DELETE FROM InventoryCountBC WHERE rowid = ? AND CountDate = ?"), {rowId, countDate});
+    tx.commit();
+}
+
+} // namespace Adjustments

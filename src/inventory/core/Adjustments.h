@@ -1,0 +1,62 @@
+#pragma once
+// Manual inventory adjustments: the items of one location with their on-hand figure, the
+// scanned inventory counts waiting to be loaded, and the save that posts the adjustments.
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace Adjustments {
+
+// Every location name, by name.
+QStringList locationNames();
+
+// One active item with its on-hand quantity at the chosen location (0 without a stock row).
+struct GridItem {
+    qint32 id = 0;
+    QString name;
+    qint64 quantity = 0;
+    QString description;
+    QString category;
+    QString vendor;
+};
+// Every active item, by name.
+std::vector<GridItem> activeItemsAt(const QString &location);
+
+// A typed adjustment: a whole number (blanks around it and a sign allowed) that fits a stock
+// figure; anything else is not a number.
+std::optional<qint32> parseAdjustment(const QString &text);
+
+// ---- scanned counts (InventoryCountBC, written by the scanner stations)
+
+// The distinct count dates, as text, in order.
+QStringList countDates();
+
+struct CountRow {
+    qint64 rowId = 0;        // the row's own key, so that exactly the loaded rows are deleted
+    double itemNumber = 0;   // ItemID by the leading-number rule
+    QString itemName;
+    qint64 qty = 0;          // Qty by the leading-number rule, whole
+};
+// The rows of one count, by item name.
+std::vector<CountRow> countRows(const QString &countDate);
+// The counted quantity per item: several rows of one item count together.
+QHash<double, qint64> countedPerItem(const std::vector<CountRow> &rows);
+
+// ---- the save
+
+struct Line {
+    qint32 itemId = 0;
+    qint64 adjustment = 0;
+};
+// In one transaction: adds each adjustment to the item's on-hand at the location, logs one
+// movement row per line (the date and the description as notes), and deletes the given
+// count rows (those of countDate only). Throws db::Error; nothing is kept then.
+void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
+          const QString &countDate = {}, const QList<qint64> &countRowIds = {});
+
+} // namespace Adjustments

@@ -1,0 +1,311 @@
+#include "inventory/frmInventoryAdjustment.h"
+#include "inventory/core/Adjustments.h"
+#include "inventory/frmBCInventoryCount.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/MDI.h"
+#include "shell/core/MainMod.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
+
+namespace {
+constexpr int kDescriptionMax = 255;
+const QColor kCountedRow(0, 100, 200);
+
+// Free texts go into tab-separated grid rows.
+QString cellText(QString s)
+{
+    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return s;
+}
+} // namespace
+
+frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmInventoryAdjustment"));
+    setWindowTitle(QStringLiteral("Inventory Adjustment"));
+
+    Label1 = placeControl<QLabel>(this, "Label1", 480, 240, 495, 255);
+    Label1->setText(QStringLiteral("Date"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dtDate = placeControl<QDateEdit>(this, "dtDate", 1080, 120, 1335, 375);
+    dtDate->setCalendarPopup(true);
+    dtDate->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    Label2 = placeControl<QLabel>(this, "Label2", 2400, 120, 975, 255);
+    Label2->setText(QStringLiteral("Location"));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cmbLocation = placeControl<QComboBox>(this, "cmbLocation", 3480, 120, 2175, 315);
+    chkPrint = placeControl<QCheckBox>(this, "chkPrint", 5880, 120, 1695, 255);
+    chkPrint->setText(QStringLiteral("Print Adjustments"));
+    Label3 = placeControl<QLabel>(this, "Label3", 0, 600, 975, 255);
+    Label3->setText(QStringLiteral("Description"));
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtAdjDesc = placeControl<QPlainTextEdit>(this, "txtAdjDesc", 1080, 600, 6495, 615);
+    txtAdjDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtAdjDesc->setTabChangesFocus(true);
+    txtAdjDesc->installEventFilter(this);
+    btnLoadBCInventoryCount = placeControl<QPushButton>(this, "btnLoadBCInventoryCount", 3000, 1320, 1455, 375);
+    btnLoadBCInventoryCount->setText(QStringLiteral("Load BC Count"));
+    btnSave = placeControl<QPushButton>(this, "btnSave", 4560, 1320, 1455, 375);
+    btnSave->setText(QStringLiteral("Save"));
+    btnExit = placeControl<QPushButton>(this, "btnExit", 6120, 1320, 1455, 375);
+    btnExit->setText(QStringLiteral("Exit"));
+    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1800, 7455, 4935);
+    Frame2->setTitle(QStringLiteral("Items"));
+    Label11 = placeControl<QLabel>(Frame2, "Label11", 120, 360, 975, 255);
+    Label11->setText(QStringLiteral("Quick Search"));
+    txtSearch = placeControl<QLineEdit>(Frame2, "txtSearch", 1200, 360, 1815, 285);
+    vsfgItems = placeControl<Grid>(Frame2, "vsfgItems", 120, 720, 7215, 4095);
+    vsfgItems->setCols(ColCount);
+    vsfgItems->setFixedRows(1);
+    vsfgItems->setColEditable(ColAdjustment, true);
+
+    connect(cmbLocation, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { FillGrid(); }); });
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString &t) { vsfgItems->quickSearch(t, ColItem); });
+    connect(txtAdjDesc, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtAdjDesc->toPlainText();
+        if (t.size() <= kDescriptionMax)
+            return;
+        txtAdjDesc->setPlainText(t.left(kDescriptionMax));
+        txtAdjDesc->moveCursor(QTextCursor::End);
+    });
+    connect(vsfgItems, &Grid::beforeEdit, this, [](int, int col, bool &cancel) {
+        if (col != ColAdjustment)
+            cancel = true;
+    });
+    connect(vsfgItems, &Grid::afterEdit, this, [this](int row, int col) {
+        if (col == ColAdjustment)
+            afterEditRule(row);
+    });
+    connect(btnLoadBCInventoryCount, &QPushButton::clicked, this, &frmInventoryAdjustment::btnLoadBCInventoryCount_Click);
+    connect(btnSave, &QPushButton::clicked, this, &frmInventoryAdjustment::btnSave_Click);
+    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
+}
+
+void frmInventoryAdjustment::loadActions()
+{
+    placeTwips(0, 0);
+    if (QMdiSubWindow *sub = subWindow())
+        sub->resize(twips(7725), twips(6930));
+    else
+        resize(twips(7725), twips(6930));
+    dtDate->setDate(Clock::today());
+    guarded([this] {
+        FillGrid();
+        const QSignalBlocker block(cmbLocation);
+        cmbLocation->clear();
+        cmbLocation->addItems(Adjustments::locationNames());
+        cmbLocation->setCurrentIndex(-1);
+    });
+}
+
+void frmInventoryAdjustment::FillGrid()
+{
+    // Whatever was typed or loaded is dropped with the rows; a loaded count stays waiting
+    // in its table for a later load.
+    clearCountMark();
+    vsfgItems->setRows(0);
+    vsfgItems->setCols(ColCount);
+    vsfgItems->addItem(QStringLiteral("Item\tQty On Hand\tAdjustment\tNew Qty On Hand\tID\tDescription\tCategory\tVendor"));
+    const QString location = cmbLocation->currentText();
+    if (!location.isEmpty()) {
+        const std::vector<Adjustments::GridItem> items = Adjustments::activeItemsAt(location);
+        QStringList lines;
+        lines.reserve(qsizetype(items.size()));
+        for (const Adjustments::GridItem &i : items)
+            lines << cellText(i.name) + QLatin1Char('\t') + QString::number(i.quantity) + QStringLiteral("\t0\t0\t")
+                         + QString::number(i.id) + QLatin1Char('\t') + cellText(i.description) + QLatin1Char('\t')
+                         + cellText(i.category) + QLatin1Char('\t') + cellText(i.vendor);
+        vsfgItems->addItems(lines);
+    }
+    vsfgItems->setColHidden(ColID, true);
+    vsfgItems->setFixedRows(1);
+    vsfgItems->setColEditable(ColAdjustment, true);
+    vsfgItems->autoSize();
+}
+
+void frmInventoryAdjustment::afterEditRule(int row)
+{
+    const std::optional<qint32> adjustment = Adjustments::parseAdjustment(vsfgItems->textMatrix(row, ColAdjustment));
+    if (adjustment) {
+        vsfgItems->setTextMatrix(row, ColAdjustment, QString::number(*adjustment));
+        vsfgItems->setTextMatrix(row, ColNewOnHand,
+                                 QString::number(leadingInteger(vsfgItems->textMatrix(row, ColOnHand)) + *adjustment));
+    } else {
+        vsfgItems->setTextMatrix(row, ColAdjustment, QStringLiteral("0"));
+    }
+    vsfgItems->autoSize();
+}
+
+void frmInventoryAdjustment::clearCountMark()
+{
+    m_BCCountLoaded = false;
+    m_BCCountDate.clear();
+    m_countRowIds.clear();
+}
+
+void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
+{
+    if (m_BCCountLoaded) {
+        Msg::show(QStringLiteral("You can only load one BC Inventory Count before saving the adjustment and creating a new one."),
+                  QStringLiteral("Cannot Load More Than One Count"), Msg::Buttons::OKCancel);
+        return;
+    }
+    // Without a location the grid is empty: every counted item would be refused as inactive.
+    if (cmbLocation->currentText().isEmpty()) {
+        Msg::show(QStringLiteral("You must select a location before loading a BC Inventory Count."),
+                  QStringLiteral("Select Location"));
+        return;
+    }
+    MDI *mdi = MDI::instance();
+    if (!mdi)
+        return;
+    // This window stays disabled while the dialog is open, so there is only ever one.
+    guarded([this, mdi] {
+        auto *dialog = new frmBCInventoryCount;
+        dialog->setOwner(this);
+        mdi->addChild(dialog);
+    });
+}
+
+void frmInventoryAdjustment::SetBCCountLoaded(const QString &countDate)
+{
+    m_BCCountLoaded = true;
+    m_BCCountDate = countDate;
+    m_countRowIds.clear();
+}
+
+void frmInventoryAdjustment::LoadBCCount()
+{
+    std::vector<Adjustments::CountRow> rows;
+    try {
+        rows = Adjustments::countRows(m_BCCountDate);
+    } catch (...) {
+        clearCountMark();
+        throw;
+    }
+    const QHash<double, qint64> counted = Adjustments::countedPerItem(rows);
+    for (const Adjustments::CountRow &r : rows)
+        m_countRowIds << r.rowId;
+
+    QHash<double, int> gridRowOf;
+    for (int g = vsfgItems->rows() - 1; g >= 1; --g)
+        gridRowOf.insert(leadingNumber(vsfgItems->textMatrix(g, ColID)), g);
+
+    QSet<double> applied;
+    for (const Adjustments::CountRow &r : rows) {
+        const int g = gridRowOf.value(r.itemNumber, -1);
+        if (g < 1) {
+            Msg::show(QStringLiteral("The Item: %1 with scanned qty: %2 was NOT found in the grid. The item must be inactive. "
+                                     "You must activate the item before ajusting its quantity.")
+                          .arg(r.itemName, QString::number(r.qty)),
+                      QStringLiteral("Item Inactive"));
+            continue;
+        }
+        // Several rows of one item are one count of it: their sum replaces the on-hand once.
+        if (applied.contains(r.itemNumber))
+            continue;
+        applied.insert(r.itemNumber);
+        const qint64 adjustment = leadingInteger(vsfgItems->textMatrix(g, ColAdjustment)) + counted.value(r.itemNumber)
+                                  - leadingInteger(vsfgItems->textMatrix(g, ColOnHand));
+        vsfgItems->setTextMatrix(g, ColAdjustment, QString::number(adjustment));
+        afterEditRule(g);
+        vsfgItems->setRowBackColor(g, kCountedRow);
+    }
+}
+
+void frmInventoryAdjustment::btnSave_Click()
+{
+    guarded([this] { SaveAdjustment(); });
+}
+
+void frmInventoryAdjustment::SaveAdjustment()
+{
+    if (!MainMod::HasPermission(QStringLiteral("Inventory Adjustment"))) {
+        Msg::refuse(MainMod::kRefuseSave);
+        return;
+    }
+    const QString description = txtAdjDesc->toPlainText();
+    if (description.isEmpty()) {
+        Msg::show(QStringLiteral("Description is a required fields"), QStringLiteral("Required Fields"));
+        return;
+    }
+    const QString location = cmbLocation->currentText();
+    QList<Adjustments::Line> lines;
+    QList<int> unchanged;
+    for (int r = 1; r < vsfgItems->rows(); ++r) {
+        const qint32 adjustment = Adjustments::parseAdjustment(vsfgItems->textMatrix(r, ColAdjustment)).value_or(0);
+        if (adjustment == 0) {
+            unchanged << r;
+            continue;
+        }
+        lines << Adjustments::Line{vsfgItems->textMatrix(r, ColID).toInt(), adjustment};
+    }
+
+    Adjustments::save(dtDate->date(), location, description, lines, m_BCCountLoaded ? m_BCCountDate : QString(),
+                      m_BCCountLoaded ? m_countRowIds : QList<qint64>());
+    clearCountMark();
+
+    if (chkPrint->isChecked()) {
+        guarded([&] {
+            for (int r : std::as_const(unchanged))
+                vsfgItems->setRowHiddenAt(r, true);
+            printGridWithDialog(vsfgItems, shortDate(Clock::today()) + QStringLiteral("  - ") + description,
+                                QPageLayout::Portrait);
+        });
+    }
+    ResetForm();
+}
+
+void frmInventoryAdjustment::ResetForm()
+{
+    dtDate->setDate(Clock::today());
+    {
+        const QSignalBlocker block(cmbLocation);
+        cmbLocation->setCurrentIndex(-1);
+    }
+    txtAdjDesc->clear();
+    FillGrid();
+}
+
+bool frmInventoryAdjustment::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtAdjDesc && event->type() == QEvent::FocusIn)
+        txtAdjDesc->selectAll();
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmInventoryAdjustment::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    if (outer->isMinimized())
+        return;
+    // In twips, from the window's outer size; nothing moves, the frame and grid stretch.
+    const int w = outer->width() * 15, h = outer->height() * 15;
+    if (w - 300 > 0) {
+        Frame2->resize(twips(w - 300), Frame2->height());
+        if (w - 300 - 200 > 0)
+            vsfgItems->resize(twips(w - 300 - 200), vsfgItems->height());
+    }
+    if (h - 2400 > 0) {
+        Frame2->resize(Frame2->width(), twips(h - 2400));
+        if (h - 2400 - 750 > 0)
+            vsfgItems->resize(vsfgItems->width(), twips(h - 2400 - 750));
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Inventory Adjustment: signed corrections of the on-hand quantities of one location, typed
+// or loaded from a scanned inventory count, posted in one save.
+
+#include "platform/ChildForm.h"
+
+#include <QList>
+
+class Grid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class frmInventoryAdjustment : public ChildForm {
+    Q_OBJECT
+public:
+    explicit frmInventoryAdjustment(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    // Called by the count dialog, in this order.
+    void SetBCCountLoaded(const QString &countDate);
+    void LoadBCCount();
+
+    bool isBCCountLoaded() const { return m_BCCountLoaded; }
+    QString bcCountDate() const { return m_BCCountDate; }
+
+    QLabel *Label1;
+    QDateEdit *dtDate;
+    QLabel *Label2;
+    QComboBox *cmbLocation;
+    QCheckBox *chkPrint;
+    QLabel *Label3;
+    QPlainTextEdit *txtAdjDesc;
+    QPushButton *btnLoadBCInventoryCount;
+    QPushButton *btnSave;
+    QPushButton *btnExit;
+    QGroupBox *Frame2;
+    QLabel *Label11;
+    QLineEdit *txtSearch;
+    Grid *vsfgItems;
+
+    // Grid columns.
+    enum { ColItem, ColOnHand, ColAdjustment, ColNewOnHand, ColID, ColDescription, ColCategory, ColVendor, ColCount };
+
+public slots:
+    void btnLoadBCInventoryCount_Click();
+    void btnSave_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FillGrid();
+    void afterEditRule(int row);
+    void SaveAdjustment();
+    void ResetForm();
+    void clearCountMark();
+
+    bool m_BCCountLoaded = false;
+    QString m_BCCountDate;
+    QList<qint64> m_countRowIds;    // the count rows the load read: the save deletes these only
+};
