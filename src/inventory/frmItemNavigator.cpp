@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -19,14 +20,19 @@
 namespace {
 const QString kMoney = QStringLiteral("$#,###.##");
 
-// A value as a grid cell: free texts may hold tabs and line breaks.
+// Free texts as grid cells: they may hold tabs and line breaks.
+QString cellText(QString s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            s[i] = QLatin1Char(' ');
+    }
+    return s;
+}
 QString cellText(const QVariant &v)
 {
-    QString s = v.toString();
-    for (QChar &c : s)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-    return s;
+    return cellText(v.toString());
 }
 
 // Stored dates show as the short date; free-text date columns show as stored.
@@ -134,40 +140,49 @@ void frmItemNavigator::UpdateItemGrid()
     criteria.location = cmbLocation->currentText();
     criteria.itemName = cmbPartNumber->currentText();
     criteria.nameContains = txtPartNumber->text();
-    const std::vector<ItemSearch::StockRow> found = ItemSearch::search(criteria);
-
+    // Qty Avail of the stock rows comes with them; the total rows get theirs below.
+    QList<QStringList> rows;
+    qint32 lastItem = -1;
+    QString itemText;
+    QHash<qint64, QString> availTexts;
+    ItemSearch::search(criteria, [&](const ItemSearch::StockRow &r) {
+        if (r.itemId != lastItem) {
+            lastItem = r.itemId;
+            itemText = QString::number(r.itemId);
+        }
+        auto avail = availTexts.constFind(r.available);
+        if (avail == availTexts.cend())
+            avail = availTexts.insert(r.available, QString::number(r.available));
+        rows.append({r.name, r.description, r.factoryCost, r.landedCost, r.fobPrice, r.warehousePrice, r.location, r.quantity,
+                     r.spokenFor, r.onOrder, *avail, r.cubes, r.weight, r.spokenFor, itemText});
+    });
     vsfgItems->setRows(0);
     vsfgItems->setCols(ItemCols);
     vsfgItems->setFixedRows(1);
     vsfgItems->addItem(QStringLiteral("Item\tDescription\tFactory Cost\tLanded Cost\tFOB Price\tWarehouse Price\tLocation\t"
                                       "Qty On Hand\tQty Committed\tQty On Order\tQty Avail\tCubes\tWeight\t\t"));
-    QStringList lines;
-    lines.reserve(qsizetype(found.size()));
-    const QChar tab = QLatin1Char('\t');
-    for (const ItemSearch::StockRow &r : found)
-        lines << cellText(r.name) + tab + cellText(r.description) + tab + r.factoryCost + tab + r.landedCost + tab + r.fobPrice
-                     + tab + r.warehousePrice + tab + cellText(r.location) + tab + r.quantity + tab + r.spokenFor + tab
-                     + r.onOrder + tab + availText(r.quantity, r.spokenFor) + tab + r.cubes + tab + r.weight + tab
-                     + r.spokenFor + tab + QString::number(r.itemId);
-    vsfgItems->addItems(lines);
+    vsfgItems->addRows(rows);
 
     vsfgItems->setColHidden(ColSpokenFor2, true);
     vsfgItems->setColHidden(ColItemID, true);
     for (int c = ColFactoryCost; c <= ColWarehousePrice; ++c)
         vsfgItems->setColFormat(c, kMoney);
 
-    // One total row per item above its stock rows; the average of the item number column is
-    // the item's number, so a total row knows its item.
+    // One total row per item above its stock rows. A total row carries the item's number
+    // (what an average over the group's number column gives, as every row of the group holds
+    // the same one), so it knows its item, and its own Qty Avail.
     Grid::SubtotalStyle totals;
     totals.format = QStringLiteral("0");
     totals.backColor = QColor(238, 238, 238);
     totals.bold = true;
     vsfgItems->subtotal(Grid::SubtotalKind::Sum, ColItem, {ColOnHand, ColCommitted, ColOnOrder}, totals);
-    vsfgItems->subtotal(Grid::SubtotalKind::Average, ColItem, {ColItemID});
-    for (int r = 1; r < vsfgItems->rows(); ++r)
-        if (vsfgItems->isSubtotal(r))
-            vsfgItems->setTextMatrix(r, ColAvail,
-                                     availText(vsfgItems->textMatrix(r, ColOnHand), vsfgItems->textMatrix(r, ColCommitted)));
+    for (int r = 1; r < vsfgItems->rows(); ++r) {
+        if (!vsfgItems->isSubtotal(r))
+            continue;
+        vsfgItems->setTextMatrix(r, ColItemID, vsfgItems->textMatrix(r + 1, ColItemID));
+        vsfgItems->setTextMatrix(r, ColAvail,
+                                 availText(vsfgItems->textMatrix(r, ColOnHand), vsfgItems->textMatrix(r, ColCommitted)));
+    }
     vsfgItems->setOutlineBar(true);
     vsfgItems->setOutlineCollapsed(true);
     vsfgItems->autoSize();

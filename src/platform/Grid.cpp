@@ -567,6 +567,20 @@ void Grid::addItems(const QStringList &tabSeparatedRows)
         m_model->flush();
 }
 
+void Grid::addRows(const QList<QStringList> &rows)
+{
+    m_model->rows.reserve(m_model->rows.size() + size_t(rows.size()));
+    for (const QStringList &cells : rows) {
+        GridRowData r;
+        r.cells = cells;
+        if (r.cells.size() > m_model->columns.size())
+            r.cells.resize(m_model->columns.size());
+        m_model->rows.push_back(std::move(r));
+    }
+    if (m_model->bulkDepth == 0)
+        m_model->flush();
+}
+
 void Grid::removeItem(int row)
 {
     if (row < 0 || row >= rows())
@@ -850,6 +864,8 @@ void Grid::autoSize(int firstCol, int lastCol)
     if (lastCol < 0 || lastCol >= cols())
         lastCol = cols() - 1;
     firstCol = std::max(0, firstCol);
+    if (firstCol > lastCol)
+        return;
     const QFontMetrics fm(font());
     const QFontMetrics boldFm(m_model->boldFont);
     const QFontMetrics headerFm(horizontalHeader()->font());
@@ -859,6 +875,49 @@ void Grid::autoSize(int firstCol, int lastCol)
     // Up to this many longest texts per column are measured; the rest are not looked at.
     constexpr int kCandidates = 24;
     const bool measureAll = n - fixed <= 2000;
+
+    // Long grids: rank the texts of every column in one pass over the rows, by the digits
+    // before the point for formatted numbers (grouping and decimals follow from them), by
+    // length otherwise. Bold and total rows are ranked apart, as their font is wider.
+    using Candidates = std::vector<std::pair<int, int>>;   // (rank, row), smallest rank first
+    struct Pick {
+        bool numeric = false;
+        Candidates best, bestBold;
+    };
+    std::vector<Pick> picks;
+    if (!measureAll) {
+        picks.resize(size_t(lastCol - firstCol + 1));
+        for (int c = firstCol; c <= lastCol; ++c) {
+            const GridColumn &column = m_model->columns.at(c);
+            Pick &p = picks[size_t(c - firstCol)];
+            p.numeric = !column.format.isEmpty() && !column.dateFormat;
+            p.best.reserve(kCandidates + 1);
+            p.bestBold.reserve(kCandidates + 1);
+        }
+        for (int r = fixed; r < n; ++r) {
+            const GridRowData &row = m_model->rows[size_t(r)];
+            const bool bold = row.bold || row.isTotal();
+            const int cells = int(row.cells.size());
+            for (int c = firstCol; c <= lastCol; ++c) {
+                Pick &p = picks[size_t(c - firstCol)];
+                Candidates &heap = bold ? p.bestBold : p.best;
+                const int size = c < cells ? int(row.cells.at(c).size()) : 0;
+                int rank = size;
+                if (p.numeric) {
+                    const int point = c < cells ? int(row.cells.at(c).indexOf(QLatin1Char('.'))) : -1;
+                    rank = (point < 0 ? size : point) * 64 + std::min(size, 63);
+                }
+                if (int(heap.size()) < kCandidates || rank > heap.front().first) {
+                    heap.emplace_back(rank, r);
+                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                    if (int(heap.size()) > kCandidates) {
+                        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+                        heap.pop_back();
+                    }
+                }
+            }
+        }
+    }
 
     for (int c = firstCol; c <= lastCol; ++c) {
         const GridColumn &column = m_model->columns.at(c);
@@ -877,33 +936,10 @@ void Grid::autoSize(int firstCol, int lastCol)
             for (int r = fixed; r < n; ++r)
                 measure(r);
         } else {
-            // Rank by the digits before the point for formatted numbers (grouping and
-            // decimals follow from them), by length otherwise; bold rows always count.
-            const bool numeric = !column.format.isEmpty() && !column.dateFormat;
-            std::vector<std::pair<int, int>> best;   // (rank, row), smallest rank first
-            best.reserve(kCandidates + 1);
-            for (int r = fixed; r < n; ++r) {
-                const GridRowData &row = m_model->rows[size_t(r)];
-                if (row.bold || row.isTotal()) {
-                    measure(r);
-                    continue;
-                }
-                const QString &t = c < row.cells.size() ? row.cells.at(c) : QString();
-                int rank = int(t.size());
-                if (numeric) {
-                    const int point = int(t.indexOf(QLatin1Char('.')));
-                    rank = (point < 0 ? rank : point) * 64 + std::min<int>(int(t.size()), 63);
-                }
-                if (int(best.size()) < kCandidates || rank > best.front().first) {
-                    best.emplace_back(rank, r);
-                    std::push_heap(best.begin(), best.end(), std::greater<>());
-                    if (int(best.size()) > kCandidates) {
-                        std::pop_heap(best.begin(), best.end(), std::greater<>());
-                        best.pop_back();
-                    }
-                }
-            }
-            for (const auto &b : best)
+            const Pick &p = picks[size_t(c - firstCol)];
+            for (const auto &b : p.best)
+                measure(b.second);
+            for (const auto &b : p.bestBold)
                 measure(b.second);
         }
         m_model->columns[c].width = width + padding;
@@ -1153,11 +1189,20 @@ void Grid::subtotal(SubtotalKind kind, int groupOnCol, const QList<int> &totalOn
         groupOnCol = groupOnCol >= cols() ? -1 : std::max(-1, groupOnCol);
         // Total rows of an earlier call on the same column are filled again, in order.
         std::vector<GridRowData> existing, rest;
+        rest.reserve(all.size());
         for (size_t r = size_t(fixed); r < all.size(); ++r) {
             if (all[r].totalGroupCol == groupOnCol)
                 existing.push_back(std::move(all[r]));
             else
                 rest.push_back(std::move(all[r]));
+        }
+        // Room for one total row per group.
+        if (groupOnCol >= 0) {
+            size_t groups = 0;
+            for (size_t i = 0; i < rest.size(); ++i)
+                if (!rest[i].isTotal() && (i == 0 || rest[i - 1].isTotal() || rest[i].text(groupOnCol) != rest[i - 1].text(groupOnCol)))
+                    ++groups;
+            out.reserve(out.size() + rest.size() + groups + 1);
         }
         size_t nextExisting = 0;
         auto totalRowFor = [&](const std::vector<const GridRowData *> &group, const QString &key) {

@@ -49,6 +49,8 @@ public:
     // added at the end in one batch, at the next event-loop turn or Grid view operation.
     void addItem(const QString &tabSeparated, int atRow = -1);
     void addItems(const QStringList &tabSeparatedRows);
+    // The same from rows already split into cells (long grids: no joining and splitting).
+    void addRows(const QList<QStringList> &rows);
     void removeItem(int row);
     // A batch of addItem calls between these shows as one change (the view is told once).
     void beginBulk();

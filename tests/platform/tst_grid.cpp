@@ -128,6 +128,14 @@ void tst_Grid::rowsAddedOneByOneReachTheView()
     QCOMPARE(g.rows(), 12);
     g.endBulk();
     QCOMPARE(g.model()->rowCount(), 11);
+
+    // Rows given as cells; cells past the columns are dropped.
+    g.addRows({{QStringLiteral("y"), QStringLiteral("3")}, {QStringLiteral("z"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}});
+    QCOMPARE(g.model()->rowCount(), 13);
+    QCOMPARE(g.textMatrix(12, 1), QStringLiteral("3"));
+    QCOMPARE(g.textMatrix(12, 2), QString());
+    QCOMPARE(g.textMatrix(13, 2), QStringLiteral("5"));
+    QCOMPARE(g.textMatrix(13, 3), QString());
 }
 
 void tst_Grid::insertAndRemoveRows()
@@ -591,6 +599,14 @@ void tst_Grid::autoSizeFitsWidestText()
     QVERIFY(g.colWidth(0) >= fm.horizontalAdvance(recs[1234].section(QLatin1Char('\t'), 0, 0)));
     QVERIFY(g.colWidth(2) >= fm.horizontalAdvance(QStringLiteral("$1,234,567.5")));
     QVERIFY(g.colWidth(1) < g.colWidth(0));
+    // Bold rows are measured in bold, also when there are many of them.
+    for (int r = 1; r < g.rows(); r += 2)
+        g.setRowBold(r, true);
+    g.setTextMatrix(2001, 0, QStringLiteral("An even longer bold item name than every other one"));
+    g.autoSize();
+    QFont boldFont = g.font();
+    boldFont.setBold(true);
+    QVERIFY(g.colWidth(0) >= QFontMetrics(boldFont).horizontalAdvance(g.textMatrix(2001, 0)));
     // Widths stay through a rebuild until the next fit.
     const int w = g.colWidth(0);
     fill(g, QStringLiteral("Item\tA\tPrice"), numbered(2));

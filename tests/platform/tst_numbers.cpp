@@ -66,6 +66,12 @@ private slots:
         QCOMPARE(Money::fromText(QStringLiteral("2.005")).cents(), 201);
         QCOMPARE(Money::fromText(QStringLiteral("-2.005")).cents(), -201);
         QCOMPARE(Money::fromText(QStringLiteral("12.5abc")).toPlainText(), QStringLiteral("12.5"));
+        // Whole numbers read the same on their short path.
+        QCOMPARE(Money::fromText(QStringLiteral("-12")).toPlainText(), QStringLiteral("-12"));
+        QCOMPARE(Money::fromText(QStringLiteral("007")).toPlainText(), QStringLiteral("7"));
+        QCOMPARE(Money::fromText(QStringLiteral("-")).toPlainText(), QStringLiteral("0"));
+        QCOMPARE(Money::fromText(QStringLiteral("12 ")).toPlainText(), QStringLiteral("12"));
+        QCOMPARE(Money::fromText(QStringLiteral("1 2")).toPlainText(), QStringLiteral("12"));
         QCOMPARE(Money::fromVariant(QVariant(0.3)).toPlainText(), QStringLiteral("0.3"));
         QCOMPARE(Money::fromText(QStringLiteral("3")).times(Money::fromText(QStringLiteral("1.15"))).toPlainText(), QStringLiteral("3.45"));
         QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money::fromText(QStringLiteral("4"))).toPlainText(), QStringLiteral("2.5"));

@@ -1,9 +1,40 @@
 #include "inventory/core/ItemSearch.h"
 #include "db/Database.h"
 
+#include <QHash>
+
 namespace ItemSearch {
 
 namespace {
+// Long searches repeat the same few location names and small figures: each text is made
+// once and shared by the rows, which keeps a long result small.
+class SharedTexts {
+public:
+    QString number(const QVariant &v)
+    {
+        const int type = v.typeId();
+        if (type != QMetaType::LongLong && type != QMetaType::Int)
+            return v.toString();
+        const qint64 n = v.toLongLong();
+        auto it = m_numbers.constFind(n);
+        if (it == m_numbers.cend())
+            it = m_numbers.insert(n, QString::number(n));
+        return *it;
+    }
+    QString text(const QVariant &v)
+    {
+        const QString t = v.toString();
+        auto it = m_texts.constFind(t);
+        if (it == m_texts.cend())
+            it = m_texts.insert(t, t);
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> m_numbers;
+    QHash<QString, QString> m_texts;
+};
+
 QStringList names(const QString &sql)
 {
     QStringList out;
@@ -24,49 +55,76 @@ QStringList itemNames()
     return names(QStringLiteral("SELECT Name FROM Item ORDER BY Name"));
 }
 
-std::vector<StockRow> search(const Criteria &criteria)
+void search(const Criteria &criteria, const std::function<void(const StockRow &)> &row)
 {
-    QString sql = QStringLiteral(
-        "SELECT Item.ID, Item.Name, Item.FactoryCost, ItemLocation.SpokenFor, Item.LandedCost, Item.FOBPrice, "
-        "Item.WarehousePrice, Item.Description, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.OnOrder, "
-        "Item.Cubes, Item.Weight FROM Item JOIN ItemLocation ON Item.ID = ItemLocation.Item "
-        "WHERE (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
-        "OR COALESCE(ItemLocation.OnOrder, 0) <> 0)");
+    // The item columns are read once per item, the stock rows with only their own columns:
+    // long searches read far less than the joined rows would carry.
+    QString itemWhere;
+    QVariantList itemBinds;
+    if (!criteria.itemName.isEmpty()) {
+        itemWhere += QStringLiteral(" AND Item.Name = ?");
+        itemBinds << criteria.itemName;
+    }
+    if (!criteria.nameContains.isEmpty()) {
+        itemWhere += QStringLiteral(" AND Item.Name LIKE ?") + QLatin1String(db::likeEscapeClause());
+        itemBinds << QStringLiteral("%") + db::likeEscaped(criteria.nameContains) + QStringLiteral("%");
+    }
+
+    QHash<qint32, StockRow> items;
+    {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, "
+                                              "Cubes, Weight FROM Item WHERE 1 = 1")
+                                   + itemWhere,
+                               itemBinds);
+        while (q.next()) {
+            StockRow &item = items[q.value(0).toInt()];
+            item.itemId = q.value(0).toInt();
+            item.name = q.value(1).toString();
+            item.factoryCost = q.value(2).toString();
+            item.landedCost = q.value(3).toString();
+            item.fobPrice = q.value(4).toString();
+            item.warehousePrice = q.value(5).toString();
+            item.description = q.value(6).toString();
+            item.cubes = q.value(7).toString();
+            item.weight = q.value(8).toString();
+        }
+    }
+    if (items.isEmpty())
+        return;
+
+    QString sql = QStringLiteral("SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
+                                 "ItemLocation.OnOrder FROM Item JOIN ItemLocation ON Item.ID = ItemLocation.Item "
+                                 "WHERE (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
+                                 "OR COALESCE(ItemLocation.OnOrder, 0) <> 0)");
     QVariantList binds;
     if (!criteria.location.isEmpty()) {
         sql += QStringLiteral(" AND ItemLocation.Location = ?");
         binds << criteria.location;
     }
-    if (!criteria.itemName.isEmpty()) {
-        sql += QStringLiteral(" AND Item.Name = ?");
-        binds << criteria.itemName;
-    }
-    if (!criteria.nameContains.isEmpty()) {
-        sql += QStringLiteral(" AND Item.Name LIKE ?") + QLatin1String(db::likeEscapeClause());
-        binds << QStringLiteral("%") + db::likeEscaped(criteria.nameContains) + QStringLiteral("%");
-    }
-    sql += QStringLiteral(" ORDER BY Item.Name, ItemLocation.Location");
+    sql += itemWhere + QStringLiteral(" ORDER BY Item.Name, ItemLocation.Location");
+    binds += itemBinds;
 
-    std::vector<StockRow> out;
     QSqlQuery q = db::exec(sql, binds);
+    SharedTexts shared;
+    StockRow r;
+    qint32 current = -1;
     while (q.next()) {
-        StockRow r;
-        r.itemId = q.value(0).toInt();
-        r.name = q.value(1).toString();
-        r.factoryCost = q.value(2).toString();
-        r.spokenFor = q.value(3).toString();
-        r.landedCost = q.value(4).toString();
-        r.fobPrice = q.value(5).toString();
-        r.warehousePrice = q.value(6).toString();
-        r.description = q.value(7).toString();
-        r.location = q.value(8).toString();
-        r.quantity = q.value(9).toString();
-        r.onOrder = q.value(10).toString();
-        r.cubes = q.value(11).toString();
-        r.weight = q.value(12).toString();
-        out.push_back(std::move(r));
+        const qint32 id = q.value(0).toInt();
+        if (id != current) {
+            const auto it = items.constFind(id);
+            if (it == items.cend())
+                continue;
+            r = *it;
+            current = id;
+        }
+        r.location = shared.text(q.value(1));
+        const QVariant quantity = q.value(2), spokenFor = q.value(3);
+        r.quantity = shared.number(quantity);
+        r.spokenFor = shared.number(spokenFor);
+        r.onOrder = shared.number(q.value(4));
+        r.available = quantity.toLongLong() - spokenFor.toLongLong();
+        row(r);
     }
-    return out;
 }
 
 std::vector<QSqlRecord> openSalesOrderLines(qint32 item)

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace ItemSearch {
@@ -27,9 +28,11 @@ struct StockRow {
     QString location;
     QString quantity, spokenFor, onOrder;
     QString cubes, weight;
+    qint64 available = 0;   // on hand less committed
 };
-// The stock rows that hold at least one figure other than 0, by item name and location.
-std::vector<StockRow> search(const Criteria &criteria);
+// The stock rows that hold at least one figure other than 0, by item name and location,
+// handed one by one to `row` (the row is only valid during the call).
+void search(const Criteria &criteria, const std::function<void(const StockRow &)> &row);
 
 // The item's order lines whose ordered and shipped quantities differ, whatever the order's
 // status: Orders.ID, OrderNumber, Customer, BillToPhone, QtyOpen, OrderDate, ShipDate, ETA,

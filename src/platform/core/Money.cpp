@@ -23,6 +23,20 @@ Money Money::fromDouble(double value)
 
 Money Money::fromText(const QString &text)
 {
+    // Plain whole numbers (grid quantities) are read without building the number's text.
+    if (!text.isEmpty() && text.size() <= 15) {
+        const bool negative = text.at(0) == QLatin1Char('-');
+        qsizetype i = negative ? 1 : 0;
+        std::int64_t whole = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            whole = whole * 10 + (c - u'0');
+        }
+        if (i == text.size() && text.size() > (negative ? 1 : 0))
+            return fromTicks((negative ? -whole : whole) * kScale);
+    }
     const QString lead = leadingNumberText(text);
     if (lead.isEmpty())
         return {};

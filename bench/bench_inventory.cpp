@@ -1,0 +1,94 @@
+// The inventory windows' big grids: the item navigator's search with no criteria over
+// 20,000 items at 5 locations, and the adjustment grid of one location with 20,000 items.
+#include "db/Database.h"
+#include "inventory/frmInventoryAdjustment.h"
+#include "inventory/frmItemNavigator.h"
+#include "platform/Grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kItems = 20000;
+constexpr int kLocations = 5;
+
+void fillDatabase()
+{
+    db::Transaction tx;
+    for (int l = 0; l < kLocations; ++l)
+        db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {QStringLiteral("Location %1").arg(l + 1)});
+    for (int i = 0; i < kItems; ++i) {
+        db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, Description, Category, Vendor, FactoryCost, LandedCost, FOBPrice, "
+                                      "WarehousePrice, Cubes, Weight, Inactive) VALUES (?, ?, ?, 'Seating', ?, ?, ?, ?, ?, 2.5, 14, 0)"),
+                       {i + 1, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')),
+                        QStringLiteral("Description of item %1").arg(i), QStringLiteral("Vendor %1").arg(i % 97), 10.5 + i % 100,
+                        12.25 + i % 100, 20 + i % 50, 30.75 + i % 70});
+        for (int l = 0; l < kLocations; ++l)
+            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
+                           {i + 1, QStringLiteral("Location %1").arg(l + 1), 1 + (i + l) % 40, (i * 7 + l) % 9, (i + l) % 3});
+    }
+    tx.commit();
+}
+
+struct Database {
+    QTemporaryDir dir;
+    Database()
+    {
+        db::open(dir.filePath(QStringLiteral("bench.db")));
+        fillDatabase();
+    }
+    ~Database() { db::close(); }
+};
+
+Database &database()
+{
+    static Database d;
+    return d;
+}
+
+void BM_ItemNavigatorFindAll(benchmark::State &state)
+{
+    database();
+    frmItemNavigator w;
+    w.resize(900, 700);
+    w.loadActions();
+    w.show();
+    for (auto _ : state) {
+        w.btnFind->click();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(w.vsfgItems->rows() - 1);
+}
+BENCHMARK(BM_ItemNavigatorFindAll)->Unit(benchmark::kMillisecond);
+
+void BM_AdjustmentGridOneLocation(benchmark::State &state)
+{
+    database();
+    frmInventoryAdjustment w;
+    w.loadActions();
+    w.show();
+    int i = 0;
+    for (auto _ : state) {
+        w.cmbLocation->setCurrentIndex(i++ % 2);   // each choice rebuilds the grid
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(w.vsfgItems->rows() - 1);
+}
+BENCHMARK(BM_AdjustmentGridOneLocation)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,358 @@
+// Item Navigator as a user works it: search, totals per item, the open orders of the
+// current item and the windows its double-clicks open.
+#include "Fixture.h"
+
+#include "db/Database.h"
+#include "inventory/frmItemNavigator.h"
+#include "platform/Grid.h"
+#include "platform/Ui.h"
+#include "shell/MDI.h"
+#include "shell/Neighbours.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+// Recording stand-ins for the windows the navigator opens.
+struct Recorder : IOrderEntry, IPurchaseOrderEntry, IReports {
+    QStringList calls;
+    void OpenOrder(qint32 id) override { calls << QStringLiteral("OpenOrder(%1)").arg(id); }
+    void OpenPurchaseOrder(qint32 po) override { calls << QStringLiteral("OpenPurchaseOrder(%1)").arg(po); }
+    void PrintItemSalesOrders(qint32 id, const QString &name) override
+    {
+        calls << QStringLiteral("PrintItemSalesOrders(%1, %2)").arg(id).arg(name);
+    }
+    void BindItems() override {}
+    QString salesTypeText() const override { return {}; }
+    void setItemText(const QString &) override {}
+
+    Recorder()
+    {
+        Neighbours::setOrderEntry([this] { return static_cast<IOrderEntry *>(this); });
+        Neighbours::setPurchaseOrderEntry([this] { return static_cast<IPurchaseOrderEntry *>(this); });
+        Neighbours::setReports([this] { return static_cast<IReports *>(this); });
+        Neighbours::setItemEntry([this](qint32 id) { calls << QStringLiteral("FillForm(%1)").arg(id); });
+    }
+    ~Recorder() override
+    {
+        Neighbours::setOrderEntry({});
+        Neighbours::setPurchaseOrderEntry({});
+        Neighbours::setReports({});
+        Neighbours::setItemEntry({});
+    }
+};
+
+} // namespace
+
+class tst_itemnavigator : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+    int m_chair = 0, m_desk = 0, m_lamp = 0, m_shelf = 0, m_cotton = 0, m_cotton2 = 0;
+
+    int addItem(const QString &name, const QString &description = {})
+    {
+        return int(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name, Description, FactoryCost, LandedCost, FOBPrice, "
+                                                             "WarehousePrice, Cubes, Weight) VALUES (?, ?, 1234.5, 20, 30, 40, 2.5, 11)"),
+                                             {name, description})));
+    }
+    void stock(int item, const QString &location, int qty, int spokenFor, int onOrder)
+    {
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
+                 {item, location, qty, spokenFor, onOrder});
+    }
+    int addOrder(const QString &reference, const QString &status)
+    {
+        return int(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Orders (OrderNumber, Customer, Status, OrderDate, ShipDate, "
+                                                            "SubTotal, Freight, Miscellaneous, Total, SalesType) "
+                                                            "VALUES (?, 'Acme', ?, '2026-11-02', 'next week', 1234.5, 10, 0, 1244.5, 'Regular')"),
+                                             {reference, status})));
+    }
+    void addOrderLine(int order, int line, int item, const QVariant &qty, const QVariant &shipped)
+    {
+        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) VALUES (?, ?, ?, ?, ?)"),
+                 {order, line, item, qty, shipped});
+    }
+    int addPurchaseOrder(const QString &status)
+    {
+        return int(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, Status, PODate, ShipToLocation, SubTotal, "
+                                                            "Freight, Misc, Total, TotalCubes, TotalWeight) "
+                                                            "VALUES ('Maker', ?, '2026-10-05', 'Main', 2000, 100, 5, 2105, 1234.5, 300)"),
+                                             {status})));
+    }
+    void addPurchaseLine(int po, int line, int item, int qty, int received)
+    {
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, Quantity, Received) VALUES (?, ?, ?, ?, ?)"),
+                 {po, line, item, qty, received});
+    }
+
+    frmItemNavigator *open()
+    {
+        return qobject_cast<frmItemNavigator *>(m_db->mdi()->openWindow(QStringLiteral("frmItemNavigator")));
+    }
+    static QStringList totalRows(const Grid *g)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->isSubtotal(r))
+                out << g->textMatrix(r, frmItemNavigator::ColItem);
+        return out;
+    }
+    static int totalRowOf(const Grid *g, const QString &item)
+    {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->isSubtotal(r) && g->textMatrix(r, frmItemNavigator::ColItem) == item)
+                return r;
+        return -1;
+    }
+    static QStringList column(const Grid *g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->textMatrix(r, col);
+        return out;
+    }
+    // A double-click on a cell as the user makes it.
+    static void doubleClick(Grid *g, int row, int col)
+    {
+        const QModelIndex idx = g->model()->index(row - g->fixedRows(), col);
+        QVERIFY(idx.isValid());
+        const QRect rect = g->visualRect(idx);
+        QVERIFY(!rect.isEmpty());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(10, 0));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(10, 0));
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>();
+        db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main'), ('Back')"));
+        m_chair = addItem(QStringLiteral("Chair"), QStringLiteral("Oak chair"));
+        m_desk = addItem(QStringLiteral("Desk"));
+        m_lamp = addItem(QStringLiteral("Lamp"));
+        m_shelf = addItem(QStringLiteral("Shelf"));
+        m_cotton = addItem(QStringLiteral("100% Cotton"));
+        m_cotton2 = addItem(QStringLiteral("1000 Cotton"));
+        stock(m_chair, QStringLiteral("Main"), 10, 4, 0);
+        stock(m_chair, QStringLiteral("Back"), 2, 5, 0);
+        stock(m_lamp, QStringLiteral("Main"), 0, 0, 0);        // all figures 0: not listed
+        stock(m_shelf, QStringLiteral("Back"), 0, 0, 5);
+        stock(m_cotton, QStringLiteral("Main"), 1, 0, 0);
+        stock(m_cotton2, QStringLiteral("Main"), 1, 0, 0);
+    }
+    void cleanup() { m_db.reset(); }
+
+    void findWithoutCriteriaShowsOneTotalPerItem()
+    {
+        frmItemNavigator *w = open();
+        QCOMPARE(w->vsfgItems->rows(), 0);
+        QCOMPARE(w->cmbLocation->count(), 2);
+        QCOMPARE(w->cmbPartNumber->count(), 6);
+        QCOMPARE(w->cmbPartNumber->currentIndex(), -1);
+        QCOMPARE(w->SSTab1->tabText(1), QStringLiteral("Purchase Orders "));
+
+        w->btnFind->click();
+        Grid *g = w->vsfgItems;
+        QCOMPARE(totalRows(g), (QStringList{"100% Cotton", "1000 Cotton", "Chair", "Shelf"}));
+        QCOMPARE(g->rows(), 1 + 4 + 5);
+        QCOMPARE(g->textMatrix(0, 7), QStringLiteral("Qty On Hand"));
+
+        // The total row stands above the item's stock rows, which are collapsed under it.
+        const int total = totalRowOf(g, QStringLiteral("Chair"));
+        QVERIFY(!g->isRowHiddenAt(total));
+        QCOMPARE(g->textMatrix(total, 7), QStringLiteral("12"));
+        QCOMPARE(g->textMatrix(total, 8), QStringLiteral("9"));
+        QCOMPARE(g->textMatrix(total, 9), QStringLiteral("0"));
+        QCOMPARE(g->textMatrix(total, 10), QStringLiteral("3"));
+        QCOMPARE(g->textMatrix(total, 14), QString::number(m_chair));
+        QVERIFY(g->isRowBold(total));
+        QCOMPARE(g->cellBackColor(total, 3), QColor(238, 238, 238));
+        QCOMPARE(g->textMatrix(total + 1, 6), QStringLiteral("Back"));
+        QCOMPARE(g->textMatrix(total + 1, 10), QStringLiteral("-3"));
+        QCOMPARE(g->textMatrix(total + 2, 6), QStringLiteral("Main"));
+        QCOMPARE(g->textMatrix(total + 2, 10), QStringLiteral("6"));
+        QVERIFY(g->isRowHiddenAt(total + 1));
+        QCOMPARE(g->displayText(total + 2, 2), QStringLiteral("$1,234.5"));
+        QCOMPARE(g->textMatrix(total + 2, 1), QStringLiteral("Oak chair"));
+        QVERIFY(g->isColHidden(13) && g->isColHidden(14));
+
+        const int shelf = totalRowOf(g, QStringLiteral("Shelf"));
+        QCOMPARE(g->textMatrix(shelf + 1, 9), QStringLiteral("5"));
+        QCOMPARE(g->textMatrix(shelf + 1, 10), QStringLiteral("0"));
+
+        // Nothing is shown for an item until a row is chosen.
+        QCOMPARE(w->vsfgSalesOrders->rows(), 0);
+        QCOMPARE(w->vsfgPurchaseOrders->rows(), 0);
+    }
+
+    void criteria_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("onHand");   // of the first total row
+        QTest::newRow("location") << "Back" << "" << "" << QStringList{"Chair", "Shelf"} << "2";
+        QTest::newRow("chosen item") << "" << "Chair" << "" << QStringList{"Chair"} << "12";
+        QTest::newRow("item without figures") << "" << "Lamp" << "" << QStringList{} << "";
+        QTest::newRow("text in any case") << "" << "" << "HAI" << QStringList{"Chair"} << "12";
+        QTest::newRow("item and text apply together") << "" << "Chair" << "desk" << QStringList{} << "";
+        QTest::newRow("percent is plain") << "" << "" << "0%" << QStringList{"100% Cotton"} << "1";
+        QTest::newRow("percent alone") << "" << "" << "%" << QStringList{"100% Cotton"} << "1";
+        QTest::newRow("underscore is plain") << "" << "" << "0_" << QStringList{} << "";
+        QTest::newRow("apostrophe") << "" << "" << "o'b" << QStringList{"O'Brien Stool"} << "3";
+    }
+    void criteria()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, item);
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(QString, onHand);
+        stock(addItem(QStringLiteral("O'Brien Stool")), QStringLiteral("Main"), 3, 0, 0);
+        frmItemNavigator *w = open();
+        w->cmbLocation->setCurrentIndex(w->cmbLocation->findText(location));
+        w->cmbPartNumber->setCurrentIndex(w->cmbPartNumber->findText(item));
+        w->txtPartNumber->setText(text);
+        w->btnFind->click();
+        QCOMPARE(totalRows(w->vsfgItems), items);
+        QCOMPARE(w->vsfgItems->rows() >= 1, true);
+        if (!items.isEmpty())
+            QCOMPARE(w->vsfgItems->textMatrix(totalRowOf(w->vsfgItems, items.first()), 7), onHand);
+    }
+
+    void chosenRowListsOpenOrders()
+    {
+        const int voided = addOrder(QStringLiteral("REF-1"), QStringLiteral("Void"));
+        addOrderLine(voided, 1, m_chair, 5, 2);
+        const int closed = addOrder(QStringLiteral("REF-1"), QStringLiteral("Closed"));
+        addOrderLine(closed, 1, m_chair, 4, 4);            // fully shipped
+        addOrderLine(closed, 2, m_chair, 2, 3);            // shipped beyond its quantity
+        addOrderLine(closed, 3, m_chair, QVariant(), 0);   // no quantity
+        addOrderLine(closed, 4, m_desk, 9, 0);
+        const int open1 = addPurchaseOrder(QStringLiteral("Open"));
+        addPurchaseLine(open1, 1, m_chair, 10, 10);        // received in full, still listed
+        const int closedPo = addPurchaseOrder(QStringLiteral("Closed"));
+        addPurchaseLine(closedPo, 1, m_chair, 10, 0);
+        const int twice = addPurchaseOrder(QStringLiteral("Open"));
+        addPurchaseLine(twice, 1, m_chair, 1, 0);
+        addPurchaseLine(twice, 2, m_chair, 2, 0);
+
+        frmItemNavigator *w = open();
+        w->btnFind->click();
+        const int total = totalRowOf(w->vsfgItems, QStringLiteral("Chair"));
+        w->vsfgItems->setRow(total);
+        Grid *so = w->vsfgSalesOrders;
+        QCOMPARE(so->rows(), 3);
+        QCOMPARE(column(so, 0), (QStringList{"REF-1", "REF-1"}));
+        QCOMPARE(column(so, 6), (QStringList{"3", "-1"}));
+        QCOMPARE(column(so, 7), (QStringList{"Void", "Closed"}));
+        QCOMPARE(column(so, 16), (QStringList{QString::number(voided), QString::number(closed)}));
+        QCOMPARE(so->textMatrix(1, 3), QStringLiteral("11/2/2026"));
+        QCOMPARE(so->textMatrix(1, 4), QStringLiteral("next week"));
+        QCOMPARE(so->displayText(1, 11), QStringLiteral("$1,234.5"));
+        QVERIFY(so->isColHidden(15) && so->isColHidden(16));
+
+        Grid *po = w->vsfgPurchaseOrders;
+        QCOMPARE(column(po, 0), (QStringList{QString::number(open1), QString::number(twice), QString::number(twice)}));
+        QCOMPARE(po->textMatrix(0, 9), QStringLiteral("Miscellaneous"));
+        QCOMPARE(po->textMatrix(1, 2), QStringLiteral("10/5/2026"));
+        QCOMPARE(po->displayText(1, 7), QStringLiteral("$2,000."));
+        QCOMPARE(po->displayText(1, 11), QStringLiteral("1234.5"));
+
+        // A stock row of the same item gives the same lines; another item its own.
+        w->vsfgItems->setRow(total + 2);
+        QCOMPARE(so->rows(), 3);
+        QCOMPARE(po->rows(), 4);
+        w->vsfgItems->setRow(totalRowOf(w->vsfgItems, QStringLiteral("Shelf")));
+        QCOMPARE(so->rows(), 1);
+        QCOMPARE(po->rows(), 1);
+
+        // A new search empties both order grids.
+        w->btnFind->click();
+        QCOMPARE(so->rows(), 0);
+        QCOMPARE(po->rows(), 0);
+    }
+
+    void doubleClicksOpenTheRecords()
+    {
+        const int order = addOrder(QStringLiteral("REF-9"), QStringLiteral("Open"));
+        addOrderLine(order, 1, m_chair, 5, 0);
+        const int purchase = addPurchaseOrder(QStringLiteral("Open"));
+        addPurchaseLine(purchase, 1, m_chair, 5, 0);
+        Recorder rec;
+        m_db->mdi()->show();
+        frmItemNavigator *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(m_db->mdi()));
+        w->btnFind->click();
+
+        // No row chosen: the item double-click and Print SO's do nothing, the order grids
+        // still open their windows, which load nothing for 0.
+        emit w->vsfgItems->dblClick(-1, -1);
+        w->btnPrintSO->click();
+        emit w->vsfgSalesOrders->dblClick(-1, -1);
+        emit w->vsfgPurchaseOrders->dblClick(-1, -1);
+        QCOMPARE(rec.calls, (QStringList{"OpenOrder(0)", "OpenPurchaseOrder(0)"}));
+        rec.calls.clear();
+
+        const int total = totalRowOf(w->vsfgItems, QStringLiteral("Chair"));
+        doubleClick(w->vsfgItems, total, 0);
+        w->btnPrintSO->click();
+        w->SSTab1->setCurrentIndex(0);
+        doubleClick(w->vsfgSalesOrders, 1, 0);
+        w->SSTab1->setCurrentIndex(1);
+        doubleClick(w->vsfgPurchaseOrders, 1, 1);
+        QCOMPARE(rec.calls, (QStringList{QStringLiteral("FillForm(%1)").arg(m_chair),
+                                         QStringLiteral("PrintItemSalesOrders(%1, Chair)").arg(m_chair),
+                                         QStringLiteral("OpenOrder(%1)").arg(order),
+                                         QStringLiteral("OpenPurchaseOrder(%1)").arg(purchase)}));
+    }
+
+    void clearEmptiesGridsAndCriteria()
+    {
+        frmItemNavigator *w = open();
+        w->cmbLocation->setCurrentIndex(0);
+        w->txtPartNumber->setText(QStringLiteral("c"));
+        w->btnFind->click();
+        w->vsfgItems->setRow(1);
+        QVERIFY(w->vsfgSalesOrders->rows() > 0);
+        w->btnClear->click();
+        QCOMPARE(w->vsfgItems->rows(), 0);
+        QCOMPARE(w->vsfgSalesOrders->rows(), 0);
+        QCOMPARE(w->vsfgPurchaseOrders->rows(), 0);
+        QCOMPARE(w->cmbLocation->currentIndex(), -1);
+        QCOMPARE(w->txtPartNumber->text(), QString());
+    }
+
+    void layoutSplitsTheSpareHeight()
+    {
+        m_db->mdi()->show();
+        frmItemNavigator *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(m_db->mdi()));
+        QMdiSubWindow *sub = w->subWindow();
+        QCOMPARE(sub->width(), twips(9000));
+        sub->resize(600, 700);   // 9000 x 10500 twips: half of the spare height is 4362
+        QCOMPARE(w->Frame2->width(), twips(9000 - 325));
+        QCOMPARE(w->Frame2->height(), twips(4362 - 400));
+        QCOMPARE(w->vsfgItems->height(), twips(w->Frame2->height() * 15 - 375));
+        QCOMPARE(w->SSTab1->y(), w->Frame2->y() + w->Frame2->height() + twips(100));
+        QCOMPARE(w->SSTab1->height(), twips(4362 - 250));
+        QCOMPARE(w->SSTab1->width(), w->Frame2->width());
+        QCOMPARE(w->vsfgPurchaseOrders->height(), w->vsfgSalesOrders->height());
+        QCOMPARE(w->Frame1->width(), twips(8655));
+
+        // Too small for the item frame: it keeps its height.
+        const int before = w->Frame2->height();
+        sub->resize(600, 120);
+        QCOMPARE(w->Frame2->height(), before);
+    }
+};
+
+QTEST_MAIN(tst_itemnavigator)
+#include "tst_itemnavigator.moc"
