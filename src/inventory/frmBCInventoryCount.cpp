@@ -1,13 +1,14 @@
 #include "inventory/frmBCInventoryCount.h"
 #include "inventory/core/Adjustments.h"
 #include "inventory/frmInventoryAdjustment.h"
+#include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
+#include "shell/TypeAhead.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 frmBCInventoryCount::frmBCInventoryCount(QWidget *parent) : ChildForm(parent)
@@ -22,6 +23,7 @@ frmBCInventoryCount::frmBCInventoryCount(QWidget *parent) : ChildForm(parent)
     btnOK->setText(QStringLiteral("Ok"));
     btnCancel = placeControl<QPushButton>(this, "btnCancel", 2760, 600, 1215, 375);
     btnCancel->setText(QStringLiteral("Cancel"));
+    installTypeAhead(cmbCounts);
 
     connect(btnOK, &QPushButton::clicked, this, &frmBCInventoryCount::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &ChildForm::closeForm);
@@ -34,13 +36,7 @@ frmBCInventoryCount::~frmBCInventoryCount()
 
 void frmBCInventoryCount::loadActions()
 {
-    if (QMdiSubWindow *sub = subWindow()) {
-        // A fixed border: no minimise, maximise or resizing.
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        sub->setFixedSize(twips(5265), twips(1065));
-    } else {
-        setFixedSize(twips(5265), twips(1065));
-    }
+    fixedFrame(this, 5265, 1065, false);
     guarded([this] {
         cmbCounts->clear();
         cmbCounts->addItems(Adjustments::countDates());

@@ -1,24 +1,24 @@
 #include "inventory/frmInventoryAdjustment.h"
 #include "inventory/core/Adjustments.h"
 #include "inventory/frmBCInventoryCount.h"
+#include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
+#include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalBlocker>
@@ -26,13 +26,6 @@
 namespace {
 constexpr int kDescriptionMax = 255;
 const QColor kCountedRow(0, 100, 200);
-
-// Free texts go into tab-separated grid rows.
-QString cellText(QString s)
-{
-    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return s;
-}
 } // namespace
 
 frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(parent)
@@ -55,10 +48,10 @@ frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(pare
     Label3 = placeControl<QLabel>(this, "Label3", 0, 600, 975, 255);
     Label3->setText(QStringLiteral("Description"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtAdjDesc = placeControl<QPlainTextEdit>(this, "txtAdjDesc", 1080, 600, 6495, 615);
+    txtAdjDesc = placeControl<MultiLineTextBox>(this, "txtAdjDesc", 1080, 600, 6495, 615);
+    txtAdjDesc->setMaxLength(kDescriptionMax);
     txtAdjDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtAdjDesc->setTabChangesFocus(true);
-    txtAdjDesc->installEventFilter(this);
+    selectAllOnFocus({txtAdjDesc});
     btnLoadBCInventoryCount = placeControl<QPushButton>(this, "btnLoadBCInventoryCount", 3000, 1320, 1455, 375);
     btnLoadBCInventoryCount->setText(QStringLiteral("Load BC Count"));
     btnSave = placeControl<QPushButton>(this, "btnSave", 4560, 1320, 1455, 375);
@@ -74,16 +67,10 @@ frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(pare
     vsfgItems->setCols(ColCount);
     vsfgItems->setFixedRows(1);
     vsfgItems->setColEditable(ColAdjustment, true);
+    installTypeAhead(cmbLocation);
 
     connect(cmbLocation, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { FillGrid(); }); });
     connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString &t) { vsfgItems->quickSearch(t, ColItem); });
-    connect(txtAdjDesc, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtAdjDesc->toPlainText();
-        if (t.size() <= kDescriptionMax)
-            return;
-        txtAdjDesc->setPlainText(t.left(kDescriptionMax));
-        txtAdjDesc->moveCursor(QTextCursor::End);
-    });
     connect(vsfgItems, &Grid::beforeEdit, this, [](int, int col, bool &cancel) {
         if (col != ColAdjustment)
             cancel = true;
@@ -125,13 +112,13 @@ void frmInventoryAdjustment::FillGrid()
     const QString location = cmbLocation->currentText();
     if (!location.isEmpty()) {
         const std::vector<Adjustments::GridItem> items = Adjustments::activeItemsAt(location);
-        QStringList lines;
-        lines.reserve(qsizetype(items.size()));
+        const QString zero = QStringLiteral("0");
+        QList<QStringList> rows;
+        rows.reserve(qsizetype(items.size()));
         for (const Adjustments::GridItem &i : items)
-            lines << cellText(i.name) + QLatin1Char('\t') + QString::number(i.quantity) + QStringLiteral("\t0\t0\t")
-                         + QString::number(i.id) + QLatin1Char('\t') + cellText(i.description) + QLatin1Char('\t')
-                         + cellText(i.category) + QLatin1Char('\t') + cellText(i.vendor);
-        vsfgItems->addItems(lines);
+            rows.append({i.name, QString::number(i.quantity), zero, zero, QString::number(i.id), i.description, i.category,
+                         i.vendor});
+        vsfgItems->addRows(rows);
     }
     vsfgItems->setColHidden(ColID, true);
     vsfgItems->setFixedRows(1);
@@ -281,13 +268,6 @@ void frmInventoryAdjustment::ResetForm()
     }
     txtAdjDesc->clear();
     FillGrid();
-}
-
-bool frmInventoryAdjustment::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtAdjDesc && event->type() == QEvent::FocusIn)
-        txtAdjDesc->selectAll();
-    return ChildForm::eventFilter(watched, event);
 }
 
 void frmInventoryAdjustment::resizeEvent(QResizeEvent *event)

@@ -13,7 +13,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineTextBox;
 class QPushButton;
 
 class frmInventoryAdjustment : public ChildForm {
@@ -35,7 +35,7 @@ public:
     QComboBox *cmbLocation;
     QCheckBox *chkPrint;
     QLabel *Label3;
-    QPlainTextEdit *txtAdjDesc;
+    MultiLineTextBox *txtAdjDesc;
     QPushButton *btnLoadBCInventoryCount;
     QPushButton *btnSave;
     QPushButton *btnExit;
@@ -52,7 +52,6 @@ public slots:
     void btnSave_Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -1,10 +1,12 @@
 #include "inventory/frmItemNavigator.h"
 #include "inventory/core/ItemSearch.h"
+#include "inventory/frmItemEntry.h"
 #include "platform/Grid.h"
 #include "platform/Ui.h"
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
 #include "shell/Neighbours.h"
+#include "shell/TypeAhead.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -91,6 +93,8 @@ frmItemNavigator::frmItemNavigator(QWidget *parent) : ChildForm(parent)
     vsfgSalesOrders = placeControl<Grid>(salesTab, "vsfgSalesOrders", 105, 105, 8415, 1575);
     vsfgPurchaseOrders = placeControl<Grid>(purchaseTab, "vsfgPurchaseOrders", 105, 105, 8415, 1575);
     SSTab1->setCurrentIndex(0);
+    installTypeAhead(cmbLocation);
+    installTypeAhead(cmbPartNumber);
 
     connect(btnFind, &QPushButton::clicked, this, &frmItemNavigator::btnFind_Click);
     connect(btnClear, &QPushButton::clicked, this, &frmItemNavigator::btnClear_Click);
@@ -259,7 +263,15 @@ void frmItemNavigator::itemsDblClick()
     const int row = vsfgItems->rowSel();
     if (row <= 0 || vsfgItems->textMatrix(row, ColItemID).isEmpty())
         return;
-    Neighbours::showItem(itemOfRow(row));
+    // Shown as if opened from the menu: no window flag is set.
+    MDI *mdi = MDI::instance();
+    if (!mdi)
+        return;
+    auto *item = qobject_cast<frmItemEntry *>(mdi->openWindow(QStringLiteral("frmItemEntry")));
+    if (!item)
+        return;
+    item->txtItemID->setText(QString::number(itemOfRow(row)));
+    item->FillForm();
 }
 
 void frmItemNavigator::salesOrdersDblClick()

@@ -6,7 +6,6 @@ namespace {
 OrderEntryProvider g_order;
 PurchaseOrderEntryProvider g_po;
 ReportsProvider g_reports;
-ItemEntryFillForm g_itemEntry;
 }
 
 std::function<IOrderEntry *()> openOrderEntryIfOpen;
@@ -15,18 +14,9 @@ std::function<IPurchaseOrderEntry *()> openPurchaseOrderEntryIfOpen;
 void setOrderEntry(OrderEntryProvider p) { g_order = std::move(p); }
 void setPurchaseOrderEntry(PurchaseOrderEntryProvider p) { g_po = std::move(p); }
 void setReports(ReportsProvider p) { g_reports = std::move(p); }
-void setItemEntry(ItemEntryFillForm fillForm) { g_itemEntry = std::move(fillForm); }
 
 IOrderEntry *orderEntry() { return g_order ? g_order() : nullptr; }
 IPurchaseOrderEntry *purchaseOrderEntry() { return g_po ? g_po() : nullptr; }
 IReports *reports() { return g_reports ? g_reports() : nullptr; }
-
-bool showItem(qint32 itemId)
-{
-    if (!g_itemEntry)
-        return false;
-    g_itemEntry(itemId);
-    return true;
-}
 
 }

@@ -34,10 +34,6 @@ public:
     virtual void PrintItemSalesOrders(qint32 itemId, const QString &itemName) = 0;
 };
 
-// The item window, as the item navigator uses it: writes the number into txtItemID and
-// calls FillForm. Registered by the item window's side as a plain function.
-using ItemEntryFillForm = std::function<void(qint32 itemId)>;
-
 namespace Neighbours {
 // Providers: each returns the (opened) window's operations, or nullptr when not available.
 using OrderEntryProvider = std::function<IOrderEntry *()>;
@@ -47,14 +43,11 @@ using ReportsProvider = std::function<IReports *()>;
 void setOrderEntry(OrderEntryProvider p);
 void setPurchaseOrderEntry(PurchaseOrderEntryProvider p);
 void setReports(ReportsProvider p);
-void setItemEntry(ItemEntryFillForm fillForm);
 
 // Opens the window if needed and gives its operations; nullptr when not built yet.
 IOrderEntry *orderEntry();
 IPurchaseOrderEntry *purchaseOrderEntry();
 IReports *reports();
-// Opens the item window and shows the item; false when the item window is not built yet.
-bool showItem(qint32 itemId);
 // The window only if it is open now (no opening): hand-backs go only to an open opener.
 // Empty until the window is built.
 extern std::function<IOrderEntry *()> openOrderEntryIfOpen;

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "inventory/frmBCInventoryCount.h"
 #include "inventory/frmInventoryAdjustment.h"
+#include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/PrintService.h"
 #include "platform/Ui.h"
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 using Msg::Answer;
@@ -60,9 +60,11 @@ class tst_adjustment : public QObject {
         return db::scalar(QStringLiteral("SELECT COUNT(*) FROM InventoryCountBC WHERE ") + where).toInt();
     }
 
+    // Inventory > Adjust Inventory.
     frmInventoryAdjustment *open()
     {
-        return qobject_cast<frmInventoryAdjustment *>(m_db->mdi()->openWindow(QStringLiteral("frmInventoryAdjustment")));
+        m_db->mdi()->runCommand(QStringLiteral("AdjustInventory"));
+        return qobject_cast<frmInventoryAdjustment *>(m_db->mdi()->findWindow(QStringLiteral("frmInventoryAdjustment")));
     }
     // The open count dialog (a closed one may wait for deletion a moment longer).
     frmBCInventoryCount *countDialog()

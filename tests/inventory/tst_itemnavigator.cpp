@@ -1,13 +1,14 @@
 // Item Navigator as a user works it: search, totals per item, the open orders of the
 // current item and the windows its double-clicks open.
+#include "Fakes.h"
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "inventory/frmItemEntry.h"
 #include "inventory/frmItemNavigator.h"
 #include "platform/Grid.h"
 #include "platform/Ui.h"
 #include "shell/MDI.h"
-#include "shell/Neighbours.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,39 +16,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
-
-namespace {
-
-// Recording stand-ins for the windows the navigator opens.
-struct Recorder : IOrderEntry, IPurchaseOrderEntry, IReports {
-    QStringList calls;
-    void OpenOrder(qint32 id) override { calls << QStringLiteral("OpenOrder(%1)").arg(id); }
-    void OpenPurchaseOrder(qint32 po) override { calls << QStringLiteral("OpenPurchaseOrder(%1)").arg(po); }
-    void PrintItemSalesOrders(qint32 id, const QString &name) override
-    {
-        calls << QStringLiteral("PrintItemSalesOrders(%1, %2)").arg(id).arg(name);
-    }
-    void BindItems() override {}
-    QString salesTypeText() const override { return {}; }
-    void setItemText(const QString &) override {}
-
-    Recorder()
-    {
-        Neighbours::setOrderEntry([this] { return static_cast<IOrderEntry *>(this); });
-        Neighbours::setPurchaseOrderEntry([this] { return static_cast<IPurchaseOrderEntry *>(this); });
-        Neighbours::setReports([this] { return static_cast<IReports *>(this); });
-        Neighbours::setItemEntry([this](qint32 id) { calls << QStringLiteral("FillForm(%1)").arg(id); });
-    }
-    ~Recorder() override
-    {
-        Neighbours::setOrderEntry({});
-        Neighbours::setPurchaseOrderEntry({});
-        Neighbours::setReports({});
-        Neighbours::setItemEntry({});
-    }
-};
-
-} // namespace
 
 class tst_itemnavigator : public QObject {
     Q_OBJECT
@@ -90,9 +58,11 @@ class tst_itemnavigator : public QObject {
                  {po, line, item, qty, received});
     }
 
+    // Inventory > Item Navigator.
     frmItemNavigator *open()
     {
-        return qobject_cast<frmItemNavigator *>(m_db->mdi()->openWindow(QStringLiteral("frmItemNavigator")));
+        m_db->mdi()->runCommand(QStringLiteral("ItemNavigator"));
+        return qobject_cast<frmItemNavigator *>(m_db->mdi()->findWindow(QStringLiteral("frmItemNavigator")));
     }
     static QStringList totalRows(const Grid *g)
     {
@@ -286,7 +256,7 @@ private slots:
         addOrderLine(order, 1, m_chair, 5, 0);
         const int purchase = addPurchaseOrder(QStringLiteral("Open"));
         addPurchaseLine(purchase, 1, m_chair, 5, 0);
-        Recorder rec;
+        fx::FakeNeighbours fakes;
         m_db->mdi()->show();
         frmItemNavigator *w = open();
         QVERIFY(QTest::qWaitForWindowExposed(m_db->mdi()));
@@ -298,20 +268,29 @@ private slots:
         w->btnPrintSO->click();
         emit w->vsfgSalesOrders->dblClick(-1, -1);
         emit w->vsfgPurchaseOrders->dblClick(-1, -1);
-        QCOMPARE(rec.calls, (QStringList{"OpenOrder(0)", "OpenPurchaseOrder(0)"}));
-        rec.calls.clear();
+        QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmItemEntry")));
+        QCOMPARE(fakes.reports.calls, QStringList());
+        QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("OpenOrder(0)")});
+        QCOMPARE(fakes.purchaseOrderEntry.calls, QStringList{QStringLiteral("OpenPurchaseOrder(0)")});
 
+        // The item window shows the double-clicked item (a total row knows its item).
         const int total = totalRowOf(w->vsfgItems, QStringLiteral("Chair"));
         doubleClick(w->vsfgItems, total, 0);
+        auto *item = qobject_cast<frmItemEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmItemEntry")));
+        QVERIFY(item);
+        QCOMPARE(item->txtItemID->text(), QString::number(m_chair));
+        QCOMPARE(item->txtItem->text(), QStringLiteral("Chair"));
+
         w->btnPrintSO->click();
+        QCOMPARE(fakes.reports.calls, QStringList{QStringLiteral("PrintItemSalesOrders(%1, Chair)").arg(m_chair)});
+
+        // Orders open by their own numbers, not by the customer's reference.
         w->SSTab1->setCurrentIndex(0);
         doubleClick(w->vsfgSalesOrders, 1, 0);
+        QCOMPARE(fakes.orderEntry.openedOrders, (QList<qint32>{0, order}));
         w->SSTab1->setCurrentIndex(1);
         doubleClick(w->vsfgPurchaseOrders, 1, 1);
-        QCOMPARE(rec.calls, (QStringList{QStringLiteral("FillForm(%1)").arg(m_chair),
-                                         QStringLiteral("PrintItemSalesOrders(%1, Chair)").arg(m_chair),
-                                         QStringLiteral("OpenOrder(%1)").arg(order),
-                                         QStringLiteral("OpenPurchaseOrder(%1)").arg(purchase)}));
+        QCOMPARE(fakes.purchaseOrderEntry.openedPurchaseOrders, (QList<qint32>{0, purchase}));
     }
 
     void clearEmptiesGridsAndCriteria()
