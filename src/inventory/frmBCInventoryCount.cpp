@@ -19,6 +19,7 @@ frmBCInventoryCount::frmBCInventoryCount(QWidget *parent) : ChildForm(parent)
     Label1->setText(QStringLiteral("Select Count:"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cmbCounts = placeControl<QComboBox>(this, "cmbCounts", 1080, 120, 4095, 315);
+    makeRoomForCaption(Label1, cmbCounts);
     btnOK = placeControl<QPushButton>(this, "btnOK", 1320, 600, 1215, 375);
     btnOK->setText(QStringLiteral("Ok"));
     btnCancel = placeControl<QPushButton>(this, "btnCancel", 2760, 600, 1215, 375);

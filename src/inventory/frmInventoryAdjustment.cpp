@@ -64,6 +64,19 @@ frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(pare
     Label11->setText(QStringLiteral("Quick Search"));
     txtSearch = placeControl<QLineEdit>(Frame2, "txtSearch", 1200, 360, 1815, 285);
     vsfgItems = placeControl<Grid>(Frame2, "vsfgItems", 120, 720, 7215, 4095);
+    makeRoomForCaption(Label1, dtDate);
+    // The date and the check box show their whole text in this font; the location caption,
+    // right-aligned, gives up the room the date takes.
+    if (dtDate->sizeHint().width() > dtDate->width()) {
+        dtDate->resize(dtDate->sizeHint().width(), dtDate->height());
+        const int right = Label2->geometry().right();
+        Label2->setGeometry(dtDate->geometry().right() + 5, Label2->y(), right - dtDate->geometry().right() - 4, Label2->height());
+    }
+    makeRoomForCaption(Label2, cmbLocation);
+    if (chkPrint->sizeHint().width() > chkPrint->width())
+        chkPrint->resize(chkPrint->sizeHint().width(), chkPrint->height());
+    makeRoomForCaption(Label3, txtAdjDesc);
+    makeRoomForCaption(Label11, txtSearch);
     vsfgItems->setCols(ColCount);
     vsfgItems->setFixedRows(1);
     vsfgItems->setColEditable(ColAdjustment, true);
@@ -87,10 +100,8 @@ frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(pare
 void frmInventoryAdjustment::loadActions()
 {
     placeTwips(0, 0);
-    if (QMdiSubWindow *sub = subWindow())
-        sub->resize(twips(7725), twips(6930));
-    else
-        resize(twips(7725), twips(6930));
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    outer->resize(twips(7725), twips(6930));
     dtDate->setDate(Clock::today());
     guarded([this] {
         FillGrid();
@@ -268,6 +279,19 @@ void frmInventoryAdjustment::ResetForm()
     }
     txtAdjDesc->clear();
     FillGrid();
+}
+
+void frmInventoryAdjustment::showEvent(QShowEvent *event)
+{
+    ChildForm::showEvent(event);
+    if (m_widened)
+        return;
+    m_widened = true;
+    // Wide enough for the check box's caption in this font.
+    const int missing = chkPrint->geometry().right() + twips(120) - width();
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    if (missing > 0)
+        outer->resize(outer->width() + missing, outer->height());
 }
 
 void frmInventoryAdjustment::resizeEvent(QResizeEvent *event)

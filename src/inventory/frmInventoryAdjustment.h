@@ -53,6 +53,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FillGrid();
@@ -61,6 +62,7 @@ private:
     void ResetForm();
     void clearCountMark();
 
+    bool m_widened = false;
     bool m_BCCountLoaded = false;
     QString m_BCCountDate;
     QList<qint64> m_countRowIds;    // the count rows the load read: the save deletes these only

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -123,6 +124,24 @@ void selectAllOnFocus(std::initializer_list<QWidget *> boxes)
 void onFocusLeave(QWidget *box, std::function<void()> check)
 {
     box->installEventFilter(new LeaveFilter(box, std::move(check)));
+}
+
+void makeRoomForCaption(QLabel *caption, QWidget *box)
+{
+    const int need = caption->sizeHint().width();
+    QRect g = caption->geometry();
+    if (need <= g.width())
+        return;
+    const int gap = box ? std::max(4, box->x() - (g.right() + 1)) : 0;
+    if (caption->alignment() & Qt::AlignRight)
+        g.setLeft(std::max(0, g.right() + 1 - need));
+    g.setWidth(need);
+    caption->setGeometry(g);
+    if (!box)
+        return;
+    const int shift = g.right() + 1 + gap - box->x();
+    if (shift > 0)
+        box->setGeometry(box->x() + shift, box->y(), std::max(0, box->width() - shift), box->height());
 }
 
 void makeTypedList(QComboBox *box, int maxLength)

@@ -12,6 +12,7 @@
 
 class ChildForm;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 // Fixed client size in twips, no maximise button (and no minimise unless asked).
@@ -27,6 +28,11 @@ void selectAllOnFocus(std::initializer_list<QWidget *> boxes);
 // Runs the check when the focus leaves the box for another control of the program
 // (not for a drop-down list or another application).
 void onFocusLeave(QWidget *box, std::function<void()> check);
+
+// The places are in twips for the original's font: a caption whose text needs more room in
+// this one grows (a right-aligned caption to the left, down to its parent's edge) and, where
+// it would then reach the box it names, the box gives up room from its left side.
+void makeRoomForCaption(QLabel *caption, QWidget *box = nullptr);
 
 // A drop-down list that also takes typed text, without completion and without adding
 // typed text to its list.

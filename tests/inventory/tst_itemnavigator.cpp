@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -325,6 +326,15 @@ private slots:
         QCOMPARE(w->SSTab1->width(), w->Frame2->width());
         QCOMPARE(w->vsfgPurchaseOrders->height(), w->vsfgSalesOrders->height());
         QCOMPARE(w->Frame1->width(), twips(8655));
+
+        // Captions show their whole text before the boxes, which keep one left edge.
+        const QList<QPair<QLabel *, QWidget *>> captions{{w->Label1, w->cmbLocation}, {w->Label2, w->cmbPartNumber},
+                                                         {w->Label3, w->txtPartNumber}};
+        for (const auto &[caption, box] : captions) {
+            QVERIFY(caption->width() >= caption->sizeHint().width());
+            QVERIFY(caption->geometry().right() < box->x());
+            QCOMPARE(box->x(), w->cmbLocation->x());
+        }
 
         // Too small for the item frame: it keeps its height.
         const int before = w->Frame2->height();
