@@ -35,24 +35,16 @@ private:
     QHash<QString, QString> m_texts;
 };
 
-QStringList names(const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = db::exec(sql);
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
 } // namespace
 
 QStringList locationNames()
 {
-    return names(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
+    return db::column(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
 }
 
 QStringList itemNames()
 {
-    return names(QStringLiteral("SELECT Name FROM Item ORDER BY Name"));
+    return db::column(QStringLiteral("SELECT Name FROM Item ORDER BY Name"));
 }
 
 void search(const Criteria &criteria, const std::function<void(const StockRow &)> &row)
@@ -92,9 +84,11 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
     if (items.isEmpty())
         return;
 
+    // Items outermost, so the name index gives the order and only each item's few stock
+    // rows are sorted by location.
     QString sql = QStringLiteral("SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
-                                 "ItemLocation.OnOrder FROM Item JOIN ItemLocation ON Item.ID = ItemLocation.Item "
-                                 "WHERE (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
+                                 "ItemLocation.OnOrder FROM Item CROSS JOIN ItemLocation WHERE Item.ID = ItemLocation.Item "
+                                 "AND (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
                                  "OR COALESCE(ItemLocation.OnOrder, 0) <> 0)");
     QVariantList binds;
     if (!criteria.location.isEmpty()) {
