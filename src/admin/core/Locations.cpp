@@ -1,4 +1,5 @@
 #include "admin/core/Locations.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
 
 #include <utility>
@@ -34,37 +35,25 @@ std::optional<LocationRecord> find(const QString &name)
 
 void save(const LocationRecord &location)
 {
-    const std::vector<std::pair<QString, QString>> values = {
-        {QStringLiteral("Description"), location.Description}, {QStringLiteral("Address1"), location.Address1},
-        {QStringLiteral("Address2"), location.Address2},       {QStringLiteral("City"), location.City},
-        {QStringLiteral("State"), location.State},             {QStringLiteral("Zip"), location.Zip}};
-    QStringList columns;
-    QVariantList binds;
-    for (const auto &[column, value] : values) {
-        if (value.isEmpty())
-            continue;
-        columns << column;
-        binds << value;
-    }
+    db::ColumnValues v;
+    v.setIfNotEmpty(QStringLiteral("Description"), location.Description);
+    v.setIfNotEmpty(QStringLiteral("Address1"), location.Address1);
+    v.setIfNotEmpty(QStringLiteral("Address2"), location.Address2);
+    v.setIfNotEmpty(QStringLiteral("City"), location.City);
+    v.setIfNotEmpty(QStringLiteral("State"), location.State);
+    v.setIfNotEmpty(QStringLiteral("Zip"), location.Zip);
 
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")),
                                    {location.Name});
-    if (!id.isValid()) {
-        QStringList marks(columns.size() + 1, QStringLiteral("?"));
-        binds.prepend(location.Name);
-        db::exec(QStringLiteral("INSERT INTO Location (Name%1) VALUES (%2)")
-                     .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
-                          marks.join(QStringLiteral(", "))),
-                 binds);
+    if (id.isValid()) {
+        v.update(QStringLiteral("Location"), QStringLiteral("ID"), id);
         return;
     }
-    if (columns.isEmpty())
-        return;
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
-    binds << id;
-    db::exec(QStringLiteral("UPDATE Location SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), binds);
+    db::ColumnValues row;
+    row.set(QStringLiteral("Name"), location.Name);
+    for (int i = 0; i < v.columns().size(); ++i)
+        row.set(v.columns().at(i), v.values().at(i));
+    row.insert(QStringLiteral("Location"));
 }
 
 } // namespace Locations

@@ -1,4 +1,5 @@
 #include "admin/core/Users.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
@@ -193,42 +194,28 @@ qint64 save(const Save &s)
         id = db::lastInsertId(q);
     }
 
-    QStringList sets;
-    QVariantList binds;
-    auto set = [&](const char *columnName, const QVariant &value) {
-        sets << QStringLiteral("%1 = ?").arg(QLatin1String(columnName));
-        binds << value;
-    };
-    auto setIfGiven = [&](const char *columnName, const QString &value) {
-        if (!value.isEmpty())
-            set(columnName, value);
-    };
-    setIfGiven("Address1", s.address1);
-    setIfGiven("Address2", s.address2);
-    setIfGiven("City", s.city);
-    setIfGiven("State", s.state);
-    setIfGiven("Zip", s.zip);
-    setIfGiven("Phone", s.phone);
-    setIfGiven("Fax", s.fax);
-    setIfGiven("Email", s.email);
-    set("Inactive", s.inactive ? 1 : 0);
-    set("Type", s.type);
-    if (s.type == QLatin1String("Sales Rep") && !s.territory.isEmpty())
-        set("Territory", s.territory);
-    setIfGiven("Username", s.username);
+    db::ColumnValues v;
+    v.setIfNotEmpty(QStringLiteral("Address1"), s.address1);
+    v.setIfNotEmpty(QStringLiteral("Address2"), s.address2);
+    v.setIfNotEmpty(QStringLiteral("City"), s.city);
+    v.setIfNotEmpty(QStringLiteral("State"), s.state);
+    v.setIfNotEmpty(QStringLiteral("Zip"), s.zip);
+    v.setIfNotEmpty(QStringLiteral("Phone"), s.phone);
+    v.setIfNotEmpty(QStringLiteral("Fax"), s.fax);
+    v.setIfNotEmpty(QStringLiteral("Email"), s.email);
+    v.set(QStringLiteral("Inactive"), s.inactive ? 1 : 0);
+    v.set(QStringLiteral("Type"), s.type);
+    if (s.type == QLatin1String("Sales Rep"))
+        v.setIfNotEmpty(QStringLiteral("Territory"), s.territory);
+    v.setIfNotEmpty(QStringLiteral("Username"), s.username);
     if (!s.password.isEmpty())
-        set("Password", Passwords::hash(s.password));
-    if (s.salesOrderPrintQty)
-        set("SalesOrderPrintQty", *s.salesOrderPrintQty);
-    if (s.invoicePrintQty)
-        set("InvoicePrintQty", *s.invoicePrintQty);
-    if (s.packingSlipPrintQty)
-        set("PackingSlipPrintQty", *s.packingSlipPrintQty);
-    if (s.pickTicketPrintQty)
-        set("PickTicketPrintQty", *s.pickTicketPrintQty);
-    set("WebPermission", s.webPermission);
-    binds << id;
-    db::exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))), binds);
+        v.set(QStringLiteral("Password"), Passwords::hash(s.password));
+    v.setIfGiven(QStringLiteral("SalesOrderPrintQty"), s.salesOrderPrintQty);
+    v.setIfGiven(QStringLiteral("InvoicePrintQty"), s.invoicePrintQty);
+    v.setIfGiven(QStringLiteral("PackingSlipPrintQty"), s.packingSlipPrintQty);
+    v.setIfGiven(QStringLiteral("PickTicketPrintQty"), s.pickTicketPrintQty);
+    v.set(QStringLiteral("WebPermission"), s.webPermission);
+    v.update(QStringLiteral("User"), QStringLiteral("ID"), id);
 
     db::exec(QStringLiteral("DELETE FROM UserPermission WHERE UserID = ?"), {id});
     if (s.type != QLatin1String("Admin")) {

@@ -1,4 +1,5 @@
 #include "inventory/core/Items.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -47,62 +48,40 @@ const char *kListColumnsSql =
 
 qint32 save(const ItemFields &f, const std::function<void(qint32)> &beforeCommit)
 {
-    QStringList columns;
-    QVariantList values;
-    auto set = [&](const char *column, const QVariant &value) {
-        columns << QLatin1String(column);
-        values << value;
+    db::ColumnValues v;
+    v.set(QStringLiteral("Name"), f.name);
+    v.set(QStringLiteral("Category"), f.category);
+    v.set(QStringLiteral("Vendor"), f.vendor);
+    v.set(QStringLiteral("Inactive"), f.inactive ? 1 : 0);
+    v.set(QStringLiteral("BinLocation"), f.binLocation);
+    v.set(QStringLiteral("EnteredBy"), f.enteredBy);
+    auto setMoney = [&](const char *column, const std::optional<Money> &m) {
+        if (m)
+            v.set(QLatin1String(column), m->toVariant());
     };
-    set("Name", f.name);
-    set("Category", f.category);
-    set("Vendor", f.vendor);
-    set("Inactive", f.inactive ? 1 : 0);
-    set("BinLocation", f.binLocation);
-    set("EnteredBy", f.enteredBy);
-    auto setText = [&](const char *column, const std::optional<QString> &v) {
-        if (v)
-            set(column, *v);
-    };
-    auto setMoney = [&](const char *column, const std::optional<Money> &v) {
-        if (v)
-            set(column, v->toVariant());
-    };
-    setText("VendorPartNumber", f.vendorPartNumber);
-    setText("Image", f.image);
-    setText("Description", f.description);
+    v.setIfGiven(QStringLiteral("VendorPartNumber"), f.vendorPartNumber);
+    v.setIfGiven(QStringLiteral("Image"), f.image);
+    v.setIfGiven(QStringLiteral("Description"), f.description);
     setMoney("FactoryCost", f.factoryCost);
     setMoney("LandedCost", f.landedCost);
     setMoney("LandedCostPrev", f.landedCostPrev);
     setMoney("FOBPrice", f.fobPrice);
     setMoney("WarehousePrice", f.warehousePrice);
-    if (f.weight)
-        set("Weight", *f.weight);
-    if (f.cubes)
-        set("Cubes", *f.cubes);
-    if (f.reorderPoint)
-        set("ReorderPoint", *f.reorderPoint);
-    setText("Height", f.height);
-    setText("Width", f.width);
-    setText("Depth", f.depth);
+    v.setIfGiven(QStringLiteral("Weight"), f.weight);
+    v.setIfGiven(QStringLiteral("Cubes"), f.cubes);
+    v.setIfGiven(QStringLiteral("ReorderPoint"), f.reorderPoint);
+    v.setIfGiven(QStringLiteral("Height"), f.height);
+    v.setIfGiven(QStringLiteral("Width"), f.width);
+    v.setIfGiven(QStringLiteral("Depth"), f.depth);
 
     db::Transaction tx;
     qint32 id = f.id;
     const bool exists = id > 0 && db::scalar(QStringLiteral("SELECT 1 FROM Item WHERE ID = ?"), {id}).isValid();
     if (exists) {
-        QStringList assignments;
-        for (const QString &c : std::as_const(columns))
-            assignments << c + QStringLiteral(" = ?");
-        db::exec(QStringLiteral("UPDATE Item SET %1 WHERE ID = ?").arg(assignments.join(QStringLiteral(", "))),
-                 values + QVariantList{id});
+        v.update(QStringLiteral("Item"), QStringLiteral("ID"), id);
     } else {
-        set("DateEntered", isoDate(Clock::today()));
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery q = db::exec(QStringLiteral("INSERT INTO Item (%1) VALUES (%2)")
-                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                               values);
-        id = qint32(db::lastInsertId(q));
+        v.set(QStringLiteral("DateEntered"), isoDate(Clock::today()));
+        id = qint32(v.insert(QStringLiteral("Item")));
     }
     // The thumbnail belongs to the picture written with it.
     if (f.imageBlob)

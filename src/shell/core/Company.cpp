@@ -1,4 +1,5 @@
 #include "shell/core/Company.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "platform/core/Format.h"
 
@@ -110,34 +111,25 @@ void save(const CompanyTexts &values)
         problem = printQtyProblem(*fields(v, i));
     if (!problem.isEmpty())
         throw std::invalid_argument(problem.toStdString());
-    QVariantList binds;
-    QStringList columns;
+    db::ColumnValues row;
     for (int i = 0; i < kColumnCount; ++i) {
-        columns << QLatin1String(kColumns[i]);
+        const QString column = QLatin1String(kColumns[i]);
         const QString &text = *fields(v, i);
         if (i == kKeyPressDelay)
-            binds << leadingNumber(text);
+            row.set(column, leadingNumber(text));
         else if (i >= kFirstPrintQty && i <= kLastPrintQty)
-            binds << int(text.trimmed().toInt());
+            row.set(column, int(text.trimmed().toInt()));
         else if (i == kImageDirectory)
-            binds << imageDirectoryToStore(text);
+            row.set(column, imageDirectoryToStore(text));
         else
-            binds << text;
+            row.set(column, text);
     }
 
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Company ORDER BY ID")));
-    if (!id.isValid()) {
-        const QStringList marks(kColumnCount, QStringLiteral("?"));
-        db::exec(QStringLiteral("INSERT INTO Company (%1) VALUES (%2)")
-                     .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 binds);
-        return;
-    }
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
-    binds << id;
-    db::exec(QStringLiteral("UPDATE Company SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), binds);
+    if (id.isValid())
+        row.update(QStringLiteral("Company"), QStringLiteral("ID"), id);
+    else
+        row.insert(QStringLiteral("Company"));
 }
 
 } // namespace Company
