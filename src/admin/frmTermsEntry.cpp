@@ -121,10 +121,19 @@ void frmTermsEntry::LoadTerm()
             txtDiscountPercent->setText(QStringLiteral("0"));
             return;
         }
-        // The box takes the stored spelling.
-        if (cmbName->currentText() != term->Name) {
+        // The box takes the stored spelling, but keeps the blanks typed around it: the name
+        // is found without them, and eating a typed blank would stop "Net 30 days" from
+        // being typed while "Net 30" is stored.
+        const QString typed = cmbName->currentText();
+        qsizetype start = 0, end = typed.size();
+        while (start < end && typed.at(start).isSpace())
+            ++start;
+        while (end > start && typed.at(end - 1).isSpace())
+            --end;
+        const QString shown = typed.left(start) + term->Name + typed.mid(end);
+        if (typed != shown) {
             const QSignalBlocker block(cmbName);
-            cmbName->setEditText(term->Name);
+            cmbName->setEditText(shown);
         }
         txtDescription->setText(term->Description);
         txtDueDays->setText(term->DueDays);

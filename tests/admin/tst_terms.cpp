@@ -62,6 +62,26 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
     }
 
+    void typingOnPastAStoredName()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        addNet30();
+        fx::ScriptedMessages msgs;
+        frmTermsEntry *w = open();
+        // The blank after a stored name stays in the box, so a longer name can be typed.
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("net 30 "));
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("Net 30 "));
+        QCOMPARE(boxes(w), (QStringList{"2% in ten days", "30", "10", "2.5"}));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("days"));
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("Net 30 days"));
+        QCOMPARE(boxes(w), (QStringList{QString(), "0", "0", "0"}));
+        w->txtDueDays->setText(QStringLiteral("30"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(count(), 2);
+        QCOMPARE(row(QStringLiteral("Net 30 days")).value(QStringLiteral("DueDays")).toInt(), 30);
+    }
+
     void apostropheRefusedWhileTyping()
     {
         fx::loginAs(QStringLiteral("Admin"));
@@ -184,7 +204,7 @@ private slots:
         frmTermsEntry *w = open();
         // Blanks around the name find the stored term too, not a second one.
         w->cmbName->setEditText(QStringLiteral(" NET 30 "));
-        QCOMPARE(w->cmbName->currentText(), QStringLiteral("Net 30"));
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral(" Net 30 "));
         w->txtDescription->clear();
         w->txtDueDays->setText(QStringLiteral("45"));
         w->txtDiscountDays->clear();
