@@ -207,7 +207,8 @@ void frmUserEntry::loadActions()
     guarded([this] { fillLists(); });
     EnableWebCustomers();
     guarded([this] { FillAllPermissions(); });
-    bool canEdit = true;
+    // A check that cannot be made grants nothing: the own password only.
+    bool canEdit = false;
     guarded([&] {
         canEdit = MainMod::CurrentUser.Type == QLatin1String("Admin") || MainMod::HasPermission(QStringLiteral("User Entry"));
     });

@@ -441,6 +441,22 @@ private slots:
         QVERIFY(w->cmbName->currentText().isEmpty());
     }
 
+    void failedPermissionCheckOpensOnlyOwnPassword()
+    {
+        fx::loginAs(QStringLiteral("User"), {QStringLiteral("User Entry")}, QStringLiteral("joe"));
+        // The grant cannot be read: the window must not fall back to editing every user.
+        db::exec(QStringLiteral("ALTER TABLE UserPermission RENAME TO UserPermissionGone"));
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        frmUserEntry *w = open();
+        QVERIFY(!msgs.seen().isEmpty());
+        QCOMPARE(msgs.seen().first().title, QStringLiteral("Database Error"));
+        QVERIFY(w->ownPasswordMode());
+        QVERIFY(!w->cmbName->isEnabled());
+        QVERIFY(!w->cmbType->isEnabled());
+        QVERIFY(w->txtPassword->isEnabled());
+    }
+
     void nameLoadsWhenTheFocusLeaves()
     {
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
