@@ -22,6 +22,8 @@ frmKitEntry::frmKitEntry(QWidget *parent) : ChildForm(parent)
     cmbKitName = placeControl<QComboBox>(this, "cmbKitName", 960, 120, 3015, 315);
     cmbKitName->setEditable(true);
     cmbKitName->setInsertPolicy(QComboBox::NoInsert);
+    // The name is taken as typed: a completed prefix would load, and save over, another kit.
+    cmbKitName->setCompleter(nullptr);
     chkInActive = placeControl<QCheckBox>(this, "chkInActive", 4920, 120, 2175, 255);
     chkInActive->setText(QStringLiteral("InActive"));
     Label1 = placeControl<QLabel>(this, "Label1", 120, 600, 2415, 255);

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -167,6 +168,32 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Kit")).toInt(), 0);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM KitItems")).toInt(), 0);
         QCOMPARE(w->cmbKitName->count(), 0);
+    }
+
+    // The kit box completes nothing: a typed prefix of a stored kit's name is a name of its own.
+    void typedNameIsTakenAsTyped()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        db::exec(QStringLiteral("INSERT INTO Kit (KitName, DateAdded, Status) VALUES ('K10', '2026-01-01', 'Active')"));
+        db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES ('K10', 1)"));
+        frmKitEntry *w = open();
+        m_db->mdi()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_db->mdi()));
+        w->cmbKitName->setFocus();
+        QTest::keyClicks(w->cmbKitName->lineEdit(), QStringLiteral("K1"));
+        QCOMPARE(w->cmbKitName->currentText(), QStringLiteral("K1"));
+        QCOMPARE(w->lstKitItems->count(), 0);
+        QTest::keyClicks(w->cmbKitName->lineEdit(), QStringLiteral("0"));
+        QCOMPARE(w->lstKitItems->count(), 1);   // the whole name of a stored kit shows it
+
+        w->btnNew->click();
+        QTest::keyClicks(w->cmbKitName->lineEdit(), QStringLiteral("K"));
+        pick(w, QStringLiteral("B"));
+        w->btnSave->click();
+        QCOMPARE(members(QStringLiteral("K")), QStringList{QStringLiteral("B")});
+        QCOMPARE(members(QStringLiteral("K10")), QStringList{QStringLiteral("A")});
+        QVERIFY(msgs.seen().isEmpty());
     }
 
     void apostropheNameIsPlainText()
