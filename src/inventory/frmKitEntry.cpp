@@ -119,6 +119,9 @@ void frmKitEntry::btnRemove_Click()
     }
     delete lstKitItemsID->takeItem(row);
     delete lstKitItems->takeItem(row);
+    // The list would select the next member; the next removal needs a choice of its own.
+    lstKitItems->setCurrentRow(-1);
+    lstKitItems->clearSelection();
 }
 
 void frmKitEntry::btnNew_Click()

@@ -196,6 +196,27 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
     }
 
+    // A removal leaves nothing selected: each "<" removes only a member the user chose.
+    void removeTakesOnlyTheChosenMember()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmKitEntry *w = open();
+        w->cmbKitName->setEditText(QStringLiteral("K"));
+        pick(w, QStringLiteral("A"));
+        pick(w, QStringLiteral("B"));
+        pick(w, QStringLiteral("A"));
+        w->lstKitItems->setCurrentRow(1);
+        w->btnRemove->click();
+        QCOMPARE(w->lstKitItems->count(), 2);
+        QCOMPARE(w->lstKitItemsID->item(0)->text(), w->lstAllItemsID->item(0)->text());
+        QCOMPARE(w->lstKitItemsID->item(1)->text(), w->lstAllItemsID->item(0)->text());
+        msgs.expect(Answer::OK, QStringLiteral("No Item selected."), QStringLiteral("No Item Selected"));
+        w->btnRemove->click();
+        QCOMPARE(w->lstKitItems->count(), 2);
+        QVERIFY(!msgs.pendingExpectations());
+    }
+
     void apostropheNameIsPlainText()
     {
         fx::loginAs(QStringLiteral("Admin"));
