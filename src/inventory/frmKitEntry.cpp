@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -62,7 +63,8 @@ frmKitEntry::frmKitEntry(QWidget *parent) : ChildForm(parent)
 void frmKitEntry::loadActions()
 {
     placeTwips(0, 0);
-    setInnerSizeTwips(9075, 8595);
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    outer->resize(twips(9075), twips(8595));
     HourglassGuard hourglass;
     guarded([this] {
         for (const Kits::ListEntry &e : Kits::activeItems()) {

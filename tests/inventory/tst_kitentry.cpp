@@ -3,12 +3,14 @@
 
 #include "db/Database.h"
 #include "inventory/frmKitEntry.h"
+#include "platform/Ui.h"
 #include "shell/MDI.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using Msg::Answer;
@@ -62,6 +64,21 @@ private slots:
         QCOMPARE(w->lstAllItems->item(0)->text(), QStringLiteral("A -- Chair"));
         QCOMPARE(w->lstAllItems->item(1)->text(), QStringLiteral("B -- "));
         QVERIFY(!w->lstAllItemsID->isVisible());
+    }
+
+    void opensAtTheTopLeftWithItsOuterSize()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        m_db->mdi()->show();
+        frmKitEntry *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(m_db->mdi()));
+        QMdiSubWindow *sub = w->subWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QCOMPARE(sub->size(), QSize(twips(9075), twips(8595)));
+        // Every button still shows whole inside that frame.
+        for (QPushButton *b : {w->btnNew, w->btnDelete, w->btnSave, w->btnExit})
+            QVERIFY(w->rect().contains(b->geometry()));
     }
 
     void saveNewAndRewrite()
