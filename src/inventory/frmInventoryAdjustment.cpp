@@ -43,6 +43,7 @@ frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(pare
     Label2->setText(QStringLiteral("Location"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cmbLocation = placeControl<QComboBox>(this, "cmbLocation", 3480, 120, 2175, 315);
+    ignoreWheel(cmbLocation);
     chkPrint = placeControl<QCheckBox>(this, "chkPrint", 5880, 120, 1695, 255);
     chkPrint->setText(QStringLiteral("Print Adjustments"));
     Label3 = placeControl<QLabel>(this, "Label3", 0, 600, 975, 255);

@@ -18,18 +18,6 @@ void ChildForm::placeTwips(int left, int top)
     frame->move(twips(left), twips(top));
 }
 
-void ChildForm::setInnerSizeTwips(int width, int height)
-{
-    const QSize inner(twips(width), twips(height));
-    if (QMdiSubWindow *sub = subWindow()) {
-        const QSize extra = sub->size() - size();
-        resize(inner);
-        sub->resize(inner + (extra.isValid() && extra.width() >= 0 ? extra : QSize()));
-    } else {
-        resize(inner);
-    }
-}
-
 void ChildForm::closeForm()
 {
     if (QMdiSubWindow *sub = subWindow())

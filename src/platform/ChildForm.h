@@ -14,8 +14,6 @@ public:
     QMdiSubWindow *subWindow() const;
     // Places the window's outer frame at (left, top) twips of the main window's client area.
     void placeTwips(int left, int top);
-    // Sets the inner (client) area in twips.
-    void setInnerSizeTwips(int width, int height);
     // Closes the window as its close box would (closing actions run).
     void closeForm();
 

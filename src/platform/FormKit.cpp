@@ -228,3 +228,23 @@ void MultiLineTextBox::enforceLimit()
     c.setPosition(pos);
     setTextCursor(c);
 }
+
+namespace {
+class WheelBlocker : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void ignoreWheel(QComboBox *box)
+{
+    box->installEventFilter(new WheelBlocker(box));
+}

@@ -34,6 +34,10 @@ void onFocusLeave(QWidget *box, std::function<void()> check);
 // it would then reach the box it names, the box gives up room from its left side.
 void makeRoomForCaption(QLabel *caption, QWidget *box = nullptr);
 
+// The mouse wheel does not change the list's choice (a choice rebuilds what the window
+// holds, and a wheel turned in passing must not throw typed work away).
+void ignoreWheel(QComboBox *box);
+
 // A drop-down list that also takes typed text, without completion and without adding
 // typed text to its list.
 void makeTypedList(QComboBox *box, int maxLength = 0);

@@ -1,6 +1,8 @@
 // Inventory Adjustment and the scanned-count dialog as a user works them.
 #include "Fixture.h"
 
+#include <QWheelEvent>
+
 #include "db/Database.h"
 #include "inventory/frmBCInventoryCount.h"
 #include "inventory/frmInventoryAdjustment.h"
@@ -171,6 +173,23 @@ private slots:
         QVERIFY(type(w, r, 2, typed));
         QCOMPARE(w->vsfgItems->textMatrix(r, 2), adjustment);
         QCOMPARE(w->vsfgItems->textMatrix(r, 3), newOnHand);
+    }
+
+    void wheelOverLocationKeepsTypedAdjustments()
+    {
+        frmInventoryAdjustment *w = open();
+        chooseLocation(w, QStringLiteral("Main"));
+        const int r = rowOf(w, QStringLiteral("Chair"));
+        QVERIFY(type(w, r, 2, QStringLiteral("4")));
+        const int chosen = w->cmbLocation->currentIndex();
+        const QPointF at(w->cmbLocation->rect().center());
+        for (int delta : {-120, 120}) {
+            QWheelEvent wheel(at, w->cmbLocation->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w->cmbLocation, &wheel);
+        }
+        QCOMPARE(w->cmbLocation->currentIndex(), chosen);
+        QCOMPARE(w->vsfgItems->textMatrix(r, 2), QStringLiteral("4"));
     }
 
     void onlyAdjustmentColumnTakesEdits()
