@@ -91,9 +91,7 @@ void frmListEntry::loadActions()
 
 void frmListEntry::FillList()
 {
-    m_name->clear();
-    m_name->addItems(ReferenceLists::names(m_def.list));
-    m_name->setCurrentIndex(-1);
+    fillList(m_name, ReferenceLists::names(m_def.list));
 }
 
 bool frmListEntry::nameIsGiven()

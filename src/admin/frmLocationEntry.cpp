@@ -73,14 +73,8 @@ void frmLocationEntry::loadActions()
     placeTwips(0, 0);
     HourglassGuard hourglass;
     guarded([this] {
-        const QSignalBlocker block(cmbName);
-        cmbName->clear();
-        cmbName->addItems(Locations::names());
-        cmbName->setCurrentIndex(-1);
-        cmbName->setEditText(QString());
-        cmbState->clear();
-        cmbState->addItems(ReferenceLists::names(ReferenceLists::List::State));
-        cmbState->setCurrentIndex(-1);
+        fillList(cmbName, Locations::names());
+        fillList(cmbState, ReferenceLists::names(ReferenceLists::List::State));
     });
 }
 

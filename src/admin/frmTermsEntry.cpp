@@ -81,11 +81,7 @@ void frmTermsEntry::loadActions()
     txtDiscountDays->setText(QStringLiteral("0"));
     txtDiscountPercent->setText(QStringLiteral("0"));
     guarded([this] {
-        const QSignalBlocker block(cmbName);
-        cmbName->clear();
-        cmbName->addItems(Terms::names());
-        cmbName->setCurrentIndex(-1);
-        cmbName->setEditText(QString());
+        fillList(cmbName, Terms::names());
     });
 }
 

@@ -218,25 +218,10 @@ void frmUserEntry::loadActions()
 
 void frmUserEntry::fillLists()
 {
-    {
-        const QSignalBlocker block(cmbName);
-        cmbName->clear();
-        cmbName->addItems(Users::listedNames());
-        cmbName->setCurrentIndex(-1);
-        cmbName->setEditText(QString());
-    }
-    {
-        const QSignalBlocker block(cmbType);
-        cmbType->clear();
-        cmbType->addItems(Users::userTypes());
-        cmbType->setCurrentIndex(-1);
-    }
-    cmbTerritory->clear();
-    cmbTerritory->addItems(Users::territories());
-    cmbTerritory->setCurrentIndex(-1);
-    cmbState->clear();
-    cmbState->addItems(Users::states());
-    cmbState->setCurrentIndex(-1);
+    fillList(cmbName, Users::listedNames());
+    fillList(cmbType, Users::userTypes());
+    fillList(cmbTerritory, Users::territories());
+    fillList(cmbState, Users::states());
     FillAllCustomers();
 }
 

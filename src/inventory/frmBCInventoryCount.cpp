@@ -39,9 +39,7 @@ void frmBCInventoryCount::loadActions()
 {
     fixedFrame(this, 5265, 1065, false);
     guarded([this] {
-        cmbCounts->clear();
-        cmbCounts->addItems(Adjustments::countDates());
-        cmbCounts->setCurrentIndex(-1);
+        fillList(cmbCounts, Adjustments::countDates());
     });
 }
 

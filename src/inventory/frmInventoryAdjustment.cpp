@@ -106,10 +106,7 @@ void frmInventoryAdjustment::loadActions()
     dtDate->setDate(Clock::today());
     guarded([this] {
         FillGrid();
-        const QSignalBlocker block(cmbLocation);
-        cmbLocation->clear();
-        cmbLocation->addItems(Adjustments::locationNames());
-        cmbLocation->setCurrentIndex(-1);
+        fillList(cmbLocation, Adjustments::locationNames());
     });
 }
 

@@ -270,12 +270,8 @@ void frmItemEntry::loadActions()
         fItems->resize(twips(width - 300), fItems->height());
         vsfgItems->resize(fItems->width() - twips(250), vsfgItems->height());
 
-        cmbCategory->clear();
-        cmbCategory->addItems(Items::categoryNames());
-        cmbCategory->setCurrentIndex(-1);
-        cmbVendor->clear();
-        cmbVendor->addItems(Items::vendorNames());
-        cmbVendor->setCurrentIndex(-1);
+        fillList(cmbCategory, Items::categoryNames());
+        fillList(cmbVendor, Items::vendorNames());
 
         UpdateItemGrid();
         UpdateLocationGrid();

@@ -1,5 +1,6 @@
 #include "inventory/frmKitEntry.h"
 #include "inventory/core/Kits.h"
+#include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 #include "shell/core/MainMod.h"
@@ -77,11 +78,7 @@ void frmKitEntry::loadActions()
 
 void frmKitEntry::fillKitNames()
 {
-    const QSignalBlocker block(cmbKitName);
-    cmbKitName->clear();
-    cmbKitName->addItems(Kits::kitNames());
-    cmbKitName->setCurrentIndex(-1);
-    cmbKitName->setEditText(QString());
+    fillList(cmbKitName, Kits::kitNames());
 }
 
 void frmKitEntry::LoadKit()

@@ -154,6 +154,16 @@ void makeTypedList(QComboBox *box, int maxLength)
         box->lineEdit()->setMaxLength(maxLength);
 }
 
+void fillList(QComboBox *box, const QStringList &entries)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(entries);
+    box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->setEditText(QString());
+}
+
 void clearChosenEntry(QComboBox *box)
 {
     if (box->currentIndex() < 0)

@@ -34,6 +34,9 @@ void onFocusLeave(QWidget *box, std::function<void()> check);
 // it would then reach the box it names, the box gives up room from its left side.
 void makeRoomForCaption(QLabel *caption, QWidget *box = nullptr);
 
+// Fills the list anew with no entry chosen and no text, raising no change events.
+void fillList(QComboBox *box, const QStringList &entries);
+
 // The mouse wheel does not change the list's choice (a choice rebuilds what the window
 // holds, and a wheel turned in passing must not throw typed work away).
 void ignoreWheel(QComboBox *box);
