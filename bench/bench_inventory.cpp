@@ -1,5 +1,6 @@
 // The inventory windows' big grids: the item navigator's search with no criteria over
 // 20,000 items at 5 locations, and the adjustment grid of one location with 20,000 items.
+#include "BenchSupport.h"
 #include "db/Database.h"
 #include "inventory/frmInventoryAdjustment.h"
 #include "inventory/frmItemNavigator.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -35,13 +35,8 @@ void fillDatabase()
 }
 
 struct Database {
-    QTemporaryDir dir;
-    Database()
-    {
-        db::open(dir.filePath(QStringLiteral("bench.db")));
-        fillDatabase();
-    }
-    ~Database() { db::close(); }
+    BenchDatabase file;
+    Database() { fillDatabase(); }
 };
 
 Database &database()
@@ -81,14 +76,3 @@ void BM_AdjustmentGridOneLocation(benchmark::State &state)
 BENCHMARK(BM_AdjustmentGridOneLocation)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

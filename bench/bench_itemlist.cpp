@@ -1,11 +1,10 @@
 // The item list of the Item Entry window over 20,000 items stocked at 5 locations.
+#include "BenchSupport.h"
 #include "db/Database.h"
 #include "inventory/frmItemEntry.h"
 #include "platform/Grid.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -37,6 +36,9 @@ void buildData()
 // every item.
 void BM_FillItemList(benchmark::State &state)
 {
+    static BenchDatabase database;
+    static const bool built = (buildData(), true);
+    Q_UNUSED(built);
     frmItemEntry w;
     w.loadActions();
     w.chkShowInactives->setChecked(state.range(0) == 1);
@@ -49,17 +51,3 @@ void BM_FillItemList(benchmark::State &state)
 BENCHMARK(BM_FillItemList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    db::open(dir.filePath(QStringLiteral("bench.db")));
-    buildData();
-    benchmark::RunSpecifiedBenchmarks();
-    db::close();
-    return 0;
-}

@@ -1,11 +1,10 @@
 // "Update Order Status" of database maintenance over 100,000 orders of 3 lines each,
 // with their shipments, invoices and payments.
+#include "BenchSupport.h"
 #include "db/Database.h"
 #include "orders/core/OrderStatus.h"
 #include "shell/core/DbMaintenance.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -44,36 +43,24 @@ void buildData()
 
 static void BM_UpdateOrderStatus100k(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    db::open(dir.filePath(QStringLiteral("bench.db")));
+    BenchDatabase database;
     buildData();
     for (auto _ : state)
         DbMaintenance::updateOrderStatus({});
     state.counters["per_order_us"] = benchmark::Counter(double(kOrders) * double(state.iterations()),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    db::close();
 }
 BENCHMARK(BM_UpdateOrderStatus100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One call of the shared rule, as a save makes it, on the same data.
 static void BM_UpdateOneOrder(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    db::open(dir.filePath(QStringLiteral("bench.db")));
+    BenchDatabase database;
     buildData();
     int o = 0;
     for (auto _ : state) {
         QString id = QString::number(1 + (o++ % kOrders));
         MainMod::UpdateOrderStatus(id, QString());
     }
-    db::close();
 }
 BENCHMARK(BM_UpdateOneOrder)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

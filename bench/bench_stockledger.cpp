@@ -1,15 +1,13 @@
 // Stock postings with their movement rows, inside one transaction.
+#include "BenchSupport.h"
 #include "db/Database.h"
 #include "inventory/core/StockLedger.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 static void BM_Post10000(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    db::open(dir.filePath(QStringLiteral("bench.db")));
+    BenchDatabase database;
     for (auto _ : state) {
         db::Transaction tx;
         for (int i = 0; i < 10000; ++i)
@@ -18,14 +16,5 @@ static void BM_Post10000(benchmark::State &state)
     }
     state.counters["per_posting_us"] = benchmark::Counter(10000.0 * double(state.iterations()),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    db::close();
 }
 BENCHMARK(BM_Post10000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
