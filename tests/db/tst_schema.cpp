@@ -33,11 +33,10 @@ qint64 count(const QString &sql, const QVariantList &binds = {})
     return db::scalar(sql, binds).toLongLong();
 }
 
-// Where this source file lies: the schema document is kept two folders up.
+// The schema document is kept in the checkout's docs folder.
 QString schemaDocPath()
 {
-    const QDir here = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    return QDir::cleanPath(here.absoluteFilePath(QStringLiteral("../../docs/schema.md")));
+    return QDir(QStringLiteral(VARNOCK_SOURCE_DIR)).absoluteFilePath(QStringLiteral("docs/schema.md"));
 }
 
 } // namespace
