@@ -1,4 +1,5 @@
 #include "inventory/frmInventoryAdjustment.h"
+#include "admin/core/Locations.h"
 #include "inventory/core/Adjustments.h"
 #include "inventory/frmBCInventoryCount.h"
 #include "platform/FormKit.h"
@@ -106,7 +107,7 @@ void frmInventoryAdjustment::loadActions()
     dtDate->setDate(Clock::today());
     guarded([this] {
         FillGrid();
-        fillList(cmbLocation, Adjustments::locationNames());
+        fillList(cmbLocation, Locations::names());
     });
 }
 

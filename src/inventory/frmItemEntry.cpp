@@ -1,4 +1,5 @@
 #include "inventory/frmItemEntry.h"
+#include "admin/core/ReferenceLists.h"
 #include "inventory/core/Items.h"
 #include "platform/FileDialogs.h"
 #include "platform/FormKit.h"
@@ -9,6 +10,7 @@
 #include "platform/Ui.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
+#include "purchasing/core/Vendors.h"
 #include "shell/Neighbours.h"
 #include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
@@ -270,8 +272,8 @@ void frmItemEntry::loadActions()
         fItems->resize(twips(width - 300), fItems->height());
         vsfgItems->resize(fItems->width() - twips(250), vsfgItems->height());
 
-        fillList(cmbCategory, Items::categoryNames());
-        fillList(cmbVendor, Items::vendorNames());
+        fillList(cmbCategory, ReferenceLists::names(ReferenceLists::List::Category));
+        fillList(cmbVendor, Vendors::names());
 
         UpdateItemGrid();
         UpdateLocationGrid();

@@ -1,4 +1,5 @@
 #include "inventory/frmItemNavigator.h"
+#include "admin/core/Locations.h"
 #include "inventory/core/ItemSearch.h"
 #include "inventory/frmItemEntry.h"
 #include "platform/FormKit.h"
@@ -125,7 +126,7 @@ void frmItemNavigator::loadActions()
     HourglassGuard hourglass;
     guarded([this] {
         const QSignalBlocker b1(cmbLocation), b2(cmbPartNumber);
-        cmbLocation->addItems(ItemSearch::locationNames());
+        cmbLocation->addItems(Locations::names());
         cmbLocation->setCurrentIndex(-1);
         cmbPartNumber->addItems(ItemSearch::itemNames());
         cmbPartNumber->setCurrentIndex(-1);

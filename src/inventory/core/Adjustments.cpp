@@ -5,15 +5,6 @@
 
 namespace Adjustments {
 
-QStringList locationNames()
-{
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 std::vector<GridItem> activeItemsAt(const QString &location)
 {
     std::vector<GridItem> out;

@@ -12,9 +12,6 @@
 
 namespace Adjustments {
 
-// Every location name, by name.
-QStringList locationNames();
-
 // One active item with its on-hand quantity at the chosen location (0 without a stock row).
 struct GridItem {
     qint32 id = 0;

@@ -37,11 +37,6 @@ private:
 
 } // namespace
 
-QStringList locationNames()
-{
-    return db::column(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
-}
-
 QStringList itemNames()
 {
     return db::column(QStringLiteral("SELECT Name FROM Item ORDER BY Name"));

@@ -10,8 +10,7 @@
 
 namespace ItemSearch {
 
-// The lists of the criteria: every location, and every item (inactive ones included), by name.
-QStringList locationNames();
+// Every item (inactive ones included), by name: the list of the part number criterion.
 QStringList itemNames();
 
 struct Criteria {

@@ -114,24 +114,6 @@ void remove(qint32 id)
     db::exec(QStringLiteral("DELETE FROM Item WHERE ID = ?"), {id});
 }
 
-QStringList categoryNames()
-{
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Name FROM Category ORDER BY Name"));
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
-QStringList vendorNames()
-{
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Name FROM Vendor ORDER BY Name"));
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 ListRows list(ListMode mode, const QString &vendor)
 {
     const QString select = QStringLiteral("SELECT %1 FROM Item").arg(QLatin1String(kListColumnsSql));

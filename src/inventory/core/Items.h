@@ -45,9 +45,6 @@ bool nameExists(const QString &name, qint32 exceptId = 0);
 bool isUsed(qint32 id);
 void remove(qint32 id);
 
-QStringList categoryNames();
-QStringList vendorNames();
-
 // The item list: active items by name, every item in stored order, or one vendor's active
 // items by name.
 enum class ListMode { Active, All, Vendor };
