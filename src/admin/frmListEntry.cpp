@@ -1,4 +1,5 @@
 #include "admin/frmListEntry.h"
+#include "db/Schema.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
@@ -14,22 +15,22 @@ using ReferenceLists::List;
 namespace {
 
 const ListEntryDef kShipMethod{"frmShipMethodEntry", "Shipping Method  Entry", 4320, 1080, "Shipping Name", "cmbName",
-                               "Shipmethod Entry", List::ShipMethod, "Shipping Name is Required.", nullptr, 50, false};
+                               "Shipmethod Entry", List::ShipMethod, "Shipping Name is Required.", nullptr, false};
 const ListEntryDef kCategory{"frmCategoryEntry", "Category Entry", 4380, 1110, "Category Name", "cmbCategory",
-                             "Category Entry", List::Category, "Category Name is Required.", nullptr, 50, false};
+                             "Category Entry", List::Category, "Category Name is Required.", nullptr, false};
 const ListEntryDef kZone{"frmZoneEntry", "Shipping Zone  Entry", 4320, 1080, "Zone Name", "cmbName", "Zone Entry",
-                         List::Zone, "Zone Name is Required.", nullptr, 50, false};
+                         List::Zone, "Zone Name is Required.", nullptr, false};
 const ListEntryDef kTerritory{"frmTerritoryEntry", "Territory  Entry", 4320, 1080, "Territory Name", "cmbName",
-                              "Territory Entry", List::Territory, "Territory Name is Required.", nullptr, 50, false};
+                              "Territory Entry", List::Territory, "Territory Name is Required.", nullptr, false};
 const ListEntryDef kPaymentMethod{"frmPaymentMethodEntry", "Payment Method  Entry", 4320, 1080, "Payment Name:", "cmbName",
                                   "Paymentmethod Entry", List::PaymentType, "Payment Name is Required.",
-                                  "Are you sure you want to delete this Payment Method?", 50, false};
+                                  "Are you sure you want to delete this Payment Method?", false};
 const ListEntryDef kProductCategory{"frmProductCategoryForContainerEntry", "Product Category for Container  Entry", 5175, 1080,
                                     "Product Category", "cmbName", "ProductCategoryForContainer Entry",
                                     List::ProductCategoryForContainer, "Product Category Name is Required.",
-                                    "Are you sure you want to delete this Product Category?", 50, false};
+                                    "Are you sure you want to delete this Product Category?", false};
 const ListEntryDef kState{"frmStateEntry", "State Entry", 4245, 1110, "State Name", "cmbState", "State Entry", List::State,
-                          "State Name is Required.", nullptr, 20, true};
+                          "State Name is Required.", nullptr, true};
 
 const QString kStateTooLong = QStringLiteral("State Name cannot be longer than 20 characters. Please Re-Enter.");
 
@@ -46,7 +47,11 @@ frmListEntry::frmListEntry(const ListEntryDef &def, QWidget *parent) : ChildForm
     lblName->setText(QString::fromUtf8(def.label));
     m_name = placeControl<QComboBox>(this, def.boxName, boxLeft, 135, def.width - boxLeft - 120, 315);
     // The state window checks its length itself; the other lists stop at their width.
-    makeTypedList(m_name, def.lengthCheckOnLeave ? 0 : def.maxLength);
+    makeTypedList(m_name);
+    if (!def.lengthCheckOnLeave) {
+        const ReferenceLists::ListTable t = ReferenceLists::tableOf(def.list);
+        limitToColumn(m_name, qPrintable(t.table), qPrintable(t.column));
+    }
     lblName->setBuddy(m_name);
 
     const int buttons = def.deleteQuestion ? 3 : 2;
@@ -106,7 +111,8 @@ bool frmListEntry::nameIsGiven()
 
 bool frmListEntry::lengthRefused()
 {
-    if (m_def.lengthCheckOnLeave && m_name->currentText().size() > m_def.maxLength) {
+    const ReferenceLists::ListTable t = ReferenceLists::tableOf(m_def.list);
+    if (m_def.lengthCheckOnLeave && m_name->currentText().size() > db::textWidth(t.table, t.column)) {
         Msg::info(kStateTooLong, QStringLiteral("Invalid State Name"));
         m_name->setFocus();
         return true;

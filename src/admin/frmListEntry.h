@@ -19,8 +19,7 @@ struct ListEntryDef {
     ReferenceLists::List list;
     const char *requiredMessage;
     const char *deleteQuestion;  // null: no Delete button
-    int maxLength;               // longest name the list holds
-    bool lengthCheckOnLeave;     // the state window checks its length when the box loses the focus
+    bool lengthCheckOnLeave;     // the state window checks its name's width when the box loses the focus
 };
 
 class frmListEntry : public ChildForm {

@@ -25,7 +25,7 @@ frmLocationEntry::frmLocationEntry(QWidget *parent) : ChildForm(parent)
     constexpr int left = 1320, width = 3345;
     lblName = label("lblName", "Location", 120);
     cmbName = placeControl<QComboBox>(this, "cmbName", left, 120, width, 315);
-    makeTypedList(cmbName, 50);
+    makeTypedList(cmbName);
     lblAddress1 = label("lblAddress1", "Address 1", 540);
     txtAddress1 = placeControl<QLineEdit>(this, "txtAddress1", left, 540, width, 285);
     lblAddress2 = label("lblAddress2", "Address 2", 930);
@@ -39,16 +39,16 @@ frmLocationEntry::frmLocationEntry(QWidget *parent) : ChildForm(parent)
     txtZip = placeControl<QLineEdit>(this, "txtZip", left, 2100, 1575, 285);
     lblDescription = label("lblDescription", "Description", 2490);
     txtDescription = placeControl<MultiLineTextBox>(this, "txtDescription", left, 2490, width, 675);
-    txtDescription->setMaxLength(255);
     btnSave = placeControl<QPushButton>(this, "btnSave", 1845, 3300, 1455, 375);
     btnSave->setText(QStringLiteral("Save And Close"));
     btnSave->setDefault(true);
     btnExit = placeControl<QPushButton>(this, "btnExit", 3420, 3300, 1245, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
-    // The columns hold 50 characters.
-    for (QLineEdit *box : {txtAddress1, txtAddress2, txtCity, txtZip})
-        box->setMaxLength(50);
+    const std::pair<QWidget *, const char *> columns[] = {{cmbName, "Name"}, {txtAddress1, "Address1"},
+        {txtAddress2, "Address2"}, {txtCity, "City"}, {txtZip, "Zip"}, {txtDescription, "Description"}};
+    for (const auto &[box, column] : columns)
+        limitToColumn(box, "Location", column);
     pressOnEnter(btnSave, {cmbName, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtDescription, btnExit});
 
     setTabOrder(cmbName, txtAddress1);

@@ -23,12 +23,13 @@ frmTermsEntry::frmTermsEntry(QWidget *parent) : ChildForm(parent)
     lblName = placeControl<QLabel>(this, "lblName", 120, 180, 1440, 255);
     lblName->setText(QStringLiteral("Term Name"));
     cmbName = placeControl<QComboBox>(this, "cmbName", 1620, 135, 2505, 315);
-    makeTypedList(cmbName, 50);
+    makeTypedList(cmbName);
+    limitToColumn(cmbName, "Term", "Name");
 
     lblDescription = placeControl<QLabel>(this, "lblDescription", 120, 600, 1440, 255);
     lblDescription->setText(QStringLiteral("Description"));
     txtDescription = placeControl<MultiLineTextBox>(this, "txtDescription", 1620, 570, 2505, 855);
-    txtDescription->setMaxLength(255);
+    limitToColumn(txtDescription, "Term", "Description");
 
     lblDueDays = placeControl<QLabel>(this, "lblDueDays", 120, 1560, 1440, 255);
     lblDueDays->setText(QStringLiteral("Due (Days)"));

@@ -27,11 +27,12 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
     return l;
 }
 
-QLineEdit *textBox(QWidget *parent, const char *name, int x, int y, int w, int maxLength = 50)
+// A box that edits a column of the user's row stops at the column's width.
+QLineEdit *textBox(QWidget *parent, const char *name, int x, int y, int w, const char *column = nullptr)
 {
     auto *t = placeControl<QLineEdit>(parent, name, x, y, w, 285);
-    if (maxLength > 0)
-        t->setMaxLength(maxLength);
+    if (column)
+        limitToColumn(t, "User", column);
     return t;
 }
 
@@ -77,16 +78,19 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     Label1 = label(this, "Label1", QStringLiteral("Name"), 120, 150, 1035);
     cmbName = placeControl<QComboBox>(this, "cmbName", 1230, 120, 2295, 315);
     makeTypedList(cmbName);
+    limitToColumn(cmbName, "User", "Name");
     Label2 = label(this, "Label2", QStringLiteral("Username"), 120, 510, 1035);
-    txtUsername = textBox(this, "txtUsername", 1230, 480, 2295);
+    txtUsername = textBox(this, "txtUsername", 1230, 480, 2295, "Username");
     Label3 = label(this, "Label3", QStringLiteral("Password"), 120, 870, 1035);
     txtPassword = textBox(this, "txtPassword", 1230, 840, 2295);
+    // The column holds the password's hash; the typed password itself stops at 50.
+    txtPassword->setMaxLength(50);
     txtPassword->setEchoMode(QLineEdit::Password);
     Label4 = label(this, "Label4", QStringLiteral("Phone"), 120, 1230, 1035);
-    txtPhone = textBox(this, "txtPhone", 1230, 1200, 2295, 0);
+    txtPhone = textBox(this, "txtPhone", 1230, 1200, 2295);
     txtPhone->setInputMask(QStringLiteral("(000) 000-0000"));
     Label5 = label(this, "Label5", QStringLiteral("Fax"), 120, 1590, 1035);
-    txtFax = textBox(this, "txtFax", 1230, 1560, 2295, 0);
+    txtFax = textBox(this, "txtFax", 1230, 1560, 2295);
     txtFax->setInputMask(QStringLiteral("(000) 000-0000"));
     Label6 = label(this, "Label6", QStringLiteral("Type"), 120, 1950, 1035);
     cmbType = dropDownList(this, "cmbType", 1230, 1920, 2295);
@@ -97,27 +101,27 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
 
     // Right column.
     Label8 = label(this, "Label8", QStringLiteral("Address1"), 3600, 150, 855);
-    txtAddress1 = textBox(this, "txtAddress1", 4530, 120, 2535);
+    txtAddress1 = textBox(this, "txtAddress1", 4530, 120, 2535, "Address1");
     Label9 = label(this, "Label9", QStringLiteral("Address2"), 3600, 510, 855);
-    txtAddress2 = textBox(this, "txtAddress2", 4530, 480, 2535);
+    txtAddress2 = textBox(this, "txtAddress2", 4530, 480, 2535, "Address2");
     Label10 = label(this, "Label10", QStringLiteral("City"), 3600, 870, 855);
-    txtCity = textBox(this, "txtCity", 4530, 840, 2535);
+    txtCity = textBox(this, "txtCity", 4530, 840, 2535, "City");
     Label11 = label(this, "Label11", QStringLiteral("State/Zip"), 3600, 1230, 855);
     cmbState = dropDownList(this, "cmbState", 4530, 1200, 855);
-    txtZip = textBox(this, "txtZip", 5460, 1200, 1605);
+    txtZip = textBox(this, "txtZip", 5460, 1200, 1605, "Zip");
     Label12 = label(this, "Label12", QStringLiteral("Email"), 3600, 1590, 855);
-    txtEmail = textBox(this, "txtEmail", 4530, 1560, 2535);
+    txtEmail = textBox(this, "txtEmail", 4530, 1560, 2535, "Email");
 
     Frame1 = placeControl<QGroupBox>(this, "Frame1", 3600, 1890, 3465, 1440);
     Frame1->setTitle(QStringLiteral("Printing Preferences"));
     Label13 = label(Frame1, "Label13", QStringLiteral("Sales Order Qty"), 120, 255, 2055);
-    txtSalesOrderPrintQty = textBox(Frame1, "txtSalesOrderPrintQty", 2280, 240, 735, 0);
+    txtSalesOrderPrintQty = textBox(Frame1, "txtSalesOrderPrintQty", 2280, 240, 735);
     Label14 = label(Frame1, "Label14", QStringLiteral("Invoice Qty"), 120, 540, 2055);
-    txtInvoicePrintQty = textBox(Frame1, "txtInvoicePrintQty", 2280, 525, 735, 0);
+    txtInvoicePrintQty = textBox(Frame1, "txtInvoicePrintQty", 2280, 525, 735);
     Label15 = label(Frame1, "Label15", QStringLiteral("Pack. Slip Qty"), 120, 825, 2055);
-    txtPackingSlipPrintQty = textBox(Frame1, "txtPackingSlipPrintQty", 2280, 810, 735, 0);
+    txtPackingSlipPrintQty = textBox(Frame1, "txtPackingSlipPrintQty", 2280, 810, 735);
     Label16 = label(Frame1, "Label16", QStringLiteral("Pick Ticket Qty"), 120, 1110, 2055);
-    txtPickTicketPrintQty = textBox(Frame1, "txtPickTicketPrintQty", 2280, 1095, 735, 0);
+    txtPickTicketPrintQty = textBox(Frame1, "txtPickTicketPrintQty", 2280, 1095, 735);
 
     // The tab control with the desktop permissions and the web access.
     SSTab1 = placeControl<QTabWidget>(this, "SSTab1", 120, 3360, 6945, 4560);
@@ -171,7 +175,7 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     btnSave->setText(QStringLiteral("Save And Close"));
     btnExit = placeControl<QPushButton>(this, "btnExit", 5970, 8040, 1095, 435);
     btnExit->setText(QStringLiteral("Exit"));
-    txtUserID = textBox(this, "txtUserID", 120, 8040, 735, 0);
+    txtUserID = textBox(this, "txtUserID", 120, 8040, 735);
     txtUserID->hide();
 
     connect(cmbName, &QComboBox::editTextChanged, this, &frmUserEntry::cmbName_Change);

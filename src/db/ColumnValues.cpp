@@ -1,5 +1,6 @@
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 
 namespace db {
 
@@ -15,8 +16,16 @@ void ColumnValues::setIfNotEmpty(const QString &column, const QString &value)
         set(column, value);
 }
 
+void ColumnValues::checkWidths(const QString &table) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_values.at(i).typeId() == QMetaType::QString)
+            checkWidth(table, m_columns.at(i), m_values.at(i).toString());
+}
+
 qint64 ColumnValues::insert(const QString &table) const
 {
+    checkWidths(table);
     if (m_columns.isEmpty())
         return lastInsertId(exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table))));
     QStringList names;
@@ -32,6 +41,7 @@ void ColumnValues::update(const QString &table, const QString &keyColumn, const 
 {
     if (m_columns.isEmpty())
         return;
+    checkWidths(table);
     QStringList sets;
     for (const QString &c : m_columns)
         sets << ident(c) + QStringLiteral(" = ?");

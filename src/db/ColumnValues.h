@@ -1,7 +1,8 @@
 #pragma once
 // The columns one save writes, built up one by one, then written as one INSERT or UPDATE
 // with bound parameters. Most optional text columns are written only when their box is
-// not empty, so emptying such a box keeps the stored value.
+// not empty, so emptying such a box keeps the stored value. A text longer than its column
+// takes is refused (db::TextTooLong) before anything is written.
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,8 @@ public:
     const QStringList &columns() const { return m_columns; }
     const QVariantList &values() const { return m_values; }
 
+    // Throws db::TextTooLong when a text is longer than its column of the table takes.
+    void checkWidths(const QString &table) const;
     // Adds a row and gives its autonumber.
     qint64 insert(const QString &table) const;
     // Updates the row whose key column holds the key; nothing to write does nothing.

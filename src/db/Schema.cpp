@@ -1,9 +1,78 @@
 #include "db/Schema.h"
 #include "db/Database.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace db {
+
+namespace {
+
+struct Width {
+    const char *table;
+    const char *column;
+    int width;
+};
+
+// The widths of the text columns that the windows write. The image directory takes one
+// separator more than its box, which the save adds.
+const Width kWidths[] = {
+    {"User", "Name", 50}, {"User", "Address1", 50}, {"User", "Address2", 50}, {"User", "City", 50},
+    {"User", "State", 2}, {"User", "Zip", 50}, {"User", "Phone", 50}, {"User", "Fax", 50}, {"User", "Email", 50},
+    {"User", "Type", 50}, {"User", "Territory", 50}, {"User", "Username", 50},
+    {"Permission", "Name", 50},
+    {"Company", "Name", 50}, {"Company", "Address1", 50}, {"Company", "Address2", 50}, {"Company", "City", 50},
+    {"Company", "State", 50}, {"Company", "Zip", 50}, {"Company", "Phone", 50}, {"Company", "Fax", 50},
+    {"Company", "Email", 50}, {"Company", "Website", 50}, {"Company", "TaxID", 50}, {"Company", "Logo", 50},
+    {"Company", "ImageDirectory", 251}, {"Company", "SalesOrderFooter", 250}, {"Company", "InvoiceFooter", 250},
+    {"Company", "PackingSlipFooter", 250}, {"Company", "AcknowledgementFooter", 250},
+    {"Company", "ReqEmailAddress", 250},
+    {"Term", "Name", 50}, {"Term", "Description", 255},
+    {"Location", "Name", 50}, {"Location", "Description", 255}, {"Location", "Address1", 50},
+    {"Location", "Address2", 50}, {"Location", "City", 50}, {"Location", "State", 50}, {"Location", "Zip", 50},
+    {"ShipMethod", "Name", 50}, {"Category", "Name", 50}, {"Zone", "Name", 50}, {"Territory", "Name", 50},
+    {"PaymentType", "PaymentType", 50}, {"ProductCategoryForContainer", "ProductCategory", 50}, {"State", "State", 20},
+    {"ItemLocation", "Location", 50},
+    {"Adjustments", "Item", 50}, {"Adjustments", "Location", 50}, {"Adjustments", "Notes", 255},
+    {"Adjustments", "AdjBy", 50},
+    {"Item", "Name", 50}, {"Item", "Category", 50}, {"Item", "Description", 255}, {"Item", "Image", 50},
+    {"Item", "Vendor", 50}, {"Item", "VendorPartNumber", 50}, {"Item", "Height", 50}, {"Item", "Width", 50},
+    {"Item", "Depth", 50}, {"Item", "EnteredBy", 50}, {"Item", "BinLocation", 100},
+};
+
+QString widthKey(const QString &table, const QString &column)
+{
+    return table.toLower() + QLatin1Char('.') + column.toLower();
+}
+
+} // namespace
+
+int textWidth(const QString &table, const QString &column)
+{
+    static const QHash<QString, int> widths = [] {
+        QHash<QString, int> h;
+        for (const Width &w : kWidths)
+            h.insert(widthKey(QLatin1String(w.table), QLatin1String(w.column)), w.width);
+        return h;
+    }();
+    return widths.value(widthKey(table, column), 0);
+}
+
+TextTooLong::TextTooLong(const QString &table, const QString &column, int width, qsizetype length)
+    : std::invalid_argument(QStringLiteral("%1 %2 takes at most %3 characters; this one has %4. Nothing was saved.")
+                                .arg(table, column)
+                                .arg(width)
+                                .arg(length)
+                                .toStdString())
+{
+}
+
+void checkWidth(const QString &table, const QString &column, const QString &text)
+{
+    const int width = textWidth(table, column);
+    if (width > 0 && text.size() > width)
+        throw TextTooLong(table, column, width, text.size());
+}
 
 const std::vector<TableDef> &tableDefs()
 {
@@ -80,7 +149,8 @@ QString document()
         "The schema test fails when this file is out of date and rewrites it when run with\n"
         "`VARNOCK_WRITE_SCHEMA_DOC=1`.\n\n"
         "Schema version %1, %2 tables. Text columns are `COLLATE NOCASE`, so lookups and sorting ignore\n"
-        "letter case. Dates are ISO text (`yyyy-MM-dd`, with `THH:mm:ss` where a time of day is kept);\n"
+        "letter case. Where a text column gives a width, its boxes stop there and the saves refuse a longer text.\n"
+        "Dates are ISO text (`yyyy-MM-dd`, with `THH:mm:ss` where a time of day is kept);\n"
         "yes/no columns hold 1 or 0; money and percentages are numbers. No foreign keys are declared.\n")
         .arg(latestVersion()).arg(tableDefs().size());
     for (const TableDef &t : tableDefs()) {
@@ -90,8 +160,11 @@ QString document()
         out += QStringLiteral("\n\n| Column | Definition |\n|---|---|\n");
         for (const QString &c : t.columns) {
             const qsizetype blank = c.indexOf(QLatin1Char(' '));
-            out += QStringLiteral("| `%1` | %2 |\n")
-                       .arg(c.left(blank), blank < 0 ? QString() : c.mid(blank + 1));
+            const QString name = c.left(blank);
+            QString definition = blank < 0 ? QString() : c.mid(blank + 1);
+            if (const int width = textWidth(t.name, name))
+                definition += QStringLiteral(", up to %1 characters").arg(width);
+            out += QStringLiteral("| `%1` | %2 |\n").arg(name, definition);
         }
         for (const QString &c : t.constraints)
             out += QStringLiteral("\nKey: `%1`\n").arg(c);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 #include <vector>
 
 namespace db {
@@ -26,6 +27,21 @@ struct SchemaStep {
 
 const std::vector<TableDef> &tableDefs();
 const TableDef *findTable(const QString &name);
+
+// The longest text a text column takes, in characters, or 0 when it sets no limit. The
+// boxes that edit a column stop at this width and the saves refuse a longer text, so
+// both come from here.
+int textWidth(const QString &table, const QString &column);
+
+// A text longer than its column takes. Thrown before anything is written.
+class TextTooLong : public std::invalid_argument {
+public:
+    TextTooLong(const QString &table, const QString &column, int width, qsizetype length);
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// Throws TextTooLong when the text is longer than the column's width.
+void checkWidth(const QString &table, const QString &column, const QString &text);
 
 namespace schema {
 int latestVersion();

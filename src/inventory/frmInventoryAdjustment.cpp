@@ -25,7 +25,6 @@
 #include <QSignalBlocker>
 
 namespace {
-constexpr int kDescriptionMax = 255;
 const QColor kCountedRow(0, 100, 200);
 } // namespace
 
@@ -51,7 +50,7 @@ frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(pare
     Label3->setText(QStringLiteral("Description"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtAdjDesc = placeControl<MultiLineTextBox>(this, "txtAdjDesc", 1080, 600, 6495, 615);
-    txtAdjDesc->setMaxLength(kDescriptionMax);
+    limitToColumn(txtAdjDesc, "Adjustments", "Notes");
     txtAdjDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     selectAllOnFocus({txtAdjDesc});
     btnLoadBCInventoryCount = placeControl<QPushButton>(this, "btnLoadBCInventoryCount", 3000, 1320, 1455, 375);

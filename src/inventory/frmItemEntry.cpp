@@ -156,14 +156,12 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     // Details.
     label(details, "lblItem", QStringLiteral("Item Name"), 120, 180, 1095);
     txtItem = placeControl<QLineEdit>(details, "txtItem", 1320, 150, 3000, 285);
-    txtItem->setMaxLength(50);
     label(details, "lblCategory", QStringLiteral("Category"), 120, 540, 1095);
     cmbCategory = placeControl<QComboBox>(details, "cmbCategory", 1320, 510, 3000, 315);
     label(details, "lblVendor", QStringLiteral("Vendor"), 120, 900, 1095);
     cmbVendor = placeControl<QComboBox>(details, "cmbVendor", 1320, 870, 3000, 315);
     label(details, "lblVendorPart", QStringLiteral("Vendor No."), 120, 1260, 1095);
     txtVendorPart = placeControl<QLineEdit>(details, "txtVendorPart", 1320, 1230, 3000, 285);
-    txtVendorPart->setMaxLength(50);
     label(details, "lblImage", QStringLiteral("Image"), 120, 1620, 1095);
     txtImage = placeControl<QLineEdit>(details, "txtImage", 1320, 1590, 2160, 285);
     btnSelect = placeControl<QPushButton>(details, "btnSelect", 3540, 1590, 780, 285);
@@ -172,11 +170,8 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     txtWidth = placeControl<QLineEdit>(details, "txtWidth", 1320, 1950, 960, 285);
     txtHeight = placeControl<QLineEdit>(details, "txtHeight", 2340, 1950, 960, 285);
     txtDepth = placeControl<QLineEdit>(details, "txtDepth", 3360, 1950, 960, 285);
-    for (QLineEdit *box : {txtWidth, txtHeight, txtDepth})
-        box->setMaxLength(50);
     label(details, "lblDescription", QStringLiteral("Description"), 120, 2340, 1095);
     txtDescription = placeControl<MultiLineTextBox>(details, "txtDescription", 1320, 2310, 3000, 1080);
-    txtDescription->setMaxLength(255);
     fraImage = placeControl<QGroupBox>(details, "fraImage", 4560, 60, 4260, 3420);
     fraImage->setTitle(QStringLiteral("Image"));
     ImageBox1 = placeControl<QLabel>(fraImage, "ImageBox1", 120, 300, 4020, 3000);
@@ -212,7 +207,11 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     txtReorderPoint = placeControl<QLineEdit>(fraInventory, "txtReorderPoint", 1500, 2520, 1200, 285);
     label(fraInventory, "lblBinLocation", QStringLiteral("Bin Location"), 120, 2910, 1335);
     txtBinLocation = placeControl<QLineEdit>(fraInventory, "txtBinLocation", 1500, 2880, 3000, 285);
-    txtBinLocation->setMaxLength(100);
+    const std::pair<QWidget *, const char *> columns[] = {{txtItem, "Name"}, {txtVendorPart, "VendorPartNumber"},
+        {txtWidth, "Width"}, {txtHeight, "Height"}, {txtDepth, "Depth"}, {txtDescription, "Description"},
+        {txtBinLocation, "BinLocation"}};
+    for (const auto &[box, column] : columns)
+        limitToColumn(box, "Item", column);
 
     // The button row below the tab control.
     btnNew = placeControl<QPushButton>(this, "btnNew", 120, 8010, 1095, 375);

@@ -1,5 +1,6 @@
 #include "platform/FormKit.h"
 #include "platform/ChildForm.h"
+#include "db/Schema.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -152,6 +153,19 @@ void makeTypedList(QComboBox *box, int maxLength)
     box->setDuplicatesEnabled(true);
     if (maxLength > 0)
         box->lineEdit()->setMaxLength(maxLength);
+}
+
+void limitToColumn(QWidget *box, const char *table, const char *column)
+{
+    const int width = db::textWidth(QLatin1String(table), QLatin1String(column));
+    if (width <= 0)
+        return;
+    if (auto *multi = qobject_cast<MultiLineTextBox *>(box))
+        multi->setMaxLength(width);
+    else if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+        combo->lineEdit()->setMaxLength(width);
+    else if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->setMaxLength(width);
 }
 
 void fillList(QComboBox *box, const QStringList &entries)

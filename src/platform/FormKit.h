@@ -34,6 +34,11 @@ void onFocusLeave(QWidget *box, std::function<void()> check);
 // it would then reach the box it names, the box gives up room from its left side.
 void makeRoomForCaption(QLabel *caption, QWidget *box = nullptr);
 
+// The box stops at the width of the text column it edits (db::textWidth): a line box, a
+// drop-down list that takes typed text, or a several-line box. A column without a width
+// leaves the box as it is.
+void limitToColumn(QWidget *box, const char *table, const char *column);
+
 // Fills the list anew with no entry chosen and no text, raising no change events.
 void fillList(QComboBox *box, const QStringList &entries);
 

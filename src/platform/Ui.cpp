@@ -1,6 +1,7 @@
 #include "platform/Ui.h"
 #include "platform/MessageBox.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 
 #include <exception>
 
@@ -9,6 +10,8 @@ bool guarded(const std::function<void()> &body)
     try {
         body();
         return true;
+    } catch (const db::TextTooLong &e) {
+        Msg::warn(e.message(), QStringLiteral("Text Too Long"));
     } catch (const db::Error &e) {
         Msg::error(e.message());
     } catch (const std::exception &e) {

@@ -14,13 +14,18 @@
 
 namespace {
 
-QLineEdit *box(QWidget *frame, const char *name, const char *caption, int x, int y, int labelWidth, int width, int limit)
+// A box of a text column stops at the column's width; the number boxes take 50 characters.
+QLineEdit *box(QWidget *frame, const char *name, const char *caption, int x, int y, int labelWidth, int width,
+               const char *column)
 {
     const QByteArray labelName = "lbl" + QByteArray(name).mid(3);
     auto *l = placeControl<QLabel>(frame, labelName.constData(), x, y + 30, labelWidth, 255);
     l->setText(QString::fromUtf8(caption));
     auto *b = placeControl<QLineEdit>(frame, name, x + labelWidth + 60, y, width, 285);
-    b->setMaxLength(limit);
+    if (column)
+        limitToColumn(b, "Company", column);
+    else
+        b->setMaxLength(50);
     l->setBuddy(b);
     return b;
 }
@@ -37,50 +42,52 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     QWidget *f = fraCompanyInfo;
     constexpr int step = 390;
     int y = 300;
-    txtCompany = box(f, "txtCompany", "Company", 120, y, 975, 2460, 50);
-    txtAddress1 = box(f, "txtAddress1", "Address1", 120, y += step, 975, 2460, 50);
-    txtAddress2 = box(f, "txtAddress2", "Address2", 120, y += step, 975, 2460, 50);
-    txtCity = box(f, "txtCity", "City", 120, y += step, 975, 2460, 50);
+    txtCompany = box(f, "txtCompany", "Company", 120, y, 975, 2460, "Name");
+    txtAddress1 = box(f, "txtAddress1", "Address1", 120, y += step, 975, 2460, "Address1");
+    txtAddress2 = box(f, "txtAddress2", "Address2", 120, y += step, 975, 2460, "Address2");
+    txtCity = box(f, "txtCity", "City", 120, y += step, 975, 2460, "City");
     y += step;
     auto *lblState = placeControl<QLabel>(f, "lblState", 120, y + 30, 975, 255);
     lblState->setText(QStringLiteral("State"));
     cmbState = placeControl<QComboBox>(f, "cmbState", 1155, y, 1455, 315);
     lblState->setBuddy(cmbState);
-    txtZip = box(f, "txtZip", "Zip", 120, y += step, 975, 2460, 50);
+    txtZip = box(f, "txtZip", "Zip", 120, y += step, 975, 2460, "Zip");
 
     y = 300;
-    txtPhone = box(f, "txtPhone", "Phone", 3840, y, 915, 2700, 32767);
-    txtFax = box(f, "txtFax", "Fax", 3840, y += step, 915, 2700, 32767);
+    txtPhone = box(f, "txtPhone", "Phone", 3840, y, 915, 2700, "Phone");
+    txtFax = box(f, "txtFax", "Fax", 3840, y += step, 915, 2700, "Fax");
     for (QLineEdit *masked : {txtPhone, txtFax})
         masked->setInputMask(QStringLiteral("(000) 000-0000;_"));
-    txtEmail = box(f, "txtEmail", "Email", 3840, y += step, 915, 2700, 50);
-    txtWebsite = box(f, "txtWebsite", "Website", 3840, y += step, 915, 2700, 50);
-    txtTaxID = box(f, "txtTaxID", "Tax ID", 3840, y += step, 915, 2700, 50);
+    txtEmail = box(f, "txtEmail", "Email", 3840, y += step, 915, 2700, "Email");
+    txtWebsite = box(f, "txtWebsite", "Website", 3840, y += step, 915, 2700, "Website");
+    txtTaxID = box(f, "txtTaxID", "Tax ID", 3840, y += step, 915, 2700, "TaxID");
 
     fraSetup = placeControl<QGroupBox>(this, "fraSetup", 120, 2940, 7560, 3300);
     fraSetup->setTitle(QStringLiteral("Setup"));
     f = fraSetup;
     constexpr int row = 360;
     y = 300;
-    txtImageDirectory = box(f, "txtImageDirectory", "Image Directory", 120, y, 1575, 1350, 250);
-    txtLogo = box(f, "txtLogo", "Logo", 120, y += row, 1575, 1350, 50);
+    txtImageDirectory = box(f, "txtImageDirectory", "Image Directory", 120, y, 1575, 1350, "ImageDirectory");
+    // The save adds the closing separator, which the column leaves room for.
+    txtImageDirectory->setMaxLength(txtImageDirectory->maxLength() - 1);
+    txtLogo = box(f, "txtLogo", "Logo", 120, y += row, 1575, 1350, "Logo");
     txtLogo->hide();
     if (QWidget *l = f->findChild<QLabel *>(QStringLiteral("lblLogo")))
         l->hide();
-    txtKeyPressDelay = box(f, "txtKeyPressDelay", "Keypress Delay", 120, y += row, 1575, 600, 50);
+    txtKeyPressDelay = box(f, "txtKeyPressDelay", "Keypress Delay", 120, y += row, 1575, 600, nullptr);
     auto *seconds = placeControl<QLabel>(f, "lblSeconds", 2370, y + 30, 900, 255);
     seconds->setText(QStringLiteral("(Seconds)"));
-    txtEmailNotification = box(f, "txtEmailNotification", "Email Notification", 120, y += row, 1575, 1350, 250);
+    txtEmailNotification = box(f, "txtEmailNotification", "Email Notification", 120, y += row, 1575, 1350, "ReqEmailAddress");
 
     y = 300;
-    txtSalesOrderFooter = box(f, "txtSalesOrderFooter", "Sales Order Footer", 3300, y, 2340, 1740, 250);
-    txtInvoiceFooter = box(f, "txtInvoiceFooter", "Invoice Footer", 3300, y += row, 2340, 1740, 250);
-    txtPackingSlipFooter = box(f, "txtPackingSlipFooter", "Packing Slip Footer", 3300, y += row, 2340, 1740, 250);
-    txtAcknowledgementFooter = box(f, "txtAcknowledgementFooter", "Acknowledgement Footer", 3300, y += row, 2340, 1740, 250);
-    txtSalesOrderPrintQty = box(f, "txtSalesOrderPrintQty", "Sales Order Print Qty", 3300, y += row, 2340, 735, 50);
-    txtInvoicePrintQty = box(f, "txtInvoicePrintQty", "Invoice Print Qty", 3300, y += row, 2340, 735, 50);
-    txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3300, y += row, 2340, 735, 50);
-    txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3300, y += row, 2340, 735, 50);
+    txtSalesOrderFooter = box(f, "txtSalesOrderFooter", "Sales Order Footer", 3300, y, 2340, 1740, "SalesOrderFooter");
+    txtInvoiceFooter = box(f, "txtInvoiceFooter", "Invoice Footer", 3300, y += row, 2340, 1740, "InvoiceFooter");
+    txtPackingSlipFooter = box(f, "txtPackingSlipFooter", "Packing Slip Footer", 3300, y += row, 2340, 1740, "PackingSlipFooter");
+    txtAcknowledgementFooter = box(f, "txtAcknowledgementFooter", "Acknowledgement Footer", 3300, y += row, 2340, 1740, "AcknowledgementFooter");
+    txtSalesOrderPrintQty = box(f, "txtSalesOrderPrintQty", "Sales Order Print Qty", 3300, y += row, 2340, 735, nullptr);
+    txtInvoicePrintQty = box(f, "txtInvoicePrintQty", "Invoice Print Qty", 3300, y += row, 2340, 735, nullptr);
+    txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3300, y += row, 2340, 735, nullptr);
+    txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3300, y += row, 2340, 735, nullptr);
 
     btnSave = placeControl<QPushButton>(this, "btnSave", 4800, 6390, 1455, 375);
     btnSave->setText(QStringLiteral("Save And Close"));

@@ -1,5 +1,6 @@
 #include "shell/frmFirstAdmin.h"
 #include "shell/core/MainMod.h"
+#include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
@@ -18,10 +19,10 @@ frmFirstAdmin::frmFirstAdmin(QWidget *parent) : QDialog(parent)
     auto *intro = new QLabel(QStringLiteral("No user can log in yet. Enter the first administrator."), this);
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(50);
+    limitToColumn(txtName, "User", "Name");
     txtUsername = new QLineEdit(this);
     txtUsername->setObjectName(QStringLiteral("txtUsername"));
-    txtUsername->setMaxLength(50);
+    limitToColumn(txtUsername, "User", "Username");
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);

@@ -171,6 +171,22 @@ private slots:
         }
     }
 
+    void longNameStopsAtTheColumnWidth()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        QTest::keyClicks(w->cmbName, QString(300, QLatin1Char('n')));
+        leave(w->cmbName);
+        QCOMPARE(w->cmbName->currentText().size(), 50);
+        w->cmbType->setCurrentIndex(w->cmbType->findText(QStringLiteral("User")));
+        w->cmbState->setCurrentIndex(w->cmbState->findText(QStringLiteral("NY")));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Name FROM \"User\" WHERE Type = 'User'")).toString(),
+                 QString(50, QLatin1Char('n')));
+    }
+
     void newUserAndTypeRule_data()
     {
         QTest::addColumn<QString>("type");

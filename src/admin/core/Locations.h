@@ -17,7 +17,7 @@ QStringList names();
 std::optional<LocationRecord> find(const QString &name);
 // Adds the location under the name exactly as typed, or updates the stored location of
 // that name (its name kept). Only non-empty values are written, so an empty value keeps
-// what is stored. Throws db::Error.
+// what is stored. Throws db::Error or db::TextTooLong.
 void save(const LocationRecord &location);
 
 } // namespace Locations

@@ -1,5 +1,6 @@
 #include "admin/core/ReferenceLists.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 
 namespace ReferenceLists {
 
@@ -43,6 +44,8 @@ bool add(List list, const QString &name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || contains(list, trimmed))
         return false;
+    const ListTable t = tableOf(list);
+    db::checkWidth(t.table, t.column, trimmed);
     db::exec(sql(list, "INSERT INTO %1 (%2) VALUES (?)"), {trimmed});
     return true;
 }

@@ -20,7 +20,7 @@ QStringList names(List list);
 // True when a stored name equals the text in any letter case.
 bool contains(List list, const QString &name);
 // Stores the name without its leading and trailing blanks unless it is already stored
-// (in any letter case). True when a row was added. Throws db::Error.
+// (in any letter case). True when a row was added. Throws db::Error or db::TextTooLong.
 bool add(List list, const QString &name);
 // Deletes every row whose name equals the text (blanks around it ignored) in any letter
 // case; returns how many. Throws db::Error.

@@ -1,5 +1,6 @@
 #include "admin/core/Terms.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/core/Format.h"
 
 namespace Terms {
@@ -42,6 +43,8 @@ std::optional<TermView> find(const QString &name)
 void save(const TermInput &term)
 {
     const QString key = term.Name.trimmed();
+    db::checkWidth(QStringLiteral("Term"), QStringLiteral("Name"), key);
+    db::checkWidth(QStringLiteral("Term"), QStringLiteral("Description"), term.Description);
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
     if (!id.isValid()) {
         db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),

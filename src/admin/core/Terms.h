@@ -30,7 +30,7 @@ QStringList names();
 // The term of that name (blanks around the text ignored, any letter case).
 std::optional<TermView> find(const QString &name);
 // Adds the term under the trimmed name, or updates the stored term of that name (whose
-// name is kept). Throws db::Error.
+// name is kept). Throws db::Error, or db::TextTooLong for a text longer than its column.
 void save(const TermInput &term);
 
 } // namespace Terms

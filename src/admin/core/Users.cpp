@@ -1,6 +1,7 @@
 #include "admin/core/Users.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -181,6 +182,7 @@ std::optional<int> printQuantity(const QString &text)
 qint64 save(const Save &s)
 {
     const QString table = userTable();
+    db::checkWidth(QStringLiteral("User"), QStringLiteral("Name"), s.name);
     db::Transaction tx;
 
     qint64 id = 0;

@@ -62,7 +62,8 @@ struct Save {
 };
 
 // Adds or updates the user named save.name with its permissions and web customers in one
-// transaction; returns the user's number. Throws db::Error.
+// transaction; returns the user's number. Throws db::Error, or db::TextTooLong for a text
+// longer than its column (nothing is written then).
 qint64 save(const Save &s);
 
 // A print quantity box's text as a count: a number that fits, or nothing.

@@ -1,0 +1,178 @@
+// Text column widths: the boxes of the windows stop at their column's width, and a save
+// refuses a longer text that reaches it another way, writing nothing.
+#include "Fixture.h"
+
+#include "admin/core/Locations.h"
+#include "admin/core/ReferenceLists.h"
+#include "admin/core/Terms.h"
+#include "admin/core/Users.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "inventory/core/Items.h"
+#include "shell/MDI.h"
+#include "shell/core/Company.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+class tst_textwidths : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+
+    static int count(const char *table)
+    {
+        return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::ident(QLatin1String(table)))).toInt();
+    }
+    static QString boxText(QWidget *box)
+    {
+        if (auto *l = qobject_cast<QLineEdit *>(box))
+            return l->text();
+        if (auto *c = qobject_cast<QComboBox *>(box))
+            return c->currentText();
+        if (auto *p = qobject_cast<QPlainTextEdit *>(box))
+            return p->toPlainText();
+        return {};
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init() { m_db = std::make_unique<fx::TestDb>(); }
+    void cleanup()
+    {
+        m_db.reset();
+        QApplication::processEvents();
+    }
+
+    // One text of each save at its column's width is stored whole; one character more is
+    // refused before anything is written.
+    void savesRefuseLongerText_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("width");
+        QTest::newRow("user name") << "user name" << "User" << 50;
+        QTest::newRow("user address") << "user address" << "User" << 50;
+        QTest::newRow("location city") << "location city" << "Location" << 50;
+        QTest::newRow("company footer") << "company footer" << "Company" << 250;
+        QTest::newRow("category") << "category" << "Category" << 50;
+        QTest::newRow("term description") << "term description" << "Term" << 255;
+        QTest::newRow("item bin location") << "item bin location" << "Item" << 100;
+    }
+    void savesRefuseLongerText()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, table);
+        QFETCH(int, width);
+        const auto run = [&](const QString &text) {
+            if (save == QLatin1String("user name") || save == QLatin1String("user address")) {
+                Users::Save s;
+                s.name = save == QLatin1String("user name") ? text : QStringLiteral("Dana");
+                s.address1 = save == QLatin1String("user address") ? text : QString();
+                s.state = QStringLiteral("NY");
+                s.type = QStringLiteral("User");
+                s.webPermission = QStringLiteral("None");
+                Users::save(s);
+            } else if (save == QLatin1String("location city")) {
+                Locations::save({QStringLiteral("Main %1").arg(text.size()), {}, {}, {}, text, {}, {}});
+            } else if (save == QLatin1String("company footer")) {
+                Company::CompanyTexts c;
+                c.Name = QStringLiteral("Firm");
+                c.State = QStringLiteral("NY");
+                c.KeyPressDelay = QStringLiteral("1");
+                c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = c.PickTicketPrintQty = QStringLiteral("1");
+                c.InvoiceFooter = text;
+                Company::save(c);
+            } else if (save == QLatin1String("category")) {
+                ReferenceLists::add(ReferenceLists::List::Category, text);
+            } else if (save == QLatin1String("term description")) {
+                Terms::TermInput t;
+                t.Name = QStringLiteral("Net %1").arg(text.size());
+                t.Description = text;
+                t.DueDays = 30;
+                Terms::save(t);
+            } else if (save == QLatin1String("item bin location")) {
+                Items::ItemFields f;
+                f.name = QStringLiteral("Widget %1").arg(text.size());
+                f.category = QStringLiteral("Parts");
+                f.vendor = QStringLiteral("Acme");
+                f.binLocation = text;
+                Items::save(f);
+            }
+        };
+        run(QString(width, QLatin1Char('a')));
+        const int stored = count(qPrintable(table));
+        QVERIFY(stored > 0);
+
+        bool refused = false;
+        try {
+            run(QString(width + 1, QLatin1Char('b')));
+        } catch (const db::TextTooLong &e) {
+            refused = true;
+            QVERIFY2(e.message().contains(QString::number(width)), qPrintable(e.message()));
+        }
+        QVERIFY(refused);
+        QCOMPARE(count(qPrintable(table)), stored);
+        // The text of the first save stands as it was.
+        if (save == QLatin1String("company footer"))
+            QCOMPARE(db::scalar(QStringLiteral("SELECT InvoiceFooter FROM Company")).toString().size(), width);
+        if (save == QLatin1String("user address"))
+            QCOMPARE(db::scalar(QStringLiteral("SELECT Address1 FROM \"User\" WHERE Name = 'Dana'")).toString().size(), width);
+    }
+
+    // Typing more than a column takes into its box leaves the box at the column's width.
+    void boxesStopAtTheColumnWidth_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("width");
+        const auto row = [](const char *command, const char *window, const char *box, int width) {
+            QTest::addRow("%s %s", window, box) << command << window << box << width;
+        };
+        row("UserEntry", "frmUserEntry", "cmbName", 50);
+        row("UserEntry", "frmUserEntry", "txtUsername", 50);
+        row("UserEntry", "frmUserEntry", "txtAddress1", 50);
+        row("UserEntry", "frmUserEntry", "txtZip", 50);
+        row("UserEntry", "frmUserEntry", "txtEmail", 50);
+        row("CompanyInfo", "frmCompanyInfo", "txtCompany", 50);
+        row("CompanyInfo", "frmCompanyInfo", "txtTaxID", 50);
+        row("CompanyInfo", "frmCompanyInfo", "txtImageDirectory", 250);
+        row("CompanyInfo", "frmCompanyInfo", "txtAcknowledgementFooter", 250);
+        row("CompanyInfo", "frmCompanyInfo", "txtEmailNotification", 250);
+        row("LocationEntry", "frmLocationEntry", "cmbName", 50);
+        row("LocationEntry", "frmLocationEntry", "txtCity", 50);
+        row("LocationEntry", "frmLocationEntry", "txtDescription", 255);
+        row("TermsEntry", "frmTermsEntry", "cmbName", 50);
+        row("TermsEntry", "frmTermsEntry", "txtDescription", 255);
+        row("CategoryEntry", "frmCategoryEntry", "cmbCategory", 50);
+        row("ZoneEntry", "frmZoneEntry", "cmbName", 50);
+        row("ItemEntry", "frmItemEntry", "txtItem", 50);
+        row("ItemEntry", "frmItemEntry", "txtVendorPart", 50);
+        row("ItemEntry", "frmItemEntry", "txtDepth", 50);
+        row("ItemEntry", "frmItemEntry", "txtDescription", 255);
+        row("ItemEntry", "frmItemEntry", "txtBinLocation", 100);
+        row("AdjustInventory", "frmInventoryAdjustment", "txtAdjDesc", 255);
+    }
+    void boxesStopAtTheColumnWidth()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(int, width);
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        m_db->mdi()->runCommand(command);
+        QWidget *w = m_db->mdi()->findWindow(window);
+        QVERIFY(w);
+        QWidget *b = fx::find<QWidget>(w, box);
+        QVERIFY(b);
+        QTest::keyClicks(b, QString(width + 5, QLatin1Char('x')));
+        QCOMPARE(boxText(b), QString(width, QLatin1Char('x')));
+        QVERIFY(msgs.seen().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_textwidths)
+#include "tst_textwidths.moc"
