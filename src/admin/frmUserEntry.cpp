@@ -44,16 +44,6 @@ QComboBox *dropDownList(QWidget *parent, const char *name, int x, int y, int w)
     return c;
 }
 
-// A masked box into which nothing was typed reads as empty.
-QString maskedText(const QLineEdit *box)
-{
-    const QString t = box->text();
-    for (QChar c : t)
-        if (c.isDigit())
-            return t;
-    return {};
-}
-
 QString optionalCount(const std::optional<int> &n)
 {
     return n ? QString::number(*n) : QString();
@@ -87,11 +77,11 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     txtPassword->setMaxLength(50);
     txtPassword->setEchoMode(QLineEdit::Password);
     Label4 = label(this, "Label4", QStringLiteral("Phone"), 120, 1230, 1035);
-    txtPhone = textBox(this, "txtPhone", 1230, 1200, 2295);
-    txtPhone->setInputMask(QStringLiteral("(000) 000-0000"));
+    txtPhone = placeControl<PhoneEdit>(this, "txtPhone", 1230, 1200, 2295, 285);
+    limitToColumn(txtPhone, "User", "Phone");
     Label5 = label(this, "Label5", QStringLiteral("Fax"), 120, 1590, 1035);
-    txtFax = textBox(this, "txtFax", 1230, 1560, 2295);
-    txtFax->setInputMask(QStringLiteral("(000) 000-0000"));
+    txtFax = placeControl<PhoneEdit>(this, "txtFax", 1230, 1560, 2295, 285);
+    limitToColumn(txtFax, "User", "Fax");
     Label6 = label(this, "Label6", QStringLiteral("Type"), 120, 1950, 1035);
     cmbType = dropDownList(this, "cmbType", 1230, 1920, 2295);
     Label7 = label(this, "Label7", QStringLiteral("Territory"), 120, 2310, 1035);
@@ -276,7 +266,9 @@ void frmUserEntry::ClearForm()
     cmbState->setCurrentIndex(-1);
     cmbTerritory->setEnabled(false);
     setListBackground(cmbTerritory, false);
-    for (QLineEdit *box : {txtAddress1, txtAddress2, txtCity, txtZip, txtPhone, txtFax, txtEmail, txtUsername, txtPassword,
+    txtPhone->setText(QString());
+    txtFax->setText(QString());
+    for (QLineEdit *box : {txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtUsername, txtPassword,
                            txtUserID, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
         box->clear();
     chkInactive->setChecked(false);
@@ -505,6 +497,19 @@ QString frmUserEntry::webPermissionValue() const
 
 void frmUserEntry::btnSave_Click()
 {
+    // The own record is shown only to change the password: nothing else is written, so
+    // what the boxes could not show as stored stays as it was.
+    if (m_ownPasswordMode) {
+        const QString password = txtPassword->text();
+        HourglassGuard wait;
+        if (!guarded([&] {
+                if (!password.isEmpty())
+                    Users::setPassword(MainMod::CurrentUser.ID, password);
+            }))
+            return;
+        closeForm();
+        return;
+    }
     if (cmbName->currentText().isEmpty() || cmbState->currentText().isEmpty() || cmbType->currentText().isEmpty()) {
         Msg::show(QStringLiteral("Name, State, and Type are Required."), QStringLiteral("Required Fields"));
         return;
@@ -516,8 +521,8 @@ void frmUserEntry::btnSave_Click()
     s.city = txtCity->text();
     s.state = cmbState->currentText();
     s.zip = txtZip->text();
-    s.phone = maskedText(txtPhone);
-    s.fax = maskedText(txtFax);
+    s.phone = txtPhone->number();
+    s.fax = txtFax->number();
     s.email = txtEmail->text();
     s.inactive = chkInactive->isChecked();
     s.type = cmbType->currentText();

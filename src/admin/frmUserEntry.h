@@ -3,6 +3,7 @@
 // desktop permissions, web access and the customers a web user may see.
 
 #include "platform/ChildForm.h"
+#include "platform/PhoneEdit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,8 +26,8 @@ public:
     QComboBox *cmbName;
     QLineEdit *txtUsername;
     QLineEdit *txtPassword;
-    QLineEdit *txtPhone;
-    QLineEdit *txtFax;
+    PhoneEdit *txtPhone;
+    PhoneEdit *txtFax;
     QComboBox *cmbType;
     QComboBox *cmbTerritory;
     QCheckBox *chkInactive;

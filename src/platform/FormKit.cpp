@@ -1,6 +1,7 @@
 #include "platform/FormKit.h"
 #include "platform/ChildForm.h"
 #include "db/Schema.h"
+#include "platform/PhoneEdit.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -160,7 +161,9 @@ void limitToColumn(QWidget *box, const char *table, const char *column)
     const int width = db::textWidth(QLatin1String(table), QLatin1String(column));
     if (width <= 0)
         return;
-    if (auto *multi = qobject_cast<MultiLineTextBox *>(box))
+    if (auto *phone = qobject_cast<PhoneEdit *>(box))
+        phone->setWidth(width);
+    else if (auto *multi = qobject_cast<MultiLineTextBox *>(box))
         multi->setMaxLength(width);
     else if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
         combo->lineEdit()->setMaxLength(width);

@@ -15,13 +15,13 @@
 namespace {
 
 // A box of a text column stops at the column's width; the number boxes take 50 characters.
-QLineEdit *box(QWidget *frame, const char *name, const char *caption, int x, int y, int labelWidth, int width,
-               const char *column)
+template <class Box = QLineEdit>
+Box *box(QWidget *frame, const char *name, const char *caption, int x, int y, int labelWidth, int width, const char *column)
 {
     const QByteArray labelName = "lbl" + QByteArray(name).mid(3);
     auto *l = placeControl<QLabel>(frame, labelName.constData(), x, y + 30, labelWidth, 255);
     l->setText(QString::fromUtf8(caption));
-    auto *b = placeControl<QLineEdit>(frame, name, x + labelWidth + 60, y, width, 285);
+    auto *b = placeControl<Box>(frame, name, x + labelWidth + 60, y, width, 285);
     if (column)
         limitToColumn(b, "Company", column);
     else
@@ -54,10 +54,8 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     txtZip = box(f, "txtZip", "Zip", 120, y += step, 975, 2460, "Zip");
 
     y = 300;
-    txtPhone = box(f, "txtPhone", "Phone", 3840, y, 915, 2700, "Phone");
-    txtFax = box(f, "txtFax", "Fax", 3840, y += step, 915, 2700, "Fax");
-    for (QLineEdit *masked : {txtPhone, txtFax})
-        masked->setInputMask(QStringLiteral("(000) 000-0000;_"));
+    txtPhone = box<PhoneEdit>(f, "txtPhone", "Phone", 3840, y, 915, 2700, "Phone");
+    txtFax = box<PhoneEdit>(f, "txtFax", "Fax", 3840, y += step, 915, 2700, "Fax");
     txtEmail = box(f, "txtEmail", "Email", 3840, y += step, 915, 2700, "Email");
     txtWebsite = box(f, "txtWebsite", "Website", 3840, y += step, 915, 2700, "Website");
     txtTaxID = box(f, "txtTaxID", "Tax ID", 3840, y += step, 915, 2700, "TaxID");
@@ -134,7 +132,9 @@ void frmCompanyInfo::FillForm()
 {
     const std::optional<Company::CompanyTexts> c = Company::load();
     if (!c) {
-        for (QLineEdit *b : {txtCompany, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone, txtFax, txtEmail, txtWebsite,
+        txtPhone->setText(QString());
+        txtFax->setText(QString());
+        for (QLineEdit *b : {txtCompany, txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtWebsite,
                              txtTaxID, txtLogo, txtEmailNotification})
             b->clear();
         cmbState->setCurrentIndex(-1);
@@ -175,14 +175,6 @@ bool frmCompanyInfo::checkNumberBox(QLineEdit *n)
     return false;
 }
 
-QString frmCompanyInfo::maskedText(const QLineEdit *b)
-{
-    for (QChar c : b->text())
-        if (c.isDigit())
-            return b->displayText();
-    return {};
-}
-
 void frmCompanyInfo::btnSave_Click()
 {
     guarded([this] {
@@ -216,8 +208,8 @@ void frmCompanyInfo::btnSave_Click()
         c.City = txtCity->text();
         c.State = cmbState->currentText();
         c.Zip = txtZip->text();
-        c.Phone = maskedText(txtPhone);
-        c.Fax = maskedText(txtFax);
+        c.Phone = txtPhone->number();
+        c.Fax = txtFax->number();
         c.Email = txtEmail->text();
         c.Website = txtWebsite->text();
         c.TaxID = txtTaxID->text();

@@ -2,6 +2,7 @@
 // Setup: the firm's own data and the program-wide print and input settings.
 
 #include "platform/ChildForm.h"
+#include "platform/PhoneEdit.h"
 
 class QComboBox;
 class QGroupBox;
@@ -22,8 +23,8 @@ public:
     QLineEdit *txtCity;
     QComboBox *cmbState;
     QLineEdit *txtZip;
-    QLineEdit *txtPhone;
-    QLineEdit *txtFax;
+    PhoneEdit *txtPhone;
+    PhoneEdit *txtFax;
     QLineEdit *txtEmail;
     QLineEdit *txtWebsite;
     QLineEdit *txtTaxID;
@@ -56,8 +57,6 @@ private:
     void FillForm();
     // The check of a number box that loses the focus; false when it refused.
     bool checkNumberBox(QLineEdit *box);
-    // A masked box with no digit typed gives an empty text.
-    static QString maskedText(const QLineEdit *box);
 
     bool m_closing = false;
 };

@@ -457,6 +457,63 @@ private slots:
         QVERIFY(w->cmbName->currentText().isEmpty());
     }
 
+    // A number the mask cannot show is saved back as stored, in either mode.
+    void unchangedSaveKeepsPhoneAndFax_data()
+    {
+        QTest::addColumn<bool>("ownPassword");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("fax");
+        for (bool own : {false, true}) {
+            const char *mode = own ? "own password" : "editor";
+            QTest::addRow("%s, dashes and spaces", mode) << own << "555-123-4567" << "+1 555 987 6543";
+            QTest::addRow("%s, as the mask shows", mode) << own << "(555) 123-4567" << "(555) 987-6543";
+            QTest::addRow("%s, partly typed", mode) << own << "(555) ___-1234" << "ext. 12";
+        }
+    }
+    void unchangedSaveKeepsPhoneAndFax()
+    {
+        QFETCH(bool, ownPassword);
+        QFETCH(QString, phone);
+        QFETCH(QString, fax);
+        const int me = fx::loginAs(ownPassword ? QStringLiteral("User") : QStringLiteral("Admin"), {}, QStringLiteral("joe"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'NY', Phone = ?, Fax = ? WHERE ID = ?"), {phone, fax, me});
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        QCOMPARE(w->ownPasswordMode(), ownPassword);
+        if (!ownPassword)
+            typeName(w, QStringLiteral("joe"));
+        QCOMPARE(w->txtPhone->displayText(), phone);
+        QCOMPARE(w->txtFax->displayText(), fax);
+        w->txtPassword->setText(QStringLiteral("Mine2"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QVERIFY(!isOpen());
+        QCOMPARE(column(me, "Phone").toString(), phone);
+        QCOMPARE(column(me, "Fax").toString(), fax);
+        QVERIFY(MainMod::Authenticate(QStringLiteral("joe"), QStringLiteral("Mine2")));
+    }
+
+    // The own-password mode writes the password alone: a stored row that the full editor
+    // would refuse (no state) or rewrite (a text the boxes cannot hold) stays as it was.
+    void ownPasswordModeWritesOnlyThePassword()
+    {
+        const int me = fx::loginAs(QStringLiteral("User"), {}, QStringLiteral("joe"));
+        const QString longCity(70, QLatin1Char('c'));
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = NULL, City = ?, SalesOrderPrintQty = 3 WHERE ID = ?"),
+                 {longCity, me});
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        QVERIFY(w->ownPasswordMode());
+        w->txtPassword->setText(QStringLiteral("Mine3"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QVERIFY(!isOpen());
+        QVERIFY(MainMod::Authenticate(QStringLiteral("joe"), QStringLiteral("Mine3")));
+        QCOMPARE(column(me, "City").toString(), longCity);
+        QVERIFY(column(me, "State").isNull());
+        QCOMPARE(column(me, "SalesOrderPrintQty").toInt(), 3);
+    }
+
     void failedPermissionCheckOpensOnlyOwnPassword()
     {
         fx::loginAs(QStringLiteral("User"), {QStringLiteral("User Entry")}, QStringLiteral("joe"));

@@ -260,6 +260,56 @@ private slots:
         QVERIFY(db::scalar(QStringLiteral("SELECT City FROM Company WHERE Name = 'Second'")).isNull());
     }
 
+    // A number the mask cannot show is saved back as stored unless its box is edited.
+    void unchangedSaveKeepsPhoneAndFax_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("fax");
+        QTest::newRow("dashes and spaces") << "555-123-4567" << "+1 555 987 6543";
+        QTest::newRow("as the mask shows") << "(555) 123-4567" << "(555) 987-6543";
+        QTest::newRow("partly typed") << "(555) ___-1234" << "";
+    }
+    void unchangedSaveKeepsPhoneAndFax()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, fax);
+        db::exec(QStringLiteral("INSERT INTO Company (Name, State, Phone, Fax, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "
+                                "PackingSlipPrintQty, PickTicketPrintQty) VALUES ('Firm', 'NY', ?, ?, 1, 1, 1, 1, 1)"),
+                 {phone, fax});
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmCompanyInfo *w = open();
+        QCOMPARE(w->txtPhone->displayText(), phone);
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        const QSqlRecord r = company();
+        QCOMPARE(r.value(QStringLiteral("Phone")).toString(), phone);
+        QCOMPARE(r.value(QStringLiteral("Fax")).toString(), fax);
+    }
+
+    void editedPhoneIsSavedAsTyped()
+    {
+        db::exec(QStringLiteral("INSERT INTO Company (Name, State, Phone, Fax, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "
+                                "PackingSlipPrintQty, PickTicketPrintQty) VALUES ('Firm', 'NY', '555-123-4567', "
+                                "'+1 555 987 6543', 1, 1, 1, 1, 1)"));
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        frmCompanyInfo *w = open();
+        // Emptying the box brings the mask back for the number typed next.
+        w->txtPhone->selectAll();
+        QTest::keyClick(w->txtPhone, Qt::Key_Backspace);
+        QTest::keyClicks(w->txtPhone, QStringLiteral("2125550100"));
+        QCOMPARE(w->txtPhone->text(), QStringLiteral("(212) 555-0100"));
+        // An edit of the stored text itself is kept as edited.
+        w->txtFax->end(false);
+        QTest::keyClicks(w->txtFax, QStringLiteral(" x2"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        const QSqlRecord r = company();
+        QCOMPARE(r.value(QStringLiteral("Phone")).toString(), QStringLiteral("(212) 555-0100"));
+        QCOMPARE(r.value(QStringLiteral("Fax")).toString(), QStringLiteral("+1 555 987 6543 x2"));
+    }
+
     void saveWhileLoggedInKeepsTheUsersOwnCounts()
     {
         db::exec(QStringLiteral("INSERT INTO Company (Name, State, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "

@@ -179,6 +179,11 @@ std::optional<int> printQuantity(const QString &text)
     return int(n);
 }
 
+void setPassword(qint64 userId, const QString &password)
+{
+    db::exec(QStringLiteral("UPDATE %1 SET Password = ? WHERE ID = ?").arg(userTable()), {Passwords::hash(password), userId});
+}
+
 qint64 save(const Save &s)
 {
     const QString table = userTable();

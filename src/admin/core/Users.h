@@ -66,6 +66,9 @@ struct Save {
 // longer than its column (nothing is written then).
 qint64 save(const Save &s);
 
+// Stores a new password (hashed) for the user, and nothing else. Throws db::Error.
+void setPassword(qint64 userId, const QString &password);
+
 // A print quantity box's text as a count: a number that fits, or nothing.
 std::optional<int> printQuantity(const QString &text);
 
