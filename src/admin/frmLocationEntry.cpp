@@ -111,13 +111,13 @@ void frmLocationEntry::LoadLocation()
         if (!l)
             return;
         txtDescription->setText(l->Description);
-        txtAddress1->setText(l->Address1);
-        txtAddress2->setText(l->Address2);
-        txtCity->setText(l->City);
-        txtZip->setText(l->Zip);
+        txtAddress1->setText(l->address.address1);
+        txtAddress2->setText(l->address.address2);
+        txtCity->setText(l->address.city);
+        txtZip->setText(l->address.zip);
         // A stored state missing from the list shows no state; a save then keeps it.
-        if (!l->State.isEmpty())
-            cmbState->setCurrentIndex(cmbState->findText(l->State, Qt::MatchFixedString));
+        if (!l->address.state.isEmpty())
+            cmbState->setCurrentIndex(cmbState->findText(l->address.state, Qt::MatchFixedString));
     });
 }
 
@@ -134,13 +134,13 @@ void frmLocationEntry::btnSave_Click()
             return;
         }
         Locations::LocationRecord l;
-        l.Name = cmbName->currentText();
+        l.address.name = cmbName->currentText();
         l.Description = txtDescription->text();
-        l.Address1 = txtAddress1->text();
-        l.Address2 = txtAddress2->text();
-        l.City = txtCity->text();
-        l.State = cmbState->currentIndex() >= 0 ? cmbState->currentText() : QString();
-        l.Zip = txtZip->text();
+        l.address.address1 = txtAddress1->text();
+        l.address.address2 = txtAddress2->text();
+        l.address.city = txtCity->text();
+        l.address.state = cmbState->currentIndex() >= 0 ? cmbState->currentText() : QString();
+        l.address.zip = txtZip->text();
         Locations::save(l);
         closeForm();
     });

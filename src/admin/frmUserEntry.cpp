@@ -318,20 +318,20 @@ void frmUserEntry::LoadUser()
     txtUserID->setText(QString::number(u.id));
     {
         const QSignalBlocker block(cmbName);
-        cmbName->setEditText(u.name);
+        cmbName->setEditText(u.address.name);
     }
     txtUsername->setText(u.username);
     // The stored password is never shown; an empty box keeps it.
     txtEmail->setText(u.email);
-    txtAddress1->setText(u.address1);
-    txtAddress2->setText(u.address2);
-    txtCity->setText(u.city);
-    txtZip->setText(u.zip);
-    txtPhone->setText(u.phone);
-    txtFax->setText(u.fax);
+    txtAddress1->setText(u.address.address1);
+    txtAddress2->setText(u.address.address2);
+    txtCity->setText(u.address.city);
+    txtZip->setText(u.address.zip);
+    txtPhone->setText(u.address.phone);
+    txtFax->setText(u.address.fax);
     selectText(cmbType, u.type);
     cmbType_Click();
-    selectText(cmbState, u.state);
+    selectText(cmbState, u.address.state);
     chkInactive->setChecked(u.inactive);
     if (!u.territory.isEmpty())
         selectText(cmbTerritory, u.territory);
@@ -358,7 +358,7 @@ void frmUserEntry::LoadUser()
     EnableWebCustomers();
     lstAllCustomers->addItems(Users::customersNotShown(u.id));
     lstUserCustomers->addItems(Users::webCustomers(u.id));
-    m_loadedName = u.name;
+    m_loadedName = u.address.name;
 }
 
 void frmUserEntry::setListBackground(QWidget *w, bool enabled)
@@ -515,14 +515,14 @@ void frmUserEntry::btnSave_Click()
         return;
     }
     Users::Save s;
-    s.name = cmbName->currentText();
-    s.address1 = txtAddress1->text();
-    s.address2 = txtAddress2->text();
-    s.city = txtCity->text();
-    s.state = cmbState->currentText();
-    s.zip = txtZip->text();
-    s.phone = txtPhone->number();
-    s.fax = txtFax->number();
+    s.address.name = cmbName->currentText();
+    s.address.address1 = txtAddress1->text();
+    s.address.address2 = txtAddress2->text();
+    s.address.city = txtCity->text();
+    s.address.state = cmbState->currentText();
+    s.address.zip = txtZip->text();
+    s.address.phone = txtPhone->number();
+    s.address.fax = txtFax->number();
     s.email = txtEmail->text();
     s.inactive = chkInactive->isChecked();
     s.type = cmbType->currentText();

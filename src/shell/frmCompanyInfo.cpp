@@ -140,14 +140,14 @@ void frmCompanyInfo::FillForm()
         cmbState->setCurrentIndex(-1);
         return;
     }
-    txtCompany->setText(c->Name);
-    txtAddress1->setText(c->Address1);
-    txtAddress2->setText(c->Address2);
-    txtCity->setText(c->City);
-    cmbState->setCurrentIndex(c->State.isEmpty() ? -1 : cmbState->findText(c->State, Qt::MatchFixedString));
-    txtZip->setText(c->Zip);
-    txtPhone->setText(c->Phone);
-    txtFax->setText(c->Fax);
+    txtCompany->setText(c->address.name);
+    txtAddress1->setText(c->address.address1);
+    txtAddress2->setText(c->address.address2);
+    txtCity->setText(c->address.city);
+    cmbState->setCurrentIndex(c->address.state.isEmpty() ? -1 : cmbState->findText(c->address.state, Qt::MatchFixedString));
+    txtZip->setText(c->address.zip);
+    txtPhone->setText(c->address.phone);
+    txtFax->setText(c->address.fax);
     txtEmail->setText(c->Email);
     txtWebsite->setText(c->Website);
     txtTaxID->setText(c->TaxID);
@@ -202,14 +202,14 @@ void frmCompanyInfo::btnSave_Click()
         }
 
         Company::CompanyTexts c;
-        c.Name = txtCompany->text();
-        c.Address1 = txtAddress1->text();
-        c.Address2 = txtAddress2->text();
-        c.City = txtCity->text();
-        c.State = cmbState->currentText();
-        c.Zip = txtZip->text();
-        c.Phone = txtPhone->number();
-        c.Fax = txtFax->number();
+        c.address.name = txtCompany->text();
+        c.address.address1 = txtAddress1->text();
+        c.address.address2 = txtAddress2->text();
+        c.address.city = txtCity->text();
+        c.address.state = cmbState->currentText();
+        c.address.zip = txtZip->text();
+        c.address.phone = txtPhone->number();
+        c.address.fax = txtFax->number();
         c.Email = txtEmail->text();
         c.Website = txtWebsite->text();
         c.TaxID = txtTaxID->text();

@@ -68,18 +68,21 @@ private slots:
         const auto run = [&](const QString &text) {
             if (save == QLatin1String("user name") || save == QLatin1String("user address")) {
                 Users::Save s;
-                s.name = save == QLatin1String("user name") ? text : QStringLiteral("Dana");
-                s.address1 = save == QLatin1String("user address") ? text : QString();
-                s.state = QStringLiteral("NY");
+                s.address.name = save == QLatin1String("user name") ? text : QStringLiteral("Dana");
+                s.address.address1 = save == QLatin1String("user address") ? text : QString();
+                s.address.state = QStringLiteral("NY");
                 s.type = QStringLiteral("User");
                 s.webPermission = QStringLiteral("None");
                 Users::save(s);
             } else if (save == QLatin1String("location city")) {
-                Locations::save({QStringLiteral("Main %1").arg(text.size()), {}, {}, {}, text, {}, {}});
+                Locations::LocationRecord l;
+                l.address.name = QStringLiteral("Main %1").arg(text.size());
+                l.address.city = text;
+                Locations::save(l);
             } else if (save == QLatin1String("company footer")) {
                 Company::CompanyTexts c;
-                c.Name = QStringLiteral("Firm");
-                c.State = QStringLiteral("NY");
+                c.address.name = QStringLiteral("Firm");
+                c.address.state = QStringLiteral("NY");
                 c.KeyPressDelay = QStringLiteral("1");
                 c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = c.PickTicketPrintQty = QStringLiteral("1");
                 c.InvoiceFooter = text;

@@ -7,6 +7,13 @@
 
 namespace Locations {
 
+namespace {
+db::AddressColumns addressColumns()
+{
+    return db::AddressColumns::plain().withoutPhoneAndFax();
+}
+} // namespace
+
 QStringList names()
 {
     return db::column(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
@@ -17,19 +24,14 @@ std::optional<LocationRecord> find(const QString &name)
     if (name.isEmpty())
         return std::nullopt;
     const QSqlRecord r = db::firstRow(
-        db::limitOne(QStringLiteral("SELECT Name, Description, Address1, Address2, City, State, Zip FROM Location "
-                                    "WHERE Name = ? ORDER BY ID")),
+        db::limitOne(QStringLiteral("SELECT Description, %1 FROM Location WHERE Name = ? ORDER BY ID")
+                         .arg(addressColumns().list().join(QStringLiteral(", ")))),
         {name});
     if (r.isEmpty())
         return std::nullopt;
     LocationRecord l;
-    l.Name = r.value(QStringLiteral("Name")).toString();
+    l.address = db::readAddress(r, addressColumns());
     l.Description = r.value(QStringLiteral("Description")).toString();
-    l.Address1 = r.value(QStringLiteral("Address1")).toString();
-    l.Address2 = r.value(QStringLiteral("Address2")).toString();
-    l.City = r.value(QStringLiteral("City")).toString();
-    l.State = r.value(QStringLiteral("State")).toString();
-    l.Zip = r.value(QStringLiteral("Zip")).toString();
     return l;
 }
 
@@ -37,20 +39,17 @@ void save(const LocationRecord &location)
 {
     db::ColumnValues v;
     v.setIfNotEmpty(QStringLiteral("Description"), location.Description);
-    v.setIfNotEmpty(QStringLiteral("Address1"), location.Address1);
-    v.setIfNotEmpty(QStringLiteral("Address2"), location.Address2);
-    v.setIfNotEmpty(QStringLiteral("City"), location.City);
-    v.setIfNotEmpty(QStringLiteral("State"), location.State);
-    v.setIfNotEmpty(QStringLiteral("Zip"), location.Zip);
+    // The name is the key: written once, when the row is added.
+    db::writeAddress(v, location.address, addressColumns().withoutName(), db::AddressWrite::NonEmpty);
 
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")),
-                                   {location.Name});
+                                   {location.address.name});
     if (id.isValid()) {
         v.update(QStringLiteral("Location"), QStringLiteral("ID"), id);
         return;
     }
     db::ColumnValues row;
-    row.set(QStringLiteral("Name"), location.Name);
+    row.set(QStringLiteral("Name"), location.address.name);
     for (int i = 0; i < v.columns().size(); ++i)
         row.set(v.columns().at(i), v.values().at(i));
     row.insert(QStringLiteral("Location"));

@@ -1,6 +1,8 @@
 #pragma once
 // Stock locations: the names, one location's values, and storing a location.
 
+#include "db/Address.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,8 +10,8 @@
 namespace Locations {
 
 struct LocationRecord {
-    QString Name;
-    QString Description, Address1, Address2, City, State, Zip;
+    db::Address address;   // its name is the location's name; a location keeps no phone or fax
+    QString Description;
 };
 
 QStringList names();

@@ -100,14 +100,7 @@ std::optional<Record> findByName(const QString &name)
         return std::nullopt;
     Record u;
     u.id = r.value(QStringLiteral("ID")).toLongLong();
-    u.name = text(r, "Name");
-    u.address1 = text(r, "Address1");
-    u.address2 = text(r, "Address2");
-    u.city = text(r, "City");
-    u.state = text(r, "State");
-    u.zip = text(r, "Zip");
-    u.phone = text(r, "Phone");
-    u.fax = text(r, "Fax");
+    u.address = db::readAddress(r);
     u.email = text(r, "Email");
     u.type = text(r, "Type");
     u.territory = text(r, "Territory");
@@ -187,28 +180,23 @@ void setPassword(qint64 userId, const QString &password)
 qint64 save(const Save &s)
 {
     const QString table = userTable();
-    db::checkWidth(QStringLiteral("User"), QStringLiteral("Name"), s.name);
+    db::checkWidth(QStringLiteral("User"), QStringLiteral("Name"), s.address.name);
     db::Transaction tx;
 
     qint64 id = 0;
     const QVariant found = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? ORDER BY ID").arg(table)),
-                                      {s.name});
+                                      {s.address.name});
     if (found.isValid()) {
         id = found.toLongLong();
     } else {
         QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, DateEntered) VALUES (?, ?)").arg(table),
-                               {s.name, isoDate(Clock::today())});
+                               {s.address.name, isoDate(Clock::today())});
         id = db::lastInsertId(q);
     }
 
     db::ColumnValues v;
-    v.setIfNotEmpty(QStringLiteral("Address1"), s.address1);
-    v.setIfNotEmpty(QStringLiteral("Address2"), s.address2);
-    v.setIfNotEmpty(QStringLiteral("City"), s.city);
-    v.setIfNotEmpty(QStringLiteral("State"), s.state);
-    v.setIfNotEmpty(QStringLiteral("Zip"), s.zip);
-    v.setIfNotEmpty(QStringLiteral("Phone"), s.phone);
-    v.setIfNotEmpty(QStringLiteral("Fax"), s.fax);
+    // A found row keeps its name as stored.
+    db::writeAddress(v, s.address, db::AddressColumns::plain().withoutName(), db::AddressWrite::NonEmpty);
     v.setIfNotEmpty(QStringLiteral("Email"), s.email);
     v.set(QStringLiteral("Inactive"), s.inactive ? 1 : 0);
     v.set(QStringLiteral("Type"), s.type);

@@ -2,6 +2,8 @@
 // The users, their desktop permissions and the customers their web access may see:
 // what the User Entry window reads and its save.
 
+#include "db/Address.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,8 @@ std::vector<Entry> allPermissions();
 // A stored user as the window shows it. The password is never read out.
 struct Record {
     qint64 id = 0;
-    QString name, address1, address2, city, state, zip, phone, fax, email;
+    db::Address address;   // its name is the user's name
+    QString email;
     QString type, territory, username, webPermission;
     bool inactive = false;
     std::optional<int> salesOrderPrintQty, invoicePrintQty, packingSlipPrintQty, pickTicketPrintQty;
@@ -49,8 +52,8 @@ bool usernameTaken(const QString &username, std::optional<qint64> exceptId);
 // What a save writes. Empty texts leave the stored value as it was (a new user's columns
 // stay empty); the password is stored hashed.
 struct Save {
-    QString name;
-    QString address1, address2, city, state, zip, phone, fax, email;
+    db::Address address;   // its name finds the row, and names a new one
+    QString email;
     bool inactive = false;
     QString type;
     QString territory;          // written only for type "Sales Rep"
@@ -61,7 +64,7 @@ struct Save {
     QStringList webCustomerNames;  // stored only for "WebSalesRep" and "WebCustomer"
 };
 
-// Adds or updates the user named save.name with its permissions and web customers in one
+// Adds or updates the user named save.address.name with its permissions and web customers in one
 // transaction; returns the user's number. Throws db::Error, or db::TextTooLong for a text
 // longer than its column (nothing is written then).
 qint64 save(const Save &s);

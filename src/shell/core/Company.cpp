@@ -10,26 +10,25 @@ namespace Company {
 
 namespace {
 
-const char *const kColumns[] = {"Name", "Address1", "Address2", "City", "State", "Zip", "Phone", "Fax", "Email",
-                                "Website", "TaxID", "Logo", "KeyPressDelay", "ImageDirectory", "SalesOrderFooter",
+// The columns after the address block, in the table's order.
+const char *const kColumns[] = {"Email", "Website", "TaxID", "Logo", "KeyPressDelay", "ImageDirectory", "SalesOrderFooter",
                                 "InvoiceFooter", "PackingSlipFooter", "AcknowledgementFooter", "SalesOrderPrintQty",
                                 "InvoicePrintQty", "PackingSlipPrintQty", "PickTicketPrintQty", "ReqEmailAddress"};
 
 // The members in the order of kColumns.
 QString *fields(CompanyTexts &c, int i)
 {
-    QString *all[] = {&c.Name, &c.Address1, &c.Address2, &c.City, &c.State, &c.Zip, &c.Phone, &c.Fax,
-                      &c.Email, &c.Website, &c.TaxID, &c.Logo, &c.KeyPressDelay, &c.ImageDirectory,
+    QString *all[] = {&c.Email, &c.Website, &c.TaxID, &c.Logo, &c.KeyPressDelay, &c.ImageDirectory,
                       &c.SalesOrderFooter, &c.InvoiceFooter, &c.PackingSlipFooter, &c.AcknowledgementFooter,
                       &c.SalesOrderPrintQty, &c.InvoicePrintQty, &c.PackingSlipPrintQty, &c.PickTicketPrintQty,
                       &c.ReqEmailAddress};
     return all[i];
 }
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
-constexpr int kKeyPressDelay = 12;
-constexpr int kImageDirectory = 13;
-constexpr int kFirstPrintQty = 18;
-constexpr int kLastPrintQty = 21;
+constexpr int kKeyPressDelay = 4;
+constexpr int kImageDirectory = 5;
+constexpr int kFirstPrintQty = 10;
+constexpr int kLastPrintQty = 13;
 
 QString shown(const QVariant &v)
 {
@@ -60,6 +59,7 @@ std::optional<CompanyTexts> load()
     if (r.isEmpty())
         return std::nullopt;
     CompanyTexts c;
+    c.address = db::readAddress(r);
     for (int i = 0; i < kColumnCount; ++i)
         *fields(c, i) = shown(r.value(QLatin1String(kColumns[i])));
     return c;
@@ -112,6 +112,7 @@ void save(const CompanyTexts &values)
     if (!problem.isEmpty())
         throw std::invalid_argument(problem.toStdString());
     db::ColumnValues row;
+    db::writeAddress(row, v.address, db::AddressColumns::plain(), db::AddressWrite::Every);
     for (int i = 0; i < kColumnCount; ++i) {
         const QString column = QLatin1String(kColumns[i]);
         const QString &text = *fields(v, i);

@@ -2,6 +2,8 @@
 // The company record behind the Setup window: reading the first row as the window's
 // texts, checking its number entries, and storing it.
 
+#include "db/Address.h"
+
 #include <QString>
 #include <optional>
 
@@ -9,7 +11,8 @@ namespace Company {
 
 // The row's values as texts, in the order of the table's columns.
 struct CompanyTexts {
-    QString Name, Address1, Address2, City, State, Zip, Phone, Fax, Email, Website, TaxID, Logo;
+    db::Address address;   // its name is the firm's name
+    QString Email, Website, TaxID, Logo;
     QString KeyPressDelay;
     QString ImageDirectory;
     QString SalesOrderFooter, InvoiceFooter, PackingSlipFooter, AcknowledgementFooter;
