@@ -19,14 +19,6 @@
 #include <QTabWidget>
 
 namespace {
-QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, Qt::Alignment align = Qt::AlignRight)
-{
-    auto *l = placeControl<QLabel>(parent, name, x, y, w, 255);
-    l->setText(text);
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
-}
-
 // A box that edits a column of the user's row stops at the column's width.
 QLineEdit *textBox(QWidget *parent, const char *name, int x, int y, int w, const char *column = nullptr)
 {
@@ -65,52 +57,52 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
     setWindowTitle(QStringLiteral("User Entry/Edit"));
 
     // Left column.
-    Label1 = label(this, "Label1", QStringLiteral("Name"), 120, 150, 1035);
+    Label1 = label(this, "Label1", QStringLiteral("Name"), 120, 150, 1035, Qt::AlignRight);
     cmbName = placeControl<QComboBox>(this, "cmbName", 1230, 120, 2295, 315);
     makeTypedList(cmbName);
     limitToColumn(cmbName, "User", "Name");
-    Label2 = label(this, "Label2", QStringLiteral("Username"), 120, 510, 1035);
+    Label2 = label(this, "Label2", QStringLiteral("Username"), 120, 510, 1035, Qt::AlignRight);
     txtUsername = textBox(this, "txtUsername", 1230, 480, 2295, "Username");
-    Label3 = label(this, "Label3", QStringLiteral("Password"), 120, 870, 1035);
+    Label3 = label(this, "Label3", QStringLiteral("Password"), 120, 870, 1035, Qt::AlignRight);
     txtPassword = textBox(this, "txtPassword", 1230, 840, 2295);
     // The column holds the password's hash; the typed password itself stops at 50.
     txtPassword->setMaxLength(50);
     txtPassword->setEchoMode(QLineEdit::Password);
-    Label4 = label(this, "Label4", QStringLiteral("Phone"), 120, 1230, 1035);
+    Label4 = label(this, "Label4", QStringLiteral("Phone"), 120, 1230, 1035, Qt::AlignRight);
     txtPhone = placeControl<PhoneEdit>(this, "txtPhone", 1230, 1200, 2295, 285);
     limitToColumn(txtPhone, "User", "Phone");
-    Label5 = label(this, "Label5", QStringLiteral("Fax"), 120, 1590, 1035);
+    Label5 = label(this, "Label5", QStringLiteral("Fax"), 120, 1590, 1035, Qt::AlignRight);
     txtFax = placeControl<PhoneEdit>(this, "txtFax", 1230, 1560, 2295, 285);
     limitToColumn(txtFax, "User", "Fax");
-    Label6 = label(this, "Label6", QStringLiteral("Type"), 120, 1950, 1035);
+    Label6 = label(this, "Label6", QStringLiteral("Type"), 120, 1950, 1035, Qt::AlignRight);
     cmbType = dropDownList(this, "cmbType", 1230, 1920, 2295);
-    Label7 = label(this, "Label7", QStringLiteral("Territory"), 120, 2310, 1035);
+    Label7 = label(this, "Label7", QStringLiteral("Territory"), 120, 2310, 1035, Qt::AlignRight);
     cmbTerritory = dropDownList(this, "cmbTerritory", 1230, 2280, 2295);
     chkInactive = placeControl<QCheckBox>(this, "chkInactive", 1230, 2700, 1215, 255);
     chkInactive->setText(QStringLiteral("Inactive"));
 
     // Right column.
-    Label8 = label(this, "Label8", QStringLiteral("Address1"), 3600, 150, 855);
+    Label8 = label(this, "Label8", QStringLiteral("Address1"), 3600, 150, 855, Qt::AlignRight);
     txtAddress1 = textBox(this, "txtAddress1", 4530, 120, 2535, "Address1");
-    Label9 = label(this, "Label9", QStringLiteral("Address2"), 3600, 510, 855);
+    Label9 = label(this, "Label9", QStringLiteral("Address2"), 3600, 510, 855, Qt::AlignRight);
     txtAddress2 = textBox(this, "txtAddress2", 4530, 480, 2535, "Address2");
-    Label10 = label(this, "Label10", QStringLiteral("City"), 3600, 870, 855);
+    Label10 = label(this, "Label10", QStringLiteral("City"), 3600, 870, 855, Qt::AlignRight);
     txtCity = textBox(this, "txtCity", 4530, 840, 2535, "City");
-    Label11 = label(this, "Label11", QStringLiteral("State/Zip"), 3600, 1230, 855);
+    Label11 = label(this, "Label11", QStringLiteral("State/Zip"), 3600, 1230, 855, Qt::AlignRight);
     cmbState = dropDownList(this, "cmbState", 4530, 1200, 855);
     txtZip = textBox(this, "txtZip", 5460, 1200, 1605, "Zip");
-    Label12 = label(this, "Label12", QStringLiteral("Email"), 3600, 1590, 855);
+    Label12 = label(this, "Label12", QStringLiteral("Email"), 3600, 1590, 855, Qt::AlignRight);
     txtEmail = textBox(this, "txtEmail", 4530, 1560, 2535, "Email");
 
     Frame1 = placeControl<QGroupBox>(this, "Frame1", 3600, 1890, 3465, 1440);
     Frame1->setTitle(QStringLiteral("Printing Preferences"));
-    Label13 = label(Frame1, "Label13", QStringLiteral("Sales Order Qty"), 120, 255, 2055);
+    Label13 = label(Frame1, "Label13", QStringLiteral("Sales Order Qty"), 120, 255, 2055, Qt::AlignRight);
     txtSalesOrderPrintQty = textBox(Frame1, "txtSalesOrderPrintQty", 2280, 240, 735);
-    Label14 = label(Frame1, "Label14", QStringLiteral("Invoice Qty"), 120, 540, 2055);
+    Label14 = label(Frame1, "Label14", QStringLiteral("Invoice Qty"), 120, 540, 2055, Qt::AlignRight);
     txtInvoicePrintQty = textBox(Frame1, "txtInvoicePrintQty", 2280, 525, 735);
-    Label15 = label(Frame1, "Label15", QStringLiteral("Pack. Slip Qty"), 120, 825, 2055);
+    Label15 = label(Frame1, "Label15", QStringLiteral("Pack. Slip Qty"), 120, 825, 2055, Qt::AlignRight);
     txtPackingSlipPrintQty = textBox(Frame1, "txtPackingSlipPrintQty", 2280, 810, 735);
-    Label16 = label(Frame1, "Label16", QStringLiteral("Pick Ticket Qty"), 120, 1110, 2055);
+    Label16 = label(Frame1, "Label16", QStringLiteral("Pick Ticket Qty"), 120, 1110, 2055, Qt::AlignRight);
     txtPickTicketPrintQty = textBox(Frame1, "txtPickTicketPrintQty", 2280, 1095, 735);
 
     // The tab control with the desktop permissions and the web access.

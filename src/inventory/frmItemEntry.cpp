@@ -35,13 +35,6 @@
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h = 255)
-{
-    auto *l = placeControl<QLabel>(parent, name, x, y, w, h);
-    l->setText(text);
-    return l;
-}
-
 QLineEdit *hiddenBox(QWidget *parent, const char *name, const QString &text = {})
 {
     auto *box = new QLineEdit(parent);
@@ -68,18 +61,6 @@ void setButtonFace(QWidget *w)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     w->setPalette(p);
-}
-
-// Selects the entry of that name; a stored name that is not among the entries (added or
-// renamed since the list was filled) is added, so the record can still be saved as stored.
-void selectEntry(QComboBox *box, const QString &text)
-{
-    int i = box->findText(text, Qt::MatchFixedString);
-    if (i < 0) {
-        box->addItem(text);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
 }
 
 const QString kItemsListHeader = QStringLiteral(
@@ -489,9 +470,9 @@ void frmItemEntry::FillForm()
     };
     fillText("Name", txtItem);
     if (has("Category"))
-        selectEntry(cmbCategory, str("Category"));
+        chooseStoredEntry(cmbCategory, str("Category"));
     if (has("Vendor"))
-        selectEntry(cmbVendor, str("Vendor"));
+        chooseStoredEntry(cmbVendor, str("Vendor"));
     fillText("VendorPartNumber", txtVendorPart);
     if (has("Description"))
         txtDescription->setPlainText(str("Description"));
@@ -545,7 +526,7 @@ void frmItemEntry::lockVendor(const QString &vendor)
     if (vendor.isEmpty())
         cmbVendor->setCurrentIndex(-1);
     else
-        selectEntry(cmbVendor, vendor);
+        chooseStoredEntry(cmbVendor, vendor);
     cmbVendor->setEnabled(false);
     setButtonFace(cmbVendor);
 }

@@ -24,21 +24,6 @@
 namespace {
 const QString kMoney = QStringLiteral("$#,###.##");
 
-// Free texts as grid cells: they may hold tabs and line breaks.
-QString cellText(QString s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            s[i] = QLatin1Char(' ');
-    }
-    return s;
-}
-QString cellText(const QVariant &v)
-{
-    return cellText(v.toString());
-}
-
 // Stored dates show as the short date; free-text date columns show as stored.
 QString dateText(const QVariant &v)
 {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVariant>
 
 void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton)
 {
@@ -106,6 +107,39 @@ private:
 };
 
 } // namespace
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, Qt::Alignment align)
+{
+    auto *l = placeControl<QLabel>(parent, name, left, top, width, 255);
+    l->setText(text);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+QString cellText(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            text[i] = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString cellText(const QVariant &value)
+{
+    return cellText(value.toString());
+}
+
+void chooseStoredEntry(QComboBox *box, const QString &text)
+{
+    int i = box->findText(text, Qt::MatchFixedString);
+    if (i < 0) {
+        box->addItem(text);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
 
 void pressOnEnter(QPushButton *button, std::initializer_list<QWidget *> boxes)
 {

@@ -11,12 +11,27 @@
 #include <initializer_list>
 
 class ChildForm;
+class QVariant;
 class QComboBox;
 class QLabel;
 class QPushButton;
 
 // Fixed client size in twips, no maximise button (and no minimise unless asked).
 void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton);
+
+// A caption placed in twips (left, top, width; 255 high), its text aligned as given and
+// centred in its height.
+QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+              Qt::Alignment align = Qt::AlignLeft);
+
+// A free text as a grid cell: tabs and line breaks become blanks.
+QString cellText(QString text);
+QString cellText(const QVariant &value);
+
+// Chooses the list's entry equal to the text in any letter case. A stored name that the
+// list lacks (added or renamed since the list was filled) is added, so the record can
+// still be saved as stored.
+void chooseStoredEntry(QComboBox *box, const QString &text);
 
 // Enter in any of the boxes presses the button, as the default button of the window.
 // In a several-line box Ctrl+Enter starts a new line instead.
