@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 #include "db/Database.h"
+#include "db/tables/Tables.h"
 
 #include <QHash>
 #include <algorithm>
@@ -77,12 +78,33 @@ void checkWidth(const QString &table, const QString &column, const QString &text
 const std::vector<TableDef> &tableDefs()
 {
     static const std::vector<TableDef> all = [] {
-        std::vector<TableDef> v = tablesV1();
-        std::vector<TableDef> v2 = tablesV2();
-        v.insert(v.end(), v2.begin(), v2.end());
+        std::vector<TableDef> v;
+        tables::admin(v);
+        tables::shell(v);
+        tables::referenceLists(v);
+        tables::inventory(v);
+        tables::customers(v);
+        tables::orders(v);
+        tables::shipping(v);
+        tables::purchasing(v);
+        tables::reports(v);
         return v;
     }();
     return all;
+}
+
+std::vector<TableDef> tablesV1()
+{
+    std::vector<TableDef> v;
+    for (const TableDef &t : tableDefs())
+        if (t.since == 1)
+            v.push_back(t);
+    return v;
+}
+
+std::vector<SchemaStep> schemaSteps()
+{
+    return tables::steps();
 }
 
 const TableDef *findTable(const QString &name)

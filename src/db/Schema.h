@@ -53,9 +53,9 @@ QString createStatement(const TableDef &t);
 QString document();
 } // namespace schema
 
-// The definition lists, one file per group of the system.
+// The tables a version-1 database holds (the definitions live in src/db/tables, one file
+// per subsystem).
 std::vector<TableDef> tablesV1();
-std::vector<TableDef> tablesV2();
 std::vector<SchemaStep> schemaSteps();
 
 } // namespace db

@@ -1,12 +1,10 @@
-#include "db/Schema.h"
+// Users, their permissions and web access.
+#include "db/tables/Tables.h"
 
-namespace db {
+namespace db::tables {
 
-// The shell's and administration's own tables: users, permissions, web access, company.
-std::vector<TableDef> tablesV1()
+void admin(std::vector<TableDef> &t)
 {
-    std::vector<TableDef> t;
-
     t.push_back({QStringLiteral("User"), 1,
         {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"),
          QStringLiteral("Name TEXT COLLATE NOCASE"),
@@ -116,38 +114,6 @@ std::vector<TableDef> tablesV1()
         {QStringLiteral("CREATE INDEX IF NOT EXISTS ixWebUserCustomersUser ON WebUserCustomers (UserID)")},
         {},
         QStringLiteral("User Entry window; read by the web application")});
-
-    t.push_back({QStringLiteral("Company"), 1,
-        {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"),
-         QStringLiteral("Name TEXT COLLATE NOCASE"),
-         QStringLiteral("Address1 TEXT COLLATE NOCASE"),
-         QStringLiteral("Address2 TEXT COLLATE NOCASE"),
-         QStringLiteral("City TEXT COLLATE NOCASE"),
-         QStringLiteral("State TEXT COLLATE NOCASE"),
-         QStringLiteral("Zip TEXT COLLATE NOCASE"),
-         QStringLiteral("Phone TEXT COLLATE NOCASE"),
-         QStringLiteral("Fax TEXT COLLATE NOCASE"),
-         QStringLiteral("Email TEXT COLLATE NOCASE"),
-         QStringLiteral("Website TEXT COLLATE NOCASE"),
-         QStringLiteral("TaxID TEXT COLLATE NOCASE"),
-         QStringLiteral("Logo TEXT COLLATE NOCASE"),
-         QStringLiteral("KeyPressDelay REAL"),
-         QStringLiteral("ImageDirectory TEXT"),
-         QStringLiteral("SalesOrderFooter TEXT"),
-         QStringLiteral("InvoiceFooter TEXT"),
-         QStringLiteral("PackingSlipFooter TEXT"),
-         QStringLiteral("AcknowledgementFooter TEXT"),
-         QStringLiteral("SalesOrderPrintQty INTEGER"),
-         QStringLiteral("InvoicePrintQty INTEGER"),
-         QStringLiteral("PackingSlipPrintQty INTEGER"),
-         QStringLiteral("PickTicketPrintQty INTEGER"),
-         QStringLiteral("ReqEmailAddress TEXT")},
-        {},
-        {},
-        {},
-        QStringLiteral("Setup window")});
-
-    return t;
 }
 
-} // namespace db
+} // namespace db::tables

@@ -1,0 +1,59 @@
+// Vendors and purchase orders.
+#include "db/tables/Kinds.h"
+#include "db/tables/Tables.h"
+
+namespace db::tables {
+
+void purchasing(std::vector<TableDef> &t)
+{
+    t.push_back(table(2, QStringLiteral("PurchaseOrder"),
+        {autoKey(QStringLiteral("PO")), text(QStringLiteral("Vendor")), text(QStringLiteral("Status")),
+         date(QStringLiteral("PODate")), date(QStringLiteral("ShipDate")), text(QStringLiteral("ETA")),
+         date(QStringLiteral("EntryDate")), text(QStringLiteral("EnteredBy")), text(QStringLiteral("ShipToLocation")),
+         text(QStringLiteral("ShipToAddress1")), text(QStringLiteral("ShipToAddress2")),
+         text(QStringLiteral("ShipToCity")), text(QStringLiteral("ShipToState")), text(QStringLiteral("ShipToZip")),
+         text(QStringLiteral("TrackNumber")), amount(QStringLiteral("Freight")), amount(QStringLiteral("Misc")),
+         amount(QStringLiteral("SubTotal")), amount(QStringLiteral("Total")), measure(QStringLiteral("TotalCubes")),
+         measure(QStringLiteral("TotalWeight")), text(QStringLiteral("Memo"))},
+        {},
+        {index(QStringLiteral("PurchaseOrder"), {QStringLiteral("Vendor")}),
+         index(QStringLiteral("PurchaseOrder"), {QStringLiteral("Status")}),
+         index(QStringLiteral("PurchaseOrder"), {QStringLiteral("PODate")})},
+        QStringLiteral("purchase order save and its close rule; vendor rename (Vendor)")));
+
+    t.push_back(table(2, QStringLiteral("PurchaseOrderItems"),
+        {QStringLiteral("PO INTEGER NOT NULL"), QStringLiteral("ItemNumber INTEGER NOT NULL"),
+         whole(QStringLiteral("Item")), text(QStringLiteral("ItemName")), text(QStringLiteral("VendorPartNumber")),
+         whole(QStringLiteral("Quantity")), QStringLiteral("Received INTEGER DEFAULT 0"),
+         amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")), measure(QStringLiteral("CubesEach")),
+         measure(QStringLiteral("CubesExt")), measure(QStringLiteral("WeightEach")), measure(QStringLiteral("WeightExt"))},
+        {QStringLiteral("PRIMARY KEY (PO, ItemNumber)")},
+        {index(QStringLiteral("PurchaseOrderItems"), {QStringLiteral("Item")})},
+        QStringLiteral("purchase order save (rewrites all lines)")));
+
+    t.push_back(table(2, QStringLiteral("PurchaseOrderReceiptHistory"),
+        {QStringLiteral("PO INTEGER NOT NULL"), QStringLiteral("ReceiptDate TEXT NOT NULL"),
+         QStringLiteral("PODateCount INTEGER NOT NULL"), QStringLiteral("ItemNumber INTEGER NOT NULL"),
+         text(QStringLiteral("ItemName")), text(QStringLiteral("VendorPartNumber")), whole(QStringLiteral("Item")),
+         whole(QStringLiteral("Received")), amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")),
+         measure(QStringLiteral("CubesEach")), measure(QStringLiteral("CubesExt")), measure(QStringLiteral("WeightEach")),
+         measure(QStringLiteral("WeightExt"))},
+        {QStringLiteral("PRIMARY KEY (PO, ReceiptDate, PODateCount, ItemNumber)")}, {},
+        QStringLiteral("purchase order save (receipt rows, only added)")));
+
+    t.push_back(table(2, QStringLiteral("PurchaseOrderItemsBC"),
+        {whole(QStringLiteral("POID")), whole(QStringLiteral("ItemNumber")), whole(QStringLiteral("Item")),
+         whole(QStringLiteral("Received"))},
+        {}, {index(QStringLiteral("PurchaseOrderItemsBC"), {QStringLiteral("POID")})},
+        QStringLiteral("scanner stations; the purchase order save deletes its rows")));
+
+    t.push_back(table(2, QStringLiteral("Vendor"),
+        {autoKey(QStringLiteral("ID")), text(QStringLiteral("Name")), text(QStringLiteral("Address1")),
+         text(QStringLiteral("Address2")), text(QStringLiteral("City")), text(QStringLiteral("State")),
+         text(QStringLiteral("Zip")), text(QStringLiteral("Country")), text(QStringLiteral("Phone")),
+         text(QStringLiteral("Fax")), text(QStringLiteral("Email")), text(QStringLiteral("Website"))},
+        {}, {uniqueIndex(QStringLiteral("Vendor"), {QStringLiteral("Name")})},
+        QStringLiteral("Vendor Entry window; vendor rename (Name)")));
+}
+
+} // namespace db::tables

@@ -1,0 +1,23 @@
+#pragma once
+// The table definitions, one function per subsystem. Each appends its tables; the order of
+// the calls in tableDefs() is the order of creation and of the schema document.
+
+#include "db/Schema.h"
+
+#include <vector>
+
+namespace db::tables {
+
+void admin(std::vector<TableDef> &t);          // version 1
+void shell(std::vector<TableDef> &t);          // version 1
+void referenceLists(std::vector<TableDef> &t); // version 2
+void inventory(std::vector<TableDef> &t);      // version 2
+void customers(std::vector<TableDef> &t);      // version 2
+void orders(std::vector<TableDef> &t);         // version 2
+void shipping(std::vector<TableDef> &t);       // version 2
+void purchasing(std::vector<TableDef> &t);     // version 2
+void reports(std::vector<TableDef> &t);        // version 2
+// Changes to tables that already exist, by version.
+std::vector<SchemaStep> steps();
+
+} // namespace db::tables
