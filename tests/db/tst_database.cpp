@@ -8,8 +8,13 @@
 class tst_database : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+    int m_opened = 0;
 private slots:
-    void init() { db::open(m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentTestFunction()))); }
+    void init()
+    {
+        db::open(m_dir.filePath(QStringLiteral("%1-%2.db").arg(QLatin1String(QTest::currentTestFunction()),
+                                                                QString::number(++m_opened))));
+    }
     void cleanup() { db::close(); }
 
     void freshDatabaseIsAtLatestVersion()
@@ -33,18 +38,53 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name IN ('Before','Half')")).toInt(), 1);
     }
 
-    void nestedGuardJoinsOuter()
+    // An inner guard joins the outer one: only the outer commit stores, and an inner guard
+    // left uncommitted (its part failed) makes the outer commit roll back and say so.
+    void nestedGuards_data()
     {
+        QTest::addColumn<bool>("innerCommits");
+        QTest::addColumn<bool>("outerCommits");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("outerThrows");
+        QTest::newRow("both commit") << true << true << 2 << false;
+        QTest::newRow("inner commits, outer not") << true << false << 0 << false;
+        QTest::newRow("inner not, outer commits") << false << true << 0 << true;
+        QTest::newRow("neither commits") << false << false << 0 << false;
+    }
+    void nestedGuards()
+    {
+        QFETCH(bool, innerCommits);
+        QFETCH(bool, outerCommits);
+        QFETCH(int, stored);
+        QFETCH(bool, outerThrows);
+        bool threw = false;
         {
             db::Transaction outer;
+            db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Outer')"));
             {
                 db::Transaction inner;
                 db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Inner')"));
-                inner.commit();
+                if (innerCommits)
+                    inner.commit();
             }
-            // outer not committed
+            if (outerCommits) {
+                try {
+                    outer.commit();
+                } catch (const db::Error &e) {
+                    threw = true;
+                    QVERIFY(!e.message().isEmpty());
+                }
+            }
         }
-        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'Inner'")).toInt(), 0);
+        QCOMPARE(threw, outerThrows);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name IN ('Outer','Inner')")).toInt(), stored);
+        // Whatever happened, the next save starts clean.
+        {
+            db::Transaction next;
+            db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Next')"));
+            next.commit();
+        }
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'Next'")).toInt(), 1);
     }
 
     void boundTextIsPlainText()
