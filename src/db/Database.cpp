@@ -12,6 +12,7 @@ const char *kConnectionName = "varnock";
 int g_transactionDepth = 0;
 std::map<QString, QSqlQuery> *g_cache = nullptr;
 bool g_rollbackOnly = false;
+bool g_readOnly = false;
 
 QString describe(const QSqlError &e, const QString &sql)
 {
@@ -174,13 +175,18 @@ QString likeEscaped(const QString &text)
     return out;
 }
 
-Transaction::Transaction()
+Transaction::Transaction(Access access)
 {
     if (g_transactionDepth == 0) {
-        if (!connection().transaction())
-            throw Error(QStringLiteral("A transaction cannot be started: %1").arg(connection().lastError().text()));
+        const bool readOnly = access == Access::ReadOnly;
+        QSqlQuery q(connection());
+        if (!q.exec(readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+            throw Error(QStringLiteral("A transaction cannot be started: %1").arg(q.lastError().text()));
         m_outer = true;
         g_rollbackOnly = false;
+        g_readOnly = readOnly;
+    } else if (g_readOnly && access == Access::Write) {
+        throw Error(QStringLiteral("A save cannot start inside read-only work."));
     }
     ++g_transactionDepth;
 }

@@ -50,10 +50,17 @@ QString limitOne(const QString &selectSql);    // appends the engine's "first ro
 QString likeEscaped(const QString &text);      // text with LIKE wildcards escaped by '\'
 inline const char *likeEscapeClause() { return " ESCAPE '\\'"; }
 
-// Rolls back unless commit() was called. Nested guards join the outer one.
+// Rolls back unless commit() was called. Nested guards join the outer one; an inner guard
+// left uncommitted makes the outer commit() roll back and throw.
+//
+// A transaction that may write takes the write lock at its start (BEGIN IMMEDIATE): it waits
+// out the busy timeout for another writer, then reads and writes on the newest data. One
+// that only started reading could not take the lock later once another writer had moved on.
+// Read-only work asks for ReadOnly and locks out nobody; a write guard cannot join it.
 class Transaction {
 public:
-    Transaction();
+    enum class Access { Write, ReadOnly };
+    explicit Transaction(Access access = Access::Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -2,8 +2,12 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 class tst_database : public QObject {
     Q_OBJECT
@@ -85,6 +89,81 @@ private slots:
             next.commit();
         }
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'Next'")).toInt(), 1);
+    }
+
+    // A scanner station writing for a moment while a save reads and then writes: the save
+    // waits for the other writer instead of failing with "database is locked".
+    void saveWaitsForAnotherWriter()
+    {
+        const QString file = db::connection().databaseName();
+        QSemaphore writing;
+        QString writerError;
+        std::unique_ptr<QThread> station(QThread::create([&] {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("station"));
+                other.setDatabaseName(file);
+                other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                if (other.open()) {
+                    QSqlQuery q(other);
+                    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                        || !q.exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Station')")))
+                        writerError = q.lastError().text();
+                    writing.release();
+                    QThread::msleep(300);
+                    if (!q.exec(QStringLiteral("COMMIT")))
+                        writerError = q.lastError().text();
+                } else {
+                    writerError = other.lastError().text();
+                    writing.release();
+                }
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("station"));
+        }));
+        station->start();
+        writing.acquire();
+        try {
+            db::Transaction tx;
+            const int before = db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType")).toInt();
+            db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES (?)"), {QStringLiteral("Saved %1").arg(before)});
+            tx.commit();
+        } catch (const db::Error &e) {
+            station->wait();
+            QFAIL(qPrintable(e.message()));
+        }
+        station->wait();
+        QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+        // The save saw the station's row: it started after the other writer finished.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name IN ('Station', 'Saved 4')")).toInt(), 2);
+    }
+
+    // Read-only work takes no write lock: it runs while another connection writes.
+    void readOnlyTransactionTakesNoWriteLock()
+    {
+        const QString file = db::connection().databaseName();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            other.setDatabaseName(file);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Pending')")));
+            QElapsedTimer timer;
+            timer.start();
+            {
+                db::Transaction tx(db::Transaction::Access::ReadOnly);
+                QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'Pending'")).toInt(), 0);
+                tx.commit();
+            }
+            QVERIFY(timer.elapsed() < 5000);
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        // A write cannot join a read-only transaction: it would need the lock half way.
+        db::Transaction reading(db::Transaction::Access::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::Transaction{});
     }
 
     void boundTextIsPlainText()
