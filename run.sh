@@ -4,12 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
-# config.txt lies beside the program; its third value is the database.
+# config.txt lies beside the program; its third value is the database. The run that writes
+# it also creates the database; later runs refuse a missing one.
+args=("$@")
 if [ ! -f build/config.txt ]; then
     printf 'Varnock\nDesktop\nData Source=varnock.db\n' > build/config.txt
+    args=(--create-database "$@")
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found: starting under Xvfb."
-    exec xvfb-run -a build/varnock "$@"
+    exec xvfb-run -a build/varnock "${args[@]}"
 fi
-exec build/varnock "$@"
+exec build/varnock "${args[@]}"

@@ -36,11 +36,11 @@ void fatal(const QString &text)
 }
 } // namespace
 
-int Main(const QString &programDir, const QString &lockPath)
+int Main(const QString &programDir, const QString &lockPath, bool createDatabase)
 {
     try {
         ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
-        OpenDatabase(programDir);
+        OpenDatabase(programDir, createDatabase);
     } catch (const db::Error &e) {
         fatal(e.message());
         return 1;
@@ -88,8 +88,13 @@ int Main(const QString &programDir, const QString &lockPath)
         return 1;
     }
     if (needAdmin) {
-        frmFirstAdmin dialog(mdi);
-        if (dialog.exec() != QDialog::Accepted) {
+        bool added = false;
+        {
+            // Gone before the main window, its parent, is deleted below.
+            frmFirstAdmin dialog(mdi);
+            added = dialog.exec() == QDialog::Accepted;
+        }
+        if (!added) {
             delete mdi;
             return 0;
         }
@@ -102,7 +107,7 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login)
 {
     try {
         ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
-        OpenDatabase(programDir);
+        OpenDatabase(programDir, true);
         QTextStream in(stdin);
         const QString password = in.readLine();
         if (password.trimmed().isEmpty()) {

@@ -16,8 +16,10 @@ void registerAllWindows();
 
 namespace MainMod {
 // Runs the start-up sequence; returns the exit status when the program must end at once,
-// or -1 when the main window is up and the event loop should run.
-int Main(const QString &programDir, const QString &lockPath = {});
-// "--create-admin LOGIN": adds a first administrator, password read from standard input.
+// or -1 when the main window is up and the event loop should run. `createDatabase`
+// ("--create-database") makes the database file named by config.txt when it is missing.
+int Main(const QString &programDir, const QString &lockPath = {}, bool createDatabase = false);
+// "--create-admin LOGIN": adds a first administrator, password read from standard input;
+// the database is created when missing.
 int CreateAdminFromCommandLine(const QString &programDir, const QString &login);
 }

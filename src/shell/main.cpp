@@ -6,12 +6,18 @@
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--create-admin") == 0) {
-        QCoreApplication app(argc, argv);
-        return MainMod::CreateAdminFromCommandLine(QCoreApplication::applicationDirPath(), QString::fromLocal8Bit(argv[2]));
+    bool createDatabase = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--create-admin") == 0 && i + 1 < argc) {
+            QCoreApplication app(argc, argv);
+            return MainMod::CreateAdminFromCommandLine(QCoreApplication::applicationDirPath(),
+                                                       QString::fromLocal8Bit(argv[i + 1]));
+        }
+        if (std::strcmp(argv[i], "--create-database") == 0)
+            createDatabase = true;
     }
     VarnockApplication app(argc, argv);
-    const int status = MainMod::Main(QCoreApplication::applicationDirPath());
+    const int status = MainMod::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
     if (status >= 0)
         return status;
     return app.exec();

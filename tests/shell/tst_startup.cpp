@@ -2,13 +2,17 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
 #include "shell/core/MainMod.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
 
 using Msg::Answer;
 
@@ -78,7 +82,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file") << QByteArray() << "missing or cannot be read";
         QTest::newRow("two values") << QByteArray("a,b") << "must hold three values";
-        QTest::newRow("bad database") << QByteArray("a,b,Data Source=no/such/dir/x.db") << "cannot be opened";
+        QTest::newRow("bad database") << QByteArray("a,b,Data Source=no/such/dir/x.db") << "does not exist";
+        QTest::newRow("missing database") << QByteArray("a,b,Data Source=typo.db")
+                                          << "typo.db\" does not exist.\n\nCheck the third value of config.txt, or start "
+                                             "Varnock once with --create-database";
     }
     void startupFailures()
     {
@@ -90,6 +97,64 @@ private slots:
         QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("lock"))), 1);
         QVERIFY2(msgs.seen().value(0).text.contains(message), qPrintable(msgs.seen().value(0).text));
         QVERIFY(!MDI::instance());
+        // Refused, not created empty.
+        QVERIFY(QDir(dir).entryList({QStringLiteral("*.db")}).isEmpty());
+    }
+
+    // config.txt's third value as "Data Source=<file>" or as the bare file, relative to the
+    // program's folder or absolute: each starts the program on that file.
+    void configuredDatabaseOpens_data()
+    {
+        QTest::addColumn<QString>("third");
+        QTest::addColumn<QString>("file");
+        const QString abs = m_dir.filePath(QStringLiteral("srv/varnock/varnock.db"));
+        QTest::newRow("data source") << "Data Source=varnock.db" << "varnock.db";
+        QTest::newRow("bare name") << "varnock.db" << "varnock.db";
+        QTest::newRow("bare absolute path") << abs << abs;
+        QTest::newRow("quoted absolute path") << QStringLiteral("\"%1\"").arg(abs) << abs;
+    }
+    void configuredDatabaseOpens()
+    {
+        QFETCH(QString, third);
+        QFETCH(QString, file);
+        const QString dir = writeConfig(QStringLiteral("configured-%1").arg(QString::fromLatin1(QTest::currentDataTag())),
+                                        "Varnock\nDesktop\n" + third.toUtf8() + "\n");
+        const QString path = QDir::cleanPath(QDir(dir).filePath(file));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        db::open(path);
+        MainMod::CreateAdministrator(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("pw"));
+        db::exec(QStringLiteral("INSERT INTO Company (Name) VALUES ('Firm')"));
+        db::close();
+        fx::ScriptedMessages msgs;
+        QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("configured.lock"))), -1);
+        QCOMPARE(db::connection().databaseName(), path);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Name FROM Company")).toString(), QStringLiteral("Firm"));
+        QVERIFY(MDI::instance()->findWindow(QStringLiteral("frmLogin")));
+    }
+
+    // --create-database: the missing file is made, then start-up goes on as usual (here to
+    // the first administrator, which is declined).
+    void createDatabaseMakesMissingFile()
+    {
+        const QString dir = writeConfig(QStringLiteral("create"), "Varnock\nDesktop\nData Source=new/varnock.db\n");
+        QDir(dir).mkpath(QStringLiteral("new"));
+        const QString file = dir + QStringLiteral("/new/varnock.db");
+        bool askedForAdmin = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                askedForAdmin = QString::fromLatin1(dialog->metaObject()->className()) == QLatin1String("frmFirstAdmin");
+                dialog->reject();
+            }
+        });
+        fx::ScriptedMessages msgs;
+        QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("create.lock")), true), 0);
+        QVERIFY(askedForAdmin);
+        QVERIFY(QFileInfo::exists(file));
+        db::close();
+        db::open(file);
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toInt(), 0);
     }
 
     void startsToLoginAndRefusesSecondCopy()

@@ -120,14 +120,19 @@ QString databaseFileFromConnectText(const QString &connectText, const QString &p
     return QDir::cleanPath(file);
 }
 
-void OpenDatabase(const QString &programDir)
+void OpenDatabase(const QString &programDir, bool createIfMissing)
 {
-    // The connection text keeps the installation's password in front, as before; the
-    // embedded engine has no use for it, and it is never shown or logged.
-    const QString full = QStringLiteral("PWD=%1;").arg(AppSettings::databasePassword()) + ConnectText;
-    const QString file = databaseFileFromConnectText(full, programDir);
+    // The file is read from config.txt's own text: with the installation's password put in
+    // front, a bare path would no longer read as one. The embedded engine takes no password.
+    const QString file = databaseFileFromConnectText(ConnectText, programDir);
     if (file.isEmpty())
         throw db::Error(QStringLiteral("The configuration file does not name a database."));
+    // A mistyped name must not start the program on a new, empty database.
+    if (!createIfMissing && !QFileInfo::exists(file))
+        throw db::Error(QStringLiteral("The database \"%1\" does not exist.\n\n"
+                                       "Check the third value of config.txt, or start Varnock once with "
+                                       "--create-database to create a new, empty database there.")
+                            .arg(QDir::toNativeSeparators(file)));
     db::open(file);
 }
 

@@ -58,8 +58,9 @@ void ReadConfig(const QString &configPath);
 // The database file that ConnectText names ("Data Source=<file>" or a bare path),
 // relative paths taken from the program's folder.
 QString databaseFileFromConnectText(const QString &connectText, const QString &programDir);
-// Opens the connection from ConnectText; throws db::Error.
-void OpenDatabase(const QString &programDir);
+// Opens the connection from ConnectText; throws db::Error. A database file that does not
+// exist is refused unless `createIfMissing` (a new database only on purpose).
+void OpenDatabase(const QString &programDir, bool createIfMissing = false);
 
 // --- company settings ---
 // Loads the first Company row; false (and nothing read) when there is none.
