@@ -11,10 +11,46 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLockFile>
 #include <QMenu>
 #include <QTimer>
 
 using Msg::Answer;
+
+// Puts the named environment variables back as they were.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard(std::initializer_list<const char *> names)
+    {
+        for (const char *n : names)
+            m_saved.push_back({n, qEnvironmentVariableIsSet(n), qgetenv(n)});
+    }
+    ~EnvironmentGuard()
+    {
+        for (const Saved &s : m_saved) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+void setOrUnset(const char *name, const QString &value)
+{
+    if (value.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, value.toLocal8Bit());
+}
 
 class tst_startup : public QObject {
     Q_OBJECT
@@ -190,6 +226,53 @@ private slots:
         QCOMPARE(MainMod::Main(dir, lock), 0);
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::None));
+    }
+
+    // One copy per desktop of a user: the lock is in the user's runtime folder, named after
+    // the display; without a runtime folder, in the temporary folder under the login name.
+    void singleInstanceLockPath_data()
+    {
+        QTest::addColumn<bool>("runtimeDir");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("runtime folder, X display") << true << "" << ":1" << "varnock-_1.lock";
+        QTest::newRow("runtime folder, Wayland first") << true << "wayland-0" << ":1" << "varnock-wayland-0.lock";
+        QTest::newRow("runtime folder, no display") << true << "" << "" << "varnock.lock";
+        QTest::newRow("no runtime folder") << false << "" << "host:10.0" << "varnock-clerk-host_10.0.lock";
+    }
+    void singleInstanceLockPath()
+    {
+        QFETCH(bool, runtimeDir);
+        QFETCH(QString, wayland);
+        QFETCH(QString, display);
+        QFETCH(QString, fileName);
+        const EnvironmentGuard env{"XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "DISPLAY", "USER"};
+        const QString runtime = m_dir.filePath(QStringLiteral("run-user"));
+        QDir().mkpath(runtime);
+        setOrUnset("XDG_RUNTIME_DIR", runtimeDir ? runtime : QString());
+        setOrUnset("WAYLAND_DISPLAY", wayland);
+        setOrUnset("DISPLAY", display);
+        qputenv("USER", "clerk");
+        const QString folder = runtimeDir ? runtime : QDir::tempPath();
+        QCOMPARE(MainMod::SingleInstanceLockPath(), QDir(folder).filePath(fileName));
+    }
+
+    void secondDesktopOfOneUserRunsItsOwnCopy()
+    {
+        const EnvironmentGuard env{"XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "DISPLAY"};
+        const QString runtime = m_dir.filePath(QStringLiteral("run-desktops"));
+        QDir().mkpath(runtime);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        qunsetenv("WAYLAND_DISPLAY");
+        qputenv("DISPLAY", ":5");
+        QVERIFY(MainMod::AcquireSingleInstance());
+        QVERIFY(QFileInfo::exists(runtime + QStringLiteral("/varnock-_5.lock")));
+        QLockFile sameDesktop(MainMod::SingleInstanceLockPath());
+        QVERIFY(!sameDesktop.tryLock(0));
+        qputenv("DISPLAY", ":6");
+        QLockFile otherDesktop(MainMod::SingleInstanceLockPath());
+        QVERIFY(otherDesktop.tryLock(0));
     }
 
     void companyRowWithEmptyColumnsLoadsAsEmptyAndZero()

@@ -295,11 +295,29 @@ namespace {
 std::unique_ptr<QLockFile> g_lock;
 }
 
+QString SingleInstanceLockPath()
+{
+    // One copy per desktop: the display names the desktop, so two sessions of one account
+    // (two displays) each run their own copy.
+    QString desktop = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (desktop.isEmpty())
+        desktop = qEnvironmentVariable("DISPLAY");
+    for (QChar &c : desktop)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    const QString suffix = desktop.isEmpty() ? QString() : QLatin1Char('-') + desktop;
+    // The user's own runtime folder; other users' copies never see it.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(QStringLiteral("varnock%1.lock").arg(suffix));
+    // Without one, the temporary folder is shared: the login name keeps users apart.
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("varnock-%1%2.lock").arg(qEnvironmentVariable("USER", QStringLiteral("user")), suffix));
+}
+
 bool AcquireSingleInstance(const QString &lockPath)
 {
-    const QString path = lockPath.isEmpty()
-        ? QDir(QDir::tempPath()).filePath(QStringLiteral("varnock-%1.lock").arg(qEnvironmentVariable("USER", QStringLiteral("user"))))
-        : lockPath;
+    const QString path = lockPath.isEmpty() ? SingleInstanceLockPath() : lockPath;
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))

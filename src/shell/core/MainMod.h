@@ -91,7 +91,11 @@ bool HasPermission(const QString &name);
 void DropTable(const QString &name);
 
 // --- second copy ---
-// Takes the single-copy lock; false when another copy holds it.
+// The single-copy lock of this user's desktop: in XDG_RUNTIME_DIR (else the temporary
+// folder), named after the display.
+QString SingleInstanceLockPath();
+// Takes the single-copy lock (by default SingleInstanceLockPath()); false when another
+// copy holds it.
 bool AcquireSingleInstance(const QString &lockPath = {});
 void ReleaseSingleInstance();
 
