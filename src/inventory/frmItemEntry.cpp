@@ -26,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimer>
@@ -714,16 +713,22 @@ void frmItemEntry::SaveItem()
 
     {
         HourglassGuard hourglass;
+        // Written beside its place inside the save, moved there only after the commit: a save
+        // that fails or is killed leaves the old picture with the old row.
+        Picture::PendingFile picture;
         Items::save(f, [&](qint32) {
             if (!newPicture)
                 return;
-            // Written last, replacing a file of that name only when everything else stands.
-            QSaveFile file(picturePath);
-            if (!file.open(QIODevice::WriteOnly) || file.write(pictureBytes) != pictureBytes.size() || !file.commit())
-                throw std::runtime_error(QStringLiteral("The picture could not be saved as \"%1\": %2")
-                                             .arg(picturePath, file.errorString())
-                                             .toStdString());
+            QString error;
+            if (!picture.write(picturePath, pictureBytes, &error))
+                throw std::runtime_error(
+                    QStringLiteral("The picture could not be saved as \"%1\": %2").arg(picturePath, error).toStdString());
         });
+        QString error;
+        if (!picture.moveIntoPlace(&error))
+            Msg::show(QStringLiteral("The item was saved, but its picture could not be put in place as \"%1\": %2")
+                          .arg(picturePath, error),
+                      QStringLiteral("Invalid Image"));
     }
     handBackOrClear(name);
 }

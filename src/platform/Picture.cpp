@@ -1,9 +1,17 @@
 #include "platform/Picture.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace Picture {
 
@@ -81,6 +89,76 @@ PathResult itemsPicturePath(const QString &imageDirectory, const QString &fileNa
     result.ok = true;
     result.path = folder + QLatin1Char('/') + fileName;
     return result;
+}
+
+namespace {
+const char *kTemporaryPrefix = ".varnock-picture-";
+const char *kTemporarySuffix = ".tmp";
+} // namespace
+
+void removeStaleTemporaryFiles(const QString &folder, qint64 minimumAgeSeconds)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDir dir(folder);
+    const QStringList pattern{QLatin1String(kTemporaryPrefix) + QLatin1Char('*') + QLatin1String(kTemporarySuffix)};
+    for (const QFileInfo &info : dir.entryInfoList(pattern, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.lastModified().toUTC().secsTo(now) >= minimumAgeSeconds)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
+PendingFile::~PendingFile()
+{
+    if (!m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+}
+
+bool PendingFile::write(const QString &targetPath, const QByteArray &bytes, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo target(targetPath);
+    // The move after the commit must not fail where a check now can tell.
+    if (target.exists() && !target.isFile())
+        return fail(QStringLiteral("\"%1\" is not a file.").arg(targetPath));
+    const QString folder = target.absolutePath();
+    removeStaleTemporaryFiles(folder);
+    // Created new with the folder's usual permissions, so others can read the picture.
+    QFile file;
+    for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
+        file.setFileName(QDir(folder).filePath(QLatin1String(kTemporaryPrefix)
+                                               + QString::number(QRandomGenerator::global()->generate64(), 36)
+                                               + QLatin1String(kTemporarySuffix)));
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!file.isOpen())
+        return fail(file.errorString());
+    m_target = targetPath;
+    m_temporary = file.fileName();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        return fail(why);
+    }
+    file.close();
+    return true;
+}
+
+bool PendingFile::moveIntoPlace(QString *error)
+{
+    if (m_temporary.isEmpty())
+        return true;
+    // rename() replaces the old picture in one step; QFile::rename would not replace it.
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    m_temporary.clear();
+    return true;
 }
 
 } // namespace Picture

@@ -27,4 +27,30 @@ struct PathResult {
 // be writable: it is not created here.
 PathResult itemsPicturePath(const QString &imageDirectory, const QString &fileName);
 
+// A picture file written under a temporary name beside its place, and moved there only once
+// the record that names it is committed; a save that fails or is killed before then leaves the
+// old picture. Destroyed without moveIntoPlace(), it removes its temporary file.
+class PendingFile {
+public:
+    PendingFile() = default;
+    ~PendingFile();
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    // Writes the bytes to a temporary file in the target's folder, after removing the stale
+    // temporary files of saves that never finished there; false (and the reason) when it cannot.
+    bool write(const QString &targetPath, const QByteArray &bytes, QString *error = nullptr);
+    // Replaces the target with the written file in one step.
+    bool moveIntoPlace(QString *error = nullptr);
+    bool isPending() const { return !m_temporary.isEmpty(); }
+
+private:
+    QString m_target;
+    QString m_temporary;
+};
+
+// The temporary files of our own name pattern in the folder (".varnock-picture-*.tmp")
+// older than `minimumAgeSeconds`, removed: a save in progress elsewhere keeps its file.
+void removeStaleTemporaryFiles(const QString &folder, qint64 minimumAgeSeconds = 600);
+
 } // namespace Picture

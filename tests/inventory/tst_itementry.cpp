@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
@@ -644,6 +645,71 @@ private slots:
             QVERIFY(!QFile::exists(itemsFolder() + QStringLiteral("/p.png")));
         QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
         QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
+    }
+
+    // The commit itself fails after the new picture is written: the old picture and the old
+    // thumbnail stay together, and no temporary file is left in the folder.
+    void failedCommitKeepsOldPicture()
+    {
+        const QString source = makePicture(QStringLiteral("p.png"), 100, 50);
+        const QString stored = itemsFolder() + QStringLiteral("/oak.png");
+        {
+            QFile old(stored);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old picture");
+        }
+        const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0, QStringLiteral("Image, ImageBlob"),
+                                  {QStringLiteral("oak.png"), QByteArray("thumb")});
+        // A deferred key checked only at COMMIT, broken by the thumbnail's update.
+        db::exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        db::exec(QStringLiteral("CREATE TABLE tmpParent (ID INTEGER PRIMARY KEY)"));
+        db::exec(QStringLiteral("CREATE TABLE tmpChild (P INTEGER REFERENCES tmpParent (ID) DEFERRABLE INITIALLY DEFERRED)"));
+        db::exec(QStringLiteral("CREATE TRIGGER failAtCommit AFTER UPDATE OF ImageBlob ON Item "
+                                "BEGIN INSERT INTO tmpChild (P) VALUES (42); END"));
+        frmItemEntry *w = open();
+        show(w, id);
+        chooseFile(source);
+        w->btnSelect->click();
+        w->txtImage->setText(QStringLiteral("oak.png"));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY2(msgs.seen().value(0).text.contains(QStringLiteral("FOREIGN KEY")), qPrintable(msgs.seen().value(0).text));
+        QFile kept(stored);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old picture"));
+        QCOMPARE(QDir(itemsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("oak.png")});
+        QCOMPARE(column(id, QStringLiteral("ImageBlob")).toByteArray(), QByteArray("thumb"));
+        db::exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    }
+
+    // Temporary picture files left by killed saves go at the next picture save; one still
+    // being written by another save (recent), and files of other names, stay.
+    void staleTemporaryPicturesRemovedAtNextSave()
+    {
+        auto touch = [this](const QString &name, int ageSeconds) {
+            QFile f(itemsFolder() + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.flush();   // else closing would write, and date, it now
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        };
+        touch(QStringLiteral(".varnock-picture-killed.tmp"), 3600);
+        touch(QStringLiteral(".varnock-picture-busy.tmp"), 5);
+        touch(QStringLiteral("notes.tmp"), 3600);
+        const QString source = makePicture(QStringLiteral("big.jpg"), 160, 120);
+        frmItemEntry *w = open();
+        fillRequired(w, QStringLiteral("Oak Chair"));
+        chooseFile(source);
+        w->btnSelect->click();
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QStringList left = QDir(itemsFolder()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral(".varnock-picture-busy.tmp"), QStringLiteral("big.jpg"),
+                                    QStringLiteral("notes.tmp")}));
     }
 
     // ---- hand-back --------------------------------------------------------------------------

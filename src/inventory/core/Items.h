@@ -34,7 +34,7 @@ struct ItemFields {
 
 // Inserts or updates the item in one transaction and returns its number. A new item (or one
 // deleted meanwhile) gets DateEntered = today. `beforeCommit` runs last inside the
-// transaction (the picture file is written there); when it throws, nothing is saved.
+// transaction (the picture's temporary file is written there); when it throws, nothing is saved.
 qint32 save(const ItemFields &fields, const std::function<void(qint32 id)> &beforeCommit = {});
 
 // The whole row, or an empty record when no item has that number.
