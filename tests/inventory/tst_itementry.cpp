@@ -777,9 +777,11 @@ private slots:
 
     void itemListModes()
     {
-        addItem(QStringLiteral("Zebra Rug"), QStringLiteral("Acme"), 0, QStringLiteral("FactoryCost, Weight"),
-                {1234.5, 1500.25});
-        addItem(QStringLiteral("apple crate"), QStringLiteral("Birch & Co"));
+        addItem(QStringLiteral("Zebra Rug"), QStringLiteral("Acme"), 0,
+                QStringLiteral("FactoryCost, LandedCost, FOBPrice, WarehousePrice, Weight, Cubes"),
+                {1234.5, 12, 0, -3, 1500.25, 0});
+        addItem(QStringLiteral("apple crate"), QStringLiteral("Birch & Co"), 0, QStringLiteral("FactoryCost, Weight"),
+                {QVariant(), QVariant()});
         addItem(QStringLiteral("Old Lamp"), QStringLiteral("Birch & Co"), 1);
         frmItemEntry *w = open();
         Grid *g = w->vsfgItems;
@@ -790,8 +792,14 @@ private slots:
         QCOMPARE(g->textMatrix(1, 1), QStringLiteral("apple crate"));
         QCOMPARE(g->textMatrix(2, 1), QStringLiteral("Zebra Rug"));
         QCOMPARE(g->textMatrix(2, 3), QStringLiteral("Active"));
-        QCOMPARE(g->displayText(2, 7), QStringLiteral("$1,234.5"));
+        QCOMPARE(g->displayText(2, 7), QStringLiteral("$1,234.50"));
+        QCOMPARE(g->displayText(2, 8), QStringLiteral("$12.00"));
+        QCOMPARE(g->displayText(2, 10), QStringLiteral("$0.00"));
+        QCOMPARE(g->displayText(2, 11), QStringLiteral("-$3.00"));
         QCOMPARE(g->displayText(2, 12), QStringLiteral("1,500.25"));
+        QCOMPARE(g->displayText(2, 13), QStringLiteral("0.00"));
+        QCOMPARE(g->displayText(1, 7), QString());   // nothing stored: nothing shown
+        QCOMPARE(g->displayText(1, 12), QString());
         // A window disabled as a whole (nobody logged in) is not in vendor mode.
         w->subWindow()->setEnabled(false);
         w->UpdateItemGrid();

@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(g->textMatrix(total + 2, 6), QStringLiteral("Main"));
         QCOMPARE(g->textMatrix(total + 2, 10), QStringLiteral("6"));
         QVERIFY(g->isRowHiddenAt(total + 1));
-        QCOMPARE(g->displayText(total + 2, 2), QStringLiteral("$1,234.5"));
+        QCOMPARE(g->displayText(total + 2, 2), QStringLiteral("$1,234.50"));
         QCOMPARE(g->textMatrix(total + 2, 1), QStringLiteral("Oak chair"));
         QVERIFY(g->isColHidden(13) && g->isColHidden(14));
 
@@ -227,14 +227,14 @@ private slots:
         QCOMPARE(column(so, 16), (QStringList{QString::number(voided), QString::number(closed)}));
         QCOMPARE(so->textMatrix(1, 3), QStringLiteral("11/2/2026"));
         QCOMPARE(so->textMatrix(1, 4), QStringLiteral("next week"));
-        QCOMPARE(so->displayText(1, 11), QStringLiteral("$1,234.5"));
+        QCOMPARE(so->displayText(1, 11), QStringLiteral("$1,234.50"));
         QVERIFY(so->isColHidden(15) && so->isColHidden(16));
 
         Grid *po = w->vsfgPurchaseOrders;
         QCOMPARE(column(po, 0), (QStringList{QString::number(open1), QString::number(twice), QString::number(twice)}));
         QCOMPARE(po->textMatrix(0, 9), QStringLiteral("Miscellaneous"));
         QCOMPARE(po->textMatrix(1, 2), QStringLiteral("10/5/2026"));
-        QCOMPARE(po->displayText(1, 7), QStringLiteral("$2,000."));
+        QCOMPARE(po->displayText(1, 7), QStringLiteral("$2,000.00"));
         QCOMPARE(po->displayText(1, 11), QStringLiteral("1234.5"));
 
         // A stock row of the same item gives the same lines; another item its own.

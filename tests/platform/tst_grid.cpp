@@ -163,12 +163,17 @@ void tst_Grid::formats_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("money") << "$#,###.##" << "1234.5" << "$1,234.5";
-    QTest::newRow("money rounds") << "$#,###.##" << "1234567.899" << "$1,234,567.9";
+    QTest::newRow("money") << "$#,###.##" << "1234.5" << "$1,234.50";
+    QTest::newRow("money rounds") << "$#,###.##" << "1234567.899" << "$1,234,567.90";
+    QTest::newRow("money whole") << "$#,###.##" << "12" << "$12.00";
+    QTest::newRow("money zero") << "$#,###.##" << "0" << "$0.00";
+    QTest::newRow("money negative whole") << "$#,###.##" << "-3" << "-$3.00";
     QTest::newRow("money negative") << "$#,###.##" << "-12.25" << "-$12.25";
     QTest::newRow("money text stays") << "$#,###.##" << "n/a" << "n/a";
     QTest::newRow("money empty stays") << "$#,###.##" << "" << "";
     QTest::newRow("weight") << "#,###.##" << "2500.125" << "2,500.13";
+    QTest::newRow("weight zero") << "#,###.##" << "0" << "0.00";
+    QTest::newRow("weight tenths") << "#,###.##" << "12.5" << "12.50";
     QTest::newRow("whole") << "0" << "12.6" << "13";
     QTest::newRow("standard") << "#,##0.00" << "1234.5" << "1,234.50";
     QTest::newRow("date from iso") << "mm/dd/yyyy" << "2024-03-05" << "03/05/2024";
@@ -597,7 +602,7 @@ void tst_Grid::autoSizeFitsWidestText()
     g.autoSize();
     const QFontMetrics fm(g.font());
     QVERIFY(g.colWidth(0) >= fm.horizontalAdvance(recs[1234].section(QLatin1Char('\t'), 0, 0)));
-    QVERIFY(g.colWidth(2) >= fm.horizontalAdvance(QStringLiteral("$1,234,567.5")));
+    QVERIFY(g.colWidth(2) >= fm.horizontalAdvance(QStringLiteral("$1,234,567.50")));
     QVERIFY(g.colWidth(1) < g.colWidth(0));
     // Bold rows are measured in bold, also when there are many of them.
     for (int r = 1; r < g.rows(); r += 2)
@@ -634,8 +639,8 @@ void tst_Grid::printsShownRowsThroughPrintService()
     QCOMPARE(doc.orientation, QPageLayout::Portrait);
     QCOMPARE(doc.pages.size(), 1);
     QCOMPARE(doc.lines(), (QStringList{QStringLiteral("Item\tOn Hand\tAdjustment\tNew"),
-                                       QStringLiteral("Chair\t12.\t5\t17"),
-                                       QStringLiteral("Lamp\t1,234.\t-4.5\t1229.5")}));
+                                       QStringLiteral("Chair\t12.00\t5\t17"),
+                                       QStringLiteral("Lamp\t1,234.00\t-4.5\t1229.5")}));
     QVERIFY(doc.pdf.startsWith("%PDF"));
 }
 

@@ -41,9 +41,17 @@ private slots:
         QTest::newRow("standard negative") << "-1234567.891" << "#,##0.00" << "-1,234,567.89";
         QTest::newRow("standard rounds half away") << "2.345" << "#,##0.00" << "2.35";
         QTest::newRow("standard rounds negative half away") << "-2.345" << "#,##0.00" << "-2.35";
-        QTest::newRow("grid money") << "1234.5" << "$#,###.##" << "$1,234.5";
+        QTest::newRow("grid money") << "1234.5" << "$#,###.##" << "$1,234.50";
         QTest::newRow("grid money cents") << "19.99" << "$#,###.##" << "$19.99";
+        QTest::newRow("grid money whole") << "12" << "$#,###.##" << "$12.00";
+        QTest::newRow("grid money zero") << "0" << "$#,###.##" << "$0.00";
+        QTest::newRow("grid money below a cent") << "0.004" << "$#,###.##" << "$0.00";
+        QTest::newRow("grid money negative") << "-3" << "$#,###.##" << "-$3.00";
+        QTest::newRow("grid money negative cents") << "-0.5" << "$#,###.##" << "-$0.50";
         QTest::newRow("grid weight") << "1234.567" << "#,###.##" << "1,234.57";
+        QTest::newRow("grid weight zero") << "0" << "#,###.##" << "0.00";
+        QTest::newRow("grid weight tenths") << "12.5" << "#,###.##" << "12.50";
+        QTest::newRow("whole number") << "12.5" << "0" << "13";
         QTest::newRow("parentheses negative") << "-12.5" << "$#,##0.00;($#,##0.00)" << "($12.50)";
         QTest::newRow("parentheses positive") << "12.5" << "$#,##0.00;($#,##0.00)" << "$12.50";
     }

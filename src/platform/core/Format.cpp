@@ -141,6 +141,12 @@ Section parseSection(const QString &p)
             ++s.maxFrac;
         }
     }
+    // A section of optional digits only ("$#,###.##") is a money column: it shows every
+    // decimal it names and a digit before the point, so 12 reads "$12.00" and 0 "$0.00".
+    if (s.hasPoint && s.minInt == 0 && s.minFrac == 0 && s.maxFrac > 0) {
+        s.minInt = 1;
+        s.minFrac = s.maxFrac;
+    }
     return s;
 }
 
