@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <optional>
+
 class QPagedPaintDevice;
 class GridModel;
 
@@ -20,6 +22,34 @@ struct GridSubtotalStyle {
     QColor foreColor;
     bool bold = false;
     QString caption;
+};
+
+// One column of a grid as a window fills it: its header text and how its cells show.
+// Window grids are a table of these and a query, handed to fillGrid():
+//     static const QList<GridColumn> kColumns = {
+//         {.caption = "Order"}, {.caption = "Total", .format = "$#,###.##"},
+//         {.caption = "ID", .hidden = true}};
+//     fillGrid(vsfgOrders, kColumns, rows);   // rows: cells plus each row's record key
+struct GridColumn {
+    QString caption;
+    QString format;                            // as Grid::setColFormat; empty: as stored
+    Qt::Alignment align = Qt::AlignCenter;     // the cells
+    Qt::Alignment headerAlign = Qt::AlignCenter;
+    bool hidden = false;
+    bool editable = false;
+    int width = -1;                            // fixed width in pixels; -1: fitted to the texts
+};
+
+// One data row: its cells (in column order; missing cells are empty), the record it shows
+// and its looks.
+struct GridRow {
+    QStringList cells;
+    qint64 key = 0;
+    QColor foreColor, backColor;               // invalid: the grid's own
+    bool bold = false;
+    // A total row made by the caller: the column its group is grouped on (-1: a grand
+    // total). It shows, prints and collapses as the rows of Grid::subtotal do.
+    std::optional<int> totalOf;
 };
 
 class Grid : public QTableView {
@@ -51,6 +81,8 @@ public:
     void addItems(const QStringList &tabSeparatedRows);
     // The same from rows already split into cells (long grids: no joining and splitting).
     void addRows(const QList<QStringList> &rows);
+    // The same with each row's key and looks (long grids: built once, added in one batch).
+    void addRows(const QList<GridRow> &rows);
     void removeItem(int row);
     // A batch of addItem calls between these shows as one change (the view is told once).
     void beginBulk();
@@ -60,6 +92,13 @@ public:
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString &text);   // raises no edit events
     QString displayText(int row, int col) const;
+
+    // ---- Row keys: the record a row shows (an item, an order line), kept beside its cells so
+    // that a window never reads a record number back from what a cell shows. 0: none. Keys
+    // move with their rows when sorted; a total row takes the key its rows share.
+    void setRowKey(int row, qint64 key);
+    qint64 rowKey(int row) const;              // 0 outside the rows
+    int findRowByKey(qint64 key, int startRow = -1) const;   // -1 when no row has it
 
     // ---- Current cell, selection and scrolling (rows as above; -1 when there is none).
     int row() const;
@@ -88,8 +127,8 @@ public:
     bool isColHidden(int col) const;
     void setColWidth(int col, int width);
     int colWidth(int col) const;
-    // Fits the widths to header and cell texts. Long grids are measured on their widest
-    // candidates (by text length), not cell by cell.
+    // Fits the widths to header and cell texts. Grids of more than 300 rows are measured on
+    // their widest candidates (by text length), not cell by cell.
     void autoSize(int firstCol = 0, int lastCol = -1);
     // Only editable columns take an edit; they are shaded RGB(238, 238, 238).
     void setColEditable(int col, bool editable);
@@ -182,6 +221,18 @@ private:
     bool m_resetting = false;
     QList<QPair<int, int>> m_pendingAfterEdit;
 };
+
+// A free text as one cell: tabs and line breaks become blanks.
+QString gridText(QString text);
+
+enum class GridFit { AutoSize, KeepWidths };
+
+// Rebuilds the grid as every window fill does: rows cleared, the columns set up, the header
+// row and the data rows added in one batch, then the widths fitted to the texts (unless told
+// to keep them, for a caller that adds total rows first). Sorting and selection settings of
+// the grid stay as they are.
+void fillGrid(Grid *grid, const QList<GridColumn> &columns, const QList<GridRow> &rows,
+              GridFit fit = GridFit::AutoSize);
 
 // Shows the print dialog (through PrintService) and prints the grid; false when cancelled.
 bool printGridWithDialog(Grid *grid, const QString &documentName,

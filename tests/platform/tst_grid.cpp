@@ -58,6 +58,9 @@ private slots:
     void subtotalAverageAndGrandTotal();
     void outlineCollapse();
     void autoSizeFitsWidestText();
+    void fillGridFromColumnTable();
+    void rowKeysFollowTheirRows();
+    void madeTotalRowsActAsSubtotals();
     void printsShownRowsThroughPrintService();
     void printBreaksPagesAndRepeatsHeader();
     void printDialogCancelledPrintsNothing();
@@ -617,6 +620,140 @@ void tst_Grid::autoSizeFitsWidestText()
     fill(g, QStringLiteral("Item\tA\tPrice"), numbered(2));
     g.row();
     QCOMPARE(g.colWidth(0), w);
+
+    // A grid of a thousand rows is fitted to its widest texts too, a bold one among them.
+    recs = numbered(1000);
+    recs[777] = QStringLiteral("The widest item name of this grid\t1\t98765.5");
+    fill(g, QStringLiteral("Item\tA\tPrice"), recs);
+    g.setRowBold(500, true);
+    g.setTextMatrix(500, 0, QStringLiteral("A bold name wider than every other one"));
+    g.autoSize();
+    QVERIFY(g.colWidth(0) >= QFontMetrics(boldFont).horizontalAdvance(g.textMatrix(500, 0)));
+    QVERIFY(g.colWidth(2) >= fm.horizontalAdvance(QStringLiteral("$98,765.50")));
+}
+
+void tst_Grid::fillGridFromColumnTable()
+{
+    const QList<GridColumn> columns = {
+        {.caption = QStringLiteral("Order")},
+        {.caption = QStringLiteral("Total"), .format = QStringLiteral("$#,###.##"), .align = Qt::AlignRight},
+        {.caption = QStringLiteral("Qty"), .editable = true},
+        {.caption = QStringLiteral("ID"), .hidden = true},
+        {.caption = QStringLiteral("Memo"), .width = 40},
+    };
+    Grid g;
+    // Whatever the grid showed before goes: rows, columns, hidden columns, formats.
+    fill(g, QStringLiteral("A	B	C	D	E	F	G"), numbered(5));
+    g.setColHidden(0, true);
+    g.setColFormat(2, QStringLiteral("0"));
+    const QString longMemo = QStringLiteral("a memo far wider than forty pixels in any font");
+    fillGrid(&g, columns,
+             {{{QStringLiteral("A-1"), QStringLiteral("1234.5"), QStringLiteral("2"), QStringLiteral("7"), longMemo}, 7},
+              {{QStringLiteral("A-2"), QStringLiteral("0")}, 9}});
+    QCOMPARE(g.cols(), 5);
+    QCOMPARE(g.rows(), 3);
+    QCOMPARE(g.fixedRows(), 1);
+    g.row();
+    QCOMPARE(g.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Total"));
+    QCOMPARE(g.textMatrix(0, 3), QStringLiteral("ID"));
+    QCOMPARE(g.displayText(1, 1), QStringLiteral("$1,234.50"));
+    QCOMPARE(g.displayText(2, 1), QStringLiteral("$0.00"));
+    QCOMPARE(g.textMatrix(2, 4), QString());        // a short row leaves the rest empty
+    QCOMPARE(g.colFormat(2), QString());
+    QCOMPARE(g.colAlignment(1), Qt::AlignRight | Qt::AlignVCenter);
+    QVERIFY(!g.isColHidden(0) && g.isColHidden(3));
+    QVERIFY(g.isColEditable(2) && !g.isColEditable(1));
+    QCOMPARE(g.rowKey(1), qint64(7));
+    QCOMPARE(g.rowKey(2), qint64(9));
+    QCOMPARE(g.rowKey(0), qint64(0));               // the header row shows no record
+    QCOMPARE(g.rowKey(3), qint64(0));
+    QCOMPARE(g.findRowByKey(9), 2);
+    QCOMPARE(g.findRowByKey(4), -1);
+    // Fitted to the texts, except a column of a fixed width.
+    QVERIFY(g.colWidth(0) >= g.fontMetrics().horizontalAdvance(QStringLiteral("A-1")));
+    QVERIFY(g.colWidth(1) >= g.fontMetrics().horizontalAdvance(QStringLiteral("$1,234.50")));
+    QCOMPARE(g.colWidth(4), 40);
+
+    // Nothing but the header when there are no rows.
+    fillGrid(&g, columns, {});
+    QCOMPARE(g.rows(), 1);
+    QCOMPARE(g.textMatrix(0, 0), QStringLiteral("Order"));
+}
+
+void tst_Grid::rowKeysFollowTheirRows()
+{
+    Grid g;
+    const QList<GridColumn> columns = {{.caption = QStringLiteral("Item")}, {.caption = QStringLiteral("Qty")}};
+    fillGrid(&g, columns,
+             {{{QStringLiteral("pear"), QStringLiteral("10")}, 30},
+              {{QStringLiteral("apple"), QStringLiteral("9")}, 10},
+              {{QStringLiteral("fig"), QStringLiteral("100")}, 20}});
+    g.sortByCol(0);
+    QCOMPARE(g.textMatrix(1, 0), QStringLiteral("apple"));
+    QCOMPARE(g.rowKey(1), qint64(10));
+    QCOMPARE(g.rowKey(3), qint64(30));
+    g.sortByCol(1, Qt::DescendingOrder);
+    QCOMPARE(g.rowKey(1), qint64(20));
+    // A total row stands for its rows' record when they share one, else for none.
+    g.setRowKey(2, 20);
+    g.subtotal(Grid::SubtotalKind::Sum, -1, {1});
+    QCOMPARE(g.rowKey(1), qint64(0));
+    g.subtotal(Grid::SubtotalKind::Clear);
+    g.setRowKey(3, 20);
+    g.subtotal(Grid::SubtotalKind::Sum, -1, {1});
+    QVERIFY(g.isSubtotal(1));
+    QCOMPARE(g.rowKey(1), qint64(20));
+    // Inserted and removed rows keep the keys of the others in place.
+    g.addItem(QStringLiteral("kiwi\t1"), 2);
+    QCOMPARE(g.rowKey(2), qint64(0));
+    QCOMPARE(g.rowKey(3), qint64(20));
+    g.removeItem(2);
+    QCOMPARE(g.rowKey(2), qint64(20));
+    // A rebuild drops them.
+    fill(g, QStringLiteral("Item\tQty"), {QStringLiteral("x\t1")});
+    QCOMPARE(g.rowKey(1), qint64(0));
+}
+
+void tst_Grid::madeTotalRowsActAsSubtotals()
+{
+    // Totals summed by the caller while reading, placed above their groups.
+    Grid g;
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    const QList<GridColumn> columns = {{.caption = QStringLiteral("Item")}, {.caption = QStringLiteral("Location")},
+                                       {.caption = QStringLiteral("Qty")}};
+    auto total = [](const QString &item, const QString &qty, qint64 key) {
+        GridRow r{{item, QString(), qty}, key};
+        r.backColor = QColor(238, 238, 238);
+        r.bold = true;
+        r.totalOf = 0;
+        return r;
+    };
+    fillGrid(&g, columns,
+             {total(QStringLiteral("Chair"), QStringLiteral("3"), 7),
+              {{QStringLiteral("Chair"), QStringLiteral("Main"), QStringLiteral("1")}, 7},
+              {{QStringLiteral("Chair"), QStringLiteral("North"), QStringLiteral("2")}, 7},
+              total(QStringLiteral("Desk"), QStringLiteral("3"), 9),
+              {{QStringLiteral("Desk"), QStringLiteral("Main"), QStringLiteral("3")}, 9}},
+             GridFit::KeepWidths);
+    g.setOutlineBar(true);
+    g.setOutlineCollapsed(true);
+    QVERIFY(g.isSubtotal(1) && !g.isSubtotal(2) && g.isSubtotal(4));
+    QVERIFY(g.isRowBold(1));
+    QCOMPARE(g.cellBackColor(4, 2), QColor(238, 238, 238));
+    QVERIFY(g.isRowHiddenAt(2) && g.isRowHiddenAt(3) && g.isRowHiddenAt(5));
+    QVERIFY(!g.isRowHiddenAt(1) && !g.isRowHiddenAt(4));
+    g.row();
+    QVERIFY(!(g.model()->data(cell(g, 1, 0), Qt::DecorationRole).isNull()));   // the +/- box
+    g.setGroupCollapsed(4, false);
+    QVERIFY(!g.isRowHiddenAt(5) && g.isRowHiddenAt(2));
+    // Printed as shown: the open group's rows, the closed group's total only.
+    PrintCapture capture;
+    QVERIFY(printGridWithDialog(&g, QStringLiteral("Stock")));
+    QCOMPARE(capture.documents().first().lines(),
+             (QStringList{QStringLiteral("Item\tLocation\tQty"), QStringLiteral("Chair\t\t3"), QStringLiteral("Desk\t\t3"),
+                          QStringLiteral("Desk\tMain\t3")}));
 }
 
 void tst_Grid::printsShownRowsThroughPrintService()
