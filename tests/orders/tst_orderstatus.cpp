@@ -168,6 +168,28 @@ private slots:
         QVERIFY(db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {empty}).isNull());
         QCOMPARE(sales::statusOf(open), QStringLiteral("Fully Shipped"));
     }
+
+    void maintenanceWritesOnlyChangedStatuses()
+    {
+        const qint64 same = sales::addOrder(10.0, QStringLiteral("Fully Shipped"));
+        const qint64 changed = sales::addOrder(10.0, QStringLiteral("Open"));
+        const qint64 shipped = sales::addOrder(10.0, QStringLiteral("Open"));
+        build(same, QStringLiteral("1:1"), {});
+        build(changed, QStringLiteral("2:1"), {});
+        build(shipped, QStringLiteral("1:1"), {});
+        // Every write is logged, so an order rewritten with its own status shows.
+        db::exec(QStringLiteral("CREATE TEMP TABLE Written (ID INTEGER)"));
+        db::exec(QStringLiteral("CREATE TEMP TRIGGER LogWrite AFTER UPDATE OF Status ON Orders "
+                                "BEGIN INSERT INTO Written VALUES (NEW.ID); END"));
+        QCOMPARE(OrderStatus::updateAll(), 2);
+        QCOMPARE(db::column(QStringLiteral("SELECT ID FROM Written ORDER BY ID")),
+                 (QStringList{QString::number(changed), QString::number(shipped)}));
+        QCOMPARE(sales::statusOf(same), QStringLiteral("Fully Shipped"));
+        QCOMPARE(sales::statusOf(changed), QStringLiteral("Partially Shipped"));
+        QCOMPARE(sales::statusOf(shipped), QStringLiteral("Fully Shipped"));
+        QCOMPARE(OrderStatus::updateAll(), 0);   // a second run finds nothing to change
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Written")).toInt(), 2);
+    }
 };
 
 QTEST_MAIN(tst_orderstatus)

@@ -19,6 +19,7 @@ namespace {
 
 struct OrderRow {
     qint64 id = 0;
+    QVariant stored;    // the status as stored
     Inputs in;
 };
 
@@ -45,6 +46,7 @@ std::vector<OrderRow> readInputs(qint64 orderId)
             }
             OrderRow r;
             r.id = q.value(0).toLongLong();
+            r.stored = q.value(2);
             r.in.total = Money::fromVariant(q.value(1));
             index.insert(r.id, int(orders.size()));
             orders.push_back(r);
@@ -131,10 +133,17 @@ int updateAll()
     db::Transaction tx;
     const std::vector<OrderRow> rows = readInputs(0);
     const QString write = QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?");
-    for (const OrderRow &r : rows)
-        db::execCached(write, {decide(r.in), r.id});
+    // Most orders keep their status: only the changed ones are written.
+    int written = 0;
+    for (const OrderRow &r : rows) {
+        const QString status = decide(r.in);
+        if (!r.stored.isNull() && r.stored.toString() == status)
+            continue;
+        db::execCached(write, {status, r.id});
+        ++written;
+    }
     tx.commit();
-    return int(rows.size());
+    return written;
 }
 
 } // namespace OrderStatus

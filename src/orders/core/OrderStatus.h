@@ -29,7 +29,8 @@ QString update(qint64 orderId);
 qint64 orderOfInvoice(qint64 invoiceId);
 
 // Recomputes every order whose stored status is neither "Void" nor empty, with prepared
-// statements inside one transaction (joins the caller's). Returns how many were written.
+// statements inside one transaction (joins the caller's), and writes those whose status
+// changes. Returns how many were written.
 int updateAll();
 
 } // namespace OrderStatus
