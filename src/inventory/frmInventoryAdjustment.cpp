@@ -26,6 +26,22 @@
 
 namespace {
 const QColor kCountedRow(0, 100, 200);
+
+// In the order of frmInventoryAdjustment's Col* numbers; rows are keyed by item number.
+const QList<GridColumn> &columns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Qty On Hand")},
+        {.caption = QStringLiteral("Adjustment"), .editable = true},
+        {.caption = QStringLiteral("New Qty On Hand")},
+        {.caption = QStringLiteral("ID"), .hidden = true},
+        {.caption = QStringLiteral("Description")},
+        {.caption = QStringLiteral("Category")},
+        {.caption = QStringLiteral("Vendor")},
+    };
+    return table;
+}
 } // namespace
 
 frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(parent)
@@ -115,24 +131,22 @@ void frmInventoryAdjustment::FillGrid()
     // Whatever was typed or loaded is dropped with the rows; a loaded count stays waiting
     // in its table for a later load.
     clearCountMark();
-    vsfgItems->setRows(0);
-    vsfgItems->setCols(ColCount);
-    vsfgItems->addItem(QStringLiteral("Item\tQty On Hand\tAdjustment\tNew Qty On Hand\tID\tDescription\tCategory\tVendor"));
+    m_onHand.clear();
+    QList<GridRow> rows;
     const QString location = cmbLocation->currentText();
     if (!location.isEmpty()) {
         const std::vector<Adjustments::GridItem> items = Adjustments::activeItemsAt(location);
         const QString zero = QStringLiteral("0");
-        QList<QStringList> rows;
         rows.reserve(qsizetype(items.size()));
-        for (const Adjustments::GridItem &i : items)
-            rows.append({i.name, QString::number(i.quantity), zero, zero, QString::number(i.id), i.description, i.category,
-                         i.vendor});
-        vsfgItems->addRows(rows);
+        m_onHand.reserve(qsizetype(items.size()));
+        for (const Adjustments::GridItem &i : items) {
+            rows.append({{i.name, QString::number(i.quantity), zero, zero, QString::number(i.id), i.description, i.category,
+                          i.vendor},
+                         i.id});
+            m_onHand.insert(i.id, i.quantity);
+        }
     }
-    vsfgItems->setColHidden(ColID, true);
-    vsfgItems->setFixedRows(1);
-    vsfgItems->setColEditable(ColAdjustment, true);
-    vsfgItems->autoSize();
+    fillGrid(vsfgItems, columns(), rows);
 }
 
 void frmInventoryAdjustment::afterEditRule(int row)
@@ -141,7 +155,7 @@ void frmInventoryAdjustment::afterEditRule(int row)
     if (adjustment) {
         vsfgItems->setTextMatrix(row, ColAdjustment, QString::number(*adjustment));
         vsfgItems->setTextMatrix(row, ColNewOnHand,
-                                 QString::number(leadingInteger(vsfgItems->textMatrix(row, ColOnHand)) + *adjustment));
+                                 QString::number(m_onHand.value(qint32(vsfgItems->rowKey(row))) + *adjustment));
     } else {
         vsfgItems->setTextMatrix(row, ColAdjustment, QStringLiteral("0"));
     }
@@ -195,17 +209,17 @@ void frmInventoryAdjustment::LoadBCCount()
         clearCountMark();
         throw;
     }
-    const QHash<double, qint64> counted = Adjustments::countedPerItem(rows);
+    const QHash<qint32, qint64> counted = Adjustments::countedPerItem(rows);
     for (const Adjustments::CountRow &r : rows)
         m_countRowIds << r.rowId;
 
-    QHash<double, int> gridRowOf;
-    for (int g = vsfgItems->rows() - 1; g >= 1; --g)
-        gridRowOf.insert(leadingNumber(vsfgItems->textMatrix(g, ColID)), g);
+    QHash<qint64, int> gridRowOf;
+    for (int g = 1; g < vsfgItems->rows(); ++g)
+        gridRowOf.insert(vsfgItems->rowKey(g), g);
 
-    QSet<double> applied;
+    QSet<qint32> applied;
     for (const Adjustments::CountRow &r : rows) {
-        const int g = gridRowOf.value(r.itemNumber, -1);
+        const int g = r.itemId ? gridRowOf.value(*r.itemId, -1) : -1;
         if (g < 1) {
             Msg::show(QStringLiteral("The Item: %1 with scanned qty: %2 was NOT found in the grid. The item must be inactive. "
                                      "You must activate the item before ajusting its quantity.")
@@ -214,11 +228,11 @@ void frmInventoryAdjustment::LoadBCCount()
             continue;
         }
         // Several rows of one item are one count of it: their sum replaces the on-hand once.
-        if (applied.contains(r.itemNumber))
+        if (applied.contains(*r.itemId))
             continue;
-        applied.insert(r.itemNumber);
-        const qint64 adjustment = leadingInteger(vsfgItems->textMatrix(g, ColAdjustment)) + counted.value(r.itemNumber)
-                                  - leadingInteger(vsfgItems->textMatrix(g, ColOnHand));
+        applied.insert(*r.itemId);
+        const qint64 adjustment = leadingInteger(vsfgItems->textMatrix(g, ColAdjustment)) + counted.value(*r.itemId)
+                                  - m_onHand.value(*r.itemId);
         vsfgItems->setTextMatrix(g, ColAdjustment, QString::number(adjustment));
         afterEditRule(g);
         vsfgItems->setRowBackColor(g, kCountedRow);
@@ -250,7 +264,7 @@ void frmInventoryAdjustment::SaveAdjustment()
             unchanged << r;
             continue;
         }
-        lines << Adjustments::Line{vsfgItems->textMatrix(r, ColID).toInt(), adjustment};
+        lines << Adjustments::Line{qint32(vsfgItems->rowKey(r)), adjustment};
     }
 
     Adjustments::save(dtDate->date(), location, description, lines, m_BCCountLoaded ? m_BCCountDate : QString(),

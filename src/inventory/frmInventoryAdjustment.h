@@ -4,6 +4,7 @@
 
 #include "platform/ChildForm.h"
 
+#include <QHash>
 #include <QList>
 
 class Grid;
@@ -66,4 +67,5 @@ private:
     bool m_BCCountLoaded = false;
     QString m_BCCountDate;
     QList<qint64> m_countRowIds;    // the count rows the load read: the save deletes these only
+    QHash<qint32, qint64> m_onHand; // per listed item, its on-hand at the location when listed
 };

@@ -26,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -62,9 +61,54 @@ void setButtonFace(QWidget *w)
     w->setPalette(p);
 }
 
-const QString kItemsListHeader = QStringLiteral(
-    "ID\tItem\tDescription\tStatus\tCategory\tVendor\tVendor Part No.\tFactory Cost\tLanded Cost\t"
-    "Prev. Landed Cost\tFOB Price\tWarehouse Price\tWeight\tCubes\tReorder Point");
+// The item list; rows are keyed by item number.
+const QList<GridColumn> &itemColumns()
+{
+    const QString money = QStringLiteral("$#,###.##"), measure = QStringLiteral("#,###.##");
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("ID")},
+        {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Description")},
+        {.caption = QStringLiteral("Status")},
+        {.caption = QStringLiteral("Category")},
+        {.caption = QStringLiteral("Vendor")},
+        {.caption = QStringLiteral("Vendor Part No.")},
+        {.caption = QStringLiteral("Factory Cost"), .format = money},
+        {.caption = QStringLiteral("Landed Cost"), .format = money},
+        {.caption = QStringLiteral("Prev. Landed Cost"), .format = money},
+        {.caption = QStringLiteral("FOB Price"), .format = money},
+        {.caption = QStringLiteral("Warehouse Price"), .format = money},
+        {.caption = QStringLiteral("Weight"), .format = measure},
+        {.caption = QStringLiteral("Cubes"), .format = measure},
+        {.caption = QStringLiteral("Reorder Point")},
+    };
+    return table;
+}
+
+const QList<GridColumn> &stockColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("Location")}, {.caption = QStringLiteral("Quantity")},
+        {.caption = QStringLiteral("Spoken For")}, {.caption = QStringLiteral("Avail.")},
+        {.caption = QStringLiteral("On Order")},
+    };
+    return table;
+}
+
+QString amountCell(const std::optional<Money> &m)
+{
+    return m ? m->toPlainText() : QString();
+}
+
+QString measureCell(const std::optional<double> &v)
+{
+    return v ? plainNumber(*v) : QString();
+}
+
+QString wholeCell(const std::optional<qint64> &v)
+{
+    return v ? QString::number(*v) : QString();
+}
 
 const QString kImageFilter = QStringLiteral(
     "Bitmap Files (*.bmp) (*.bmp);;"
@@ -307,27 +351,22 @@ void frmItemEntry::UpdateItemGrid()
         mode = Items::ListMode::Vendor;
     else if (chkShowInactives->isChecked())
         mode = Items::ListMode::All;
-    const Items::ListRows data = Items::list(mode, cmbVendor->currentText());
-
-    vsfgItems->setRows(0);
-    vsfgItems->setCols(Items::kListColumns);
-    vsfgItems->beginBulk();
-    vsfgItems->addItem(kItemsListHeader);
-    vsfgItems->addItems(data.rows);
-    vsfgItems->endBulk();
+    QList<GridRow> rows;
+    std::vector<int> inactiveRows;
+    const QString active = QStringLiteral("Active"), inactive = QStringLiteral("Inactive");
+    Items::list(mode, cmbVendor->currentText(), [&](const Items::ListItem &i) {
+        if (i.inactive)
+            inactiveRows.push_back(int(rows.size()) + 1);
+        rows.append({{QString::number(i.id), gridText(i.name), gridText(i.description), i.inactive ? inactive : active,
+                      gridText(i.category), gridText(i.vendor), gridText(i.vendorPartNumber), amountCell(i.factoryCost),
+                      amountCell(i.landedCost), amountCell(i.landedCostPrev), amountCell(i.fobPrice),
+                      amountCell(i.warehousePrice), measureCell(i.weight), measureCell(i.cubes), wholeCell(i.reorderPoint)},
+                     i.id});
+    });
+    fillGrid(vsfgItems, itemColumns(), rows);
     const QColor red(240, 0, 0);
-    for (int i : data.inactiveRows)
-        vsfgItems->setRowForeColor(i + 1, 0, Items::kListColumns - 1, red);
-    for (int c = 0; c <= 13; ++c) {
-        vsfgItems->setColAlignment(c, Qt::AlignCenter);
-        vsfgItems->setFixedAlignment(c, Qt::AlignCenter);
-    }
-    for (int c = 7; c <= 11; ++c)
-        vsfgItems->setColFormat(c, QStringLiteral("$#,###.##"));
-    vsfgItems->setColFormat(12, QStringLiteral("#,###.##"));
-    vsfgItems->setColFormat(13, QStringLiteral("#,###.##"));
-    vsfgItems->autoSize(0, Items::kListColumns - 1);
-    vsfgItems->setFixedRows(1);
+    for (int r : inactiveRows)
+        vsfgItems->setRowForeColor(r, 0, int(itemColumns().size()) - 1, red);
 }
 
 void frmItemEntry::txtSearch_Change()
@@ -350,7 +389,7 @@ void frmItemEntry::vsfgItems_AfterRowColChange()
         const int row = vsfgItems->rowSel();
         if (row <= 0)
             return;
-        txtItemID->setText(vsfgItems->textMatrix(row, 0));
+        txtItemID->setText(QString::number(vsfgItems->rowKey(row)));
         showPicture({});
         FillForm();
     });
@@ -361,31 +400,19 @@ void frmItemEntry::vsfgItems_AfterRowColChange()
 void frmItemEntry::UpdateLocationGrid()
 {
     HourglassGuard hourglass;
-    const auto stock = Items::stockRows(txtItemID->text().trimmed().toInt());
-    vsfgLocations->setRows(0);
-    vsfgLocations->setCols(5);
-    QStringList rows;
-    rows << QStringLiteral("Location\tQuantity\tSpoken For\tAvail.\tOn Order");
-    auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
-    for (const Items::StockRow &s : stock) {
+    QList<GridRow> rows;
+    for (const Items::StockRow &s : Items::stockRows(txtItemID->text().trimmed().toInt())) {
         // An empty figure counts as 0.
-        const qint64 spokenFor = s.spokenFor.isNull() ? 0 : s.spokenFor.toLongLong();
-        const qint64 available = s.quantity.isNull() ? -spokenFor : s.quantity.toLongLong() - spokenFor;
-        rows << QStringList{s.location, text(s.quantity), text(s.spokenFor), QString::number(available),
-                            text(s.onOrder)}
-                    .join(QLatin1Char('\t'));
+        const qint64 available = s.quantity.value_or(0) - s.spokenFor.value_or(0);
+        rows.append({{gridText(s.location), wholeCell(s.quantity), wholeCell(s.spokenFor), QString::number(available),
+                      wholeCell(s.onOrder)}});
     }
-    vsfgLocations->addItems(rows);
-    for (int c = 0; c < 5; ++c) {
-        vsfgLocations->setColAlignment(c, Qt::AlignCenter);
-        vsfgLocations->setFixedAlignment(c, Qt::AlignCenter);
-    }
+    fillGrid(vsfgLocations, stockColumns(), rows, GridFit::KeepWidths);
     Grid::SubtotalStyle total;
     total.format = QStringLiteral("0");
     vsfgLocations->subtotal(Grid::SubtotalKind::Sum, -1, {1, 2, 3, 4}, total);
     vsfgLocations->setRowBackColor(vsfgLocations->rows() - 1, 0, 4, QColor(230, 250, 230));
     vsfgLocations->autoSize(0, 4);
-    vsfgLocations->setFixedRows(1);
 }
 
 void frmItemEntry::chkHideCosts_Click()
@@ -444,58 +471,52 @@ void frmItemEntry::ClearForm()
 void frmItemEntry::FillForm()
 {
     const qint32 id = txtItemID->text().trimmed().toInt();
-    const QSqlRecord r = Items::find(id);
-    if (r.isEmpty())
+    const std::optional<Items::Item> found = Items::find(id);
+    if (!found)
         return;
+    const Items::Item &item = *found;
     clearBoxes();
-    auto has = [&](const char *column) {
-        const QVariant v = r.value(QLatin1String(column));
-        return !v.isNull() && !v.toString().isEmpty();
+    auto fillText = [](const QString &text, QLineEdit *box) {
+        if (!text.isEmpty())
+            box->setText(text);
     };
-    auto str = [&](const char *column) { return r.value(QLatin1String(column)).toString(); };
-    auto fillText = [&](const char *column, QLineEdit *box) {
-        if (has(column))
-            box->setText(str(column));
+    auto fillAmount = [](const std::optional<Money> &m, QLineEdit *box) {
+        if (m)
+            box->setText(m->toPlainText());
     };
-    auto fillAmount = [&](const char *column, QLineEdit *box) {
-        if (has(column))
-            box->setText(Money::fromVariant(r.value(QLatin1String(column))).toPlainText());
+    auto fillMeasure = [](const std::optional<double> &v, QLineEdit *box) {
+        if (v)
+            box->setText(plainNumber(*v));
     };
-    auto fillMeasure = [&](const char *column, QLineEdit *box) {
-        if (!has(column))
-            return;
-        const QVariant v = r.value(QLatin1String(column));
-        box->setText(v.typeId() == QMetaType::Double ? plainNumber(v.toDouble()) : v.toString());
-    };
-    fillText("Name", txtItem);
-    if (has("Category"))
-        chooseStoredEntry(cmbCategory, str("Category"));
-    if (has("Vendor"))
-        chooseStoredEntry(cmbVendor, str("Vendor"));
-    fillText("VendorPartNumber", txtVendorPart);
-    if (has("Description"))
-        txtDescription->setPlainText(str("Description"));
-    fillAmount("FactoryCost", txtFactoryCost);
-    fillAmount("LandedCost", txtLandedCost);
-    fillAmount("LandedCostPrev", txtPrevLandedCost);
-    fillAmount("FOBPrice", txtFOBPrice);
-    fillAmount("WarehousePrice", txtWarehousePrice);
-    fillMeasure("Weight", txtWeight);
-    fillMeasure("Cubes", txtCubes);
-    fillText("ReorderPoint", txtReorderPoint);
-    fillText("Width", txtWidth);
-    fillText("Height", txtHeight);
-    fillText("Depth", txtDepth);
-    fillText("BinLocation", txtBinLocation);
-    chkInactive->setChecked(!r.value(QStringLiteral("Inactive")).isNull() && r.value(QStringLiteral("Inactive")).toInt() == 1);
+    fillText(item.name, txtItem);
+    if (!item.category.isEmpty())
+        chooseStoredEntry(cmbCategory, item.category);
+    if (!item.vendor.isEmpty())
+        chooseStoredEntry(cmbVendor, item.vendor);
+    fillText(item.vendorPartNumber, txtVendorPart);
+    if (!item.description.isEmpty())
+        txtDescription->setPlainText(item.description);
+    fillAmount(item.factoryCost, txtFactoryCost);
+    fillAmount(item.landedCost, txtLandedCost);
+    fillAmount(item.landedCostPrev, txtPrevLandedCost);
+    fillAmount(item.fobPrice, txtFOBPrice);
+    fillAmount(item.warehousePrice, txtWarehousePrice);
+    fillMeasure(item.weight, txtWeight);
+    fillMeasure(item.cubes, txtCubes);
+    if (item.reorderPoint)
+        txtReorderPoint->setText(QString::number(*item.reorderPoint));
+    fillText(item.width, txtWidth);
+    fillText(item.height, txtHeight);
+    fillText(item.depth, txtDepth);
+    fillText(item.binLocation, txtBinLocation);
+    chkInactive->setChecked(item.inactive);
 
     // The picture shows only with its thumbnail stored and its file present.
-    if (!r.value(QStringLiteral("ImageBlob")).isNull()) {
-        const QString image = str("Image");
-        txtImage->setText(image);
-        txtLoadedImage->setText(image);
-        txtSelectedImage->setText(image);
-        const QString path = storedPicturePath(image);
+    if (item.hasThumbnail) {
+        txtImage->setText(item.image);
+        txtLoadedImage->setText(item.image);
+        txtSelectedImage->setText(item.image);
+        const QString path = storedPicturePath(item.image);
         if (!path.isEmpty() && QFileInfo(path).isFile())
             showPicture(Picture::scaledToWidth(Picture::loadImage(path), 280));
     }

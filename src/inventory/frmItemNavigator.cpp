@@ -25,15 +25,83 @@ namespace {
 const QString kMoney = QStringLiteral("$#,###.##");
 
 // Stored dates show as the short date; free-text date columns show as stored.
-QString dateText(const QVariant &v)
+QString dateText(const QString &stored)
 {
-    const QDate d = fromIsoDate(v);
-    return d.isValid() ? shortDate(d) : cellText(v);
+    const QDate d = fromIsoDate(stored);
+    return d.isValid() ? shortDate(d) : gridText(stored);
 }
 
-QString availText(const QString &onHand, const QString &committed)
+QString amountCell(const std::optional<Money> &m)
 {
-    return plainNumber(leadingNumber(onHand) - leadingNumber(committed));
+    return m ? m->toPlainText() : QString();
+}
+
+QString measureCell(const std::optional<double> &v)
+{
+    return v ? plainNumber(*v) : QString();
+}
+
+// In the order of frmItemNavigator's Col* numbers; rows are keyed by item number.
+const QList<GridColumn> &itemColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Description")},
+        {.caption = QStringLiteral("Factory Cost"), .format = kMoney},
+        {.caption = QStringLiteral("Landed Cost"), .format = kMoney},
+        {.caption = QStringLiteral("FOB Price"), .format = kMoney},
+        {.caption = QStringLiteral("Warehouse Price"), .format = kMoney},
+        {.caption = QStringLiteral("Location")},
+        {.caption = QStringLiteral("Qty On Hand")},
+        {.caption = QStringLiteral("Qty Committed")},
+        {.caption = QStringLiteral("Qty On Order")},
+        {.caption = QStringLiteral("Qty Avail")},
+        {.caption = QStringLiteral("Cubes")},
+        {.caption = QStringLiteral("Weight")},
+        {.hidden = true},
+        {.hidden = true},
+    };
+    return table;
+}
+
+// Rows keyed by order number.
+const QList<GridColumn> &salesOrderColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("Order")},       {.caption = QStringLiteral("Customer")},
+        {.caption = QStringLiteral("Phone")},       {.caption = QStringLiteral("Order Date")},
+        {.caption = QStringLiteral("Ship Date")},   {.caption = QStringLiteral("ETA")},
+        {.caption = QStringLiteral("Qty Open")},    {.caption = QStringLiteral("Status")},
+        {.caption = QStringLiteral("Sales Type")},  {.caption = QStringLiteral("Sales Rep")},
+        {.caption = QStringLiteral("Term")},        {.caption = QStringLiteral("Subtotal"), .format = kMoney},
+        {.caption = QStringLiteral("Freight"), .format = kMoney},
+        {.caption = QStringLiteral("Misc"), .format = kMoney},
+        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Memo"), .hidden = true},
+        {.hidden = true},
+    };
+    return table;
+}
+
+// Rows keyed by purchase order number.
+const QList<GridColumn> &purchaseOrderColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("PO")},
+        {.caption = QStringLiteral("Vendor")},
+        {.caption = QStringLiteral("Order Date")},
+        {.caption = QStringLiteral("Ship Date")},
+        {.caption = QStringLiteral("ETA")},
+        {.caption = QStringLiteral("Status")},
+        {.caption = QStringLiteral("Ship Location")},
+        {.caption = QStringLiteral("Subtotal"), .format = kMoney},
+        {.caption = QStringLiteral("Freight"), .format = kMoney},
+        {.caption = QStringLiteral("Miscellaneous"), .format = kMoney},
+        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Total Cubes")},
+        {.caption = QStringLiteral("Total Weight")},
+    };
+    return table;
 }
 } // namespace
 
@@ -139,49 +207,66 @@ void frmItemNavigator::UpdateItemGrid()
     criteria.location = cmbLocation->currentText();
     criteria.itemName = cmbPartNumber->currentText();
     criteria.nameContains = txtPartNumber->text();
-    // Qty Avail of the stock rows comes with them; the total rows get theirs below.
-    QList<QStringList> rows;
+
+    // One total row per item above its stock rows, summed while reading. A total row carries
+    // the item's number too (in its hidden column and as its key), so it knows its item.
+    QList<GridRow> rows;
+    qsizetype totalAt = -1;
+    qint64 onHand = 0, committed = 0, onOrder = 0;
+    QHash<qint64, QString> numbers;     // long searches repeat the same few small figures
+    auto number = [&numbers](qint64 n) {
+        auto it = numbers.constFind(n);
+        if (it == numbers.cend())
+            it = numbers.insert(n, QString::number(n));
+        return *it;
+    };
+    auto closeTotal = [&] {
+        if (totalAt < 0)
+            return;
+        QStringList &cells = rows[totalAt].cells;
+        cells[ColOnHand] = number(onHand);
+        cells[ColCommitted] = number(committed);
+        cells[ColOnOrder] = number(onOrder);
+        cells[ColAvail] = number(onHand - committed);
+    };
+    const QColor totalBack(238, 238, 238);
     qint32 lastItem = -1;
-    QString itemText;
-    QHash<qint64, QString> availTexts;
+    QString itemText, description, costs[4], cubes, weight;
     ItemSearch::search(criteria, [&](const ItemSearch::StockRow &r) {
         if (r.itemId != lastItem) {
+            closeTotal();
             lastItem = r.itemId;
             itemText = QString::number(r.itemId);
+            description = gridText(r.description);
+            costs[0] = amountCell(r.factoryCost);
+            costs[1] = amountCell(r.landedCost);
+            costs[2] = amountCell(r.fobPrice);
+            costs[3] = amountCell(r.warehousePrice);
+            cubes = measureCell(r.cubes);
+            weight = measureCell(r.weight);
+            GridRow total;
+            total.cells.resize(ItemCols);
+            total.cells[ColItem] = gridText(r.name);
+            total.cells[ColItemID] = itemText;
+            total.key = r.itemId;
+            total.backColor = totalBack;
+            total.bold = true;
+            total.totalOf = ColItem;
+            totalAt = rows.size();
+            rows.append(std::move(total));
+            onHand = committed = onOrder = 0;
         }
-        auto avail = availTexts.constFind(r.available);
-        if (avail == availTexts.cend())
-            avail = availTexts.insert(r.available, QString::number(r.available));
-        rows.append({r.name, r.description, r.factoryCost, r.landedCost, r.fobPrice, r.warehousePrice, r.location, r.quantity,
-                     r.spokenFor, r.onOrder, *avail, r.cubes, r.weight, r.spokenFor, itemText});
+        onHand += r.quantity;
+        committed += r.spokenFor;
+        onOrder += r.onOrder;
+        const QString spokenFor = number(r.spokenFor);
+        rows.append({{rows[totalAt].cells[ColItem], description, costs[0], costs[1], costs[2], costs[3], gridText(r.location),
+                      number(r.quantity), spokenFor, number(r.onOrder), number(r.quantity - r.spokenFor), cubes, weight,
+                      spokenFor, itemText},
+                     r.itemId});
     });
-    vsfgItems->setRows(0);
-    vsfgItems->setCols(ItemCols);
-    vsfgItems->setFixedRows(1);
-    vsfgItems->addItem(QStringLiteral("Item\tDescription\tFactory Cost\tLanded Cost\tFOB Price\tWarehouse Price\tLocation\t"
-                                      "Qty On Hand\tQty Committed\tQty On Order\tQty Avail\tCubes\tWeight\t\t"));
-    vsfgItems->addRows(rows);
-
-    vsfgItems->setColHidden(ColSpokenFor2, true);
-    vsfgItems->setColHidden(ColItemID, true);
-    for (int c = ColFactoryCost; c <= ColWarehousePrice; ++c)
-        vsfgItems->setColFormat(c, kMoney);
-
-    // One total row per item above its stock rows. A total row carries the item's number
-    // (what an average over the group's number column gives, as every row of the group holds
-    // the same one), so it knows its item, and its own Qty Avail.
-    Grid::SubtotalStyle totals;
-    totals.format = QStringLiteral("0");
-    totals.backColor = QColor(238, 238, 238);
-    totals.bold = true;
-    vsfgItems->subtotal(Grid::SubtotalKind::Sum, ColItem, {ColOnHand, ColCommitted, ColOnOrder}, totals);
-    for (int r = 1; r < vsfgItems->rows(); ++r) {
-        if (!vsfgItems->isSubtotal(r))
-            continue;
-        vsfgItems->setTextMatrix(r, ColItemID, vsfgItems->textMatrix(r + 1, ColItemID));
-        vsfgItems->setTextMatrix(r, ColAvail,
-                                 availText(vsfgItems->textMatrix(r, ColOnHand), vsfgItems->textMatrix(r, ColCommitted)));
-    }
+    closeTotal();
+    fillGrid(vsfgItems, itemColumns(), rows, GridFit::KeepWidths);
     vsfgItems->setOutlineBar(true);
     vsfgItems->setOutlineCollapsed(true);
     vsfgItems->autoSize();
@@ -192,7 +277,7 @@ void frmItemNavigator::UpdateItemGrid()
 
 qint32 frmItemNavigator::itemOfRow(int row) const
 {
-    return vsfgItems->textMatrix(row, ColItemID).toInt();
+    return qint32(vsfgItems->rowKey(row));
 }
 
 void frmItemNavigator::currentItemChanged(int row)
@@ -206,57 +291,33 @@ void frmItemNavigator::currentItemChanged(int row)
 void frmItemNavigator::UpdateSalesOrderGrid(qint32 item)
 {
     HourglassGuard hourglass;
-    const std::vector<QSqlRecord> found = ItemSearch::openSalesOrderLines(item);
-    Grid *g = vsfgSalesOrders;
-    g->setRows(0);
-    g->setCols(SOCols);
-    g->setFixedRows(1);
-    g->addItem(QStringLiteral("Order\tCustomer\tPhone\tOrder Date\tShip Date\tETA\tQty Open\tStatus\tSales Type\tSales Rep\tTerm\t"
-                              "Subtotal\tFreight\tMisc\tTotal\tMemo\t"));
-    QStringList lines;
-    for (const QSqlRecord &r : found) {
-        const auto v = [&r](const char *name) { return cellText(r.value(QLatin1String(name))); };
-        lines << QStringList{v("OrderNumber"), v("Customer"), v("BillToPhone"), dateText(r.value(QStringLiteral("OrderDate"))),
-                             v("ShipDate"), v("ETA"), v("QtyOpen"), v("Status"), v("SalesType"), v("SalesRep"), v("Terms"),
-                             v("SubTotal"), v("Freight"), v("Miscellaneous"), v("Total"), v("Memo"), v("ID")}
-                     .join(QLatin1Char('\t'));
-    }
-    g->addItems(lines);
-    g->setColHidden(15, true);
-    g->setColHidden(SOColOrderID, true);
-    for (int c = 11; c <= 14; ++c)
-        g->setColFormat(c, kMoney);
-    g->autoSize();
+    QList<GridRow> rows;
+    for (const ItemSearch::OpenOrderLine &l : ItemSearch::openSalesOrderLines(item))
+        rows.append({{gridText(l.orderNumber), gridText(l.customer), gridText(l.billToPhone), dateText(l.orderDate),
+                      gridText(l.shipDate), gridText(l.eta), plainNumber(l.qtyOpen), gridText(l.status),
+                      gridText(l.salesType), gridText(l.salesRep), gridText(l.terms), amountCell(l.subTotal),
+                      amountCell(l.freight), amountCell(l.miscellaneous), amountCell(l.total), gridText(l.memo),
+                      QString::number(l.orderId)},
+                     l.orderId});
+    fillGrid(vsfgSalesOrders, salesOrderColumns(), rows);
 }
 
 void frmItemNavigator::UpdatePurchaseOrderGrid(qint32 item)
 {
     HourglassGuard hourglass;
-    const std::vector<QSqlRecord> found = ItemSearch::openPurchaseOrders(item);
-    Grid *g = vsfgPurchaseOrders;
-    g->setRows(0);
-    g->setCols(POCols);
-    g->setFixedRows(1);
-    g->addItem(QStringLiteral("PO\tVendor\tOrder Date\tShip Date\tETA\tStatus\tShip Location\tSubtotal\tFreight\tMiscellaneous\t"
-                              "Total\tTotal Cubes\tTotal Weight"));
-    QStringList lines;
-    for (const QSqlRecord &r : found) {
-        const auto v = [&r](const char *name) { return cellText(r.value(QLatin1String(name))); };
-        lines << QStringList{v("PO"), v("Vendor"), dateText(r.value(QStringLiteral("PODate"))),
-                             dateText(r.value(QStringLiteral("ShipDate"))), v("ETA"), v("Status"), v("ShipToLocation"),
-                             v("Subtotal"), v("Freight"), v("Misc"), v("Total"), v("TotalCubes"), v("TotalWeight")}
-                     .join(QLatin1Char('\t'));
-    }
-    g->addItems(lines);
-    for (int c = 7; c <= 10; ++c)
-        g->setColFormat(c, kMoney);
-    g->autoSize();
+    QList<GridRow> rows;
+    for (const ItemSearch::OpenPurchaseOrder &p : ItemSearch::openPurchaseOrders(item))
+        rows.append({{QString::number(p.po), gridText(p.vendor), dateText(p.poDate), dateText(p.shipDate), gridText(p.eta),
+                      gridText(p.status), gridText(p.shipToLocation), amountCell(p.subtotal), amountCell(p.freight),
+                      amountCell(p.misc), amountCell(p.total), measureCell(p.totalCubes), measureCell(p.totalWeight)},
+                     p.po});
+    fillGrid(vsfgPurchaseOrders, purchaseOrderColumns(), rows);
 }
 
 void frmItemNavigator::itemsDblClick()
 {
     const int row = vsfgItems->rowSel();
-    if (row <= 0 || vsfgItems->textMatrix(row, ColItemID).isEmpty())
+    if (row <= 0 || vsfgItems->rowKey(row) == 0)
         return;
     // Shown as if opened from the menu: no window flag is set.
     MDI *mdi = MDI::instance();
@@ -272,7 +333,7 @@ void frmItemNavigator::itemsDblClick()
 void frmItemNavigator::salesOrdersDblClick()
 {
     const int row = vsfgSalesOrders->rowSel();
-    const qint32 order = row > 0 ? vsfgSalesOrders->textMatrix(row, SOColOrderID).toInt() : 0;
+    const qint32 order = row > 0 ? qint32(vsfgSalesOrders->rowKey(row)) : 0;
     if (IOrderEntry *entry = Neighbours::orderEntry())
         entry->OpenOrder(order);
 }
@@ -280,7 +341,7 @@ void frmItemNavigator::salesOrdersDblClick()
 void frmItemNavigator::purchaseOrdersDblClick()
 {
     const int row = vsfgPurchaseOrders->rowSel();
-    const qint32 po = row > 0 ? vsfgPurchaseOrders->textMatrix(row, POColPO).toInt() : 0;
+    const qint32 po = row > 0 ? qint32(vsfgPurchaseOrders->rowKey(row)) : 0;
     if (IPurchaseOrderEntry *entry = Neighbours::purchaseOrderEntry())
         entry->OpenPurchaseOrder(po);
 }

@@ -3,6 +3,9 @@
 #include "inventory/core/StockLedger.h"
 #include "platform/core/Format.h"
 
+#include <climits>
+#include <cmath>
+
 namespace Adjustments {
 
 std::vector<GridItem> activeItemsAt(const QString &location)
@@ -61,7 +64,9 @@ std::vector<CountRow> countRows(const QString &countDate)
     while (q.next()) {
         CountRow r;
         r.rowId = q.value(0).toLongLong();
-        r.itemNumber = leadingNumber(q.value(1).toString());
+        const double number = leadingNumber(q.value(1).toString());
+        if (number == std::floor(number) && number >= INT_MIN && number <= INT_MAX)
+            r.itemId = qint32(number);
         r.itemName = q.value(2).toString();
         r.qty = leadingInteger(q.value(3).toString());
         out.push_back(std::move(r));
@@ -69,11 +74,12 @@ std::vector<CountRow> countRows(const QString &countDate)
     return out;
 }
 
-QHash<double, qint64> countedPerItem(const std::vector<CountRow> &rows)
+QHash<qint32, qint64> countedPerItem(const std::vector<CountRow> &rows)
 {
-    QHash<double, qint64> out;
+    QHash<qint32, qint64> out;
     for (const CountRow &r : rows)
-        out[r.itemNumber] += r.qty;
+        if (r.itemId)
+            out[*r.itemId] += r.qty;
     return out;
 }
 

@@ -35,14 +35,15 @@ QStringList countDates();
 
 struct CountRow {
     qint64 rowId = 0;        // the row's own key, so that exactly the loaded rows are deleted
-    double itemNumber = 0;   // ItemID by the leading-number rule
+    // ItemID by the leading-number rule; nothing when that is no whole item number.
+    std::optional<qint32> itemId;
     QString itemName;
     qint64 qty = 0;          // Qty by the leading-number rule, whole
 };
 // The rows of one count, by item name.
 std::vector<CountRow> countRows(const QString &countDate);
 // The counted quantity per item: several rows of one item count together.
-QHash<double, qint64> countedPerItem(const std::vector<CountRow> &rows);
+QHash<qint32, qint64> countedPerItem(const std::vector<CountRow> &rows);
 
 // ---- the save
 

@@ -6,34 +6,22 @@
 namespace ItemSearch {
 
 namespace {
-// Long searches repeat the same few location names and small figures: each text is made
-// once and shared by the rows, which keeps a long result small.
-class SharedTexts {
-public:
-    QString number(const QVariant &v)
-    {
-        const int type = v.typeId();
-        if (type != QMetaType::LongLong && type != QMetaType::Int)
-            return v.toString();
-        const qint64 n = v.toLongLong();
-        auto it = m_numbers.constFind(n);
-        if (it == m_numbers.cend())
-            it = m_numbers.insert(n, QString::number(n));
-        return *it;
-    }
-    QString text(const QVariant &v)
-    {
-        const QString t = v.toString();
-        auto it = m_texts.constFind(t);
-        if (it == m_texts.cend())
-            it = m_texts.insert(t, t);
-        return *it;
-    }
 
-private:
-    QHash<qint64, QString> m_numbers;
-    QHash<QString, QString> m_texts;
-};
+std::optional<Money> amount(const QVariant &v)
+{
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return std::nullopt;
+    return Money::fromVariant(v);
+}
+
+std::optional<double> measure(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
 
 } // namespace
 
@@ -67,20 +55,20 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
             StockRow &item = items[q.value(0).toInt()];
             item.itemId = q.value(0).toInt();
             item.name = q.value(1).toString();
-            item.factoryCost = q.value(2).toString();
-            item.landedCost = q.value(3).toString();
-            item.fobPrice = q.value(4).toString();
-            item.warehousePrice = q.value(5).toString();
+            item.factoryCost = amount(q.value(2));
+            item.landedCost = amount(q.value(3));
+            item.fobPrice = amount(q.value(4));
+            item.warehousePrice = amount(q.value(5));
             item.description = q.value(6).toString();
-            item.cubes = q.value(7).toString();
-            item.weight = q.value(8).toString();
+            item.cubes = measure(q.value(7));
+            item.weight = measure(q.value(8));
         }
     }
     if (items.isEmpty())
         return;
 
-    // Items outermost, so the name index gives the order and only each item's few stock
-    // rows are sorted by location.
+    // Items outermost in the order of the name index (name, then number), each item's stock
+    // rows in the order of their own (item, location) index: SQLite sorts nothing.
     QString sql = QStringLiteral("SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
                                  "ItemLocation.OnOrder FROM Item CROSS JOIN ItemLocation WHERE Item.ID = ItemLocation.Item "
                                  "AND (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
@@ -90,11 +78,11 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
         sql += QStringLiteral(" AND ItemLocation.Location = ?");
         binds << criteria.location;
     }
-    sql += itemWhere + QStringLiteral(" ORDER BY Item.Name, ItemLocation.Location");
+    sql += itemWhere + QStringLiteral(" ORDER BY Item.Name, Item.ID, ItemLocation.Location");
     binds += itemBinds;
 
     QSqlQuery q = db::exec(sql, binds);
-    SharedTexts shared;
+    QString location;
     StockRow r;
     qint32 current = -1;
     while (q.next()) {
@@ -106,40 +94,82 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
             r = *it;
             current = id;
         }
-        r.location = shared.text(q.value(1));
-        const QVariant quantity = q.value(2), spokenFor = q.value(3);
-        r.quantity = shared.number(quantity);
-        r.spokenFor = shared.number(spokenFor);
-        r.onOrder = shared.number(q.value(4));
-        r.available = quantity.toLongLong() - spokenFor.toLongLong();
+        // Long searches repeat the same few location names: one text shared by their rows.
+        const QString name = q.value(1).toString();
+        if (name != location)
+            location = name;
+        r.location = location;
+        r.quantity = q.value(2).toLongLong();
+        r.spokenFor = q.value(3).toLongLong();
+        r.onOrder = q.value(4).toLongLong();
         row(r);
     }
 }
 
-std::vector<QSqlRecord> openSalesOrderLines(qint32 item)
+std::vector<OpenOrderLine> openSalesOrderLines(qint32 item)
 {
-    return db::rows(QStringLiteral("SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.BillToPhone, "
-                                   "(OrderItems.Quantity - OrderItems.Shipped) AS QtyOpen, Orders.OrderDate, Orders.ShipDate, "
-                                   "Orders.ETA, Orders.Terms, Orders.Status, Orders.Total, Orders.SalesType, Orders.SalesRep, "
-                                   "Orders.SubTotal, Orders.Freight, Orders.Miscellaneous, Orders.Memo, %1.Name AS Username, "
-                                   "OrderItems.Item FROM Orders JOIN OrderItems ON Orders.ID = OrderItems.OrderID "
-                                   "LEFT JOIN %1 ON Orders.SalesRep = %1.ID "
-                                   "WHERE (OrderItems.Quantity - OrderItems.Shipped) <> 0 AND OrderItems.Item = ? "
-                                   "ORDER BY Orders.ID, OrderItems.ItemNumber")
-                        .arg(db::ident(QStringLiteral("User"))),
-                    {item});
+    std::vector<OpenOrderLine> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.BillToPhone, "
+                                          "(OrderItems.Quantity - OrderItems.Shipped), Orders.OrderDate, Orders.ShipDate, "
+                                          "Orders.ETA, Orders.Terms, Orders.Status, Orders.Total, Orders.SalesType, "
+                                          "Orders.SalesRep, Orders.SubTotal, Orders.Freight, Orders.Miscellaneous, Orders.Memo "
+                                          "FROM Orders JOIN OrderItems ON Orders.ID = OrderItems.OrderID "
+                                          "WHERE (OrderItems.Quantity - OrderItems.Shipped) <> 0 AND OrderItems.Item = ? "
+                                          "ORDER BY Orders.ID, OrderItems.ItemNumber"),
+                           {item});
+    while (q.next()) {
+        OpenOrderLine l;
+        l.orderId = q.value(0).toInt();
+        l.orderNumber = q.value(1).toString();
+        l.customer = q.value(2).toString();
+        l.billToPhone = q.value(3).toString();
+        l.qtyOpen = q.value(4).toDouble();
+        l.orderDate = q.value(5).toString();
+        l.shipDate = q.value(6).toString();
+        l.eta = q.value(7).toString();
+        l.terms = q.value(8).toString();
+        l.status = q.value(9).toString();
+        l.total = amount(q.value(10));
+        l.salesType = q.value(11).toString();
+        l.salesRep = q.value(12).toString();
+        l.subTotal = amount(q.value(13));
+        l.freight = amount(q.value(14));
+        l.miscellaneous = amount(q.value(15));
+        l.memo = q.value(16).toString();
+        out.push_back(std::move(l));
+    }
+    return out;
 }
 
-std::vector<QSqlRecord> openPurchaseOrders(qint32 item)
+std::vector<OpenPurchaseOrder> openPurchaseOrders(qint32 item)
 {
-    return db::rows(QStringLiteral("SELECT PurchaseOrder.PO, PurchaseOrder.Vendor, PurchaseOrder.PODate, PurchaseOrder.ShipDate, "
-                                   "PurchaseOrder.ETA, PurchaseOrder.ShipToLocation, PurchaseOrder.SubTotal AS Subtotal, "
-                                   "PurchaseOrder.Freight, PurchaseOrder.Misc, PurchaseOrder.Total, PurchaseOrder.TotalCubes, "
-                                   "PurchaseOrder.TotalWeight, PurchaseOrder.Status FROM PurchaseOrder "
-                                   "JOIN PurchaseOrderItems ON PurchaseOrder.PO = PurchaseOrderItems.PO "
-                                   "WHERE PurchaseOrder.Status = 'Open' AND PurchaseOrderItems.Item = ? "
-                                   "ORDER BY PurchaseOrder.PO, PurchaseOrderItems.ItemNumber"),
-                    {item});
+    std::vector<OpenPurchaseOrder> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT PurchaseOrder.PO, PurchaseOrder.Vendor, PurchaseOrder.PODate, "
+                                          "PurchaseOrder.ShipDate, PurchaseOrder.ETA, PurchaseOrder.ShipToLocation, "
+                                          "PurchaseOrder.SubTotal, PurchaseOrder.Freight, PurchaseOrder.Misc, PurchaseOrder.Total, "
+                                          "PurchaseOrder.TotalCubes, PurchaseOrder.TotalWeight, PurchaseOrder.Status "
+                                          "FROM PurchaseOrder JOIN PurchaseOrderItems ON PurchaseOrder.PO = PurchaseOrderItems.PO "
+                                          "WHERE PurchaseOrder.Status = 'Open' AND PurchaseOrderItems.Item = ? "
+                                          "ORDER BY PurchaseOrder.PO, PurchaseOrderItems.ItemNumber"),
+                           {item});
+    while (q.next()) {
+        OpenPurchaseOrder p;
+        p.po = q.value(0).toInt();
+        p.vendor = q.value(1).toString();
+        p.poDate = q.value(2).toString();
+        p.shipDate = q.value(3).toString();
+        p.eta = q.value(4).toString();
+        p.shipToLocation = q.value(5).toString();
+        p.subtotal = amount(q.value(6));
+        p.freight = amount(q.value(7));
+        p.misc = amount(q.value(8));
+        p.total = amount(q.value(9));
+        p.totalCubes = measure(q.value(10));
+        p.totalWeight = measure(q.value(11));
+        p.status = q.value(12).toString();
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
 } // namespace ItemSearch

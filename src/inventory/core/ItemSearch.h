@@ -2,10 +2,12 @@
 // The item navigator's look-ups: stock rows of items by location and name, and the open sales
 // order lines and open purchase orders of one item. Read only.
 
-#include <QSqlRecord>
+#include "platform/core/Money.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ItemSearch {
@@ -19,29 +21,40 @@ struct Criteria {
     QString nameContains;   // taken literally (no wildcards), any letter case
 };
 
-// One stock row of an item at a location; the values as stored, as text (empty when empty).
+// One stock row of an item at a location (an empty optional: nothing stored).
 struct StockRow {
     qint32 itemId = 0;
     QString name, description;
-    QString factoryCost, landedCost, fobPrice, warehousePrice;
+    std::optional<Money> factoryCost, landedCost, fobPrice, warehousePrice;
+    std::optional<double> cubes, weight;
     QString location;
-    QString quantity, spokenFor, onOrder;
-    QString cubes, weight;
-    qint64 available = 0;   // on hand less committed
+    qint64 quantity = 0, spokenFor = 0, onOrder = 0;
 };
-// The stock rows that hold at least one figure other than 0, by item name and location,
-// handed one by one to `row` (the row is only valid during the call).
+// The stock rows that hold at least one figure other than 0, by item name, item and
+// location, handed one by one to `row` (the row is only valid during the call).
 void search(const Criteria &criteria, const std::function<void(const StockRow &)> &row);
 
-// The item's order lines whose ordered and shipped quantities differ, whatever the order's
-// status: Orders.ID, OrderNumber, Customer, BillToPhone, QtyOpen, OrderDate, ShipDate, ETA,
-// Terms, Status, Total, SalesType, SalesRep, SubTotal, Freight, Miscellaneous, Memo,
-// Username (the sales rep's name), Item.
-std::vector<QSqlRecord> openSalesOrderLines(qint32 item);
+// An order line of the item whose ordered and shipped quantities differ, whatever the
+// order's status, by order and line.
+struct OpenOrderLine {
+    qint32 orderId = 0;
+    QString orderNumber, customer, billToPhone;
+    double qtyOpen = 0;                  // ordered less shipped
+    QString orderDate, shipDate, eta;    // as stored: ISO dates or free texts
+    QString status, salesType, salesRep, terms, memo;
+    std::optional<Money> subTotal, freight, miscellaneous, total;
+};
+std::vector<OpenOrderLine> openSalesOrderLines(qint32 item);
 
-// One row per line of the item on a purchase order whose status is "Open": PO, Vendor,
-// PODate, ShipDate, ETA, ShipToLocation, Subtotal, Freight, Misc, Total, TotalCubes,
-// TotalWeight, Status.
-std::vector<QSqlRecord> openPurchaseOrders(qint32 item);
+// One row per line of the item on a purchase order whose status is "Open", by PO and line.
+struct OpenPurchaseOrder {
+    qint32 po = 0;
+    QString vendor;
+    QString poDate, shipDate, eta;       // as stored: ISO dates or free texts
+    QString status, shipToLocation;
+    std::optional<Money> subtotal, freight, misc, total;
+    std::optional<double> totalCubes, totalWeight;
+};
+std::vector<OpenPurchaseOrder> openPurchaseOrders(qint32 item);
 
 } // namespace ItemSearch

@@ -9,35 +9,29 @@ namespace Items {
 
 namespace {
 
-// The text a list cell shows for a stored value: numbers as plain decimals, nothing for null.
-QString cellText(const QVariant &v)
+std::optional<Money> amount(const QVariant &v)
 {
-    if (v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return plainNumber(v.toDouble());
-    default: {
-        QString s = v.toString();
-        // A tab would push the rest of the row into the wrong columns.
-        if (s.contains(QLatin1Char('\t')))
-            s.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        if (s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
-            s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-            s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        }
-        return s;
-    }
-    }
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return std::nullopt;
+    return Money::fromVariant(v);
 }
 
-// Money shows exactly as stored (NUMERIC may hold 12.5 as a binary double).
-QString amountText(const QVariant &v)
+std::optional<double> measure(const QVariant &v)
 {
     if (v.isNull())
-        return {};
-    return Money::fromVariant(v).toPlainText();
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+std::optional<qint64> whole(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 const char *kListColumnsSql =
@@ -92,9 +86,38 @@ qint32 save(const ItemFields &f, const std::function<void(qint32)> &beforeCommit
     return id;
 }
 
-QSqlRecord find(qint32 id)
+std::optional<Item> find(qint32 id)
 {
-    return db::firstRow(QStringLiteral("SELECT * FROM Item WHERE ID = ?"), {id});
+    QSqlQuery q = db::exec(QStringLiteral("SELECT ID, Name, Category, Vendor, VendorPartNumber, Description, Image, "
+                                          "ImageBlob IS NOT NULL, FactoryCost, LandedCost, LandedCostPrev, FOBPrice, "
+                                          "WarehousePrice, Weight, Cubes, ReorderPoint, Width, Height, Depth, BinLocation, "
+                                          "Inactive FROM Item WHERE ID = ?"),
+                           {id});
+    if (!q.next())
+        return std::nullopt;
+    Item i;
+    i.id = q.value(0).toInt();
+    i.name = q.value(1).toString();
+    i.category = q.value(2).toString();
+    i.vendor = q.value(3).toString();
+    i.vendorPartNumber = q.value(4).toString();
+    i.description = q.value(5).toString();
+    i.image = q.value(6).toString();
+    i.hasThumbnail = q.value(7).toInt() == 1;
+    i.factoryCost = amount(q.value(8));
+    i.landedCost = amount(q.value(9));
+    i.landedCostPrev = amount(q.value(10));
+    i.fobPrice = amount(q.value(11));
+    i.warehousePrice = amount(q.value(12));
+    i.weight = measure(q.value(13));
+    i.cubes = measure(q.value(14));
+    i.reorderPoint = whole(q.value(15));
+    i.width = q.value(16).toString();
+    i.height = q.value(17).toString();
+    i.depth = q.value(18).toString();
+    i.binLocation = q.value(19).toString();
+    i.inactive = !q.value(20).isNull() && q.value(20).toInt() == 1;
+    return i;
 }
 
 bool nameExists(const QString &name, qint32 exceptId)
@@ -114,7 +137,7 @@ void remove(qint32 id)
     db::exec(QStringLiteral("DELETE FROM Item WHERE ID = ?"), {id});
 }
 
-ListRows list(ListMode mode, const QString &vendor)
+void list(ListMode mode, const QString &vendor, const std::function<void(const ListItem &)> &each)
 {
     const QString select = QStringLiteral("SELECT %1 FROM Item").arg(QLatin1String(kListColumnsSql));
     QSqlQuery q;
@@ -129,29 +152,25 @@ ListRows list(ListMode mode, const QString &vendor)
         q = db::exec(select + QStringLiteral(" WHERE Inactive <> 1 ORDER BY Name"));
         break;
     }
-    ListRows out;
-    const QString tab(QLatin1Char('\t'));
-    QString line;
+    ListItem i;
     while (q.next()) {
-        const bool inactive = !q.value(3).isNull() && q.value(3).toInt() == 1;
-        line.clear();
-        line += cellText(q.value(0));
-        line += tab + cellText(q.value(1));
-        line += tab + cellText(q.value(2));
-        line += tab + (inactive ? QStringLiteral("Inactive") : QStringLiteral("Active"));
-        line += tab + cellText(q.value(4));
-        line += tab + cellText(q.value(5));
-        line += tab + cellText(q.value(6));
-        for (int c = 7; c <= 11; ++c)
-            line += tab + amountText(q.value(c));
-        line += tab + cellText(q.value(12));
-        line += tab + cellText(q.value(13));
-        line += tab + cellText(q.value(14));
-        if (inactive)
-            out.inactiveRows.push_back(int(out.rows.size()));
-        out.rows << line;
+        i.id = q.value(0).toInt();
+        i.name = q.value(1).toString();
+        i.description = q.value(2).toString();
+        i.inactive = !q.value(3).isNull() && q.value(3).toInt() == 1;
+        i.category = q.value(4).toString();
+        i.vendor = q.value(5).toString();
+        i.vendorPartNumber = q.value(6).toString();
+        i.factoryCost = amount(q.value(7));
+        i.landedCost = amount(q.value(8));
+        i.landedCostPrev = amount(q.value(9));
+        i.fobPrice = amount(q.value(10));
+        i.warehousePrice = amount(q.value(11));
+        i.weight = measure(q.value(12));
+        i.cubes = measure(q.value(13));
+        i.reorderPoint = whole(q.value(14));
+        each(i);
     }
-    return out;
 }
 
 std::vector<StockRow> stockRows(qint32 id)
@@ -160,7 +179,7 @@ std::vector<StockRow> stockRows(qint32 id)
     QSqlQuery q = db::exec(QStringLiteral("SELECT Location, Quantity, SpokenFor, OnOrder FROM ItemLocation WHERE Item = ?"),
                            {id});
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1), q.value(2), q.value(3)});
+        out.push_back({q.value(0).toString(), whole(q.value(1)), whole(q.value(2)), whole(q.value(3))});
     return out;
 }
 

@@ -5,7 +5,6 @@
 #include "platform/core/Money.h"
 
 #include <QByteArray>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,8 +36,21 @@ struct ItemFields {
 // transaction (the picture's temporary file is written there); when it throws, nothing is saved.
 qint32 save(const ItemFields &fields, const std::function<void(qint32 id)> &beforeCommit = {});
 
-// The whole row, or an empty record when no item has that number.
-QSqlRecord find(qint32 id);
+// One stored item as the window shows it. Texts are as stored (empty when empty); an empty
+// optional is a value that is not stored.
+struct Item {
+    qint32 id = 0;
+    QString name, category, vendor, vendorPartNumber, description;
+    QString image;                       // the picture's file name
+    bool hasThumbnail = false;           // ImageBlob is stored
+    std::optional<Money> factoryCost, landedCost, landedCostPrev, fobPrice, warehousePrice;
+    std::optional<double> weight, cubes;
+    std::optional<qint64> reorderPoint;
+    QString width, height, depth, binLocation;
+    bool inactive = false;
+};
+// The item of that number, or nothing.
+std::optional<Item> find(qint32 id);
 // True when another item (not `exceptId`) has this name, in any letter case.
 bool nameExists(const QString &name, qint32 exceptId = 0);
 // True when an order line or a stock row refers to the item.
@@ -48,17 +60,22 @@ void remove(qint32 id);
 // The item list: active items by name, every item in stored order, or one vendor's active
 // items by name.
 enum class ListMode { Active, All, Vendor };
-inline constexpr int kListColumns = 15;
-struct ListRows {
-    QStringList rows;        // one tab-separated row of kListColumns cells per item
-    std::vector<int> inactiveRows; // indexes into rows
+struct ListItem {
+    qint32 id = 0;
+    QString name, description;
+    bool inactive = false;
+    QString category, vendor, vendorPartNumber;
+    std::optional<Money> factoryCost, landedCost, landedCostPrev, fobPrice, warehousePrice;
+    std::optional<double> weight, cubes;
+    std::optional<qint64> reorderPoint;
 };
-ListRows list(ListMode mode, const QString &vendor = {});
+// Hands the items one by one to `each` (the item is only valid during the call).
+void list(ListMode mode, const QString &vendor, const std::function<void(const ListItem &)> &each);
 
-// The stock rows of an item as stored (empty variants stay empty).
+// The stock rows of an item (an empty optional: no figure stored).
 struct StockRow {
     QString location;
-    QVariant quantity, spokenFor, onOrder;
+    std::optional<qint64> quantity, spokenFor, onOrder;
 };
 std::vector<StockRow> stockRows(qint32 id);
 
