@@ -60,6 +60,27 @@ void BM_ItemNavigatorFindAll(benchmark::State &state)
 }
 BENCHMARK(BM_ItemNavigatorFindAll)->Unit(benchmark::kMillisecond);
 
+// The baseline: the search's two statements with no criteria (as ItemSearch::search runs
+// them) through SQLite itself.
+void BM_ItemNavigatorRawQuery(benchmark::State &state)
+{
+    RawQuery items(database().file.filePath(),
+                   "SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, Cubes, Weight "
+                   "FROM Item WHERE 1 = 1");
+    RawQuery stock(database().file.filePath(),
+                   "SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
+                   "ItemLocation.OnOrder FROM Item CROSS JOIN ItemLocation WHERE Item.ID = ItemLocation.Item "
+                   "AND (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
+                   "OR COALESCE(ItemLocation.OnOrder, 0) <> 0) ORDER BY Item.Name, Item.ID, ItemLocation.Location");
+    long long rows = 0;
+    for (auto _ : state) {
+        items.run();
+        rows = stock.run();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ItemNavigatorRawQuery)->Unit(benchmark::kMillisecond);
+
 void BM_AdjustmentGridOneLocation(benchmark::State &state)
 {
     database();

@@ -32,13 +32,19 @@ void buildData()
     tx.commit();
 }
 
-// Argument 0: the active items by name (the list as the window opens); 1: "Show Inactives",
-// every item.
-void BM_FillItemList(benchmark::State &state)
+BenchDatabase &database()
 {
     static BenchDatabase database;
     static const bool built = (buildData(), true);
     Q_UNUSED(built);
+    return database;
+}
+
+// Argument 0: the active items by name (the list as the window opens); 1: "Show Inactives",
+// every item.
+void BM_FillItemList(benchmark::State &state)
+{
+    database();
     frmItemEntry w;
     w.loadActions();
     w.chkShowInactives->setChecked(state.range(0) == 1);
@@ -49,5 +55,19 @@ void BM_FillItemList(benchmark::State &state)
     state.counters["rows"] = w.vsfgItems->rows() - 1;
 }
 BENCHMARK(BM_FillItemList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The baseline: the item list's statements (as Items::list runs them) through SQLite itself.
+void BM_ItemListRawQuery(benchmark::State &state)
+{
+    const char *columns = "SELECT ID, Name, Description, Inactive, Category, Vendor, VendorPartNumber, FactoryCost, "
+                          "LandedCost, LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint FROM Item";
+    const std::string sql = std::string(columns) + (state.range(0) == 1 ? "" : " WHERE Inactive <> 1 ORDER BY Name");
+    RawQuery query(database().filePath(), sql.c_str());
+    long long rows = 0;
+    for (auto _ : state)
+        rows = query.run();
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ItemListRawQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

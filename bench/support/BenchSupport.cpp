@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
 
 BenchDatabase::BenchDatabase()
 {
@@ -13,6 +16,49 @@ BenchDatabase::BenchDatabase()
 BenchDatabase::~BenchDatabase()
 {
     db::close();
+}
+
+QString BenchDatabase::filePath() const
+{
+    return m_dir.filePath(QStringLiteral("bench.db"));
+}
+
+RawQuery::RawQuery(const QString &databaseFile, const char *sql)
+{
+    if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(m_db));
+}
+
+RawQuery::~RawQuery()
+{
+    sqlite3_finalize(m_stmt);
+    sqlite3_close(m_db);
+}
+
+long long RawQuery::run(const char *bindText)
+{
+    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_reset(m_stmt);
+    if (bindText)
+        sqlite3_bind_text(m_stmt, 1, bindText, -1, SQLITE_TRANSIENT);
+    long long rows = 0;
+    long long sink = 0;
+    const int columns = sqlite3_column_count(m_stmt);
+    while (sqlite3_step(m_stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(m_stmt, c)) {
+            case SQLITE_INTEGER: sink += sqlite3_column_int64(m_stmt, c); break;
+            case SQLITE_FLOAT: sink += (long long)sqlite3_column_double(m_stmt, c); break;
+            case SQLITE_TEXT: sink += sqlite3_column_bytes(m_stmt, c) + (sqlite3_column_text(m_stmt, c) ? 1 : 0); break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    benchmark::DoNotOptimize(sink);
+    return rows;
 }
 
 int main(int argc, char **argv)

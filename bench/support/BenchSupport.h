@@ -8,9 +8,26 @@ class BenchDatabase {
 public:
     BenchDatabase();
     ~BenchDatabase();
+    QString filePath() const;
     BenchDatabase(const BenchDatabase &) = delete;
     BenchDatabase &operator=(const BenchDatabase &) = delete;
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The baseline of a benchmark: the same statement run straight through SQLite's C interface
+// on a connection of its own (prepared once, stepped inside one transaction), every column of
+// every row read as the value type it holds. Returns the number of rows.
+class RawQuery {
+public:
+    RawQuery(const QString &databaseFile, const char *sql);
+    ~RawQuery();
+    RawQuery(const RawQuery &) = delete;
+    RawQuery &operator=(const RawQuery &) = delete;
+    long long run(const char *bindText = nullptr);
+
+private:
+    struct sqlite3 *m_db = nullptr;
+    struct sqlite3_stmt *m_stmt = nullptr;
 };

@@ -146,7 +146,7 @@ void frmInventoryAdjustment::FillGrid()
             m_onHand.insert(i.id, i.quantity);
         }
     }
-    fillGrid(vsfgItems, columns(), rows);
+    fillGrid(vsfgItems, columns(), std::move(rows));
 }
 
 void frmInventoryAdjustment::afterEditRule(int row)

@@ -95,16 +95,6 @@ const QList<GridColumn> &stockColumns()
     return table;
 }
 
-QString amountCell(const std::optional<Money> &m)
-{
-    return m ? m->toPlainText() : QString();
-}
-
-QString measureCell(const std::optional<double> &v)
-{
-    return v ? plainNumber(*v) : QString();
-}
-
 QString wholeCell(const std::optional<qint64> &v)
 {
     return v ? QString::number(*v) : QString();
@@ -352,21 +342,21 @@ void frmItemEntry::UpdateItemGrid()
     else if (chkShowInactives->isChecked())
         mode = Items::ListMode::All;
     QList<GridRow> rows;
-    std::vector<int> inactiveRows;
+    GridTexts texts;
     const QString active = QStringLiteral("Active"), inactive = QStringLiteral("Inactive");
-    Items::list(mode, cmbVendor->currentText(), [&](const Items::ListItem &i) {
-        if (i.inactive)
-            inactiveRows.push_back(int(rows.size()) + 1);
-        rows.append({{QString::number(i.id), gridText(i.name), gridText(i.description), i.inactive ? inactive : active,
-                      gridText(i.category), gridText(i.vendor), gridText(i.vendorPartNumber), amountCell(i.factoryCost),
-                      amountCell(i.landedCost), amountCell(i.landedCostPrev), amountCell(i.fobPrice),
-                      amountCell(i.warehousePrice), measureCell(i.weight), measureCell(i.cubes), wholeCell(i.reorderPoint)},
-                     i.id});
-    });
-    fillGrid(vsfgItems, itemColumns(), rows);
     const QColor red(240, 0, 0);
-    for (int r : inactiveRows)
-        vsfgItems->setRowForeColor(r, 0, int(itemColumns().size()) - 1, red);
+    Items::list(mode, cmbVendor->currentText(), [&](const Items::ListItem &i) {
+        GridRow row{{QString::number(i.id), gridText(i.name), gridText(i.description), i.inactive ? inactive : active,
+                     gridText(i.category), gridText(i.vendor), gridText(i.vendorPartNumber), texts.amount(i.factoryCost),
+                     texts.amount(i.landedCost), texts.amount(i.landedCostPrev), texts.amount(i.fobPrice),
+                     texts.amount(i.warehousePrice), texts.measure(i.weight), texts.measure(i.cubes),
+                     i.reorderPoint ? texts.number(*i.reorderPoint) : QString()},
+                    i.id};
+        if (i.inactive)
+            row.foreColor = red;
+        rows.append(std::move(row));
+    });
+    fillGrid(vsfgItems, itemColumns(), std::move(rows));
 }
 
 void frmItemEntry::txtSearch_Change()
@@ -407,7 +397,7 @@ void frmItemEntry::UpdateLocationGrid()
         rows.append({{gridText(s.location), wholeCell(s.quantity), wholeCell(s.spokenFor), QString::number(available),
                       wholeCell(s.onOrder)}});
     }
-    fillGrid(vsfgLocations, stockColumns(), rows, GridFit::KeepWidths);
+    fillGrid(vsfgLocations, stockColumns(), std::move(rows), GridFit::KeepWidths);
     Grid::SubtotalStyle total;
     total.format = QStringLiteral("0");
     vsfgLocations->subtotal(Grid::SubtotalKind::Sum, -1, {1, 2, 3, 4}, total);

@@ -31,16 +31,6 @@ QString dateText(const QString &stored)
     return d.isValid() ? shortDate(d) : gridText(stored);
 }
 
-QString amountCell(const std::optional<Money> &m)
-{
-    return m ? m->toPlainText() : QString();
-}
-
-QString measureCell(const std::optional<double> &v)
-{
-    return v ? plainNumber(*v) : QString();
-}
-
 // In the order of frmItemNavigator's Col* numbers; rows are keyed by item number.
 const QList<GridColumn> &itemColumns()
 {
@@ -213,13 +203,8 @@ void frmItemNavigator::UpdateItemGrid()
     QList<GridRow> rows;
     qsizetype totalAt = -1;
     qint64 onHand = 0, committed = 0, onOrder = 0;
-    QHash<qint64, QString> numbers;     // long searches repeat the same few small figures
-    auto number = [&numbers](qint64 n) {
-        auto it = numbers.constFind(n);
-        if (it == numbers.cend())
-            it = numbers.insert(n, QString::number(n));
-        return *it;
-    };
+    GridTexts texts;
+    auto number = [&texts](qint64 n) { return texts.number(n); };
     auto closeTotal = [&] {
         if (totalAt < 0)
             return;
@@ -231,22 +216,23 @@ void frmItemNavigator::UpdateItemGrid()
     };
     const QColor totalBack(238, 238, 238);
     qint32 lastItem = -1;
-    QString itemText, description, costs[4], cubes, weight;
+    QString itemText, name, description, costs[4], cubes, weight, locationStored, location;
     ItemSearch::search(criteria, [&](const ItemSearch::StockRow &r) {
         if (r.itemId != lastItem) {
             closeTotal();
             lastItem = r.itemId;
             itemText = QString::number(r.itemId);
+            name = gridText(r.name);
             description = gridText(r.description);
-            costs[0] = amountCell(r.factoryCost);
-            costs[1] = amountCell(r.landedCost);
-            costs[2] = amountCell(r.fobPrice);
-            costs[3] = amountCell(r.warehousePrice);
-            cubes = measureCell(r.cubes);
-            weight = measureCell(r.weight);
+            costs[0] = texts.amount(r.factoryCost);
+            costs[1] = texts.amount(r.landedCost);
+            costs[2] = texts.amount(r.fobPrice);
+            costs[3] = texts.amount(r.warehousePrice);
+            cubes = texts.measure(r.cubes);
+            weight = texts.measure(r.weight);
             GridRow total;
             total.cells.resize(ItemCols);
-            total.cells[ColItem] = gridText(r.name);
+            total.cells[ColItem] = name;
             total.cells[ColItemID] = itemText;
             total.key = r.itemId;
             total.backColor = totalBack;
@@ -259,14 +245,18 @@ void frmItemNavigator::UpdateItemGrid()
         onHand += r.quantity;
         committed += r.spokenFor;
         onOrder += r.onOrder;
+        // The search hands the same location text to the rows of one location.
+        if (r.location.constData() != locationStored.constData() || r.location.size() != locationStored.size()) {
+            locationStored = r.location;
+            location = gridText(r.location);
+        }
         const QString spokenFor = number(r.spokenFor);
-        rows.append({{rows[totalAt].cells[ColItem], description, costs[0], costs[1], costs[2], costs[3], gridText(r.location),
-                      number(r.quantity), spokenFor, number(r.onOrder), number(r.quantity - r.spokenFor), cubes, weight,
-                      spokenFor, itemText},
+        rows.append({{name, description, costs[0], costs[1], costs[2], costs[3], location, number(r.quantity), spokenFor,
+                      number(r.onOrder), number(r.quantity - r.spokenFor), cubes, weight, spokenFor, itemText},
                      r.itemId});
     });
     closeTotal();
-    fillGrid(vsfgItems, itemColumns(), rows, GridFit::KeepWidths);
+    fillGrid(vsfgItems, itemColumns(), std::move(rows), GridFit::KeepWidths);
     vsfgItems->setOutlineBar(true);
     vsfgItems->setOutlineCollapsed(true);
     vsfgItems->autoSize();
@@ -292,26 +282,28 @@ void frmItemNavigator::UpdateSalesOrderGrid(qint32 item)
 {
     HourglassGuard hourglass;
     QList<GridRow> rows;
+    GridTexts texts;
     for (const ItemSearch::OpenOrderLine &l : ItemSearch::openSalesOrderLines(item))
         rows.append({{gridText(l.orderNumber), gridText(l.customer), gridText(l.billToPhone), dateText(l.orderDate),
                       gridText(l.shipDate), gridText(l.eta), plainNumber(l.qtyOpen), gridText(l.status),
-                      gridText(l.salesType), gridText(l.salesRep), gridText(l.terms), amountCell(l.subTotal),
-                      amountCell(l.freight), amountCell(l.miscellaneous), amountCell(l.total), gridText(l.memo),
+                      gridText(l.salesType), gridText(l.salesRep), gridText(l.terms), texts.amount(l.subTotal),
+                      texts.amount(l.freight), texts.amount(l.miscellaneous), texts.amount(l.total), gridText(l.memo),
                       QString::number(l.orderId)},
                      l.orderId});
-    fillGrid(vsfgSalesOrders, salesOrderColumns(), rows);
+    fillGrid(vsfgSalesOrders, salesOrderColumns(), std::move(rows));
 }
 
 void frmItemNavigator::UpdatePurchaseOrderGrid(qint32 item)
 {
     HourglassGuard hourglass;
     QList<GridRow> rows;
+    GridTexts texts;
     for (const ItemSearch::OpenPurchaseOrder &p : ItemSearch::openPurchaseOrders(item))
         rows.append({{QString::number(p.po), gridText(p.vendor), dateText(p.poDate), dateText(p.shipDate), gridText(p.eta),
-                      gridText(p.status), gridText(p.shipToLocation), amountCell(p.subtotal), amountCell(p.freight),
-                      amountCell(p.misc), amountCell(p.total), measureCell(p.totalCubes), measureCell(p.totalWeight)},
+                      gridText(p.status), gridText(p.shipToLocation), texts.amount(p.subtotal), texts.amount(p.freight),
+                      texts.amount(p.misc), texts.amount(p.total), texts.measure(p.totalCubes), texts.measure(p.totalWeight)},
                      p.po});
-    fillGrid(vsfgPurchaseOrders, purchaseOrderColumns(), rows);
+    fillGrid(vsfgPurchaseOrders, purchaseOrderColumns(), std::move(rows));
 }
 
 void frmItemNavigator::itemsDblClick()

@@ -160,9 +160,14 @@ void Grid::addRows(const QList<QStringList> &rows)
 
 void Grid::addRows(const QList<GridRow> &rows)
 {
+    addRows(QList<GridRow>(rows));
+}
+
+void Grid::addRows(QList<GridRow> &&rows)
+{
     m_model->rows.reserve(m_model->rows.size() + size_t(rows.size()));
-    for (const GridRow &row : rows) {
-        GridRowData r = m_model->newRow(row.cells, row.key);
+    for (GridRow &row : rows) {
+        GridRowData r = m_model->newRow(std::move(row.cells), row.key);
         r.fore = row.foreColor;
         r.back = row.backColor;
         r.bold = row.bold;
@@ -170,6 +175,7 @@ void Grid::addRows(const QList<GridRow> &rows)
             r.totalGroupCol = std::max(-1, *row.totalOf);
         m_model->rows.push_back(std::move(r));
     }
+    rows.clear();
     if (m_model->bulkDepth == 0)
         m_model->flush();
 }
@@ -516,6 +522,8 @@ void Grid::autoSize(int firstCol, int lastCol)
             const bool bold = row.bold || row.isTotal();
             const int cells = int(row.cells.size());
             for (int c = firstCol; c <= lastCol; ++c) {
+                if (m_model->columns.at(c).hidden)
+                    continue;
                 Pick &p = picks[size_t(c - firstCol)];
                 Candidates &heap = bold ? p.bestBold : p.best;
                 const int size = c < cells ? int(row.cells.at(c).size()) : 0;
@@ -538,6 +546,8 @@ void Grid::autoSize(int firstCol, int lastCol)
 
     for (int c = firstCol; c <= lastCol; ++c) {
         const GridColumnState &column = m_model->columns.at(c);
+        if (column.hidden)
+            continue;   // fitted when shown again
         int width = 0;
         if (fixed > 0 && n > 0)
             width = headerFm.horizontalAdvance(m_model->rows[0].text(c)) + (m_headerSorting ? 16 : 0);   // sort arrow

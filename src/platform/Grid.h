@@ -2,7 +2,10 @@
 // The grid of every window: rows of text cells numbered as the windows count them (with one
 // fixed row, row 0 is the header and the data rows are 1..rows()-1), shown through a table view.
 
+#include "platform/core/Money.h"
+
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPageLayout>
 #include <QStringList>
@@ -51,6 +54,21 @@ struct GridRow {
     // total). It shows, prints and collapses as the rows of Grid::subtotal do.
     std::optional<int> totalOf;
 };
+Q_DECLARE_TYPEINFO(GridRow, Q_RELOCATABLE_TYPE);
+
+// The texts of the figures of one fill, each made once and shared by every cell that shows
+// it: long grids repeat the same few quantities, prices and weights.
+class GridTexts {
+public:
+    QString number(qint64 n);
+    QString amount(const std::optional<Money> &m);     // plain decimal; empty when not stored
+    QString measure(const std::optional<double> &v);   // plain decimal; empty when not stored
+
+private:
+    QList<QString> m_small;                            // 0 .. 1023
+    QHash<qint64, QString> m_numbers, m_amounts;
+    QHash<quint64, QString> m_measures;
+};
 
 class Grid : public QTableView {
     Q_OBJECT
@@ -83,6 +101,7 @@ public:
     void addRows(const QList<QStringList> &rows);
     // The same with each row's key and looks (long grids: built once, added in one batch).
     void addRows(const QList<GridRow> &rows);
+    void addRows(QList<GridRow> &&rows);
     void removeItem(int row);
     // A batch of addItem calls between these shows as one change (the view is told once).
     void beginBulk();
@@ -128,7 +147,8 @@ public:
     void setColWidth(int col, int width);
     int colWidth(int col) const;
     // Fits the widths to header and cell texts. Grids of more than 300 rows are measured on
-    // their widest candidates (by text length), not cell by cell.
+    // their widest candidates (by text length), not cell by cell. Hidden columns keep their
+    // widths.
     void autoSize(int firstCol = 0, int lastCol = -1);
     // Only editable columns take an edit; they are shaded RGB(238, 238, 238).
     void setColEditable(int col, bool editable);
@@ -231,7 +251,7 @@ enum class GridFit { AutoSize, KeepWidths };
 // row and the data rows added in one batch, then the widths fitted to the texts (unless told
 // to keep them, for a caller that adds total rows first). Sorting and selection settings of
 // the grid stay as they are.
-void fillGrid(Grid *grid, const QList<GridColumn> &columns, const QList<GridRow> &rows,
+void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows,
               GridFit fit = GridFit::AutoSize);
 
 // Shows the print dialog (through PrintService) and prints the grid; false when cancelled.
