@@ -250,10 +250,26 @@ void frmItemNavigator::UpdateItemGrid()
             locationStored = r.location;
             location = gridText(r.location);
         }
-        const QString spokenFor = number(r.spokenFor);
-        rows.append({{name, description, costs[0], costs[1], costs[2], costs[3], location, number(r.quantity), spokenFor,
-                      number(r.onOrder), number(r.quantity - r.spokenFor), cubes, weight, spokenFor, itemText},
-                     r.itemId});
+        GridRow row;
+        row.key = r.itemId;
+        row.cells.resize(ItemCols);
+        QString *cells = row.cells.data();
+        cells[ColItem] = name;
+        cells[ColDescription] = description;
+        cells[ColFactoryCost] = costs[0];
+        cells[ColLandedCost] = costs[1];
+        cells[ColFOBPrice] = costs[2];
+        cells[ColWarehousePrice] = costs[3];
+        cells[ColLocation] = location;
+        cells[ColOnHand] = number(r.quantity);
+        cells[ColCommitted] = number(r.spokenFor);
+        cells[ColOnOrder] = number(r.onOrder);
+        cells[ColAvail] = number(r.quantity - r.spokenFor);
+        cells[ColCubes] = cubes;
+        cells[ColWeight] = weight;
+        cells[ColSpokenFor2] = cells[ColCommitted];
+        cells[ColItemID] = itemText;
+        rows.append(std::move(row));
     });
     closeTotal();
     fillGrid(vsfgItems, itemColumns(), std::move(rows), GridFit::KeepWidths);

@@ -517,12 +517,22 @@ void Grid::autoSize(int firstCol, int lastCol)
             p.best.reserve(kCandidates + 1);
             p.bestBold.reserve(kCandidates + 1);
         }
+        const GridRowData *previous = nullptr;
+        bool previousBold = false;
         for (int r = fixed; r < n; ++r) {
             const GridRowData &row = m_model->rows[size_t(r)];
             const bool bold = row.bold || row.isTotal();
             const int cells = int(row.cells.size());
+            // A text shared with the row above (an item's columns on each of its stock rows)
+            // was ranked there.
+            const GridRowData *above = previous && previousBold == bold ? previous : nullptr;
+            previous = &row;
+            previousBold = bold;
             for (int c = firstCol; c <= lastCol; ++c) {
                 if (m_model->columns.at(c).hidden)
+                    continue;
+                if (above && c < cells && c < above->cells.size()
+                    && row.cells.at(c).constData() == above->cells.at(c).constData())
                     continue;
                 Pick &p = picks[size_t(c - firstCol)];
                 Candidates &heap = bold ? p.bestBold : p.best;

@@ -1,5 +1,6 @@
 #include "inventory/core/ItemSearch.h"
 #include "db/Database.h"
+#include "db/RowReader.h"
 
 #include <QHash>
 
@@ -47,19 +48,20 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
 
     QHash<qint32, StockRow> items;
     {
-        QSqlQuery q = db::exec(QStringLiteral("SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, "
-                                              "Cubes, Weight FROM Item WHERE 1 = 1")
-                                   + itemWhere,
-                               itemBinds);
+        db::RowReader q(QStringLiteral("SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, "
+                                       "Cubes, Weight FROM Item WHERE 1 = 1")
+                            + itemWhere,
+                        itemBinds);
         while (q.next()) {
-            StockRow &item = items[q.value(0).toInt()];
-            item.itemId = q.value(0).toInt();
-            item.name = q.value(1).toString();
+            const qint32 id = qint32(q.integer(0));
+            StockRow &item = items[id];
+            item.itemId = id;
+            item.name = q.text(1);
             item.factoryCost = amount(q.value(2));
             item.landedCost = amount(q.value(3));
             item.fobPrice = amount(q.value(4));
             item.warehousePrice = amount(q.value(5));
-            item.description = q.value(6).toString();
+            item.description = q.text(6);
             item.cubes = measure(q.value(7));
             item.weight = measure(q.value(8));
         }
@@ -81,12 +83,13 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
     sql += itemWhere + QStringLiteral(" ORDER BY Item.Name, Item.ID, ItemLocation.Location");
     binds += itemBinds;
 
-    QSqlQuery q = db::exec(sql, binds);
-    QString location;
+    db::RowReader q(sql, binds);
+    QByteArray locationBytes;
+    QString locationText;
     StockRow r;
     qint32 current = -1;
     while (q.next()) {
-        const qint32 id = q.value(0).toInt();
+        const qint32 id = qint32(q.integer(0));
         if (id != current) {
             const auto it = items.constFind(id);
             if (it == items.cend())
@@ -95,13 +98,15 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
             current = id;
         }
         // Long searches repeat the same few location names: one text shared by their rows.
-        const QString name = q.value(1).toString();
-        if (name != location)
-            location = name;
-        r.location = location;
-        r.quantity = q.value(2).toLongLong();
-        r.spokenFor = q.value(3).toLongLong();
-        r.onOrder = q.value(4).toLongLong();
+        const QByteArrayView location = q.utf8(1);
+        if (location != locationBytes || locationText.isNull()) {
+            locationBytes = location.toByteArray();
+            locationText = QString::fromUtf8(locationBytes);
+        }
+        r.location = locationText;
+        r.quantity = q.integer(2);
+        r.spokenFor = q.integer(3);
+        r.onOrder = q.integer(4);
         row(r);
     }
 }

@@ -1,6 +1,7 @@
 #include "inventory/core/Items.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowReader.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 
@@ -139,28 +140,29 @@ void remove(qint32 id)
 
 void list(ListMode mode, const QString &vendor, const std::function<void(const ListItem &)> &each)
 {
-    const QString select = QStringLiteral("SELECT %1 FROM Item").arg(QLatin1String(kListColumnsSql));
-    QSqlQuery q;
+    QString sql = QStringLiteral("SELECT %1 FROM Item").arg(QLatin1String(kListColumnsSql));
+    QVariantList binds;
     switch (mode) {
     case ListMode::Vendor:
-        q = db::exec(select + QStringLiteral(" WHERE Vendor = ? AND Inactive <> 1 ORDER BY Name"), {vendor});
+        sql += QStringLiteral(" WHERE Vendor = ? AND Inactive <> 1 ORDER BY Name");
+        binds << vendor;
         break;
     case ListMode::All:
-        q = db::exec(select);
         break;
     case ListMode::Active:
-        q = db::exec(select + QStringLiteral(" WHERE Inactive <> 1 ORDER BY Name"));
+        sql += QStringLiteral(" WHERE Inactive <> 1 ORDER BY Name");
         break;
     }
+    db::RowReader q(sql, binds);
     ListItem i;
     while (q.next()) {
-        i.id = q.value(0).toInt();
-        i.name = q.value(1).toString();
-        i.description = q.value(2).toString();
-        i.inactive = !q.value(3).isNull() && q.value(3).toInt() == 1;
-        i.category = q.value(4).toString();
-        i.vendor = q.value(5).toString();
-        i.vendorPartNumber = q.value(6).toString();
+        i.id = qint32(q.integer(0));
+        i.name = q.text(1);
+        i.description = q.text(2);
+        i.inactive = !q.isNull(3) && q.integer(3) == 1;
+        i.category = q.text(4);
+        i.vendor = q.text(5);
+        i.vendorPartNumber = q.text(6);
         i.factoryCost = amount(q.value(7));
         i.landedCost = amount(q.value(8));
         i.landedCostPrev = amount(q.value(9));

@@ -1,0 +1,38 @@
+#pragma once
+// Long read-only lists straight from SQLite: the rows of one statement read cell by cell as
+// the type each cell holds, without the value objects QtSql makes of every cell.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class RowReader {
+public:
+    // Prepares and binds the statement on the process-wide connection; throws db::Error.
+    explicit RowReader(const QString &sql, const QVariantList &binds = {});
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Steps to the next row; false after the last. Throws db::Error when the step fails.
+    bool next();
+    bool isNull(int col) const;
+    qint64 integer(int col) const;    // 0 for null; text and reals as SQLite converts them
+    double real(int col) const;
+    QString text(int col) const;      // empty for null
+    // The cell's text as UTF-8, valid until the next step: long lists compare it with the
+    // text of the row before instead of making a new string each row.
+    QByteArrayView utf8(int col) const;
+    QVariant value(int col) const;    // as stored: null, integer, real or text
+
+private:
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+} // namespace db
