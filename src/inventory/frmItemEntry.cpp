@@ -346,8 +346,8 @@ void frmItemEntry::UpdateItemGrid()
     const QString active = QStringLiteral("Active"), inactive = QStringLiteral("Inactive");
     const QColor red(240, 0, 0);
     Items::list(mode, cmbVendor->currentText(), [&](const Items::ListItem &i) {
-        GridRow row{{QString::number(i.id), gridText(i.name), gridText(i.description), i.inactive ? inactive : active,
-                     gridText(i.category), gridText(i.vendor), gridText(i.vendorPartNumber), texts.amount(i.factoryCost),
+        GridRow row{{QString::number(i.id), cellText(i.name), cellText(i.description), i.inactive ? inactive : active,
+                     cellText(i.category), cellText(i.vendor), cellText(i.vendorPartNumber), texts.amount(i.factoryCost),
                      texts.amount(i.landedCost), texts.amount(i.landedCostPrev), texts.amount(i.fobPrice),
                      texts.amount(i.warehousePrice), texts.measure(i.weight), texts.measure(i.cubes),
                      i.reorderPoint ? texts.number(*i.reorderPoint) : QString()},
@@ -394,7 +394,7 @@ void frmItemEntry::UpdateLocationGrid()
     for (const Items::StockRow &s : Items::stockRows(txtItemID->text().trimmed().toInt())) {
         // An empty figure counts as 0.
         const qint64 available = s.quantity.value_or(0) - s.spokenFor.value_or(0);
-        rows.append({{gridText(s.location), wholeCell(s.quantity), wholeCell(s.spokenFor), QString::number(available),
+        rows.append({{cellText(s.location), wholeCell(s.quantity), wholeCell(s.spokenFor), QString::number(available),
                       wholeCell(s.onOrder)}});
     }
     fillGrid(vsfgLocations, stockColumns(), std::move(rows), GridFit::KeepWidths);

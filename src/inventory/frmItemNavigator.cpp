@@ -28,7 +28,7 @@ const QString kMoney = QStringLiteral("$#,###.##");
 QString dateText(const QString &stored)
 {
     const QDate d = fromIsoDate(stored);
-    return d.isValid() ? shortDate(d) : gridText(stored);
+    return d.isValid() ? shortDate(d) : cellText(stored);
 }
 
 // In the order of frmItemNavigator's Col* numbers; rows are keyed by item number.
@@ -222,8 +222,8 @@ void frmItemNavigator::UpdateItemGrid()
             closeTotal();
             lastItem = r.itemId;
             itemText = QString::number(r.itemId);
-            name = gridText(r.name);
-            description = gridText(r.description);
+            name = cellText(r.name);
+            description = cellText(r.description);
             costs[0] = texts.amount(r.factoryCost);
             costs[1] = texts.amount(r.landedCost);
             costs[2] = texts.amount(r.fobPrice);
@@ -248,7 +248,7 @@ void frmItemNavigator::UpdateItemGrid()
         // The search hands the same location text to the rows of one location.
         if (r.location.constData() != locationStored.constData() || r.location.size() != locationStored.size()) {
             locationStored = r.location;
-            location = gridText(r.location);
+            location = cellText(r.location);
         }
         GridRow row;
         row.key = r.itemId;
@@ -300,10 +300,10 @@ void frmItemNavigator::UpdateSalesOrderGrid(qint32 item)
     QList<GridRow> rows;
     GridTexts texts;
     for (const ItemSearch::OpenOrderLine &l : ItemSearch::openSalesOrderLines(item))
-        rows.append({{gridText(l.orderNumber), gridText(l.customer), gridText(l.billToPhone), dateText(l.orderDate),
-                      gridText(l.shipDate), gridText(l.eta), plainNumber(l.qtyOpen), gridText(l.status),
-                      gridText(l.salesType), gridText(l.salesRep), gridText(l.terms), texts.amount(l.subTotal),
-                      texts.amount(l.freight), texts.amount(l.miscellaneous), texts.amount(l.total), gridText(l.memo),
+        rows.append({{cellText(l.orderNumber), cellText(l.customer), cellText(l.billToPhone), dateText(l.orderDate),
+                      cellText(l.shipDate), cellText(l.eta), plainNumber(l.qtyOpen), cellText(l.status),
+                      cellText(l.salesType), cellText(l.salesRep), cellText(l.terms), texts.amount(l.subTotal),
+                      texts.amount(l.freight), texts.amount(l.miscellaneous), texts.amount(l.total), cellText(l.memo),
                       QString::number(l.orderId)},
                      l.orderId});
     fillGrid(vsfgSalesOrders, salesOrderColumns(), std::move(rows));
@@ -315,8 +315,8 @@ void frmItemNavigator::UpdatePurchaseOrderGrid(qint32 item)
     QList<GridRow> rows;
     GridTexts texts;
     for (const ItemSearch::OpenPurchaseOrder &p : ItemSearch::openPurchaseOrders(item))
-        rows.append({{QString::number(p.po), gridText(p.vendor), dateText(p.poDate), dateText(p.shipDate), gridText(p.eta),
-                      gridText(p.status), gridText(p.shipToLocation), texts.amount(p.subtotal), texts.amount(p.freight),
+        rows.append({{QString::number(p.po), cellText(p.vendor), dateText(p.poDate), dateText(p.shipDate), cellText(p.eta),
+                      cellText(p.status), cellText(p.shipToLocation), texts.amount(p.subtotal), texts.amount(p.freight),
                       texts.amount(p.misc), texts.amount(p.total), texts.measure(p.totalCubes), texts.measure(p.totalWeight)},
                      p.po});
     fillGrid(vsfgPurchaseOrders, purchaseOrderColumns(), std::move(rows));

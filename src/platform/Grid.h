@@ -242,9 +242,6 @@ private:
     QList<QPair<int, int>> m_pendingAfterEdit;
 };
 
-// A free text as one cell: tabs and line breaks become blanks.
-QString gridText(QString text);
-
 enum class GridFit { AutoSize, KeepWidths };
 
 // Rebuilds the grid as every window fill does: rows cleared, the columns set up, the header

@@ -3,16 +3,6 @@
 
 #include <cstring>
 
-QString gridText(QString text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            text[i] = QLatin1Char(' ');
-    }
-    return text;
-}
-
 void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows, GridFit fit)
 {
     const int n = int(columns.size());
