@@ -14,6 +14,17 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+namespace {
+// Each entry of the two lists carries its item's number.
+constexpr int kItemIdRole = Qt::UserRole;
+
+void addEntry(QListWidget *list, const QString &text, qint32 itemId)
+{
+    auto *entry = new QListWidgetItem(text, list);
+    entry->setData(kItemIdRole, itemId);
+}
+} // namespace
+
 frmKitEntry::frmKitEntry(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmKitEntry"));
@@ -31,8 +42,6 @@ frmKitEntry::frmKitEntry(QWidget *parent) : ChildForm(parent)
     Label1 = placeControl<QLabel>(this, "Label1", 120, 600, 2415, 255);
     Label1->setText(QStringLiteral("Active Items"));
     lstAllItems = placeControl<QListWidget>(this, "lstAllItems", 120, 840, 3855, 6495);
-    lstAllItemsID = placeControl<QListWidget>(this, "lstAllItemsID", 120, 7440, 855, 450);
-    lstAllItemsID->hide();
     btnAdd = placeControl<QPushButton>(this, "btnAdd", 4080, 3720, 735, 375);
     btnAdd->setText(QStringLiteral(">"));
     btnRemove = placeControl<QPushButton>(this, "btnRemove", 4080, 4200, 735, 375);
@@ -40,8 +49,6 @@ frmKitEntry::frmKitEntry(QWidget *parent) : ChildForm(parent)
     Label2 = placeControl<QLabel>(this, "Label2", 4920, 600, 2415, 255);
     Label2->setText(QStringLiteral("Kit Items"));
     lstKitItems = placeControl<QListWidget>(this, "lstKitItems", 4920, 840, 3855, 6495);
-    lstKitItemsID = placeControl<QListWidget>(this, "lstKitItemsID", 1080, 7440, 855, 450);
-    lstKitItemsID->hide();
     btnNew = placeControl<QPushButton>(this, "btnNew", 4200, 7560, 1095, 375);
     btnNew->setText(QStringLiteral("New"));
     btnDelete = placeControl<QPushButton>(this, "btnDelete", 5400, 7560, 1095, 375);
@@ -68,10 +75,8 @@ void frmKitEntry::loadActions()
     outer->resize(twips(9075), twips(8595));
     HourglassGuard hourglass;
     guarded([this] {
-        for (const Kits::ListEntry &e : Kits::activeItems()) {
-            lstAllItems->addItem(e.text);
-            lstAllItemsID->addItem(QString::number(e.itemId));
-        }
+        for (const Kits::ListEntry &e : Kits::activeItems())
+            addEntry(lstAllItems, e.text, e.itemId);
         fillKitNames();
     });
 }
@@ -87,15 +92,12 @@ void frmKitEntry::LoadKit()
     if (name.isEmpty())
         return;
     lstKitItems->clear();
-    lstKitItemsID->clear();
     const auto kit = Kits::load(name);
     if (!kit)
         return;
     chkInActive->setChecked(kit->status == QLatin1String("InActive"));
-    for (const Kits::ListEntry &m : kit->members) {
-        lstKitItems->addItem(m.text);
-        lstKitItemsID->addItem(QString::number(m.itemId));
-    }
+    for (const Kits::ListEntry &m : kit->members)
+        addEntry(lstKitItems, m.text, m.itemId);
 }
 
 void frmKitEntry::btnAdd_Click()
@@ -105,8 +107,7 @@ void frmKitEntry::btnAdd_Click()
         Msg::show(QStringLiteral("No Item selected."), QStringLiteral("No Item Selected"));
         return;
     }
-    lstKitItems->addItem(lstAllItems->item(row)->text());
-    lstKitItemsID->addItem(lstAllItemsID->item(row)->text());
+    lstKitItems->addItem(lstAllItems->item(row)->clone());
 }
 
 void frmKitEntry::btnRemove_Click()
@@ -116,7 +117,6 @@ void frmKitEntry::btnRemove_Click()
         Msg::show(QStringLiteral("No Item selected."), QStringLiteral("No Item Selected"));
         return;
     }
-    delete lstKitItemsID->takeItem(row);
     delete lstKitItems->takeItem(row);
     // The list would select the next member; the next removal needs a choice of its own.
     lstKitItems->setCurrentRow(-1);
@@ -135,7 +135,6 @@ void frmKitEntry::ClearForm()
     cmbKitName->setCurrentIndex(-1);
     cmbKitName->setEditText(QString());
     lstKitItems->clear();
-    lstKitItemsID->clear();
     chkInActive->setChecked(false);
 }
 
@@ -156,8 +155,8 @@ void frmKitEntry::SaveKit()
         return;
     }
     QList<qint32> members;
-    for (int i = 0; i < lstKitItemsID->count(); ++i)
-        members << lstKitItemsID->item(i)->text().toInt();
+    for (int i = 0; i < lstKitItems->count(); ++i)
+        members << lstKitItems->item(i)->data(kItemIdRole).toInt();
     Kits::save(name, chkInActive->isChecked(), members);
     fillKitNames();
     ClearForm();

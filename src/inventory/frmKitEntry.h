@@ -20,12 +20,10 @@ public:
     QCheckBox *chkInActive;
     QLabel *Label1;
     QListWidget *lstAllItems;
-    QListWidget *lstAllItemsID;
     QPushButton *btnAdd;
     QPushButton *btnRemove;
     QLabel *Label2;
     QListWidget *lstKitItems;
-    QListWidget *lstKitItemsID;
     QPushButton *btnNew;
     QPushButton *btnDelete;
     QPushButton *btnSave;

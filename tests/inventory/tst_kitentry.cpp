@@ -63,7 +63,10 @@ private slots:
         QCOMPARE(w->lstAllItems->count(), 2);
         QCOMPARE(w->lstAllItems->item(0)->text(), QStringLiteral("A -- Chair"));
         QCOMPARE(w->lstAllItems->item(1)->text(), QStringLiteral("B -- "));
-        QVERIFY(!w->lstAllItemsID->isVisible());
+        // Each entry carries its item's number; no hidden list beside it.
+        QCOMPARE(w->lstAllItems->item(0)->data(Qt::UserRole).toLongLong(),
+                 db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'A'")).toLongLong());
+        QVERIFY(!w->findChild<QListWidget *>(QStringLiteral("lstAllItemsID")));
     }
 
     void opensAtTheTopLeftWithItsOuterSize()
@@ -226,8 +229,8 @@ private slots:
         w->lstKitItems->setCurrentRow(1);
         w->btnRemove->click();
         QCOMPARE(w->lstKitItems->count(), 2);
-        QCOMPARE(w->lstKitItemsID->item(0)->text(), w->lstAllItemsID->item(0)->text());
-        QCOMPARE(w->lstKitItemsID->item(1)->text(), w->lstAllItemsID->item(0)->text());
+        QCOMPARE(w->lstKitItems->item(0)->data(Qt::UserRole), w->lstAllItems->item(0)->data(Qt::UserRole));
+        QCOMPARE(w->lstKitItems->item(1)->data(Qt::UserRole), w->lstAllItems->item(0)->data(Qt::UserRole));
         msgs.expect(Answer::OK, QStringLiteral("No Item selected."), QStringLiteral("No Item Selected"));
         w->btnRemove->click();
         QCOMPARE(w->lstKitItems->count(), 2);
