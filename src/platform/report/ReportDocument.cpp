@@ -1,0 +1,774 @@
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/core/Format.h"
+#include "platform/core/Money.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <cmath>
+#include <stdexcept>
+
+namespace report {
+
+// ---------------------------------------------------------------- values and formats
+
+namespace {
+
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    return a == b;
+}
+
+bool isNumberValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt:
+    case QMetaType::ULongLong: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QVariant c = convertValue(v, FieldType::Date);
+    return c.isNull() ? QDate() : c.toDate();
+}
+
+QString formatValue(const QVariant &v, Format format)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (format) {
+    case Format::Money:
+        return formatMoney(Money::fromVariant(v), QStringLiteral("$#,##0.00;-$#,##0.00"));
+    case Format::Number2:
+        return formatNumber(v.toDouble(), QStringLiteral("#,##0.00;-#,##0.00"));
+    case Format::Whole:
+        return formatNumber(v.toDouble(), QStringLiteral("#,##0;-#,##0"));
+    case Format::Percent:
+        return plainNumber(v.toDouble()) + QLatin1Char('%');
+    case Format::Date: {
+        const QDate d = dateOf(v);
+        return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : v.toString();
+    }
+    case Format::YesNo:
+        return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    case Format::Plain:
+        break;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float:
+        return plainNumber(v.toDouble());
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy h:mm AP"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return v.toString();
+    }
+}
+
+bool isNumericFormat(Format f)
+{
+    return f == Format::Money || f == Format::Number2 || f == Format::Whole || f == Format::Percent;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- row context
+
+QVariant RowContext::field(const QString &name) const { return m_doc.fieldValue(m_row, name); }
+QVariant RowContext::formula(const QString &name) const { return m_doc.formulaValue(m_row, name); }
+QVariant RowContext::total(const QString &element) const { return m_doc.totalValue(m_row, element); }
+double RowContext::number(const QString &name) const
+{
+    const QVariant v = field(name);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// ---------------------------------------------------------------- document
+
+ReportDocument::ReportDocument(Layout layout) : m_layout(std::move(layout))
+{
+    m_data.fields = m_layout.fields;
+}
+
+ReportDocument::~ReportDocument() = default;
+
+void ReportDocument::bind(QSqlQuery &query)
+{
+    setData(report::bind(m_layout.fields, query));
+}
+
+void ReportDocument::setData(DataTable data)
+{
+    m_data = std::move(data);
+    m_grouped = false;
+    m_totals.clear();
+    m_running.clear();
+    m_pages.reset();
+}
+
+const Element *ReportDocument::requireElement(const QString &name) const
+{
+    const Element *e = m_layout.element(name);
+    if (!e)
+        throw std::logic_error(QStringLiteral("%1 has no object %2").arg(m_layout.name, name).toStdString());
+    return e;
+}
+
+void ReportDocument::setText(const QString &element, const QString &text)
+{
+    const Element *e = requireElement(element);
+    if (e->kind != ElementKind::Text)
+        throw std::logic_error(QStringLiteral("%1: %2 is not a text object").arg(m_layout.name, element).toStdString());
+    m_texts.insert(element, text);
+    m_pages.reset();
+}
+
+void ReportDocument::suppress(const QString &element)
+{
+    requireElement(element);
+    m_suppressed.insert(element);
+    m_pages.reset();
+}
+
+void ReportDocument::setSectionSuppression(int section, Predicate predicate)
+{
+    if (section < 1 || section > int(m_layout.sections.size()))
+        throw std::logic_error(QStringLiteral("%1 has no section %2").arg(m_layout.name).arg(section).toStdString());
+    m_sectionPredicates[section] = std::move(predicate);
+    m_pages.reset();
+}
+
+QString ReportDocument::text(const QString &element) const
+{
+    const Element *e = requireElement(element);
+    auto it = m_texts.constFind(element);
+    return it != m_texts.constEnd() ? it.value() : e->text;
+}
+
+bool ReportDocument::isSuppressed(const QString &element) const
+{
+    requireElement(element);
+    return m_suppressed.contains(element);
+}
+
+QVariant ReportDocument::fieldValue(int row, const QString &name) const
+{
+    if (row < 0 || row >= m_data.rowCount())
+        return {};
+    const int f = m_layout.fieldIndex(name);
+    if (f < 0) {
+        for (const NamedFormula &nf : m_layout.formulas)
+            if (nf.name.compare(name, Qt::CaseInsensitive) == 0)
+                return nf.formula(RowContext(*this, row));
+        throw std::logic_error(QStringLiteral("%1 has no field %2").arg(m_layout.name, name).toStdString());
+    }
+    return m_data.value(row, f);
+}
+
+QVariant ReportDocument::formulaValue(int row, const QString &name) const
+{
+    for (const NamedFormula &nf : m_layout.formulas)
+        if (nf.name.compare(name, Qt::CaseInsensitive) == 0)
+            return nf.formula(RowContext(*this, row));
+    throw std::logic_error(QStringLiteral("%1 has no formula %2").arg(m_layout.name, name).toStdString());
+}
+
+void ReportDocument::prepareGroups() const
+{
+    if (m_grouped)
+        return;
+    m_rows.clear();
+    m_posOfRow.assign(size_t(m_data.rowCount()), -1);
+    for (int r = 0; r < m_data.rowCount(); ++r) {
+        if (m_layout.filter && !m_layout.filter(RowContext(*this, r)))
+            continue;
+        m_posOfRow[size_t(r)] = int(m_rows.size());
+        m_rows.push_back(r);
+    }
+    const int levels = int(m_layout.groups.size());
+    std::vector<int> keyField(static_cast<size_t>(levels));
+    for (int l = 0; l < levels; ++l) {
+        keyField[size_t(l)] = m_layout.fieldIndex(m_layout.groups[l]);
+        if (keyField[size_t(l)] < 0)
+            throw std::logic_error("group key is not a field: " + m_layout.groups[l].toStdString());
+    }
+    m_instanceStart.assign(size_t(levels), {});
+    m_instanceOfPos.assign(size_t(levels), std::vector<int>(m_rows.size(), 0));
+    for (size_t p = 0; p < m_rows.size(); ++p) {
+        bool changed = p == 0;
+        for (int l = 0; l < levels; ++l) {
+            if (!changed) {
+                const int f = keyField[size_t(l)];
+                changed = !sameKey(m_data.value(m_rows[p], f), m_data.value(m_rows[p - 1], f));
+            }
+            if (changed)
+                m_instanceStart[size_t(l)].push_back(int(p));
+            m_instanceOfPos[size_t(l)][p] = int(m_instanceStart[size_t(l)].size()) - 1;
+        }
+    }
+    m_grouped = true;
+}
+
+int ReportDocument::instanceOf(int row, int level) const
+{
+    prepareGroups();
+    if (level < 0)
+        return 0;
+    if (row < 0 || row >= int(m_posOfRow.size()) || m_posOfRow[size_t(row)] < 0)
+        return -1;
+    return m_instanceOfPos[size_t(level)][size_t(m_posOfRow[size_t(row)])];
+}
+
+QVariant ReportDocument::totalValue(int row, const QString &name) const
+{
+    const Element *e = requireElement(name);
+    if (e->kind != ElementKind::Total)
+        throw std::logic_error(QStringLiteral("%1: %2 is not a total").arg(m_layout.name, name).toStdString());
+    prepareGroups();
+    const int level = e->level;
+    if (level >= int(m_layout.groups.size()))
+        throw std::logic_error("total over a missing group level: " + name.toStdString());
+    const int nPos = int(m_rows.size());
+    const int instances = level < 0 ? 1 : int(m_instanceStart[size_t(level)].size());
+    auto instanceBegin = [&](int i) { return level < 0 ? 0 : m_instanceStart[size_t(level)][size_t(i)]; };
+    auto instanceEnd = [&](int i) {
+        return level < 0 || i + 1 >= instances ? nPos : m_instanceStart[size_t(level)][size_t(i + 1)];
+    };
+    const bool running = e->op == TotalOp::RunningSum;
+    QHash<QString, std::vector<QVariant>> &cache = running ? m_running : m_totals;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        std::vector<QVariant> values(size_t(running ? nPos : std::max(instances, 1)));
+        const QString &src = e->source;
+        const int onceField = e->oncePer.isEmpty() ? -1 : m_layout.fieldIndex(e->oncePer);
+        for (int i = 0; i < instances || (i == 0 && nPos == 0); ++i) {
+            Money sum;
+            qint64 count = 0;
+            for (int p = instanceBegin(i); p < instanceEnd(i); ++p) {
+                const int r = m_rows[size_t(p)];
+                bool counts = true;
+                if (onceField >= 0 && p > instanceBegin(i))
+                    counts = !sameKey(m_data.value(r, onceField), m_data.value(m_rows[size_t(p - 1)], onceField));
+                if (counts) {
+                    const QVariant v = fieldValue(r, src);
+                    if (!v.isNull()) {
+                        ++count;
+                        sum += Money::fromVariant(v);
+                    }
+                }
+                if (running)
+                    values[size_t(p)] = sum.toDouble();
+            }
+            if (!running)
+                values[size_t(i)] = e->op == TotalOp::Count ? QVariant(count) : QVariant(sum.toDouble());
+            if (nPos == 0)
+                break;
+        }
+        it = cache.insert(name, std::move(values));
+    }
+    if (running) {
+        if (row < 0 || m_posOfRow.empty() || row >= int(m_posOfRow.size()) || m_posOfRow[size_t(row)] < 0)
+            return QVariant(0.0);
+        return it.value()[size_t(m_posOfRow[size_t(row)])];
+    }
+    int inst = 0;
+    if (level >= 0) {
+        inst = instanceOf(row, level);
+        if (inst < 0)
+            return e->op == TotalOp::Count ? QVariant(qint64(0)) : QVariant(0.0);
+    }
+    return it.value()[size_t(inst)];
+}
+
+// ---------------------------------------------------------------- pagination
+
+class Paginator {
+public:
+    explicit Paginator(const ReportDocument &doc)
+        : m_doc(doc), m_layout(doc.m_layout), m_model(std::make_shared<PageModel>())
+    {
+        m_model->pageSize = m_layout.pageSizePoints();
+        m_model->orientation = m_layout.orientation;
+        m_model->fontFamily = m_layout.fontFamily;
+        m_top = m_layout.margins.top();
+        m_bottom = m_model->pageSize.height() - m_layout.margins.bottom();
+        for (size_t s = 0; s < m_layout.sections.size(); ++s) {
+            const Section &sec = m_layout.sections[s];
+            if (sec.kind == SectionKind::PageHeader)
+                m_pageHeaderHeight += sec.height;
+            else if (sec.kind == SectionKind::PageFooter)
+                m_pageFooterHeight += sec.height;
+        }
+    }
+
+    std::shared_ptr<PageModel> run()
+    {
+        m_doc.prepareGroups();
+        const auto &rows = m_doc.m_rows;
+        const int firstRow = rows.empty() ? -1 : rows.front();
+        const int lastRow = rows.empty() ? -1 : rows.back();
+        for (int s = 0; s < int(m_layout.sections.size()); ++s)
+            if (m_layout.sections[size_t(s)].kind == SectionKind::ReportHeader && !suppressedAt(s, firstRow))
+                m_bands.push_back({s, firstRow, -1, 0});
+        emitLevel(0, 0, int(rows.size()));
+        for (int s = 0; s < int(m_layout.sections.size()); ++s)
+            if (m_layout.sections[size_t(s)].kind == SectionKind::ReportFooter && !suppressedAt(s, lastRow))
+                m_bands.push_back({s, lastRow, -1, 0});
+        flow();
+        finishPages();
+        return m_model;
+    }
+
+private:
+    struct Band {
+        int section;
+        int row;
+        int level;      // group level of a group header/footer; -1 otherwise
+        int instance;   // its instance at that level
+    };
+    struct Laid {
+        double height = 0;
+        std::vector<Item> items;    // y relative to the band's top
+        // Lines of growing items, so that a band taller than a page can be cut between lines.
+        struct Grown {
+            size_t item;
+            double lineHeight;
+            QStringList lines;
+        };
+        std::vector<Grown> grown;
+    };
+    struct PageBuild {
+        std::vector<Item> body;
+        int firstRow = -1;
+        int numbering = 0;          // pages with the same value are numbered together
+        bool hasContent = false;
+    };
+
+    bool suppressedAt(int section, int row) const
+    {
+        auto it = m_doc.m_sectionPredicates.find(section + 1);
+        return it != m_doc.m_sectionPredicates.end() && it->second && it->second(RowContext(m_doc, row));
+    }
+
+    void emitLevel(int level, int begin, int end)
+    {
+        const auto &rows = m_doc.m_rows;
+        const int levels = int(m_layout.groups.size());
+        const int nSections = int(m_layout.sections.size());
+        if (level == levels) {
+            for (int p = begin; p < end; ++p)
+                for (int s = 0; s < nSections; ++s)
+                    if (m_layout.sections[size_t(s)].kind == SectionKind::Detail && !suppressedAt(s, rows[size_t(p)]))
+                        m_bands.push_back({s, rows[size_t(p)], -1, 0});
+            return;
+        }
+        const auto &starts = m_doc.m_instanceStart[size_t(level)];
+        int inst = begin < int(rows.size()) ? m_doc.m_instanceOfPos[size_t(level)][size_t(begin)] : 0;
+        for (int p = begin; p < end; ++inst) {
+            const int q = inst + 1 < int(starts.size()) ? std::min(end, starts[size_t(inst + 1)]) : end;
+            const int first = rows[size_t(p)], last = rows[size_t(q - 1)];
+            bool dropped = false;
+            for (int s = 0; s < nSections && !dropped; ++s) {
+                const Section &sec = m_layout.sections[size_t(s)];
+                if (sec.kind == SectionKind::GroupHeader && sec.level == level && suppressedAt(s, first))
+                    dropped = true;
+            }
+            if (!dropped) {
+                for (int s = 0; s < nSections; ++s) {
+                    const Section &sec = m_layout.sections[size_t(s)];
+                    if (sec.kind == SectionKind::GroupHeader && sec.level == level)
+                        m_bands.push_back({s, first, level, inst});
+                }
+                emitLevel(level + 1, p, q);
+                for (int s = 0; s < nSections; ++s) {
+                    const Section &sec = m_layout.sections[size_t(s)];
+                    if (sec.kind == SectionKind::GroupFooter && sec.level == level && !suppressedAt(s, last))
+                        m_bands.push_back({s, last, level, inst});
+                }
+            }
+            p = q;
+        }
+    }
+
+    QVariant elementValue(const Element &e, int row) const
+    {
+        switch (e.kind) {
+        case ElementKind::Field:
+        case ElementKind::Picture:
+        case ElementKind::Barcode:
+            if (e.source.isEmpty())
+                return e.kind == ElementKind::Picture ? QVariant(e.image) : QVariant(e.text);
+            return m_doc.fieldValue(row, e.source);
+        case ElementKind::Formula:
+            return e.formula ? e.formula(RowContext(m_doc, row)) : m_doc.formulaValue(row, e.source);
+        case ElementKind::Total:
+            return m_doc.totalValue(row, e.name);
+        default:
+            return {};
+        }
+    }
+
+    // Lays out one section instance at y = 0.
+    Laid layOut(int section, int row) const
+    {
+        const Section &sec = m_layout.sections[size_t(section)];
+        const QString &family = m_layout.fontFamily;
+        Laid laid;
+        laid.height = sec.height;
+        const double left = m_layout.margins.left();
+        for (const Element &e : sec.elements) {
+            if (m_doc.m_suppressed.contains(e.name))
+                continue;
+            Item item;
+            item.element = e.name;
+            item.section = section + 1;
+            item.kind = e.kind;
+            item.rect = e.rect.translated(left, 0);
+            item.style = e.style;
+            QString text;
+            bool numeric = false;
+            switch (e.kind) {
+            case ElementKind::Line:
+            case ElementKind::Box:
+                laid.items.push_back(std::move(item));
+                continue;
+            case ElementKind::Picture: {
+                const QVariant v = elementValue(e, row);
+                if (v.isNull() || v.toByteArray().isEmpty())
+                    continue;
+                item.picture = v.toByteArray();
+                laid.items.push_back(std::move(item));
+                continue;
+            }
+            case ElementKind::Barcode: {
+                const QString data = formatValue(elementValue(e, row), Format::Plain);
+                if (data.isEmpty())
+                    continue;
+                item.barcode = data;
+                item.text = data;
+                laid.items.push_back(std::move(item));
+                continue;
+            }
+            case ElementKind::Text: {
+                auto it = m_doc.m_texts.constFind(e.name);
+                text = it != m_doc.m_texts.constEnd() ? it.value() : e.text;
+                break;
+            }
+            case ElementKind::PageNumber:
+                text = QStringLiteral("Page 99999 of 99999");  // filled in when the pages are known
+                break;
+            default: {
+                const QVariant v = elementValue(e, row);
+                numeric = isNumericFormat(e.format) || (e.format == Format::Plain && isNumberValue(v));
+                text = formatValue(v, e.format);
+                break;
+            }
+            }
+            if (e.style.canGrow) {
+                const QStringList lines = TextMeasure::wrap(family, e.style, text, e.rect.width());
+                const double lh = TextMeasure::lineHeight(family, e.style);
+                const double needed = std::max(e.rect.height(), lh * lines.size());
+                item.rect.setHeight(needed);
+                item.text = lines.join(QLatin1Char('\n'));
+                laid.height = std::max(laid.height, e.rect.top() + needed + std::max(0.0, sec.height - e.rect.bottom()));
+                laid.grown.push_back({laid.items.size(), lh, lines});
+            } else if (e.kind == ElementKind::PageNumber || numeric) {
+                item.text = text;
+            } else {
+                QString first = text;
+                const int nl = first.indexOf(QLatin1Char('\n'));
+                if (nl >= 0)
+                    first = first.left(nl > 0 && first.at(nl - 1) == QLatin1Char('\r') ? nl - 1 : nl);
+                item.text = TextMeasure::elide(family, e.style, first, e.rect.width());
+            }
+            laid.items.push_back(std::move(item));
+        }
+        return laid;
+    }
+
+    double bodyTop() const { return m_top + m_pageHeaderHeight; }
+    double bodyBottom() const { return m_bottom - m_pageFooterHeight; }
+
+    void newPage()
+    {
+        PageBuild p;
+        p.numbering = m_numbering;
+        m_pages.push_back(std::move(p));
+        m_y = bodyTop();
+    }
+
+    void place(const Laid &laid, int row, double dy = 0)
+    {
+        PageBuild &page = m_pages.back();
+        for (const Item &it : laid.items) {
+            Item copy = it;
+            copy.rect.translate(0, m_y - dy);
+            page.body.push_back(std::move(copy));
+        }
+        if (laid.items.empty() && laid.height <= 0)
+            return;     // a zero-height section takes no room and starts nothing
+        if (page.firstRow < 0 && row >= 0)
+            page.firstRow = row;
+        page.hasContent = true;
+        m_y += laid.height;
+    }
+
+    // A band taller than a whole page: cut between the lines of its growing items.
+    void placeSplit(const Laid &laid, int row)
+    {
+        double offset = 0;
+        const double capacity = bodyBottom() - bodyTop();
+        std::vector<bool> placedStatic(laid.items.size(), false);
+        std::vector<int> nextLine(laid.items.size(), 0);
+        std::vector<int> grownOf(laid.items.size(), -1);
+        for (size_t g = 0; g < laid.grown.size(); ++g)
+            grownOf[laid.grown[g].item] = int(g);
+        while (true) {
+            double cut = offset + capacity;
+            // End the chunk at a line boundary of the tallest growing item.
+            for (const auto &g : laid.grown) {
+                const Item &it = laid.items[g.item];
+                const double top = it.rect.top();
+                if (top < cut && top + g.lineHeight * g.lines.size() > cut) {
+                    const int fit = int(std::floor((cut - top) / g.lineHeight + 1e-9));
+                    cut = std::max(offset + g.lineHeight, std::min(cut, top + fit * g.lineHeight));
+                }
+            }
+            PageBuild &page = m_pages.back();
+            bool more = false;
+            for (size_t i = 0; i < laid.items.size(); ++i) {
+                const Item &it = laid.items[i];
+                const int g = grownOf[i];
+                if (g < 0) {
+                    if (!placedStatic[i] && it.rect.top() < cut) {
+                        Item copy = it;
+                        copy.rect.translate(0, m_y - offset);
+                        page.body.push_back(std::move(copy));
+                        placedStatic[i] = true;
+                    }
+                    more = more || !placedStatic[i];
+                    continue;
+                }
+                const auto &gr = laid.grown[size_t(g)];
+                QStringList chunk;
+                const int firstLine = nextLine[i];
+                while (nextLine[i] < gr.lines.size()
+                       && it.rect.top() + (nextLine[i] + 1) * gr.lineHeight <= cut + 1e-6)
+                    chunk << gr.lines[nextLine[i]++];
+                if (!chunk.isEmpty()) {
+                    Item copy = it;
+                    const double top = std::max(it.rect.top() + firstLine * gr.lineHeight, offset);
+                    copy.rect = QRectF(it.rect.left(), top - offset + m_y, it.rect.width(), chunk.size() * gr.lineHeight);
+                    copy.text = chunk.join(QLatin1Char('\n'));
+                    page.body.push_back(std::move(copy));
+                }
+                more = more || nextLine[i] < gr.lines.size();
+            }
+            if (page.firstRow < 0 && row >= 0)
+                page.firstRow = row;
+            page.hasContent = true;
+            if (!more) {
+                m_y += laid.height - offset;
+                return;
+            }
+            offset = cut;
+            newPage();
+        }
+    }
+
+    int enclosingDepth(const Band &b) const
+    {
+        const Section &sec = m_layout.sections[size_t(b.section)];
+        switch (sec.kind) {
+        case SectionKind::Detail: return int(m_layout.groups.size());
+        case SectionKind::GroupHeader: return sec.level;
+        case SectionKind::GroupFooter: return sec.level + 1;
+        default: return 0;
+        }
+    }
+
+    void repeatHeaders(const Band &b)
+    {
+        const int depth = enclosingDepth(b);
+        for (int l = 0; l < depth && l < int(m_openHeaders.size()); ++l)
+            for (const Band &h : m_openHeaders[size_t(l)])
+                if (m_layout.sections[size_t(h.section)].repeatOnEachPage)
+                    place(layOut(h.section, h.row), h.row);
+    }
+
+    void flow()
+    {
+        m_openHeaders.assign(m_layout.groups.size(), {});
+        newPage();
+        const double capacity = bodyBottom() - bodyTop();
+        for (size_t i = 0; i < m_bands.size(); ++i) {
+            const Band &b = m_bands[i];
+            const Section &sec = m_layout.sections[size_t(b.section)];
+            const bool header = sec.kind == SectionKind::GroupHeader;
+            if (header) {
+                auto &open = m_openHeaders[size_t(b.level)];
+                if (open.empty() || open.front().instance != b.instance)
+                    open.clear();
+                for (size_t l = size_t(b.level) + 1; l < m_openHeaders.size(); ++l)
+                    m_openHeaders[l].clear();
+                if (sec.resetPageNumbers && (open.empty()))
+                    ++m_numberingNext;
+            }
+            if (sec.newPageBefore && m_pages.back().hasContent)
+                newPage();
+            if (header && sec.resetPageNumbers && m_openHeaders[size_t(b.level)].empty()) {
+                m_numbering = m_numberingNext;
+                if (!m_pages.back().hasContent)
+                    m_pages.back().numbering = m_numbering;
+            }
+            Laid laid = layOut(b.section, b.row);
+            double need = laid.height;
+            if (header && sec.keepWithNext) {
+                // The header travels with what follows it up to the first row.
+                for (size_t j = i + 1; j < m_bands.size(); ++j) {
+                    const Section &next = m_layout.sections[size_t(m_bands[j].section)];
+                    need += layOut(m_bands[j].section, m_bands[j].row).height;
+                    if (next.kind != SectionKind::GroupHeader)
+                        break;
+                }
+                need = std::min(need, capacity);
+            }
+            if (m_y + need > bodyBottom() + 1e-6 && m_pages.back().hasContent) {
+                newPage();
+                if (!header)
+                    repeatHeaders(b);
+            }
+            if (laid.height > bodyBottom() - m_y + 1e-6) {
+                if (m_pages.back().hasContent) {
+                    newPage();
+                    if (!header)
+                        repeatHeaders(b);
+                }
+                placeSplit(laid, b.row);
+            } else {
+                place(laid, b.row);
+            }
+            if (header)
+                m_openHeaders[size_t(b.level)].push_back(b);
+        }
+    }
+
+    void finishPages()
+    {
+        const int n = int(m_pages.size());
+        // Page numbers: over the run, or within a numbering group.
+        std::vector<int> number(static_cast<size_t>(n)), total(static_cast<size_t>(n));
+        for (int i = 0; i < n;) {
+            int j = i;
+            while (j < n && m_pages[size_t(j)].numbering == m_pages[size_t(i)].numbering)
+                ++j;
+            for (int k = i; k < j; ++k) {
+                number[size_t(k)] = k - i + 1;
+                total[size_t(k)] = j - i;
+            }
+            i = j;
+        }
+        const int fallbackRow = m_doc.m_rows.empty() ? -1 : m_doc.m_rows.front();
+        m_model->pages.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            PageBuild &pb = m_pages[size_t(i)];
+            Page &page = m_model->pages[size_t(i)];
+            const int row = pb.firstRow >= 0 ? pb.firstRow : fallbackRow;
+            const QString pageText = QStringLiteral("Page %1 of %2").arg(number[size_t(i)]).arg(total[size_t(i)]);
+            auto addSection = [&](int s, double y) {
+                Laid laid = layOut(s, row);
+                for (Item &it : laid.items) {
+                    if (it.kind == ElementKind::PageNumber)
+                        it.text = pageText;
+                    it.rect.translate(0, y);
+                    page.items.push_back(std::move(it));
+                }
+            };
+            double y = m_top;
+            double footerY = m_bottom - m_pageFooterHeight;
+            for (int s = 0; s < int(m_layout.sections.size()); ++s) {
+                const Section &sec = m_layout.sections[size_t(s)];
+                if (sec.kind == SectionKind::PageHeader) {
+                    if (!suppressedAt(s, row))
+                        addSection(s, y);
+                    y += sec.height;
+                }
+            }
+            for (Item &it : pb.body) {
+                if (it.kind == ElementKind::PageNumber)
+                    it.text = pageText;
+                page.items.push_back(std::move(it));
+            }
+            for (int s = 0; s < int(m_layout.sections.size()); ++s) {
+                const Section &sec = m_layout.sections[size_t(s)];
+                if (sec.kind == SectionKind::PageFooter) {
+                    if (!suppressedAt(s, row))
+                        addSection(s, footerY);
+                    footerY += sec.height;
+                }
+            }
+        }
+    }
+
+    const ReportDocument &m_doc;
+    const Layout &m_layout;
+    std::shared_ptr<PageModel> m_model;
+    double m_top = 0, m_bottom = 0, m_y = 0;
+    double m_pageHeaderHeight = 0, m_pageFooterHeight = 0;
+    std::vector<Band> m_bands;
+    std::vector<PageBuild> m_pages;
+    std::vector<std::vector<Band>> m_openHeaders;
+    int m_numbering = 0, m_numberingNext = 0;
+};
+
+const PageModel &ReportDocument::pages() const
+{
+    return *sharedPages();
+}
+
+std::shared_ptr<const PageModel> ReportDocument::sharedPages() const
+{
+    if (!m_pages)
+        m_pages = Paginator(*this).run();
+    return m_pages;
+}
+
+// ---------------------------------------------------------------- page model
+
+QStringList Page::texts() const
+{
+    QStringList out;
+    for (const Item &it : items)
+        if (!it.text.isNull())
+            out << it.text;
+    return out;
+}
+
+std::vector<const Item *> PageModel::itemsNamed(const QString &element) const
+{
+    std::vector<const Item *> out;
+    for (const Page &p : pages)
+        for (const Item &it : p.items)
+            if (it.element == element)
+                out.push_back(&it);
+    return out;
+}
+
+} // namespace report
