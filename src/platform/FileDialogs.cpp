@@ -8,7 +8,25 @@ FileDialogs::OpenHandler &openHandler()
     static FileDialogs::OpenHandler handler;
     return handler;
 }
+FileDialogs::SaveHandler &saveHandler()
+{
+    static FileDialogs::SaveHandler handler;
+    return handler;
+}
 } // namespace
+
+QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &suggested,
+                                     const QString &filter)
+{
+    if (saveHandler())
+        return saveHandler()(parent, caption, suggested, filter);
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+FileDialogs::SaveHandler FileDialogs::setSaveHandler(SaveHandler handler)
+{
+    return std::exchange(saveHandler(), std::move(handler));
+}
 
 QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
                                      const QString &selectedFilter)

@@ -17,4 +17,11 @@ public:
                                    const QString &selectedFilter = {});
     // Replaces the dialog (tests); an empty handler restores it. Returns the handler it replaced.
     static OpenHandler setOpenHandler(OpenHandler handler);
+
+    // The file to write, or empty when the user cancelled; `suggested` is the name offered.
+    using SaveHandler = std::function<QString(QWidget *parent, const QString &caption, const QString &suggested,
+                                              const QString &filter)>;
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &suggested,
+                                   const QString &filter);
+    static SaveHandler setSaveHandler(SaveHandler handler);
 };

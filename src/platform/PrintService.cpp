@@ -1,9 +1,16 @@
 #include "platform/PrintService.h"
 
+#include "platform/MessageBox.h"
+#include "platform/core/AppSettings.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 PrintCapture *&currentCapture()
@@ -53,6 +60,106 @@ PrintedDocument PrintService::print(QPrinter &printer, const Render &render)
     buffer.close();
     capture->m_documents.append(doc);
     return doc;
+}
+
+namespace {
+void printError(const QString &text)
+{
+    Msg::show(text, QStringLiteral("Print Error"), Msg::Buttons::OK, Msg::Icon::Exclamation);
+}
+
+// "<name>.pdf" in the folder, or "<name> (2).pdf" and so on when that is taken.
+QString freeFileName(const QString &folder, const QString &name)
+{
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QDir dir(folder);
+    QString candidate = dir.filePath(safe + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(safe).arg(n));
+    return candidate;
+}
+} // namespace
+
+bool PrintService::paintJob(QPagedPaintDevice *device, const PrintJob &job, int copies)
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    const double scale = device->logicalDpiX() / 72.0;
+    bool first = true;
+    for (int c = 0; c < copies; ++c) {
+        for (int p = 0; p < job.pageCount; ++p) {
+            if (!first && !device->newPage())
+                return false;
+            first = false;
+            job.paintPage(painter, p, scale);
+        }
+    }
+    return painter.end();
+}
+
+bool PrintService::printCopies(QPrinter &printer, const PrintJob &job, int copies)
+{
+    if (copies < 1)
+        return true;
+    printer.setDocName(job.name);
+    printer.setFullPage(true);
+    printer.setPageLayout(job.pageLayout);
+    // PDF and file output ignore the copy count: those get every copy painted.
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.supportsMultipleCopies()) {
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(true);
+        return paintJob(&printer, job, 1);
+    }
+    return paintJob(&printer, job, copies);
+}
+
+bool PrintService::printNow(const PrintJob &job, int copies)
+{
+    if (copies < 1)
+        return true;
+    const QString folder = AppSettings::value(QStringLiteral("Printing/PrintToFolder")).toString();
+    if (!folder.isEmpty()) {
+        QPdfWriter writer(freeFileName(folder, job.name));
+        writer.setResolution(1200);
+        writer.setTitle(job.name);
+        writer.setPageLayout(job.pageLayout);
+        if (!paintJob(&writer, job, copies)) {
+            printError(QStringLiteral("The document could not be printed."));
+            return false;
+        }
+        return true;
+    }
+    if (PrintCapture *capture = currentCapture()) {
+        if (!capture->m_printerAvailable) {
+            printError(QStringLiteral("No printer is available. The document was not printed."));
+            return false;
+        }
+        if (capture->m_printerFails) {
+            printError(QStringLiteral("The document could not be printed."));
+            return false;
+        }
+        PrintedDocument doc;
+        doc.name = job.name;
+        doc.orientation = job.pageLayout.orientation();
+        doc.copies = copies;
+        for (int p = 0; p < job.pageCount; ++p)
+            doc.pages.append(job.pageText ? job.pageText(p) : QStringList());
+        capture->m_documents.append(doc);
+        return true;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        printError(QStringLiteral("No printer is available. The document was not printed."));
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    if (!printCopies(printer, job, copies)) {
+        printError(QStringLiteral("The document could not be printed."));
+        return false;
+    }
+    return true;
 }
 
 PrintCapture::PrintCapture(bool acceptDialogs)

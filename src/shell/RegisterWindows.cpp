@@ -12,6 +12,13 @@
 #include "admin/frmLocationEntry.h"
 #include "admin/frmTermsEntry.h"
 #include "inventory/frmItemEntry.h"
+#include "reports/Reports.h"
+#include "reports/frmInvoiceReport.h"
+#include "reports/frmPackingSlipRpt.h"
+#include "reports/frmPickTicketRpt.h"
+#include "reports/frmSalesOrderBORpt.h"
+#include "reports/frmSalesOrderRpt.h"
+#include "reports/layouts/Layouts.h"
 
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
@@ -34,4 +41,11 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmItemEntry"), [] { return new frmItemEntry; });
     MDI::registerWindow(QStringLiteral("frmInventoryAdjustment"), [] { return new frmInventoryAdjustment; });
     MDI::registerWindow(QStringLiteral("frmItemNavigator"), [] { return new frmItemNavigator; });
+    MDI::registerWindow(QStringLiteral("frmSalesOrderRpt"), [] { return new frmSalesOrderRpt; });
+    MDI::registerWindow(QStringLiteral("frmSalesOrderBORpt"), [] { return new frmSalesOrderBORpt; });
+    MDI::registerWindow(QStringLiteral("frmPickTicketRpt"), [] { return new frmPickTicketRpt; });
+    MDI::registerWindow(QStringLiteral("frmInvoiceReport"), [] { return new frmInvoiceReport; });
+    MDI::registerWindow(QStringLiteral("frmPackingSlipRpt"), [] { return new frmPackingSlipRpt; });
+    registerReportLayouts();
+    Reports::registerProvider();
 }

@@ -42,7 +42,43 @@ void FakeReports::PrintItemSalesOrders(qint32 itemId, const QString &itemName)
     itemSalesOrders << qMakePair(itemId, itemName);
 }
 
-FakeNeighbours::FakeNeighbours()
+namespace {
+QString modeText(ReportMode mode) { return mode == ReportMode::Preview ? QStringLiteral("Preview") : QStringLiteral("PrintNow"); }
+} // namespace
+
+void FakeReports::PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &title)
+{
+    calls << QStringLiteral("PrintSalesOrder(%1, %2, %3, %4)").arg(order).arg(copies).arg(modeText(mode), title);
+}
+
+void FakeReports::PrintPickTicket(qint32 order, ReportMode mode, int copies)
+{
+    calls << QStringLiteral("PrintPickTicket(%1, %2, %3)").arg(order).arg(modeText(mode)).arg(copies);
+}
+
+void FakeReports::PrintInvoice(qint32 invoice, ReportMode mode, int copies)
+{
+    calls << QStringLiteral("PrintInvoice(%1, %2, %3)").arg(invoice).arg(modeText(mode)).arg(copies);
+}
+
+void FakeReports::PrintPackingSlip(qint32 shipment, ReportMode mode, int copies)
+{
+    calls << QStringLiteral("PrintPackingSlip(%1, %2, %3)").arg(shipment).arg(modeText(mode)).arg(copies);
+}
+
+void FakeReports::PrintPurchaseOrder(qint32 po, int copies, ReportMode mode, bool hidePrices)
+{
+    calls << QStringLiteral("PrintPurchaseOrder(%1, %2, %3, %4)")
+                 .arg(po).arg(copies).arg(modeText(mode), hidePrices ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void FakeReports::PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMode mode)
+{
+    calls << QStringLiteral("PrintPOReceipt(%1, %2, %3, %4)")
+                 .arg(po).arg(receiptDate.toString(Qt::ISODate)).arg(receiptNo).arg(modeText(mode));
+}
+
+FakeNeighbours::FakeNeighbours() : m_previousReports(Neighbours::reportsProvider())
 {
     Neighbours::setOrderEntry([this]() -> IOrderEntry * {
         ++orderEntryOpened;
@@ -65,7 +101,7 @@ FakeNeighbours::~FakeNeighbours()
 {
     Neighbours::setOrderEntry({});
     Neighbours::setPurchaseOrderEntry({});
-    Neighbours::setReports({});
+    Neighbours::setReports(m_previousReports);
     Neighbours::openOrderEntryIfOpen = {};
     Neighbours::openPurchaseOrderEntryIfOpen = {};
 }

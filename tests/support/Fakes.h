@@ -35,9 +35,16 @@ public:
     QString itemText;
 };
 
+// Each call logged as "PrintInvoice(1234, PrintNow, 2)".
 class FakeReports : public IReports {
 public:
     void PrintItemSalesOrders(qint32 itemId, const QString &itemName) override;
+    void PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &title) override;
+    void PrintPickTicket(qint32 order, ReportMode mode, int copies) override;
+    void PrintInvoice(qint32 invoice, ReportMode mode, int copies) override;
+    void PrintPackingSlip(qint32 shipment, ReportMode mode, int copies) override;
+    void PrintPurchaseOrder(qint32 po, int copies, ReportMode mode, bool hidePrices) override;
+    void PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMode mode) override;
 
     QStringList calls;
     QList<QPair<qint32, QString>> itemSalesOrders;
@@ -60,6 +67,9 @@ public:
     bool purchaseOrderEntryOpen = false;
     int orderEntryOpened = 0;         // times Neighbours::orderEntry() was asked
     int purchaseOrderEntryOpened = 0; // times Neighbours::purchaseOrderEntry() was asked
+
+private:
+    Neighbours::ReportsProvider m_previousReports;
 };
 
 } // namespace fx

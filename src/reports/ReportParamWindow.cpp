@@ -1,0 +1,85 @@
+#include "reports/ReportParamWindow.h"
+#include "platform/FormKit.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+#include "shell/TypeAhead.h"
+#include "shell/core/MainMod.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+ReportParamWindow::ReportParamWindow(const QString &caption, int widthTwips, int heightTwips, QWidget *parent)
+    : ChildForm(parent), m_width(widthTwips), m_height(heightTwips)
+{
+    setWindowTitle(caption);
+    setFixedSize(twips(widthTwips), twips(heightTwips));
+    btnOK = placeControl<QPushButton>(this, "btnOK", widthTwips - 2520, heightTwips - 555, 1095, 375);
+    btnOK->setText(QStringLiteral("Ok"));
+    btnCancel = placeControl<QPushButton>(this, "btnCancel", widthTwips - 1305, heightTwips - 555, 1095, 375);
+    btnCancel->setText(QStringLiteral("Cancel"));
+    connect(btnOK, &QPushButton::clicked, this, &ReportParamWindow::btnOK_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &ReportParamWindow::btnCancel_Click);
+}
+
+void ReportParamWindow::loadActions()
+{
+    fixedFrame(this, m_width, m_height, false);
+    placeTwips(0, 0);
+    HourglassGuard hourglass;
+    guarded([this] { fillChoices(); });
+}
+
+QComboBox *ReportParamWindow::addList(const char *name, const QString &caption, int left, int top, int width)
+{
+    auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + QByteArray(name).mid(3)).constData(), left, top + 60,
+                                       1500, 285);
+    label->setText(caption);
+    auto *list = placeControl<QComboBox>(this, name, left + 1560, top, width, 315);
+    list->setEditable(false);
+    installTypeAhead(list);
+    ignoreWheel(list);
+    makeRoomForCaption(label, list);
+    return list;
+}
+
+void ReportParamWindow::fillNumbers(QComboBox *list, const QList<qint32> &numbers)
+{
+    QStringList texts;
+    texts.reserve(numbers.size());
+    for (qint32 n : numbers)
+        texts << QString::number(n);
+    fillList(list, texts);
+    for (int i = 0; i < numbers.size(); ++i)
+        list->setItemData(i, numbers[i]);
+}
+
+qint32 ReportParamWindow::chosenNumber(const QComboBox *list)
+{
+    const int i = list->currentIndex();
+    return i < 0 ? 0 : list->itemData(i).toInt();
+}
+
+void ReportParamWindow::btnOK_Click()
+{
+    const QString perm = permission();
+    if (!perm.isEmpty() && !MainMod::HasPermission(perm)) {
+        Msg::refuse(MainMod::kRefuseRunReport);
+        return;
+    }
+    const QString problem = checkChoices();
+    if (!problem.isEmpty()) {
+        Msg::show(problem, QStringLiteral("Invalid Selection"), Msg::Buttons::OK, Msg::Icon::None);
+        return;
+    }
+    {
+        HourglassGuard hourglass;
+        guarded([this] { runReport(); });
+    }
+    closeForm();
+}
+
+void ReportParamWindow::btnCancel_Click()
+{
+    closeForm();
+}

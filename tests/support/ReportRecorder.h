@@ -1,0 +1,36 @@
+#pragma once
+// Test support: records every finished report run in place of the Viewer and the printer.
+
+#include "reports/ReportRun.h"
+
+#include <QList>
+#include <memory>
+
+namespace fx {
+
+class ReportRecorder : public ReportOutput {
+public:
+    struct Run {
+        QString layout;
+        ReportMode mode;
+        int copies;
+        QString jobName;
+        std::shared_ptr<report::ReportDocument> doc;
+    };
+
+    ReportRecorder();
+    ~ReportRecorder() override;
+    ReportRecorder(const ReportRecorder &) = delete;
+    ReportRecorder &operator=(const ReportRecorder &) = delete;
+
+    void preview(std::unique_ptr<report::ReportDocument> doc) override;
+    void printNow(std::unique_ptr<report::ReportDocument> doc, int copies, const QString &jobName) override;
+
+    QList<Run> runs;
+    const Run &last() const { return runs.back(); }
+
+private:
+    ReportOutput *m_previous;
+};
+
+} // namespace fx
