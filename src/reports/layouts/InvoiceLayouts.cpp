@@ -89,9 +89,9 @@ Layout invoiceReport()
 
     const std::vector<Column> columns{
         {QStringLiteral("Item"), QStringLiteral("ItemName"), 0, 92},
-        {QStringLiteral("Description"), QStringLiteral("Description"), 94, 176},
-        {QStringLiteral("Ordered"), QStringLiteral("QtyOrdered"), 272, 44, Format::Plain, true},
-        {QStringLiteral("Total Shipped"), QStringLiteral("TS"), 318, 50, Format::Whole, true},
+        {QStringLiteral("Description"), QStringLiteral("Description"), 94, 166},
+        {QStringLiteral("Ordered"), QStringLiteral("QtyOrdered"), 262, 44, Format::Plain, true},
+        {QStringLiteral("Total Shipped"), QStringLiteral("TS"), 308, 60, Format::Whole, true},
         {QStringLiteral("Shipped"), QStringLiteral("QtyShipped"), 370, 40, Format::Whole, true},
         {QStringLiteral("Price"), QStringLiteral("PriceEach"), 412, 62, Format::Money, true},
         {QStringLiteral("Amount"), QStringLiteral("LineAmount"), 476, 64, Format::Money, true},

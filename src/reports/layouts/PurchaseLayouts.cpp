@@ -62,8 +62,8 @@ Layout purchaseOrderReport()
     // The six money values are PriceEach, PriceExt, Subtotal, Freight, Misc and Total; there
     // is no other, so hiding those hides every amount.
     const std::vector<Column> columns{
-        {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 18, Format::Plain, true},
-        {QStringLiteral("Item"), QStringLiteral("ItemName"), 22, 70},
+        {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 28, Format::Plain, true},
+        {QStringLiteral("Item"), QStringLiteral("ItemName"), 36, 56},
         {QStringLiteral("Part No."), QStringLiteral("VendorPartNumber"), 94, 58},
         {QStringLiteral("Description"), QStringLiteral("Description"), 154, 104},
         {QStringLiteral("Qty"), QStringLiteral("Quantity"), 260, 32, Format::Whole, true},
@@ -121,14 +121,14 @@ Layout purchaseOrderReceiptReport()
     LayoutBuilder b(l);
 
     const std::vector<Column> columns{
-        {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 18, Format::Plain, true},
-        {QStringLiteral("Item"), QStringLiteral("ItemName"), 22, 76},
+        {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 28, Format::Plain, true},
+        {QStringLiteral("Item"), QStringLiteral("ItemName"), 36, 62},
         {QStringLiteral("Part No."), QStringLiteral("VendorPartNumber"), 100, 62},
-        {QStringLiteral("Description"), QStringLiteral("Description"), 164, 126},
-        {QStringLiteral("Received"), QStringLiteral("Received"), 292, 36, Format::Whole, true},
-        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 330, 62, Format::Money, true},
-        {QStringLiteral("Extension"), QStringLiteral("PriceExt"), 394, 64, Format::Money, true},
-        {QStringLiteral("Cubes"), QStringLiteral("CubesExt"), 460, 38, Format::Number2, true},
+        {QStringLiteral("Description"), QStringLiteral("Description"), 164, 122},
+        {QStringLiteral("Received"), QStringLiteral("Received"), 288, 36, Format::Whole, true},
+        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 326, 62, Format::Money, true},
+        {QStringLiteral("Extension"), QStringLiteral("PriceExt"), 390, 64, Format::Money, true},
+        {QStringLiteral("Cubes"), QStringLiteral("CubesExt"), 456, 42, Format::Number2, true},
         {QStringLiteral("Weight"), QStringLiteral("WeightExt"), 500, 40, Format::Number2, true},
     };
 

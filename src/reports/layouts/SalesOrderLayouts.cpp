@@ -110,8 +110,8 @@ Layout pickList(const QString &titleText, const QString &docTitle, FieldType dat
     l.formulas.push_back({remainingName, remaining});
 
     std::vector<Column> columns{
-        {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 18, Format::Plain, true},
-        {QStringLiteral("Item"), QStringLiteral("ItemName"), 22, 82},
+        {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 28, Format::Plain, true},
+        {QStringLiteral("Item"), QStringLiteral("ItemName"), 36, 68},
         {QStringLiteral("Description"), QStringLiteral("Description"), 106, 150},
         {QStringLiteral("Bin"), QStringLiteral("BinLocation"), 258, 60},
         {QStringLiteral("Ordered"), QStringLiteral("Quantity"), 320, 40, Format::Plain, true},
@@ -190,8 +190,8 @@ Layout salesOrderReport()
               {QStringLiteral("CubesExt"), N, 8}, {QStringLiteral("Amount"), N, 8}});
 
     const std::vector<Column> columns{
-        {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 18, Format::Plain, true},
-        {QStringLiteral("Item"), QStringLiteral("ItemName"), 22, 80},
+        {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 28, Format::Plain, true},
+        {QStringLiteral("Item"), QStringLiteral("ItemName"), 36, 66},
         {QStringLiteral("Description"), QStringLiteral("Description"), 104, 138},
         {QStringLiteral("Qty"), QStringLiteral("Quantity"), 244, 36, Format::Plain, true},
         {QStringLiteral("Shipped"), QStringLiteral("Shipped"), 282, 36, Format::Whole, true},
