@@ -5,8 +5,12 @@
 #include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
 
+#include "platform/core/Clock.h"
+
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 ReportParamWindow::ReportParamWindow(const QString &caption, int widthTwips, int heightTwips, QWidget *parent)
@@ -58,6 +62,57 @@ qint32 ReportParamWindow::chosenNumber(const QComboBox *list)
 {
     const int i = list->currentIndex();
     return i < 0 ? 0 : list->itemData(i).toInt();
+}
+
+void ReportParamWindow::fillWithAll(QComboBox *list, const QString &allText, const QStringList &entries,
+                                    const QList<qint32> &numbers)
+{
+    fillList(list, QStringList{allText} + entries);
+    for (int i = 0; i < numbers.size() && i < entries.size(); ++i)
+        list->setItemData(i + 1, numbers[i]);
+    list->setCurrentIndex(0);
+}
+
+bool ReportParamWindow::allChosen(const QComboBox *list)
+{
+    return list->currentIndex() == 0;
+}
+
+QDateEdit *ReportParamWindow::addDatePicker(const char *name, const QString &caption, int left, int top)
+{
+    auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + QByteArray(name).mid(2)).constData(), left, top + 60,
+                                       1500, 285);
+    label->setText(caption);
+    auto *picker = placeControl<QDateEdit>(this, name, left + 1560, top, 1500, 315);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    picker->setDate(Clock::today());
+    makeRoomForCaption(label, picker);
+    return picker;
+}
+
+QListWidget *ReportParamWindow::addCheckList(const char *name, int left, int top, int width, int height)
+{
+    return placeControl<QListWidget>(this, name, left, top, width, height);
+}
+
+void ReportParamWindow::fillCheckList(QListWidget *list, const QStringList &entries)
+{
+    list->clear();
+    for (const QString &e : entries) {
+        auto *item = new QListWidgetItem(e, list);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QStringList ReportParamWindow::checkedTexts(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            out << list->item(i)->text();
+    return out;
 }
 
 void ReportParamWindow::btnOK_Click()

@@ -9,7 +9,9 @@
 #include <QString>
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 class ReportParamWindow : public ChildForm {
@@ -43,6 +45,18 @@ protected:
     static void fillNumbers(QComboBox *list, const QList<qint32> &numbers);
     // The chosen entry's number (the item data at the chosen index), or 0 when none.
     static qint32 chosenNumber(const QComboBox *list);
+    // A list of records with "**All ...**" first, preset to it; `numbers`, when given, are
+    // the records' companion numbers (item data; the first entry has none).
+    static void fillWithAll(QComboBox *list, const QString &allText, const QStringList &entries,
+                            const QList<qint32> &numbers = {});
+    // True when the list's first entry ("**All ...**") is chosen.
+    static bool allChosen(const QComboBox *list);
+    // A captioned date picker preset to today, showing the short date.
+    QDateEdit *addDatePicker(const char *name, const QString &caption, int left, int top);
+    // A list of check boxes; the ticked texts in the list's order.
+    QListWidget *addCheckList(const char *name, int left, int top, int width, int height);
+    static void fillCheckList(QListWidget *list, const QStringList &entries);
+    static QStringList checkedTexts(const QListWidget *list);
 
 private:
     int m_width, m_height;

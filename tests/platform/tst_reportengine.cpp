@@ -301,6 +301,19 @@ private slots:
         }
     }
 
+    void recordFilterRemovesRowsAndTheirAmounts()
+    {
+        // Unlike a suppressed row, a filtered row counts nowhere.
+        Layout l = groupedLayout();
+        l.filter = [](const RowContext &r) { return r.field(QStringLiteral("Item")).toString() != QStringLiteral("Item 21"); };
+        ReportDocument doc(l);
+        doc.setData(sixtyRows());
+        const PageModel &m = doc.pages();
+        QCOMPARE(m.itemsNamed(QStringLiteral("Item")).size(), size_t(59));
+        QCOMPARE(m.itemsNamed(QStringLiteral("GroupTotal"))[1]->text, QStringLiteral("$20.00"));
+        QCOMPARE(m.itemsNamed(QStringLiteral("GrandTotal")).front()->text, QStringLiteral("$40.30"));
+    }
+
     void programmingFaultsThrow()
     {
         ReportDocument doc(groupedLayout());

@@ -17,12 +17,36 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 using Msg::Answer;
+
+// A report window of the later kind: a list with "**All ...**", a date and a check-box list.
+class frmTestListingRpt : public ReportParamWindow {
+public:
+    frmTestListingRpt() : ReportParamWindow(QStringLiteral("Test Listing"), 6000, 4000)
+    {
+        setObjectName(QStringLiteral("frmTestListingRpt"));
+        cmbCustomer = addList("cmbCustomer", QStringLiteral("Customer:"), 120, 120, 3000);
+        dtStartDate = addDatePicker("dtStartDate", QStringLiteral("Start Date:"), 120, 600);
+        lstLocations = addCheckList("lstLocations", 120, 1100, 3000, 1500);
+    }
+    void fillChoices() override
+    {
+        fillWithAll(cmbCustomer, QStringLiteral("**All Customers**"), {QStringLiteral("Acme"), QStringLiteral("Bolt")}, {7, 9});
+        fillCheckList(lstLocations, {QStringLiteral("Main"), QStringLiteral("North"), QStringLiteral("South")});
+    }
+    void runReport() override { ran << QString::number(chosenNumber(cmbCustomer)) + QLatin1Char(' ') + checkedTexts(lstLocations).join(QLatin1Char(',')); }
+    QComboBox *cmbCustomer;
+    QDateEdit *dtStartDate;
+    QListWidget *lstLocations;
+    QStringList ran;
+};
 
 namespace {
 struct WindowCase {
@@ -161,6 +185,26 @@ private slots:
         QCOMPARE(open(kWindows[3]), w);
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->currentIndex(), 2);
+    }
+
+    void windowHelpers()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ScriptedMessages msgs;
+        auto *w = new frmTestListingRpt;
+        m_db->mdi()->addChild(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Test Listing"));
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("**All Customers**"));
+        QCOMPARE(w->cmbCustomer->currentIndex(), 0);
+        QCOMPARE(w->dtStartDate->date(), QDate(2026, 12, 13));
+        QCOMPARE(w->dtStartDate->text(), QStringLiteral("12/13/2026"));
+        QTest::keyClicks(w->cmbCustomer, QStringLiteral("bo"));
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Bolt"));
+        w->lstLocations->item(2)->setCheckState(Qt::Checked);
+        w->lstLocations->item(0)->setCheckState(Qt::Checked);
+        w->btnOK->click();
+        QCOMPARE(w->ran, QStringList{QStringLiteral("9 Main,South")});
+        QVERIFY(msgs.seen().isEmpty());
     }
 
     void pickTicketPassesTheHiddenListsNumber()
