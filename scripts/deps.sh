@@ -2,7 +2,7 @@
 # Installs the Debian packages Varnock needs to build, run and test; only the missing ones.
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools
-          libqt6sql6-sqlite libgl-dev libsodium-dev libzint-dev libbenchmark-dev xvfb xauth
+          libqt6sql6-sqlite libgl-dev libsodium-dev libzint-dev libbenchmark-dev libsqlite3-dev xvfb xauth
           fonts-liberation2)
 # "--test": also what the report tests read their PDFs back with.
 if [ "${1:-}" = "--test" ]; then
