@@ -114,14 +114,7 @@ frmItemNavigator::frmItemNavigator(QWidget *parent) : ChildForm(parent)
     Label3->setText(QStringLiteral("Search Part Number"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtPartNumber = placeControl<QLineEdit>(Frame1, "txtPartNumber", 1680, 1080, 2535, 285);
-    makeRoomForCaption(Label1, cmbLocation);
-    makeRoomForCaption(Label2, cmbPartNumber);
-    makeRoomForCaption(Label3, txtPartNumber);
-    // The three criteria boxes keep one left edge.
-    const int boxLeft = std::max({cmbLocation->x(), cmbPartNumber->x(), txtPartNumber->x()});
-    for (QWidget *box : {static_cast<QWidget *>(cmbLocation), static_cast<QWidget *>(cmbPartNumber),
-                         static_cast<QWidget *>(txtPartNumber)})
-        box->setGeometry(boxLeft, box->y(), box->x() + box->width() - boxLeft, box->height());
+    makeRoomForCaptions({{Label1, cmbLocation}, {Label2, cmbPartNumber}, {Label3, txtPartNumber}});
     btnPrintSO = placeControl<QPushButton>(Frame1, "btnPrintSO", 7320, 600, 1095, 375);
     btnPrintSO->setText(QStringLiteral("Print SO's"));
     btnFind = placeControl<QPushButton>(Frame1, "btnFind", 4920, 1080, 1095, 375);

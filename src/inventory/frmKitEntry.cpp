@@ -33,6 +33,7 @@ frmKitEntry::frmKitEntry(QWidget *parent) : ChildForm(parent)
     Label19->setText(QStringLiteral("Kit Name:"));
     Label19->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cmbKitName = placeControl<QComboBox>(this, "cmbKitName", 960, 120, 3015, 315);
+    makeRoomForCaption(Label19, cmbKitName);
     cmbKitName->setEditable(true);
     cmbKitName->setInsertPolicy(QComboBox::NoInsert);
     // The name is taken as typed: a completed prefix would load, and save over, another kit.

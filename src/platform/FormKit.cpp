@@ -168,9 +168,12 @@ void makeRoomForCaption(QLabel *caption, QWidget *box)
     QRect g = caption->geometry();
     if (need <= g.width())
         return;
-    const int gap = box ? std::max(4, box->x() - (g.right() + 1)) : 0;
-    if (caption->alignment() & Qt::AlignRight)
-        g.setLeft(std::max(0, g.right() + 1 - need));
+    const int gap = box ? std::max(kCaptionGap, box->x() - (g.right() + 1)) : 0;
+    if (caption->alignment() & Qt::AlignRight) {
+        // Not onto the frame line: what the margin cannot hold widens the caption to the right.
+        const int margin = caption->parentWidget() ? caption->parentWidget()->contentsRect().left() + kCaptionGap : 0;
+        g.setLeft(std::max(margin, g.right() + 1 - need));
+    }
     g.setWidth(need);
     caption->setGeometry(g);
     if (!box)
@@ -178,6 +181,24 @@ void makeRoomForCaption(QLabel *caption, QWidget *box)
     const int shift = g.right() + 1 + gap - box->x();
     if (shift > 0)
         box->setGeometry(box->x() + shift, box->y(), std::max(0, box->width() - shift), box->height());
+}
+
+void makeRoomForCaptions(std::initializer_list<std::pair<QLabel *, QWidget *>> rows)
+{
+    int boxLeft = 0;
+    for (const auto &[caption, box] : rows) {
+        makeRoomForCaption(caption, box);
+        boxLeft = std::max(boxLeft, box->x());
+    }
+    for (const auto &[caption, box] : rows) {
+        const int shift = boxLeft - box->x();
+        if (shift <= 0)
+            continue;
+        box->setGeometry(boxLeft, box->y(), std::max(0, box->width() - shift), box->height());
+        // A right-aligned caption stays beside its box.
+        if (caption->alignment() & Qt::AlignRight)
+            caption->move(caption->x() + shift, caption->y());
+    }
 }
 
 void makeTypedList(QComboBox *box, int maxLength)

@@ -9,6 +9,7 @@
 #include <QValidator>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class ChildForm;
 class QVariant;
@@ -44,10 +45,18 @@ void selectAllOnFocus(std::initializer_list<QWidget *> boxes);
 // (not for a drop-down list or another application).
 void onFocusLeave(QWidget *box, std::function<void()> check);
 
+// Least space between a caption and the box it names, or its parent's frame, in pixels.
+constexpr int kCaptionGap = 4;
+
 // The places are in twips for the original's font: a caption whose text needs more room in
-// this one grows (a right-aligned caption to the left, down to its parent's edge) and, where
-// it would then reach the box it names, the box gives up room from its left side.
+// this one grows (a right-aligned caption to the left, down to a margin inside its parent's
+// frame, then to the right) and, where it would then reach the box it names, the box gives
+// up room from its left side.
 void makeRoomForCaption(QLabel *caption, QWidget *box = nullptr);
+
+// A column of captions, each beside the box it names: each caption gets room for its text,
+// the boxes keep one left edge and right-aligned captions stay beside their boxes.
+void makeRoomForCaptions(std::initializer_list<std::pair<QLabel *, QWidget *>> rows);
 
 // The box stops at the width of the text column it edits (db::textWidth): a line box, a
 // drop-down list that takes typed text, or a several-line box. A column without a width

@@ -1,4 +1,5 @@
 #include "shell/frmAbout.h"
+#include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 // A stack of cartons on a pale ground.
@@ -55,7 +57,6 @@ frmAbout::frmAbout(QWidget *parent) : ChildForm(parent)
     Shape1->setBackgroundRole(QPalette::Base);
 
     Image1 = placeControl<QLabel>(this, "Image1", 1800, 240, 3750, 2490);
-    Image1->setPixmap(aboutPicture(Image1->size()));
 
     // The labels lie over the picture and let it show through.
     lblTitle = placeControl<QLabel>(this, "lblTitle", 360, 240, 3885, 360);
@@ -69,6 +70,13 @@ frmAbout::frmAbout(QWidget *parent) : ChildForm(parent)
     QFont maker(QStringLiteral("Times New Roman"), 12);
     maker.setBold(true);
     Label1->setFont(maker);
+    // The captions' text keeps clear of the picture: in a wider font it starts further right.
+    int captionsEnd = 0;
+    for (const QLabel *caption : {lblTitle, lblVersion, lblDescription, Label1})
+        captionsEnd = std::max(captionsEnd, caption->x() + caption->sizeHint().width());
+    if (const int shift = captionsEnd + kCaptionGap - Image1->x(); shift > 0)
+        Image1->setGeometry(Image1->x() + shift, Image1->y(), std::max(0, Image1->width() - shift), Image1->height());
+    Image1->setPixmap(aboutPicture(Image1->size()));
 
     // An etched rule: a white line two pixels high under a grey one.
     Line1[1] = new QFrame(this);

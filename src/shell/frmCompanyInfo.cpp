@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,6 +30,13 @@ Box *box(QWidget *frame, const char *name, const char *caption, int x, int y, in
         b->setMaxLength(50);
     l->setBuddy(b);
     return b;
+}
+
+// The caption box() put beside the box, paired with it.
+std::pair<QLabel *, QWidget *> beside(QWidget *box)
+{
+    const QString name = QStringLiteral("lbl") + box->objectName().mid(3);
+    return {box->parentWidget()->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly), box};
 }
 
 } // namespace
@@ -86,6 +95,23 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     txtInvoicePrintQty = box(f, "txtInvoicePrintQty", "Invoice Print Qty", 3300, y += row, 2340, 735, nullptr);
     txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3300, y += row, 2340, 735, nullptr);
     txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3300, y += row, 2340, 735, nullptr);
+
+    // Captions sized from their text in this font; each column's boxes keep one left edge.
+    makeRoomForCaptions({beside(txtCompany), beside(txtAddress1), beside(txtAddress2), beside(txtCity), beside(cmbState),
+                         beside(txtZip)});
+    makeRoomForCaptions({beside(txtPhone), beside(txtFax), beside(txtEmail), beside(txtWebsite), beside(txtTaxID)});
+    makeRoomForCaptions({beside(txtImageDirectory), beside(txtKeyPressDelay), beside(txtEmailNotification)});
+    makeRoomForCaptions({beside(txtSalesOrderFooter), beside(txtInvoiceFooter), beside(txtPackingSlipFooter),
+                         beside(txtAcknowledgementFooter), beside(txtSalesOrderPrintQty), beside(txtInvoicePrintQty),
+                         beside(txtPackingSlipPrintQty), beside(txtPickTicketPrintQty)});
+    // "(Seconds)" follows the delay box and stays clear of the footers' captions: where the
+    // two do not fit, the delay box gives up room on its right.
+    seconds->resize(seconds->sizeHint().width(), seconds->height());
+    const int secondsLatest = beside(txtPackingSlipFooter).first->x() - kCaptionGap - seconds->width();
+    if (const int over = txtKeyPressDelay->geometry().right() + 1 + kCaptionGap - secondsLatest; over > 0)
+        txtKeyPressDelay->resize(std::max(0, txtKeyPressDelay->width() - over), txtKeyPressDelay->height());
+    seconds->move(std::min(std::max(seconds->x(), txtKeyPressDelay->geometry().right() + 1 + kCaptionGap), secondsLatest),
+                  seconds->y());
 
     btnSave = placeControl<QPushButton>(this, "btnSave", 4800, 6390, 1455, 375);
     btnSave->setText(QStringLiteral("Save And Close"));

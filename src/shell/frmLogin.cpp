@@ -1,6 +1,7 @@
 #include "shell/frmLogin.h"
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
+#include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
@@ -22,6 +23,7 @@ frmLogin::frmLogin(QWidget *parent) : ChildForm(parent)
     Label1->setText(QStringLiteral("Password"));
     txtPassword = placeControl<QLineEdit>(this, "txtPassword", 1200, 600, 2295, 285);
     txtPassword->setEchoMode(QLineEdit::Password);
+    makeRoomForCaptions({{lblUsername, txtUsername}, {Label1, txtPassword}});
     btnLogin = placeControl<QPushButton>(this, "btnLogin", 1200, 1080, 1095, 375);
     btnLogin->setText(QStringLiteral("Login"));
     btnLogin->setDefault(true);
