@@ -84,6 +84,13 @@ bool MDI::isRegistered(const QString &target)
     return factories().contains(target) || procedures().contains(target);
 }
 
+QStringList MDI::registeredWindows()
+{
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 void MDI::buildMenus()
 {
     for (const MenuDef &m : menuTable()) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -29,6 +30,8 @@ public:
     static void registerProcedure(const QString &name, std::function<void()> procedure);
     static void unregister(const QString &target);
     static bool isRegistered(const QString &target);
+    // The class names of every registered window, sorted.
+    static QStringList registeredWindows();
     // What is registered now (empty when nothing is), so that it can be put back.
     static std::function<ChildForm *()> windowFactory(const QString &className);
     static Procedure procedure(const QString &name);
