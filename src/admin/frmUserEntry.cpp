@@ -2,7 +2,7 @@
 #include "admin/core/Users.h"
 #include "shell/MDI.h"
 #include "shell/TypeAhead.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 #include "platform/MessageBox.h"
 #include "platform/FormKit.h"
 #include "platform/Ui.h"

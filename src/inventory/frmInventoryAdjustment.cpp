@@ -10,7 +10,7 @@
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
 #include "shell/TypeAhead.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "purchasing/core/Vendors.h"
 #include "shell/Neighbours.h"
 #include "shell/TypeAhead.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 #include <QCheckBox>
 #include <QComboBox>

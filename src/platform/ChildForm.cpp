@@ -1,6 +1,5 @@
 #include "platform/ChildForm.h"
 #include "platform/Ui.h"
-#include "shell/core/MainMod.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -28,7 +27,7 @@ void ChildForm::closeForm()
 
 void ChildForm::closeEvent(QCloseEvent *event)
 {
-    if (MainMod::Exiting) {
+    if (m_skipClosingActions) {
         event->accept();
         return;
     }

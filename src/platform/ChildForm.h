@@ -20,10 +20,17 @@ public:
     // Run once when the window is opened, after it has been put into the main window.
     virtual void loadActions() {}
 
+    // The main window calls this when the program ends by File > Exit: from then on the
+    // window closes without asking and without its closing actions.
+    void skipClosingActions() { m_skipClosingActions = true; }
+
 protected:
-    // Run when the window closes, unless the program is ending by File > Exit.
+    // Run when the window closes, unless the main window said to skip them.
     virtual void closeActions() {}
     // A window may refuse to close (for example to keep unsaved work after a question).
     virtual bool queryClose() { return true; }
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_skipClosingActions = false;
 };

@@ -3,7 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 #include "shell/TypeAhead.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 #include "platform/core/Clock.h"
 

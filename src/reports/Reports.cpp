@@ -1,7 +1,7 @@
 #include "reports/Reports.h"
 #include "reports/ReportRun.h"
 #include "reports/core/DocumentQueries.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 using report::ReportDocument;
 

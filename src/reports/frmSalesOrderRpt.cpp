@@ -2,7 +2,7 @@
 #include "platform/FormKit.h"
 #include "reports/Reports.h"
 #include "reports/core/DocumentQueries.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -39,6 +39,7 @@ MDI::MDI(QWidget *parent) : QMainWindow(parent)
 
 MDI::~MDI()
 {
+    skipClosingActionsIfExiting();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -140,7 +141,7 @@ void MDI::runCommand(const QString &name)
         }
         switch (cmd->kind) {
         case CommandKind::Exit:
-            MainMod::ExitApplication();
+            exitApplication();
             return;
         case CommandKind::LogOff:
             logOff();
@@ -225,8 +226,24 @@ void MDI::showLogin()
     openWindow(QStringLiteral("frmLogin"));
 }
 
+void MDI::exitApplication()
+{
+    MainMod::ExitApplication();
+    skipClosingActionsIfExiting();
+}
+
+void MDI::skipClosingActionsIfExiting()
+{
+    if (!MainMod::Exiting)
+        return;
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (auto *form = qobject_cast<ChildForm *>(sub->widget()))
+            form->skipClosingActions();
+}
+
 void MDI::closeEvent(QCloseEvent *event)
 {
+    skipClosingActionsIfExiting();
     m_area->closeAllSubWindows();
     if (!m_area->subWindowList().isEmpty()) {
         event->ignore();

@@ -66,12 +66,17 @@ public:
     void setLoggedIn(bool loggedIn, bool lockWindows = true);
     void logOff();
     void showLogin();
+    // File > Exit and the login window's Close: ends the program; the open windows close
+    // without their closing actions.
+    void exitApplication();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
+    // Once the program is ending, tells every open window to close without its closing actions.
+    void skipClosingActionsIfExiting();
 
     QMdiArea *m_area = nullptr;
     QHash<QString, QMenu *> m_menus;

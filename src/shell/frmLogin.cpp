@@ -98,5 +98,8 @@ void frmLogin::btnLogin_Click()
 
 void frmLogin::btnCancel_Click()
 {
-    MainMod::ExitApplication();
+    if (MDI *mdi = MDI::instance())
+        mdi->exitApplication();
+    else
+        MainMod::ExitApplication();
 }

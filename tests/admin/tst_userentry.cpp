@@ -6,7 +6,7 @@
 #include "platform/core/AppSettings.h"
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
-#include "shell/core/Passwords.h"
+#include "platform/core/Passwords.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 
 #include "db/Database.h"
 #include "inventory/core/StockLedger.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 class tst_stockledger : public QObject {
     Q_OBJECT

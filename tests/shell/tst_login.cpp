@@ -5,7 +5,7 @@
 #include "shell/MDI.h"
 #include "shell/frmLogin.h"
 #include "shell/core/MainMod.h"
-#include "shell/core/Passwords.h"
+#include "platform/core/Passwords.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "shell/MDI.h"
 #include "shell/Startup.h"
 #include "shell/core/MainMod.h"
-#include "shell/core/Passwords.h"
+#include "platform/core/Passwords.h"
 
 #include <QLocale>
 

@@ -5,7 +5,7 @@
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/core/Passwords.h"
+#include "platform/core/Passwords.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

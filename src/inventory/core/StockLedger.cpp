@@ -2,7 +2,7 @@
 #include "db/Database.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 namespace StockLedger {
 

@@ -1,5 +1,5 @@
 #include "shell/core/MainMod.h"
-#include "shell/core/Passwords.h"
+#include "platform/core/Passwords.h"
 #include "db/Database.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
@@ -18,32 +18,8 @@
 namespace MainMod {
 
 QString ConnectText;
-CompanySettingsRecord CompanySettings;
-CurrentUserRecord CurrentUser;
-bool OrderNavigatorOpen = false;
-bool PurchaseOrderNavigatorOpen = false;
-bool CustomerEntryFromOrder = false;
-bool ItemEntryFromOrder = false;
-bool VendorEntryFromPurchaseOrder = false;
-bool ItemEntryFromPurchaseOrder = false;
-bool OrderEntryFromShipment = false;
-bool CopyingOrder = false;
-bool CopyingPurchaseOrder = false;
-bool Exiting = false;
 std::function<void()> OpenSetupWindow;
 std::function<void()> EndEventLoop = [] { QCoreApplication::exit(0); };
-
-void resetState()
-{
-    ConnectText.clear();
-    CompanySettings = {};
-    CurrentUser = {};
-    OrderNavigatorOpen = PurchaseOrderNavigatorOpen = false;
-    CustomerEntryFromOrder = ItemEntryFromOrder = false;
-    VendorEntryFromPurchaseOrder = ItemEntryFromPurchaseOrder = false;
-    OrderEntryFromShipment = CopyingOrder = CopyingPurchaseOrder = false;
-    Exiting = false;
-}
 
 QStringList parseConfigValues(const QString &text)
 {
@@ -261,17 +237,6 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
     const qint32 id = qint32(db::lastInsertId(q));
     tx.commit();
     return id;
-}
-
-bool HasPermission(const QString &name)
-{
-    if (CurrentUser.Type == QLatin1String("Admin"))
-        return true;
-    const QVariant pid = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Permission WHERE Name = ? ORDER BY ID")), {name});
-    const qint64 permissionId = pid.isValid() ? pid.toLongLong() : 0;
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM UserPermission WHERE UserID = ? AND PermissionID = ?")),
-                      {CurrentUser.ID, permissionId})
-        .isValid();
 }
 
 void ExitApplication()

@@ -1,50 +1,22 @@
 #pragma once
-// The program-wide state and the shared routines of the shell: configuration, the
-// connection, the company settings, the logged-in user, login and the permission check.
+// The shell's own routines: configuration, the connection, loading the company settings,
+// login and ending the program. The state they write lives in platform/core/AppState.h.
+
+#include "platform/core/AppState.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
-struct CompanySettingsRecord {
-    QString Name, Address1, Address2, City, State, Zip, Phone, Fax, Email, Website, TaxID, Logo;
-    double KeyPressDelay = 0;
-    QString ImageDirectory;
-    QString SalesOrderFooter, InvoiceFooter, PackingSlipFooter, AcknowledgementFooter;
-    int SalesOrderPrintQty = 0, InvoicePrintQty = 0, PackingSlipPrintQty = 0, PickTicketPrintQty = 0;
-};
-
-struct CurrentUserRecord {
-    qint32 ID = 0;
-    QString Username;
-    QString Type;
-};
-
 namespace MainMod {
 
-// --- program-wide state ---
+// The connection text that config.txt names.
 extern QString ConnectText;
-extern CompanySettingsRecord CompanySettings;
-extern CurrentUserRecord CurrentUser;
-extern bool OrderNavigatorOpen;
-extern bool PurchaseOrderNavigatorOpen;
-extern bool CustomerEntryFromOrder;
-extern bool ItemEntryFromOrder;
-extern bool VendorEntryFromPurchaseOrder;
-extern bool ItemEntryFromPurchaseOrder;
-extern bool OrderEntryFromShipment;
-extern bool CopyingOrder;
-extern bool CopyingPurchaseOrder;
-// Set by File > Exit: windows closing from here on run no closing actions.
-extern bool Exiting;
-
-// Resets every value to its state at process start (tests, and a fresh start).
-void resetState();
 
 // --- ending the program ---
-// File > Exit and the login window's Close: closes the connection and ends the program
-// at once; no window's closing actions run and nothing is asked.
+// Sets Exiting, closes the connection and ends the event loop at once; nothing is asked.
+// The windows use MDI::exitApplication, which also closes them without their closing actions.
 void ExitApplication();
 // What ends the event loop; tests replace it, since a real exit would stop every later loop.
 extern std::function<void()> EndEventLoop;
@@ -84,9 +56,6 @@ bool HasLoginUser();
 // Adds a user of type "Admin"; returns its number. Throws db::Error or std::invalid_argument.
 qint32 CreateAdministrator(const QString &name, const QString &username, const QString &password);
 
-// --- permission check ---
-bool HasPermission(const QString &name);
-
 // --- work tables ---
 void DropTable(const QString &name);
 
@@ -98,13 +67,5 @@ QString SingleInstanceLockPath();
 // copy holds it.
 bool AcquireSingleInstance(const QString &lockPath = {});
 void ReleaseSingleInstance();
-
-// The standard refusal texts.
-inline const char *kRefuseScreen = "You do not have permission to view this screen.";
-inline const char *kRefuseSave = "You do not have permission to save this record.";
-inline const char *kRefuseViewReport = "You do not have permission to view this report.";
-inline const char *kRefuseRunReport = "You do not have permission to run this report.";
-inline const char *kRefuseOperation = "You do not have permission to perform this operation.";
-inline const char *kInvalidPermission = "Invalid Permission";
 
 } // namespace MainMod

@@ -1,4 +1,4 @@
-#include "shell/core/Passwords.h"
+#include "platform/core/Passwords.h"
 
 #include <sodium.h>
 #include <stdexcept>
