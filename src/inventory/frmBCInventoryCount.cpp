@@ -1,6 +1,5 @@
 #include "inventory/frmBCInventoryCount.h"
 #include "inventory/core/Adjustments.h"
-#include "inventory/frmInventoryAdjustment.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
@@ -43,7 +42,7 @@ void frmBCInventoryCount::loadActions()
     });
 }
 
-void frmBCInventoryCount::setOwner(frmInventoryAdjustment *owner)
+void frmBCInventoryCount::setOwner(QWidget *owner)
 {
     releaseOwner();
     m_owner = owner;
@@ -66,13 +65,7 @@ void frmBCInventoryCount::btnOK_Click()
     }
     {
         HourglassGuard hourglass;
-        if (frmInventoryAdjustment *owner = m_owner) {
-            const QString countDate = cmbCounts->currentText();
-            guarded([owner, countDate] {
-                owner->SetBCCountLoaded(countDate);
-                owner->LoadBCCount();
-            });
-        }
+        emit countChosen(cmbCounts->currentText());
     }
     closeForm();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Load BC Inventory Count: picks one of the scanned counts and loads it into the adjustment
-// window, which stays disabled while this dialog is open.
+// Load BC Inventory Count: picks one of the scanned counts for the window that opened it
+// (the adjustment window), which stays disabled while this dialog is open.
 
 #include "platform/ChildForm.h"
 
@@ -9,7 +9,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class frmInventoryAdjustment;
 
 class frmBCInventoryCount : public ChildForm {
     Q_OBJECT
@@ -18,8 +17,8 @@ public:
     ~frmBCInventoryCount() override;
     void loadActions() override;
 
-    // The adjustment window the count goes into; disabled until this dialog closes.
-    void setOwner(frmInventoryAdjustment *owner);
+    // The window the count goes into; disabled until this dialog closes.
+    void setOwner(QWidget *owner);
 
     QLabel *Label1;
     QComboBox *cmbCounts;
@@ -29,10 +28,14 @@ public:
 public slots:
     void btnOK_Click();
 
+signals:
+    // OK with a count chosen: the owner loads the count of that date.
+    void countChosen(const QString &countDate);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void releaseOwner();
-    QPointer<frmInventoryAdjustment> m_owner;
+    QPointer<QWidget> m_owner;
 };

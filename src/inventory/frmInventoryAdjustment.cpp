@@ -189,6 +189,12 @@ void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
     guarded([this, mdi] {
         auto *dialog = new frmBCInventoryCount;
         dialog->setOwner(this);
+        connect(dialog, &frmBCInventoryCount::countChosen, this, [this](const QString &countDate) {
+            guarded([this, countDate] {
+                SetBCCountLoaded(countDate);
+                LoadBCCount();
+            });
+        });
         mdi->addChild(dialog);
     });
 }
