@@ -11,7 +11,6 @@
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
 #include "purchasing/core/Vendors.h"
-#include "shell/Neighbours.h"
 #include "shell/TypeAhead.h"
 #include "platform/core/AppState.h"
 
@@ -744,12 +743,21 @@ void frmItemEntry::SaveItem()
     handBackOrClear(name);
 }
 
+void frmItemEntry::handBackTo(IOrderEntry *opener)
+{
+    m_orderOpener = NeighbourHandle<IOrderEntry>(opener);
+}
+
+void frmItemEntry::handBackTo(IPurchaseOrderEntry *opener)
+{
+    m_purchaseOrderOpener = NeighbourHandle<IPurchaseOrderEntry>(opener);
+}
+
 void frmItemEntry::handBackOrClear(const QString &storedName)
 {
     // Only to an opener that is still open; otherwise this is a plain save.
     if (MainMod::ItemEntryFromOrder) {
-        IOrderEntry *order = Neighbours::openOrderEntryIfOpen ? Neighbours::openOrderEntryIfOpen() : nullptr;
-        if (order) {
+        if (IOrderEntry *order = m_orderOpener.get()) {
             order->BindItems();
             if (!order->salesTypeText().isEmpty())
                 order->setItemText(storedName);
@@ -758,9 +766,7 @@ void frmItemEntry::handBackOrClear(const QString &storedName)
         }
     }
     if (MainMod::ItemEntryFromPurchaseOrder) {
-        IPurchaseOrderEntry *po =
-            Neighbours::openPurchaseOrderEntryIfOpen ? Neighbours::openPurchaseOrderEntryIfOpen() : nullptr;
-        if (po) {
+        if (IPurchaseOrderEntry *po = m_purchaseOrderOpener.get()) {
             po->BindItems();
             po->setItemText(storedName);
             closeForm();

@@ -3,6 +3,7 @@
 // its picture, prices and stock per location below.
 
 #include "platform/ChildForm.h"
+#include "platform/Neighbours.h"
 
 #include <QImage>
 
@@ -20,7 +21,7 @@ namespace Items {
 struct ItemFields;
 }
 
-class frmItemEntry : public ChildForm {
+class frmItemEntry : public ChildForm, public IItemEntry {
     Q_OBJECT
 public:
     explicit frmItemEntry(QWidget *parent = nullptr);
@@ -33,9 +34,12 @@ public:
     void UpdateItemGrid();
     void UpdateLocationGrid();
     void SaveItem();
-    // Purchase order entry: the vendor box takes its vendor and is locked until the window
-    // closes; the item list then shows that vendor's active items from its next rebuild.
-    void lockVendor(const QString &vendor);
+
+    // What order entry and purchase order entry use (platform/Neighbours.h).
+    QObject *neighbourWindow() override { return this; }
+    void handBackTo(IOrderEntry *opener) override;
+    void handBackTo(IPurchaseOrderEntry *opener) override;
+    void lockVendor(const QString &vendor) override;
 
     // The item list.
     QGroupBox *fItems;
@@ -113,4 +117,7 @@ private:
 
     // The chosen picture at width 800, waiting for the save (null when none is pending).
     QImage m_picture;
+    // The openers a save hands the new item back to, while they are open.
+    NeighbourHandle<IOrderEntry> m_orderOpener;
+    NeighbourHandle<IPurchaseOrderEntry> m_purchaseOrderOpener;
 };

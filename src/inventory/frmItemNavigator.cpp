@@ -7,7 +7,7 @@
 #include "platform/Ui.h"
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
-#include "shell/Neighbours.h"
+#include "platform/Neighbours.h"
 #include "shell/TypeAhead.h"
 
 #include <QComboBox>

@@ -1,17 +1,51 @@
 #pragma once
-// Operations that windows of one subsystem call in windows of another. The real window
-// registers its implementation when it is built; until then the call is unavailable
-// (tests install recording fakes). Calling an operation opens its window first.
+// Operations that windows of one subsystem call in windows of another, so that no window
+// includes another. A window implements its interface below; the shell registers a provider
+// for it that opens the window by its registered name (MDI::openWindow), so asking for a
+// neighbour opens it first, or reopens it when it has been closed. Until a window is built
+// its provider is empty and the call is unavailable (tests install the recording fakes of
+// tests/support/Fakes.h).
+//
+// Hand-backs to the window that opened an entry window:
+// - Item Entry reaches its opener through a NeighbourHandle taken when the opener opened it
+//   (IItemEntry::handBackTo): an opener closed in the meantime gets nothing.
+// - Customer Entry, Vendor Entry and the rename call-backs ask the provider instead
+//   (Neighbours::orderEntry() and the like): a closed opener is reopened by its registered
+//   window and then takes the result.
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
+
+// What every neighbour interface gives: the window that carries the operations, so that a
+// guarded handle can tell whether it is still open.
+class Neighbour {
+public:
+    virtual ~Neighbour() = default;
+    virtual QObject *neighbourWindow() = 0;
+};
+
+// A neighbour's operations reached through a guarded pointer to its window: empty once that
+// window has closed.
+template <class I> class NeighbourHandle {
+public:
+    NeighbourHandle() = default;
+    explicit NeighbourHandle(I *operations)
+        : m_window(operations ? operations->neighbourWindow() : nullptr), m_operations(operations)
+    {
+    }
+    // The operations while the window is open, else nullptr.
+    I *get() const { return m_window ? m_operations : nullptr; }
+
+private:
+    QPointer<QObject> m_window;
+    I *m_operations = nullptr;
+};
 
 // Sales order entry, as the item window and the item navigator use it.
-class IOrderEntry {
+class IOrderEntry : public Neighbour {
 public:
-    virtual ~IOrderEntry() = default;
     virtual void OpenOrder(qint32 orderId) = 0;
     virtual void BindItems() = 0;
     virtual QString salesTypeText() const = 0;       // cmbSalesType's text
@@ -19,9 +53,8 @@ public:
 };
 
 // Purchase order entry, as the item window and the item navigator use it.
-class IPurchaseOrderEntry {
+class IPurchaseOrderEntry : public Neighbour {
 public:
-    virtual ~IPurchaseOrderEntry() = default;
     virtual void OpenPurchaseOrder(qint32 po) = 0;
     virtual void BindItems() = 0;
     virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
@@ -29,6 +62,20 @@ public:
 
 // Whether a document is shown in the Report Viewer or printed at once without a dialog.
 enum class ReportMode { Preview, PrintNow };
+
+// Item entry, as sales order entry and purchase order entry use it to add a new item: the
+// opener sets its flag (MainMod::ItemEntryFromOrder or ItemEntryFromPurchaseOrder), asks
+// Neighbours::itemEntry() (which opens the window) and hands itself over with handBackTo.
+class IItemEntry : public Neighbour {
+public:
+    // The next save while the flag is set hands the new item back to this opener, if it is
+    // still open then.
+    virtual void handBackTo(IOrderEntry *opener) = 0;
+    virtual void handBackTo(IPurchaseOrderEntry *opener) = 0;
+    // Purchase order entry: the vendor box shows this vendor and is locked until the window
+    // closes; the item list then shows that vendor's active items from its next rebuild.
+    virtual void lockVendor(const QString &vendor) = 0;
+};
 
 // The report procedures other windows call. The procedures that menu commands run are
 // registered by name with MDI::registerProcedure instead ("Reports.PrintCategoryListing").
@@ -49,20 +96,20 @@ namespace Neighbours {
 // Providers: each returns the (opened) window's operations, or nullptr when not available.
 using OrderEntryProvider = std::function<IOrderEntry *()>;
 using PurchaseOrderEntryProvider = std::function<IPurchaseOrderEntry *()>;
+using ItemEntryProvider = std::function<IItemEntry *()>;
 using ReportsProvider = std::function<IReports *()>;
 
 void setOrderEntry(OrderEntryProvider p);
 void setPurchaseOrderEntry(PurchaseOrderEntryProvider p);
+void setItemEntry(ItemEntryProvider p);
 void setReports(ReportsProvider p);
 // The registered provider, so that a stand-in can put it back.
 ReportsProvider reportsProvider();
 
-// Opens the window if needed and gives its operations; nullptr when not built yet.
+// Opens the window if needed (again, when it was closed) and gives its operations;
+// nullptr when not built yet.
 IOrderEntry *orderEntry();
 IPurchaseOrderEntry *purchaseOrderEntry();
+IItemEntry *itemEntry();
 IReports *reports();
-// The window only if it is open now (no opening): hand-backs go only to an open opener.
-// Empty until the window is built.
-extern std::function<IOrderEntry *()> openOrderEntryIfOpen;
-extern std::function<IPurchaseOrderEntry *()> openPurchaseOrderEntryIfOpen;
 }

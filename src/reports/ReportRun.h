@@ -5,7 +5,7 @@
 
 #include "platform/PrintService.h"
 #include "platform/report/ReportDocument.h"
-#include "shell/Neighbours.h"
+#include "platform/Neighbours.h"
 
 #include <QString>
 #include <functional>

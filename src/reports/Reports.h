@@ -2,7 +2,7 @@
 // The report procedures of the printed documents. Each runs its report through ReportRun:
 // shown in the Report Viewer or printed at once; failures are shown, never thrown.
 
-#include "shell/Neighbours.h"
+#include "platform/Neighbours.h"
 
 #include <QDate>
 #include <QString>

@@ -35,6 +35,15 @@ public:
     // What is registered now (empty when nothing is), so that it can be put back.
     static std::function<ChildForm *()> windowFactory(const QString &className);
     static Procedure procedure(const QString &name);
+    // A neighbour provider (platform/Neighbours.h): opens the registered window, or opens it
+    // again when it was closed, and gives its operations.
+    template <class I> static std::function<I *()> neighbourProvider(const QString &className)
+    {
+        return [className]() -> I * {
+            MDI *mdi = instance();
+            return mdi ? dynamic_cast<I *>(mdi->openWindow(className)) : nullptr;
+        };
+    }
 
     // Runs a command by its control name, as a click on it would.
     void runCommand(const QString &name);

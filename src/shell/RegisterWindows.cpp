@@ -19,6 +19,7 @@
 #include "reports/frmSalesOrderBORpt.h"
 #include "reports/frmSalesOrderRpt.h"
 #include "reports/layouts/Layouts.h"
+#include "platform/Neighbours.h"
 
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
@@ -48,4 +49,7 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmPackingSlipRpt"), [] { return new frmPackingSlipRpt; });
     registerReportLayouts();
     Reports::registerProvider();
+
+    // The operations windows of other subsystems call, reached through the windows above.
+    Neighbours::setItemEntry(MDI::neighbourProvider<IItemEntry>(QStringLiteral("frmItemEntry")));
 }

@@ -13,7 +13,7 @@
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
 #include "shell/MDI.h"
-#include "shell/Neighbours.h"
+#include "platform/Neighbours.h"
 #include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
 
@@ -730,10 +730,16 @@ private slots:
         QFETCH(QStringList, calls);
         fx::FakeNeighbours fakes;
         fakes.orderEntry.salesType = salesType;
-        fakes.orderEntryOpen = openerOpen;
-        fakes.purchaseOrderEntryOpen = true;   // not the opener: never told
+        // As order entry opens the window for a new item.
         MainMod::ItemEntryFromOrder = true;
+        IItemEntry *entry = Neighbours::itemEntry();
+        QVERIFY(entry);
+        entry->handBackTo(&fakes.orderEntry);
+        entry->handBackTo(&fakes.purchaseOrderEntry);   // its flag is not set: never told
         frmItemEntry *w = open();
+        QCOMPARE(static_cast<QObject *>(w), entry->neighbourWindow());
+        if (!openerOpen)
+            fakes.orderEntry.close();
         fillRequired(w, QStringLiteral(" Oak Chair "));
         fx::ScriptedMessages msgs;
         w->btnSave->click();
@@ -753,11 +759,14 @@ private slots:
     void handBackToPurchaseOrderEntry()
     {
         fx::FakeNeighbours fakes;
-        fakes.orderEntryOpen = true;
-        fakes.purchaseOrderEntryOpen = true;
+        // As purchase order entry opens the window for a new item.
         MainMod::ItemEntryFromPurchaseOrder = true;
+        IItemEntry *entry = Neighbours::itemEntry();
+        QVERIFY(entry);
+        entry->handBackTo(&fakes.purchaseOrderEntry);
+        entry->handBackTo(&fakes.orderEntry);   // its flag is not set: never told
+        entry->lockVendor(QStringLiteral("Birch & Co"));
         frmItemEntry *w = open();
-        w->lockVendor(QStringLiteral("Birch & Co"));
         QVERIFY(!w->cmbVendor->isEnabled());
         // New keeps the locked vendor, so the item can still be saved.
         w->btnNew->click();
@@ -771,6 +780,23 @@ private slots:
         QVERIFY(fakes.orderEntry.calls.isEmpty());
         QCOMPARE(db::scalar(QStringLiteral("SELECT Vendor FROM Item")).toString(), QStringLiteral("Birch & Co"));
         QVERIFY(!MainMod::ItemEntryFromPurchaseOrder);
+    }
+
+    void providerOpensTheWindowAgainOnceClosed()
+    {
+        IItemEntry *first = Neighbours::itemEntry();
+        QVERIFY(first);
+        QPointer<QObject> window = first->neighbourWindow();
+        QCOMPARE(static_cast<QObject *>(m_db->mdi()->findWindow(QStringLiteral("frmItemEntry"))), window.data());
+        // Asked again while open: the same window.
+        QCOMPARE(Neighbours::itemEntry(), first);
+        open()->btnExit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        IItemEntry *second = Neighbours::itemEntry();
+        QVERIFY(second);
+        QVERIFY(second->neighbourWindow());
+        QCOMPARE(static_cast<QObject *>(m_db->mdi()->findWindow(QStringLiteral("frmItemEntry"))), second->neighbourWindow());
     }
 
     // ---- lists, stock grid, costs, guards, layout -------------------------------------------

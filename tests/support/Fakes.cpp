@@ -2,6 +2,12 @@
 
 namespace fx {
 
+void FakeWindow::open()
+{
+    if (!m_window)
+        m_window = std::make_unique<QObject>();
+}
+
 void FakeOrderEntry::OpenOrder(qint32 orderId)
 {
     calls << QStringLiteral("OpenOrder(%1)").arg(orderId);
@@ -82,19 +88,15 @@ FakeNeighbours::FakeNeighbours() : m_previousReports(Neighbours::reportsProvider
 {
     Neighbours::setOrderEntry([this]() -> IOrderEntry * {
         ++orderEntryOpened;
-        orderEntryOpen = true;
+        orderEntry.open();
         return &orderEntry;
     });
     Neighbours::setPurchaseOrderEntry([this]() -> IPurchaseOrderEntry * {
         ++purchaseOrderEntryOpened;
-        purchaseOrderEntryOpen = true;
+        purchaseOrderEntry.open();
         return &purchaseOrderEntry;
     });
     Neighbours::setReports([this]() -> IReports * { return &reports; });
-    Neighbours::openOrderEntryIfOpen = [this]() -> IOrderEntry * { return orderEntryOpen ? &orderEntry : nullptr; };
-    Neighbours::openPurchaseOrderEntryIfOpen = [this]() -> IPurchaseOrderEntry * {
-        return purchaseOrderEntryOpen ? &purchaseOrderEntry : nullptr;
-    };
 }
 
 FakeNeighbours::~FakeNeighbours()
@@ -102,8 +104,6 @@ FakeNeighbours::~FakeNeighbours()
     Neighbours::setOrderEntry({});
     Neighbours::setPurchaseOrderEntry({});
     Neighbours::setReports(m_previousReports);
-    Neighbours::openOrderEntryIfOpen = {};
-    Neighbours::openPurchaseOrderEntryIfOpen = {};
 }
 
 } // namespace fx

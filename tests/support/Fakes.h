@@ -1,18 +1,34 @@
 #pragma once
-// Recording stand-ins for the operations of windows of other subsystems (shell/Neighbours.h).
+// Recording stand-ins for the operations of windows of other subsystems (platform/Neighbours.h).
 // Install them with fx::FakeNeighbours for the length of a test.
 
-#include "shell/Neighbours.h"
+#include "platform/Neighbours.h"
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QStringList>
+#include <memory>
 
 namespace fx {
 
-// Every fake logs its calls in order, e.g. "OpenOrder(12)", "BindItems()", "setItemText(Chair)".
-class FakeOrderEntry : public IOrderEntry {
+// The stand-in of a neighbour's window: open from the start; close() closes it, and a
+// guarded handle taken before then is empty afterwards.
+class FakeWindow {
 public:
+    QObject *window() const { return m_window.get(); }
+    bool isOpen() const { return m_window != nullptr; }
+    void open();
+    void close() { m_window.reset(); }
+
+private:
+    std::unique_ptr<QObject> m_window = std::make_unique<QObject>();
+};
+
+// Every fake logs its calls in order, e.g. "OpenOrder(12)", "BindItems()", "setItemText(Chair)".
+class FakeOrderEntry : public IOrderEntry, public FakeWindow {
+public:
+    QObject *neighbourWindow() override { return window(); }
     void OpenOrder(qint32 orderId) override;
     void BindItems() override;
     QString salesTypeText() const override { return salesType; }
@@ -24,8 +40,9 @@ public:
     QString itemText;           // cmbItem's text as last set
 };
 
-class FakePurchaseOrderEntry : public IPurchaseOrderEntry {
+class FakePurchaseOrderEntry : public IPurchaseOrderEntry, public FakeWindow {
 public:
+    QObject *neighbourWindow() override { return window(); }
     void OpenPurchaseOrder(qint32 po) override;
     void BindItems() override;
     void setItemText(const QString &name) override;
@@ -50,9 +67,9 @@ public:
     QList<QPair<qint32, QString>> itemSalesOrders;
 };
 
-// Installs the three fakes as the providers and takes them out again when it goes.
-// "Open" states whether the entry windows count as open for hand-backs; asking a provider
-// for its window opens it (and counts it).
+// Installs the three fakes as the providers; when it goes, the entry windows' providers are
+// taken out and the reports' put back. Asking a provider for its window opens it (again,
+// when it was closed) and counts that.
 class FakeNeighbours {
 public:
     FakeNeighbours();
@@ -63,8 +80,6 @@ public:
     FakeOrderEntry orderEntry;
     FakePurchaseOrderEntry purchaseOrderEntry;
     FakeReports reports;
-    bool orderEntryOpen = false;
-    bool purchaseOrderEntryOpen = false;
     int orderEntryOpened = 0;         // times Neighbours::orderEntry() was asked
     int purchaseOrderEntryOpened = 0; // times Neighbours::purchaseOrderEntry() was asked
 
