@@ -13,8 +13,10 @@
 
 namespace db {
 
-// A failed statement. Caught by the window handler (or the application's
-// safety net), which shows it; the open transaction rolls back on unwind.
+// A failed operation: a statement, the commit, or a file a save writes. The one error type
+// of the program (a rule that refuses is a Refusal, platform/core/Refusal.h). Caught by the
+// window handler (or the application's safety net), which shows it; the open transaction
+// rolls back on unwind.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString &message);

@@ -60,11 +60,11 @@ int textWidth(const QString &table, const QString &column)
 }
 
 TextTooLong::TextTooLong(const QString &table, const QString &column, int width, qsizetype length)
-    : std::invalid_argument(QStringLiteral("%1 %2 takes at most %3 characters; this one has %4. Nothing was saved.")
-                                .arg(table, column)
-                                .arg(width)
-                                .arg(length)
-                                .toStdString())
+    : Refusal(QStringLiteral("%1 %2 takes at most %3 characters; this one has %4. Nothing was saved.")
+                  .arg(table, column)
+                  .arg(width)
+                  .arg(length),
+              QStringLiteral("Text Too Long"))
 {
 }
 

@@ -2,6 +2,8 @@
 // The schema as data: one definition per table, each with the version it came in.
 // A database made by an older build is brought up to date, step by step, at start-up.
 
+#include "platform/core/Refusal.h"
+
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -33,11 +35,12 @@ const TableDef *findTable(const QString &name);
 // both come from here.
 int textWidth(const QString &table, const QString &column);
 
-// A text longer than its column takes. Thrown before anything is written.
-class TextTooLong : public std::invalid_argument {
+// A text longer than its column takes, refused under the title "Text Too Long". Thrown
+// before anything is written.
+class TextTooLong : public Refusal {
 public:
     TextTooLong(const QString &table, const QString &column, int width, qsizetype length);
-    QString message() const { return QString::fromStdString(what()); }
+    QString message() const { return text(); }
 };
 
 // Throws TextTooLong when the text is longer than the column's width.

@@ -1,6 +1,7 @@
 #include "inventory/frmItemEntry.h"
 #include "admin/core/ReferenceLists.h"
 #include "inventory/core/Items.h"
+#include "db/Database.h"
 #include "platform/FileDialogs.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
@@ -28,7 +29,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <stdexcept>
 
 namespace {
 
@@ -731,8 +731,7 @@ void frmItemEntry::SaveItem()
                 return;
             QString error;
             if (!picture.write(picturePath, pictureBytes, &error))
-                throw std::runtime_error(
-                    QStringLiteral("The picture could not be saved as \"%1\": %2").arg(picturePath, error).toStdString());
+                throw db::Error(QStringLiteral("The picture could not be saved as \"%1\": %2").arg(picturePath, error));
         });
         QString error;
         if (!picture.moveIntoPlace(&error))

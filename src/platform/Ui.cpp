@@ -1,7 +1,7 @@
 #include "platform/Ui.h"
 #include "platform/MessageBox.h"
 #include "db/Database.h"
-#include "db/Schema.h"
+#include "platform/core/Refusal.h"
 
 #include <exception>
 
@@ -10,11 +10,12 @@ bool guarded(const std::function<void()> &body)
     try {
         body();
         return true;
-    } catch (const db::TextTooLong &e) {
-        Msg::warn(e.message(), QStringLiteral("Text Too Long"));
+    } catch (const Refusal &r) {
+        Msg::warn(r.text(), r.title());
     } catch (const db::Error &e) {
         Msg::error(e.message());
     } catch (const std::exception &e) {
+        // Anything else (out of memory, a library's own error) is shown as a failure too.
         Msg::error(QString::fromUtf8(e.what()));
     }
     return false;

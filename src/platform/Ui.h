@@ -30,6 +30,6 @@ public:
     HourglassGuard &operator=(const HourglassGuard &) = delete;
 };
 
-// Runs a handler body; a failing statement is shown and the program goes on.
-// Returns false when it failed.
+// Runs a handler body; a Refusal is shown as a warning under its own title, a db::Error
+// as "Database Error", and the program goes on. Returns false when either happened.
 bool guarded(const std::function<void()> &body);

@@ -6,7 +6,8 @@
 #include "platform/Ui.h"
 #include "platform/report/HeaderTexts.h"
 #include "platform/report/ReportPainter.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
+#include "platform/core/Refusal.h"
 
 #include <exception>
 
@@ -78,6 +79,9 @@ bool run(const Options &options, const std::function<void(report::ReportDocument
             fill(*doc);
             setHeaderTexts(*doc);
             doc->sharedPages();     // laid out under the hourglass
+        } catch (const Refusal &r) {
+            doc.reset();
+            Msg::warn(r.text(), r.title());
         } catch (const db::Error &e) {
             doc.reset();
             reportError(e.message());

@@ -6,25 +6,20 @@
 #include "db/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
+#include "platform/core/Refusal.h"
 
 #include <QDir>
 #include <QTextStream>
 #include <cstdio>
-#include <exception>
 #include <iostream>
 
 VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool VarnockApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const db::Error &e) {
-        Msg::error(e.message());
-    } catch (const std::exception &e) {
-        Msg::error(QString::fromUtf8(e.what()));
-    }
-    return false;
+    bool handled = false;
+    guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 namespace MainMod {
@@ -41,11 +36,11 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
     try {
         ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
         OpenDatabase(programDir, createDatabase);
+    } catch (const Refusal &r) {
+        fatal(r.text());
+        return 1;
     } catch (const db::Error &e) {
         fatal(e.message());
-        return 1;
-    } catch (const std::exception &e) {
-        fatal(QString::fromUtf8(e.what()));
         return 1;
     }
 
@@ -117,10 +112,10 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login)
         CreateAdministrator(login, login, password);
         std::cout << "Administrator \"" << login.toStdString() << "\" created.\n";
         return 0;
+    } catch (const Refusal &r) {
+        std::cerr << "varnock: " << r.text().toStdString() << "\n";
     } catch (const db::Error &e) {
         std::cerr << "varnock: " << e.message().toStdString() << "\n";
-    } catch (const std::exception &e) {
-        std::cerr << "varnock: " << e.what() << "\n";
     }
     return 1;
 }

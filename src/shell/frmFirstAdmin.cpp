@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 frmFirstAdmin::frmFirstAdmin(QWidget *parent) : QDialog(parent)
 {
@@ -65,14 +64,6 @@ void frmFirstAdmin::btnSave_Click()
         txtConfirm->setFocus();
         return;
     }
-    try {
-        MainMod::CreateAdministrator(txtName->text(), txtUsername->text(), txtPassword->text());
-    } catch (const std::invalid_argument &e) {
-        Msg::warn(QString::fromUtf8(e.what()), QStringLiteral("Invalid Username"));
-        return;
-    } catch (...) {
-        guarded([] { throw; });
-        return;
-    }
-    accept();
+    if (guarded([this] { MainMod::CreateAdministrator(txtName->text(), txtUsername->text(), txtPassword->text()); }))
+        accept();
 }

@@ -2,7 +2,9 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "platform/core/Refusal.h"
 #include "shell/MDI.h"
+#include "shell/frmFirstAdmin.h"
 #include "shell/frmLogin.h"
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
@@ -196,8 +198,46 @@ private slots:
         QVERIFY(MainMod::HasLoginUser());
         QCOMPARE(db::scalar(QStringLiteral("SELECT Type FROM \"User\" WHERE ID = ?"), {id}).toString(), QStringLiteral("Admin"));
         QVERIFY(MainMod::Authenticate(QStringLiteral("BOSS"), QStringLiteral("PW1")));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 MainMod::CreateAdministrator(QStringLiteral("Other"), QStringLiteral("Boss"), QStringLiteral("x")));
+        try {
+            MainMod::CreateAdministrator(QStringLiteral("Other"), QStringLiteral("Boss"), QStringLiteral("x"));
+            QFAIL("a taken login name must be refused");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), QStringLiteral("This username already exists.  Please choose a different username."));
+            QCOMPARE(r.title(), QStringLiteral("Invalid Username"));
+        }
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toInt(), 1);
+    }
+
+    void firstAdministratorWindow_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("new name") << "chief" << "" << "";
+        QTest::newRow("taken") << "boss" << "This username already exists.  Please choose a different username."
+                               << "Invalid Username";
+        QTest::newRow("apostrophe") << "o'neil" << "You cannot use apostrophe in user names" << "Invalid Username";
+    }
+    void firstAdministratorWindow()
+    {
+        QFETCH(QString, username);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        fx::addUser(QStringLiteral("Boss"), QStringLiteral("boss"), QString(), QStringLiteral("User"));
+        frmFirstAdmin w(m_db->mdi());
+        w.txtName->setText(QStringLiteral("Chief"));
+        w.txtUsername->setText(username);
+        w.txtPassword->setText(QStringLiteral("pw1"));
+        w.txtConfirm->setText(QStringLiteral("pw1"));
+        fx::ScriptedMessages msgs;
+        if (!text.isEmpty())
+            msgs.expect(Answer::OK, text, title);
+        w.btnSave->click();
+        QCOMPARE(msgs.seen().size(), text.isEmpty() ? 0 : 1);
+        if (!text.isEmpty())
+            QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::Exclamation));
+        QCOMPARE(w.result() == QDialog::Accepted, text.isEmpty());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\" WHERE Type = 'Admin'")).toInt(), text.isEmpty() ? 1 : 0);
     }
 };
 

@@ -3,7 +3,9 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "platform/core/Refusal.h"
 #include "shell/MDI.h"
+#include "shell/core/Company.h"
 #include "shell/Startup.h"
 #include "shell/frmCompanyInfo.h"
 #include "shell/core/MainMod.h"
@@ -221,6 +223,23 @@ private slots:
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(rows(), 0);
         QVERIFY(isOpen());
+    }
+
+    void saveRuleRefusesWhatTheWindowLetThrough()
+    {
+        Company::CompanyTexts c;
+        c.address.name = QStringLiteral("Firm");
+        c.KeyPressDelay = QStringLiteral("1");
+        c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = QStringLiteral("1");
+        c.PickTicketPrintQty = QStringLiteral("0");
+        try {
+            Company::save(c);
+            QFAIL("a print quantity of 0 must be refused");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), QStringLiteral("Print quantity must be greater than 0."));
+            QCOMPARE(r.title(), QStringLiteral("Invalid Entry"));
+        }
+        QCOMPARE(rows(), 0);
     }
 
     void showsAndRewritesOnlyTheFirstRow()

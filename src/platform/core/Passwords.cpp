@@ -1,7 +1,7 @@
 #include "platform/core/Passwords.h"
+#include "db/Database.h"
 
 #include <sodium.h>
-#include <stdexcept>
 
 namespace {
 unsigned long long g_ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
@@ -16,7 +16,7 @@ void ensureInit()
 {
     static const int rc = sodium_init();
     if (rc < 0)
-        throw std::runtime_error("The password library cannot be started.");
+        throw db::Error(QStringLiteral("The password library cannot be started."));
 }
 } // namespace
 
@@ -26,7 +26,7 @@ QString Passwords::hash(const QString &password)
     const QByteArray p = normalised(password);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, p.constData(), static_cast<unsigned long long>(p.size()), g_ops, g_mem) != 0)
-        throw std::runtime_error("The password could not be stored (out of memory).");
+        throw db::Error(QStringLiteral("The password could not be stored (out of memory)."));
     return QString::fromLatin1(out);
 }
 

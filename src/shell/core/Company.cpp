@@ -2,9 +2,9 @@
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
 
 #include <QRegularExpression>
-#include <stdexcept>
 
 namespace Company {
 
@@ -110,7 +110,7 @@ void save(const CompanyTexts &values)
     for (int i = kFirstPrintQty; i <= kLastPrintQty && problem.isEmpty(); ++i)
         problem = printQtyProblem(*fields(v, i));
     if (!problem.isEmpty())
-        throw std::invalid_argument(problem.toStdString());
+        throw Refusal(problem, QString::fromLatin1(kInvalidEntry));
     db::ColumnValues row;
     db::writeAddress(row, v.address, db::AddressColumns::plain(), db::AddressWrite::Every);
     for (int i = 0; i < kColumnCount; ++i) {

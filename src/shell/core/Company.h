@@ -41,7 +41,7 @@ inline const char *kInvalidEntry = "Invalid Entry";
 QString imageDirectoryToStore(const QString &typed);
 
 // Writes every column of the first row, adding the row when the table is empty. The
-// number entries must pass their checks (std::invalid_argument otherwise). Throws db::Error.
+// number entries must pass their checks (a Refusal otherwise). Throws db::Error.
 void save(const CompanyTexts &values);
 
 } // namespace Company

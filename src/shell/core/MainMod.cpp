@@ -4,6 +4,7 @@
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <memory>
-#include <stdexcept>
 
 namespace MainMod {
 
@@ -63,12 +63,14 @@ void ReadConfig(const QString &configPath)
 {
     QFile f(configPath);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("The configuration file \"%1\" is missing or cannot be read.")
-                                     .arg(QDir::toNativeSeparators(configPath)).toStdString());
+        throw Refusal(QStringLiteral("The configuration file \"%1\" is missing or cannot be read.")
+                          .arg(QDir::toNativeSeparators(configPath)),
+                      QStringLiteral("Varnock"));
     const QStringList values = parseConfigValues(QString::fromUtf8(f.readAll()));
     if (values.size() < 3)
-        throw std::runtime_error(QStringLiteral("The configuration file \"%1\" must hold three values; the third names the database.")
-                                     .arg(QDir::toNativeSeparators(configPath)).toStdString());
+        throw Refusal(QStringLiteral("The configuration file \"%1\" must hold three values; the third names the database.")
+                          .arg(QDir::toNativeSeparators(configPath)),
+                      QStringLiteral("Varnock"));
     ConnectText = values.at(2);
 }
 
@@ -223,12 +225,13 @@ bool HasLoginUser()
 qint32 CreateAdministrator(const QString &name, const QString &username, const QString &password)
 {
     if (name.trimmed().isEmpty() || username.trimmed().isEmpty() || password.trimmed().isEmpty())
-        throw std::invalid_argument("Name, login name and password are required.");
+        throw Refusal(QStringLiteral("Name, login name and password are required."), QStringLiteral("Required Fields"));
     if (name.contains(QLatin1Char('\'')) || username.contains(QLatin1Char('\'')))
-        throw std::invalid_argument("You cannot use apostrophe in user names");
+        throw Refusal(QStringLiteral("You cannot use apostrophe in user names"), QStringLiteral("Invalid Username"));
     const QString table = db::ident(QStringLiteral("User"));
     if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ?").arg(table), {username.trimmed()}).toLongLong() > 0)
-        throw std::invalid_argument("This username already exists.  Please choose a different username.");
+        throw Refusal(QStringLiteral("This username already exists.  Please choose a different username."),
+                      QStringLiteral("Invalid Username"));
     db::Transaction tx;
     QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
                                           "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")

@@ -25,7 +25,7 @@ extern std::function<void()> EndEventLoop;
 // The values of config.txt: a value ends at a comma or a line end; blanks and tabs before
 // it are skipped; a value starting with a double quote runs to the next one, commas kept.
 QStringList parseConfigValues(const QString &text);
-// Reads config.txt; throws std::runtime_error with a clear message when it cannot.
+// Reads config.txt; throws a Refusal with a clear message when it cannot.
 void ReadConfig(const QString &configPath);
 // The database file that ConnectText names ("Data Source=<file>" or a bare path),
 // relative paths taken from the program's folder.
@@ -53,7 +53,8 @@ std::optional<LoginMatch> Authenticate(const QString &username, const QString &p
 void ApplyLogin(const LoginMatch &user);
 // True when at least one active user can log in (has a login name).
 bool HasLoginUser();
-// Adds a user of type "Admin"; returns its number. Throws db::Error or std::invalid_argument.
+// Adds a user of type "Admin"; returns its number. Throws a Refusal (missing or taken
+// names) or db::Error.
 qint32 CreateAdministrator(const QString &name, const QString &username, const QString &password);
 
 // --- work tables ---

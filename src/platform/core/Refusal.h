@@ -1,0 +1,19 @@
+#pragma once
+// A rule refused what was asked, and nothing was changed: the text and the title of the
+// message the user sees. Core functions throw it; the window's handler (guarded, in
+// platform/Ui.h) shows it as a warning and the program goes on. A failure of the database
+// or of anything a save needs is a db::Error instead (db/Database.h).
+
+#include <QString>
+#include <stdexcept>
+
+class Refusal : public std::runtime_error {
+public:
+    Refusal(const QString &text, const QString &title);
+    QString text() const { return m_text; }
+    QString title() const { return m_title; }
+
+private:
+    QString m_text;
+    QString m_title;
+};
