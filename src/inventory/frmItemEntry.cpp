@@ -41,8 +41,8 @@ QLineEdit *hiddenBox(QWidget *parent, const char *name, const QString &text = {}
     return box;
 }
 
-// The places are in twips for the original's font; a caption that needs more room in
-// this one grows to the right.
+// Places are fixed in twips, but a text's width depends on the window's font: a caption
+// that needs more room than its place grows to the right.
 void fitCaption(QWidget *w)
 {
     const int need = w->sizeHint().width();

@@ -48,10 +48,10 @@ void onFocusLeave(QWidget *box, std::function<void()> check);
 // Least space between a caption and the box it names, or its parent's frame, in pixels.
 constexpr int kCaptionGap = 4;
 
-// The places are in twips for the original's font: a caption whose text needs more room in
-// this one grows (a right-aligned caption to the left, down to a margin inside its parent's
-// frame, then to the right) and, where it would then reach the box it names, the box gives
-// up room from its left side.
+// Places are fixed in twips, but a text's width depends on the font the system gives the
+// window: a caption whose text needs more room than its place grows (a right-aligned caption
+// to the left, down to a margin inside its parent's frame, then to the right) and, where it
+// would then reach the box it names, the box gives up room from its left side.
 void makeRoomForCaption(QLabel *caption, QWidget *box = nullptr);
 
 // A column of captions, each beside the box it names: each caption gets room for its text,

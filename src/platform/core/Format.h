@@ -20,8 +20,8 @@ bool isNumeric(const QString &text);
 // rule is for counts, rounded half away from zero).
 qint64 leadingInteger(const QString &text);
 
-// Numeric display formats in the style of the original ("#,##0.00", "$#,###.##",
-// "#,###.##", "$#,##0.00;($#,##0.00)"): '0' a required digit, '#' an optional one,
+// Numeric display formats, given as the patterns the windows and reports name ("#,##0.00",
+// "$#,###.##", "#,###.##", "$#,##0.00;($#,##0.00)"): '0' a required digit, '#' an optional one,
 // ',' thousands grouping, a literal prefix and suffix, up to three ';' sections.
 QString formatNumber(double value, const QString &pattern);
 QString formatMoney(Money value, const QString &pattern);
