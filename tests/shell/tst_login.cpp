@@ -121,32 +121,49 @@ private slots:
         QVERIFY(MainMod::Authenticate(QStringLiteral("cy"), QStringLiteral("OLDPLAIN")));
     }
 
+    void copyCountsAtLoginAndAfterLogOff_data()
+    {
+        // Counts in the order sales order, invoice, packing slip, pick ticket.
+        QTest::addColumn<bool>("company");
+        QTest::addColumn<QList<int>>("own");
+        QTest::addColumn<QList<int>>("plain");
+        // A stored 0 replaces too; the user without own counts gets the company's.
+        QTest::newRow("company counts") << true << QList<int>{0, 3, 4, 9} << QList<int>{2, 3, 4, 5};
+        // No company row: the counts start from zero at every login.
+        QTest::newRow("no company row") << false << QList<int>{0, 0, 0, 9} << QList<int>{0, 0, 0, 0};
+    }
     void copyCountsAtLoginAndAfterLogOff()
     {
-        setCompanyCounts(2, 3, 4, 5);
-        MainMod::LoadCompanyInfo();
-        const int own = fx::addUser(QStringLiteral("Own"), QStringLiteral("own"), QStringLiteral("pw"), QStringLiteral("User"));
-        db::exec(QStringLiteral("UPDATE \"User\" SET SalesOrderPrintQty = 0, PickTicketPrintQty = 9 WHERE ID = ?"), {own});
+        QFETCH(bool, company);
+        QFETCH(QList<int>, own);
+        QFETCH(QList<int>, plain);
+        if (company) {
+            setCompanyCounts(2, 3, 4, 5);
+            MainMod::LoadCompanyInfo();
+        }
+        const int ownId = fx::addUser(QStringLiteral("Own"), QStringLiteral("own"), QStringLiteral("pw"), QStringLiteral("User"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET SalesOrderPrintQty = 0, PickTicketPrintQty = 9 WHERE ID = ?"), {ownId});
         fx::addUser(QStringLiteral("Plain"), QStringLiteral("plain"), QStringLiteral("pw"), QStringLiteral("User"));
         fx::ScriptedMessages msgs;
+        auto counts = [] {
+            const CompanySettingsRecord &c = MainMod::CompanySettings;
+            return QList<int>{c.SalesOrderPrintQty, c.InvoicePrintQty, c.PackingSlipPrintQty, c.PickTicketPrintQty};
+        };
 
         typeAndLogin(openLogin(), QStringLiteral("own"), QStringLiteral("pw"));
-        QCOMPARE(MainMod::CompanySettings.SalesOrderPrintQty, 0); // a stored 0 replaces too
-        QCOMPARE(MainMod::CompanySettings.InvoicePrintQty, 3);
-        QCOMPARE(MainMod::CompanySettings.PackingSlipPrintQty, 4);
-        QCOMPARE(MainMod::CompanySettings.PickTicketPrintQty, 9);
+        QCOMPARE(counts(), own);
 
         m_db->mdi()->runCommand(QStringLiteral("LogOff"));
         QVERIFY(!m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled());
         QVERIFY(m_db->mdi()->commandAction(QStringLiteral("Exit"))->isEnabled());
         // The previous user's values stay until the next login.
         QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("own"));
+        QCOMPARE(counts(), own);
 
         typeAndLogin(m_db->mdi()->child<frmLogin>(false), QStringLiteral("plain"), QStringLiteral("pw"));
         QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("plain"));
         // Nothing carries over from the previous user.
-        QCOMPARE(MainMod::CompanySettings.SalesOrderPrintQty, 2);
-        QCOMPARE(MainMod::CompanySettings.PickTicketPrintQty, 5);
+        QCOMPARE(counts(), plain);
         QVERIFY(msgs.seen().isEmpty());
     }
 

@@ -194,8 +194,12 @@ void ApplyLogin(const LoginMatch &user)
     CurrentUser.ID = user.id;
     CurrentUser.Username = user.username;
     CurrentUser.Type = user.type;
-    // Counts start from the company's so nothing carries over from the previous user.
-    LoadCompanyInfo();
+    // Counts start from the company's, or from zero without a company row, so nothing
+    // carries over from the previous user.
+    if (!LoadCompanyInfo()) {
+        CompanySettings.SalesOrderPrintQty = CompanySettings.InvoicePrintQty = 0;
+        CompanySettings.PackingSlipPrintQty = CompanySettings.PickTicketPrintQty = 0;
+    }
     const QSqlRecord r = db::firstRow(
         QStringLiteral("SELECT SalesOrderPrintQty, InvoicePrintQty, PackingSlipPrintQty, PickTicketPrintQty FROM %1 WHERE ID = ?")
             .arg(db::ident(QStringLiteral("User"))),

@@ -49,7 +49,8 @@ struct LoginMatch {
 // The first active user whose login name and password match the trimmed texts,
 // or nothing. A plain stored password is replaced by its hash at this login.
 std::optional<LoginMatch> Authenticate(const QString &username, const QString &password);
-// Stores the user as CurrentUser and applies the company's and then the user's own copy counts.
+// Stores the user as CurrentUser and applies the company's copy counts (zero without a
+// company row) and then the user's own.
 void ApplyLogin(const LoginMatch &user);
 // True when at least one active user can log in (has a login name).
 bool HasLoginUser();
