@@ -4,6 +4,15 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
+Qt::WindowFlags closableFrameFlags(bool minimiseButton)
+{
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+    if (minimiseButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
 ChildForm::ChildForm(QWidget *parent) : QWidget(parent) {}
 
 QMdiSubWindow *ChildForm::subWindow() const

@@ -5,6 +5,11 @@
 
 class QMdiSubWindow;
 
+// The frame of a child window with a title, a close box and no maximise button (a minimise
+// button when asked). The style shows and answers the close button of a sub-window's title
+// bar only together with the system menu, so the two always go together.
+Qt::WindowFlags closableFrameFlags(bool minimiseButton = false);
+
 class ChildForm : public QWidget {
     Q_OBJECT
 public:

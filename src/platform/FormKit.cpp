@@ -20,11 +20,7 @@ void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton)
 {
     form->setFixedSize(twips(width), twips(height));
     if (QMdiSubWindow *sub = form->subWindow()) {
-        Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint;
-        if (minimiseButton)
-            flags |= Qt::WindowMinimizeButtonHint;
-        sub->setWindowFlags(flags);
+        sub->setWindowFlags(closableFrameFlags(minimiseButton));
         sub->adjustSize();
         sub->setFixedSize(sub->size());
     }

@@ -109,8 +109,7 @@ void frmAbout::loadActions()
 {
     if (QMdiSubWindow *sub = subWindow()) {
         // A fixed dialog border without minimise and maximise buttons.
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint);
+        sub->setWindowFlags(closableFrameFlags());
         sub->adjustSize();
     }
     placeTwips(0, 0);

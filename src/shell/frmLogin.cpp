@@ -43,7 +43,7 @@ frmLogin::frmLogin(QWidget *parent) : ChildForm(parent)
 void frmLogin::loadActions()
 {
     if (QMdiSubWindow *sub = subWindow()) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        sub->setWindowFlags(closableFrameFlags());
         sub->adjustSize();
         if (MDI *mdi = MDI::instance()) {
             // Centred on the main window, the outer sizes in twips.

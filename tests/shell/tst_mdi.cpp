@@ -13,7 +13,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 using Msg::Answer;
 
@@ -437,6 +440,47 @@ private slots:
         mdi()->commandAction(QStringLiteral("LogOff"))->trigger();
         checkLoggedOut();
         QVERIFY(mdi()->child<frmLogin>(false));
+    }
+
+    void loginWindowCloseBoxClosesOnlyIt()
+    {
+        int endings = 0;
+        MainMod::EndEventLoop = [&] { ++endings; };
+        mdi()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mdi()));
+        mdi()->showLogin();
+        frmLogin *login = mdi()->child<frmLogin>(false);
+        QVERIFY(login);
+        QMdiSubWindow *sub = login->subWindow();
+        QVERIFY(sub && sub->isVisible());
+        QVERIFY(sub->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+        // Where the style puts the close button on the title bar as shown.
+        QStyleOptionTitleBar title;
+        title.initFrom(sub);
+        title.titleBarFlags = sub->windowFlags();
+        title.titleBarState = sub->windowState();
+        title.subControls = QStyle::SC_All;
+        const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        title.rect = QRect(border, border, sub->width() - 2 * border,
+                           sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sub));
+        const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &title, QStyle::SC_TitleBarCloseButton, sub);
+        QVERIFY(box.isValid());
+        QVERIFY(sub->rect().contains(box));
+        QCOMPARE(sub->style()->hitTestComplexControl(QStyle::CC_TitleBar, &title, box.center(), sub),
+                 QStyle::SC_TitleBarCloseButton);
+
+        QPointer<frmLogin> guard = login;
+        QTest::mouseMove(sub, box.center());
+        QTest::mouseClick(sub, Qt::LeftButton, {}, box.center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
+        QVERIFY(!mdi()->findWindow(QStringLiteral("frmLogin")));
+        // The program goes on with File > Exit alone.
+        QCOMPARE(endings, 0);
+        QVERIFY(db::isOpen());
+        QVERIFY(mdi()->isVisible());
+        checkLoggedOut();
     }
 
     void closingMainWindowRunsClosingActions()
