@@ -314,6 +314,23 @@ private slots:
         QCOMPARE(m.itemsNamed(QStringLiteral("GrandTotal")).front()->text, QStringLiteral("$40.30"));
     }
 
+    void hiddenTotalFeedsAFormulaAndIsNeverDrawn()
+    {
+        Layout l = groupedLayout();
+        l.sections[size_t(sectionOf(l, SectionKind::GroupFooter) - 1)].elements[0].hidden = true;
+        l.formulas.push_back({QStringLiteral("Doubled"), [](const RowContext &r) -> QVariant {
+                                  return r.total(QStringLiteral("GroupTotal")).toDouble() * 2;
+                              }});
+        LayoutBuilder b(l);
+        b.section(SectionKind::GroupFooter, 14, 0);
+        b.field(QStringLiteral("DoubledTotal"), QRectF(300, 0, 100, 12), Format::Money, right()).source = QStringLiteral("Doubled");
+        ReportDocument doc(l);
+        doc.setData(sixtyRows());
+        const PageModel &m = doc.pages();
+        QVERIFY(m.itemsNamed(QStringLiteral("GroupTotal")).empty());
+        QCOMPARE(m.itemsNamed(QStringLiteral("DoubledTotal"))[1]->text, QStringLiteral("$2,509.00"));
+    }
+
     void programmingFaultsThrow()
     {
         ReportDocument doc(groupedLayout());

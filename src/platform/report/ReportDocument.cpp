@@ -434,7 +434,7 @@ private:
         laid.height = sec.height;
         const double left = m_layout.margins.left();
         for (const Element &e : sec.elements) {
-            if (m_doc.m_suppressed.contains(e.name))
+            if (e.hidden || m_doc.m_suppressed.contains(e.name))
                 continue;
             Item item;
             item.element = e.name;

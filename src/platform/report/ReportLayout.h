@@ -71,6 +71,7 @@ struct Element {
     int level = -1;                 // Total: group level it totals over; -1 the whole report
     QString oncePer;                // Total: count a value once per run of this field's value
     QByteArray image;               // Picture without a source: the fixed image's bytes
+    bool hidden = false;            // never drawn: a total kept for formulas and predicates
 };
 
 struct Section {
