@@ -10,6 +10,7 @@
 #include "platform/report/ReportPainter.h"
 #include "reports/Reports.h"
 #include "reports/core/DocumentQueries.h"
+#include "reports/core/SalesReportQueries.h"
 #include "reports/layouts/Layouts.h"
 #include "shell/core/MainMod.h"
 
@@ -20,6 +21,8 @@ using namespace report;
 using Msg::Answer;
 
 namespace {
+
+const QDate kDay(2026, 12, 1);
 
 // Each document layout with its statement (run for a number that matches nothing).
 struct Statement {
@@ -38,6 +41,27 @@ std::vector<Statement> statements()
         {QStringLiteral("crptPurchaseOrderReport"), [] { return DocumentQueries::purchaseOrder(1); }},
         {QStringLiteral("crptPurchaseOrderReceiptReport"),
          [] { return DocumentQueries::purchaseOrderReceipt(1, QDate(2026, 12, 1), 1); }},
+        {QStringLiteral("crptCustomerStatements"), [] { return SalesReportQueries::statement(std::nullopt, kDay, kDay); }},
+        {QStringLiteral("crptOpenInvoices"), [] { return SalesReportQueries::openInvoices(kDay); }},
+        {QStringLiteral("crptSalesByCustomer"),
+         [] { return SalesReportQueries::salesByCustomer(std::nullopt, std::nullopt, kDay, kDay, false); }},
+        {QStringLiteral("crptSalesByCustomerDetail"),
+         [] { return SalesReportQueries::salesByCustomer(QStringLiteral("A"), QStringLiteral("B"), kDay, kDay, true); }},
+        {QStringLiteral("crptSalesByCustomerLocation"),
+         [] { return SalesReportQueries::salesByCustomerLocation(std::nullopt, kDay, kDay); }},
+        {QStringLiteral("crptSalesByRep"), [] { return SalesReportQueries::salesByRep(0, kDay, kDay, false); }},
+        {QStringLiteral("crptSalesByRepRedacted"), [] { return SalesReportQueries::salesByRep(1, kDay, kDay, true); }},
+        {QStringLiteral("crptSalesByItem"), [] { return SalesReportQueries::salesByItem(std::nullopt, std::nullopt, kDay, kDay); }},
+        {QStringLiteral("crptSalesOrderSummaryReport"), [] { return SalesReportQueries::salesOrderSummary(true, kDay, kDay, false); }},
+        {QStringLiteral("crptSalesOrderSummaryReportDetail"),
+         [] { return SalesReportQueries::salesOrderSummary(false, kDay, kDay, true); }},
+        // The month columns are made from the data: the statement gives the item and one month.
+        {QStringLiteral("crptSalesByItemMonthReport"), [] {
+             return db::exec(QStringLiteral("SELECT 1 AS ID, 'x' AS Name, 0 AS \"2005-01\", 0 AS \"2005-02\", "
+                                            "0 AS \"2005-03\", 0 AS \"2005-04\", 0 AS \"2005-05\", 0 AS \"2005-06\", "
+                                            "0 AS \"2005-07\", 0 AS \"2005-08\", 0 AS \"2005-09\", 0 AS \"2005-10\", "
+                                            "0 AS \"2005-11\", 0 AS \"2005-12\""));
+         }},
     };
 }
 
@@ -50,6 +74,20 @@ QStringList textsSet(const QString &layout)
         return {QStringLiteral("Footer"), QStringLiteral("Payments")};
     if (layout == QLatin1String("crptPackingSlipReport"))
         return {QStringLiteral("Footer")};
+    if (layout == QLatin1String("crptCustomerStatements"))
+        return {QStringLiteral("Period")};
+    if (layout == QLatin1String("crptOpenInvoices"))
+        return {QStringLiteral("AsOfDate")};
+    if (layout.startsWith(QLatin1String("crptSalesByCustomer")) && !layout.endsWith(QLatin1String("Location")))
+        return {QStringLiteral("BeginDate"), QStringLiteral("EndDate"), QStringLiteral("LocationText")};
+    if (layout == QLatin1String("crptSalesByItemMonthReport")) {
+        QStringList t{QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+        for (int k = 1; k <= 12; ++k)
+            t << QStringLiteral("MonthHeader%1").arg(k);
+        return t;
+    }
+    if (layout.startsWith(QLatin1String("crptSalesBy")) || layout.startsWith(QLatin1String("crptSalesOrderSummary")))
+        return {QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
     return {};
 }
 
@@ -181,7 +219,7 @@ private slots:
         // Numbers are never shortened: every numeric element holds its widest value.
         for (const Section &s : l.sections) {
             for (const Element &e : s.elements) {
-                if (e.kind != ElementKind::Field && e.kind != ElementKind::Formula && e.kind != ElementKind::Total)
+                if (e.hidden || (e.kind != ElementKind::Field && e.kind != ElementKind::Formula && e.kind != ElementKind::Total))
                     continue;
                 QString widest;
                 const int f = l.fieldIndex(e.source);

@@ -15,4 +15,16 @@ report::Layout invoiceReport();
 report::Layout packingSlipReport();
 report::Layout purchaseOrderReport();
 report::Layout purchaseOrderReceiptReport();
+// The receivables and sales analyses.
+report::Layout customerStatements();
+report::Layout openInvoices();
+report::Layout salesByCustomer();
+report::Layout salesByCustomerDetail();
+report::Layout salesByCustomerLocation();
+report::Layout salesByRep();
+report::Layout salesByRepRedacted();
+report::Layout salesByItem();
+report::Layout salesOrderSummary();
+report::Layout salesOrderSummaryDetail();
+report::Layout salesByItemMonth();
 }
