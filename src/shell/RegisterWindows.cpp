@@ -18,6 +18,14 @@
 #include "reports/frmPickTicketRpt.h"
 #include "reports/frmSalesOrderBORpt.h"
 #include "reports/frmSalesOrderRpt.h"
+#include "reports/frmCustomerStatementReport.h"
+#include "reports/frmOpenInvoicesReport.h"
+#include "reports/frmSalesByCustomer.h"
+#include "reports/frmSalesByCustomerLocation.h"
+#include "reports/frmSalesByRep.h"
+#include "reports/frmSalesByItem.h"
+#include "reports/frmSalesOrderSummaryReport.h"
+#include "reports/frmSalesByItemMonthReport.h"
 #include "reports/layouts/Layouts.h"
 #include "platform/Neighbours.h"
 
@@ -47,6 +55,14 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmPickTicketRpt"), [] { return new frmPickTicketRpt; });
     MDI::registerWindow(QStringLiteral("frmInvoiceReport"), [] { return new frmInvoiceReport; });
     MDI::registerWindow(QStringLiteral("frmPackingSlipRpt"), [] { return new frmPackingSlipRpt; });
+    MDI::registerWindow(QStringLiteral("frmCustomerStatementReport"), [] { return new frmCustomerStatementReport; });
+    MDI::registerWindow(QStringLiteral("frmOpenInvoicesReport"), [] { return new frmOpenInvoicesReport; });
+    MDI::registerWindow(QStringLiteral("frmSalesByCustomer"), [] { return new frmSalesByCustomer; });
+    MDI::registerWindow(QStringLiteral("frmSalesByCustomerLocation"), [] { return new frmSalesByCustomerLocation; });
+    MDI::registerWindow(QStringLiteral("frmSalesByRep"), [] { return new frmSalesByRep; });
+    MDI::registerWindow(QStringLiteral("frmSalesByItem"), [] { return new frmSalesByItem; });
+    MDI::registerWindow(QStringLiteral("frmSalesOrderSummaryReport"), [] { return new frmSalesOrderSummaryReport; });
+    MDI::registerWindow(QStringLiteral("frmSalesByItemMonthReport"), [] { return new frmSalesByItemMonthReport; });
     registerReportLayouts();
     Reports::registerProvider();
 

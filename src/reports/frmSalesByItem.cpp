@@ -1,0 +1,35 @@
+#include "reports/frmSalesByItem.h"
+#include "admin/core/Locations.h"
+#include "platform/Ui.h"
+#include "reports/SalesReports.h"
+#include "reports/core/SalesReportQueries.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+
+frmSalesByItem::frmSalesByItem(QWidget *parent) : ReportParamWindow(QStringLiteral("Sales By Item Report"), 5400, 2520, parent)
+{
+    setObjectName(QStringLiteral("frmSalesByItem"));
+    cmbItem = addList("cmbItem", QStringLiteral("Item"), 120, 120, 3500);
+    cmbLocation = addList("cmbLocation", QStringLiteral("Location"), 120, 540, 3500);
+    dtStart = addDatePicker("dtStart", QStringLiteral("Begin Date"), 120, 960);
+    dtEnd = addDatePicker("dtEnd", QStringLiteral("End Date"), 120, 1380);
+}
+
+void frmSalesByItem::fillChoices()
+{
+    fillWithAll(cmbItem, QStringLiteral("**All Items**"), SalesReportQueries::itemNames());
+    fillWithAll(cmbLocation, QStringLiteral("**All Locations**"), Locations::names());
+}
+
+QString frmSalesByItem::permission() const
+{
+    return QStringLiteral("Sales By Item");
+}
+
+void frmSalesByItem::runReport()
+{
+    Reports::PrintSalesByItem(allChosen(cmbItem) ? std::nullopt : std::optional(cmbItem->currentText()),
+                              allChosen(cmbLocation) ? std::nullopt : std::optional(cmbLocation->currentText()),
+                              dtStart->date(), dtEnd->date());
+}
