@@ -1,0 +1,126 @@
+// The receivables and sales analyses over 2,000 customers, 20,000 items at 5 locations and
+// 100,000 orders of 3 lines over three years, with their shipments, invoices and payments:
+// each report from its procedure to its laid-out pages.
+#include "BenchSupport.h"
+#include "db/Database.h"
+#include "platform/report/ReportDocument.h"
+#include "reports/ReportRun.h"
+#include "reports/SalesReports.h"
+#include "reports/layouts/Layouts.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Lays the report out as the Viewer would, and keeps the page count.
+class PagesOnly : public ReportOutput {
+public:
+    void preview(std::unique_ptr<report::ReportDocument> doc) override { pages = doc->pages().pageCount(); }
+    void printNow(std::unique_ptr<report::ReportDocument> doc, int, const QString &) override
+    {
+        pages = doc->pages().pageCount();
+    }
+    int pages = 0;
+};
+
+PagesOnly &output()
+{
+    static BenchDatabase d;
+    static PagesOnly out;
+    static const bool built = [] {
+        registerReportLayouts();
+        ReportRun::setOutput(&out);
+        db::Transaction tx;
+        const QStringList locations{"Main", "North", "South", "East", "West"};
+        for (const QString &l : locations)
+            db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
+        for (int c = 0; c < 2000; ++c)
+            db::execCached(QStringLiteral("INSERT INTO Customer (Name, BillTo, BillCity) VALUES (?, ?, 'Dayton')"),
+                           {QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("Billing %1").arg(c)});
+        for (int i = 1; i <= 20000; ++i)
+            db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, Description) VALUES (?, ?, 'Oak')"),
+                           {i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))});
+        for (int r = 1; r <= 20; ++r)
+            db::execCached(QStringLiteral("INSERT INTO \"User\" (ID, Name, Username, Type) VALUES (?, ?, ?, 'Sales Rep')"),
+                           {1000 + r, QStringLiteral("Rep %1").arg(r), QStringLiteral("rep%1").arg(r)});
+        const QDate first(2024, 1, 1);
+        for (int o = 1; o <= 100000; ++o) {
+            const QString date = first.addDays(o % 1096).toString(Qt::ISODate);
+            const QString customer = QStringLiteral("Customer %1").arg(o % 2000, 4, 10, QLatin1Char('0'));
+            db::execCached(QStringLiteral("INSERT INTO Orders (ID, Customer, OrderDate, Status, SalesRep, Subtotal, Total) "
+                                          "VALUES (?, ?, ?, 'Closed', ?, 90, 100)"),
+                           {o, customer, date, 1001 + o % 20});
+            db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location) VALUES (?, ?, ?, ?, ?)"),
+                           {o, o, customer, date, locations[o % 5]});
+            for (int line = 1; line <= 3; ++line) {
+                const int item = 1 + (o * 3 + line) % 20000;
+                db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, "
+                                              "PriceEach, PriceExt, CostEach, CostExt) VALUES (?, ?, ?, ?, 2, 2, 15, 30, 6, 12)"),
+                               {o, line, item, QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'))});
+                db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) "
+                                              "VALUES (?, ?, ?, ?, ?, 2)"),
+                               {o, o, line, item, QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'))});
+            }
+            db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, "
+                                          "Total, TotalCost, TermName) VALUES (?, ?, ?, ?, ?, ?, 90, 100, 36, 'Net 30')"),
+                           {o, o, o, customer, date, date});
+            if (o % 5 != 0)
+                db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, "
+                                              "CheckNum) VALUES (?, ?, ?, 100, 0, 'Check', '1001')"),
+                               {o, customer, first.addDays(o % 1096 + 20).toString(Qt::ISODate)});
+        }
+        tx.commit();
+        return true;
+    }();
+    Q_UNUSED(built);
+    return out;
+}
+
+template <class F> void measure(benchmark::State &state, F run)
+{
+    PagesOnly &out = output();
+    for (auto _ : state)
+        run();
+    state.counters["pages"] = out.pages;
+}
+
+void BM_StatementsAllCustomersOneMonth(benchmark::State &state)
+{
+    measure(state, [] { Reports::PrintCustomerStatements(std::nullopt, QDate(2026, 11, 1), QDate(2026, 11, 30), false); });
+}
+BENCHMARK(BM_StatementsAllCustomersOneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SalesByCustomerWithLinesOneYear(benchmark::State &state)
+{
+    measure(state, [] { Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, QDate(2026, 1, 1), QDate(2026, 12, 31)); });
+}
+BENCHMARK(BM_SalesByCustomerWithLinesOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenInvoicesToday(benchmark::State &state)
+{
+    measure(state, [] { Reports::PrintOpenInvoices(QDate(2026, 12, 13)); });
+}
+BENCHMARK(BM_OpenInvoicesToday)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SalesByRepCashOneYear(benchmark::State &state)
+{
+    measure(state, [] { Reports::PrintSalesByRep(0, QDate(2026, 1, 1), QDate(2026, 12, 31), true); });
+}
+BENCHMARK(BM_SalesByRepCashOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SalesByItemOneMonth(benchmark::State &state)
+{
+    measure(state, [] { Reports::PrintSalesByItem(std::nullopt, std::nullopt, QDate(2026, 11, 1), QDate(2026, 11, 30)); });
+}
+BENCHMARK(BM_SalesByItemOneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ItemMonths500ItemsTwelveMonths(benchmark::State &state)
+{
+    QList<qint32> items;
+    for (int i = 1; i <= 500; ++i)
+        items << i;
+    measure(state, [&] { Reports::PrintSalesByItemMonth(items, QStringLiteral("Main"), QDate(2026, 1, 1), QDate(2026, 12, 31)); });
+}
+BENCHMARK(BM_ItemMonths500ItemsTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
