@@ -1,0 +1,345 @@
+#include "purchasing/core/PurchaseOrders.h"
+#include "admin/core/Locations.h"
+#include "admin/core/Users.h"
+#include "db/Database.h"
+#include "inventory/core/Items.h"
+#include "inventory/core/StockLedger.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/core/MainMod.h"
+
+#include <QSet>
+#include <cmath>
+#include <limits>
+
+namespace PurchaseOrders {
+
+namespace {
+
+QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
+
+// A stored count that must be whole and fit 32 bits (scanner rows may hold anything).
+std::optional<qint32> wholeValue(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const QString t = leadingNumberText(v.toString());
+    if (t.isEmpty())
+        return std::nullopt;
+    const double d = t.toDouble();
+    if (d != std::floor(d) || d > std::numeric_limits<qint32>::max() || d < std::numeric_limits<qint32>::min())
+        return std::nullopt;
+    return qint32(d);
+}
+
+PurchaseOrderLine lineFrom(const QSqlQuery &q)
+{
+    // ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, CubesEach, WeightEach
+    PurchaseOrderLine l;
+    l.number = q.value(0).toInt();
+    l.itemId = q.value(1).toInt();
+    l.itemName = text(q, 2);
+    l.vendorPartNumber = text(q, 3);
+    l.quantity = q.value(4).toInt();
+    l.received = q.value(5).toInt();
+    l.priceEach = Money::fromVariant(q.value(6));
+    l.cubesEach = q.value(7).toDouble();
+    l.weightEach = q.value(8).toDouble();
+    return l;
+}
+
+PurchaseOrderItemValues itemFrom(const QSqlQuery &q)
+{
+    // ID, Name, VendorPartNumber, FactoryCost, Cubes, Weight
+    PurchaseOrderItemValues v;
+    v.id = q.value(0).toInt();
+    v.name = text(q, 1);
+    v.vendorPartNumber = text(q, 2);
+    v.factoryCost = Money::fromVariant(q.value(3));
+    v.cubes = q.value(4).toDouble();
+    v.weight = q.value(5).toDouble();
+    return v;
+}
+
+} // namespace
+
+std::optional<Stored> load(qint32 po)
+{
+    QSqlQuery h = db::exec(QStringLiteral("SELECT PO, Vendor, Status, PODate, ShipDate, ETA, ShipToLocation, ShipToAddress1, "
+                                          "ShipToAddress2, ShipToCity, ShipToState, ShipToZip, TrackNumber, Freight, Misc, Memo "
+                                          "FROM PurchaseOrder WHERE PO = ?"),
+                           {po});
+    if (!h.next())
+        return std::nullopt;
+    Stored s;
+    Header &x = s.header;
+    x.po = h.value(0).toInt();
+    x.vendor = text(h, 1);
+    x.status = text(h, 2).isEmpty() ? QString::fromLatin1(kOpen) : text(h, 2);
+    x.poDate = fromIsoDate(h.value(3));
+    x.shipDate = fromIsoDate(h.value(4));
+    x.eta = text(h, 5);
+    x.location = text(h, 6);
+    x.shipTo = {text(h, 7), text(h, 8), text(h, 9), text(h, 10), text(h, 11)};
+    x.trackNumber = text(h, 12);
+    x.freight = Money::fromVariant(h.value(13));
+    x.misc = Money::fromVariant(h.value(14));
+    x.memo = text(h, 15);
+
+    QSqlQuery q = db::exec(QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, "
+                                          "CubesEach, WeightEach FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
+                           {po});
+    while (q.next())
+        s.lines.push_back(lineFrom(q));
+    return s;
+}
+
+QStringList vendorNames() { return Items::vendorNames(); }
+QStringList locationNames() { return Locations::names(); }
+QStringList stateNames() { return Users::states(); }
+
+QStringList activeKitNames()
+{
+    return db::column(QStringLiteral("SELECT KitName FROM Kit WHERE Status = 'Active' ORDER BY KitName"));
+}
+
+QStringList vendorItemNames(const QString &vendor)
+{
+    return db::column(QStringLiteral("SELECT Name FROM Item WHERE Vendor = ? AND COALESCE(Inactive, 0) <> 1 ORDER BY Name"),
+                      {vendor});
+}
+
+std::optional<PurchaseOrderItemValues> lookupItem(const QString &name)
+{
+    QSqlQuery q = db::exec(QStringLiteral("SELECT ID, Name, VendorPartNumber, FactoryCost, Cubes, Weight FROM Item WHERE Name = ?"),
+                           {name});
+    if (!q.next())
+        return std::nullopt;
+    return itemFrom(q);
+}
+
+std::vector<PurchaseOrderItemValues> kitMembers(const QString &kit, const QString &vendor)
+{
+    std::vector<PurchaseOrderItemValues> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Item.ID, Item.Name, Item.VendorPartNumber, Item.FactoryCost, Item.Cubes, "
+                                          "Item.Weight FROM KitItems JOIN Item ON KitItems.ItemID = Item.ID "
+                                          "WHERE KitItems.KitName = ? AND COALESCE(Item.Inactive, 0) = 0 AND Item.Vendor = ? "
+                                          "ORDER BY Item.Name, KitItems.rowid"),
+                           {kit, vendor});
+    while (q.next())
+        out.push_back(itemFrom(q));
+    return out;
+}
+
+std::optional<ShipTo> locationAddress(const QString &location)
+{
+    const std::optional<Locations::LocationRecord> l = Locations::find(location);
+    if (!l)
+        return std::nullopt;
+    return ShipTo{l->Address1, l->Address2, l->City, l->State, l->Zip};
+}
+
+std::vector<Scan> scans(qint32 po)
+{
+    std::vector<Scan> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT ItemNumber, Item, Received FROM PurchaseOrderItemsBC WHERE POID = ? ORDER BY rowid"),
+                           {po});
+    while (q.next()) {
+        const auto line = wholeValue(q.value(0)), item = wholeValue(q.value(1)), received = wholeValue(q.value(2));
+        if (line && item && received)
+            out.push_back({*line, *item, *received});
+    }
+    return out;
+}
+
+double costPerCube(Money freight, Money misc, double totalCubes)
+{
+    return totalCubes > 0 ? (freight + misc).toDouble() / totalCubes : 0.0;
+}
+
+QString landedCostQuestion(double c)
+{
+    return QStringLiteral("The cost per cube for this order is: ") + formatNumber(c, QStringLiteral("#,##0.00"))
+           + QStringLiteral(". Click yes to update the \r\nlanded cost for each of the items listed on this Purchase Order. "
+                            "\r\nClick No to NOT update the landed cost.");
+}
+
+namespace {
+
+qint32 saveHeader(const Header &h, const QString &status, const PurchaseOrderTotals &t)
+{
+    // Always written; the ship-to values and the memo only when given, so an emptied box keeps
+    // what is stored.
+    QStringList cols{QStringLiteral("TrackNumber"), QStringLiteral("Vendor"), QStringLiteral("PODate"), QStringLiteral("ShipDate"),
+                     QStringLiteral("EntryDate"), QStringLiteral("EnteredBy"), QStringLiteral("Freight"), QStringLiteral("Misc"),
+                     QStringLiteral("SubTotal"), QStringLiteral("Total"), QStringLiteral("ETA"), QStringLiteral("TotalCubes"),
+                     QStringLiteral("TotalWeight"), QStringLiteral("Status")};
+    QVariantList values{h.trackNumber, h.vendor, isoDate(h.poDate), isoDate(h.shipDate), isoDate(Clock::today()),
+                        MainMod::CurrentUser.Username, h.freight.toVariant(), h.misc.toVariant(),
+                        t.subTotal.roundedToCents().toVariant(), t.total.roundedToCents().toVariant(),
+                        h.eta.isEmpty() ? QStringLiteral("0") : h.eta, t.totalCubes, t.totalWeight, status};
+    const std::pair<const char *, QString> optional[] = {
+        {"ShipToLocation", h.location},       {"ShipToAddress1", h.shipTo.address1}, {"ShipToAddress2", h.shipTo.address2},
+        {"ShipToCity", h.shipTo.city},        {"ShipToState", h.shipTo.state},       {"ShipToZip", h.shipTo.zip},
+        {"Memo", h.memo}};
+    for (const auto &[col, value] : optional) {
+        if (!value.isEmpty()) {
+            cols << QLatin1String(col);
+            values << value;
+        }
+    }
+    if (h.po == 0) {
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery q = db::exec(QStringLiteral("INSERT INTO PurchaseOrder (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                               values);
+        return qint32(db::lastInsertId(q));
+    }
+    QStringList sets;
+    for (const QString &c : std::as_const(cols))
+        sets << c + QStringLiteral(" = ?");
+    values << h.po;
+    QSqlQuery q = db::exec(QStringLiteral("UPDATE PurchaseOrder SET %1 WHERE PO = ?").arg(sets.join(QStringLiteral(", "))), values);
+    if (q.numRowsAffected() < 1)
+        throw db::Error(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po));
+    return h.po;
+}
+
+void writeLines(qint32 po, const std::vector<PurchaseOrderLine> &lines)
+{
+    db::exec(QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = ?"), {po});
+    for (const PurchaseOrderLine &l : lines)
+        db::execCached(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, ItemName, VendorPartNumber, Quantity, "
+                                      "Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {po, l.number, l.itemName, l.vendorPartNumber, l.quantity, l.received, l.priceEach.toVariant(),
+                        l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId});
+}
+
+// The received quantity of each line since the purchase order was opened; empty when none changed.
+std::vector<qint32> receiptQuantities(const PurchaseOrderLines &lines)
+{
+    std::vector<qint32> out;
+    bool any = false;
+    const auto &shown = lines.lines();
+    const auto &snapshot = lines.snapshot();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const qint64 before = i < snapshot.size() ? snapshot[i].received : 0;
+        const qint64 diff = qint64(shown[i].received) - before;
+        if (diff > std::numeric_limits<qint32>::max() || diff < std::numeric_limits<qint32>::min())
+            throw db::Error(QStringLiteral("The quantity received on line %1 is too large.").arg(shown[i].number));
+        out.push_back(qint32(diff));
+        any = any || diff != 0;
+    }
+    if (!any)
+        out.clear();
+    return out;
+}
+
+qint32 writeReceipt(qint32 po, const QDate &date, const std::vector<PurchaseOrderLine> &lines, const std::vector<qint32> &quantities)
+{
+    const qint32 number =
+        db::scalar(QStringLiteral("SELECT COALESCE(MAX(PODateCount), 0) + 1 FROM PurchaseOrderReceiptHistory WHERE PO = ? AND ReceiptDate = ?"),
+                   {po, isoDate(date)})
+            .toInt();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PurchaseOrderLine &l = lines[i];
+        const qint32 r = quantities[i];
+        db::execCached(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, ItemName, "
+                                      "VendorPartNumber, Item, Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, "
+                                      "WeightExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r,
+                        l.priceEach.toVariant(), (l.priceEach * r).toVariant(), l.cubesEach, l.cubesEach * r, l.weightEach,
+                        l.weightEach * r});
+    }
+    return number;
+}
+
+void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
+{
+    // Each item once: a second run would copy the new landed cost into LandedCostPrev.
+    QSet<qint32> done;
+    for (const PurchaseOrderLine &l : lines) {
+        if (done.contains(l.itemId))
+            continue;
+        done.insert(l.itemId);
+        db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, "
+                                      "LandedCost = ROUND(COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0), 4) WHERE ID = ?"),
+                       {c, l.itemId});
+    }
+}
+
+void reverse(const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
+{
+    for (const PurchaseOrderLine &l : rows) {
+        if (l.open() != 0)
+            StockLedger::post(l.itemId, location, StockFigure::OnOrder, -qint64(l.open()), notes);
+        if (l.received != 0)
+            StockLedger::post(l.itemId, location, StockFigure::Quantity, -qint64(l.received), notes);
+    }
+}
+
+void post(const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
+{
+    for (const PurchaseOrderLine &l : rows) {
+        if (l.received != 0)
+            StockLedger::post(l.itemId, location, StockFigure::Quantity, l.received, notes);
+        if (l.open() != 0)
+            StockLedger::post(l.itemId, location, StockFigure::OnOrder, l.open(), notes);
+    }
+}
+
+} // namespace
+
+SaveResult save(const SaveRequest &r)
+{
+    const Header &h = r.header;
+    const PurchaseOrderLines &lines = *r.lines;
+    const bool isNew = h.po == 0;
+    const QString shown = h.status.isEmpty() ? QString::fromLatin1(kOpen) : h.status;
+    const bool isVoid = shown == QLatin1String(kVoid);
+    const PurchaseOrderTotals totals = lines.totals(h.freight, h.misc);
+
+    SaveResult result;
+    result.status = isNew ? QString::fromLatin1(kOpen) : shown;
+
+    db::Transaction tx;
+    const qint32 po = saveHeader(h, result.status, totals);
+    result.po = po;
+    writeLines(po, lines.lines());
+
+    const std::vector<qint32> received = receiptQuantities(lines);
+    if (!received.empty()) {
+        result.receipt = true;
+        result.receiptDate = Clock::today();
+        result.receiptNumber = writeReceipt(po, result.receiptDate, lines.lines(), received);
+    }
+
+    bool allReceived = true;
+    for (const PurchaseOrderLine &l : lines.lines())
+        allReceived = allReceived && l.quantity == l.received;
+    if (!isVoid && allReceived) {
+        db::exec(QStringLiteral("UPDATE PurchaseOrder SET Status = 'Closed' WHERE PO = ?"), {po});
+        result.status = QString::fromLatin1(kClosed);
+    }
+
+    if (r.landedCostPerCube)
+        updateLandedCost(lines.lines(), *r.landedCostPerCube);
+
+    if (!isNew) {
+        const QString edit = StockLedger::notesPurchaseOrderEdit(po);
+        reverse(lines.snapshot(), r.originalLocation, edit);
+        reverse(lines.removed(), r.originalLocation, edit);
+    }
+    if (!isVoid)
+        post(lines.lines(), h.location,
+             isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po));
+
+    if (r.deleteScans)
+        db::exec(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE POID = ?"), {po});
+    tx.commit();
+    return result;
+}
+
+} // namespace PurchaseOrders

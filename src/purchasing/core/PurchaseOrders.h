@@ -1,0 +1,88 @@
+#pragma once
+// Purchase orders: reading a stored one with its lines, the lists the entry window offers, the
+// scanned receipts, and the save (header, lines, receipt, close rule, landed cost, stock and
+// on-order posting, scan deletion) in one transaction.
+
+#include "purchasing/core/PurchaseOrderLines.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace PurchaseOrders {
+
+inline const char *kOpen = "Open";
+inline const char *kClosed = "Closed";
+inline const char *kVoid = "Void";
+
+struct ShipTo {
+    QString address1, address2, city, state, zip;
+};
+
+struct Header {
+    qint32 po = 0;                  // 0: never stored
+    QString vendor;
+    QString status;                 // as shown: "", "Open", "Closed", "Void"
+    QDate poDate, shipDate;
+    QString eta, trackNumber;
+    QString location;               // ShipToLocation
+    ShipTo shipTo;
+    Money freight, misc;
+    QString memo;
+};
+
+struct Stored {
+    Header header;                  // a missing status reads "Open", missing amounts 0
+    std::vector<PurchaseOrderLine> lines;   // by line number
+};
+std::optional<Stored> load(qint32 po);
+
+// ---- lists and look-ups of the entry window
+QStringList vendorNames();
+QStringList locationNames();
+QStringList stateNames();
+QStringList activeKitNames();
+// A vendor's items that are not inactive, by name.
+QStringList vendorItemNames(const QString &vendor);
+std::optional<PurchaseOrderItemValues> lookupItem(const QString &name);
+// The kit's members that are active items of the vendor, by item name (a member listed twice
+// comes twice).
+std::vector<PurchaseOrderItemValues> kitMembers(const QString &kit, const QString &vendor);
+// The location's address (empty values stay empty), or nothing when there is no such location.
+std::optional<ShipTo> locationAddress(const QString &location);
+
+// ---- scanned receipts (PurchaseOrderItemsBC, written by the scanner stations)
+struct Scan {
+    qint32 lineNumber = 0;
+    qint32 itemId = 0;
+    qint32 received = 0;
+};
+// In the order stored; rows whose line, item or quantity is not a whole number are left out.
+std::vector<Scan> scans(qint32 po);
+
+// ---- landed cost
+// (freight + miscellaneous) / total cubes, 0 when the cubes are 0 or less.
+double costPerCube(Money freight, Money misc, double totalCubes);
+QString landedCostQuestion(double costPerCube);
+
+// ---- the save
+struct SaveRequest {
+    Header header;
+    const PurchaseOrderLines *lines = nullptr;
+    QString originalLocation;                  // the location as loaded (stored purchase orders)
+    std::optional<double> landedCostPerCube;   // set when the landed cost is to be updated
+    bool deleteScans = false;                  // scans were loaded into the lines
+};
+struct SaveResult {
+    qint32 po = 0;
+    QString status;                            // as stored, the close rule applied
+    bool receipt = false;
+    QDate receiptDate;
+    qint32 receiptNumber = 0;
+};
+// Throws db::Error (nothing kept), also when a stored purchase order's row is gone.
+SaveResult save(const SaveRequest &request);
+
+} // namespace PurchaseOrders
