@@ -12,6 +12,7 @@
 #include "admin/frmLocationEntry.h"
 #include "admin/frmTermsEntry.h"
 #include "inventory/frmItemEntry.h"
+#include "purchasing/frmPurchaseOrderEntry.h"
 #include "reports/Reports.h"
 #include "reports/frmInvoiceReport.h"
 #include "reports/frmPackingSlipRpt.h"
@@ -50,6 +51,7 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmItemEntry"), [] { return new frmItemEntry; });
     MDI::registerWindow(QStringLiteral("frmInventoryAdjustment"), [] { return new frmInventoryAdjustment; });
     MDI::registerWindow(QStringLiteral("frmItemNavigator"), [] { return new frmItemNavigator; });
+    MDI::registerWindow(QStringLiteral("frmPurchaseOrderEntry"), [] { return new frmPurchaseOrderEntry; });
     MDI::registerWindow(QStringLiteral("frmSalesOrderRpt"), [] { return new frmSalesOrderRpt; });
     MDI::registerWindow(QStringLiteral("frmSalesOrderBORpt"), [] { return new frmSalesOrderBORpt; });
     MDI::registerWindow(QStringLiteral("frmPickTicketRpt"), [] { return new frmPickTicketRpt; });
@@ -68,4 +70,5 @@ void registerAllWindows()
 
     // The operations windows of other subsystems call, reached through the windows above.
     Neighbours::setItemEntry(MDI::neighbourProvider<IItemEntry>(QStringLiteral("frmItemEntry")));
+    Neighbours::setPurchaseOrderEntry(MDI::neighbourProvider<IPurchaseOrderEntry>(QStringLiteral("frmPurchaseOrderEntry")));
 }

@@ -1,0 +1,951 @@
+#include "purchasing/frmPurchaseOrderEntry.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
+#include "platform/Ui.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "platform/core/NumberText.h"
+#include "shell/MDI.h"
+#include "shell/TypeAhead.h"
+#include "platform/core/AppState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+const QString frmPurchaseOrderEntry::kAddNewItem = QStringLiteral("(Add New Item)");
+const QString frmPurchaseOrderEntry::kAddNewVendor = QStringLiteral("(Add New Vendor)");
+
+namespace {
+
+const QString kOpen = QString::fromLatin1(PurchaseOrders::kOpen);
+const QString kClosed = QString::fromLatin1(PurchaseOrders::kClosed);
+const QString kVoid = QString::fromLatin1(PurchaseOrders::kVoid);
+const QString kGridHeader = QStringLiteral("#\tItem\tPart No.\tQty\tReceived\tPrice Each\tPrice Ext.\tCubes Each\tCubes Ext.\t"
+                                           "Weight Each\tWeight Ext.\tID");
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
+{
+    auto *l = placeControl<QLabel>(parent, name, left, top, width, 255);
+    l->setText(text);
+    return l;
+}
+
+QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width, int maxLength = 0)
+{
+    auto *e = placeControl<QLineEdit>(parent, name, left, top, width, 285);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width)
+{
+    auto *d = placeControl<QDateEdit>(parent, name, left, top, width, 315);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    return d;
+}
+
+QComboBox *list(QWidget *parent, const char *name, int left, int top, int width)
+{
+    auto *c = placeControl<QComboBox>(parent, name, left, top, width, 315);
+    ignoreWheel(c);
+    installTypeAhead(c);
+    return c;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, int left, int top, int width = 1455)
+{
+    auto *b = placeControl<QPushButton>(parent, name, left, top, width, 375);
+    b->setText(text);
+    return b;
+}
+
+void setWhite(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QColor(255, 255, 255));
+    w->setPalette(p);
+}
+
+// Chooses the entry of that text without raising change events; a text the list lacks is added.
+void chooseQuietly(QComboBox *box, const QString &text)
+{
+    const QSignalBlocker block(box);
+    if (text.isEmpty()) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    int i = box->findText(text, Qt::MatchFixedString);
+    if (i < 0) {
+        box->addItem(text);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+QStringList cells(const PurchaseOrderLine &l)
+{
+    return {QString::number(l.number), l.itemName, l.vendorPartNumber, QString::number(l.quantity), QString::number(l.received),
+            l.priceEach.toPlainText(), l.priceExt().toPlainText(), plainNumber(l.cubesEach), plainNumber(l.cubesExt()),
+            plainNumber(l.weightEach), plainNumber(l.weightExt()), QString::number(l.itemId)};
+}
+
+// A money box's amount: its plain value when it reads as one.
+std::optional<Money> amountOf(const MoneyEdit *box)
+{
+    const QString t = box->valueText().trimmed();
+    if (t.isEmpty())
+        return Money();
+    return NumberText::readAmount(t);
+}
+
+} // namespace
+
+frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmPurchaseOrderEntry"));
+    setWindowTitle(QStringLiteral("Purchase Order Entry/Receipt"));
+
+    fraPODetails = placeControl<QGroupBox>(this, "fraPODetails", 120, 60, 5520, 2400);
+    fraPODetails->setTitle(QStringLiteral("PO Details"));
+    caption(fraPODetails, "Label1", QStringLiteral("Vendor"), 120, 330, 900);
+    cmbVendor = list(fraPODetails, "cmbVendor", 1080, 300, 4320);
+    caption(fraPODetails, "Label2", QStringLiteral("PO Date"), 120, 720, 900);
+    dtPODate = datePicker(fraPODetails, "dtPODate", 1080, 690, 1560);
+    caption(fraPODetails, "Label3", QStringLiteral("Ship Date"), 2760, 720, 900);
+    dtShipDate = datePicker(fraPODetails, "dtShipDate", 3720, 690, 1680);
+    caption(fraPODetails, "Label4", QStringLiteral("ETA"), 120, 1110, 900);
+    txtETA = box(fraPODetails, "txtETA", 1080, 1080, 1560, 50);
+    caption(fraPODetails, "Label5", QStringLiteral("Track #"), 2760, 1110, 900);
+    txtTrackNumber = box(fraPODetails, "txtTrackNumber", 3720, 1080, 1680, 250);
+    caption(fraPODetails, "Label6", QStringLiteral("PO #"), 120, 1500, 900);
+    txtPONumber = box(fraPODetails, "txtPONumber", 1080, 1470, 1560);
+    txtPONumber->setEnabled(false);
+    caption(fraPODetails, "Label7", QStringLiteral("Status"), 2760, 1500, 900);
+    lblStatus = placeControl<QLabel>(fraPODetails, "lblStatus", 3720, 1470, 1680, 285);
+    lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    btnLoadBC = button(fraPODetails, "btnLoadBC", QStringLiteral("Load BC"), 1080, 1890, 1215);
+    chkSalesOrder = placeControl<QCheckBox>(fraPODetails, "chkSalesOrder", 2760, 1950, 2640, 255);
+    chkSalesOrder->setText(QStringLiteral("Create Sales Order"));
+    txtOrgPO = box(this, "txtOrgPO", 0, 0, 600);
+    txtOrgPO->setEnabled(false);
+    txtOrgPO->hide();
+
+    fraShipAddress = placeControl<QGroupBox>(this, "fraShipAddress", 5760, 60, 5520, 2400);
+    fraShipAddress->setTitle(QStringLiteral("Ship Address"));
+    caption(fraShipAddress, "Label8", QStringLiteral("Ship To"), 120, 330, 960);
+    cmbLocation = list(fraShipAddress, "cmbLocation", 1200, 300, 4200);
+    caption(fraShipAddress, "Label9", QStringLiteral("Address 1"), 120, 720, 960);
+    txtAddress1 = box(fraShipAddress, "txtAddress1", 1200, 690, 4200, 50);
+    caption(fraShipAddress, "Label10", QStringLiteral("Address 2"), 120, 1110, 960);
+    txtAddress2 = box(fraShipAddress, "txtAddress2", 1200, 1080, 4200, 50);
+    caption(fraShipAddress, "Label11", QStringLiteral("City"), 120, 1500, 960);
+    txtCity = box(fraShipAddress, "txtCity", 1200, 1470, 4200, 50);
+    caption(fraShipAddress, "Label12", QStringLiteral("State/Zip"), 120, 1890, 960);
+    cmbState = list(fraShipAddress, "cmbState", 1200, 1860, 1200);
+    txtZip = box(fraShipAddress, "txtZip", 2520, 1860, 1560, 50);
+
+    fraLine = placeControl<QGroupBox>(this, "fraLine", 120, 2520, 11160, 4080);
+    caption(fraLine, "Label13", QStringLiteral("Item"), 120, 180, 600);
+    lblItem = placeControl<QLabel>(fraLine, "lblItem", 120, 450, 600, 285);
+    lblItem->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblItem->setAlignment(Qt::AlignCenter);
+    caption(fraLine, "Label14", QStringLiteral("Item Name / Kit Name"), 840, 180, 3000);
+    cmbItem = list(fraLine, "cmbItem", 840, 450, 3000);
+    cmbKit = list(fraLine, "cmbKit", 840, 810, 3000);
+    caption(fraLine, "Label15", QStringLiteral("Qty Ord."), 3960, 180, 900);
+    txtQty = box(fraLine, "txtQty", 3960, 450, 900);
+    caption(fraLine, "Label16", QStringLiteral("Price Each"), 4980, 180, 1200);
+    txtPriceEach = placeControl<MoneyEdit>(fraLine, "txtPriceEach", 4980, 450, 1200, 285);
+    caption(fraLine, "Label17", QStringLiteral("Price Ext"), 6300, 180, 1200);
+    lblPriceExt = placeControl<MoneyEdit>(fraLine, "lblPriceExt", 6300, 450, 1200, 285);
+    lblPriceExt->setReadOnly(true);
+    caption(fraLine, "Label18", QStringLiteral("Cubes Ext"), 7620, 180, 1000);
+    lblCubesExt = box(fraLine, "lblCubesExt", 7620, 450, 1000);
+    lblCubesExt->setReadOnly(true);
+    caption(fraLine, "Label19", QStringLiteral("Wgt. Ext"), 8740, 180, 1000);
+    lblWeightExt = box(fraLine, "lblWeightExt", 8740, 450, 1000);
+    lblWeightExt->setReadOnly(true);
+    btnInsert = button(fraLine, "btnInsert", QStringLiteral("Insert"), 9900, 180, 1140);
+    btnRemove = button(fraLine, "btnRemove", QStringLiteral("Remove"), 9900, 570, 1140);
+    btnClear = button(fraLine, "btnClear", QStringLiteral("Clear"), 9900, 960, 1140);
+    vsfgItems = placeControl<Grid>(fraLine, "vsfgItems", 120, 1380, 10920, 2580);
+
+    const int totalsTop = 6660, boxTop = 6900, step = 1620;
+    const char *totalNames[] = {"Label20", "Label21", "Label22", "Label23", "Label24", "Label25"};
+    const QString totalCaptions[] = {QStringLiteral("Total Cubes"), QStringLiteral("Total Weight"), QStringLiteral("Subtotal"),
+                                     QStringLiteral("Freight"), QStringLiteral("Miscellaneous"), QStringLiteral("Total")};
+    for (int i = 0; i < 6; ++i)
+        caption(this, totalNames[i], totalCaptions[i], 120 + i * step, totalsTop, 1500);
+    txtTotalCubes = box(this, "txtTotalCubes", 120, boxTop, 1500);
+    txtTotalCubes->setReadOnly(true);
+    txtTotalWeight = box(this, "txtTotalWeight", 120 + step, boxTop, 1500);
+    txtTotalWeight->setReadOnly(true);
+    lblSubTotal = placeControl<MoneyEdit>(this, "lblSubTotal", 120 + 2 * step, boxTop, 1500, 285);
+    lblSubTotal->setReadOnly(true);
+    txtFreight = placeControl<MoneyEdit>(this, "txtFreight", 120 + 3 * step, boxTop, 1500, 285);
+    txtMisc = placeControl<MoneyEdit>(this, "txtMisc", 120 + 4 * step, boxTop, 1500, 285);
+    lblTotal = placeControl<MoneyEdit>(this, "lblTotal", 120 + 5 * step, boxTop, 1500, 285);
+    lblTotal->setReadOnly(true);
+    caption(this, "Label26", QStringLiteral("Memo"), 120, 7350, 700);
+    txtMemo = box(this, "txtMemo", 840, 7320, 10440, 200);
+
+    const int bottom = 7800;
+    btnAddItem = button(this, "btnAddItem", QStringLiteral("Add New Item"), 120, bottom);
+    btnClose = button(this, "btnClose", QStringLiteral("Close PO"), 1720, bottom);
+    btnOpenOrder = button(this, "btnOpenOrder", QStringLiteral("Open PO"), 3320, bottom);
+    btnVoidOrder = button(this, "btnVoidOrder", QStringLiteral("Void PO"), 4920, bottom);
+    btnReceive = button(this, "btnReceive", QStringLiteral("Receive All"), 6520, bottom);
+    btnSave = button(this, "btnSave", QStringLiteral("Save and Close"), 8120, bottom);
+    btnExit = button(this, "btnExit", QStringLiteral("Exit"), 9720, bottom);
+
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l != lblStatus && l != lblItem)
+            makeRoomForCaption(l);
+    selectAllOnFocus({txtQty, txtPriceEach, txtFreight, txtZip, txtAddress1, txtAddress2, txtCity});
+
+    connect(cmbVendor, &QComboBox::activated, this, [this] { guarded([this] { cmbVendor_Click(); }); });
+    connect(cmbLocation, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { cmbLocation_Click(); }); });
+    connect(cmbItem, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { cmbItem_Click(); }); });
+    onFocusLeave(cmbItem, [this] { guarded([this] { cmbItem_LostFocus(); }); });
+    connect(txtQty, &QLineEdit::textEdited, this, [this] { txtQty_Change(); });
+    onFocusLeave(txtQty, [this] { txtQty_Change(); });
+    onFocusLeave(txtPriceEach, [this] { txtPriceEach_LostFocus(); });
+    onFocusLeave(txtFreight, [this] { CalcTotals(); });
+    onFocusLeave(txtMisc, [this] { CalcTotals(); });
+    connect(vsfgItems, &Grid::beforeEdit, this, &frmPurchaseOrderEntry::vsfgItems_BeforeEdit, Qt::DirectConnection);
+    connect(vsfgItems, &Grid::afterEdit, this, [this](int row, int col) { guarded([&] { vsfgItems_AfterEdit(row, col); }); });
+    connect(vsfgItems, &Grid::rowColChanged, this,
+            [this](int, int, int newRow, int) { guarded([&] { vsfgItems_AfterRowColChange(newRow); }); });
+    connect(btnInsert, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnInsert_Click);
+    connect(btnRemove, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnRemove_Click);
+    connect(btnClear, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnClear_Click);
+    connect(btnAddItem, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnAddItem_Click);
+    connect(btnClose, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnClose_Click);
+    connect(btnOpenOrder, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnOpenOrder_Click);
+    connect(btnVoidOrder, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnVoidOrder_Click);
+    connect(btnReceive, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnReceive_Click);
+    connect(btnLoadBC, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnLoadBC_Click);
+    connect(btnSave, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnSave_Click);
+    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
+}
+
+void frmPurchaseOrderEntry::loadActions()
+{
+    fixedFrame(this, 11400, 8340, false);
+    placeTwips(0, 0);
+    HourglassGuard hourglass;
+    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    cmbItem->setEnabled(false);
+    guarded([this] {
+        BindVendors();
+        fillList(cmbLocation, PurchaseOrders::locationNames());
+        fillList(cmbState, PurchaseOrders::stateNames());
+    });
+    dtPODate->setDate(Clock::today());
+    dtShipDate->setDate(Clock::today());
+    for (QLineEdit *b : {static_cast<QLineEdit *>(txtTotalCubes), static_cast<QLineEdit *>(txtTotalWeight),
+                         static_cast<QLineEdit *>(txtMisc), static_cast<QLineEdit *>(txtFreight),
+                         static_cast<QLineEdit *>(lblSubTotal), static_cast<QLineEdit *>(lblTotal)})
+        b->setText(QStringLiteral("0"));
+    lblStatus->clear();
+    RefreshGrid();
+}
+
+void frmPurchaseOrderEntry::closeActions()
+{
+    if (MainMod::PurchaseOrderNavigatorOpen) {
+        if (MDI *mdi = MDI::instance())
+            if (ChildForm *navigator = mdi->findWindow(QStringLiteral("frmPurchaseOrderNavigator")))
+                QMetaObject::invokeMethod(navigator, "UpdateGrids");
+    }
+    MainMod::CopyingPurchaseOrder = false;
+}
+
+// ---------------------------------------------------------------- lists
+
+void frmPurchaseOrderEntry::BindVendors()
+{
+    QStringList names;
+    if (MainMod::HasPermission(QStringLiteral("Vendor Entry")))
+        names << kAddNewVendor;
+    names << PurchaseOrders::vendorNames();
+    fillList(cmbVendor, names);
+}
+
+void frmPurchaseOrderEntry::BindItems()
+{
+    QStringList names;
+    if (MainMod::HasPermission(QStringLiteral("Item Entry")))
+        names << kAddNewItem;
+    const QString vendor = chosenVendor();
+    if (!vendor.isEmpty())
+        names << PurchaseOrders::vendorItemNames(vendor);
+    fillList(cmbItem, names);
+}
+
+void frmPurchaseOrderEntry::BindKits()
+{
+    fillList(cmbKit, PurchaseOrders::activeKitNames());
+}
+
+QString frmPurchaseOrderEntry::chosenVendor() const
+{
+    const QString v = cmbVendor->currentIndex() >= 0 ? cmbVendor->currentText() : QString();
+    return v == kAddNewVendor ? QString() : v;
+}
+
+QString frmPurchaseOrderEntry::chosenItem() const
+{
+    const QString v = cmbItem->currentIndex() >= 0 ? cmbItem->currentText() : QString();
+    return v == kAddNewItem ? QString() : v;
+}
+
+// ---------------------------------------------------------------- vendor and ship-to
+
+void frmPurchaseOrderEntry::cmbVendor_Click()
+{
+    if (cmbVendor->currentText() == kAddNewVendor) {
+        MainMod::VendorEntryFromPurchaseOrder = true;
+        if (MDI *mdi = MDI::instance(); mdi && MDI::isRegistered(QStringLiteral("frmVendorEntry")))
+            mdi->openWindow(QStringLiteral("frmVendorEntry"));
+        return;
+    }
+    vendorChosen();
+}
+
+void frmPurchaseOrderEntry::chooseVendor(const QString &name)
+{
+    chooseQuietly(cmbVendor, name);
+    guarded([this] { cmbVendor_Click(); });
+}
+
+void frmPurchaseOrderEntry::vendorChosen()
+{
+    if (!m_locked) {
+        cmbItem->setEnabled(true);
+        setWhite(cmbItem);
+        vsfgItems->setEnabled(true);
+    }
+    ClearForm();
+    BindItems();
+    BindKits();
+}
+
+void frmPurchaseOrderEntry::ClearForm()
+{
+    ClearShipAddress();
+    {
+        const QSignalBlocker block(cmbItem);
+        cmbItem->clear();
+    }
+    m_loadedLine = 0;
+    lblItem->clear();
+    txtQty->setText(QStringLiteral("0"));
+    txtPriceEach->clear();
+    lblPriceExt->clear();
+    lblCubesExt->clear();
+    lblWeightExt->clear();
+    dtPODate->setDate(Clock::today());
+    dtShipDate->setDate(Clock::today());
+    txtETA->clear();
+    lblStatus->clear();
+    txtMemo->clear();
+    txtTrackNumber->clear();
+    m_originalLocation.clear();
+    ClearLineItem();
+}
+
+void frmPurchaseOrderEntry::ClearShipAddress()
+{
+    txtAddress1->clear();
+    txtAddress2->clear();
+    txtCity->clear();
+    txtZip->clear();
+    chooseQuietly(cmbState, {});
+}
+
+void frmPurchaseOrderEntry::FillShipAddress()
+{
+    const std::optional<PurchaseOrders::ShipTo> a = PurchaseOrders::locationAddress(cmbLocation->currentText());
+    if (!a)
+        return;
+    if (!a->address1.isEmpty())
+        txtAddress1->setText(a->address1);
+    if (!a->address2.isEmpty())
+        txtAddress2->setText(a->address2);
+    if (!a->city.isEmpty())
+        txtCity->setText(a->city);
+    if (!a->state.isEmpty())
+        chooseQuietly(cmbState, a->state);
+    if (!a->zip.isEmpty())
+        txtZip->setText(a->zip);
+}
+
+void frmPurchaseOrderEntry::cmbLocation_Click()
+{
+    const QString chosen = cmbLocation->currentText();
+    if (isStored() && !m_lines.isEmpty() && chosen != m_originalLocation) {
+        if (!Msg::askYesNo(QStringLiteral("Changing the location will effect all items on order and received for the previous "
+                                          "location.  Are you sure you want to change the location?"),
+                           QStringLiteral("Confirm Location Change"), Msg::Icon::None)) {
+            // Nothing moves at the save: the location stays what it was.
+            chooseQuietly(cmbLocation, m_currentLocation);
+            return;
+        }
+    }
+    m_currentLocation = chosen;
+    ClearShipAddress();
+    FillShipAddress();
+}
+
+void frmPurchaseOrderEntry::chooseLocation(const QString &name)
+{
+    chooseQuietly(cmbLocation, name);
+    cmbLocation_Click();
+}
+
+// ---------------------------------------------------------------- line entry
+
+void frmPurchaseOrderEntry::cmbItem_Click()
+{
+    if (cmbItem->currentIndex() < 0)
+        return;
+    txtQty->setText(QStringLiteral("0"));
+    txtPriceEach->clear();
+    lblPriceExt->clear();
+    lblCubesExt->clear();
+    lblWeightExt->clear();
+    m_entry.cubesEach = 0;
+    m_entry.weightEach = 0;
+    m_entry.vendorPartNumber.clear();
+    m_entry.received = 0;
+    if (cmbItem->currentText() == kAddNewItem)
+        openItemEntry();
+}
+
+void frmPurchaseOrderEntry::cmbItem_LostFocus()
+{
+    if (cmbItem->currentText() == kAddNewItem || m_loadedLine != 0)
+        return;
+    const QString item = chosenItem();
+    if (item.isEmpty())
+        return;
+    HourglassGuard hourglass;
+    const std::optional<PurchaseOrderItemValues> v = PurchaseOrders::lookupItem(item);
+    if (!v)
+        return;
+    txtPriceEach->setText(v->factoryCost.toPlainText());
+    txtQty->setText(QStringLiteral("0"));
+    lblPriceExt->setText(QStringLiteral("0"));
+    lblCubesExt->setText(QStringLiteral("0"));
+    lblWeightExt->setText(QStringLiteral("0"));
+    m_entry.itemId = v->id;
+    m_entry.itemName = v->name;
+    m_entry.cubesEach = v->cubes;
+    m_entry.weightEach = v->weight;
+    m_entry.vendorPartNumber = v->vendorPartNumber;
+}
+
+void frmPurchaseOrderEntry::setItemText(const QString &name)
+{
+    chooseQuietly(cmbItem, name);
+    guarded([this] {
+        cmbItem_Click();
+        cmbItem_LostFocus();
+    });
+}
+
+void frmPurchaseOrderEntry::txtQty_Change()
+{
+    if (txtQty->text().isEmpty())
+        txtQty->setText(QStringLiteral("0"));
+    const double qty = leadingNumber(txtQty->text());
+    lblPriceExt->setText(Money::fromText(txtPriceEach->valueText()).times(qty).toPlainText());
+    lblCubesExt->setText(plainNumber(qty * m_entry.cubesEach));
+    lblWeightExt->setText(plainNumber(qty * m_entry.weightEach));
+}
+
+void frmPurchaseOrderEntry::txtPriceEach_LostFocus()
+{
+    lblPriceExt->setText(Money::fromText(txtPriceEach->valueText()).times(leadingNumber(txtQty->text())).toPlainText());
+}
+
+void frmPurchaseOrderEntry::ClearLineItem()
+{
+    m_loadedLine = 0;
+    lblItem->clear();
+    chooseQuietly(cmbItem, {});
+    txtQty->setText(QStringLiteral("0"));
+    txtPriceEach->clear();
+    lblPriceExt->clear();
+    lblCubesExt->clear();
+    lblWeightExt->clear();
+    // The item number stays, as the entry's hidden box keeps it.
+    const qint32 itemId = m_entry.itemId;
+    m_entry = {};
+    m_entry.itemId = itemId;
+}
+
+void frmPurchaseOrderEntry::btnClear_Click()
+{
+    ClearLineItem();
+}
+
+void frmPurchaseOrderEntry::focusItemList()
+{
+    if (cmbItem->isEnabled())
+        cmbItem->setFocus();
+}
+
+void frmPurchaseOrderEntry::btnInsert_Click()
+{
+    guarded([this] {
+        const QString status = lblStatus->text();
+        if (status == kClosed)
+            ReopenOrder();
+        if (!lblStatus->text().isEmpty() && lblStatus->text() != kOpen) {
+            focusItemList();
+            return;
+        }
+        const QString item = chosenItem();
+        const std::optional<qint32> qty = PurchaseOrderRules::lineQuantity(txtQty->text());
+        const std::optional<Money> price =
+            txtPriceEach->valueText().trimmed().isEmpty() ? std::nullopt : NumberText::readAmount(txtPriceEach->valueText());
+        if (!item.isEmpty() && qty && price) {
+            PurchaseOrderLine edited = m_entry;
+            edited.itemName = item;
+            edited.quantity = *qty;
+            edited.priceEach = *price;
+            if (m_loadedLine != 0) {
+                using R = PurchaseOrderLines::ChangeResult;
+                const R r = m_lines.change(m_loadedLine, edited);
+                const QString title = QStringLiteral("Cannot Change Item");
+                if (r == R::NotChanged)
+                    Msg::show(QStringLiteral("Line Item data has not changed."), title);
+                else if (r == R::ItemChanged)
+                    Msg::show(QStringLiteral("You cannot change the item."), title);
+                else if (r == R::BelowReceived)
+                    Msg::show(QStringLiteral("Quantity ordered can't be less than quantity received."), title);
+                if (r != R::Changed) {
+                    focusItemList();
+                    return;
+                }
+                lblStatus->setText(kOpen);
+            } else {
+                // The item's own values, also when the list's lookup has not run for it yet.
+                if (edited.itemName != m_entry.itemName || edited.itemId == 0) {
+                    const std::optional<PurchaseOrderItemValues> v = PurchaseOrders::lookupItem(item);
+                    if (v) {
+                        edited.itemId = v->id;
+                        edited.vendorPartNumber = v->vendorPartNumber;
+                        edited.cubesEach = v->cubes;
+                        edited.weightEach = v->weight;
+                    }
+                }
+                if (m_lines.add(edited) == PurchaseOrderLines::AddResult::AlreadyExists) {
+                    Msg::show(QStringLiteral("This item already exists.  Please select the item to update its quantities."),
+                              QStringLiteral("Item Already Exists"));
+                    focusItemList();
+                    return;
+                }
+            }
+            RefreshGrid();
+            ClearLineItem();
+            focusItemList();
+            CalcTotals();
+            return;
+        }
+        const std::optional<qint32> k = PurchaseOrderRules::kitQuantity(txtQty->text());
+        if (k && cmbKit->currentIndex() >= 0 && !cmbKit->currentText().isEmpty()) {
+            const QStringList refused = m_lines.addKit(PurchaseOrders::kitMembers(cmbKit->currentText(), chosenVendor()), *k);
+            for (qsizetype i = 0; i < refused.size(); ++i)
+                Msg::show(QStringLiteral("This item already exists.  Please select the item to update its quantities."),
+                          QStringLiteral("Item Already Exists"));
+            chooseQuietly(cmbKit, {});
+            RefreshGrid();
+            ClearLineItem();
+            CalcTotals();
+        } else {
+            Msg::show(QStringLiteral("You must enter Item, Quantity, and Price before saving."),
+                      QStringLiteral("Not Enough Information"));
+        }
+        focusItemList();
+    });
+}
+
+void frmPurchaseOrderEntry::btnRemove_Click()
+{
+    guarded([this] {
+        const int r = vsfgItems->row();
+        if (m_loadedLine == 0 || r < 1 || !m_lines.line(r))
+            return;
+        if (m_lines.hasStoredReceipts(r)) {
+            Msg::show(QStringLiteral("One or more Receipts exists for this Order. The line item cannot be deleted."),
+                      QStringLiteral("Cannot Delete Line Item"));
+            return;
+        }
+        if (!Msg::askYesNo(QStringLiteral("Are you sure you want to delete line item ") + lblItem->text() + QStringLiteral("?"),
+                           QStringLiteral("Delete Confirmation"), Msg::Icon::None))
+            return;
+        m_lines.remove(r);
+        RefreshGrid();
+        ClearLineItem();
+        focusItemList();
+        CalcTotals();
+    });
+}
+
+void frmPurchaseOrderEntry::btnAddItem_Click()
+{
+    guarded([this] { openItemEntry(); });
+}
+
+void frmPurchaseOrderEntry::openItemEntry()
+{
+    MainMod::ItemEntryFromPurchaseOrder = true;
+    if (IItemEntry *itemEntry = Neighbours::itemEntry()) {
+        itemEntry->handBackTo(static_cast<IPurchaseOrderEntry *>(this));
+        itemEntry->lockVendor(chosenVendor());
+    }
+}
+
+// ---------------------------------------------------------------- the grid
+
+void frmPurchaseOrderEntry::RefreshGrid()
+{
+    const QSignalBlocker block(vsfgItems);
+    vsfgItems->setRows(0);
+    vsfgItems->setCols(ColCount);
+    vsfgItems->addItem(kGridHeader);
+    QList<QStringList> rows;
+    rows.reserve(m_lines.count());
+    for (const PurchaseOrderLine &l : m_lines.lines())
+        rows.append(cells(l));
+    vsfgItems->addRows(rows);
+    vsfgItems->setColHidden(ColID, true);
+    vsfgItems->setColFormat(ColPriceEach, QStringLiteral("$#,###.##"));
+    vsfgItems->setColFormat(ColPriceExt, QStringLiteral("$#,###.##"));
+    vsfgItems->setColEditable(ColReceived, true);
+    vsfgItems->setFixedRows(1);
+    vsfgItems->autoSize();
+}
+
+void frmPurchaseOrderEntry::writeRow(int r)
+{
+    const PurchaseOrderLine *l = m_lines.line(r);
+    if (!l)
+        return;
+    const QStringList c = cells(*l);
+    for (int col = 0; col < ColCount; ++col)
+        vsfgItems->setTextMatrix(r, col, c.at(col));
+}
+
+void frmPurchaseOrderEntry::vsfgItems_BeforeEdit(int, int col, bool &cancel)
+{
+    const QString status = lblStatus->text();
+    if (col != ColReceived || (!status.isEmpty() && status != kOpen))
+        cancel = true;
+}
+
+void frmPurchaseOrderEntry::vsfgItems_AfterEdit(int row, int)
+{
+    const PurchaseOrderLine *l = m_lines.line(row);
+    if (!l)
+        return;
+    const qint32 received = PurchaseOrderRules::receivedFromText(vsfgItems->textMatrix(row, ColReceived));
+    bool raise = false;
+    if (received > l->quantity)
+        raise = Msg::askYesNo(QStringLiteral("Qty received is greater than qty ordered.  Would you like to adjust the qty ordered "
+                                             "to match the qty received?"),
+                              QStringLiteral("Excess Quantity Received"), Msg::Icon::None);
+    m_lines.setReceived(row, received, raise);
+    writeRow(row);
+    CalcTotals();
+}
+
+void frmPurchaseOrderEntry::vsfgItems_AfterRowColChange(int newRow)
+{
+    const PurchaseOrderLine *l = m_lines.line(newRow);
+    if (newRow < 1 || !l)
+        return;
+    const PurchaseOrderLine line = *l;
+    m_loadedLine = newRow;
+    lblItem->setText(QString::number(line.number));
+    {
+        const QSignalBlocker block(cmbItem);
+        if (cmbItem->findText(line.itemName, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+            cmbItem->addItem(line.itemName);
+        cmbItem->setCurrentIndex(cmbItem->findText(line.itemName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    }
+    cmbItem_Click();
+    m_entry = line;
+    txtQty->setText(QString::number(line.quantity));
+    txtPriceEach->setText(line.priceEach.toPlainText());
+    lblPriceExt->setText(line.priceExt().toPlainText());
+    lblCubesExt->setText(plainNumber(line.cubesExt()));
+    lblWeightExt->setText(plainNumber(line.weightExt()));
+}
+
+void frmPurchaseOrderEntry::CalcTotals()
+{
+    const PurchaseOrderTotals t =
+        m_lines.totals(Money::fromText(txtFreight->valueText()), Money::fromText(txtMisc->valueText()));
+    txtTotalCubes->setText(plainNumber(t.totalCubes));
+    txtTotalWeight->setText(plainNumber(t.totalWeight));
+    lblSubTotal->setText(t.subTotal.toPlainText());
+    lblTotal->setText(t.total.toPlainText());
+}
+
+void frmPurchaseOrderEntry::setNewLines(std::vector<PurchaseOrderLine> lines)
+{
+    m_lines.load(std::move(lines), false);
+    RefreshGrid();
+    CalcTotals();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool frmPurchaseOrderEntry::ReopenOrder()
+{
+    if (!Msg::askYesNo(QStringLiteral("Are you sure you want to open this purchase order?"),
+                       QStringLiteral("Open Purchase Order Confirmations"), Msg::Icon::None))
+        return false;
+    lblStatus->setText(kOpen);
+    return true;
+}
+
+void frmPurchaseOrderEntry::btnOpenOrder_Click()
+{
+    ReopenOrder();
+}
+
+void frmPurchaseOrderEntry::btnClose_Click()
+{
+    if (!Msg::askYesNo(QStringLiteral("There are items that have been ordered but not received.  Do you want to set the "
+                                      "quantity ordered to the quantity received and close the order?"),
+                       QStringLiteral("Close Purchase Order Confirmation"), Msg::Icon::None))
+        return;
+    lblStatus->setText(kClosed);
+    m_lines.closeAll();
+    RefreshGrid();
+    CalcTotals();
+    guarded([this] { SavePurchaseOrder(); });
+}
+
+void frmPurchaseOrderEntry::btnReceive_Click()
+{
+    m_lines.receiveAll();
+    RefreshGrid();
+}
+
+void frmPurchaseOrderEntry::btnVoidOrder_Click()
+{
+    if (!isStored()) {
+        closeForm();
+        return;
+    }
+    if (!Msg::askYesNo(QStringLiteral("Are you sure you want to void this purchase order?"),
+                       QStringLiteral("Void Purchase Order Confirmations"), Msg::Icon::None)) {
+        Msg::show(QStringLiteral("Purchase order was not voided. No changes have been made."), QStringLiteral("No Changes Made"));
+        return;
+    }
+    lblStatus->setText(kVoid);
+    m_lines.restoreStored();
+    RefreshGrid();
+    CalcTotals();
+    guarded([this] { SavePurchaseOrder(); });
+}
+
+void frmPurchaseOrderEntry::btnLoadBC_Click()
+{
+    if (!isStored()) {
+        Msg::show(QStringLiteral("You must load an existing Purchase Order before retrieving Barcode Scans."),
+                  QStringLiteral("Invalid Selection"));
+        return;
+    }
+    if (guarded([this] { LoadBCReceipts(); })) {
+        m_BCReceiptsLoaded = true;
+        // The scans stay stored until the save: a second load would count them twice.
+        btnLoadBC->setEnabled(false);
+    }
+}
+
+void frmPurchaseOrderEntry::LoadBCReceipts()
+{
+    HourglassGuard hourglass;
+    for (const PurchaseOrders::Scan &s : PurchaseOrders::scans(m_po)) {
+        m_lines.applyScan(s.lineNumber, s.itemId, s.received, [&s] {
+            return Msg::askYesNo(QStringLiteral("The qty received for Line %1 will be greater than qty ordered. Would you like to "
+                                                "increase the qty ordered to match?")
+                                     .arg(s.lineNumber),
+                                 QStringLiteral("Quantity Mismatch"), Msg::Icon::None);
+        });
+    }
+    RefreshGrid();
+    CalcTotals();
+}
+
+// ---------------------------------------------------------------- opening
+
+void frmPurchaseOrderEntry::setLocked(bool locked)
+{
+    m_locked = locked;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             cmbVendor, dtPODate, dtShipDate, txtETA, cmbLocation, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtQty,
+             txtPriceEach, btnInsert, btnRemove, btnClear, txtFreight, txtMisc, btnClose, btnOpenOrder, btnVoidOrder, btnSave,
+             vsfgItems, btnReceive, cmbItem})
+        w->setEnabled(!locked);
+    btnLoadBC->setEnabled(!locked);
+}
+
+void frmPurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
+{
+    guarded([this, po] {
+        const std::optional<PurchaseOrders::Stored> stored = PurchaseOrders::load(po);
+        if (!stored)
+            return;
+        const PurchaseOrders::Header &h = stored->header;
+        const bool copying = MainMod::CopyingPurchaseOrder;
+        setLocked(h.status == kVoid);
+        chooseQuietly(cmbVendor, h.vendor);
+        vendorChosen();
+        m_po = h.po;
+        txtPONumber->setText(QString::number(h.po));
+        txtOrgPO->setText(QString::number(h.po));
+        dtPODate->setDate(h.poDate.isValid() ? h.poDate : Clock::today());
+        dtShipDate->setDate(h.shipDate.isValid() ? h.shipDate : Clock::today());
+        txtETA->setText(h.eta);
+        lblStatus->setText(h.status);
+        m_originalLocation = h.location;
+        m_currentLocation = h.location;
+        chooseLocation(h.location);
+        if (!h.shipTo.address1.isEmpty())
+            txtAddress1->setText(h.shipTo.address1);
+        if (!h.shipTo.address2.isEmpty())
+            txtAddress2->setText(h.shipTo.address2);
+        if (!h.shipTo.city.isEmpty())
+            txtCity->setText(h.shipTo.city);
+        if (!h.shipTo.state.isEmpty())
+            chooseQuietly(cmbState, h.shipTo.state);
+        if (!h.shipTo.zip.isEmpty())
+            txtZip->setText(h.shipTo.zip);
+        if (!h.memo.isEmpty())
+            txtMemo->setText(h.memo);
+        if (!h.trackNumber.isEmpty())
+            txtTrackNumber->setText(h.trackNumber);
+        txtFreight->setText(h.freight.toPlainText());
+        txtMisc->setText(h.misc.toPlainText());
+        cmbVendor->setEnabled(false);
+        m_BCReceiptsLoaded = false;
+        std::vector<PurchaseOrderLine> lines = stored->lines;
+        if (copying) {
+            m_po = 0;
+            txtPONumber->clear();
+            txtOrgPO->clear();
+            m_originalLocation.clear();
+            dtPODate->setDate(Clock::today());
+            dtShipDate->setDate(Clock::today());
+            dtPODate->setEnabled(!m_locked);
+            dtShipDate->setEnabled(!m_locked);
+            txtETA->clear();
+            txtTrackNumber->clear();
+            lblStatus->setText(kOpen);
+            for (PurchaseOrderLine &l : lines)
+                l.received = 0;
+            MainMod::CopyingPurchaseOrder = false;
+            m_lines.load(std::move(lines), false);
+        } else {
+            dtPODate->setEnabled(false);
+            dtShipDate->setEnabled(false);
+            m_lines.load(std::move(lines), true);
+        }
+        RefreshGrid();
+        CalcTotals();
+    });
+}
+
+// ---------------------------------------------------------------- the save
+
+void frmPurchaseOrderEntry::btnSave_Click()
+{
+    guarded([this] { SavePurchaseOrder(); });
+}
+
+bool frmPurchaseOrderEntry::isStoredBefore() const
+{
+    return isStored() && txtOrgPO->text() == txtPONumber->text();
+}
+
+bool frmPurchaseOrderEntry::SavePurchaseOrder()
+{
+    if (!MainMod::HasPermission(QStringLiteral("Purchase Order Entry"))) {
+        Msg::refuse(MainMod::kRefuseSave);
+        return false;
+    }
+    const QString vendor = chosenVendor();
+    if (vendor.isEmpty() || cmbLocation->currentText().isEmpty() || m_lines.isEmpty()) {
+        Msg::show(QStringLiteral("Vendor Name, Location, and Line Items are required."), QStringLiteral("Required Fields"));
+        return false;
+    }
+    const std::optional<Money> freight = amountOf(txtFreight);
+    if (!freight) {
+        Msg::show(QStringLiteral("Freight must be a number."), QStringLiteral("Invalid Input"));
+        return false;
+    }
+    const std::optional<Money> misc = amountOf(txtMisc);
+    if (!misc) {
+        Msg::show(QStringLiteral("Miscellaneous must be a number."), QStringLiteral("Invalid Input"));
+        return false;
+    }
+
+    PurchaseOrders::SaveRequest request;
+    PurchaseOrders::Header &h = request.header;
+    h.po = m_po;
+    h.vendor = vendor;
+    h.status = lblStatus->text();
+    h.poDate = dtPODate->date();
+    h.shipDate = dtShipDate->date();
+    h.eta = txtETA->text();
+    h.trackNumber = txtTrackNumber->text();
+    h.location = cmbLocation->currentText();
+    h.shipTo = {txtAddress1->text(), txtAddress2->text(), txtCity->text(), cmbState->currentText(), txtZip->text()};
+    h.freight = *freight;
+    h.misc = *misc;
+    h.memo = txtMemo->text();
+    request.lines = &m_lines;
+    request.originalLocation = isStoredBefore() ? m_originalLocation : QString();
+    request.deleteScans = m_BCReceiptsLoaded;
+
+    const double c = PurchaseOrders::costPerCube(h.freight, h.misc, m_lines.totals(h.freight, h.misc).totalCubes);
+    if (Msg::askYesNo(PurchaseOrders::landedCostQuestion(c), QStringLiteral("Update Landed Cost Confirmation"), Msg::Icon::None))
+        request.landedCostPerCube = c;
+
+    PurchaseOrders::SaveResult result;
+    {
+        HourglassGuard hourglass;
+        result = PurchaseOrders::save(request);
+    }
+    m_po = result.po;
+    txtPONumber->setText(QString::number(result.po));
+    m_BCReceiptsLoaded = false;
+
+    if (IReports *reports = Neighbours::reports()) {
+        if (result.receipt)
+            guarded([&] { reports->PrintPOReceipt(result.po, result.receiptDate, result.receiptNumber, ReportMode::PrintNow); });
+        guarded([&] { reports->PrintPurchaseOrder(result.po, 1, ReportMode::PrintNow, false); });
+    }
+    if (chkSalesOrder->isChecked())
+        guarded([this] { CreateSalesOrder(); });
+    closeForm();
+    return true;
+}
