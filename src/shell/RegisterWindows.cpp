@@ -67,8 +67,12 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmSalesByItemMonthReport"), [] { return new frmSalesByItemMonthReport; });
     registerReportLayouts();
     Reports::registerProvider();
+    registerNeighbours();
+}
 
-    // The operations windows of other subsystems call, reached through the windows above.
+// The operations windows of other subsystems call, reached through the windows above.
+void registerNeighbours()
+{
     Neighbours::setItemEntry(MDI::neighbourProvider<IItemEntry>(QStringLiteral("frmItemEntry")));
     Neighbours::setPurchaseOrderEntry(MDI::neighbourProvider<IPurchaseOrderEntry>(QStringLiteral("frmPurchaseOrderEntry")));
 }

@@ -13,6 +13,8 @@ public:
 
 // Registers every window and report procedure with the main window's command table.
 void registerAllWindows();
+// The built windows as the providers of shell/Neighbours.h (part of registerAllWindows).
+void registerNeighbours();
 
 namespace MainMod {
 // Runs the start-up sequence; returns the exit status when the program must end at once,
