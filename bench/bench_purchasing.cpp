@@ -1,0 +1,161 @@
+// Purchase orders over 20,000 items at 5 locations: saving a new 1,000-line purchase order with
+// something received on every line, re-saving it after one more unit received on every line,
+// opening it in the entry window, and choosing a vendor of 2,000 items.
+#include "BenchSupport.h"
+#include "db/Database.h"
+#include "platform/Grid.h"
+#include "platform/core/Clock.h"
+#include "purchasing/core/PurchaseOrders.h"
+#include "purchasing/frmPurchaseOrderEntry.h"
+#include "shell/core/MainMod.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kItems = 20000;
+constexpr int kLocations = 5;
+constexpr int kVendors = 10;   // 2,000 items each
+constexpr int kLines = 1000;
+
+void fillDatabase()
+{
+    db::Transaction tx;
+    for (int l = 0; l < kLocations; ++l)
+        db::execCached(QStringLiteral("INSERT INTO Location (Name, Address1, City) VALUES (?, '1 Dock Rd', 'Port')"),
+                       {QStringLiteral("Location %1").arg(l + 1)});
+    for (int v = 0; v < kVendors; ++v)
+        db::execCached(QStringLiteral("INSERT INTO Vendor (Name) VALUES (?)"), {QStringLiteral("Vendor %1").arg(v)});
+    for (int i = 0; i < kItems; ++i) {
+        db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, Vendor, FactoryCost, LandedCost, Cubes, Weight, VendorPartNumber, "
+                                      "Inactive) VALUES (?, ?, ?, ?, ?, 2.5, 14, ?, 0)"),
+                       {i + 1, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % kVendors),
+                        10.5 + i % 100, 12.25 + i % 100, QStringLiteral("P-%1").arg(i)});
+        for (int l = 0; l < kLocations; ++l)
+            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
+                           {i + 1, QStringLiteral("Location %1").arg(l + 1), 1 + (i + l) % 40, (i * 7 + l) % 9, (i + l) % 3});
+    }
+    tx.commit();
+}
+
+struct Database {
+    BenchDatabase file;
+    Database()
+    {
+        fillDatabase();
+        MainMod::CurrentUser.ID = 1;
+        MainMod::CurrentUser.Username = QStringLiteral("bench");
+        MainMod::CurrentUser.Type = QStringLiteral("Admin");
+    }
+};
+
+Database &database()
+{
+    static Database d;
+    return d;
+}
+
+// Vendor 0's first 1,000 items, 10 ordered and 3 received each.
+std::vector<PurchaseOrderLine> newLines()
+{
+    std::vector<PurchaseOrderLine> lines;
+    for (int n = 0; n < kLines; ++n) {
+        PurchaseOrderLine l;
+        l.number = n + 1;
+        l.itemId = n * kVendors + 1;
+        l.itemName = QStringLiteral("Item %1").arg(n * kVendors, 5, 10, QLatin1Char('0'));
+        l.vendorPartNumber = QStringLiteral("P-%1").arg(n * kVendors);
+        l.quantity = 10;
+        l.received = 3;
+        l.priceEach = Money::fromText(QStringLiteral("12.75"));
+        l.cubesEach = 2.5;
+        l.weightEach = 14;
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+PurchaseOrders::SaveRequest request(const PurchaseOrderLines &lines, qint32 po)
+{
+    PurchaseOrders::SaveRequest r;
+    r.header.po = po;
+    r.header.vendor = QStringLiteral("Vendor 0");
+    r.header.status = po ? QStringLiteral("Open") : QString();
+    r.header.poDate = r.header.shipDate = Clock::today();
+    r.header.location = QStringLiteral("Location 1");
+    r.originalLocation = QStringLiteral("Location 1");
+    r.lines = &lines;
+    return r;
+}
+
+qint32 storedPurchaseOrder()
+{
+    static qint32 po = 0;
+    if (!po) {
+        PurchaseOrderLines lines;
+        lines.load(newLines(), false);
+        po = PurchaseOrders::save(request(lines, 0)).po;
+    }
+    return po;
+}
+
+void BM_SaveNewPurchaseOrder(benchmark::State &state)
+{
+    database();
+    PurchaseOrderLines lines;
+    lines.load(newLines(), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PurchaseOrders::save(request(lines, 0)));
+}
+BENCHMARK(BM_SaveNewPurchaseOrder)->Unit(benchmark::kMillisecond);
+
+void BM_ResaveOneMoreReceived(benchmark::State &state)
+{
+    database();
+    const qint32 po = storedPurchaseOrder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<PurchaseOrderLine> stored = PurchaseOrders::load(po)->lines;
+        PurchaseOrderLines lines;
+        lines.load(stored, true);
+        for (int r = 1; r <= lines.count(); ++r)
+            lines.setReceived(r, lines.line(r)->received + 1, true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(PurchaseOrders::save(request(lines, po)));
+    }
+}
+BENCHMARK(BM_ResaveOneMoreReceived)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPurchaseOrder(benchmark::State &state)
+{
+    database();
+    const qint32 po = storedPurchaseOrder();
+    frmPurchaseOrderEntry w;
+    w.loadActions();
+    w.show();
+    for (auto _ : state) {
+        w.OpenPurchaseOrder(po);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(w.vsfgItems->rows() - 1);
+}
+BENCHMARK(BM_OpenPurchaseOrder)->Unit(benchmark::kMillisecond);
+
+void BM_ChooseVendor(benchmark::State &state)
+{
+    database();
+    frmPurchaseOrderEntry w;
+    w.loadActions();
+    w.show();
+    int i = 0;
+    for (auto _ : state) {
+        w.chooseVendor(QStringLiteral("Vendor %1").arg(i++ % 2));
+        QCoreApplication::processEvents();
+    }
+    state.counters["items"] = double(w.cmbItem->count());
+}
+BENCHMARK(BM_ChooseVendor)->Unit(benchmark::kMillisecond);
+
+} // namespace
