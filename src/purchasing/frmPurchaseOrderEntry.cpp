@@ -76,6 +76,16 @@ void setWhite(QWidget *w)
     w->setPalette(p);
 }
 
+constexpr int kMemoMax = 200;
+
+// A stored text longer than the box takes (written by another program) is shown whole, so an
+// unchanged save does not cut it; the box takes no more than that.
+void showStored(QLineEdit *box, const QString &text, int limit)
+{
+    box->setMaxLength(std::max(limit, int(text.size())));
+    box->setText(text);
+}
+
 // Chooses the entry of that text without raising change events; a text the list lacks is added.
 void chooseQuietly(QComboBox *box, const QString &text)
 {
@@ -197,7 +207,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent
     lblTotal = placeControl<MoneyEdit>(this, "lblTotal", 120 + 5 * step, boxTop, 1500, 285);
     lblTotal->setReadOnly(true);
     caption(this, "Label26", QStringLiteral("Memo"), 120, 7350, 700);
-    txtMemo = box(this, "txtMemo", 840, 7320, 10440, 200);
+    txtMemo = box(this, "txtMemo", 840, 7320, 10440, kMemoMax);
 
     const int bottom = 7800;
     btnAddItem = button(this, "btnAddItem", QStringLiteral("Add New Item"), 120, bottom);
@@ -359,7 +369,7 @@ void frmPurchaseOrderEntry::ClearForm()
     dtShipDate->setDate(Clock::today());
     txtETA->clear();
     lblStatus->clear();
-    txtMemo->clear();
+    showStored(txtMemo, {}, kMemoMax);
     txtTrackNumber->clear();
     m_originalLocation.clear();
     ClearLineItem();
@@ -840,7 +850,7 @@ void frmPurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
         if (!h.shipTo.zip.isEmpty())
             txtZip->setText(h.shipTo.zip);
         if (!h.memo.isEmpty())
-            txtMemo->setText(h.memo);
+            showStored(txtMemo, h.memo, kMemoMax);
         if (!h.trackNumber.isEmpty())
             txtTrackNumber->setText(h.trackNumber);
         txtFreight->setText(h.freight.toPlainText());

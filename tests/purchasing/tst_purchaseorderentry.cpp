@@ -642,6 +642,23 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT PriceEach FROM PurchaseOrderItems WHERE PO = ?"), {po}).toDouble(), 1.005);
     }
 
+    void longStoredMemoKept()
+    {
+        const QString memo(230, QLatin1Char('m'));
+        const qint32 po = store({{QStringLiteral("Chair"), 1, 0}});
+        db::exec(QStringLiteral("UPDATE PurchaseOrder SET Memo = ? WHERE PO = ?"), {memo, po});
+        fx::ScriptedMessages msgs;
+        const qint32 other = store({{QStringLiteral("Desk"), 1, 0}});
+        W *w = openStored(po);
+        QCOMPARE(w->txtMemo->text(), memo);
+        // Another purchase order's memo takes 200 characters again.
+        w->OpenPurchaseOrder(other);
+        QCOMPARE(w->txtMemo->maxLength(), 200);
+        w->OpenPurchaseOrder(po);
+        save(w, msgs);
+        QCOMPARE(value(QStringLiteral("SELECT Memo FROM PurchaseOrder WHERE PO = ?"), {po}).toString(), memo);
+    }
+
     void failedSaveKeepsEverything()
     {
         const qint32 po = store({{QStringLiteral("Chair"), 10, 2}});
