@@ -877,6 +877,12 @@ private slots:
         w->btnRemove->click();
         w->vsfgItems->setRow(3);
         QCOMPARE(w->cmbItem->currentText(), QStringLiteral("Stool"));
+        // Its quantity changed before the removal: what was stored (11) is what comes off.
+        w->txtQty->setText(QStringLiteral("20"));
+        w->btnInsert->click();
+        QCOMPARE(cell(w, 3, W::ColQty), QStringLiteral("20"));
+        w->vsfgItems->setRow(1);
+        w->vsfgItems->setRow(3);
         msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete line item 3?"));
         w->btnRemove->click();
         QCOMPARE(column(w, W::ColItem), (QStringList{"Desk", "Lamp"}));
