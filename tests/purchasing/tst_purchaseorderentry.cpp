@@ -44,6 +44,14 @@ struct Line {
 };
 } // namespace
 
+// The purchase order navigator as purchase order entry's closing reaches it.
+class NavigatorStandIn : public ChildForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void UpdateGrids() { ++updates; }
+    int updates = 0;
+};
+
 class tst_purchaseorderentry : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
@@ -1159,13 +1167,38 @@ private slots:
         QVERIFY(!w->dtPODate->isEnabled());
     }
 
-    void closingClearsCopyFlag()
+    void closingRefreshesNavigatorAndClearsCopyFlag()
     {
+        MDI::registerWindow(QStringLiteral("frmPurchaseOrderNavigator"), [] { return new NavigatorStandIn; });
+        auto *navigator = qobject_cast<NavigatorStandIn *>(m_db->mdi()->openWindow(QStringLiteral("frmPurchaseOrderNavigator")));
+        MDI::unregister(QStringLiteral("frmPurchaseOrderNavigator"));
+        QVERIFY(navigator);
+        MainMod::PurchaseOrderNavigatorOpen = true;
         MainMod::CopyingPurchaseOrder = true;
         W *w = open();
         w->btnExit->click();
         QVERIFY(!isOpen());
         QVERIFY(!MainMod::CopyingPurchaseOrder);
+        QCOMPARE(navigator->updates, 1);
+    }
+
+    void failedPrintUndoesNothing()
+    {
+        m_fakes->reports.failWith = QStringLiteral("The printer is out of paper.");
+        fx::ScriptedMessages msgs;
+        W *w = newOrder();
+        insertLine(w, QStringLiteral("Chair"), QStringLiteral("10"));
+        QVERIFY(typeReceived(w, 1, QStringLiteral("10")));
+        msgs.expect(Answer::No, {}, kLandedTitle);
+        msgs.expect(Answer::OK);
+        msgs.expect(Answer::OK);
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY(msgs.texts().last().contains(QStringLiteral("out of paper")));
+        QCOMPARE(m_fakes->reports.calls.size(), 2);
+        QVERIFY(!isOpen());
+        QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder")).toString(), QStringLiteral("Closed"));
+        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), 10);
     }
 
     // ---------------------------------------------------------------- neighbours

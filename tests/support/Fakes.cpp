@@ -1,5 +1,7 @@
 #include "Fakes.h"
 
+#include <stdexcept>
+
 namespace fx {
 
 void FakeWindow::open()
@@ -75,13 +77,22 @@ void FakeReports::PrintPackingSlip(qint32 shipment, ReportMode mode, int copies)
 void FakeReports::PrintPurchaseOrder(qint32 po, int copies, ReportMode mode, bool hidePrices)
 {
     calls << QStringLiteral("PrintPurchaseOrder(%1, %2, %3, %4)")
-                 .arg(po).arg(copies).arg(modeText(mode), hidePrices ? QStringLiteral("true") : QStringLiteral("false"));
+                 .arg(po)
+                 .arg(copies)
+                 .arg(modeText(mode), hidePrices ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!failWith.isEmpty())
+        throw std::runtime_error(failWith.toStdString());
 }
 
 void FakeReports::PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMode mode)
 {
     calls << QStringLiteral("PrintPOReceipt(%1, %2, %3, %4)")
-                 .arg(po).arg(receiptDate.toString(Qt::ISODate)).arg(receiptNo).arg(modeText(mode));
+                 .arg(po)
+                 .arg(receiptDate.toString(Qt::ISODate))
+                 .arg(receiptNo)
+                 .arg(modeText(mode));
+    if (!failWith.isEmpty())
+        throw std::runtime_error(failWith.toStdString());
 }
 
 FakeNeighbours::FakeNeighbours() : m_previousReports(Neighbours::reportsProvider())

@@ -63,6 +63,8 @@ public:
     void PrintPurchaseOrder(qint32 po, int copies, ReportMode mode, bool hidePrices) override;
     void PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMode mode) override;
 
+    // When set, the purchase order and receipt procedures log their call and then fail with this text.
+    QString failWith;
     QStringList calls;
     QList<QPair<qint32, QString>> itemSalesOrders;
 };
