@@ -39,6 +39,12 @@ const Width kWidths[] = {
     {"Item", "Name", 50}, {"Item", "Category", 50}, {"Item", "Description", 255}, {"Item", "Image", 50},
     {"Item", "Vendor", 50}, {"Item", "VendorPartNumber", 50}, {"Item", "Height", 50}, {"Item", "Width", 50},
     {"Item", "Depth", 50}, {"Item", "EnteredBy", 50}, {"Item", "BinLocation", 100},
+    {"PurchaseOrder", "Vendor", 50}, {"PurchaseOrder", "Status", 50}, {"PurchaseOrder", "ETA", 50},
+    {"PurchaseOrder", "EnteredBy", 50}, {"PurchaseOrder", "ShipToLocation", 50}, {"PurchaseOrder", "ShipToAddress1", 50},
+    {"PurchaseOrder", "ShipToAddress2", 50}, {"PurchaseOrder", "ShipToCity", 50}, {"PurchaseOrder", "ShipToState", 50},
+    {"PurchaseOrder", "ShipToZip", 50}, {"PurchaseOrder", "TrackNumber", 250}, {"PurchaseOrder", "Memo", 250},
+    {"PurchaseOrderItems", "ItemName", 50}, {"PurchaseOrderItems", "VendorPartNumber", 50},
+    {"PurchaseOrderReceiptHistory", "ItemName", 50}, {"PurchaseOrderReceiptHistory", "VendorPartNumber", 50},
 };
 
 QString widthKey(const QString &table, const QString &column)

@@ -31,18 +31,11 @@ const QString kVoid = QString::fromLatin1(PurchaseOrders::kVoid);
 const QString kGridHeader = QStringLiteral("#\tItem\tPart No.\tQty\tReceived\tPrice Each\tPrice Ext.\tCubes Each\tCubes Ext.\t"
                                            "Weight Each\tWeight Ext.\tID");
 
-QLabel *caption(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
-{
-    auto *l = placeControl<QLabel>(parent, name, left, top, width, 255);
-    l->setText(text);
-    return l;
-}
-
-QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width, int maxLength = 0)
+QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width, const char *column = nullptr)
 {
     auto *e = placeControl<QLineEdit>(parent, name, left, top, width, 285);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    if (column)
+        limitToColumn(e, "PurchaseOrder", column);
     return e;
 }
 
@@ -90,16 +83,10 @@ void showStored(QLineEdit *box, const QString &text, int limit)
 void chooseQuietly(QComboBox *box, const QString &text)
 {
     const QSignalBlocker block(box);
-    if (text.isEmpty()) {
+    if (text.isEmpty())
         box->setCurrentIndex(-1);
-        return;
-    }
-    int i = box->findText(text, Qt::MatchFixedString);
-    if (i < 0) {
-        box->addItem(text);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
+    else
+        chooseStoredEntry(box, text);
 }
 
 QStringList cells(const PurchaseOrderLine &l)
@@ -127,20 +114,20 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent
 
     fraPODetails = placeControl<QGroupBox>(this, "fraPODetails", 120, 60, 5520, 2400);
     fraPODetails->setTitle(QStringLiteral("PO Details"));
-    caption(fraPODetails, "Label1", QStringLiteral("Vendor"), 120, 330, 900);
+    label(fraPODetails, "Label1", QStringLiteral("Vendor"), 120, 330, 900);
     cmbVendor = list(fraPODetails, "cmbVendor", 1080, 300, 4320);
-    caption(fraPODetails, "Label2", QStringLiteral("PO Date"), 120, 720, 900);
+    label(fraPODetails, "Label2", QStringLiteral("PO Date"), 120, 720, 900);
     dtPODate = datePicker(fraPODetails, "dtPODate", 1080, 690, 1560);
-    caption(fraPODetails, "Label3", QStringLiteral("Ship Date"), 2760, 720, 900);
+    label(fraPODetails, "Label3", QStringLiteral("Ship Date"), 2760, 720, 900);
     dtShipDate = datePicker(fraPODetails, "dtShipDate", 3720, 690, 1680);
-    caption(fraPODetails, "Label4", QStringLiteral("ETA"), 120, 1110, 900);
-    txtETA = box(fraPODetails, "txtETA", 1080, 1080, 1560, 50);
-    caption(fraPODetails, "Label5", QStringLiteral("Track #"), 2760, 1110, 900);
-    txtTrackNumber = box(fraPODetails, "txtTrackNumber", 3720, 1080, 1680, 250);
-    caption(fraPODetails, "Label6", QStringLiteral("PO #"), 120, 1500, 900);
+    label(fraPODetails, "Label4", QStringLiteral("ETA"), 120, 1110, 900);
+    txtETA = box(fraPODetails, "txtETA", 1080, 1080, 1560, "ETA");
+    label(fraPODetails, "Label5", QStringLiteral("Track #"), 2760, 1110, 900);
+    txtTrackNumber = box(fraPODetails, "txtTrackNumber", 3720, 1080, 1680, "TrackNumber");
+    label(fraPODetails, "Label6", QStringLiteral("PO #"), 120, 1500, 900);
     txtPONumber = box(fraPODetails, "txtPONumber", 1080, 1470, 1560);
     txtPONumber->setEnabled(false);
-    caption(fraPODetails, "Label7", QStringLiteral("Status"), 2760, 1500, 900);
+    label(fraPODetails, "Label7", QStringLiteral("Status"), 2760, 1500, 900);
     lblStatus = placeControl<QLabel>(fraPODetails, "lblStatus", 3720, 1470, 1680, 285);
     lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     btnLoadBC = button(fraPODetails, "btnLoadBC", QStringLiteral("Load BC"), 1080, 1890, 1215);
@@ -152,37 +139,37 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent
 
     fraShipAddress = placeControl<QGroupBox>(this, "fraShipAddress", 5760, 60, 5520, 2400);
     fraShipAddress->setTitle(QStringLiteral("Ship Address"));
-    caption(fraShipAddress, "Label8", QStringLiteral("Ship To"), 120, 330, 960);
+    label(fraShipAddress, "Label8", QStringLiteral("Ship To"), 120, 330, 960);
     cmbLocation = list(fraShipAddress, "cmbLocation", 1200, 300, 4200);
-    caption(fraShipAddress, "Label9", QStringLiteral("Address 1"), 120, 720, 960);
-    txtAddress1 = box(fraShipAddress, "txtAddress1", 1200, 690, 4200, 50);
-    caption(fraShipAddress, "Label10", QStringLiteral("Address 2"), 120, 1110, 960);
-    txtAddress2 = box(fraShipAddress, "txtAddress2", 1200, 1080, 4200, 50);
-    caption(fraShipAddress, "Label11", QStringLiteral("City"), 120, 1500, 960);
-    txtCity = box(fraShipAddress, "txtCity", 1200, 1470, 4200, 50);
-    caption(fraShipAddress, "Label12", QStringLiteral("State/Zip"), 120, 1890, 960);
+    label(fraShipAddress, "Label9", QStringLiteral("Address 1"), 120, 720, 960);
+    txtAddress1 = box(fraShipAddress, "txtAddress1", 1200, 690, 4200, "ShipToAddress1");
+    label(fraShipAddress, "Label10", QStringLiteral("Address 2"), 120, 1110, 960);
+    txtAddress2 = box(fraShipAddress, "txtAddress2", 1200, 1080, 4200, "ShipToAddress2");
+    label(fraShipAddress, "Label11", QStringLiteral("City"), 120, 1500, 960);
+    txtCity = box(fraShipAddress, "txtCity", 1200, 1470, 4200, "ShipToCity");
+    label(fraShipAddress, "Label12", QStringLiteral("State/Zip"), 120, 1890, 960);
     cmbState = list(fraShipAddress, "cmbState", 1200, 1860, 1200);
-    txtZip = box(fraShipAddress, "txtZip", 2520, 1860, 1560, 50);
+    txtZip = box(fraShipAddress, "txtZip", 2520, 1860, 1560, "ShipToZip");
 
     fraLine = placeControl<QGroupBox>(this, "fraLine", 120, 2520, 11160, 4080);
-    caption(fraLine, "Label13", QStringLiteral("Item"), 120, 180, 600);
+    label(fraLine, "Label13", QStringLiteral("Item"), 120, 180, 600);
     lblItem = placeControl<QLabel>(fraLine, "lblItem", 120, 450, 600, 285);
     lblItem->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblItem->setAlignment(Qt::AlignCenter);
-    caption(fraLine, "Label14", QStringLiteral("Item Name / Kit Name"), 840, 180, 3000);
+    label(fraLine, "Label14", QStringLiteral("Item Name / Kit Name"), 840, 180, 3000);
     cmbItem = list(fraLine, "cmbItem", 840, 450, 3000);
     cmbKit = list(fraLine, "cmbKit", 840, 810, 3000);
-    caption(fraLine, "Label15", QStringLiteral("Qty Ord."), 3960, 180, 900);
+    label(fraLine, "Label15", QStringLiteral("Qty Ord."), 3960, 180, 900);
     txtQty = box(fraLine, "txtQty", 3960, 450, 900);
-    caption(fraLine, "Label16", QStringLiteral("Price Each"), 4980, 180, 1200);
+    label(fraLine, "Label16", QStringLiteral("Price Each"), 4980, 180, 1200);
     txtPriceEach = placeControl<MoneyEdit>(fraLine, "txtPriceEach", 4980, 450, 1200, 285);
-    caption(fraLine, "Label17", QStringLiteral("Price Ext"), 6300, 180, 1200);
+    label(fraLine, "Label17", QStringLiteral("Price Ext"), 6300, 180, 1200);
     lblPriceExt = placeControl<MoneyEdit>(fraLine, "lblPriceExt", 6300, 450, 1200, 285);
     lblPriceExt->setReadOnly(true);
-    caption(fraLine, "Label18", QStringLiteral("Cubes Ext"), 7620, 180, 1000);
+    label(fraLine, "Label18", QStringLiteral("Cubes Ext"), 7620, 180, 1000);
     lblCubesExt = box(fraLine, "lblCubesExt", 7620, 450, 1000);
     lblCubesExt->setReadOnly(true);
-    caption(fraLine, "Label19", QStringLiteral("Wgt. Ext"), 8740, 180, 1000);
+    label(fraLine, "Label19", QStringLiteral("Wgt. Ext"), 8740, 180, 1000);
     lblWeightExt = box(fraLine, "lblWeightExt", 8740, 450, 1000);
     lblWeightExt->setReadOnly(true);
     btnInsert = button(fraLine, "btnInsert", QStringLiteral("Insert"), 9900, 180, 1140);
@@ -195,7 +182,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent
     const QString totalCaptions[] = {QStringLiteral("Total Cubes"), QStringLiteral("Total Weight"), QStringLiteral("Subtotal"),
                                      QStringLiteral("Freight"), QStringLiteral("Miscellaneous"), QStringLiteral("Total")};
     for (int i = 0; i < 6; ++i)
-        caption(this, totalNames[i], totalCaptions[i], 120 + i * step, totalsTop, 1500);
+        label(this, totalNames[i], totalCaptions[i], 120 + i * step, totalsTop, 1500);
     txtTotalCubes = box(this, "txtTotalCubes", 120, boxTop, 1500);
     txtTotalCubes->setReadOnly(true);
     txtTotalWeight = box(this, "txtTotalWeight", 120 + step, boxTop, 1500);
@@ -206,8 +193,9 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent
     txtMisc = placeControl<MoneyEdit>(this, "txtMisc", 120 + 4 * step, boxTop, 1500, 285);
     lblTotal = placeControl<MoneyEdit>(this, "lblTotal", 120 + 5 * step, boxTop, 1500, 285);
     lblTotal->setReadOnly(true);
-    caption(this, "Label26", QStringLiteral("Memo"), 120, 7350, 700);
-    txtMemo = box(this, "txtMemo", 840, 7320, 10440, kMemoMax);
+    label(this, "Label26", QStringLiteral("Memo"), 120, 7350, 700);
+    txtMemo = box(this, "txtMemo", 840, 7320, 10440);
+    txtMemo->setMaxLength(kMemoMax);
 
     const int bottom = 7800;
     btnAddItem = button(this, "btnAddItem", QStringLiteral("Add New Item"), 120, bottom);
@@ -386,7 +374,7 @@ void frmPurchaseOrderEntry::ClearShipAddress()
 
 void frmPurchaseOrderEntry::FillShipAddress()
 {
-    const std::optional<PurchaseOrders::ShipTo> a = PurchaseOrders::locationAddress(cmbLocation->currentText());
+    const std::optional<db::Address> a = PurchaseOrders::locationAddress(cmbLocation->currentText());
     if (!a)
         return;
     if (!a->address1.isEmpty())
@@ -928,7 +916,11 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
     h.eta = txtETA->text();
     h.trackNumber = txtTrackNumber->text();
     h.location = cmbLocation->currentText();
-    h.shipTo = {txtAddress1->text(), txtAddress2->text(), txtCity->text(), cmbState->currentText(), txtZip->text()};
+    h.shipTo.address1 = txtAddress1->text();
+    h.shipTo.address2 = txtAddress2->text();
+    h.shipTo.city = txtCity->text();
+    h.shipTo.state = cmbState->currentText();
+    h.shipTo.zip = txtZip->text();
     h.freight = *freight;
     h.misc = *misc;
     h.memo = txtMemo->text();

@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "inventory/core/Items.h"
+#include "purchasing/core/PurchaseOrders.h"
 #include "shell/MDI.h"
 #include "shell/core/Company.h"
 
@@ -59,6 +60,7 @@ private slots:
         QTest::newRow("category") << "category" << "Category" << 50;
         QTest::newRow("term description") << "term description" << "Term" << 255;
         QTest::newRow("item bin location") << "item bin location" << "Item" << 100;
+        QTest::newRow("purchase order track number") << "purchase order track number" << "PurchaseOrder" << 250;
     }
     void savesRefuseLongerText()
     {
@@ -102,6 +104,20 @@ private slots:
                 f.vendor = QStringLiteral("Acme");
                 f.binLocation = text;
                 Items::save(f);
+            } else if (save == QLatin1String("purchase order track number")) {
+                PurchaseOrderLine line;
+                line.number = 1;
+                line.itemName = QStringLiteral("Chair");
+                line.quantity = 1;
+                PurchaseOrderLines lines;
+                lines.load({line}, false);
+                PurchaseOrders::SaveRequest r;
+                r.header.vendor = QStringLiteral("Acme");
+                r.header.location = QStringLiteral("Main");
+                r.header.poDate = r.header.shipDate = QDate(2026, 12, 13);
+                r.header.trackNumber = text;
+                r.lines = &lines;
+                PurchaseOrders::save(r);
             }
         };
         run(QString(width, QLatin1Char('a')));
@@ -157,6 +173,11 @@ private slots:
         row("ItemEntry", "frmItemEntry", "txtDescription", 255);
         row("ItemEntry", "frmItemEntry", "txtBinLocation", 100);
         row("AdjustInventory", "frmInventoryAdjustment", "txtAdjDesc", 255);
+        row("PurchaseOrderEntry", "frmPurchaseOrderEntry", "txtETA", 50);
+        row("PurchaseOrderEntry", "frmPurchaseOrderEntry", "txtTrackNumber", 250);
+        row("PurchaseOrderEntry", "frmPurchaseOrderEntry", "txtAddress2", 50);
+        row("PurchaseOrderEntry", "frmPurchaseOrderEntry", "txtZip", 50);
+        row("PurchaseOrderEntry", "frmPurchaseOrderEntry", "txtMemo", 200);
     }
     void boxesStopAtTheColumnWidth()
     {

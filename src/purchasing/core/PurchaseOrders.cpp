@@ -1,8 +1,10 @@
 #include "purchasing/core/PurchaseOrders.h"
 #include "admin/core/Locations.h"
 #include "admin/core/Users.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
-#include "inventory/core/Items.h"
+#include "db/Schema.h"
+#include "purchasing/core/Vendors.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -17,6 +19,7 @@ namespace PurchaseOrders {
 namespace {
 
 QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
+
 
 // A stored count that must be whole and fit 32 bits (scanner rows may hold anything).
 std::optional<qint32> wholeValue(const QVariant &v)
@@ -61,30 +64,38 @@ PurchaseOrderItemValues itemFrom(const QSqlQuery &q)
     return v;
 }
 
+// Where the purchase order keeps its ship-to block: the location is its name.
+db::AddressColumns shipToColumns()
+{
+    return db::AddressColumns::prefixed(QStringLiteral("ShipToLocation"), QStringLiteral("ShipTo")).withoutPhoneAndFax();
+}
+
 } // namespace
 
 std::optional<Stored> load(qint32 po)
 {
-    QSqlQuery h = db::exec(QStringLiteral("SELECT PO, Vendor, Status, PODate, ShipDate, ETA, ShipToLocation, ShipToAddress1, "
-                                          "ShipToAddress2, ShipToCity, ShipToState, ShipToZip, TrackNumber, Freight, Misc, Memo "
-                                          "FROM PurchaseOrder WHERE PO = ?"),
-                           {po});
-    if (!h.next())
+    const QSqlRecord h = db::firstRow(QStringLiteral("SELECT PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, Freight, Misc, "
+                                                     "Memo, %1 FROM PurchaseOrder WHERE PO = ?")
+                                          .arg(shipToColumns().list().join(QStringLiteral(", "))),
+                                      {po});
+    if (h.isEmpty())
         return std::nullopt;
     Stored s;
     Header &x = s.header;
-    x.po = h.value(0).toInt();
-    x.vendor = text(h, 1);
-    x.status = text(h, 2).isEmpty() ? QString::fromLatin1(kOpen) : text(h, 2);
-    x.poDate = fromIsoDate(h.value(3));
-    x.shipDate = fromIsoDate(h.value(4));
-    x.eta = text(h, 5);
-    x.location = text(h, 6);
-    x.shipTo = {text(h, 7), text(h, 8), text(h, 9), text(h, 10), text(h, 11)};
-    x.trackNumber = text(h, 12);
-    x.freight = Money::fromVariant(h.value(13));
-    x.misc = Money::fromVariant(h.value(14));
-    x.memo = text(h, 15);
+    x.po = h.value(QStringLiteral("PO")).toInt();
+    x.vendor = h.value(QStringLiteral("Vendor")).toString();
+    x.status = h.value(QStringLiteral("Status")).toString();
+    if (x.status.isEmpty())
+        x.status = QString::fromLatin1(kOpen);
+    x.poDate = fromIsoDate(h.value(QStringLiteral("PODate")));
+    x.shipDate = fromIsoDate(h.value(QStringLiteral("ShipDate")));
+    x.eta = h.value(QStringLiteral("ETA")).toString();
+    x.trackNumber = h.value(QStringLiteral("TrackNumber")).toString();
+    x.freight = Money::fromVariant(h.value(QStringLiteral("Freight")));
+    x.misc = Money::fromVariant(h.value(QStringLiteral("Misc")));
+    x.memo = h.value(QStringLiteral("Memo")).toString();
+    x.shipTo = db::readAddress(h, shipToColumns());
+    x.location = x.shipTo.name;
 
     QSqlQuery q = db::exec(QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, "
                                           "CubesEach, WeightEach FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
@@ -94,7 +105,7 @@ std::optional<Stored> load(qint32 po)
     return s;
 }
 
-QStringList vendorNames() { return Items::vendorNames(); }
+QStringList vendorNames() { return Vendors::names(); }
 QStringList locationNames() { return Locations::names(); }
 QStringList stateNames() { return Users::states(); }
 
@@ -131,12 +142,12 @@ std::vector<PurchaseOrderItemValues> kitMembers(const QString &kit, const QStrin
     return out;
 }
 
-std::optional<ShipTo> locationAddress(const QString &location)
+std::optional<db::Address> locationAddress(const QString &location)
 {
     const std::optional<Locations::LocationRecord> l = Locations::find(location);
     if (!l)
         return std::nullopt;
-    return ShipTo{l->Address1, l->Address2, l->City, l->State, l->Zip};
+    return l->address;
 }
 
 std::vector<Scan> scans(qint32 po)
@@ -168,46 +179,40 @@ namespace {
 
 qint32 saveHeader(const Header &h, const QString &status, const PurchaseOrderTotals &t)
 {
-    // Always written; the ship-to values and the memo only when given, so an emptied box keeps
-    // what is stored.
-    QStringList cols{QStringLiteral("TrackNumber"), QStringLiteral("Vendor"), QStringLiteral("PODate"), QStringLiteral("ShipDate"),
-                     QStringLiteral("EntryDate"), QStringLiteral("EnteredBy"), QStringLiteral("Freight"), QStringLiteral("Misc"),
-                     QStringLiteral("SubTotal"), QStringLiteral("Total"), QStringLiteral("ETA"), QStringLiteral("TotalCubes"),
-                     QStringLiteral("TotalWeight"), QStringLiteral("Status")};
-    QVariantList values{h.trackNumber, h.vendor, isoDate(h.poDate), isoDate(h.shipDate), isoDate(Clock::today()),
-                        MainMod::CurrentUser.Username, h.freight.toVariant(), h.misc.toVariant(),
-                        t.subTotal.roundedToCents().toVariant(), t.total.roundedToCents().toVariant(),
-                        h.eta.isEmpty() ? QStringLiteral("0") : h.eta, t.totalCubes, t.totalWeight, status};
-    const std::pair<const char *, QString> optional[] = {
-        {"ShipToLocation", h.location},       {"ShipToAddress1", h.shipTo.address1}, {"ShipToAddress2", h.shipTo.address2},
-        {"ShipToCity", h.shipTo.city},        {"ShipToState", h.shipTo.state},       {"ShipToZip", h.shipTo.zip},
-        {"Memo", h.memo}};
-    for (const auto &[col, value] : optional) {
-        if (!value.isEmpty()) {
-            cols << QLatin1String(col);
-            values << value;
-        }
-    }
-    if (h.po == 0) {
-        QStringList marks;
-        for (int i = 0; i < cols.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery q = db::exec(QStringLiteral("INSERT INTO PurchaseOrder (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                               values);
-        return qint32(db::lastInsertId(q));
-    }
-    QStringList sets;
-    for (const QString &c : std::as_const(cols))
-        sets << c + QStringLiteral(" = ?");
-    values << h.po;
-    QSqlQuery q = db::exec(QStringLiteral("UPDATE PurchaseOrder SET %1 WHERE PO = ?").arg(sets.join(QStringLiteral(", "))), values);
-    if (q.numRowsAffected() < 1)
+    db::ColumnValues v;
+    v.set(QStringLiteral("TrackNumber"), h.trackNumber);
+    v.set(QStringLiteral("Vendor"), h.vendor);
+    v.set(QStringLiteral("PODate"), isoDate(h.poDate));
+    v.set(QStringLiteral("ShipDate"), isoDate(h.shipDate));
+    v.set(QStringLiteral("EntryDate"), isoDate(Clock::today()));
+    v.set(QStringLiteral("EnteredBy"), MainMod::CurrentUser.Username);
+    v.set(QStringLiteral("Freight"), h.freight.toVariant());
+    v.set(QStringLiteral("Misc"), h.misc.toVariant());
+    v.set(QStringLiteral("SubTotal"), t.subTotal.roundedToCents().toVariant());
+    v.set(QStringLiteral("Total"), t.total.roundedToCents().toVariant());
+    v.set(QStringLiteral("ETA"), h.eta.isEmpty() ? QStringLiteral("0") : h.eta);
+    v.set(QStringLiteral("TotalCubes"), t.totalCubes);
+    v.set(QStringLiteral("TotalWeight"), t.totalWeight);
+    v.set(QStringLiteral("Status"), status);
+    // The ship-to block and the memo only when given: an emptied box keeps what is stored.
+    db::Address shipTo = h.shipTo;
+    shipTo.name = h.location;
+    db::writeAddress(v, shipTo, shipToColumns(), db::AddressWrite::NonEmpty);
+    v.setIfNotEmpty(QStringLiteral("Memo"), h.memo);
+    if (h.po == 0)
+        return qint32(v.insert(QStringLiteral("PurchaseOrder")));
+    if (!db::scalar(QStringLiteral("SELECT 1 FROM PurchaseOrder WHERE PO = ?"), {h.po}).isValid())
         throw db::Error(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po));
+    v.update(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), h.po);
     return h.po;
 }
 
 void writeLines(qint32 po, const std::vector<PurchaseOrderLine> &lines)
 {
+    for (const PurchaseOrderLine &l : lines) {
+        db::checkWidth(QStringLiteral("PurchaseOrderItems"), QStringLiteral("ItemName"), l.itemName);
+        db::checkWidth(QStringLiteral("PurchaseOrderItems"), QStringLiteral("VendorPartNumber"), l.vendorPartNumber);
+    }
     db::exec(QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = ?"), {po});
     for (const PurchaseOrderLine &l : lines)
         db::execCached(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, ItemName, VendorPartNumber, Quantity, "

@@ -3,6 +3,7 @@
 // scanned receipts, and the save (header, lines, receipt, close rule, landed cost, stock and
 // on-order posting, scan deletion) in one transaction.
 
+#include "db/Address.h"
 #include "purchasing/core/PurchaseOrderLines.h"
 
 #include <QDate>
@@ -17,10 +18,6 @@ inline const char *kOpen = "Open";
 inline const char *kClosed = "Closed";
 inline const char *kVoid = "Void";
 
-struct ShipTo {
-    QString address1, address2, city, state, zip;
-};
-
 struct Header {
     qint32 po = 0;                  // 0: never stored
     QString vendor;
@@ -28,7 +25,7 @@ struct Header {
     QDate poDate, shipDate;
     QString eta, trackNumber;
     QString location;               // ShipToLocation
-    ShipTo shipTo;
+    db::Address shipTo;             // address lines, city, state, zip (its name is not used)
     Money freight, misc;
     QString memo;
 };
@@ -51,7 +48,7 @@ std::optional<PurchaseOrderItemValues> lookupItem(const QString &name);
 // comes twice).
 std::vector<PurchaseOrderItemValues> kitMembers(const QString &kit, const QString &vendor);
 // The location's address (empty values stay empty), or nothing when there is no such location.
-std::optional<ShipTo> locationAddress(const QString &location);
+std::optional<db::Address> locationAddress(const QString &location);
 
 // ---- scanned receipts (PurchaseOrderItemsBC, written by the scanner stations)
 struct Scan {
@@ -82,7 +79,8 @@ struct SaveResult {
     QDate receiptDate;
     qint32 receiptNumber = 0;
 };
-// Throws db::Error (nothing kept), also when a stored purchase order's row is gone.
+// Throws db::Error (nothing kept), also when a stored purchase order's row is gone, or
+// db::TextTooLong before anything is written.
 SaveResult save(const SaveRequest &request);
 
 } // namespace PurchaseOrders
