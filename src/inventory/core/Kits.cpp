@@ -25,6 +25,11 @@ QStringList kitNames()
     return db::column(QStringLiteral("SELECT KitName FROM Kit ORDER BY KitName"));
 }
 
+QStringList activeKitNames()
+{
+    return db::column(QStringLiteral("SELECT KitName FROM Kit WHERE Status = 'Active' ORDER BY KitName"));
+}
+
 std::optional<Kit> load(const QString &name)
 {
     const auto rows = db::rows(

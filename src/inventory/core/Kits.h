@@ -22,6 +22,8 @@ struct Kit {
 QList<ListEntry> activeItems();
 // Every kit name, by name.
 QStringList kitNames();
+// The kits whose status is "Active", by name (the kit lists of the entry windows).
+QStringList activeKitNames();
 // The kit of that name (letter case ignored), or nothing.
 std::optional<Kit> load(const QString &name);
 // Adds or rewrites the kit and all its member rows, in one transaction. A stored kit

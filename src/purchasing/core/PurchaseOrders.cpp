@@ -1,9 +1,10 @@
 #include "purchasing/core/PurchaseOrders.h"
 #include "admin/core/Locations.h"
-#include "admin/core/Users.h"
+#include "admin/core/ReferenceLists.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "inventory/core/Kits.h"
 #include "purchasing/core/Vendors.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/Clock.h"
@@ -107,12 +108,9 @@ std::optional<Stored> load(qint32 po)
 
 QStringList vendorNames() { return Vendors::names(); }
 QStringList locationNames() { return Locations::names(); }
-QStringList stateNames() { return Users::states(); }
+QStringList stateNames() { return ReferenceLists::names(ReferenceLists::List::State); }
 
-QStringList activeKitNames()
-{
-    return db::column(QStringLiteral("SELECT KitName FROM Kit WHERE Status = 'Active' ORDER BY KitName"));
-}
+QStringList activeKitNames() { return Kits::activeKitNames(); }
 
 QStringList vendorItemNames(const QString &vendor)
 {
