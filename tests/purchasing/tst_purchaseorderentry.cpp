@@ -2,12 +2,14 @@
 // opening and copying, and what the save stores, posts and prints.
 #include "Fakes.h"
 #include "Fixture.h"
+#include "ReportRecorder.h"
 
 #include "db/Database.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/report/PageModel.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
 #include "shell/MDI.h"
@@ -586,6 +588,38 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT AdjBy FROM Adjustments")).toString(), QStringLiteral("tester"));
         QCOMPARE(m_fakes->reports.calls, (QStringList{QStringLiteral("PrintPOReceipt(%1, 2026-12-13, 1, PrintNow)").arg(po),
                                                       QStringLiteral("PrintPurchaseOrder(%1, 1, PrintNow, false)").arg(po)}));
+    }
+
+    // The report procedures themselves: the receipt of this save, then the purchase order
+    // with the status the save stored.
+    void savePrintsTheDocuments()
+    {
+        m_fakes.reset();
+        fx::ReportRecorder rec;
+        fx::ScriptedMessages msgs;
+        W *w = newOrder();
+        insertLine(w, QStringLiteral("Chair"), QStringLiteral("10"));
+        insertLine(w, QStringLiteral("Desk"), QStringLiteral("2"));
+        QVERIFY(typeReceived(w, 1, QStringLiteral("10")));
+        QVERIFY(typeReceived(w, 2, QStringLiteral("2")));
+        save(w, msgs);
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(rec.runs.size(), 2);
+        auto texts = [&](int run, const char *element) {
+            QStringList out;
+            for (const report::Item *it : rec.runs.at(run).doc->pages().itemsNamed(QLatin1String(element)))
+                out << it->text;
+            return out;
+        };
+        for (const auto &run : rec.runs) {
+            QCOMPARE(run.mode, ReportMode::PrintNow);
+            QCOMPARE(run.copies, 1);
+        }
+        QCOMPARE(texts(0, "PODateCount"), QStringList{QStringLiteral("1")});
+        QCOMPARE(texts(0, "ReceiptDate"), QStringList{QStringLiteral("12/13/2026")});
+        QCOMPARE(texts(0, "ItemName"), (QStringList{"Chair", "Desk"}));
+        QCOMPARE(texts(1, "Status"), QStringList{QStringLiteral("Closed")});
+        QCOMPARE(texts(1, "ItemName"), (QStringList{"Chair", "Desk"}));
     }
 
     void saveRefusals_data()
