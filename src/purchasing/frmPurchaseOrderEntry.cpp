@@ -28,8 +28,25 @@ namespace {
 const QString kOpen = QString::fromLatin1(PurchaseOrders::kOpen);
 const QString kClosed = QString::fromLatin1(PurchaseOrders::kClosed);
 const QString kVoid = QString::fromLatin1(PurchaseOrders::kVoid);
-const QString kGridHeader = QStringLiteral("#\tItem\tPart No.\tQty\tReceived\tPrice Each\tPrice Ext.\tCubes Each\tCubes Ext.\t"
-                                           "Weight Each\tWeight Ext.\tID");
+// The line grid: only "Received" takes typing; the item number stays hidden.
+const QList<GridColumn> &lineColumns()
+{
+    static const QList<GridColumn> columns = {
+        {.caption = QStringLiteral("#")},
+        {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Part No.")},
+        {.caption = QStringLiteral("Qty")},
+        {.caption = QStringLiteral("Received"), .editable = true},
+        {.caption = QStringLiteral("Price Each"), .format = QStringLiteral("$#,###.##")},
+        {.caption = QStringLiteral("Price Ext."), .format = QStringLiteral("$#,###.##")},
+        {.caption = QStringLiteral("Cubes Each")},
+        {.caption = QStringLiteral("Cubes Ext.")},
+        {.caption = QStringLiteral("Weight Each")},
+        {.caption = QStringLiteral("Weight Ext.")},
+        {.caption = QStringLiteral("ID"), .hidden = true},
+    };
+    return columns;
+}
 
 QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width, const char *column = nullptr)
 {
@@ -622,20 +639,12 @@ void frmPurchaseOrderEntry::openItemEntry()
 void frmPurchaseOrderEntry::RefreshGrid()
 {
     const QSignalBlocker block(vsfgItems);
-    vsfgItems->setRows(0);
-    vsfgItems->setCols(ColCount);
-    vsfgItems->addItem(kGridHeader);
-    QList<QStringList> rows;
+    QList<GridRow> rows;
     rows.reserve(m_lines.count());
+    // Line r is grid row r: the line number is the row's key.
     for (const PurchaseOrderLine &l : m_lines.lines())
-        rows.append(cells(l));
-    vsfgItems->addRows(rows);
-    vsfgItems->setColHidden(ColID, true);
-    vsfgItems->setColFormat(ColPriceEach, QStringLiteral("$#,###.##"));
-    vsfgItems->setColFormat(ColPriceExt, QStringLiteral("$#,###.##"));
-    vsfgItems->setColEditable(ColReceived, true);
-    vsfgItems->setFixedRows(1);
-    vsfgItems->autoSize();
+        rows.append({.cells = cells(l), .key = l.number});
+    fillGrid(vsfgItems, lineColumns(), std::move(rows));
 }
 
 void frmPurchaseOrderEntry::writeRow(int r)
