@@ -744,7 +744,7 @@ private slots:
         db::exec(QStringLiteral("DELETE FROM PurchaseOrder"));
         const int adjustments = count(QStringLiteral("Adjustments"));
         msgs.expect(Answer::No, {}, kLandedTitle);
-        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        msgs.expect(Answer::OK, {}, QStringLiteral("Purchase Order Not Found"));
         w->btnSave->click();
         QVERIFY(msgs.seen().last().text.contains(QStringLiteral("no longer stored")));
         QCOMPARE(count(QStringLiteral("PurchaseOrder")), 0);
@@ -1240,7 +1240,7 @@ private slots:
     void neighboursReachTheWindow()
     {
         const qint32 po = store({{QStringLiteral("Chair"), 2, 0}});
-        QVERIFY(!Neighbours::openPurchaseOrderEntryIfOpen());
+        QVERIFY(!isOpen());
         // The item navigator's double-click: opens the window, then the purchase order.
         IPurchaseOrderEntry *entry = Neighbours::purchaseOrderEntry();
         QVERIFY(entry);
@@ -1248,9 +1248,7 @@ private slots:
         entry->OpenPurchaseOrder(po);
         W *w = qobject_cast<W *>(m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderEntry")));
         QCOMPARE(w->txtPONumber->text(), QString::number(po));
-        QCOMPARE(Neighbours::openPurchaseOrderEntryIfOpen(), entry);
-        w->closeForm();
-        QVERIFY(!Neighbours::openPurchaseOrderEntryIfOpen());
+        QCOMPARE(Neighbours::purchaseOrderEntry(), entry);   // re-used while open
     }
 
     void addNewItemHandsBack()

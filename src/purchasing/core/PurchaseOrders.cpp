@@ -9,7 +9,8 @@
 #include "inventory/core/StockLedger.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/Refusal.h"
+#include "platform/core/AppState.h"
 
 #include <QSet>
 #include <cmath>
@@ -200,7 +201,8 @@ qint32 saveHeader(const Header &h, const QString &status, const PurchaseOrderTot
     if (h.po == 0)
         return qint32(v.insert(QStringLiteral("PurchaseOrder")));
     if (!db::scalar(QStringLiteral("SELECT 1 FROM PurchaseOrder WHERE PO = ?"), {h.po}).isValid())
-        throw db::Error(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po));
+        throw Refusal(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po),
+                      QStringLiteral("Purchase Order Not Found"));
     v.update(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), h.po);
     return h.po;
 }

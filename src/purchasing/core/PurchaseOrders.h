@@ -79,8 +79,8 @@ struct SaveResult {
     QDate receiptDate;
     qint32 receiptNumber = 0;
 };
-// Throws db::Error (nothing kept), also when a stored purchase order's row is gone, or
-// db::TextTooLong before anything is written.
+// Throws db::Error (nothing kept); a Refusal when a stored purchase order's row is gone or a
+// text is longer than its column takes (nothing written).
 SaveResult save(const SaveRequest &request);
 
 } // namespace PurchaseOrders
