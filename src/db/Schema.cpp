@@ -45,6 +45,14 @@ const Width kWidths[] = {
     {"PurchaseOrder", "ShipToZip", 50}, {"PurchaseOrder", "TrackNumber", 250}, {"PurchaseOrder", "Memo", 250},
     {"PurchaseOrderItems", "ItemName", 50}, {"PurchaseOrderItems", "VendorPartNumber", 50},
     {"PurchaseOrderReceiptHistory", "ItemName", 50}, {"PurchaseOrderReceiptHistory", "VendorPartNumber", 50},
+    {"Shipment", "Location", 50}, {"Shipment", "FOB", 50}, {"Shipment", "ShipMethod", 50},
+    {"Shipment", "TrackNumber", 50}, {"Shipment", "Memo", 255}, {"Shipment", "ShipTo", 50},
+    {"Shipment", "ShipToAddress1", 50}, {"Shipment", "ShipToAddress2", 50}, {"Shipment", "ShipToCity", 50},
+    {"Shipment", "ShipToState", 2}, {"Shipment", "ShipToZip", 50}, {"Shipment", "BillTo", 50},
+    {"Shipment", "BillToAddress1", 50}, {"Shipment", "BillToAddress2", 50}, {"Shipment", "BillToCity", 50},
+    {"Shipment", "BillToState", 50}, {"Shipment", "BillToZip", 50},
+    {"ShipmentItems", "ItemName", 50},
+    {"Invoice", "TermName", 50}, {"Invoice", "MemoField", 255},
 };
 
 QString widthKey(const QString &table, const QString &column)

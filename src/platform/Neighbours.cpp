@@ -7,6 +7,7 @@ OrderEntryProvider g_order;
 PurchaseOrderEntryProvider g_po;
 ItemEntryProvider g_item;
 ReportsProvider g_reports;
+ShipmentEntryProvider g_shipment;
 }
 
 void setOrderEntry(OrderEntryProvider p) { g_order = std::move(p); }
@@ -14,10 +15,13 @@ void setPurchaseOrderEntry(PurchaseOrderEntryProvider p) { g_po = std::move(p); 
 void setItemEntry(ItemEntryProvider p) { g_item = std::move(p); }
 void setReports(ReportsProvider p) { g_reports = std::move(p); }
 ReportsProvider reportsProvider() { return g_reports; }
+void setShipmentEntry(ShipmentEntryProvider p) { g_shipment = std::move(p); }
+ShipmentEntryProvider shipmentEntryProvider() { return g_shipment; }
 
 IOrderEntry *orderEntry() { return g_order ? g_order() : nullptr; }
 IPurchaseOrderEntry *purchaseOrderEntry() { return g_po ? g_po() : nullptr; }
 IItemEntry *itemEntry() { return g_item ? g_item() : nullptr; }
 IReports *reports() { return g_reports ? g_reports() : nullptr; }
+IShipmentEntry *shipmentEntry() { return g_shipment ? g_shipment() : nullptr; }
 
 }

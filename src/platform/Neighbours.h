@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // What every neighbour interface gives: the window that carries the operations, so that a
 // guarded handle can tell whether it is still open.
@@ -50,6 +51,7 @@ public:
     virtual void BindItems() = 0;
     virtual QString salesTypeText() const = 0;       // cmbSalesType's text
     virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
+    virtual void setShipNum(qint32 shipment) = 0;      // the shipment whose order it shows (txtShipNum)
 };
 
 // Purchase order entry, as the item window and the item navigator use it.
@@ -92,12 +94,28 @@ public:
     virtual void PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMode mode) = 0;
 };
 
+// Shipment Entry, as the shipment navigator, the sales order navigator and order entry use it.
+class IShipmentEntry : public Neighbour {
+public:
+    // Shows the stored shipment read-only; none: the opened state with nothing loaded.
+    virtual void OpenShipment(std::optional<qint32> shipment) = 0;
+    // Order entry's "Save and Ship": chooses the customer and the order; false when the
+    // order cannot be chosen (or the window shows a stored shipment).
+    virtual bool SelectOrder(const QString &customer, qint32 order) = 0;
+    // The sales order navigator's "Ship Order".
+    virtual void NewShipment(qint32 order) = 0;
+    // Order entry's closing after "Order": refreshes and saves the shipment when the window
+    // is editing it, then shows it read-only.
+    virtual void RefreshAfterOrderEntry(qint32 shipment) = 0;
+};
+
 namespace Neighbours {
 // Providers: each returns the (opened) window's operations, or nullptr when not available.
 using OrderEntryProvider = std::function<IOrderEntry *()>;
 using PurchaseOrderEntryProvider = std::function<IPurchaseOrderEntry *()>;
 using ItemEntryProvider = std::function<IItemEntry *()>;
 using ReportsProvider = std::function<IReports *()>;
+using ShipmentEntryProvider = std::function<IShipmentEntry *()>;
 
 void setOrderEntry(OrderEntryProvider p);
 void setPurchaseOrderEntry(PurchaseOrderEntryProvider p);
@@ -105,6 +123,8 @@ void setItemEntry(ItemEntryProvider p);
 void setReports(ReportsProvider p);
 // The registered provider, so that a stand-in can put it back.
 ReportsProvider reportsProvider();
+void setShipmentEntry(ShipmentEntryProvider p);
+ShipmentEntryProvider shipmentEntryProvider();
 
 // Opens the window if needed (again, when it was closed) and gives its operations;
 // nullptr when not built yet.
@@ -112,4 +132,5 @@ IOrderEntry *orderEntry();
 IPurchaseOrderEntry *purchaseOrderEntry();
 IItemEntry *itemEntry();
 IReports *reports();
+IShipmentEntry *shipmentEntry();
 }

@@ -66,12 +66,18 @@ void FakeReports::PrintPickTicket(qint32 order, ReportMode mode, int copies)
 
 void FakeReports::PrintInvoice(qint32 invoice, ReportMode mode, int copies)
 {
-    calls << QStringLiteral("PrintInvoice(%1, %2, %3)").arg(invoice).arg(modeText(mode)).arg(copies);
+    const QString call = QStringLiteral("PrintInvoice(%1, %2, %3)").arg(invoice).arg(modeText(mode)).arg(copies);
+    if (onCall)
+        onCall(call);
+    calls << call;
 }
 
 void FakeReports::PrintPackingSlip(qint32 shipment, ReportMode mode, int copies)
 {
-    calls << QStringLiteral("PrintPackingSlip(%1, %2, %3)").arg(shipment).arg(modeText(mode)).arg(copies);
+    const QString call = QStringLiteral("PrintPackingSlip(%1, %2, %3)").arg(shipment).arg(modeText(mode)).arg(copies);
+    if (onCall)
+        onCall(call);
+    calls << call;
 }
 
 void FakeReports::PrintPurchaseOrder(qint32 po, int copies, ReportMode mode, bool hidePrices)
@@ -95,8 +101,40 @@ void FakeReports::PrintPOReceipt(qint32 po, const QDate &receiptDate, int receip
         throw std::runtime_error(failWith.toStdString());
 }
 
-FakeNeighbours::FakeNeighbours() : m_previousReports(Neighbours::reportsProvider())
+void FakeOrderEntry::setShipNum(qint32 shipment)
 {
+    calls << QStringLiteral("setShipNum(%1)").arg(shipment);
+    shipNum = shipment;
+}
+
+void FakeShipmentEntry::OpenShipment(std::optional<qint32> shipment)
+{
+    calls << (shipment ? QStringLiteral("OpenShipment(%1)").arg(*shipment) : QStringLiteral("OpenShipment()"));
+}
+
+bool FakeShipmentEntry::SelectOrder(const QString &customer, qint32 order)
+{
+    calls << QStringLiteral("SelectOrder(%1, %2)").arg(customer).arg(order);
+    return selectOrderResult;
+}
+
+void FakeShipmentEntry::NewShipment(qint32 order)
+{
+    calls << QStringLiteral("NewShipment(%1)").arg(order);
+}
+
+void FakeShipmentEntry::RefreshAfterOrderEntry(qint32 shipment)
+{
+    calls << QStringLiteral("RefreshAfterOrderEntry(%1)").arg(shipment);
+}
+
+FakeNeighbours::FakeNeighbours()
+    : m_previousReports(Neighbours::reportsProvider()), m_previousShipmentEntry(Neighbours::shipmentEntryProvider())
+{
+    Neighbours::setShipmentEntry([this]() -> IShipmentEntry * {
+        shipmentEntry.open();
+        return &shipmentEntry;
+    });
     Neighbours::setOrderEntry([this]() -> IOrderEntry * {
         ++orderEntryOpened;
         orderEntry.open();
@@ -115,6 +153,7 @@ FakeNeighbours::~FakeNeighbours()
     Neighbours::setOrderEntry({});
     Neighbours::setPurchaseOrderEntry({});
     Neighbours::setReports(m_previousReports);
+    Neighbours::setShipmentEntry(m_previousShipmentEntry);
 }
 
 } // namespace fx

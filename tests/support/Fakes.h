@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QPair>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace fx {
 
@@ -33,11 +35,13 @@ public:
     void BindItems() override;
     QString salesTypeText() const override { return salesType; }
     void setItemText(const QString &name) override;
+    void setShipNum(qint32 shipment) override;
 
     QString salesType;          // what cmbSalesType shows
     QStringList calls;
     QList<qint32> openedOrders;
     QString itemText;           // cmbItem's text as last set
+    qint32 shipNum = 0;         // txtShipNum as last set
 };
 
 class FakePurchaseOrderEntry : public IPurchaseOrderEntry, public FakeWindow {
@@ -62,6 +66,9 @@ public:
     void PrintPackingSlip(qint32 shipment, ReportMode mode, int copies) override;
     void PrintPurchaseOrder(qint32 po, int copies, ReportMode mode, bool hidePrices) override;
     void PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMode mode) override;
+    // Runs at every call of PrintInvoice and PrintPackingSlip, before it is logged (a test
+    // looks at the database as it is then).
+    std::function<void(const QString &call)> onCall;
 
     // When set, the purchase order and receipt procedures log their call and then fail with this text.
     QString failWith;
@@ -69,7 +76,21 @@ public:
     QList<QPair<qint32, QString>> itemSalesOrders;
 };
 
-// Installs the three fakes as the providers; when it goes, the entry windows' providers are
+// Logged as "OpenShipment(12)", "OpenShipment()", "SelectOrder(Acme, 7)", "NewShipment(7)",
+// "RefreshAfterOrderEntry(12)".
+class FakeShipmentEntry : public IShipmentEntry, public FakeWindow {
+public:
+    QObject *neighbourWindow() override { return window(); }
+    void OpenShipment(std::optional<qint32> shipment) override;
+    bool SelectOrder(const QString &customer, qint32 order) override;
+    void NewShipment(qint32 order) override;
+    void RefreshAfterOrderEntry(qint32 shipment) override;
+
+    QStringList calls;
+    bool selectOrderResult = true;
+};
+
+// Installs the fakes as the providers; when it goes, the entry windows' providers are
 // taken out and the reports' put back. Asking a provider for its window opens it (again,
 // when it was closed) and counts that.
 class FakeNeighbours {
@@ -82,11 +103,13 @@ public:
     FakeOrderEntry orderEntry;
     FakePurchaseOrderEntry purchaseOrderEntry;
     FakeReports reports;
+    FakeShipmentEntry shipmentEntry;
     int orderEntryOpened = 0;         // times Neighbours::orderEntry() was asked
     int purchaseOrderEntryOpened = 0; // times Neighbours::purchaseOrderEntry() was asked
 
 private:
     Neighbours::ReportsProvider m_previousReports;
+    Neighbours::ShipmentEntryProvider m_previousShipmentEntry;
 };
 
 } // namespace fx

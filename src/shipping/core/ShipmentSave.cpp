@@ -1,0 +1,329 @@
+#include "shipping/core/ShipmentSave.h"
+#include "db/ColumnValues.h"
+#include "db/Schema.h"
+#include "db/Database.h"
+#include "inventory/core/StockLedger.h"
+#include "orders/core/OrderStatus.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/core/MainMod.h"
+
+#include <QSqlRecord>
+
+namespace ShipmentSave {
+
+namespace {
+db::AddressColumns shipToColumns() { return db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")).withoutPhoneAndFax(); }
+db::AddressColumns billToColumns() { return db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")).withoutPhoneAndFax(); }
+
+QVariant nullableDate(const QDate &d)
+{
+    return d.isValid() ? QVariant(isoDate(d)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+struct DownPayment {
+    qint64 id = 0;
+    Money amount;
+    QString method, checkNo;
+};
+
+std::optional<DownPayment> firstOpenDownPayment(qint32 order)
+{
+    // The lowest number first, so that the moves follow the order they were taken in.
+    const QSqlRecord r = db::firstRow(db::limitOne(QStringLiteral(
+                                          "SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
+                                          "WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID")),
+                                      {order});
+    if (r.isEmpty())
+        return std::nullopt;
+    return DownPayment{r.value(0).toLongLong(), Money::fromVariant(r.value(1)), r.value(2).toString(), r.value(3).toString()};
+}
+} // namespace
+
+qint32 writeShipment(const ShipmentRecord &s)
+{
+    db::ColumnValues v;
+    if (!s.id)
+        v.set(QStringLiteral("OrderID"), s.orderId);
+    v.set(QStringLiteral("Customer"), s.customer);
+    v.set(QStringLiteral("ShipDate"), nullableDate(s.shipDate));
+    v.set(QStringLiteral("Location"), s.location);
+    v.set(QStringLiteral("Freight"), s.freight.toVariant());
+    v.set(QStringLiteral("Miscellaneous"), s.misc.toVariant());
+    v.setIfNotEmpty(QStringLiteral("FOB"), s.fob);
+    v.setIfNotEmpty(QStringLiteral("ShipMethod"), s.shipMethod);
+    v.setIfNotEmpty(QStringLiteral("TrackNumber"), s.trackNumber);
+    v.setIfNotEmpty(QStringLiteral("Memo"), s.memo);
+    db::writeAddress(v, s.shipTo, shipToColumns(), db::AddressWrite::NonEmpty);
+    db::writeAddress(v, s.billTo, billToColumns(), db::AddressWrite::NonEmpty);
+    v.set(QStringLiteral("TaxPercent"), s.taxPercent);
+    v.set(QStringLiteral("DiscountPercent"), s.discountPercent);
+    v.set(QStringLiteral("SubTotal"), s.subtotal.roundedToCents().toVariant());
+    v.set(QStringLiteral("Total"), s.total.toVariant());
+    v.set(QStringLiteral("Cubes"), s.cubes);
+    v.set(QStringLiteral("Weight"), s.weight);
+    v.set(QStringLiteral("TotalCost"), s.totalCost.toVariant());
+    if (s.revision)
+        v.set(QStringLiteral("Revision"), *s.revision);
+    v.set(QStringLiteral("EnteredBy"), s.enteredBy);
+    if (s.invoiced) {
+        v.set(QStringLiteral("Invoiced"), 1);
+        v.set(QStringLiteral("InvoiceDate"), nullableDate(s.invoiceDate));
+    }
+    if (s.id) {
+        v.update(QStringLiteral("Shipment"), QStringLiteral("ID"), *s.id);
+        return *s.id;
+    }
+    return qint32(v.insert(QStringLiteral("Shipment")));
+}
+
+void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<ShipmentLineRecord> &lines)
+{
+    db::execCached(QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = ?"), {shipment});
+    for (const ShipmentLineRecord &l : lines) {
+        if (l.qty == 0)
+            continue;
+        db::checkWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName"), l.itemName);
+        db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       {shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
+    }
+}
+
+qint32 writeInvoice(const InvoiceRecord &i)
+{
+    const QVariant existing = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ? ORDER BY ID")),
+                                         {i.shipment});
+    db::ColumnValues v;
+    v.set(QStringLiteral("InvoiceDate"), nullableDate(i.invoiceDate));
+    v.set(QStringLiteral("DueDate"), nullableDate(i.dueDate));
+    v.set(QStringLiteral("Freight"), i.freight.toVariant());
+    v.set(QStringLiteral("Miscellaneous"), i.misc.toVariant());
+    v.set(QStringLiteral("Tax"), i.taxPercent);
+    v.set(QStringLiteral("Discount"), i.discountPercent);
+    v.set(QStringLiteral("Subtotal"), i.subtotal.roundedToCents().toVariant());
+    v.set(QStringLiteral("Total"), i.total.roundedToCents().toVariant());
+    v.set(QStringLiteral("Shipment"), i.shipment);
+    v.set(QStringLiteral("Customer"), i.customer);
+    v.set(QStringLiteral("TermName"), i.termName);
+    v.set(QStringLiteral("TermDueDays"), i.termDueDays);
+    v.set(QStringLiteral("TermDiscountDays"), i.termDiscountDays);
+    v.set(QStringLiteral("TermDiscount"), i.termDiscount);
+    v.set(QStringLiteral("OrderID"), i.orderId);
+    v.set(QStringLiteral("MemoField"), i.memo);
+    v.set(QStringLiteral("TotalCost"), i.totalCost.toVariant());
+    if (i.revision)
+        v.set(QStringLiteral("Revision"), *i.revision);
+    if (existing.isValid()) {
+        v.update(QStringLiteral("Invoice"), QStringLiteral("ID"), existing);
+        return qint32(existing.toLongLong());
+    }
+    return qint32(v.insert(QStringLiteral("Invoice")));
+}
+
+void addPayment(const PaymentRecord &p)
+{
+    db::ColumnValues v;
+    v.set(QStringLiteral("Invoice"), p.invoice);
+    v.set(QStringLiteral("EntryDate"), nullableDate(p.entryDate));
+    v.set(QStringLiteral("Amount"), p.amount.toVariant());
+    v.set(QStringLiteral("Adjustment"), p.adjustment.toVariant());
+    v.set(QStringLiteral("Method"), p.method);
+    v.set(QStringLiteral("CheckNum"), p.checkNum);
+    v.set(QStringLiteral("Customer"), p.customer);
+    v.set(QStringLiteral("EnteredBy"), p.enteredBy);
+    v.insert(QStringLiteral("Payments"));
+}
+
+InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
+{
+    QSqlRecord r;
+    QString name = termName;
+    if (!termName.isEmpty()) {
+        r = db::firstRow(QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ?"), {termName});
+    } else {
+        name = db::scalar(QStringLiteral("SELECT Terms FROM Orders WHERE ID = ?"), {order}).toString();
+        if (!name.isEmpty())
+            r = db::firstRow(QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ?"), {name});
+    }
+    InvoiceTerms t;
+    t.name = name;
+    if (r.isEmpty() || r.value(1).isNull() || r.value(2).isNull() || r.value(3).isNull())
+        return t;
+    t.name = r.value(0).toString();
+    t.dueDays = r.value(1).toInt();
+    t.discountDays = r.value(2).toInt();
+    t.discount = r.value(3).toDouble();
+    return t;
+}
+
+void relieveStock(const Relief &r)
+{
+    // Committed stock always at the order's location: that is where the order committed it.
+    const QString committedAt = r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
+    if (!r.storedShipFrom) {
+        const QString notes = StockLedger::notesShipmentEntry(r.shipment);
+        for (const ReliefLine &l : r.lines) {
+            if (l.qty == 0)
+                continue;
+            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
+            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
+        }
+        return;
+    }
+    const QString notes = StockLedger::notesShipmentEdit(r.shipment);
+    const bool moved = *r.storedShipFrom != r.shipFrom;
+    for (const ReliefLine &l : r.lines) {
+        if (l.qty == 0 && l.savedQty == 0)
+            continue;
+        if (!moved) {
+            const qint64 d = l.qty - l.savedQty;
+            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -d, notes);
+            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -d, notes);
+        } else {
+            StockLedger::post(l.item, *r.storedShipFrom, StockFigure::Quantity, l.savedQty, notes);
+            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, l.savedQty, notes);
+            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
+            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
+        }
+    }
+}
+
+bool hasOpenCredits(const QString &customer, qint32 shipment)
+{
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Invoice.Total, SUM(COALESCE(Payments.Amount, 0)) + SUM(COALESCE(Payments.Adjustment, 0)) "
+                                          "FROM Invoice JOIN Payments ON Payments.Invoice = Invoice.ID "
+                                          "WHERE Invoice.Customer = ? AND (Invoice.Shipment IS NULL OR Invoice.Shipment <> ?) "
+                                          "GROUP BY Invoice.ID, Invoice.Total"),
+                           {customer, shipment});
+    while (q.next()) {
+        const Money balance = Money::fromVariant(q.value(0)) - Money::fromVariant(q.value(1));
+        if (balance.cents() < 0)
+            return true;
+    }
+    return false;
+}
+
+Outcome save(const Draft &d)
+{
+    const bool editing = d.editing && d.shipmentId.has_value();
+    const QString user = MainMod::CurrentUser.Username;
+    const QDate today = Clock::today();
+    const std::optional<int> revision = d.openedRevision ? std::optional<int>(*d.openedRevision + 1) : std::optional<int>(0);
+
+    db::Transaction tx;
+    Outcome out;
+
+    // Read before anything is written: a second save from the same window must find the
+    // ship-from the first one stored, not the one the window was filled with.
+    const QString orderLocation =
+        db::scalar(QStringLiteral("SELECT Location FROM Orders WHERE ID = ?"), {d.orderId}).toString();
+    std::optional<QString> storedShipFrom;
+    if (editing)
+        storedShipFrom = db::scalar(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
+
+    ShipmentRecord s;
+    s.id = editing || d.shipmentId ? d.shipmentId : std::nullopt;
+    s.orderId = d.orderId;
+    s.customer = d.customer;
+    s.shipDate = d.shipDate;
+    s.location = d.location;
+    s.fob = d.fob;
+    s.shipMethod = d.shipMethod;
+    s.trackNumber = d.trackNumber;
+    s.memo = d.memo;
+    s.shipTo = d.shipTo;
+    s.billTo = d.billTo;
+    s.freight = d.freight;
+    s.misc = d.misc;
+    s.taxPercent = d.taxPercent;
+    s.discountPercent = d.discountPercent;
+    s.subtotal = d.totals.subtotal;
+    s.total = d.totals.total;
+    s.cubes = d.totals.cubes;
+    s.weight = d.totals.weight;
+    s.totalCost = d.totals.totalCost;
+    s.revision = revision;
+    s.enteredBy = user;
+    out.shipmentId = writeShipment(s);
+
+    std::vector<ShipmentLineRecord> lines;
+    std::vector<ReliefLine> relief;
+    lines.reserve(d.lines.size());
+    relief.reserve(d.lines.size());
+    for (const DraftLine &l : d.lines) {
+        lines.push_back({l.lineNumber, l.item, l.itemName, l.qty, l.costEach * l.qty});
+        relief.push_back({l.item, l.qty, editing ? l.savedQty : 0});
+    }
+    writeShipmentLines(out.shipmentId, d.orderId, lines);
+
+    // Shipped by line number: an order may hold one item on several lines.
+    for (const DraftLine &l : d.lines) {
+        const qint64 change = editing ? l.qty - l.savedQty : l.qty;
+        if (change == 0)
+            continue;
+        db::execCached(QStringLiteral("UPDATE OrderItems SET Shipped = COALESCE(Shipped, 0) + ? WHERE OrderID = ? AND ItemNumber = ?"),
+                       {change, d.orderId, l.lineNumber});
+    }
+
+    relieveStock({out.shipmentId, d.location, orderLocation, storedShipFrom, relief});
+
+    db::exec(QStringLiteral("UPDATE Orders SET ShipDate = ? WHERE ID = ?"), {shortDate(d.shipDate), d.orderId});
+
+    // Terms: the chosen ones; with none chosen, a stored invoice keeps its own.
+    InvoiceTerms terms;
+    const QSqlRecord storedTerms = d.terms.isEmpty()
+        ? db::firstRow(db::limitOne(QStringLiteral("SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount FROM Invoice "
+                                                   "WHERE Shipment = ? ORDER BY ID")),
+                       {out.shipmentId})
+        : QSqlRecord();
+    if (!storedTerms.isEmpty()) {
+        terms.name = storedTerms.value(0).toString();
+        terms.dueDays = storedTerms.value(1).toInt();
+        terms.discountDays = storedTerms.value(2).toInt();
+        terms.discount = storedTerms.value(3).toDouble();
+    } else {
+        terms = lookUpTerms(d.terms, d.orderId);
+    }
+
+    InvoiceRecord inv;
+    inv.shipment = out.shipmentId;
+    inv.orderId = d.orderId;
+    inv.customer = d.customer;
+    inv.invoiceDate = d.shipDate;
+    inv.dueDate = d.shipDate.addDays(terms.dueDays);
+    inv.subtotal = d.totals.subtotal;
+    inv.freight = d.freight;
+    inv.misc = d.misc;
+    inv.total = d.totals.total;
+    inv.totalCost = d.totals.totalCost;
+    inv.discountPercent = d.discountPercent;
+    inv.taxPercent = d.taxPercent;
+    inv.termName = terms.name;
+    inv.termDueDays = terms.dueDays;
+    inv.termDiscountDays = terms.discountDays;
+    inv.termDiscount = terms.discount;
+    inv.memo = d.memo;
+    inv.revision = revision;
+    out.invoiceId = writeInvoice(inv);
+    db::exec(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"), {isoDate(today), out.shipmentId});
+
+    if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId)) {
+        addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo, user});
+        db::exec(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 1 WHERE ID = ?"), {dp->id});
+        out.downPaymentMoved = true;
+    }
+    out.printDocuments = out.downPaymentMoved || !d.saveBeforeOrder;
+
+    OrderStatus::update(d.orderId);
+
+    if (d.scanBatch)
+        db::exec(QStringLiteral("DELETE FROM ShipmentItemsBC WHERE OrderID = ? AND ShipDate = ?"),
+                 {d.scanBatch->orderId, d.scanBatch->shipDate});
+
+    out.openCredits = hasOpenCredits(d.customer, out.shipmentId);
+    tx.commit();
+    return out;
+}
+
+} // namespace ShipmentSave

@@ -1,0 +1,146 @@
+#pragma once
+// The shipment save: the shipment and its lines, the order lines' shipped quantities, stock
+// relief, the order's ship date, the one invoice of the shipment, an open down payment moved
+// to a payment, the order status and a loaded scanned batch, in one transaction. The row
+// writers are shared with order entry's direct sale.
+
+#include "db/Address.h"
+#include "platform/core/Money.h"
+#include "shipping/core/Shipments.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace ShipmentSave {
+
+// ---- Row writers (each joins the caller's transaction).
+
+struct ShipmentRecord {
+    std::optional<qint32> id;          // update this row; none adds one
+    qint32 orderId = 0;                // written when the row is added only
+    QString customer;
+    QDate shipDate;
+    QString location;                  // ship-from
+    QString fob, shipMethod, trackNumber, memo;   // written only when not empty
+    db::Address shipTo, billTo;                   // each part only when not empty
+    Money freight, misc;
+    double taxPercent = 0, discountPercent = 0;
+    Money subtotal;                    // stored rounded to cents
+    Money total;                       // stored as given (4 decimals)
+    double cubes = 0, weight = 0;
+    Money totalCost;
+    std::optional<int> revision;       // none leaves the column as it is (a direct sale's is empty)
+    QString enteredBy;
+    bool invoiced = false;             // with invoiceDate: written together
+    QDate invoiceDate;
+};
+// Adds or updates the row; returns its number.
+qint32 writeShipment(const ShipmentRecord &s);
+
+struct ShipmentLineRecord {
+    int orderLine = 0;                 // OrderItems.ItemNumber
+    qint32 item = 0;
+    QString itemName;
+    qint64 qty = 0;
+    Money costExt;
+};
+// Deletes the shipment's lines and writes those whose quantity is not 0.
+void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<ShipmentLineRecord> &lines);
+
+struct InvoiceRecord {
+    qint32 shipment = 0;
+    qint32 orderId = 0;
+    QString customer;
+    QDate invoiceDate, dueDate;
+    Money subtotal, freight, misc, total, totalCost;   // subtotal and total stored rounded to cents
+    double discountPercent = 0, taxPercent = 0;
+    QString termName;
+    int termDueDays = 0, termDiscountDays = 0;
+    double termDiscount = 0;
+    QString memo;                      // always written, also empty
+    std::optional<int> revision;
+};
+// The invoice of the shipment (found by Invoice.Shipment) overwritten, or added; its number.
+qint32 writeInvoice(const InvoiceRecord &i);
+
+struct PaymentRecord {
+    qint32 invoice = 0;
+    QString customer;
+    QDate entryDate;
+    Money amount, adjustment;
+    QString method, checkNum, enteredBy;
+};
+void addPayment(const PaymentRecord &p);
+
+// ---- Terms of an invoice.
+struct InvoiceTerms {
+    QString name;
+    int dueDays = 0, discountDays = 0;
+    double discount = 0;
+};
+// The named term, or the order's when the name is empty. A missing term, or one without
+// figures, gives the name looked up with 0, 0 and 0 (due on the invoice date).
+InvoiceTerms lookUpTerms(const QString &termName, qint32 order);
+
+// ---- Stock relief. Quantity moves at the ship-from location, SpokenFor at the order's.
+struct ReliefLine {
+    qint32 item = 0;
+    qint64 qty = 0;                    // now
+    qint64 savedQty = 0;               // when editing began (edits only)
+};
+struct Relief {
+    qint32 shipment = 0;
+    QString shipFrom;
+    QString orderLocation;
+    std::optional<QString> storedShipFrom;   // set for an edit: the ship-from stored before the save
+    std::vector<ReliefLine> lines;
+};
+void relieveStock(const Relief &r);
+
+// ---- The whole save.
+struct ScanBatch {
+    QVariant orderId, shipDate;        // as the batch list read them
+};
+struct DraftLine {
+    int lineNumber = 0;
+    qint32 item = 0;
+    QString itemName;
+    qint64 qty = 0;
+    qint64 savedQty = 0;               // the stored quantity when editing began
+    Money costEach;
+};
+struct Draft {
+    std::optional<qint32> shipmentId;  // the stored shipment being edited; none: a new one
+    bool editing = false;              // post the differences against savedQty
+    qint32 orderId = 0;
+    QString customer;
+    QDate shipDate;
+    QString location;
+    QString fob, shipMethod, trackNumber, memo;
+    db::Address shipTo, billTo;
+    Money freight, misc;
+    double discountPercent = 0, taxPercent = 0;
+    Shipments::Totals totals;
+    QString terms;                     // "Terms" as shown; empty keeps a stored invoice's terms
+    std::optional<int> openedRevision;
+    std::vector<DraftLine> lines;
+    std::optional<ScanBatch> scanBatch;
+    bool saveBeforeOrder = false;
+};
+struct Outcome {
+    qint32 shipmentId = 0;
+    qint32 invoiceId = 0;
+    bool downPaymentMoved = false;
+    bool printDocuments = false;       // the invoice, then the packing slip
+    bool openCredits = false;
+};
+// One transaction; throws db::Error (nothing stored) on failure.
+Outcome save(const Draft &d);
+
+// Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.
+bool hasOpenCredits(const QString &customer, qint32 shipment);
+
+} // namespace ShipmentSave

@@ -1,0 +1,174 @@
+#include "shipping/core/Shipments.h"
+#include "db/Database.h"
+#include "platform/core/Format.h"
+
+#include <QSqlRecord>
+#include <cmath>
+
+namespace Shipments {
+
+namespace {
+db::AddressColumns shipToColumns() { return db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")).withoutPhoneAndFax(); }
+db::AddressColumns billToColumns() { return db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")).withoutPhoneAndFax(); }
+
+qint64 wholeOf(const QVariant &v)
+{
+    return v.isNull() ? 0 : qint64(std::llround(v.toDouble()));
+}
+} // namespace
+
+QStringList activeCustomers()
+{
+    return db::column(QStringLiteral("SELECT Name FROM Customer WHERE COALESCE(Inactive, 0) <> 1 ORDER BY Name"));
+}
+
+QString orderLabel(const QString &orderNumber, const QDate &orderDate)
+{
+    return orderNumber + QStringLiteral(" - ") + shortDate(orderDate);
+}
+
+bool isShippable(const QString &status)
+{
+    return status == QLatin1String("Open") || status == QLatin1String("Partially Shipped");
+}
+
+std::vector<OrderChoice> shippableOrders(const QString &customer)
+{
+    std::vector<OrderChoice> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT ID, OrderNumber, OrderDate FROM Orders WHERE Customer = ? "
+                                          "AND (Status = 'Open' OR Status = 'Partially Shipped') ORDER BY OrderNumber, ID"),
+                           {customer});
+    while (q.next())
+        out.push_back({qint32(q.value(0).toLongLong()), orderLabel(q.value(1).toString(), fromIsoDate(q.value(2)))});
+    return out;
+}
+
+std::optional<OrderHeader> order(qint32 id)
+{
+    const QSqlRecord r = db::firstRow(QStringLiteral("SELECT * FROM Orders WHERE ID = ?"), {id});
+    if (r.isEmpty())
+        return std::nullopt;
+    OrderHeader h;
+    h.id = id;
+    h.customer = r.value(QStringLiteral("Customer")).toString();
+    h.orderNumber = r.value(QStringLiteral("OrderNumber")).toString();
+    h.status = r.value(QStringLiteral("Status")).toString();
+    h.location = r.value(QStringLiteral("Location")).toString();
+    h.fob = r.value(QStringLiteral("FOB")).toString();
+    h.shipMethod = r.value(QStringLiteral("ShipMethod")).toString();
+    h.terms = r.value(QStringLiteral("Terms")).toString();
+    h.memo = r.value(QStringLiteral("Memo")).toString();
+    h.orderDate = fromIsoDate(r.value(QStringLiteral("OrderDate")));
+    h.shipTo = db::readAddress(r, shipToColumns());
+    h.billTo = db::readAddress(r, billToColumns());
+    h.discountPercent = r.value(QStringLiteral("DiscountPercent")).toDouble();
+    h.taxPercent = r.value(QStringLiteral("TaxPercent")).toDouble();
+    h.freight = Money::fromVariant(r.value(QStringLiteral("Freight")));
+    h.misc = Money::fromVariant(r.value(QStringLiteral("Miscellaneous")));
+    return h;
+}
+
+std::vector<Line> orderLines(qint32 order)
+{
+    std::vector<Line> out;
+    QSqlQuery &q = db::execCached(
+        QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Category, ItemDescription, Quantity, Shipped, "
+                       "PriceEach, CostEach, CubesEach, WeightEach FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
+        {order});
+    while (q.next()) {
+        Line l;
+        l.lineNumber = q.value(0).toInt();
+        l.item = qint32(q.value(1).toLongLong());
+        l.itemName = q.value(2).toString();
+        l.partNumber = q.value(3).toString();
+        l.category = q.value(4).toString();
+        l.description = q.value(5).toString();
+        l.ordered = wholeOf(q.value(6));
+        l.shipped = wholeOf(q.value(7));
+        l.priceEach = Money::fromVariant(q.value(8));
+        l.costEach = Money::fromVariant(q.value(9));
+        l.cubesEach = q.value(10).toDouble();
+        l.weightEach = q.value(11).toDouble();
+        out.push_back(std::move(l));
+    }
+    q.finish();
+    return out;
+}
+
+Billed billed(qint32 order, std::optional<qint32> exceptShipment)
+{
+    Billed b;
+    QSqlQuery q = exceptShipment
+        ? db::exec(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ? AND ID <> ?"),
+                   {order, *exceptShipment})
+        : db::exec(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ?"), {order});
+    while (q.next()) {
+        b.freight += Money::fromVariant(q.value(0));
+        b.misc += Money::fromVariant(q.value(1));
+    }
+    return b;
+}
+
+std::optional<StoredShipment> shipment(qint32 id)
+{
+    const QSqlRecord r = db::firstRow(
+        QStringLiteral("SELECT Shipment.*, Orders.OrderDate AS OrderDate, Orders.OrderNumber AS OrderNumber, "
+                       "Orders.Freight AS OrderFreight, Orders.Miscellaneous AS OrderMisc, Orders.Customer AS Name, "
+                       "(SELECT TermName FROM Invoice WHERE Invoice.Shipment = Shipment.ID ORDER BY Invoice.ID LIMIT 1) "
+                       "AS InvoiceTerms FROM Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID WHERE Shipment.ID = ?"),
+        {id});
+    if (r.isEmpty())
+        return std::nullopt;
+    StoredShipment s;
+    s.id = id;
+    s.orderId = qint32(r.value(QStringLiteral("OrderID")).toLongLong());
+    s.customer = r.value(QStringLiteral("Name")).toString();
+    if (s.customer.isEmpty())
+        s.customer = r.value(QStringLiteral("Customer")).toString();
+    s.orderNumber = r.value(QStringLiteral("OrderNumber")).toString();
+    s.orderDate = fromIsoDate(r.value(QStringLiteral("OrderDate")));
+    s.shipDate = fromIsoDate(r.value(QStringLiteral("ShipDate")));
+    s.location = r.value(QStringLiteral("Location")).toString();
+    s.fob = r.value(QStringLiteral("FOB")).toString();
+    s.shipMethod = r.value(QStringLiteral("ShipMethod")).toString();
+    s.trackNumber = r.value(QStringLiteral("TrackNumber")).toString();
+    s.memo = r.value(QStringLiteral("Memo")).toString();
+    s.shipTo = db::readAddress(r, shipToColumns());
+    s.billTo = db::readAddress(r, billToColumns());
+    s.freight = Money::fromVariant(r.value(QStringLiteral("Freight")));
+    s.misc = Money::fromVariant(r.value(QStringLiteral("Miscellaneous")));
+    s.orderFreight = Money::fromVariant(r.value(QStringLiteral("OrderFreight")));
+    s.orderMisc = Money::fromVariant(r.value(QStringLiteral("OrderMisc")));
+    s.discountPercent = r.value(QStringLiteral("DiscountPercent")).toDouble();
+    s.taxPercent = r.value(QStringLiteral("TaxPercent")).toDouble();
+    const QVariant rev = r.value(QStringLiteral("Revision"));
+    if (!rev.isNull())
+        s.revision = rev.toInt();
+    s.termName = r.value(QStringLiteral("InvoiceTerms")).toString();
+    return s;
+}
+
+QHash<int, qint64> storedQuantities(qint32 shipment)
+{
+    QHash<int, qint64> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderLineItem, Qty FROM ShipmentItems WHERE ShipmentID = ?"), {shipment});
+    while (q.next())
+        out.insert(q.value(0).toInt(), q.value(1).toLongLong());
+    return out;
+}
+
+Totals totals(const std::vector<LineAmounts> &lines, Money freight, Money misc, double discountPercent, double taxPercent)
+{
+    Totals t;
+    for (const LineAmounts &l : lines) {
+        t.subtotal += l.priceEach * l.qty;
+        t.totalCost += l.costEach * l.qty;
+        t.cubes += double(l.qty) * l.cubesEach;
+        t.weight += double(l.qty) * l.weightEach;
+    }
+    const Money base = misc + freight + t.subtotal - t.subtotal.times(discountPercent / 100.0);
+    t.total = base.times(1.0 + taxPercent / 100.0);
+    return t;
+}
+
+} // namespace Shipments

@@ -1,0 +1,92 @@
+#pragma once
+// What Shipment Entry reads: the customers and orders that can be shipped, an order's
+// header and lines, the amounts already billed, a stored shipment and its quantities, and
+// the shipment's totals.
+
+#include "db/Address.h"
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace Shipments {
+
+// Names of the active customers, by name.
+QStringList activeCustomers();
+
+// One order a customer can still ship ("Open" or "Partially Shipped").
+struct OrderChoice {
+    qint32 id = 0;
+    QString label;    // "PO-7 - 12/1/2026"
+};
+std::vector<OrderChoice> shippableOrders(const QString &customer);
+QString orderLabel(const QString &orderNumber, const QDate &orderDate);
+bool isShippable(const QString &status);
+
+// The order as a new shipment starts from it.
+struct OrderHeader {
+    qint32 id = 0;
+    QString customer, orderNumber, status, location, fob, shipMethod, terms, memo;
+    QDate orderDate;
+    db::Address shipTo, billTo;
+    double discountPercent = 0, taxPercent = 0;
+    Money freight, misc;
+};
+std::optional<OrderHeader> order(qint32 id);
+
+// One order line as the line grid shows it.
+struct Line {
+    int lineNumber = 0;        // OrderItems.ItemNumber
+    qint32 item = 0;
+    QString itemName, partNumber, category, description;
+    qint64 ordered = 0;
+    qint64 shipped = 0;        // over every stored shipment
+    Money priceEach, costEach;
+    double cubesEach = 0, weightEach = 0;
+};
+std::vector<Line> orderLines(qint32 order);
+
+// Freight and miscellaneous billed by the order's shipments (reversals included), all of
+// them or all but one.
+struct Billed {
+    Money freight, misc;
+};
+Billed billed(qint32 order, std::optional<qint32> exceptShipment = {});
+
+// A stored shipment with what the window shows of its order and invoice.
+struct StoredShipment {
+    qint32 id = 0;
+    qint32 orderId = 0;
+    QString customer, orderNumber, location, fob, shipMethod, trackNumber, memo;
+    QDate orderDate, shipDate;
+    db::Address shipTo, billTo;
+    Money freight, misc, orderFreight, orderMisc;
+    double discountPercent = 0, taxPercent = 0;
+    std::optional<int> revision;
+    QString termName;          // the invoice's terms
+};
+std::optional<StoredShipment> shipment(qint32 id);
+// The stored quantities of a shipment by order line number.
+QHash<int, qint64> storedQuantities(qint32 shipment);
+
+// The quantity of one line in this shipment with the line's unit values.
+struct LineAmounts {
+    qint64 qty = 0;
+    Money priceEach, costEach;
+    double cubesEach = 0, weightEach = 0;
+};
+struct Totals {
+    Money subtotal;            // sum of the price extensions
+    Money total;               // the document total, unrounded
+    double cubes = 0, weight = 0;
+    Money totalCost;
+};
+// total = (misc + freight + subtotal - subtotal x discount / 100) x (1 + tax / 100).
+Totals totals(const std::vector<LineAmounts> &lines, Money freight, Money misc, double discountPercent,
+              double taxPercent);
+
+} // namespace Shipments
