@@ -29,6 +29,7 @@
 #include "reports/frmSalesByItemMonthReport.h"
 #include "reports/layouts/Layouts.h"
 #include "platform/Neighbours.h"
+#include "shipping/frmShipmentEntry.h"
 
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
@@ -67,6 +68,7 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmSalesByItemMonthReport"), [] { return new frmSalesByItemMonthReport; });
     registerReportLayouts();
     Reports::registerProvider();
+    MDI::registerWindow(QStringLiteral("frmShipmentEntry"), [] { return new frmShipmentEntry; });
     registerNeighbours();
 }
 
@@ -75,4 +77,5 @@ void registerNeighbours()
 {
     Neighbours::setItemEntry(MDI::neighbourProvider<IItemEntry>(QStringLiteral("frmItemEntry")));
     Neighbours::setPurchaseOrderEntry(MDI::neighbourProvider<IPurchaseOrderEntry>(QStringLiteral("frmPurchaseOrderEntry")));
+    Neighbours::setShipmentEntry([]() -> IShipmentEntry * { return frmShipmentEntry::instance(true); });
 }

@@ -1,0 +1,138 @@
+#pragma once
+// Shipment Entry: ships lines of one sales order, shows a stored shipment read-only, edits
+// or reverses it, refreshes it from its order, and takes in a scanned shipment. The save
+// itself is ShipmentSave::save.
+
+#include "platform/ChildForm.h"
+#include "platform/core/Money.h"
+#include "platform/Neighbours.h"
+#include "shipping/core/ScannedShipments.h"
+#include "shipping/core/ShipmentSave.h"
+#include "shipping/core/Shipments.h"
+
+#include <optional>
+#include <vector>
+
+class Grid;
+class MoneyEdit;
+class MultiLineTextBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class frmShipmentEntry : public ChildForm, public IShipmentEntry {
+    Q_OBJECT
+public:
+    explicit frmShipmentEntry(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    // The open window (one that is closing does not count); with create, opened when needed.
+    static frmShipmentEntry *instance(bool create);
+
+    // IShipmentEntry
+    QObject *neighbourWindow() override { return this; }
+    void OpenShipment(std::optional<qint32> shipment) override;
+    bool SelectOrder(const QString &customer, qint32 order) override;
+    void NewShipment(qint32 order) override;
+    void RefreshAfterOrderEntry(qint32 shipment) override;
+
+    void FillOrder(qint32 order);
+    void UpdateTotals();
+    void RefreshGrid();
+    void UpdateShipQuantities();
+    void CreateCopyGrid();
+    // The scanned batch: loaded into "This Shipment" and deleted by the next save.
+    void SetBCShipLoaded(const ScannedShipments::Batch &batch);
+    void LoadBCShip(const ScannedShipments::Batch &batch);
+
+    enum class Mode { New, Viewing, Editing, Reversing };
+    Mode mode() const { return m_mode; }
+    std::optional<qint32> shipmentId() const { return m_shipmentId; }
+    std::optional<qint32> orderId() const { return m_orderId; }
+    bool isBCShipLoaded() const { return m_bcBatch.has_value(); }
+    bool savesBeforeOrder() const { return m_saveBeforeOrder; }
+
+    // Grid columns.
+    enum {
+        ColLine, ColItem, ColPartNo, ColCategory, ColOrdered, ColTotalShipped, ColThisShipment, ColPriceEach,
+        ColPriceExt, ColCubesEach, ColCubesExt, ColWeightEach, ColWeightExt, ColID, ColDescription, ColCostEach,
+        ColCostExt, ColCount
+    };
+
+    QGroupBox *Frame1;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
+    QComboBox *cmbCustomer;
+    QComboBox *cmbOrder;
+    QDateEdit *dtDate;
+    QComboBox *cmbLocation;
+    QComboBox *cmbShipMethod;
+    QLineEdit *txtTrackNumber;
+    QComboBox *cmbTerms;
+    QTabWidget *SSTab1;
+    QLabel *Label8, *Label9, *Label10, *Label11, *Label12, *Label13;
+    QLineEdit *txtShipTo, *txtShipAddress1, *txtShipAddress2, *txtShipCity, *txtShipZip, *txtFOB;
+    QComboBox *cmbShipState;
+    QLabel *Label14, *Label15, *Label16, *Label17, *Label18;
+    QLineEdit *txtBillTo, *txtBillAddress1, *txtBillAddress2, *txtBillCity, *txtBillZip;
+    QComboBox *cmbBillState;
+    QGroupBox *Frame2;
+    MultiLineTextBox *txtMemo;
+    QLabel *Label19, *Label20, *Label21, *Label22, *Label23;
+    MoneyEdit *txtOrderFreight, *txtPrevFreight, *txtFreight, *txtOrderMisc, *txtPrevMisc, *txtMisc;
+    QLabel *Label24, *Label25, *Label26, *Label27, *Label28, *Label29;
+    QLineEdit *txtCubes, *txtWeight, *txtDiscount, *txtTax;
+    MoneyEdit *txtSubtotal, *txtTotal;
+    QGroupBox *Frame3;
+    Grid *vsfgItems;
+    Grid *vsfgItemsCopy;
+    QPushButton *btnLoadBCShip, *btnOrder, *btnEdit, *btnReverse, *btnShipAll, *btnSave, *btnExit;
+
+public slots:
+    void btnSave_Click();
+    void btnShipAll_Click();
+    void btnEdit_Click();
+    void btnReverse_Click();
+    void btnOrder_Click();
+    void btnLoadBCShip_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void customerChosen();
+    void orderChosen();
+    void ClearForm();
+    void afterEditRule(int row);
+    bool saveShipment();
+    void OpenShipmentOrder();
+    bool takeScannedBatch(const ScannedShipments::Batch &batch);
+    void setMode(Mode mode);
+    void setQty(int row, qint64 qty);
+    void resetMarkers();
+    void showAmount(MoneyEdit *box, Money amount);
+    QList<QWidget *> inputControls() const;
+    QList<QWidget *> computedBoxes() const;
+
+    Mode m_mode = Mode::New;
+    bool m_newShipmentDone = false;            // a stored shipment has been shown ("no")
+    bool m_edit = false;
+    bool m_reversed = false;
+    bool m_saveBeforeOrder = false;
+    bool m_locked = false;                     // customer and order fixed by NewShipment
+    std::optional<qint32> m_shipmentId;        // the stored shipment shown or edited
+    std::optional<qint32> m_orderId;
+    QString m_location;                        // the order's location, or the stored shipment's
+    std::optional<int> m_revision;
+    std::optional<ScannedShipments::Batch> m_bcBatch;
+    std::vector<Shipments::Line> m_lines;      // row r is m_lines[r - 1]
+    std::vector<qint64> m_qty;                 // "This Shipment" of each row
+    std::vector<qint64> m_saved;               // the snapshot's quantities (editing)
+    Shipments::Totals m_totals;
+    Money m_freight, m_misc;
+    double m_discount = 0, m_tax = 0;
+    bool m_closing = false;
+};
