@@ -158,8 +158,6 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
     Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 4980, 8610, 1800);
     Frame3->setTitle(QStringLiteral("Shipment Selection"));
     vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 270, 8370, 1440);
-    vsfgItems->setCols(ColCount);
-    vsfgItems->setFixedRows(1);
     vsfgItemsCopy = placeControl<Grid>(this, "vsfgItemsCopy", 0, 0, 100, 100);
     vsfgItemsCopy->hide();
 
@@ -458,29 +456,39 @@ bool frmShipmentEntry::SelectOrder(const QString &customer, qint32 order)
 
 // ---- the grid
 
+namespace {
+const QList<GridColumn> &lineColumns()
+{
+    static const QList<GridColumn> columns = {
+        {.caption = QStringLiteral("#")}, {.caption = QStringLiteral("Item")}, {.caption = QStringLiteral("Part No.")},
+        {.caption = QStringLiteral("Category")}, {.caption = QStringLiteral("Ordered")},
+        {.caption = QStringLiteral("Total Shipped")}, {.caption = QStringLiteral("This Shipment"), .editable = true},
+        {.caption = QStringLiteral("Price Each"), .format = QStringLiteral("$#,###.##")},
+        {.caption = QStringLiteral("Price Ext."), .format = QStringLiteral("$#,###.##")},
+        {.caption = QStringLiteral("Cubes Each")}, {.caption = QStringLiteral("Cubes Ext.")},
+        {.caption = QStringLiteral("Weight Each")}, {.caption = QStringLiteral("Weight Ext.")},
+        {.caption = QStringLiteral("ID"), .hidden = true}, {.caption = QStringLiteral("Description")},
+        {.caption = QStringLiteral("Cost Each")}, {.caption = QStringLiteral("Cost Ext")}};
+    return columns;
+}
+} // namespace
+
 void frmShipmentEntry::RefreshGrid()
 {
     m_lines = m_orderId ? Shipments::orderLines(*m_orderId) : std::vector<Shipments::Line>();
     m_qty.assign(m_lines.size(), 0);
-    vsfgItems->setRows(0);
-    vsfgItems->setCols(ColCount);
-    vsfgItems->addItem(QStringLiteral("#\tItem\tPart No.\tCategory\tOrdered\tTotal Shipped\tThis Shipment\tPrice Each\tPrice Ext.\t"
-                                      "Cubes Each\tCubes Ext.\tWeight Each\tWeight Ext.\tID\tDescription\tCost Each\tCost Ext"));
-    QList<QStringList> rows;
+    // Each row keeps its order line's number: the save and a scanned batch find lines by it.
+    QList<GridRow> rows;
     rows.reserve(qsizetype(m_lines.size()));
     for (const Shipments::Line &l : m_lines)
-        rows.append({QString::number(l.lineNumber), cellText(l.itemName), cellText(l.partNumber), cellText(l.category),
-                     QString::number(l.ordered), QString::number(l.shipped), QStringLiteral("0"), l.priceEach.toPlainText(),
-                     (l.priceEach * l.shipped).toPlainText(), plainNumber(l.cubesEach), plainNumber(l.cubesEach * double(l.shipped)),
-                     plainNumber(l.weightEach), plainNumber(l.weightEach * double(l.shipped)), QString::number(l.item),
-                     cellText(l.description), l.costEach.toPlainText(), QStringLiteral("0")});
-    vsfgItems->addRows(rows);
-    vsfgItems->setColFormat(ColPriceEach, QStringLiteral("$#,###.##"));
-    vsfgItems->setColFormat(ColPriceExt, QStringLiteral("$#,###.##"));
-    vsfgItems->setColHidden(ColID, true);
-    vsfgItems->setFixedRows(1);
-    vsfgItems->setColEditable(ColThisShipment, true);
-    vsfgItems->autoSize();
+        rows.append({{QString::number(l.lineNumber), cellText(l.itemName), cellText(l.partNumber), cellText(l.category),
+                      QString::number(l.ordered), QString::number(l.shipped), QStringLiteral("0"), l.priceEach.toPlainText(),
+                      (l.priceEach * l.shipped).toPlainText(), plainNumber(l.cubesEach),
+                      plainNumber(l.cubesEach * double(l.shipped)), plainNumber(l.weightEach),
+                      plainNumber(l.weightEach * double(l.shipped)), QString::number(l.item), cellText(l.description),
+                      l.costEach.toPlainText(), QStringLiteral("0")},
+                     l.lineNumber});
+    fillGrid(vsfgItems, lineColumns(), std::move(rows));
 }
 
 void frmShipmentEntry::setQty(int row, qint64 qty)
@@ -509,18 +517,14 @@ void frmShipmentEntry::UpdateShipQuantities()
 void frmShipmentEntry::CreateCopyGrid()
 {
     m_saved = m_qty;
-    vsfgItemsCopy->setRows(0);
-    vsfgItemsCopy->setCols(ColCount);
-    QList<QStringList> rows;
-    for (int r = 0; r < vsfgItems->rows(); ++r) {
+    QList<GridRow> rows;
+    for (int r = 1; r < vsfgItems->rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < ColCount; ++c)
             cells << vsfgItems->textMatrix(r, c);
-        rows.append(cells);
+        rows.append({cells, vsfgItems->rowKey(r)});
     }
-    vsfgItemsCopy->addRows(rows);
-    vsfgItemsCopy->setColHidden(ColID, true);
-    vsfgItemsCopy->setFixedRows(1);
+    fillGrid(vsfgItemsCopy, lineColumns(), std::move(rows));
 }
 
 void frmShipmentEntry::UpdateTotals()
@@ -847,16 +851,12 @@ void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
 {
     QStringList skipped;
     for (const ScannedShipments::Row &r : ScannedShipments::rows(batch.orderId, batch.shipDate)) {
-        int row = -1;
-        if (r.lineNumber && r.qty)
-            for (size_t i = 0; i < m_lines.size(); ++i)
-                if (m_lines[i].lineNumber == *r.lineNumber)
-                    row = int(i);
-        if (row < 0) {
+        const int row = r.lineNumber && r.qty ? vsfgItems->findRowByKey(*r.lineNumber) : -1;
+        if (row < 1 || row > int(m_qty.size())) {
             skipped << (r.lineText.isEmpty() ? QStringLiteral("(none)") : r.lineText);
             continue;
         }
-        m_qty[size_t(row)] += *r.qty;
+        m_qty[size_t(row - 1)] += *r.qty;
     }
     UpdateTotals();
     if (!skipped.isEmpty())

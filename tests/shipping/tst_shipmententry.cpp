@@ -209,7 +209,8 @@ void tst_shipmententry::orderFillsTheWindow()
     QVERIFY(w->vsfgItems->isColHidden(frmShipmentEntry::ColID));
     QVERIFY(w->vsfgItems->isColEditable(frmShipmentEntry::ColThisShipment));
     QVERIFY(!w->vsfgItems->editCell(1, frmShipmentEntry::ColOrdered));
-    QVERIFY(w->vsfgItems->displayText(1, frmShipmentEntry::ColPriceEach).startsWith(QStringLiteral("$10.")));
+    QCOMPARE(w->vsfgItems->displayText(1, frmShipmentEntry::ColPriceEach), QStringLiteral("$10.00"));
+    QCOMPARE(w->vsfgItems->rowKey(2), 2);
 }
 
 void tst_shipmententry::prevBilled_data()
@@ -240,7 +241,7 @@ void tst_shipmententry::totals()
     QCOMPARE(w->txtSubtotal->text(), QStringLiteral("$80.00"));
     QCOMPARE(w->txtTotal->text(), QStringLiteral("$93.96"));
     QCOMPARE(w->txtCubes->text(), QStringLiteral("10"));
-    QVERIFY(w->vsfgItems->displayText(2, frmShipmentEntry::ColPriceExt).startsWith(QStringLiteral("$60.")));
+    QCOMPARE(w->vsfgItems->displayText(2, frmShipmentEntry::ColPriceExt), QStringLiteral("$60.00"));
     type(w, 1, QStringLiteral("abc"));
     QCOMPARE(qty(w, 1), QStringLiteral("0"));
     QCOMPARE(w->txtSubtotal->text(), QStringLiteral("$60.00"));
