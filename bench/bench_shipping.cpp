@@ -1,0 +1,125 @@
+// The shipment save and the order fill of Shipment Entry on 20,000 items at 5 locations,
+// 2,000 customers and 100,000 orders of 3 lines with shipments, invoices and payments.
+#include "BenchSupport.h"
+#include "db/Database.h"
+#include "shell/core/MainMod.h"
+#include "shipping/core/ShipmentSave.h"
+#include "shipping/core/Shipments.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+constexpr int kItems = 20000;
+constexpr int kCustomers = 2000;
+constexpr int kOrders = 100000;
+constexpr int kBigOrder = kOrders + 1;   // 1,000 lines
+const char *kLocations[] = {"L1", "L2", "L3", "L4", "L5"};
+
+QString customer(int n) { return QStringLiteral("Customer %1").arg(n); }
+
+void buildData()
+{
+    db::Transaction tx;
+    db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays, DiscountDays, Discount) VALUES ('Net 30', 30, 10, 2)"));
+    for (const char *l : kLocations)
+        db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {QString::fromLatin1(l)});
+    for (int c = 1; c <= kCustomers; ++c)
+        db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES (?, 0)"), {customer(c)});
+    for (int i = 1; i <= kItems; ++i) {
+        db::execCached(QStringLiteral("INSERT INTO Item (ID, Name) VALUES (?, ?)"), {i, QStringLiteral("Item %1").arg(i)});
+        for (const char *l : kLocations)
+            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, 1000, 500, 0)"),
+                           {i, QString::fromLatin1(l)});
+    }
+    for (int o = 1; o <= kOrders + 1; ++o) {
+        const QString cust = customer(1 + o % kCustomers);
+        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Terms, Total, Freight) "
+                                      "VALUES (?, 'Open', ?, ?, '2026-01-01', 'L1', 'Net 30', 600, 10)"),
+                       {o, cust, QStringLiteral("PO-%1").arg(o)});
+        const int lines = o == kBigOrder ? 1000 : 3;
+        for (int line = 1; line <= lines; ++line)
+            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
+                                          "CostEach, CubesEach, WeightEach) VALUES (?, ?, ?, ?, 1000000, 0, 10, 4, 1.5, 2.5)"),
+                           {o, line, 1 + (o * 3 + line) % kItems, QStringLiteral("Item %1").arg(1 + (o * 3 + line) % kItems)});
+        if (o % 5 == 0 || o == kBigOrder)
+            continue;
+        db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, Freight, Miscellaneous) VALUES (?, ?, ?, 5, 0)"),
+                       {o, o, cust});
+        for (int line = 1; line <= 3; ++line)
+            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, ?, ?, 1)"),
+                           {o, o, line, line});
+        db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, Total) VALUES (?, ?, ?, ?, 35)"),
+                       {o, o, o, cust});
+        if (o % 5 >= 3)
+            db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, ?, 35, 0)"), {o, cust});
+    }
+    tx.commit();
+}
+
+BenchDatabase &database()
+{
+    static std::unique_ptr<BenchDatabase> d;
+    if (!d) {
+        d = std::make_unique<BenchDatabase>();
+        MainMod::CurrentUser.Username = QStringLiteral("bench");
+        buildData();
+    }
+    return *d;
+}
+
+// A new shipment of every line of the order, one unit each, as the window hands it over.
+ShipmentSave::Draft draftFor(qint32 order)
+{
+    const auto header = Shipments::order(order);
+    ShipmentSave::Draft d;
+    d.orderId = order;
+    d.customer = header->customer;
+    d.shipDate = QDate(2026, 3, 10);
+    d.location = QStringLiteral("L2");
+    d.freight = header->freight;
+    d.terms = header->terms;
+    std::vector<Shipments::LineAmounts> amounts;
+    for (const Shipments::Line &l : Shipments::orderLines(order)) {
+        d.lines.push_back({l.lineNumber, l.item, l.itemName, 1, 0, l.costEach});
+        amounts.push_back({1, l.priceEach, l.costEach, l.cubesEach, l.weightEach});
+    }
+    d.totals = Shipments::totals(amounts, d.freight, d.misc, 0, 0);
+    return d;
+}
+} // namespace
+
+static void BM_SaveThreeLineShipment(benchmark::State &state)
+{
+    database();
+    qint32 order = 7;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ShipmentSave::Draft d = draftFor(order);
+        order = order % kOrders + 13;
+        state.ResumeTiming();
+        ShipmentSave::save(d);
+    }
+}
+BENCHMARK(BM_SaveThreeLineShipment)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+static void BM_SaveThousandLineShipment(benchmark::State &state)
+{
+    database();
+    const ShipmentSave::Draft d = draftFor(kBigOrder);
+    for (auto _ : state)
+        ShipmentSave::save(d);
+}
+BENCHMARK(BM_SaveThousandLineShipment)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What FillOrder reads: the order, the amounts already billed and the lines.
+static void BM_FillOrderThousandLines(benchmark::State &state)
+{
+    database();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Shipments::order(kBigOrder));
+        benchmark::DoNotOptimize(Shipments::billed(kBigOrder));
+        benchmark::DoNotOptimize(Shipments::orderLines(kBigOrder));
+    }
+}
+BENCHMARK(BM_FillOrderThousandLines)->Unit(benchmark::kMillisecond)->Iterations(50);
