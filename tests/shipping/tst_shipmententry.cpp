@@ -14,7 +14,9 @@
 #include "shipping/frmBCShip.h"
 #include "shipping/frmShipmentEntry.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -116,6 +118,7 @@ private slots:
     void overShip_data();
     void overShip();
     void shipAllSetsWhatRemains();
+    void leavingMemoAndFreight();
     void saveRefusals_data();
     void saveRefusals();
     void saveStoresPrintsAndCloses();
@@ -299,6 +302,33 @@ void tst_shipmententry::shipAllSetsWhatRemains()
     w->btnShipAll->click();
     QCOMPARE(qty(w, 1), QStringLiteral("6"));
     QCOMPARE(qty(w, 2), QStringLiteral("5"));
+}
+
+void tst_shipmententry::leavingMemoAndFreight()
+{
+    m_db->mdi()->show();
+    frmShipmentEntry *w = openWithOrder();
+    auto leave = [](QWidget *box) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    };
+    fx::ScriptedMessages msgs;
+    w->txtMemo->setText(QString(250, QLatin1Char('m')));
+    leave(w->txtMemo);
+    QVERIFY(msgs.seen().isEmpty());
+    w->txtMemo->setText(QString(251, QLatin1Char('m')));
+    msgs.expect(Answer::OK, QStringLiteral("This field can only be up to 250 characters."), QStringLiteral("Too Much Data"));
+    leave(w->txtMemo);
+    QVERIFY(!msgs.pendingExpectations());
+    QCOMPARE(w->txtMemo->text().size(), 251);
+    w->txtMemo->setText(QString(300, QLatin1Char('m')));
+    QCOMPARE(w->txtMemo->text().size(), 254);
+
+    // Leaving "This Bill" recomputes the total.
+    type(w, 1, QStringLiteral("1"));
+    w->txtFreight->setText(QStringLiteral("20"));
+    leave(w->txtFreight);
+    QCOMPARE(w->txtTotal->text(), QStringLiteral("$30.00"));
 }
 
 void tst_shipmententry::saveRefusals_data()
