@@ -12,8 +12,8 @@ frmBCShip::frmBCShip(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmBCShip"));
     setWindowTitle(QStringLiteral("Load BC Shipment"));
-    Label1 = label(this, "Label1", QStringLiteral("Select Order:"), 0, 150, 975, Qt::AlignRight);
-    cmbOrder = placeControl<QComboBox>(this, "cmbOrder", 1080, 120, 4095, 315);
+    Label1 = label(this, "Label1", QStringLiteral("Select Order:"), 60, 150, 1185, Qt::AlignRight);
+    cmbOrder = placeControl<QComboBox>(this, "cmbOrder", 1320, 120, 3855, 315);
     makeRoomForCaption(Label1, cmbOrder);
     ignoreWheel(cmbOrder);
     btnOK = placeControl<QPushButton>(this, "btnOK", 1320, 600, 1215, 375);
