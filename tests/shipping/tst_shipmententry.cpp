@@ -122,6 +122,8 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void saveStoresPrintsAndCloses();
+    void failedSaveKeepsTheWindow();
+    void largeNumbersRoundTrip();
     void downPaymentPrintedWithIt();
     void openShipmentReadOnly();
     void openNothing();
@@ -395,6 +397,58 @@ void tst_shipmententry::saveStoresPrintsAndCloses()
                                                   QStringLiteral("PrintPackingSlip(%1, PrintNow, 3)").arg(shipment)}));
     QVERIFY(!isOpen());
     QVERIFY(msgs.seen().isEmpty());
+}
+
+void tst_shipmententry::failedSaveKeepsTheWindow()
+{
+    db::exec(QStringLiteral("CREATE TRIGGER failInvoice BEFORE INSERT ON Invoice BEGIN SELECT RAISE(ABORT, 'forced'); END"));
+    frmShipmentEntry *w = openWithOrder();
+    type(w, 1, QStringLiteral("2"));
+    fx::ScriptedMessages msgs;
+    msgs.answerAll(Answer::OK);
+    w->btnSave->click();
+    QCOMPARE(msgs.seen().size(), 1);
+    QCOMPARE(msgs.seen().at(0).title, QStringLiteral("Database Error"));
+    QVERIFY(msgs.seen().at(0).text.contains(QStringLiteral("forced")));
+    for (const char *table : {"Shipment", "ShipmentItems", "Adjustments", "Invoice"})
+        QCOMPARE(count(QString::fromLatin1(table)), 0);
+    QCOMPARE(shipped(m_order, 1), 0);
+    QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("A")), 100);
+    QVERIFY(m_fakes->reports.calls.isEmpty());
+    QVERIFY(isOpen());
+    QCOMPARE(qty(w, 1), QStringLiteral("2"));
+    QCOMPARE(w->shipmentId(), std::nullopt);
+    // Once the fault is gone the same window saves.
+    db::exec(QStringLiteral("DROP TRIGGER failInvoice"));
+    w->btnSave->click();
+    QCOMPARE(shipped(m_order, 1), 2);
+    QVERIFY(!isOpen());
+}
+
+void tst_shipmententry::largeNumbersRoundTrip()
+{
+    OrderSpec spec;
+    spec.id = 40000;
+    spec.reference = QStringLiteral("BIG");
+    addOrder(spec);
+    addLine(40000, 1, QStringLiteral("Desk"), 2, 10);
+    db::exec(QStringLiteral("UPDATE sqlite_sequence SET seq = 70000 WHERE name = 'Shipment'"));
+    db::exec(QStringLiteral("INSERT OR IGNORE INTO sqlite_sequence (name, seq) VALUES ('Shipment', 70000)"));
+    frmShipmentEntry *w = open();
+    w->NewShipment(40000);
+    w->btnShipAll->click();
+    w->btnSave->click();
+    const qint64 shipment = value(QStringLiteral("SELECT ID FROM Shipment WHERE OrderID = 40000")).toLongLong();
+    QVERIFY(shipment > 70000);
+    QCOMPARE(shipped(40000, 1), 2);
+    frmShipmentEntry *stored = openStored(qint32(shipment));
+    QCOMPARE(stored->cmbOrder->currentText(), QStringLiteral("BIG - 12/1/2026"));
+    fx::ScriptedMessages msgs;
+    msgs.expect(Answer::Yes);
+    stored->btnEdit->click();
+    stored->btnOrder->click();
+    QCOMPARE(m_fakes->orderEntry.calls,
+             QStringList({QStringLiteral("OpenOrder(40000)"), QStringLiteral("setShipNum(%1)").arg(shipment)}));
 }
 
 void tst_shipmententry::downPaymentPrintedWithIt()
