@@ -112,6 +112,7 @@ private slots:
     void opensFromTheMenu();
     void lists();
     void orderFillsTheWindow();
+    void typeAhead();
     void prevBilled_data();
     void prevBilled();
     void totals();
@@ -216,6 +217,24 @@ void tst_shipmententry::orderFillsTheWindow()
     QVERIFY(!w->vsfgItems->editCell(1, frmShipmentEntry::ColOrdered));
     QCOMPARE(w->vsfgItems->displayText(1, frmShipmentEntry::ColPriceEach), QStringLiteral("$10.00"));
     QCOMPARE(w->vsfgItems->rowKey(2), 2);
+}
+
+void tst_shipmententry::typeAhead()
+{
+    OrderSpec zed;
+    zed.customer = QStringLiteral("Zed's");
+    zed.reference = QStringLiteral("Z-1");
+    addOrder(zed);
+    frmShipmentEntry *w = open();
+    // A typed key chooses as a click does: the customer's orders are listed, and an order fills.
+    QTest::keyClick(w->cmbCustomer, 'z');
+    QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Zed's"));
+    QCOMPARE(w->cmbOrder->count(), 1);
+    QTest::keyClick(w->cmbOrder, 'z');
+    QCOMPARE(w->vsfgItems->rows(), 1);   // the order has no lines: the header only
+    QCOMPARE(w->orderId().has_value(), true);
+    QTest::keyClick(w->cmbLocation, 'b');
+    QCOMPARE(w->cmbLocation->currentText(), QStringLiteral("B"));
 }
 
 void tst_shipmententry::prevBilled_data()
