@@ -6,6 +6,7 @@
 #include "ShippingData.h"
 
 #include "db/Database.h"
+#include "platform/ChildForm.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
@@ -638,7 +639,12 @@ void tst_shipmententry::orderButton()
     w->btnEdit->click();
     if (changed)
         type(w, 1, QStringLiteral("4"));
-    m_fakes->orderEntryOpen = orderEntryOpen;
+    if (orderEntryOpen) {
+        // Order entry's window, as the main window finds it by its registered name.
+        auto *orderEntry = new ChildForm;
+        orderEntry->setObjectName(QStringLiteral("frmOrderEntry"));
+        m_db->mdi()->addChild(orderEntry);
+    }
     if (orderEntryOpen)
         msgs.expect(Answer::OK, QStringLiteral("Close Sales Order Entry before opening this shipment's order."),
                     QStringLiteral("Sales Order Entry Open"));
