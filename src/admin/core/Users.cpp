@@ -92,6 +92,12 @@ std::vector<Entry> allPermissions()
     return entries(QStringLiteral("SELECT ID, Name FROM Permission ORDER BY Name"), {});
 }
 
+std::vector<Entry> salesReps()
+{
+    return entries(QStringLiteral("SELECT ID, Name FROM %1 WHERE Type = 'Sales Rep' ORDER BY Name").arg(db::ident(QStringLiteral("User"))),
+                   {});
+}
+
 std::optional<Record> findByName(const QString &name)
 {
     const QSqlRecord r = db::firstRow(

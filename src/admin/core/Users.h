@@ -24,6 +24,8 @@ QStringList territories();
 QStringList states();
 QStringList activeCustomers();
 std::vector<Entry> allPermissions();
+// Every user of type "Sales Rep", inactive ones included, by name.
+std::vector<Entry> salesReps();
 
 // A stored user as the window shows it. The password is never read out.
 struct Record {

@@ -12,6 +12,12 @@ QDate Clock::today()
     return g_today.isValid() ? g_today : QDate::currentDate();
 }
 
+QDateTime Clock::now()
+{
+    const QTime t = QTime::currentTime();
+    return QDateTime(today(), QTime(t.hour(), t.minute(), t.second()));
+}
+
 void Clock::setToday(const QDate &d)
 {
     g_today = d;

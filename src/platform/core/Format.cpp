@@ -257,3 +257,35 @@ QString shortDate(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString();
 }
+
+QString isoDateTime(const QDateTime &t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QDateTime fromIsoDateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const QString text = v.toString().trimmed();
+    QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid())
+        t = QDateTime::fromString(text, Qt::ISODate);
+    if (!t.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (d.isValid())
+            t = QDateTime(d, QTime(0, 0));
+    }
+    return t;
+}
+
+QString generalDateTime(const QDateTime &t)
+{
+    if (!t.isValid())
+        return {};
+    if (t.time() == QTime(0, 0))
+        return shortDate(t.date());
+    return shortDate(t.date()) + QLatin1Char(' ') + QLocale(QLocale::English).toString(t.time(), QStringLiteral("h:mm:ss AP"));
+}

@@ -4,6 +4,7 @@
 #include "platform/core/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -36,3 +37,8 @@ QString isoDate(const QDate &d);
 QDate fromIsoDate(const QVariant &v);
 QString formatDateMDY(const QDate &d);      // "mm/dd/yyyy"
 QString shortDate(const QDate &d);          // the system's short date text (M/d/yyyy)
+// Date and time stored as ISO text ("yyyy-MM-dd HH:mm:ss") and read back (a bare date too).
+QString isoDateTime(const QDateTime &t);
+QDateTime fromIsoDateTime(const QVariant &v);
+// The general date and time text ("12/13/2026 3:04:05 PM"; the date alone at midnight).
+QString generalDateTime(const QDateTime &t);

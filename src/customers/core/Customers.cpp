@@ -1,0 +1,197 @@
+#include "customers/core/Customers.h"
+#include "db/ColumnValues.h"
+#include "db/Database.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+
+#include <QSqlRecord>
+
+namespace Customers {
+
+namespace {
+
+// The column names of one block: the main block's have no prefix.
+struct BlockColumns {
+    const char *name, *address1, *address2, *city, *state, *zip, *contact, *phone, *fax;
+};
+constexpr BlockColumns kMain{"Name", "Address1", "Address2", "City", "State", "Zip", "Contact", "Phone", "Fax"};
+constexpr BlockColumns kBill{"BillTo", "BillAddress1", "BillAddress2", "BillCity", "BillState",
+                             "BillZip", "BillContact", "BillPhone", "BillFax"};
+constexpr BlockColumns kShip{"ShipTo", "ShipAddress1", "ShipAddress2", "ShipCity", "ShipState",
+                             "ShipZip", "ShipContact", "ShipPhone", "ShipFax"};
+
+QString text(const QSqlRecord &r, const char *column)
+{
+    const QVariant v = r.value(QLatin1String(column));
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<double> number(const QSqlRecord &r, const char *column)
+{
+    const QVariant v = r.value(QLatin1String(column));
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::optional<double>(leadingNumber(v.toString()));
+}
+
+AddressBlock readBlock(const QSqlRecord &r, const BlockColumns &c)
+{
+    AddressBlock b;
+    b.name = text(r, c.name);
+    b.address1 = text(r, c.address1);
+    b.address2 = text(r, c.address2);
+    b.city = text(r, c.city);
+    b.state = text(r, c.state);
+    b.zip = text(r, c.zip);
+    b.contact = text(r, c.contact);
+    b.phone = text(r, c.phone);
+    b.fax = text(r, c.fax);
+    return b;
+}
+
+QString col(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+// The address lines, zip, contact, phone and fax of a block, each only when not empty.
+void writeLines(db::ColumnValues &v, const BlockColumns &c, const AddressBlock &from)
+{
+    v.setIfNotEmpty(col(c.address1), from.address1);
+    v.setIfNotEmpty(col(c.address2), from.address2);
+    v.setIfNotEmpty(col(c.city), from.city);
+    v.setIfNotEmpty(col(c.zip), from.zip);
+    v.setIfNotEmpty(col(c.contact), from.contact);
+    v.setIfNotEmpty(col(c.phone), from.phone);
+    v.setIfNotEmpty(col(c.fax), from.fax);
+}
+
+void writeOtherBlock(db::ColumnValues &v, const BlockColumns &c, const CustomerInput &in, const AddressBlock &own,
+                     bool sameAsMain, const QString &name)
+{
+    if (sameAsMain) {
+        v.set(col(c.name), name);
+        writeLines(v, c, in.main);
+        v.set(col(c.state), in.main.state);
+        return;
+    }
+    v.setIfNotEmpty(col(c.name), own.name.trimmed());
+    writeLines(v, c, own);
+    v.setIfNotEmpty(col(c.state), own.state);
+}
+
+} // namespace
+
+QStringList names()
+{
+    return db::column(QStringLiteral("SELECT Name FROM Customer ORDER BY Name"));
+}
+
+QStringList activeNames()
+{
+    return db::column(QStringLiteral("SELECT Name FROM Customer WHERE Inactive IS NULL OR Inactive <> 1 ORDER BY Name"));
+}
+
+std::optional<Customer> find(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const QSqlRecord r = db::firstRow(
+        QStringLiteral("SELECT c.*, u.Name AS repName FROM Customer c LEFT JOIN %1 u ON c.SalesRep = u.ID WHERE c.Name = ?")
+            .arg(db::ident(QStringLiteral("User"))),
+        {name});
+    if (r.isEmpty())
+        return std::nullopt;
+    Customer c;
+    c.id = r.value(QStringLiteral("ID")).toInt();
+    c.main = readBlock(r, kMain);
+    c.name = c.main.name;
+    c.bill = readBlock(r, kBill);
+    c.ship = readBlock(r, kShip);
+    c.taxId = text(r, "TaxID");
+    c.taxRate = number(r, "TaxRate");
+    c.discounts = number(r, "Discounts");
+    c.terms = text(r, "Terms");
+    c.zone = text(r, "Zone");
+    const QVariant rep = r.value(QStringLiteral("SalesRep"));
+    if (!rep.isNull() && !rep.toString().isEmpty())
+        c.salesRep = rep.toInt();
+    c.repName = text(r, "repName");
+    c.inactive = r.value(QStringLiteral("Inactive")).toInt() == 1;
+    c.retainItemPrice = r.value(QStringLiteral("RetainItemPrice")).toInt() != 0;
+    return c;
+}
+
+bool exists(const QString &name)
+{
+    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM Customer WHERE Name = ?")), {name}).isValid();
+}
+
+qint32 save(const CustomerInput &in)
+{
+    const QString name = in.name.trimmed();
+    db::Transaction tx;
+    const QVariant found = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Customer WHERE Name = ? ORDER BY ID")), {name});
+
+    db::ColumnValues v;
+    writeLines(v, kMain, in.main);
+    v.setIfNotEmpty(QStringLiteral("TaxID"), in.taxId);
+    v.setIfGiven(QStringLiteral("TaxRate"), in.taxRate);
+    v.setIfGiven(QStringLiteral("Discounts"), in.discounts);
+    v.set(QStringLiteral("State"), in.main.state);
+    v.set(QStringLiteral("Terms"), in.terms);
+    v.set(QStringLiteral("Zone"), in.zone);
+    v.set(QStringLiteral("SalesRep"), in.salesRep);
+    v.set(QStringLiteral("Inactive"), in.inactive ? 1 : 0);
+    v.set(QStringLiteral("EnteredBy"), in.enteredBy);
+    v.set(QStringLiteral("RetainItemPrice"), in.retainItemPrice ? -1 : 0);
+    writeOtherBlock(v, kBill, in, in.bill, in.billSameAsMain, name);
+    writeOtherBlock(v, kShip, in, in.ship, in.shipSameAsMain, name);
+
+    qint32 id = 0;
+    if (found.isValid()) {
+        id = found.toInt();
+        v.update(QStringLiteral("Customer"), QStringLiteral("ID"), id);
+    } else {
+        v.set(QStringLiteral("Name"), name);
+        v.set(QStringLiteral("DateEntered"), isoDateTime(Clock::now()));
+        id = qint32(v.insert(QStringLiteral("Customer")));
+    }
+    tx.commit();
+    return id;
+}
+
+std::optional<RenameRefusal> checkRename(const QString &oldName, const QString &newName)
+{
+    const QString name = newName.trimmed();
+    const QString invalid = QStringLiteral("Invalid Input");
+    if (name.isEmpty())
+        return RenameRefusal{QStringLiteral("New Name is a required field."), QStringLiteral("Required Field")};
+    if (name.contains(QLatin1Char('\'')))
+        return RenameRefusal{QStringLiteral("You cannot use apostrophe in customer names"), invalid};
+    if (name.size() > kNameWidth)
+        return RenameRefusal{QStringLiteral("Customer names can be at most %1 characters.").arg(kNameWidth), invalid};
+    if (!exists(oldName))
+        return RenameRefusal{QStringLiteral("There is no customer with this name."), QStringLiteral("Customer Not Found")};
+    return std::nullopt;
+}
+
+void rename(const QString &oldName, const QString &newName)
+{
+    const QString name = newName.trimmed();
+    // Customer first: its unique name index refuses a name taken meanwhile before anything moves.
+    static const char *const kColumns[][2] = {
+        {"Customer", "Name"},         {"Invoice", "Customer"},          {"Orders", "Customer"},
+        {"Payments", "Customer"},     {"Shipment", "Customer"},         {"CustomerPriceHistory", "Customer"},
+        {"OrderReqs", "Customer"},    {"WebUserCustomers", "CustomerName"},
+    };
+    db::Transaction tx;
+    for (const auto &c : kColumns)
+        db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c[0]), QLatin1String(c[1])),
+                 {name, oldName});
+    tx.commit();
+}
+
+} // namespace Customers

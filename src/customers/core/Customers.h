@@ -1,0 +1,86 @@
+#pragma once
+// The customer master: the name lists, one customer as stored, the save, and the rename
+// that carries a new name into every table that holds the customer by name.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Customers {
+
+// Customer.Name; the name columns of orders, shipments, invoices and payments hold it whole.
+inline constexpr int kNameWidth = 75;
+// Every other text column of the customer.
+inline constexpr int kTextWidth = 50;
+
+// One address block of the customer: the main block (whose name is the customer's), the
+// bill-to or the ship-to block.
+struct AddressBlock {
+    QString name;
+    QString address1, address2, city, state, zip;
+    QString contact, phone, fax;
+};
+
+// A stored customer as the windows read it: empty or null texts as empty texts.
+struct Customer {
+    qint32 id = 0;
+    QString name;
+    AddressBlock main;        // main.name is the customer's name
+    QString taxId;
+    std::optional<double> taxRate;   // empty when not stored
+    std::optional<double> discounts;
+    QString terms;
+    std::optional<qint32> salesRep;  // the rep's User.ID
+    QString repName;                 // empty when there is no rep or no user of that number
+    QString zone;
+    bool retainItemPrice = false;
+    bool inactive = false;
+    AddressBlock bill, ship;
+};
+
+// Every customer's name, active or not, in name order.
+QStringList names();
+// The names of the customers that are not inactive, in name order (order entry's list).
+QStringList activeNames();
+
+// The customer whose name equals the text (any letter case; the text is not trimmed).
+std::optional<Customer> find(const QString &name);
+// True when a customer holds the name (any letter case).
+bool exists(const QString &name);
+
+// What a save writes. Texts are given as typed: an empty text leaves the stored value. With
+// sameAsMain the bill-to (ship-to) block is taken from the main block, with the customer's
+// name as its name; otherwise from its own texts, its state only when one is chosen.
+struct CustomerInput {
+    QString name;             // as typed; stored trimmed
+    AddressBlock main;        // main.name unused
+    QString taxId;
+    std::optional<double> taxRate, discounts;
+    QString terms, zone;      // always written
+    qint32 salesRep = 0;
+    bool inactive = false;
+    bool retainItemPrice = false;
+    QString enteredBy;
+    AddressBlock bill, ship;
+    bool billSameAsMain = false;
+    bool shipSameAsMain = false;
+};
+
+// Updates the customer of that trimmed name (any letter case; its stored name stays) or adds
+// it with DateEntered now, in one transaction; returns its number. Throws db::Error.
+qint32 save(const CustomerInput &input);
+
+// Why a rename cannot go ahead: the message and its title.
+struct RenameRefusal {
+    QString text;
+    QString title;
+};
+// The checks of a new name (as typed) for the customer now called oldName, after the window's
+// own required and exists checks: empty once trimmed, an apostrophe, too long, no such customer.
+std::optional<RenameRefusal> checkRename(const QString &oldName, const QString &newName);
+// Gives the customer the trimmed new name in Customer and in every table that holds it by name
+// (orders, shipments, invoices, payments, retained prices, requisitions, web users), rows that
+// hold the old name in another letter case included; one transaction. Throws db::Error.
+void rename(const QString &oldName, const QString &newName);
+
+} // namespace Customers
