@@ -44,11 +44,13 @@ private:
     I *m_operations = nullptr;
 };
 
-// Sales order entry, as the item window and the item navigator use it.
+// Sales order entry, as the item window, the item navigator and Customer Entry use it.
 class IOrderEntry : public Neighbour {
 public:
     virtual void OpenOrder(qint32 orderId) = 0;
     virtual void BindItems() = 0;
+    virtual void BindCustomers() = 0;
+    virtual void setCustomerText(const QString &name) = 0; // cmbCustomer's text: runs the customer choice
     virtual QString salesTypeText() const = 0;       // cmbSalesType's text
     virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
     virtual void setShipNum(qint32 shipment) = 0;      // the shipment whose order it shows (txtShipNum)

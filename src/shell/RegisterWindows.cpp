@@ -28,6 +28,9 @@
 #include "reports/frmSalesOrderSummaryReport.h"
 #include "reports/frmSalesByItemMonthReport.h"
 #include "reports/layouts/Layouts.h"
+#include "customers/frmCustomerEntry.h"
+#include "customers/frmCustomerNameChange.h"
+#include "customers/frmCustomerPriceHistory.h"
 #include "platform/Neighbours.h"
 #include "shipping/frmShipmentEntry.h"
 
@@ -69,6 +72,9 @@ void registerAllWindows()
     registerReportLayouts();
     Reports::registerProvider();
     MDI::registerWindow(QStringLiteral("frmShipmentEntry"), [] { return new frmShipmentEntry; });
+    MDI::registerWindow(QStringLiteral("frmCustomerEntry"), [] { return new frmCustomerEntry; });
+    MDI::registerWindow(QStringLiteral("frmCustomerNameChange"), [] { return new frmCustomerNameChange; });
+    MDI::registerWindow(QStringLiteral("frmCustomerPriceHistory"), [] { return new frmCustomerPriceHistory; });
     registerNeighbours();
 }
 

@@ -21,6 +21,17 @@ void FakeOrderEntry::BindItems()
     calls << QStringLiteral("BindItems()");
 }
 
+void FakeOrderEntry::BindCustomers()
+{
+    calls << QStringLiteral("BindCustomers()");
+}
+
+void FakeOrderEntry::setCustomerText(const QString &name)
+{
+    calls << QStringLiteral("setCustomerText(%1)").arg(name);
+    customerText = name;
+}
+
 void FakeOrderEntry::setItemText(const QString &name)
 {
     calls << QStringLiteral("setItemText(%1)").arg(name);

@@ -33,6 +33,8 @@ public:
     QObject *neighbourWindow() override { return window(); }
     void OpenOrder(qint32 orderId) override;
     void BindItems() override;
+    void BindCustomers() override;
+    void setCustomerText(const QString &name) override;
     QString salesTypeText() const override { return salesType; }
     void setItemText(const QString &name) override;
     void setShipNum(qint32 shipment) override;
@@ -42,6 +44,7 @@ public:
     QList<qint32> openedOrders;
     QString itemText;           // cmbItem's text as last set
     qint32 shipNum = 0;         // txtShipNum as last set
+    QString customerText;       // cmbCustomer's text as last set
 };
 
 class FakePurchaseOrderEntry : public IPurchaseOrderEntry, public FakeWindow {

@@ -1,0 +1,112 @@
+#pragma once
+// The Customer Entry window: typing a name loads that customer or starts a new one; the save
+// adds or updates it and, when sales order entry opened the window, hands it back there.
+
+#include "customers/CustomerWindows.h"
+#include "platform/ChildForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace Customers {
+struct AddressBlock;
+}
+
+class frmCustomerEntry : public ChildForm, public ICustomerEntry {
+    Q_OBJECT
+public:
+    explicit frmCustomerEntry(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    // Refills the name list with every customer's name.
+    void BindCustomers() override;
+    void setCustomerText(const QString &name) override;
+
+    QComboBox *cmbCustomer;
+    QLineEdit *txtAddress1;
+    QLineEdit *txtAddress2;
+    QLineEdit *txtCity;
+    QComboBox *cmbState;
+    QLineEdit *txtZip;
+    QLineEdit *txtContact;
+    QLineEdit *txtPhone;
+    QLineEdit *txtFax;
+    QLineEdit *txtTaxID;
+    QLineEdit *txtTaxRate;
+    QComboBox *cmbTerms;
+    QLineEdit *txtDiscount;
+    QComboBox *cmbSalesRep;
+    QComboBox *cmbSalesRepID;   // hidden: the reps' numbers, beside cmbSalesRep
+    QComboBox *cmbZone;
+    QCheckBox *chkRetainPrice;
+    QCheckBox *chkInactive;
+    QPushButton *btnChangeName;
+    QPushButton *btnSave;
+    QPushButton *btnExit;
+    QLineEdit *txtCustomerID;   // hidden: the loaded customer's number, or empty
+
+    QGroupBox *fmBilling;
+    QCheckBox *chkSameBill;
+    QLineEdit *txtBillTo;
+    QLineEdit *txtBillAddress1;
+    QLineEdit *txtBillAddress2;
+    QLineEdit *txtBillCity;
+    QComboBox *cmbBillState;
+    QLineEdit *txtBillZip;
+    QLineEdit *txtBillContact;
+    QLineEdit *txtBillPhone;
+    QLineEdit *txtBillFax;
+
+    QGroupBox *fmShipping;
+    QCheckBox *chkSameShip;
+    QLineEdit *txtShipTo;
+    QLineEdit *txtShipAddress1;
+    QLineEdit *txtShipAddress2;
+    QLineEdit *txtShipCity;
+    QComboBox *cmbShipState;
+    QLineEdit *txtShipZip;
+    QLineEdit *txtShipContact;
+    QLineEdit *txtShipPhone;
+    QLineEdit *txtShipFax;
+
+public slots:
+    void cmbCustomer_Change();
+    void cmbCustomer_Click();
+    void chkSameBill_Click();
+    void chkSameShip_Click();
+    void btnSave_Click();
+    void btnExit_Click();
+    void btnChangeName_Click();
+
+protected:
+    void closeActions() override;
+
+private:
+    // The pieces of one address block on the window.
+    struct BlockBoxes {
+        QLineEdit *name, *address1, *address2, *city;
+        QComboBox *state;
+        QLineEdit *zip, *contact, *phone, *fax;
+    };
+    BlockBoxes mainBoxes() const;
+    BlockBoxes billBoxes() const;
+    BlockBoxes shipBoxes() const;
+
+    void FillForm();
+    void CopyBillFromMain();
+    void ClearBill();
+    void CopyShipFromMain();
+    void ClearShip();
+    void SaveCustomer();
+    void clearForNew();
+    void clearAfterSave();
+    void clearBoxes();
+    void guardApostrophe(QLineEdit *box);
+    void showBlock(const BlockBoxes &boxes, const Customers::AddressBlock &block);
+    Customers::AddressBlock readBlock(const BlockBoxes &boxes) const;
+    void selectRep(qint32 id, const QString &name);
+    void handBack(const QString &name);
+};

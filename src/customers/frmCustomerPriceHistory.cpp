@@ -1,0 +1,228 @@
+#include "customers/frmCustomerPriceHistory.h"
+#include "customers/core/RetainedPrices.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
+#include "platform/core/Format.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/AppState.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kCols = 8;
+const QString kHeader = QStringLiteral(
+    "Item ID\tName\tDescription\tCust. FOB Price\tCust. Fact. Price\tFOB Price\tFact. Price\tLast Modified");
+
+QString priceText(const std::optional<Money> &m)
+{
+    return m ? m->toPlainText() : QString();
+}
+
+std::optional<Money> cellPrice(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    if (const auto m = NumberText::readAmount(text))
+        return m;
+    return Money::fromText(text);
+}
+
+} // namespace
+
+frmCustomerPriceHistory::frmCustomerPriceHistory(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmCustomerPriceHistory"));
+    setWindowTitle(QStringLiteral("Customer Price History"));
+
+    cmbCustomer = placeControl<QComboBox>(this, "cmbCustomer", 1080, 120, 3600, 315);
+    // A choice reloads the grid and drops its edits: a wheel turned in passing must not.
+    ignoreWheel(cmbCustomer);
+    lblCustomer = placeControl<QLabel>(this, "lblCustomer", 120, 150, 900, 255);
+    lblCustomer->setText(QStringLiteral("Customer:"));
+    makeRoomForCaption(lblCustomer, cmbCustomer);
+    vsfgItems = placeControl<Grid>(this, "vsfgItems", 120, 540, 8130, 4920);
+    vsfgItems->setSelectionMode(Grid::Selection::Cell);
+    cmbItem = placeControl<QComboBox>(this, "cmbItem", 600, 5580, 3000, 315);
+    ignoreWheel(cmbItem);
+    lblItem = placeControl<QLabel>(this, "lblItem", 120, 5610, 440, 255);
+    lblItem->setText(QStringLiteral("Item"));
+    makeRoomForCaption(lblItem, cmbItem);
+    btnAdd = placeControl<QPushButton>(this, "btnAdd", 3720, 5550, 1000, 375);
+    btnAdd->setText(QStringLiteral("Add"));
+    btnDelete = placeControl<QPushButton>(this, "btnDelete", 4830, 5550, 1000, 375);
+    btnDelete->setText(QStringLiteral("Delete"));
+    btnSave = placeControl<QPushButton>(this, "btnSave", 5940, 5550, 1000, 375);
+    btnSave->setText(QStringLiteral("Save"));
+    btnExit = placeControl<QPushButton>(this, "btnExit", 7050, 5550, 1000, 375);
+    btnExit->setText(QStringLiteral("Exit"));
+
+    connect(cmbCustomer, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            cmbCustomer_Click();
+    });
+    connect(btnAdd, &QPushButton::clicked, this, &frmCustomerPriceHistory::btnAdd_Click);
+    connect(btnDelete, &QPushButton::clicked, this, &frmCustomerPriceHistory::btnDelete_Click);
+    connect(btnSave, &QPushButton::clicked, this, &frmCustomerPriceHistory::btnSave_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmCustomerPriceHistory::btnExit_Click);
+    connect(vsfgItems, &Grid::beforeEdit, this, [](int, int col, bool &cancel) {
+        if (col != 3 && col != 4)
+            cancel = true;
+    });
+    connect(vsfgItems, &Grid::afterEdit, this, [this](int row, int col) {
+        if (!isNumeric(vsfgItems->textMatrix(row, col)))
+            vsfgItems->setTextMatrix(row, col, QStringLiteral("0"));
+    });
+}
+
+void frmCustomerPriceHistory::loadActions()
+{
+    // The outer size is given; the inner follows from this frame's borders.
+    fixedFrame(this, 8370, 6165, true);
+    if (QMdiSubWindow *sub = subWindow()) {
+        const QSize border = sub->size() - size();
+        fixedFrame(this, 8490 - border.width() * 15, 6585 - border.height() * 15, true);
+    }
+    placeTwips(0, 0);
+    vsfgItems->setRows(0);
+    vsfgItems->setCols(0);
+    guarded([this] {
+        HourglassGuard hourglass;
+        fillList(cmbCustomer, RetainedPrices::customerNames());
+        fillList(cmbItem, RetainedPrices::itemNames());
+    });
+}
+
+void frmCustomerPriceHistory::cmbCustomer_Click()
+{
+    guarded([this] { LoadGrid(); });
+}
+
+void frmCustomerPriceHistory::LoadGrid()
+{
+    HourglassGuard hourglass;
+    const auto rows = RetainedPrices::list(cmbCustomer->currentText());
+    vsfgItems->setRows(0);
+    m_itemIds.clear();
+    vsfgItems->setCols(kCols);
+    vsfgItems->addItem(kHeader);
+    for (const RetainedPrices::PriceRow &r : rows)
+        addRow(r);
+    for (int c = 0; c < kCols; ++c) {
+        vsfgItems->setColAlignment(c, Qt::AlignCenter);
+        vsfgItems->setFixedAlignment(c, Qt::AlignCenter);
+    }
+    applyLooks();
+}
+
+void frmCustomerPriceHistory::addRow(const RetainedPrices::PriceRow &r)
+{
+    // A row whose item is gone shows its own item number, so that a save stores it unchanged.
+    const QStringList cells{QString::number(r.itemId),
+                            r.itemName,
+                            r.description,
+                            priceText(r.customerWarehousePrice),
+                            priceText(r.customerFobPrice),
+                            priceText(r.itemWarehousePrice),
+                            priceText(r.itemFobPrice),
+                            generalDateTime(r.modified)};
+    vsfgItems->addRows({cells});
+    m_itemIds.push_back(r.itemId);
+}
+
+void frmCustomerPriceHistory::applyLooks()
+{
+    for (int c = 3; c <= 6; ++c)
+        vsfgItems->setColFormat(c, QStringLiteral("$#,###.##"));
+    for (int c = 0; c < kCols; ++c)
+        vsfgItems->setColEditable(c, c == 3 || c == 4);
+    vsfgItems->autoSize(0, kCols - 1);
+    vsfgItems->setFixedRows(1);
+}
+
+void frmCustomerPriceHistory::ClearForm()
+{
+    {
+        const QSignalBlocker block(cmbCustomer);
+        cmbCustomer->setCurrentIndex(-1);
+    }
+    vsfgItems->setRows(0);
+    vsfgItems->setCols(0);
+    m_itemIds.clear();
+    cmbItem->setCurrentIndex(-1);
+}
+
+void frmCustomerPriceHistory::btnAdd_Click()
+{
+    guarded([this] {
+        if (cmbCustomer->currentIndex() < 0 || cmbItem->currentIndex() < 0)
+            return;
+        const QString name = cmbItem->currentText();
+        for (int r = 1; r < vsfgItems->rows(); ++r) {
+            if (vsfgItems->textMatrix(r, 1) == name) {
+                Msg::show(QStringLiteral("Item already exists in grid, please modify existing entry."),
+                          QStringLiteral("Item Already Exists"));
+                return;
+            }
+        }
+        const auto row = RetainedPrices::newRow(name);
+        if (!row)
+            return;
+        addRow(*row);
+        applyLooks();
+        cmbItem->setCurrentIndex(-1);
+    });
+}
+
+void frmCustomerPriceHistory::btnDelete_Click()
+{
+    const int row = vsfgItems->row();
+    if (row <= 0) {
+        Msg::show(QStringLiteral("No Item selected."), QStringLiteral("No Row Selected"));
+        return;
+    }
+    if (Msg::show(QStringLiteral("Are you sure you want to delete the selected Item?"), QStringLiteral("Delete Confirmation"),
+                  Msg::Buttons::YesNo)
+        != Msg::Answer::Yes)
+        return;
+    vsfgItems->removeItem(row);
+    m_itemIds.erase(m_itemIds.begin() + (row - 1));
+}
+
+void frmCustomerPriceHistory::btnSave_Click()
+{
+    guarded([this] { SavePrices(); });
+}
+
+void frmCustomerPriceHistory::SavePrices()
+{
+    if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
+        Msg::refuse(MainMod::kRefuseSave);
+        return;
+    }
+    if (cmbCustomer->currentIndex() < 0 || vsfgItems->rows() <= 1) {
+        Msg::show(QStringLiteral("Customr Name and one or more items are required."), QStringLiteral("Required Fields"));
+        return;
+    }
+    std::vector<RetainedPrices::PriceInput> rows;
+    rows.reserve(m_itemIds.size());
+    for (int r = 1; r < vsfgItems->rows(); ++r) {
+        RetainedPrices::PriceInput p;
+        p.itemId = m_itemIds[size_t(r - 1)];
+        p.warehousePrice = cellPrice(vsfgItems->textMatrix(r, 3));
+        p.fobPrice = cellPrice(vsfgItems->textMatrix(r, 4));
+        rows.push_back(p);
+    }
+    RetainedPrices::replaceAll(cmbCustomer->currentText(), rows);
+    ClearForm();
+}
+
+void frmCustomerPriceHistory::btnExit_Click()
+{
+    closeForm();
+}

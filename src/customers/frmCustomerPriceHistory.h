@@ -1,0 +1,49 @@
+#pragma once
+// The Customer Price History window: one customer's own item prices beside the items' prices;
+// rows are added, edited and removed in the grid and stored all at once.
+
+#include "platform/ChildForm.h"
+
+#include <vector>
+
+class Grid;
+class QComboBox;
+class QLabel;
+class QPushButton;
+namespace RetainedPrices {
+struct PriceRow;
+}
+
+class frmCustomerPriceHistory : public ChildForm {
+    Q_OBJECT
+public:
+    explicit frmCustomerPriceHistory(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    QLabel *lblCustomer;
+    QComboBox *cmbCustomer;
+    Grid *vsfgItems;
+    QLabel *lblItem;
+    QComboBox *cmbItem;
+    QPushButton *btnAdd;
+    QPushButton *btnDelete;
+    QPushButton *btnSave;
+    QPushButton *btnExit;
+
+public slots:
+    void cmbCustomer_Click();
+    void btnAdd_Click();
+    void btnDelete_Click();
+    void btnSave_Click();
+    void btnExit_Click();
+
+private:
+    void LoadGrid();
+    void ClearForm();
+    void addRow(const RetainedPrices::PriceRow &row);
+    void applyLooks();
+    void SavePrices();
+
+    // The item number of each data row (row 1 first), kept beside the grid.
+    std::vector<qint32> m_itemIds;
+};
