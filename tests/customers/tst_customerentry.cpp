@@ -153,6 +153,11 @@ private slots:
         QVERIFY(w->btnChangeName->isHidden());
         QCOMPARE(w->cmbCustomer->lineEdit()->maxLength(), 75);
         QCOMPARE(w->txtBillAddress1->maxLength(), 50);
+        // The six lists search as keys are typed; the name box takes the keys as text.
+        QTest::keyClicks(w->cmbZone, QStringLiteral("w"));
+        QCOMPARE(w->cmbZone->currentText(), QStringLiteral("West"));
+        QTest::keyClicks(w->cmbShipState, QStringLiteral("t"));
+        QCOMPARE(w->cmbShipState->currentText(), QStringLiteral("TX"));
         // The menu re-uses the open window with its contents.
         typeName(w, QStringLiteral("Ac"));
         QCOMPARE(open(), w);
