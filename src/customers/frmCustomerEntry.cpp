@@ -24,16 +24,16 @@ namespace {
 // A caption placed in twips, given the room its text needs.
 QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y, int w, QWidget *box)
 {
-    auto *l = placeControl<QLabel>(parent, name, x, y, w, 255);
-    l->setText(text);
+    QLabel *l = label(parent, name, text, x, y, w);
     makeRoomForCaption(l, box);
     return l;
 }
 
-QLineEdit *textBox(QWidget *parent, const char *name, int x, int y, int w)
+// A text box stopping at the width of the customer column it edits.
+QLineEdit *textBox(QWidget *parent, const char *name, const char *column, int x, int y, int w)
 {
     auto *box = placeControl<QLineEdit>(parent, name, x, y, w, 285);
-    box->setMaxLength(Customers::kTextWidth);
+    limitToColumn(box, "Customer", column);
     return box;
 }
 
@@ -45,20 +45,14 @@ QComboBox *list(QWidget *parent, const char *name, int x, int y, int w)
     return box;
 }
 
-// Selects the entry with that text (any letter case); a stored value that the list does not
-// hold is added first, so that the next save keeps it. An empty value chooses nothing.
+// A stored value that the list does not hold is added, so that the next save keeps it; an
+// empty value chooses nothing.
 void selectStored(QComboBox *box, const QString &value)
 {
-    if (value.isEmpty()) {
+    if (value.isEmpty())
         box->setCurrentIndex(-1);
-        return;
-    }
-    int i = box->findText(value, Qt::MatchFixedString);
-    if (i < 0) {
-        box->addItem(value);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
+    else
+        chooseStoredEntry(box, value);
 }
 
 QString percentText(const std::optional<double> &v)
@@ -75,34 +69,37 @@ frmCustomerEntry::frmCustomerEntry(QWidget *parent) : ChildForm(parent)
 
     // The name and the main block on the left.
     cmbCustomer = placeControl<QComboBox>(this, "cmbCustomer", 1200, 120, 2640, 315);
-    makeTypedList(cmbCustomer, Customers::kNameWidth);
+    makeTypedList(cmbCustomer);
+    limitToColumn(cmbCustomer, "Customer", "Name");
     ignoreWheel(cmbCustomer);
     caption(this, "lblCustomer", QStringLiteral("Customer"), 120, 150, 1000, cmbCustomer);
-    txtAddress1 = textBox(this, "txtAddress1", 1200, 495, 2640);
+    txtAddress1 = textBox(this, "txtAddress1", "Address1", 1200, 495, 2640);
     caption(this, "lblAddress1", QStringLiteral("Address 1"), 120, 510, 1000, txtAddress1);
-    txtAddress2 = textBox(this, "txtAddress2", 1200, 855, 2640);
+    txtAddress2 = textBox(this, "txtAddress2", "Address2", 1200, 855, 2640);
     caption(this, "lblAddress2", QStringLiteral("Address 2"), 120, 870, 1000, txtAddress2);
-    txtCity = textBox(this, "txtCity", 1200, 1215, 2640);
+    txtCity = textBox(this, "txtCity", "City", 1200, 1215, 2640);
     caption(this, "lblCity", QStringLiteral("City"), 120, 1230, 1000, txtCity);
     cmbState = list(this, "cmbState", 1200, 1560, 1000);
     caption(this, "lblState", QStringLiteral("State"), 120, 1590, 1000, cmbState);
-    txtZip = textBox(this, "txtZip", 1200, 1935, 2640);
+    txtZip = textBox(this, "txtZip", "Zip", 1200, 1935, 2640);
     caption(this, "lblZip", QStringLiteral("Zip"), 120, 1950, 1000, txtZip);
-    txtContact = textBox(this, "txtContact", 1200, 2295, 2640);
+    txtContact = textBox(this, "txtContact", "Contact", 1200, 2295, 2640);
     caption(this, "lblContact", QStringLiteral("Contact"), 120, 2310, 1000, txtContact);
-    txtPhone = textBox(this, "txtPhone", 1200, 2655, 2640);
+    txtPhone = textBox(this, "txtPhone", "Phone", 1200, 2655, 2640);
     caption(this, "lblPhone", QStringLiteral("Phone"), 120, 2670, 1000, txtPhone);
-    txtFax = textBox(this, "txtFax", 1200, 3015, 2640);
+    txtFax = textBox(this, "txtFax", "Fax", 1200, 3015, 2640);
     caption(this, "lblFax", QStringLiteral("Fax"), 120, 3030, 1000, txtFax);
 
     // Tax, terms, discount, rep and zone on the right, the check boxes and buttons below them.
-    txtTaxID = textBox(this, "txtTaxID", 5280, 135, 2640);
+    txtTaxID = textBox(this, "txtTaxID", "TaxID", 5280, 135, 2640);
     caption(this, "lblTaxID", QStringLiteral("Tax ID"), 4080, 150, 1100, txtTaxID);
-    txtTaxRate = textBox(this, "txtTaxRate", 5280, 495, 1320);
+    txtTaxRate = placeControl<QLineEdit>(this, "txtTaxRate", 5280, 495, 1320, 285);
+    txtTaxRate->setMaxLength(Customers::kTextWidth);
     caption(this, "lblTaxRate", QStringLiteral("Tax %"), 4080, 510, 1100, txtTaxRate);
     cmbTerms = list(this, "cmbTerms", 5280, 840, 2640);
     caption(this, "lblTerms", QStringLiteral("Terms"), 4080, 870, 1100, cmbTerms);
-    txtDiscount = textBox(this, "txtDiscount", 5280, 1215, 1320);
+    txtDiscount = placeControl<QLineEdit>(this, "txtDiscount", 5280, 1215, 1320, 285);
+    txtDiscount->setMaxLength(Customers::kTextWidth);
     caption(this, "lblDiscount", QStringLiteral(" Discount %"), 4080, 1230, 1100, txtDiscount);
     cmbSalesRep = list(this, "cmbSalesRep", 5280, 1560, 2640);
     caption(this, "lblSalesRep", QStringLiteral("Sales Rep"), 4080, 1590, 1100, cmbSalesRep);
@@ -139,6 +136,7 @@ frmCustomerEntry::frmCustomerEntry(QWidget *parent) : ChildForm(parent)
         const QString p = QLatin1String(prefix);
         auto objectName = [&](const char *part) { return (QStringLiteral("txt") + p + QLatin1String(part)).toLatin1(); };
         const char *parts[] = {"To", "Address1", "Address2", "City", "State", "Zip", "Contact", "Phone", "Fax"};
+        // The customer's columns: BillTo, BillAddress1, ... (the text boxes are txtBillAddress1, ...).
         const QString captions[] = {nameCaption,        QStringLiteral("Address 1"), QStringLiteral("Address 2"),
                                     QStringLiteral("City"), QStringLiteral("State"),   QStringLiteral("Zip"),
                                     QStringLiteral("Contact"), QStringLiteral("Phone"), QStringLiteral("Fax")};
@@ -150,7 +148,8 @@ frmCustomerEntry::frmCustomerEntry(QWidget *parent) : ChildForm(parent)
                 boxes[i] = list(f, n.constData(), 1080, y - 15, 1000);
             } else {
                 const QByteArray n = objectName(parts[i]);
-                boxes[i] = textBox(f, n.constData(), 1080, y, 2640);
+                const QByteArray column = (i == 0 ? QLatin1String(prefix) + QStringLiteral("To") : p + QLatin1String(parts[i])).toLatin1();
+                boxes[i] = textBox(f, n.constData(), column.constData(), 1080, y, 2640);
             }
             const QByteArray l = (QStringLiteral("lbl") + p + QLatin1String(parts[i])).toLatin1();
             caption(f, l.constData(), captions[i], 120, y + 15, 900, boxes[i]);
@@ -336,33 +335,35 @@ frmCustomerEntry::BlockBoxes frmCustomerEntry::shipBoxes() const
             txtShipPhone, txtShipFax};
 }
 
-void frmCustomerEntry::showBlock(const BlockBoxes &b, const Customers::AddressBlock &block)
+void frmCustomerEntry::showBlock(const BlockBoxes &b, const Customers::Block &block)
 {
+    const db::Address &a = block.address;
     if (b.name)
-        b.name->setText(block.name);
-    b.address1->setText(block.address1);
-    b.address2->setText(block.address2);
-    b.city->setText(block.city);
-    selectStored(b.state, block.state);
-    b.zip->setText(block.zip);
+        b.name->setText(a.name);
+    b.address1->setText(a.address1);
+    b.address2->setText(a.address2);
+    b.city->setText(a.city);
+    selectStored(b.state, a.state);
+    b.zip->setText(a.zip);
     b.contact->setText(block.contact);
-    b.phone->setText(block.phone);
-    b.fax->setText(block.fax);
+    b.phone->setText(a.phone);
+    b.fax->setText(a.fax);
 }
 
-Customers::AddressBlock frmCustomerEntry::readBlock(const BlockBoxes &b) const
+Customers::Block frmCustomerEntry::readBlock(const BlockBoxes &b) const
 {
-    Customers::AddressBlock block;
+    Customers::Block block;
+    db::Address &a = block.address;
     if (b.name)
-        block.name = b.name->text();
-    block.address1 = b.address1->text();
-    block.address2 = b.address2->text();
-    block.city = b.city->text();
-    block.state = b.state->currentIndex() >= 0 ? b.state->currentText() : QString();
-    block.zip = b.zip->text();
+        a.name = b.name->text();
+    a.address1 = b.address1->text();
+    a.address2 = b.address2->text();
+    a.city = b.city->text();
+    a.state = b.state->currentIndex() >= 0 ? b.state->currentText() : QString();
+    a.zip = b.zip->text();
     block.contact = b.contact->text();
-    block.phone = b.phone->text();
-    block.fax = b.fax->text();
+    a.phone = b.phone->text();
+    a.fax = b.fax->text();
     return block;
 }
 
@@ -425,8 +426,8 @@ void frmCustomerEntry::chkSameShip_Click()
 
 void frmCustomerEntry::CopyBillFromMain()
 {
-    Customers::AddressBlock main = readBlock(mainBoxes());
-    main.name = cmbCustomer->currentText();
+    Customers::Block main = readBlock(mainBoxes());
+    main.address.name = cmbCustomer->currentText();
     showBlock(billBoxes(), main);
     cmbBillState->setCurrentIndex(cmbState->currentIndex());
 }
@@ -438,8 +439,8 @@ void frmCustomerEntry::ClearBill()
 
 void frmCustomerEntry::CopyShipFromMain()
 {
-    Customers::AddressBlock main = readBlock(mainBoxes());
-    main.name = cmbCustomer->currentText();
+    Customers::Block main = readBlock(mainBoxes());
+    main.address.name = cmbCustomer->currentText();
     showBlock(shipBoxes(), main);
     cmbShipState->setCurrentIndex(cmbState->currentIndex());
 }

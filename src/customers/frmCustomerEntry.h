@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace Customers {
-struct AddressBlock;
+struct Block;
 }
 
 class frmCustomerEntry : public ChildForm, public ICustomerEntry {
@@ -105,8 +105,8 @@ private:
     void clearAfterSave();
     void clearBoxes();
     void guardApostrophe(QLineEdit *box);
-    void showBlock(const BlockBoxes &boxes, const Customers::AddressBlock &block);
-    Customers::AddressBlock readBlock(const BlockBoxes &boxes) const;
+    void showBlock(const BlockBoxes &boxes, const Customers::Block &block);
+    Customers::Block readBlock(const BlockBoxes &boxes) const;
     void selectRep(qint32 id, const QString &name);
     void handBack(const QString &name);
 };

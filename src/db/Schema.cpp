@@ -53,6 +53,17 @@ const Width kWidths[] = {
     {"Shipment", "BillToState", 50}, {"Shipment", "BillToZip", 50},
     {"ShipmentItems", "ItemName", 50},
     {"Invoice", "TermName", 50}, {"Invoice", "MemoField", 255},
+    // The other tables that hold a customer's name take it whole.
+    {"Customer", "Name", 75}, {"Customer", "Address1", 50}, {"Customer", "Address2", 50}, {"Customer", "City", 50},
+    {"Customer", "State", 2}, {"Customer", "Zip", 50}, {"Customer", "Contact", 50}, {"Customer", "Phone", 50},
+    {"Customer", "Fax", 50}, {"Customer", "TaxID", 50}, {"Customer", "Terms", 50}, {"Customer", "Zone", 50},
+    {"Customer", "EnteredBy", 50},
+    {"Customer", "BillTo", 50}, {"Customer", "BillAddress1", 50}, {"Customer", "BillAddress2", 50},
+    {"Customer", "BillCity", 50}, {"Customer", "BillState", 2}, {"Customer", "BillZip", 50},
+    {"Customer", "BillContact", 50}, {"Customer", "BillPhone", 50}, {"Customer", "BillFax", 50},
+    {"Customer", "ShipTo", 50}, {"Customer", "ShipAddress1", 50}, {"Customer", "ShipAddress2", 50},
+    {"Customer", "ShipCity", 50}, {"Customer", "ShipState", 2}, {"Customer", "ShipZip", 50},
+    {"Customer", "ShipContact", 50}, {"Customer", "ShipPhone", 50}, {"Customer", "ShipFax", 50},
 };
 
 QString widthKey(const QString &table, const QString &column)

@@ -1,6 +1,7 @@
 #include "customers/core/Customers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 
@@ -10,15 +11,28 @@ namespace Customers {
 
 namespace {
 
-// The column names of one block: the main block's have no prefix.
+// Where the customer keeps each block and its contact.
 struct BlockColumns {
-    const char *name, *address1, *address2, *city, *state, *zip, *contact, *phone, *fax;
+    db::AddressColumns address;
+    QString contact;
 };
-constexpr BlockColumns kMain{"Name", "Address1", "Address2", "City", "State", "Zip", "Contact", "Phone", "Fax"};
-constexpr BlockColumns kBill{"BillTo", "BillAddress1", "BillAddress2", "BillCity", "BillState",
-                             "BillZip", "BillContact", "BillPhone", "BillFax"};
-constexpr BlockColumns kShip{"ShipTo", "ShipAddress1", "ShipAddress2", "ShipCity", "ShipState",
-                             "ShipZip", "ShipContact", "ShipPhone", "ShipFax"};
+const BlockColumns &mainColumns()
+{
+    static const BlockColumns c{db::AddressColumns::plain(), QStringLiteral("Contact")};
+    return c;
+}
+const BlockColumns &billColumns()
+{
+    static const BlockColumns c{db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("Bill")),
+                                QStringLiteral("BillContact")};
+    return c;
+}
+const BlockColumns &shipColumns()
+{
+    static const BlockColumns c{db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("Ship")),
+                                QStringLiteral("ShipContact")};
+    return c;
+}
 
 QString text(const QSqlRecord &r, const char *column)
 {
@@ -36,50 +50,32 @@ std::optional<double> number(const QSqlRecord &r, const char *column)
     return ok ? std::optional<double>(d) : std::optional<double>(leadingNumber(v.toString()));
 }
 
-AddressBlock readBlock(const QSqlRecord &r, const BlockColumns &c)
+Block readBlock(const QSqlRecord &r, const BlockColumns &c)
 {
-    AddressBlock b;
-    b.name = text(r, c.name);
-    b.address1 = text(r, c.address1);
-    b.address2 = text(r, c.address2);
-    b.city = text(r, c.city);
-    b.state = text(r, c.state);
-    b.zip = text(r, c.zip);
-    b.contact = text(r, c.contact);
-    b.phone = text(r, c.phone);
-    b.fax = text(r, c.fax);
-    return b;
-}
-
-QString col(const char *name)
-{
-    return QString::fromLatin1(name);
+    return {db::readAddress(r, c.address), r.value(c.contact).toString()};
 }
 
 // The address lines, zip, contact, phone and fax of a block, each only when not empty.
-void writeLines(db::ColumnValues &v, const BlockColumns &c, const AddressBlock &from)
+void writeLines(db::ColumnValues &v, const BlockColumns &c, const Block &from)
 {
-    v.setIfNotEmpty(col(c.address1), from.address1);
-    v.setIfNotEmpty(col(c.address2), from.address2);
-    v.setIfNotEmpty(col(c.city), from.city);
-    v.setIfNotEmpty(col(c.zip), from.zip);
-    v.setIfNotEmpty(col(c.contact), from.contact);
-    v.setIfNotEmpty(col(c.phone), from.phone);
-    v.setIfNotEmpty(col(c.fax), from.fax);
+    db::AddressColumns lines = c.address.withoutName();
+    lines.state.clear();
+    db::writeAddress(v, from.address, lines, db::AddressWrite::NonEmpty);
+    v.setIfNotEmpty(c.contact, from.contact);
 }
 
-void writeOtherBlock(db::ColumnValues &v, const BlockColumns &c, const CustomerInput &in, const AddressBlock &own,
+void writeOtherBlock(db::ColumnValues &v, const BlockColumns &c, const CustomerInput &in, const Block &own,
                      bool sameAsMain, const QString &name)
 {
     if (sameAsMain) {
-        v.set(col(c.name), name);
+        v.set(c.address.name, name);
         writeLines(v, c, in.main);
-        v.set(col(c.state), in.main.state);
+        v.set(c.address.state, in.main.address.state);
         return;
     }
-    v.setIfNotEmpty(col(c.name), own.name.trimmed());
+    v.setIfNotEmpty(c.address.name, own.address.name.trimmed());
     writeLines(v, c, own);
-    v.setIfNotEmpty(col(c.state), own.state);
+    v.setIfNotEmpty(c.address.state, own.address.state);
 }
 
 } // namespace
@@ -106,10 +102,10 @@ std::optional<Customer> find(const QString &name)
         return std::nullopt;
     Customer c;
     c.id = r.value(QStringLiteral("ID")).toInt();
-    c.main = readBlock(r, kMain);
-    c.name = c.main.name;
-    c.bill = readBlock(r, kBill);
-    c.ship = readBlock(r, kShip);
+    c.main = readBlock(r, mainColumns());
+    c.name = c.main.address.name;
+    c.bill = readBlock(r, billColumns());
+    c.ship = readBlock(r, shipColumns());
     c.taxId = text(r, "TaxID");
     c.taxRate = number(r, "TaxRate");
     c.discounts = number(r, "Discounts");
@@ -136,19 +132,19 @@ qint32 save(const CustomerInput &in)
     const QVariant found = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Customer WHERE Name = ? ORDER BY ID")), {name});
 
     db::ColumnValues v;
-    writeLines(v, kMain, in.main);
+    writeLines(v, mainColumns(), in.main);
     v.setIfNotEmpty(QStringLiteral("TaxID"), in.taxId);
     v.setIfGiven(QStringLiteral("TaxRate"), in.taxRate);
     v.setIfGiven(QStringLiteral("Discounts"), in.discounts);
-    v.set(QStringLiteral("State"), in.main.state);
+    v.set(QStringLiteral("State"), in.main.address.state);
     v.set(QStringLiteral("Terms"), in.terms);
     v.set(QStringLiteral("Zone"), in.zone);
     v.set(QStringLiteral("SalesRep"), in.salesRep);
     v.set(QStringLiteral("Inactive"), in.inactive ? 1 : 0);
     v.set(QStringLiteral("EnteredBy"), in.enteredBy);
     v.set(QStringLiteral("RetainItemPrice"), in.retainItemPrice ? -1 : 0);
-    writeOtherBlock(v, kBill, in, in.bill, in.billSameAsMain, name);
-    writeOtherBlock(v, kShip, in, in.ship, in.shipSameAsMain, name);
+    writeOtherBlock(v, billColumns(), in, in.bill, in.billSameAsMain, name);
+    writeOtherBlock(v, shipColumns(), in, in.ship, in.shipSameAsMain, name);
 
     qint32 id = 0;
     if (found.isValid()) {
@@ -171,8 +167,9 @@ std::optional<RenameRefusal> checkRename(const QString &oldName, const QString &
         return RenameRefusal{QStringLiteral("New Name is a required field."), QStringLiteral("Required Field")};
     if (name.contains(QLatin1Char('\'')))
         return RenameRefusal{QStringLiteral("You cannot use apostrophe in customer names"), invalid};
-    if (name.size() > kNameWidth)
-        return RenameRefusal{QStringLiteral("Customer names can be at most %1 characters.").arg(kNameWidth), invalid};
+    const int width = db::textWidth(QStringLiteral("Customer"), QStringLiteral("Name"));
+    if (width > 0 && name.size() > width)
+        return RenameRefusal{QStringLiteral("Customer names can be at most %1 characters.").arg(width), invalid};
     if (!exists(oldName))
         return RenameRefusal{QStringLiteral("There is no customer with this name."), QStringLiteral("Customer Not Found")};
     return std::nullopt;

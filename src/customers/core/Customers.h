@@ -2,30 +2,29 @@
 // The customer master: the name lists, one customer as stored, the save, and the rename
 // that carries a new name into every table that holds the customer by name.
 
+#include "db/Address.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace Customers {
 
-// Customer.Name; the name columns of orders, shipments, invoices and payments hold it whole.
-inline constexpr int kNameWidth = 75;
-// Every other text column of the customer.
+// The tax and discount boxes take as much as a text box of the window.
 inline constexpr int kTextWidth = 50;
 
-// One address block of the customer: the main block (whose name is the customer's), the
-// bill-to or the ship-to block.
-struct AddressBlock {
-    QString name;
-    QString address1, address2, city, state, zip;
-    QString contact, phone, fax;
+// One address block of the customer with its contact: the main block (whose name is the
+// customer's), the bill-to or the ship-to block.
+struct Block {
+    db::Address address;
+    QString contact;
 };
 
 // A stored customer as the windows read it: empty or null texts as empty texts.
 struct Customer {
     qint32 id = 0;
     QString name;
-    AddressBlock main;        // main.name is the customer's name
+    Block main;               // main.address.name is the customer's name
     QString taxId;
     std::optional<double> taxRate;   // empty when not stored
     std::optional<double> discounts;
@@ -35,7 +34,7 @@ struct Customer {
     QString zone;
     bool retainItemPrice = false;
     bool inactive = false;
-    AddressBlock bill, ship;
+    Block bill, ship;
 };
 
 // Every customer's name, active or not, in name order.
@@ -53,7 +52,7 @@ bool exists(const QString &name);
 // name as its name; otherwise from its own texts, its state only when one is chosen.
 struct CustomerInput {
     QString name;             // as typed; stored trimmed
-    AddressBlock main;        // main.name unused
+    Block main;               // its name unused
     QString taxId;
     std::optional<double> taxRate, discounts;
     QString terms, zone;      // always written
@@ -61,7 +60,7 @@ struct CustomerInput {
     bool inactive = false;
     bool retainItemPrice = false;
     QString enteredBy;
-    AddressBlock bill, ship;
+    Block bill, ship;
     bool billSameAsMain = false;
     bool shipSameAsMain = false;
 };
