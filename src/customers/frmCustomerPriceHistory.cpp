@@ -1,5 +1,6 @@
 #include "customers/frmCustomerPriceHistory.h"
 #include "customers/core/RetainedPrices.h"
+#include "inventory/core/Items.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -94,7 +95,7 @@ void frmCustomerPriceHistory::loadActions()
     guarded([this] {
         HourglassGuard hourglass;
         fillList(cmbCustomer, RetainedPrices::customerNames());
-        fillList(cmbItem, RetainedPrices::itemNames());
+        fillList(cmbItem, Items::activeNames());
     });
 }
 

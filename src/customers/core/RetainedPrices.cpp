@@ -56,11 +56,6 @@ QStringList customerNames()
     return db::column(QStringLiteral("SELECT Name FROM Customer WHERE RetainItemPrice <> 0 AND Inactive = 0 ORDER BY Name"));
 }
 
-QStringList itemNames()
-{
-    return db::column(QStringLiteral("SELECT Name FROM Item WHERE Inactive = 0 ORDER BY Name"));
-}
-
 std::vector<PriceRow> list(const QString &customer)
 {
     const auto rows = db::rows(

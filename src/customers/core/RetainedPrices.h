@@ -21,8 +21,6 @@ void storePrice(const QString &customer, qint32 itemId, const QString &salesType
 
 // The names of the active customers that keep their own prices, in name order.
 QStringList customerNames();
-// The names of the active items, in name order.
-QStringList itemNames();
 
 // One row of a customer's price list with its item's own prices.
 struct PriceRow {

@@ -185,4 +185,9 @@ std::vector<StockRow> stockRows(qint32 id)
     return out;
 }
 
+QStringList activeNames()
+{
+    return db::column(QStringLiteral("SELECT Name FROM Item WHERE Inactive = 0 ORDER BY Name"));
+}
+
 } // namespace Items

@@ -79,4 +79,7 @@ struct StockRow {
 };
 std::vector<StockRow> stockRows(qint32 id);
 
+// The names of the active items, in name order (the item lists of other windows).
+QStringList activeNames();
+
 } // namespace Items
