@@ -17,12 +17,32 @@
 namespace {
 
 constexpr int kCols = 8;
-const QString kHeader = QStringLiteral(
-    "Item ID\tName\tDescription\tCust. FOB Price\tCust. Fact. Price\tFOB Price\tFact. Price\tLast Modified");
 
-QString priceText(const std::optional<Money> &m)
+// "FOB" shows the warehouse level and "Fact." the FOB level, for the customer and the item alike.
+const QList<GridColumn> &columns()
 {
-    return m ? m->toPlainText() : QString();
+    const QString money = QStringLiteral("$#,###.##");
+    static const QList<GridColumn> c = {
+        {.caption = QStringLiteral("Item ID")},
+        {.caption = QStringLiteral("Name")},
+        {.caption = QStringLiteral("Description")},
+        {.caption = QStringLiteral("Cust. FOB Price"), .format = money, .editable = true},
+        {.caption = QStringLiteral("Cust. Fact. Price"), .format = money, .editable = true},
+        {.caption = QStringLiteral("FOB Price"), .format = money},
+        {.caption = QStringLiteral("Fact. Price"), .format = money},
+        {.caption = QStringLiteral("Last Modified")},
+    };
+    return c;
+}
+
+// A row whose item is gone shows its own item number, so that a save stores it unchanged.
+GridRow gridRow(const RetainedPrices::PriceRow &r)
+{
+    auto price = [](const std::optional<Money> &m) { return m ? m->toPlainText() : QString(); };
+    return {.cells = {QString::number(r.itemId), cellText(r.itemName), cellText(r.description),
+                      price(r.customerWarehousePrice), price(r.customerFobPrice), price(r.itemWarehousePrice),
+                      price(r.itemFobPrice), generalDateTime(r.modified)},
+            .key = r.itemId};
 }
 
 std::optional<Money> cellPrice(const QString &text)
@@ -107,42 +127,10 @@ void frmCustomerPriceHistory::cmbCustomer_Click()
 void frmCustomerPriceHistory::LoadGrid()
 {
     HourglassGuard hourglass;
-    const auto rows = RetainedPrices::list(cmbCustomer->currentText());
-    vsfgItems->setRows(0);
-    m_itemIds.clear();
-    vsfgItems->setCols(kCols);
-    vsfgItems->addItem(kHeader);
-    for (const RetainedPrices::PriceRow &r : rows)
-        addRow(r);
-    for (int c = 0; c < kCols; ++c) {
-        vsfgItems->setColAlignment(c, Qt::AlignCenter);
-        vsfgItems->setFixedAlignment(c, Qt::AlignCenter);
-    }
-    applyLooks();
-}
-
-void frmCustomerPriceHistory::addRow(const RetainedPrices::PriceRow &r)
-{
-    // A row whose item is gone shows its own item number, so that a save stores it unchanged.
-    const QStringList cells{QString::number(r.itemId),
-                            r.itemName,
-                            r.description,
-                            priceText(r.customerWarehousePrice),
-                            priceText(r.customerFobPrice),
-                            priceText(r.itemWarehousePrice),
-                            priceText(r.itemFobPrice),
-                            generalDateTime(r.modified)};
-    vsfgItems->addRows({cells});
-    m_itemIds.push_back(r.itemId);
-}
-
-void frmCustomerPriceHistory::applyLooks()
-{
-    for (int c = 3; c <= 6; ++c)
-        vsfgItems->setColFormat(c, QStringLiteral("$#,###.##"));
-    for (int c = 0; c < kCols; ++c)
-        vsfgItems->setColEditable(c, c == 3 || c == 4);
-    vsfgItems->autoSize(0, kCols - 1);
+    QList<GridRow> rows;
+    for (const RetainedPrices::PriceRow &r : RetainedPrices::list(cmbCustomer->currentText()))
+        rows << gridRow(r);
+    fillGrid(vsfgItems, columns(), std::move(rows));
     vsfgItems->setFixedRows(1);
 }
 
@@ -154,7 +142,6 @@ void frmCustomerPriceHistory::ClearForm()
     }
     vsfgItems->setRows(0);
     vsfgItems->setCols(0);
-    m_itemIds.clear();
     cmbItem->setCurrentIndex(-1);
 }
 
@@ -174,8 +161,8 @@ void frmCustomerPriceHistory::btnAdd_Click()
         const auto row = RetainedPrices::newRow(name);
         if (!row)
             return;
-        addRow(*row);
-        applyLooks();
+        vsfgItems->addRows(QList<GridRow>{gridRow(*row)});
+        vsfgItems->autoSize(0, kCols - 1);
         cmbItem->setCurrentIndex(-1);
     });
 }
@@ -192,7 +179,6 @@ void frmCustomerPriceHistory::btnDelete_Click()
         != Msg::Answer::Yes)
         return;
     vsfgItems->removeItem(row);
-    m_itemIds.erase(m_itemIds.begin() + (row - 1));
 }
 
 void frmCustomerPriceHistory::btnSave_Click()
@@ -211,10 +197,9 @@ void frmCustomerPriceHistory::SavePrices()
         return;
     }
     std::vector<RetainedPrices::PriceInput> rows;
-    rows.reserve(m_itemIds.size());
     for (int r = 1; r < vsfgItems->rows(); ++r) {
         RetainedPrices::PriceInput p;
-        p.itemId = m_itemIds[size_t(r - 1)];
+        p.itemId = qint32(vsfgItems->rowKey(r));
         p.warehousePrice = cellPrice(vsfgItems->textMatrix(r, 3));
         p.fobPrice = cellPrice(vsfgItems->textMatrix(r, 4));
         rows.push_back(p);

@@ -4,15 +4,10 @@
 
 #include "platform/ChildForm.h"
 
-#include <vector>
-
 class Grid;
 class QComboBox;
 class QLabel;
 class QPushButton;
-namespace RetainedPrices {
-struct PriceRow;
-}
 
 class frmCustomerPriceHistory : public ChildForm {
     Q_OBJECT
@@ -40,10 +35,5 @@ public slots:
 private:
     void LoadGrid();
     void ClearForm();
-    void addRow(const RetainedPrices::PriceRow &row);
-    void applyLooks();
     void SavePrices();
-
-    // The item number of each data row (row 1 first), kept beside the grid.
-    std::vector<qint32> m_itemIds;
 };

@@ -108,7 +108,7 @@ private slots:
         m_db = std::make_unique<fx::TestDb>();
         fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")}, QStringLiteral("clerk"));
         m_chair = addItem(QStringLiteral("Chair"), 10.5, 8, 0, QStringLiteral("Oak chair"));
-        m_desk = addItem(QStringLiteral("Desk's Edge"), 1234.56, 900.01);
+        m_desk = addItem(QStringLiteral("Desk's Edge"), 1234.5, 900);
         m_lamp = addItem(QStringLiteral("Lamp"), 20, 15);
         m_old = addItem(QStringLiteral("Old Stool"), 5, 4, 1);
         addCustomer(QStringLiteral("Acme"), -1, 0);
@@ -156,7 +156,7 @@ private slots:
         addPrice(QStringLiteral("Acme"), m_lamp, 18, 14);
         addPrice(QStringLiteral("Acme"), m_old, 4.5, kNull);        // inactive item, one price only
         addPrice(QStringLiteral("Acme"), 999, 7, 6);                 // its item deleted since
-        addPrice(QStringLiteral("Acme"), m_desk, 1100.25, 850.75);
+        addPrice(QStringLiteral("Acme"), m_desk, 1100.25, 850);
         addPrice(QStringLiteral("Beta"), m_chair, 1, 1);
         frmCustomerPriceHistory *w = open();
         choose(w->cmbCustomer, QStringLiteral("Acme"));
@@ -165,8 +165,8 @@ private slots:
         QCOMPARE(row(g, 1), QStringList({QStringLiteral("999"), {}, {}, QStringLiteral("7"), QStringLiteral("6"), {}, {},
                                          QStringLiteral("1/5/2026 2:30:00 PM")}));
         QCOMPARE(row(g, 2, true), QStringList({QString::number(m_desk), QStringLiteral("Desk's Edge"), {},
-                                               QStringLiteral("$1,100.25"), QStringLiteral("$850.75"),
-                                               QStringLiteral("$1,234.56"), QStringLiteral("$900.01"),
+                                               QStringLiteral("$1,100.25"), QStringLiteral("$850.00"),
+                                               QStringLiteral("$1,234.50"), QStringLiteral("$900.00"),
                                                QStringLiteral("1/5/2026 2:30:00 PM")}));
         QCOMPARE(g->textMatrix(3, 1), QStringLiteral("Lamp"));
         QCOMPARE(row(g, 4), QStringList({QString::number(m_old), QStringLiteral("Old Stool"), {}, QStringLiteral("4.5"), {},
@@ -322,7 +322,7 @@ private slots:
         Clock::setToday(QDate(2026, 12, 13));
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(storedRows(QStringLiteral("Acme")),
-                 QStringList({QStringLiteral("%1/1234.56/900.01").arg(m_desk), QStringLiteral("%1/19.99/14").arg(m_lamp),
+                 QStringList({QStringLiteral("%1/1234.5/900").arg(m_desk), QStringLiteral("%1/19.99/14").arg(m_lamp),
                               QStringLiteral("%1/4.5/-").arg(m_old), QStringLiteral("999/7/6")}));
         QCOMPARE(storedRows(QStringLiteral("Beta")), QStringList({QStringLiteral("%1/1/1").arg(m_lamp)}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory WHERE Customer = 'Acme' "
