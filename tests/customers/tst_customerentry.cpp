@@ -6,7 +6,7 @@
 #include "customers/frmCustomerEntry.h"
 #include "db/Database.h"
 #include "shell/MDI.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -493,7 +493,8 @@ private slots:
     {
         QFETCH(bool, orderEntryOpen);
         fx::FakeNeighbours fakes;
-        fakes.orderEntryOpen = orderEntryOpen;
+        if (!orderEntryOpen)
+            fakes.orderEntry.close();
         MainMod::CustomerEntryFromOrder = true;
         frmCustomerEntry *w = open();
         typeName(w, QStringLiteral("New Co "));
@@ -502,8 +503,9 @@ private slots:
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(fakes.orderEntry.calls, QStringList({QStringLiteral("BindCustomers()"), QStringLiteral("setCustomerText(New Co)")}));
-        // Asked through the provider, which opens order entry when it is closed.
+        // Asked through the provider, which opens order entry again when it was closed.
         QCOMPARE(fakes.orderEntryOpened, 1);
+        QVERIFY(fakes.orderEntry.isOpen());
         QVERIFY(!MainMod::CustomerEntryFromOrder);
         QTRY_VERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmCustomerEntry")));
         QCOMPARE(customerCount(), 1);
