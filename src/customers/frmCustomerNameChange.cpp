@@ -70,7 +70,7 @@ void frmCustomerNameChange::ChangeName()
     }
     const QString oldName = txtOldName->text();
     if (const auto refusal = Customers::checkRename(oldName, typed)) {
-        Msg::show(refusal->text, refusal->title);
+        Msg::show(refusal->text(), refusal->title());
         return;
     }
     if (Msg::show(QStringLiteral("Are you sure you want to change this customer's name to ") + typed + QLatin1Char('?'),

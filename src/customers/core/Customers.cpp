@@ -159,19 +159,19 @@ qint32 save(const CustomerInput &in)
     return id;
 }
 
-std::optional<RenameRefusal> checkRename(const QString &oldName, const QString &newName)
+std::optional<Refusal> checkRename(const QString &oldName, const QString &newName)
 {
     const QString name = newName.trimmed();
     const QString invalid = QStringLiteral("Invalid Input");
     if (name.isEmpty())
-        return RenameRefusal{QStringLiteral("New Name is a required field."), QStringLiteral("Required Field")};
+        return Refusal(QStringLiteral("New Name is a required field."), QStringLiteral("Required Field"));
     if (name.contains(QLatin1Char('\'')))
-        return RenameRefusal{QStringLiteral("You cannot use apostrophe in customer names"), invalid};
+        return Refusal(QStringLiteral("You cannot use apostrophe in customer names"), invalid);
     const int width = db::textWidth(QStringLiteral("Customer"), QStringLiteral("Name"));
     if (width > 0 && name.size() > width)
-        return RenameRefusal{QStringLiteral("Customer names can be at most %1 characters.").arg(width), invalid};
+        return Refusal(QStringLiteral("Customer names can be at most %1 characters.").arg(width), invalid);
     if (!exists(oldName))
-        return RenameRefusal{QStringLiteral("There is no customer with this name."), QStringLiteral("Customer Not Found")};
+        return Refusal(QStringLiteral("There is no customer with this name."), QStringLiteral("Customer Not Found"));
     return std::nullopt;
 }
 
@@ -185,6 +185,8 @@ void rename(const QString &oldName, const QString &newName)
         {"OrderReqs", "Customer"},    {"WebUserCustomers", "CustomerName"},
     };
     db::Transaction tx;
+    if (auto refusal = checkRename(oldName, newName))
+        throw *refusal;
     for (const auto &c : kColumns)
         db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c[0]), QLatin1String(c[1])),
                  {name, oldName});

@@ -3,6 +3,7 @@
 // that carries a new name into every table that holds the customer by name.
 
 #include "db/Address.h"
+#include "platform/core/Refusal.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,17 +70,13 @@ struct CustomerInput {
 // it with DateEntered now, in one transaction; returns its number. Throws db::Error.
 qint32 save(const CustomerInput &input);
 
-// Why a rename cannot go ahead: the message and its title.
-struct RenameRefusal {
-    QString text;
-    QString title;
-};
 // The checks of a new name (as typed) for the customer now called oldName, after the window's
 // own required and exists checks: empty once trimmed, an apostrophe, too long, no such customer.
-std::optional<RenameRefusal> checkRename(const QString &oldName, const QString &newName);
+std::optional<Refusal> checkRename(const QString &oldName, const QString &newName);
 // Gives the customer the trimmed new name in Customer and in every table that holds it by name
 // (orders, shipments, invoices, payments, retained prices, requisitions, web users), rows that
-// hold the old name in another letter case included; one transaction. Throws db::Error.
+// hold the old name in another letter case included; one transaction. Throws the Refusal of
+// checkRename (nothing written) or db::Error.
 void rename(const QString &oldName, const QString &newName);
 
 } // namespace Customers
