@@ -8,6 +8,8 @@ PurchaseOrderEntryProvider g_po;
 ItemEntryProvider g_item;
 ReportsProvider g_reports;
 ShipmentEntryProvider g_shipment;
+VendorEntryProvider g_vendor;
+VendorNameChangeProvider g_rename;
 }
 
 void setOrderEntry(OrderEntryProvider p) { g_order = std::move(p); }
@@ -17,11 +19,15 @@ void setReports(ReportsProvider p) { g_reports = std::move(p); }
 ReportsProvider reportsProvider() { return g_reports; }
 void setShipmentEntry(ShipmentEntryProvider p) { g_shipment = std::move(p); }
 ShipmentEntryProvider shipmentEntryProvider() { return g_shipment; }
+void setVendorEntry(VendorEntryProvider p) { g_vendor = std::move(p); }
+void setVendorNameChange(VendorNameChangeProvider p) { g_rename = std::move(p); }
 
 IOrderEntry *orderEntry() { return g_order ? g_order() : nullptr; }
 IPurchaseOrderEntry *purchaseOrderEntry() { return g_po ? g_po() : nullptr; }
 IItemEntry *itemEntry() { return g_item ? g_item() : nullptr; }
 IReports *reports() { return g_reports ? g_reports() : nullptr; }
 IShipmentEntry *shipmentEntry() { return g_shipment ? g_shipment() : nullptr; }
+IVendorEntry *vendorEntry() { return g_vendor ? g_vendor() : nullptr; }
+IVendorNameChange *vendorNameChange() { return g_rename ? g_rename() : nullptr; }
 
 }

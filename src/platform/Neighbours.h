@@ -62,6 +62,22 @@ public:
     virtual void OpenPurchaseOrder(qint32 po) = 0;
     virtual void BindItems() = 0;
     virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
+    // Vendor Entry's hand-back: refills the vendor list and, while a new purchase order is
+    // shown, chooses the vendor as the user would. A stored purchase order keeps its vendor.
+    virtual void takeNewVendor(const QString &name) = 0;
+};
+
+// Vendor entry, as the vendor rename window calls it back.
+class IVendorEntry : public Neighbour {
+public:
+    virtual void BindVendors() = 0;
+    virtual void setNameText(const QString &name) = 0; // cmbName's text: shows that vendor
+};
+
+// The vendor rename window, as Vendor Entry opens it for the vendor shown.
+class IVendorNameChange : public Neighbour {
+public:
+    virtual void setOldName(const QString &name) = 0;
 };
 
 // Whether a document is shown in the Report Viewer or printed at once without a dialog.
@@ -118,11 +134,15 @@ using PurchaseOrderEntryProvider = std::function<IPurchaseOrderEntry *()>;
 using ItemEntryProvider = std::function<IItemEntry *()>;
 using ReportsProvider = std::function<IReports *()>;
 using ShipmentEntryProvider = std::function<IShipmentEntry *()>;
+using VendorEntryProvider = std::function<IVendorEntry *()>;
+using VendorNameChangeProvider = std::function<IVendorNameChange *()>;
 
 void setOrderEntry(OrderEntryProvider p);
 void setPurchaseOrderEntry(PurchaseOrderEntryProvider p);
 void setItemEntry(ItemEntryProvider p);
 void setReports(ReportsProvider p);
+void setVendorEntry(VendorEntryProvider p);
+void setVendorNameChange(VendorNameChangeProvider p);
 // The registered provider, so that a stand-in can put it back.
 ReportsProvider reportsProvider();
 void setShipmentEntry(ShipmentEntryProvider p);
@@ -135,4 +155,6 @@ IPurchaseOrderEntry *purchaseOrderEntry();
 IItemEntry *itemEntry();
 IReports *reports();
 IShipmentEntry *shipmentEntry();
+IVendorEntry *vendorEntry();
+IVendorNameChange *vendorNameChange();
 }

@@ -338,6 +338,18 @@ void frmPurchaseOrderEntry::cmbVendor_Click()
     vendorChosen();
 }
 
+void frmPurchaseOrderEntry::takeNewVendor(const QString &name)
+{
+    const QString shown = cmbVendor->currentIndex() >= 0 ? cmbVendor->currentText() : QString();
+    guarded([this] { BindVendors(); });
+    // A stored purchase order keeps its vendor: choosing one there would clear the location
+    // its next save reverses at.
+    if (cmbVendor->isEnabled() && !isStored())
+        chooseVendor(name);
+    else
+        chooseQuietly(cmbVendor, shown);
+}
+
 void frmPurchaseOrderEntry::chooseVendor(const QString &name)
 {
     chooseQuietly(cmbVendor, name);

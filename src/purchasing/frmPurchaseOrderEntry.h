@@ -35,6 +35,8 @@ public:
     void BindVendors();
     // Chooses the vendor as the user would (the vendor window's hand-back, after BindVendors).
     void chooseVendor(const QString &name);
+    // Vendor Entry's hand-back: the list refilled, the vendor chosen only on a new purchase order.
+    void takeNewVendor(const QString &name) override;
     void BindKits();
     // Shows the lines held in the grid and the totals.
     void RefreshGrid();

@@ -13,6 +13,9 @@
 #include "admin/frmTermsEntry.h"
 #include "inventory/frmItemEntry.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
+#include "purchasing/frmPurchaseOrderReceiptPrint.h"
+#include "purchasing/frmVendorEntry.h"
+#include "purchasing/frmVendorNameChange.h"
 #include "reports/Reports.h"
 #include "reports/frmInvoiceReport.h"
 #include "reports/frmPackingSlipRpt.h"
@@ -56,6 +59,9 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmInventoryAdjustment"), [] { return new frmInventoryAdjustment; });
     MDI::registerWindow(QStringLiteral("frmItemNavigator"), [] { return new frmItemNavigator; });
     MDI::registerWindow(QStringLiteral("frmPurchaseOrderEntry"), [] { return new frmPurchaseOrderEntry; });
+    MDI::registerWindow(QStringLiteral("frmVendorEntry"), [] { return new frmVendorEntry; });
+    MDI::registerWindow(QStringLiteral("frmVendorNameChange"), [] { return new frmVendorNameChange; });
+    MDI::registerWindow(QStringLiteral("frmPurchaseOrderReceiptPrint"), [] { return new frmPurchaseOrderReceiptPrint; });
     MDI::registerWindow(QStringLiteral("frmSalesOrderRpt"), [] { return new frmSalesOrderRpt; });
     MDI::registerWindow(QStringLiteral("frmSalesOrderBORpt"), [] { return new frmSalesOrderBORpt; });
     MDI::registerWindow(QStringLiteral("frmPickTicketRpt"), [] { return new frmPickTicketRpt; });
@@ -84,4 +90,6 @@ void registerNeighbours()
     Neighbours::setItemEntry(MDI::neighbourProvider<IItemEntry>(QStringLiteral("frmItemEntry")));
     Neighbours::setPurchaseOrderEntry(MDI::neighbourProvider<IPurchaseOrderEntry>(QStringLiteral("frmPurchaseOrderEntry")));
     Neighbours::setShipmentEntry([]() -> IShipmentEntry * { return frmShipmentEntry::instance(true); });
+    Neighbours::setVendorEntry(MDI::neighbourProvider<IVendorEntry>(QStringLiteral("frmVendorEntry")));
+    Neighbours::setVendorNameChange(MDI::neighbourProvider<IVendorNameChange>(QStringLiteral("frmVendorNameChange")));
 }

@@ -55,6 +55,11 @@ void FakePurchaseOrderEntry::setItemText(const QString &name)
     itemText = name;
 }
 
+void FakePurchaseOrderEntry::takeNewVendor(const QString &name)
+{
+    calls << QStringLiteral("takeNewVendor(%1)").arg(name);
+}
+
 void FakeReports::PrintItemSalesOrders(qint32 itemId, const QString &itemName)
 {
     calls << QStringLiteral("PrintItemSalesOrders(%1, %2)").arg(itemId).arg(itemName);

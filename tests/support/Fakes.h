@@ -53,6 +53,7 @@ public:
     void OpenPurchaseOrder(qint32 po) override;
     void BindItems() override;
     void setItemText(const QString &name) override;
+    void takeNewVendor(const QString &name) override;
 
     QStringList calls;
     QList<qint32> openedPurchaseOrders;

@@ -1,11 +1,99 @@
 #include "purchasing/core/Vendors.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/Schema.h"
+#include "platform/core/Refusal.h"
 
 namespace Vendors {
+
+namespace {
+const QString kVendor = QStringLiteral("Vendor");
+
+QVariant idOf(const QString &name)
+{
+    // Name compares without regard to letter case (its column is NOCASE).
+    return db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Vendor WHERE Name = ? ORDER BY ID")), {name});
+}
+} // namespace
 
 QStringList names()
 {
     return db::column(QStringLiteral("SELECT Name FROM Vendor ORDER BY Name"));
+}
+
+std::optional<VendorRecord> find(const QString &name)
+{
+    const QString key = name.trimmed();
+    if (key.isEmpty())
+        return std::nullopt;
+    const QSqlRecord r = db::firstRow(
+        db::limitOne(QStringLiteral("SELECT ID, %1, Country, Email, Website FROM Vendor WHERE Name = ? ORDER BY ID")
+                         .arg(db::AddressColumns::plain().list().join(QStringLiteral(", ")))),
+        {key});
+    if (r.isEmpty())
+        return std::nullopt;
+    VendorRecord v;
+    v.ID = r.value(QStringLiteral("ID")).toLongLong();
+    v.address = db::readAddress(r, db::AddressColumns::plain());
+    v.Country = r.value(QStringLiteral("Country")).toString();
+    v.Email = r.value(QStringLiteral("Email")).toString();
+    v.Website = r.value(QStringLiteral("Website")).toString();
+    return v;
+}
+
+QString save(const VendorRecord &vendor)
+{
+    const QString name = vendor.address.name.trimmed();
+    db::ColumnValues v;
+    db::writeAddress(v, vendor.address, db::AddressColumns::plain().withoutName(), db::AddressWrite::NonEmpty);
+    v.setIfNotEmpty(QStringLiteral("Email"), vendor.Email);
+    v.setIfNotEmpty(QStringLiteral("Website"), vendor.Website);
+    v.setIfNotEmpty(QStringLiteral("Country"), vendor.Country);
+
+    db::Transaction tx;
+    const QVariant id = idOf(name);
+    QString stored = name;
+    if (id.isValid()) {
+        v.update(kVendor, QStringLiteral("ID"), id);
+        stored = db::scalar(QStringLiteral("SELECT Name FROM Vendor WHERE ID = ?"), {id}).toString();
+    } else {
+        db::ColumnValues row;
+        row.set(QStringLiteral("Name"), name);
+        for (int i = 0; i < v.columns().size(); ++i)
+            row.set(v.columns().at(i), v.values().at(i));
+        row.insert(kVendor);
+    }
+    tx.commit();
+    return stored;
+}
+
+void checkNewName(const QString &newName)
+{
+    const QString name = newName.trimmed();
+    if (name.isEmpty())
+        throw Refusal{QStringLiteral("New Name is a required field."), QStringLiteral("Required Field")};
+    if (name.contains(QLatin1Char('\'')))
+        throw Refusal{QString::fromLatin1(kApostropheText), QStringLiteral("Invalid Input")};
+    db::checkWidth(kVendor, QStringLiteral("Name"), name);
+    if (idOf(name).isValid())
+        throw Refusal{QStringLiteral("The new Vendor name you have entered already exists in the database.  "
+                                     "Please choose another name."),
+                      QStringLiteral("Vendor Exists")};
+}
+
+bool rename(const QString &oldName, const QString &newName)
+{
+    const QString name = newName.trimmed();
+    db::Transaction tx;
+    checkNewName(name);
+    const QVariant id = idOf(oldName);
+    if (!id.isValid())
+        return false;
+    db::exec(QStringLiteral("UPDATE Vendor SET Name = ? WHERE ID = ?"), {name, id});
+    db::exec(QStringLiteral("UPDATE Item SET Vendor = ? WHERE Vendor = ?"), {name, oldName});
+    db::exec(QStringLiteral("UPDATE PurchaseOrder SET Vendor = ? WHERE Vendor = ?"), {name, oldName});
+    tx.commit();
+    return true;
 }
 
 } // namespace Vendors

@@ -1,11 +1,40 @@
 #pragma once
-// Vendors: the names the item and purchasing windows offer.
+// Vendors: the names the item and purchasing windows offer, one vendor's values, storing a
+// vendor and renaming one everywhere it is named.
 
+#include "db/Address.h"
+
+#include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace Vendors {
 
+struct VendorRecord {
+    qint64 ID = 0;         // 0 for a vendor not stored yet
+    db::Address address;   // its name is the vendor's name
+    QString Country, Email, Website;
+};
+
 // Every vendor's name, in name order.
 QStringList names();
+
+// Vendor names hold no apostrophe; the windows show this and remove it.
+inline constexpr const char *kApostropheText = "You cannot use apostrophe in vendor names";
+
+// The vendor whose name equals the text trimmed, in any letter case.
+std::optional<VendorRecord> find(const QString &name);
+
+// Adds the vendor under its name trimmed, or updates the stored vendor of that name (its
+// name kept). Only non-empty values are written, so an empty value keeps what is stored.
+// Gives the name as stored. Throws db::Error or db::TextTooLong.
+QString save(const VendorRecord &vendor);
+
+// Gives the vendor called oldName the name newName (trimmed) and rewrites the items and
+// purchase orders that name it, in one transaction. Refuses (Refusal) an empty name, an
+// apostrophe, a name too long or one another vendor (or this one, in other letter case)
+// has. False, with nothing changed, when no vendor is called oldName.
+void checkNewName(const QString &newName);
+bool rename(const QString &oldName, const QString &newName);
 
 } // namespace Vendors

@@ -1,0 +1,58 @@
+#pragma once
+// Vendor Entry/Edit: adds a vendor or edits a stored vendor's address and contact data; a
+// vendor added for purchase order entry is handed back to it.
+
+#include "platform/ChildForm.h"
+#include "platform/Neighbours.h"
+
+class PhoneEdit;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmVendorEntry : public ChildForm, public IVendorEntry {
+    Q_OBJECT
+public:
+    explicit frmVendorEntry(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    QObject *neighbourWindow() override { return this; }
+    // Refills the name list with every vendor's name.
+    void BindVendors() override;
+    // Sets the name text, which shows that vendor (the rename's call-back).
+    void setNameText(const QString &name) override;
+
+    QLabel *lblName, *lblPhone, *lblFax, *lblEmail, *lblWebsite, *lblAddress1, *lblAddress2, *lblCity, *lblState,
+        *lblZip, *lblCountry;
+    QComboBox *cmbName;
+    PhoneEdit *txtPhone;
+    PhoneEdit *txtFax;
+    QLineEdit *txtEmail;
+    QLineEdit *txtWebsite;
+    QLineEdit *txtAddress1;
+    QLineEdit *txtAddress2;
+    QLineEdit *txtCity;
+    QComboBox *cmbState;
+    QLineEdit *txtZip;
+    QLineEdit *txtCountry;
+    QLineEdit *txtVendorID;   // hidden: the stored vendor shown, empty for a new name
+    QPushButton *btnChangeName;
+    QPushButton *btnSave;
+    QPushButton *btnExit;
+
+public slots:
+    void cmbName_Change();
+    void btnChangeName_Click();
+    void btnSave_Click();
+    void btnExit_Click();
+
+protected:
+    void closeActions() override;
+
+private:
+    void FillForm();
+    void ClearFields();
+
+    int m_height = 0;   // twips, from the last row of buttons
+};
