@@ -97,10 +97,10 @@ private slots:
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
         MainMod::CompanySettings.InvoicePrintQty = 2;
         MainMod::CompanySettings.PackingSlipPrintQty = 3;
-        OrderSpec spec;
-        spec.freight = 50;
-        spec.memo = QStringLiteral("Call first");
-        m_order = addOrder(spec);
+        OrderSpec orderDef;
+        orderDef.freight = 50;
+        orderDef.memo = QStringLiteral("Call first");
+        m_order = addOrder(orderDef);
         addLine(m_order, 1, QStringLiteral("Chair"), 10, 10, 0);
         addLine(m_order, 2, QStringLiteral("Desk"), 5, 20, 0);
     }
@@ -447,10 +447,10 @@ void tst_shipmententry::failedSaveKeepsTheWindow()
 
 void tst_shipmententry::largeNumbersRoundTrip()
 {
-    OrderSpec spec;
-    spec.id = 40000;
-    spec.reference = QStringLiteral("BIG");
-    addOrder(spec);
+    OrderSpec orderDef;
+    orderDef.id = 40000;
+    orderDef.reference = QStringLiteral("BIG");
+    addOrder(orderDef);
     addLine(40000, 1, QStringLiteral("Desk"), 2, 10);
     db::exec(QStringLiteral("UPDATE sqlite_sequence SET seq = 70000 WHERE name = 'Shipment'"));
     db::exec(QStringLiteral("INSERT OR IGNORE INTO sqlite_sequence (name, seq) VALUES ('Shipment', 70000)"));

@@ -440,10 +440,10 @@ void tst_shipmentsave::failedInvoiceWriteStoresNothing()
 
 void tst_shipmentsave::largeOrderNumber()
 {
-    OrderSpec spec;
-    spec.id = 40000;
-    spec.reference = QStringLiteral("BIG");
-    const qint64 big = addOrder(spec);
+    OrderSpec orderDef;
+    orderDef.id = 40000;
+    orderDef.reference = QStringLiteral("BIG");
+    const qint64 big = addOrder(orderDef);
     QCOMPARE(big, 40000);
     addLine(big, 1, QStringLiteral("Desk"), 3, 10);
     const ShipmentSave::Outcome out = ShipmentSave::save(draftFor(big, {{1, 3}}));

@@ -6,7 +6,7 @@
 #include "orders/core/OrderStatus.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 #include <QSqlRecord>
 
