@@ -13,6 +13,8 @@
 //   (Neighbours::orderEntry() and the like): a closed opener is reopened by its registered
 //   window and then takes the result.
 
+#include "platform/core/SearchCriteria.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QString>
@@ -110,6 +112,13 @@ public:
     virtual void PrintPackingSlip(qint32 shipment, ReportMode mode, int copies) = 0;
     virtual void PrintPurchaseOrder(qint32 po, int copies, ReportMode mode, bool hidePrices) = 0;
     virtual void PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMode mode) = 0;
+    // The navigators' search printouts (previewed).
+    virtual void PrintOrderSearchLong(const OrderSearchCriteria &criteria) = 0;
+    virtual void PrintOrderSearchShort(const OrderSearchCriteria &criteria) = 0;
+    virtual void PrintShipmentSearch(const ShipmentSearchCriteria &criteria) = 0;
+    // A label for every unit still to ship or to receive (previewed).
+    virtual void PrintOrderBoxLabels(qint32 order) = 0;
+    virtual void PrintPOBoxLabels(qint32 po) = 0;
 };
 
 // Shipment Entry, as the shipment navigator, the sales order navigator and order entry use it.

@@ -34,17 +34,52 @@ void ReportParamWindow::loadActions()
     guarded([this] { fillChoices(); });
 }
 
-QComboBox *ReportParamWindow::addList(const char *name, const QString &caption, int left, int top, int width)
+QComboBox *ReportParamWindow::addList(const char *name, const QString &caption, int left, int top, int width, bool typeAhead)
 {
     auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + QByteArray(name).mid(3)).constData(), left, top + 60,
                                        1500, 285);
     label->setText(caption);
     auto *list = placeControl<QComboBox>(this, name, left + 1560, top, width, 315);
     list->setEditable(false);
-    installTypeAhead(list);
+    if (typeAhead)
+        installTypeAhead(list);
     ignoreWheel(list);
     makeRoomForCaption(label, list);
     return list;
+}
+
+QLabel *ReportParamWindow::addCaption(const char *name, const QString &caption, int left, int top, int width)
+{
+    auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + name).constData(), left, top, width, 285);
+    label->setText(caption);
+    makeRoomForCaption(label);
+    return label;
+}
+
+QListWidget *ReportParamWindow::addHiddenList(const char *name)
+{
+    auto *list = new QListWidget(this);
+    list->setObjectName(QLatin1String(name));
+    list->hide();
+    return list;
+}
+
+void ReportParamWindow::fillHiddenNumbers(QListWidget *list, const QList<qint32> &numbers)
+{
+    list->clear();
+    for (qint32 n : numbers) {
+        auto *item = new QListWidgetItem(QString::number(n), list);
+        item->setData(Qt::UserRole, n);
+    }
+}
+
+QList<qint32> ReportParamWindow::checkedNumbers(const QListWidget *list, const QListWidget *numbers)
+{
+    QList<qint32> out;
+    for (int i = 0; i < list->count() && i < numbers->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            out << numbers->item(i)->data(Qt::UserRole).toInt();
+    return out;
 }
 
 void ReportParamWindow::fillNumbers(QComboBox *list, const QList<qint32> &numbers)

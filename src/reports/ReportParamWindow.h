@@ -39,8 +39,16 @@ protected:
     // Calls the report procedure with the choices.
     virtual void runReport() = 0;
 
-    // A label and a drop-down list that takes no typing but searches by typed keys.
-    QComboBox *addList(const char *name, const QString &caption, int left, int top, int width);
+    // A label and a drop-down list that takes no typing but searches by typed keys (unless
+    // `typeAhead` is false).
+    QComboBox *addList(const char *name, const QString &caption, int left, int top, int width, bool typeAhead = true);
+    // A caption label named "lbl" + `name`.
+    QLabel *addCaption(const char *name, const QString &caption, int left, int top, int width);
+    // A hidden companion list of record numbers (item data), filled in step with its list.
+    QListWidget *addHiddenList(const char *name);
+    static void fillHiddenNumbers(QListWidget *list, const QList<qint32> &numbers);
+    // The companion numbers of the ticked entries of `list`, in list order.
+    static QList<qint32> checkedNumbers(const QListWidget *list, const QListWidget *numbers);
     // Fills a list with record numbers, as the list's texts and as item data, nothing chosen.
     static void fillNumbers(QComboBox *list, const QList<qint32> &numbers);
     // The chosen entry's number (the item data at the chosen index), or 0 when none.

@@ -1,4 +1,5 @@
 #include "reports/Reports.h"
+#include "reports/BCMod.h"
 #include "reports/ReportRun.h"
 #include "reports/core/DocumentQueries.h"
 #include "platform/core/AppState.h"
@@ -100,8 +101,12 @@ void PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMo
 namespace {
 class Provider : public IReports {
 public:
-    // The item's open sales orders come with the item listings.
-    void PrintItemSalesOrders(qint32, const QString &) override {}
+    void PrintItemSalesOrders(qint32 item, const QString &name) override { Reports::PrintItemSalesOrders(item, name); }
+    void PrintOrderSearchLong(const SearchQueries::OrderSearch &c) override { Reports::PrintOrderSearchLong(c); }
+    void PrintOrderSearchShort(const SearchQueries::OrderSearch &c) override { Reports::PrintOrderSearchShort(c); }
+    void PrintShipmentSearch(const SearchQueries::ShipmentSearch &c) override { Reports::PrintShipmentSearch(c); }
+    void PrintOrderBoxLabels(qint32 order) override { BCMod::PrintOrderBoxLabels(order); }
+    void PrintPOBoxLabels(qint32 po) override { BCMod::PrintPOBoxLabels(po); }
     void PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &title) override
     {
         Reports::PrintSalesOrder(order, copies, mode, title);

@@ -30,6 +30,13 @@
 #include "reports/frmSalesByItem.h"
 #include "reports/frmSalesOrderSummaryReport.h"
 #include "reports/frmSalesByItemMonthReport.h"
+#include "reports/frmItemHistoryReport.h"
+#include "reports/frmReorderReport.h"
+#include "reports/frmAvailableInventoryReport.h"
+#include "reports/frmItemPriceListReport.h"
+#include "reports/frmShipBCLabels.h"
+#include "reports/frmPOBCLabels.h"
+#include "reports/frmItemInvTagReport.h"
 #include "reports/layouts/Layouts.h"
 #include "customers/frmCustomerEntry.h"
 #include "customers/frmCustomerNameChange.h"
@@ -75,12 +82,20 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmSalesByItem"), [] { return new frmSalesByItem; });
     MDI::registerWindow(QStringLiteral("frmSalesOrderSummaryReport"), [] { return new frmSalesOrderSummaryReport; });
     MDI::registerWindow(QStringLiteral("frmSalesByItemMonthReport"), [] { return new frmSalesByItemMonthReport; });
+    MDI::registerWindow(QStringLiteral("frmItemHistoryReport"), [] { return new frmItemHistoryReport; });
+    MDI::registerWindow(QStringLiteral("frmReorderReport"), [] { return new frmReorderReport; });
+    MDI::registerWindow(QStringLiteral("frmAvailableInventoryReport"), [] { return new frmAvailableInventoryReport; });
+    MDI::registerWindow(QStringLiteral("frmItemPriceListReport"), [] { return new frmItemPriceListReport; });
+    MDI::registerWindow(QStringLiteral("frmShipBCLabels"), [] { return new frmShipBCLabels; });
+    MDI::registerWindow(QStringLiteral("frmPOBCLabels"), [] { return new frmPOBCLabels; });
+    MDI::registerWindow(QStringLiteral("frmItemInvTagReport"), [] { return new frmItemInvTagReport; });
     registerReportLayouts();
     Reports::registerProvider();
     MDI::registerWindow(QStringLiteral("frmShipmentEntry"), [] { return new frmShipmentEntry; });
     MDI::registerWindow(QStringLiteral("frmCustomerEntry"), [] { return new frmCustomerEntry; });
     MDI::registerWindow(QStringLiteral("frmCustomerNameChange"), [] { return new frmCustomerNameChange; });
     MDI::registerWindow(QStringLiteral("frmCustomerPriceHistory"), [] { return new frmCustomerPriceHistory; });
+    Reports::registerProcedures();
     registerNeighbours();
 }
 

@@ -9,8 +9,12 @@
 #include "platform/report/HeaderTexts.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/Reports.h"
+#include "reports/core/BoxLabels.h"
 #include "reports/core/DocumentQueries.h"
 #include "reports/core/SalesReportQueries.h"
+#include "reports/core/ItemReports.h"
+#include "reports/core/ListingQueries.h"
+#include "reports/core/SearchQueries.h"
 #include "reports/layouts/Layouts.h"
 #include "shell/core/MainMod.h"
 
@@ -62,6 +66,28 @@ std::vector<Statement> statements()
                                             "0 AS \"2005-07\", 0 AS \"2005-08\", 0 AS \"2005-09\", 0 AS \"2005-10\", "
                                             "0 AS \"2005-11\", 0 AS \"2005-12\""));
          }},
+        {QStringLiteral("crptItemHistoryReport"), [] { return ItemReports::itemHistory(1, QStringLiteral("Main")); }},
+        {QStringLiteral("crptReorderReport"), [] { return ItemReports::reorder(QStringLiteral("Main")); }},
+        {QStringLiteral("crptAvailableInventoryReport"),
+         [] { return ItemReports::availableInventory({QStringLiteral("Main")}, true); }},
+        {QStringLiteral("crptCategoryListing"), &ListingQueries::categories},
+        {QStringLiteral("crptCustomerListing"), [] { return ListingQueries::customers(ListingQueries::Customers::All); }},
+        {QStringLiteral("crptCustomerContact"), [] { return ListingQueries::customers(ListingQueries::Customers::Contacts); }},
+        {QStringLiteral("crptLocationListing"), &ListingQueries::locations},
+        {QStringLiteral("crptSalesRepListing"), &ListingQueries::salesReps},
+        {QStringLiteral("crptSalesTypeListing"), &ListingQueries::salesTypes},
+        {QStringLiteral("crptTermsListing"), &ListingQueries::terms},
+        {QStringLiteral("crptUserPrivilegeList"), &ListingQueries::userPrivileges},
+        {QStringLiteral("crptVendorListing"), &ListingQueries::vendors},
+        {QStringLiteral("crptSalesOrderNavReport"), [] { return SearchQueries::orderSearchLong({}); }},
+        {QStringLiteral("crptSalesOrderNavShortReport"), [] { return SearchQueries::orderSearchShort({}); }},
+        {QStringLiteral("crptShipmentNavReport"), [] { return SearchQueries::shipmentSearch({}); }},
+        {QStringLiteral("crptItemListing"), [] { return ItemReports::itemPriceList({1}); }},
+        {QStringLiteral("crptItemDetailReport"), &ItemReports::itemDetail},
+        {QStringLiteral("crptItemNavSOReport"), [] { return ItemReports::itemSalesOrders(1); }},
+        {QStringLiteral("crptItemBoxLabelRptShip"), &BoxLabels::shipLabels},
+        {QStringLiteral("crptItemBoxLabelRptPO"), [] { return BoxLabels::poLabels(true); }},
+        {QStringLiteral("crptInventoryTags"), &ItemReports::inventoryTags},
     };
 }
 
@@ -88,6 +114,10 @@ QStringList textsSet(const QString &layout)
     }
     if (layout.startsWith(QLatin1String("crptSalesBy")) || layout.startsWith(QLatin1String("crptSalesOrderSummary")))
         return {QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+    for (const char *selection : {"crptItemHistoryReport", "crptReorderReport", "crptAvailableInventoryReport",
+                                  "crptItemNavSOReport"})
+        if (layout == QLatin1String(selection))
+            return {QStringLiteral("SelectionText")};
     return {};
 }
 
@@ -206,15 +236,16 @@ private slots:
         names.sort();
         company.sort();
         QCOMPARE(company, names);
-        QVERIFY(l.sections.front().kind == SectionKind::PageHeader);
+        QVERIFY(l.sections.front().kind == SectionKind::PageHeader || l.headerStyle == HeaderStyle::None);
         bool titleInHeader = false, pageNumber = false;
         for (const Section &s : l.sections)
             for (const Element &e : s.elements) {
                 titleInHeader = titleInHeader || (e.name == QLatin1String("Title") && s.kind == SectionKind::PageHeader);
                 pageNumber = pageNumber || (e.kind == ElementKind::PageNumber && s.kind == SectionKind::PageFooter);
             }
-        QVERIFY(titleInHeader);
-        QVERIFY(pageNumber);
+        // Labels and tags carry neither: one label a page.
+        QCOMPARE(titleInHeader, l.headerStyle != HeaderStyle::None);
+        QCOMPARE(pageNumber, l.headerStyle != HeaderStyle::None);
 
         // Numbers are never shortened: every numeric element holds its widest value.
         for (const Section &s : l.sections) {

@@ -117,6 +117,44 @@ void FakeReports::PrintPOReceipt(qint32 po, const QDate &receiptDate, int receip
         throw std::runtime_error(failWith.toStdString());
 }
 
+namespace {
+QString dateText(int flag, const QDate &from, const QDate &to)
+{
+    return QStringLiteral("%1, %2, %3").arg(flag).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+}
+QString orderSearchText(const SearchQueries::OrderSearch &c)
+{
+    return QStringLiteral("%1, %2, [%3], %4, %5, %6, %7")
+        .arg(c.customer, c.orderNumber, c.statuses.join(QLatin1Char(',')), c.state, c.zone,
+             dateText(c.dateFlag, c.from, c.to), c.salesRep);
+}
+} // namespace
+
+void FakeReports::PrintOrderSearchLong(const SearchQueries::OrderSearch &criteria)
+{
+    calls << QStringLiteral("PrintOrderSearchLong(%1)").arg(orderSearchText(criteria));
+}
+
+void FakeReports::PrintOrderSearchShort(const SearchQueries::OrderSearch &criteria)
+{
+    calls << QStringLiteral("PrintOrderSearchShort(%1)").arg(orderSearchText(criteria));
+}
+
+void FakeReports::PrintShipmentSearch(const SearchQueries::ShipmentSearch &c)
+{
+    calls << QStringLiteral("PrintShipmentSearch(%1, %2, %3)").arg(c.customer, c.orderNumber, dateText(c.dateFlag, c.from, c.to));
+}
+
+void FakeReports::PrintOrderBoxLabels(qint32 order)
+{
+    calls << QStringLiteral("PrintOrderBoxLabels(%1)").arg(order);
+}
+
+void FakeReports::PrintPOBoxLabels(qint32 po)
+{
+    calls << QStringLiteral("PrintPOBoxLabels(%1)").arg(po);
+}
+
 void FakeOrderEntry::setShipNum(qint32 shipment)
 {
     calls << QStringLiteral("setShipNum(%1)").arg(shipment);

@@ -64,6 +64,11 @@ public:
 class FakeReports : public IReports {
 public:
     void PrintItemSalesOrders(qint32 itemId, const QString &itemName) override;
+    void PrintOrderSearchLong(const SearchQueries::OrderSearch &criteria) override;
+    void PrintOrderSearchShort(const SearchQueries::OrderSearch &criteria) override;
+    void PrintShipmentSearch(const SearchQueries::ShipmentSearch &criteria) override;
+    void PrintOrderBoxLabels(qint32 order) override;
+    void PrintPOBoxLabels(qint32 po) override;
     void PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &title) override;
     void PrintPickTicket(qint32 order, ReportMode mode, int copies) override;
     void PrintInvoice(qint32 invoice, ReportMode mode, int copies) override;

@@ -111,17 +111,25 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
     }
 }
 
+QSqlQuery openSalesOrderLinesQuery(qint32 item)
+{
+    return db::exec(QStringLiteral("SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.BillToPhone, "
+                                   "(OrderItems.Quantity - OrderItems.Shipped) AS QtyOpen, Orders.OrderDate, "
+                                   "Orders.ShipDate, Orders.ETA, Orders.Terms, Orders.Status, Orders.Total, "
+                                   "Orders.SalesType, Orders.SalesRep, Orders.SubTotal, Orders.Freight, "
+                                   "Orders.Miscellaneous, Orders.Memo, %1.Name AS Username, OrderItems.Item "
+                                   "FROM (Orders JOIN OrderItems ON Orders.ID = OrderItems.OrderID) "
+                                   "LEFT JOIN %1 ON Orders.SalesRep = %1.ID "
+                                   "WHERE (OrderItems.Quantity - OrderItems.Shipped) <> 0 AND OrderItems.Item = ? "
+                                   "ORDER BY Orders.ID, OrderItems.ItemNumber")
+                        .arg(db::ident(QStringLiteral("User"))),
+                    {item});
+}
+
 std::vector<OpenOrderLine> openSalesOrderLines(qint32 item)
 {
     std::vector<OpenOrderLine> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.BillToPhone, "
-                                          "(OrderItems.Quantity - OrderItems.Shipped), Orders.OrderDate, Orders.ShipDate, "
-                                          "Orders.ETA, Orders.Terms, Orders.Status, Orders.Total, Orders.SalesType, "
-                                          "Orders.SalesRep, Orders.SubTotal, Orders.Freight, Orders.Miscellaneous, Orders.Memo "
-                                          "FROM Orders JOIN OrderItems ON Orders.ID = OrderItems.OrderID "
-                                          "WHERE (OrderItems.Quantity - OrderItems.Shipped) <> 0 AND OrderItems.Item = ? "
-                                          "ORDER BY Orders.ID, OrderItems.ItemNumber"),
-                           {item});
+    QSqlQuery q = openSalesOrderLinesQuery(item);
     while (q.next()) {
         OpenOrderLine l;
         l.orderId = q.value(0).toInt();

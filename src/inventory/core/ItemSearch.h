@@ -4,6 +4,7 @@
 
 #include "platform/core/Money.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,6 +46,9 @@ struct OpenOrderLine {
     std::optional<Money> subTotal, freight, miscellaneous, total;
 };
 std::vector<OpenOrderLine> openSalesOrderLines(qint32 item);
+// The same lines as a statement with the rep's name and the item number after the order
+// columns; the item's sales order report reads it too.
+QSqlQuery openSalesOrderLinesQuery(qint32 item);
 
 // One row per line of the item on a purchase order whose status is "Open", by PO and line.
 struct OpenPurchaseOrder {

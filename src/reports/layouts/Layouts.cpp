@@ -25,4 +25,25 @@ void registerReportLayouts()
     layouts::add(QStringLiteral("crptSalesOrderSummaryReport"), &ReportLayouts::salesOrderSummary);
     layouts::add(QStringLiteral("crptSalesOrderSummaryReportDetail"), &ReportLayouts::salesOrderSummaryDetail);
     layouts::add(QStringLiteral("crptSalesByItemMonthReport"), &ReportLayouts::salesByItemMonth);
+    layouts::add(QStringLiteral("crptItemHistoryReport"), &ReportLayouts::itemHistoryReport);
+    layouts::add(QStringLiteral("crptReorderReport"), &ReportLayouts::reorderReport);
+    layouts::add(QStringLiteral("crptAvailableInventoryReport"), &ReportLayouts::availableInventoryReport);
+    layouts::add(QStringLiteral("crptCategoryListing"), &ReportLayouts::categoryListing);
+    layouts::add(QStringLiteral("crptCustomerListing"), &ReportLayouts::customerListing);
+    layouts::add(QStringLiteral("crptCustomerContact"), &ReportLayouts::customerContact);
+    layouts::add(QStringLiteral("crptLocationListing"), &ReportLayouts::locationListing);
+    layouts::add(QStringLiteral("crptSalesRepListing"), &ReportLayouts::salesRepListing);
+    layouts::add(QStringLiteral("crptSalesTypeListing"), &ReportLayouts::salesTypeListing);
+    layouts::add(QStringLiteral("crptTermsListing"), &ReportLayouts::termsListing);
+    layouts::add(QStringLiteral("crptUserPrivilegeList"), &ReportLayouts::userPrivilegeList);
+    layouts::add(QStringLiteral("crptVendorListing"), &ReportLayouts::vendorListing);
+    layouts::add(QStringLiteral("crptSalesOrderNavReport"), &ReportLayouts::salesOrderNavReport);
+    layouts::add(QStringLiteral("crptSalesOrderNavShortReport"), &ReportLayouts::salesOrderNavShortReport);
+    layouts::add(QStringLiteral("crptShipmentNavReport"), &ReportLayouts::shipmentNavReport);
+    layouts::add(QStringLiteral("crptItemListing"), &ReportLayouts::itemListing);
+    layouts::add(QStringLiteral("crptItemDetailReport"), &ReportLayouts::itemDetailReport);
+    layouts::add(QStringLiteral("crptItemNavSOReport"), &ReportLayouts::itemNavSOReport);
+    layouts::add(QStringLiteral("crptItemBoxLabelRptShip"), &ReportLayouts::itemBoxLabelRptShip);
+    layouts::add(QStringLiteral("crptItemBoxLabelRptPO"), &ReportLayouts::itemBoxLabelRptPO);
+    layouts::add(QStringLiteral("crptInventoryTags"), &ReportLayouts::inventoryTags);
 }

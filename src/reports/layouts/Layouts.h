@@ -27,4 +27,30 @@ report::Layout salesByItem();
 report::Layout salesOrderSummary();
 report::Layout salesOrderSummaryDetail();
 report::Layout salesByItemMonth();
+// The stock reports.
+report::Layout itemHistoryReport();
+report::Layout reorderReport();
+report::Layout availableInventoryReport();
+// The administrative listings.
+report::Layout categoryListing();
+report::Layout customerListing();
+report::Layout customerContact();
+report::Layout locationListing();
+report::Layout salesRepListing();
+report::Layout salesTypeListing();
+report::Layout termsListing();
+report::Layout userPrivilegeList();
+report::Layout vendorListing();
+// The navigators' search printouts.
+report::Layout salesOrderNavReport();
+report::Layout salesOrderNavShortReport();
+report::Layout shipmentNavReport();
+// The item listings.
+report::Layout itemListing();
+report::Layout itemDetailReport();
+report::Layout itemNavSOReport();
+// Box labels and showroom tags.
+report::Layout itemBoxLabelRptShip();
+report::Layout itemBoxLabelRptPO();
+report::Layout inventoryTags();
 }

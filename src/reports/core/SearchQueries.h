@@ -1,0 +1,33 @@
+#pragma once
+// The statements of the navigators' search printouts. Each criterion is added only when it
+// is set, in a fixed order; every value is bound.
+
+#include "platform/core/SearchCriteria.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace SearchQueries {
+
+using OrderSearch = OrderSearchCriteria;
+using ShipmentSearch = ShipmentSearchCriteria;
+
+// " WHERE a AND b ..." (empty without criteria) and its values in order.
+struct Criteria {
+    QString sql;
+    QVariantList binds;
+};
+Criteria orderCriteria(const OrderSearch &s);
+Criteria shipmentCriteria(const ShipmentSearch &s);
+
+// One row per order line (one with empty line columns for an order without lines).
+QSqlQuery orderSearchLong(const OrderSearch &s);
+// One row per shipment of each order (one with empty shipment columns without any).
+QSqlQuery orderSearchShort(const OrderSearch &s);
+// One row per shipped line.
+QSqlQuery shipmentSearch(const ShipmentSearch &s);
+
+} // namespace SearchQueries
