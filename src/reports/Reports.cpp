@@ -102,9 +102,9 @@ namespace {
 class Provider : public IReports {
 public:
     void PrintItemSalesOrders(qint32 item, const QString &name) override { Reports::PrintItemSalesOrders(item, name); }
-    void PrintOrderSearchLong(const SearchQueries::OrderSearch &c) override { Reports::PrintOrderSearchLong(c); }
-    void PrintOrderSearchShort(const SearchQueries::OrderSearch &c) override { Reports::PrintOrderSearchShort(c); }
-    void PrintShipmentSearch(const SearchQueries::ShipmentSearch &c) override { Reports::PrintShipmentSearch(c); }
+    void PrintOrderSearchLong(const OrderSearchCriteria &c) override { Reports::PrintOrderSearchLong(c); }
+    void PrintOrderSearchShort(const OrderSearchCriteria &c) override { Reports::PrintOrderSearchShort(c); }
+    void PrintShipmentSearch(const ShipmentSearchCriteria &c) override { Reports::PrintShipmentSearch(c); }
     void PrintOrderBoxLabels(qint32 order) override { BCMod::PrintOrderBoxLabels(order); }
     void PrintPOBoxLabels(qint32 po) override { BCMod::PrintPOBoxLabels(po); }
     void PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &title) override

@@ -40,9 +40,9 @@ void PrintUserPrivilegeListing();
 void PrintVendorListing();
 
 // The navigators' search printouts.
-void PrintOrderSearchLong(const SearchQueries::OrderSearch &criteria);
-void PrintOrderSearchShort(const SearchQueries::OrderSearch &criteria);
-void PrintShipmentSearch(const SearchQueries::ShipmentSearch &criteria);
+void PrintOrderSearchLong(const OrderSearchCriteria &criteria);
+void PrintOrderSearchShort(const OrderSearchCriteria &criteria);
+void PrintShipmentSearch(const ShipmentSearchCriteria &criteria);
 
 // The item listings.
 void PrintItemPriceList(const QList<qint32> &items);

@@ -4,6 +4,7 @@
 #include "reports/ReportRun.h"
 #include "reports/core/ItemReports.h"
 #include "reports/core/ListingQueries.h"
+#include "reports/core/SearchQueries.h"
 #include "shell/MDI.h"
 #include "platform/core/AppState.h"
 
@@ -123,7 +124,7 @@ void hideEmptyDetail(ReportDocument &doc, const char *key)
 }
 } // namespace
 
-void PrintOrderSearchLong(const SearchQueries::OrderSearch &criteria)
+void PrintOrderSearchLong(const OrderSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptSalesOrderNavReport"), [&](ReportDocument &doc) {
         QSqlQuery q = SearchQueries::orderSearchLong(criteria);
@@ -132,7 +133,7 @@ void PrintOrderSearchLong(const SearchQueries::OrderSearch &criteria)
     });
 }
 
-void PrintOrderSearchShort(const SearchQueries::OrderSearch &criteria)
+void PrintOrderSearchShort(const OrderSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptSalesOrderNavShortReport"), [&](ReportDocument &doc) {
         QSqlQuery q = SearchQueries::orderSearchShort(criteria);
@@ -141,7 +142,7 @@ void PrintOrderSearchShort(const SearchQueries::OrderSearch &criteria)
     });
 }
 
-void PrintShipmentSearch(const SearchQueries::ShipmentSearch &criteria)
+void PrintShipmentSearch(const ShipmentSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptShipmentNavReport"), [&](ReportDocument &doc) {
         QSqlQuery q = SearchQueries::shipmentSearch(criteria);

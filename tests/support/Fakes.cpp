@@ -122,7 +122,7 @@ QString dateText(int flag, const QDate &from, const QDate &to)
 {
     return QStringLiteral("%1, %2, %3").arg(flag).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
 }
-QString orderSearchText(const SearchQueries::OrderSearch &c)
+QString orderSearchText(const OrderSearchCriteria &c)
 {
     return QStringLiteral("%1, %2, [%3], %4, %5, %6, %7")
         .arg(c.customer, c.orderNumber, c.statuses.join(QLatin1Char(',')), c.state, c.zone,
@@ -130,17 +130,17 @@ QString orderSearchText(const SearchQueries::OrderSearch &c)
 }
 } // namespace
 
-void FakeReports::PrintOrderSearchLong(const SearchQueries::OrderSearch &criteria)
+void FakeReports::PrintOrderSearchLong(const OrderSearchCriteria &criteria)
 {
     calls << QStringLiteral("PrintOrderSearchLong(%1)").arg(orderSearchText(criteria));
 }
 
-void FakeReports::PrintOrderSearchShort(const SearchQueries::OrderSearch &criteria)
+void FakeReports::PrintOrderSearchShort(const OrderSearchCriteria &criteria)
 {
     calls << QStringLiteral("PrintOrderSearchShort(%1)").arg(orderSearchText(criteria));
 }
 
-void FakeReports::PrintShipmentSearch(const SearchQueries::ShipmentSearch &c)
+void FakeReports::PrintShipmentSearch(const ShipmentSearchCriteria &c)
 {
     calls << QStringLiteral("PrintShipmentSearch(%1, %2, %3)").arg(c.customer, c.orderNumber, dateText(c.dateFlag, c.from, c.to));
 }

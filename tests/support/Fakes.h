@@ -64,9 +64,9 @@ public:
 class FakeReports : public IReports {
 public:
     void PrintItemSalesOrders(qint32 itemId, const QString &itemName) override;
-    void PrintOrderSearchLong(const SearchQueries::OrderSearch &criteria) override;
-    void PrintOrderSearchShort(const SearchQueries::OrderSearch &criteria) override;
-    void PrintShipmentSearch(const SearchQueries::ShipmentSearch &criteria) override;
+    void PrintOrderSearchLong(const OrderSearchCriteria &criteria) override;
+    void PrintOrderSearchShort(const OrderSearchCriteria &criteria) override;
+    void PrintShipmentSearch(const ShipmentSearchCriteria &criteria) override;
     void PrintOrderBoxLabels(qint32 order) override;
     void PrintPOBoxLabels(qint32 po) override;
     void PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &title) override;
