@@ -1,6 +1,7 @@
 #include "inventory/core/ItemSearch.h"
 #include "db/Database.h"
 #include "db/RowReader.h"
+#include "inventory/core/ItemColumns.h"
 
 #include <QHash>
 
@@ -8,21 +9,8 @@ namespace ItemSearch {
 
 namespace {
 
-std::optional<Money> amount(const QVariant &v)
-{
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-        return std::nullopt;
-    return Money::fromVariant(v);
-}
-
-std::optional<double> measure(const QVariant &v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
+using ItemColumns::amount;
+using ItemColumns::measure;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/RowReader.h"
+#include "inventory/core/ItemColumns.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 
@@ -10,21 +11,8 @@ namespace Items {
 
 namespace {
 
-std::optional<Money> amount(const QVariant &v)
-{
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-        return std::nullopt;
-    return Money::fromVariant(v);
-}
-
-std::optional<double> measure(const QVariant &v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
+using ItemColumns::amount;
+using ItemColumns::measure;
 
 std::optional<qint64> whole(const QVariant &v)
 {
