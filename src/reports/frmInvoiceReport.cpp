@@ -17,11 +17,7 @@ frmInvoiceReport::frmInvoiceReport(QWidget *parent) : ReportParamWindow(QStringL
 void frmInvoiceReport::fillChoices()
 {
     const QList<qint32> numbers = DocumentQueries::invoiceNumbers();
-    QStringList texts;
-    texts.reserve(numbers.size());
-    for (qint32 n : numbers)
-        texts << QString::number(n);
-    fillList(cmbInvoice, texts);
+    fillNumbers(cmbInvoice, numbers);
 }
 
 QString frmInvoiceReport::permission() const

@@ -17,11 +17,7 @@ frmPackingSlipRpt::frmPackingSlipRpt(QWidget *parent) : ReportParamWindow(QStrin
 void frmPackingSlipRpt::fillChoices()
 {
     const QList<qint32> numbers = DocumentQueries::shipmentNumbers();
-    QStringList texts;
-    texts.reserve(numbers.size());
-    for (qint32 n : numbers)
-        texts << QString::number(n);
-    fillList(cmbShipment, texts);
+    fillNumbers(cmbShipment, numbers);
 }
 
 QString frmPackingSlipRpt::permission() const

@@ -20,12 +20,8 @@ frmPickTicketRpt::frmPickTicketRpt(QWidget *parent) : ReportParamWindow(QStringL
 void frmPickTicketRpt::fillChoices()
 {
     const QList<qint32> numbers = DocumentQueries::orderNumbers();
-    QStringList texts;
-    texts.reserve(numbers.size());
-    for (qint32 n : numbers)
-        texts << QString::number(n);
-    fillList(cmbOrders, texts);
-    fillList(cmbOrdersID, texts);
+    fillNumbers(cmbOrders, numbers);
+    fillNumbers(cmbOrdersID, numbers);
 }
 
 QString frmPickTicketRpt::permission() const

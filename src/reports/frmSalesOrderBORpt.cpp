@@ -17,11 +17,7 @@ frmSalesOrderBORpt::frmSalesOrderBORpt(QWidget *parent) : ReportParamWindow(QStr
 void frmSalesOrderBORpt::fillChoices()
 {
     const QList<qint32> numbers = DocumentQueries::orderNumbers();
-    QStringList texts;
-    texts.reserve(numbers.size());
-    for (qint32 n : numbers)
-        texts << QString::number(n);
-    fillList(cmbOrdersID, texts);
+    fillNumbers(cmbOrdersID, numbers);
 }
 
 QString frmSalesOrderBORpt::permission() const

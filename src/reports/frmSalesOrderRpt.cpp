@@ -17,11 +17,7 @@ frmSalesOrderRpt::frmSalesOrderRpt(QWidget *parent) : ReportParamWindow(QStringL
 void frmSalesOrderRpt::fillChoices()
 {
     const QList<qint32> numbers = DocumentQueries::orderNumbers();
-    QStringList texts;
-    texts.reserve(numbers.size());
-    for (qint32 n : numbers)
-        texts << QString::number(n);
-    fillList(cmbOrdersID, texts);
+    fillNumbers(cmbOrdersID, numbers);
 }
 
 QString frmSalesOrderRpt::permission() const
