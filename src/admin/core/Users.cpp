@@ -235,4 +235,13 @@ qint64 save(const Save &s)
     return id;
 }
 
+std::vector<Entry> activeSalesReps()
+{
+    std::vector<Entry> out;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Name FROM %1 WHERE Type = 'Sales Rep' AND Inactive = 0 "
+                                                       "ORDER BY Name").arg(userTable())))
+        out.push_back({r.value(0).toLongLong(), r.value(1).toString()});
+    return out;
+}
+
 } // namespace Users

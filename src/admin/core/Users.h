@@ -77,4 +77,7 @@ void setPassword(qint64 userId, const QString &password);
 // A print quantity box's text as a count: a number that fits, or nothing.
 std::optional<int> printQuantity(const QString &text);
 
+// The active users of type "Sales Rep", by name (the sales rep lists of the entry windows).
+std::vector<Entry> activeSalesReps();
+
 } // namespace Users

@@ -30,6 +30,13 @@ QStringList activeKitNames()
     return db::column(QStringLiteral("SELECT KitName FROM Kit WHERE Status = 'Active' ORDER BY KitName"));
 }
 
+QStringList activeMemberNames(const QString &kitName)
+{
+    return db::column(QStringLiteral("SELECT Item.Name FROM KitItems JOIN Item ON KitItems.ItemID = Item.ID "
+                                     "WHERE KitItems.KitName = ? AND Item.InActive = 0 ORDER BY Item.Name"),
+                      {kitName});
+}
+
 std::optional<Kit> load(const QString &name)
 {
     const auto rows = db::rows(

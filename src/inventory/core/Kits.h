@@ -24,6 +24,9 @@ QList<ListEntry> activeItems();
 QStringList kitNames();
 // The kits whose status is "Active", by name (the kit lists of the entry windows).
 QStringList activeKitNames();
+// The item names of the kit's members whose item is active, by item name, an item listed
+// twice given twice; members whose item is gone are left out.
+QStringList activeMemberNames(const QString &kitName);
 // The kit of that name (letter case ignored), or nothing.
 std::optional<Kit> load(const QString &name);
 // Adds or rewrites the kit and all its member rows, in one transaction. A stored kit

@@ -1,0 +1,120 @@
+#include "orders/core/OrderLines.h"
+
+#include "platform/core/Format.h"
+
+void OrderLine::computeExtensions()
+{
+    priceExt = priceEach.times(quantity);
+    costExt = costEach.times(quantity);
+    cubesExt = cubesEach * quantity;
+    weightExt = weightEach * quantity;
+}
+
+QStringList OrderLine::cells() const
+{
+    return {QString::number(number),       item,
+            vendorPartNumber,              description,
+            plainNumber(quantity),         QString::number(shipped),
+            priceEach.toPlainText(),       priceExt.toPlainText(),
+            plainNumber(cubesEach),        plainNumber(cubesExt),
+            plainNumber(weightEach),       plainNumber(weightExt),
+            QString::number(itemId),       costEach.toPlainText(),
+            costExt.toPlainText(),         category};
+}
+
+Money orderTotal(Money subTotal, Money freight, Money misc, double discountPercent, double taxPercent)
+{
+    const Money beforeTax = misc + freight + subTotal - subTotal.times(discountPercent / 100.0);
+    return beforeTax.times(taxPercent / 100.0 + 1.0);
+}
+
+QStringList OrderLines::headers()
+{
+    return {QStringLiteral("#"),           QStringLiteral("Item"),        QStringLiteral("Part No."),
+            QStringLiteral("Description"), QStringLiteral("Qty"),         QStringLiteral("Shipped"),
+            QStringLiteral("Price Each"),  QStringLiteral("Price Ext."),  QStringLiteral("Cubes Each"),
+            QStringLiteral("Cubes Ext."),  QStringLiteral("Weight Each"), QStringLiteral("Weight Ext."),
+            QStringLiteral("ID"),          QStringLiteral("Cost Each"),   QStringLiteral("CostExt"),
+            QStringLiteral("Category")};
+}
+
+int OrderLines::indexOfNumber(qint32 number) const
+{
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].number == number)
+            return int(i);
+    return -1;
+}
+
+qint32 OrderLines::nextNumber() const
+{
+    return m_lines.empty() ? 1 : m_lines.back().number + 1;
+}
+
+int OrderLines::append(OrderLine line)
+{
+    line.number = nextNumber();
+    m_lines.push_back(std::move(line));
+    return count() - 1;
+}
+
+void OrderLines::replace(int index, const OrderLine &line)
+{
+    m_lines.at(size_t(index)) = line;
+}
+
+void OrderLines::addToLast(double quantity)
+{
+    OrderLine &last = m_lines.back();
+    last.quantity += quantity;
+    last.computeExtensions();
+}
+
+namespace {
+// Moves the contents after index up by one, each row keeping its own number, and drops the last.
+void closeUp(std::vector<OrderLine> &rows, size_t index)
+{
+    for (size_t i = index; i + 1 < rows.size(); ++i) {
+        const qint32 number = rows[i].number;
+        rows[i] = rows[i + 1];
+        rows[i].number = number;
+    }
+    rows.pop_back();
+}
+} // namespace
+
+void OrderLines::remove(int index, bool storedLine)
+{
+    const size_t i = size_t(index);
+    if (i >= m_lines.size())
+        return;
+    if (storedLine)
+        m_removed.push_back(m_lines[i]);
+    closeUp(m_lines, i);
+    // A line added after loading has no snapshot row.
+    if (i < m_snapshot.size())
+        closeUp(m_snapshot, i);
+}
+
+void OrderLines::setLines(std::vector<OrderLine> lines)
+{
+    m_lines = std::move(lines);
+}
+
+void OrderLines::takeSnapshot()
+{
+    m_snapshot = m_lines;
+    m_removed.clear();
+}
+
+LineTotals OrderLines::totals() const
+{
+    LineTotals t;
+    for (const OrderLine &l : m_lines) {
+        t.subTotal += l.priceExt;
+        t.totalCost += l.costExt;
+        t.cubes += l.cubesExt;
+        t.weight += l.weightExt;
+    }
+    return t;
+}
