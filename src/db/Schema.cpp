@@ -67,6 +67,22 @@ const Width kWidths[] = {
     {"Customer", "ShipTo", 50}, {"Customer", "ShipAddress1", 50}, {"Customer", "ShipAddress2", 50},
     {"Customer", "ShipCity", 50}, {"Customer", "ShipState", 2}, {"Customer", "ShipZip", 50},
     {"Customer", "ShipContact", 50}, {"Customer", "ShipPhone", 50}, {"Customer", "ShipFax", 50},
+    // Orders.Customer has no limit: a customer's name may be longer and the save must not fail.
+    {"Orders", "Status", 50}, {"Orders", "OrderNumber", 50}, {"Orders", "ShipDate", 50},
+    {"Orders", "RequestedShipDate", 50}, {"Orders", "RequestedDeliveryDate", 50}, {"Orders", "ETA", 50},
+    {"Orders", "EnteredBy", 50}, {"Orders", "Location", 50}, {"Orders", "SalesType", 50},
+    {"Orders", "ProductCategory", 50}, {"Orders", "Terms", 50}, {"Orders", "FOB", 50}, {"Orders", "ShipMethod", 50},
+    {"Orders", "ShipTo", 50}, {"Orders", "ShipToAddress1", 50}, {"Orders", "ShipToAddress2", 50},
+    {"Orders", "ShipToCity", 50}, {"Orders", "ShipToState", 2}, {"Orders", "ShipToZip", 50},
+    {"Orders", "ShipToContact", 50}, {"Orders", "ShipToPhone", 50}, {"Orders", "ShipToFax", 50},
+    {"Orders", "BillTo", 50}, {"Orders", "BillToAddress1", 50}, {"Orders", "BillToAddress2", 50},
+    {"Orders", "BillToCity", 50}, {"Orders", "BillToState", 2}, {"Orders", "BillToZip", 50},
+    {"Orders", "BillToContact", 50}, {"Orders", "BillToPhone", 50}, {"Orders", "BillToFax", 50},
+    {"Orders", "Memo", 255},
+    {"OrderItems", "ItemName", 50}, {"OrderItems", "VendorPartNumber", 50}, {"OrderItems", "ItemDescription", 250},
+    {"OrderItems", "Category", 50},
+    {"SODownPayment", "PaymentMethod", 50}, {"SODownPayment", "CheckNo", 50},
+    {"SalesType", "Name", 50}, {"SalesType", "Description", 255},
 };
 
 QString widthKey(const QString &table, const QString &column)

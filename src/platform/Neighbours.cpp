@@ -10,6 +10,7 @@ ReportsProvider g_reports;
 ShipmentEntryProvider g_shipment;
 VendorEntryProvider g_vendor;
 VendorNameChangeProvider g_rename;
+OrderNavigatorProvider g_navigator;
 }
 
 void setOrderEntry(OrderEntryProvider p) { g_order = std::move(p); }
@@ -21,6 +22,8 @@ void setShipmentEntry(ShipmentEntryProvider p) { g_shipment = std::move(p); }
 ShipmentEntryProvider shipmentEntryProvider() { return g_shipment; }
 void setVendorEntry(VendorEntryProvider p) { g_vendor = std::move(p); }
 void setVendorNameChange(VendorNameChangeProvider p) { g_rename = std::move(p); }
+void setOrderNavigator(OrderNavigatorProvider p) { g_navigator = std::move(p); }
+OrderNavigatorProvider orderNavigatorProvider() { return g_navigator; }
 
 IOrderEntry *orderEntry() { return g_order ? g_order() : nullptr; }
 IPurchaseOrderEntry *purchaseOrderEntry() { return g_po ? g_po() : nullptr; }
@@ -29,5 +32,6 @@ IReports *reports() { return g_reports ? g_reports() : nullptr; }
 IShipmentEntry *shipmentEntry() { return g_shipment ? g_shipment() : nullptr; }
 IVendorEntry *vendorEntry() { return g_vendor ? g_vendor() : nullptr; }
 IVendorNameChange *vendorNameChange() { return g_rename ? g_rename() : nullptr; }
+IOrderNavigator *orderNavigator() { return g_navigator ? g_navigator() : nullptr; }
 
 }

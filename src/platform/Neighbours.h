@@ -16,8 +16,10 @@
 #include "platform/core/SearchCriteria.h"
 
 #include <QDate>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -46,7 +48,8 @@ private:
     I *m_operations = nullptr;
 };
 
-// Sales order entry, as the item window, the item navigator and Customer Entry use it.
+// Sales order entry, as the item window, the item navigator, Customer Entry, shipment entry
+// and purchase order entry use it.
 class IOrderEntry : public Neighbour {
 public:
     virtual void OpenOrder(qint32 orderId) = 0;
@@ -56,6 +59,11 @@ public:
     virtual QString salesTypeText() const = 0;       // cmbSalesType's text
     virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
     virtual void setShipNum(qint32 shipment) = 0;      // the shipment whose order it shows (txtShipNum)
+    virtual void UpdateTotals() = 0;
+    // Purchase order entry's container sale: the window at 300/300 twips, "Container" chosen
+    // and locked, marked as made from a purchase order, the grid rebuilt from the rows
+    // (16 cells each, in the line grid's column order), the totals recomputed.
+    virtual void MakeContainerOrder(const QList<QStringList> &lines) = 0;
 };
 
 // Purchase order entry, as the item window and the item navigator use it.
@@ -136,6 +144,13 @@ public:
     virtual void RefreshAfterOrderEntry(qint32 shipment) = 0;
 };
 
+// The sales order navigator, as order entry uses it.
+class IOrderNavigator : public Neighbour {
+public:
+    // Searches again with the criteria it shows.
+    virtual void UpdateGrids() = 0;
+};
+
 namespace Neighbours {
 // Providers: each returns the (opened) window's operations, or nullptr when not available.
 using OrderEntryProvider = std::function<IOrderEntry *()>;
@@ -145,6 +160,7 @@ using ReportsProvider = std::function<IReports *()>;
 using ShipmentEntryProvider = std::function<IShipmentEntry *()>;
 using VendorEntryProvider = std::function<IVendorEntry *()>;
 using VendorNameChangeProvider = std::function<IVendorNameChange *()>;
+using OrderNavigatorProvider = std::function<IOrderNavigator *()>;
 
 void setOrderEntry(OrderEntryProvider p);
 void setPurchaseOrderEntry(PurchaseOrderEntryProvider p);
@@ -156,6 +172,8 @@ void setVendorNameChange(VendorNameChangeProvider p);
 ReportsProvider reportsProvider();
 void setShipmentEntry(ShipmentEntryProvider p);
 ShipmentEntryProvider shipmentEntryProvider();
+void setOrderNavigator(OrderNavigatorProvider p);
+OrderNavigatorProvider orderNavigatorProvider();
 
 // Opens the window if needed (again, when it was closed) and gives its operations;
 // nullptr when not built yet.
@@ -166,4 +184,5 @@ IReports *reports();
 IShipmentEntry *shipmentEntry();
 IVendorEntry *vendorEntry();
 IVendorNameChange *vendorNameChange();
+IOrderNavigator *orderNavigator();
 }

@@ -42,6 +42,7 @@
 #include "customers/frmCustomerNameChange.h"
 #include "customers/frmCustomerPriceHistory.h"
 #include "platform/Neighbours.h"
+#include "orders/frmOrderEntry.h"
 #include "shipping/frmShipmentEntry.h"
 
 // One line per window or report procedure that a command opens or runs.
@@ -95,6 +96,7 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmCustomerEntry"), [] { return new frmCustomerEntry; });
     MDI::registerWindow(QStringLiteral("frmCustomerNameChange"), [] { return new frmCustomerNameChange; });
     MDI::registerWindow(QStringLiteral("frmCustomerPriceHistory"), [] { return new frmCustomerPriceHistory; });
+    MDI::registerWindow(QStringLiteral("frmOrderEntry"), [] { return new frmOrderEntry; });
     Reports::registerProcedures();
     registerNeighbours();
 }
@@ -107,4 +109,6 @@ void registerNeighbours()
     Neighbours::setShipmentEntry([]() -> IShipmentEntry * { return frmShipmentEntry::instance(true); });
     Neighbours::setVendorEntry(MDI::neighbourProvider<IVendorEntry>(QStringLiteral("frmVendorEntry")));
     Neighbours::setVendorNameChange(MDI::neighbourProvider<IVendorNameChange>(QStringLiteral("frmVendorNameChange")));
+    Neighbours::setOrderEntry(MDI::neighbourProvider<IOrderEntry>(QStringLiteral("frmOrderEntry")));
+    Neighbours::setOrderNavigator(MDI::neighbourProvider<IOrderNavigator>(QStringLiteral("frmOrderNavigator")));
 }

@@ -38,6 +38,23 @@ void FakeOrderEntry::setItemText(const QString &name)
     itemText = name;
 }
 
+void FakeOrderEntry::setShipNum(qint32 shipment)
+{
+    calls << QStringLiteral("setShipNum(%1)").arg(shipment);
+    shipNum = shipment;
+}
+
+void FakeOrderEntry::UpdateTotals()
+{
+    calls << QStringLiteral("UpdateTotals()");
+}
+
+void FakeOrderEntry::MakeContainerOrder(const QList<QStringList> &lines)
+{
+    calls << QStringLiteral("MakeContainerOrder(%1)").arg(lines.size());
+    containerLines = lines;
+}
+
 void FakePurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
 {
     calls << QStringLiteral("OpenPurchaseOrder(%1)").arg(po);
@@ -153,12 +170,6 @@ void FakeReports::PrintOrderBoxLabels(qint32 order)
 void FakeReports::PrintPOBoxLabels(qint32 po)
 {
     calls << QStringLiteral("PrintPOBoxLabels(%1)").arg(po);
-}
-
-void FakeOrderEntry::setShipNum(qint32 shipment)
-{
-    calls << QStringLiteral("setShipNum(%1)").arg(shipment);
-    shipNum = shipment;
 }
 
 void FakeShipmentEntry::OpenShipment(std::optional<qint32> shipment)

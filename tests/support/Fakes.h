@@ -38,6 +38,8 @@ public:
     QString salesTypeText() const override { return salesType; }
     void setItemText(const QString &name) override;
     void setShipNum(qint32 shipment) override;
+    void UpdateTotals() override;
+    void MakeContainerOrder(const QList<QStringList> &lines) override;
 
     QString salesType;          // what cmbSalesType shows
     QStringList calls;
@@ -45,6 +47,7 @@ public:
     QString itemText;           // cmbItem's text as last set
     qint32 shipNum = 0;         // txtShipNum as last set
     QString customerText;       // cmbCustomer's text as last set
+    QList<QStringList> containerLines;
 };
 
 class FakePurchaseOrderEntry : public IPurchaseOrderEntry, public FakeWindow {

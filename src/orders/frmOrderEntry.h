@@ -1,0 +1,192 @@
+#pragma once
+// Sales Order Entry: one sales order, its customer's defaults, its lines priced by sale type
+// or by the customer's own prices, and its totals. The lines live in an OrderLines model that
+// vsfgItems shows and the save reads.
+
+#include "orders/core/OrderLines.h"
+#include "platform/ChildForm.h"
+#include "platform/core/Money.h"
+#include "platform/Neighbours.h"
+
+class Grid;
+class MoneyEdit;
+class MultiLineTextBox;
+class PhoneEdit;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class frmOrderEntry : public ChildForm, public IOrderEntry {
+    Q_OBJECT
+public:
+    explicit frmOrderEntry(QWidget *parent = nullptr);
+    void loadActions() override;
+
+    // ---- IOrderEntry
+    QObject *neighbourWindow() override { return this; }
+    void OpenOrder(qint32 orderId) override;
+    void BindItems() override;
+    void BindCustomers() override;
+    void setCustomerText(const QString &name) override;
+    QString salesTypeText() const override;
+    void setItemText(const QString &name) override;
+    void setShipNum(qint32 shipment) override;
+    void UpdateTotals() override;
+    void MakeContainerOrder(const QList<QStringList> &lines) override;
+
+    // ---- Other operations of the window
+    void BindKits();
+    void RefreshGrid();
+    void ClearForm();
+    void CheckOrderNumber();
+    void ClearLineItem();
+    // The lines, the snapshot of the stored lines (vsfgCopy) and the removed stored lines
+    // (vsfgDeleteItems).
+    OrderLines &lineModel() { return m_lines; }
+    const OrderLines &lineModel() const { return m_lines; }
+    // Shows the model's lines in vsfgItems again (after the model was changed from outside).
+    void showLines();
+
+    // ---- Tab "Order Information"
+    QTabWidget *tbsInfo;
+    QComboBox *cmbCustomer;
+    QLineEdit *txtOrderNumber;
+    QComboBox *cmbTerms;
+    QComboBox *cmbSalesRep;
+    QComboBox *cmbSalesType;
+    QComboBox *cmbProductCategory;
+    QDateEdit *dtOrderDate;
+    QComboBox *cmbLocationOE;
+    QComboBox *cmbShipMethod;
+    QLineEdit *txtReqShipDate;
+    QLineEdit *txtReqDeliveryDate;
+    QLineEdit *txtFOB;
+    QLineEdit *txtShipDate;
+    QLineEdit *txtETA;
+    QLabel *lblStatus;
+    QLabel *lblID;
+    // ---- Tabs "Billing Information", "Shipping Information", "Memo "
+    QLineEdit *txtBillTo, *txtBillAddress1, *txtBillAddress2, *txtBillCity, *txtBillZip, *txtBillContact;
+    QComboBox *cmbBillState;
+    PhoneEdit *txtBillPhone, *txtBillFax;
+    QLineEdit *txtShipTo, *txtShipAddress1, *txtShipAddress2, *txtShipCity, *txtShipZip, *txtShipContact;
+    QComboBox *cmbShipState;
+    PhoneEdit *txtShipPhone, *txtShipFax;
+    MultiLineTextBox *txtMemo;
+    // ---- Frame "Bill": the line entry and the lines
+    QGroupBox *fraBill;
+    QLabel *lblItem;
+    QComboBox *cmbItem;
+    QComboBox *cmbKit;
+    QLineEdit *txtQty;
+    QLineEdit *lblQtyAvail;
+    MoneyEdit *txtPriceEach;
+    MoneyEdit *lblPriceExt;
+    QLineEdit *lblCubesExt;
+    QLineEdit *lblWeightExt;
+    QLineEdit *txtDescription;
+    QPushButton *btnInsert;
+    QPushButton *btnRemove;
+    QPushButton *btnClear;
+    Grid *vsfgItems;
+    // ---- Frame "Order Total"
+    QGroupBox *fraOrderTotal;
+    QLineEdit *txtTotalCubes;
+    QLineEdit *txtTotalWeight;
+    QLineEdit *txtDiscountPercent;
+    QLineEdit *txtTaxPercent;
+    MoneyEdit *lblSubTotal;
+    MoneyEdit *txtFreight;
+    MoneyEdit *txtMisc;
+    MoneyEdit *lblTotal;
+    // ---- Frame "Payment"
+    QGroupBox *fraPayment;
+    MoneyEdit *txtPayment;
+    QComboBox *cmbPaymentType;
+    QLineEdit *txtCheckNumber;
+    MoneyEdit *txtOrderBalance;
+    QCheckBox *chkDirectSale;
+    // ---- Buttons
+    QPushButton *btnLoadBCOrder;
+    QPushButton *btnCloseOrder;
+    QPushButton *btnAddItem;
+    QPushButton *btnVoid;
+    QPushButton *btnOpenOrder;
+    QPushButton *btnSaveShip;
+    QPushButton *btnSave;
+    QPushButton *btnExit;
+    // ---- Hidden state
+    QLineEdit *txtDownPaymentID;
+    QLineEdit *txtShipNum;
+    QLineEdit *txtAddedFromPO;
+    QCheckBox *chkPriceHistory;
+    QCheckBox *chkShip;
+    QLineEdit *txtLocationOE;
+    QComboBox *cmbSalesRepID;
+    QLineEdit *txtItemID;
+    QLineEdit *txtCostEach;
+    QLineEdit *txtCostExt;
+    QLineEdit *txtCategory;
+    QLineEdit *txtVendorPartNumber;
+    QLineEdit *txtShipped;
+    QLineEdit *txtCubesEach;
+    QLineEdit *txtWeightEach;
+    QLineEdit *txtTotalCost;
+
+    // ---- Values held beside the controls
+    bool BCOrderLoaded = false;
+    QString BCOrderNumber, BCOrderDate, BCSaleType;
+    Money OriginalPrice;
+
+public slots:
+    void btnInsert_Click();
+    void btnRemove_Click();
+    void btnClear_Click();
+    void btnAddItem_Click();
+    void chkDirectSale_Click();
+
+protected:
+    void closeActions() override;
+
+private:
+    void buildOrderTab(QWidget *tab);
+    void buildAddressTab(QWidget *tab, bool bill);
+    void buildLineEntry();
+    void buildTotals();
+    void buildButtons();
+    void connectHandlers();
+    void fillLists();
+
+    // The choices, run once however the list's entry was chosen.
+    void customerChosen();
+    void itemChosen(bool fromTextChange = false);
+    void loadChosenItem();
+    void ShowQtyAvailable();
+    void LoadCustomerPrice();
+    void SavePriceChange();
+    void cmbItem_LostFocus();
+    void cmbKit_LostFocus();
+    void rowSelected(int row);
+    void computeExtensions(bool priceOnly);
+    void insertKit();
+    bool insertItemLine();
+    void lockSalesType();
+
+    // The box checks when the focus leaves.
+    void checkTotalBox(QLineEdit *box, const QString &title, const QString &resetValue);
+    void checkPayment();
+
+    // The line in the entry fields as the grid takes it.
+    OrderLine lineFromEntry() const;
+    void showRow(int index);
+    void chooseRep(qint32 repId, const QString &repName);
+
+    OrderLines m_lines;
+    bool m_insideKit = false;
+    bool m_weightsHidden = false;   // a container order made by purchase order entry
+};
