@@ -32,12 +32,14 @@ namespace {
 struct RecordingNavigator : IOrderNavigator {
     QStringList *log;
     explicit RecordingNavigator(QStringList *l) : log(l) {}
+    QObject *neighbourWindow() override { return nullptr; }
     void UpdateGrids() override { *log << QStringLiteral("UpdateGrids()"); }
 };
 
 struct RecordingShipmentEntry : IShipmentEntry {
     QStringList *log;
     explicit RecordingShipmentEntry(QStringList *l) : log(l) {}
+    QObject *neighbourWindow() override { return nullptr; }
     void OpenShipment(std::optional<qint32> s) override { *log << QStringLiteral("OpenShipment(%1)").arg(s.value_or(-1)); }
     bool SelectOrder(const QString &c, qint32 o) override
     {
