@@ -320,22 +320,19 @@ void frmOrderEntry::buildTotals()
     fraPayment = placeControl<QGroupBox>(this, "fraPayment", 7560, 6480, 4155, 1575);
     fraPayment->setTitle(QStringLiteral("Payment"));
     f = fraPayment;
-    QLabel *lblPaymentCaption = label(f, "lblPaymentCaption", QStringLiteral("Payment Amount"), 120, 300, 1335, Qt::AlignRight);
-    txtPayment = placeControl<MoneyEdit>(f, "txtPayment", 1560, 240, 1035, 315);
-    makeRoomForCaption(lblPaymentCaption, txtPayment);
-    QLabel *lblPaymentTypeCaption = label(f, "lblPaymentTypeCaption", QStringLiteral("Payment Type"), 120, 660, 1335, Qt::AlignRight);
-    cmbPaymentType = placeControl<QComboBox>(f, "cmbPaymentType", 1560, 600, 1035, 315);
-    makeRoomForCaption(lblPaymentTypeCaption, cmbPaymentType);
+    label(f, "lblPaymentCaption", QStringLiteral("Payment Amount"), 150, 300, 1560, Qt::AlignRight);
+    txtPayment = placeControl<MoneyEdit>(f, "txtPayment", 1800, 240, 900, 315);
+    label(f, "lblPaymentTypeCaption", QStringLiteral("Payment Type"), 150, 660, 1560, Qt::AlignRight);
+    cmbPaymentType = placeControl<QComboBox>(f, "cmbPaymentType", 1800, 600, 900, 315);
     makeTypedList(cmbPaymentType);
     limitToColumn(cmbPaymentType, "SODownPayment", "PaymentMethod");
-    QLabel *lblCheckNumberCaption = label(f, "lblCheckNumberCaption", QStringLiteral("Ck/Ref Number"), 120, 1020, 1335, Qt::AlignRight);
-    txtCheckNumber = placeControl<QLineEdit>(f, "txtCheckNumber", 1560, 960, 1035, 315);
-    makeRoomForCaption(lblCheckNumberCaption, txtCheckNumber);
+    label(f, "lblCheckNumberCaption", QStringLiteral("Ck/Ref Number"), 150, 1020, 1560, Qt::AlignRight);
+    txtCheckNumber = placeControl<QLineEdit>(f, "txtCheckNumber", 1800, 960, 900, 315);
     limitToColumn(txtCheckNumber, "SODownPayment", "CheckNo");
-    label(f, "lblOrderBalanceCaption", QStringLiteral("Order Balance"), 2640, 240, 1305);
-    txtOrderBalance = placeControl<MoneyEdit>(f, "txtOrderBalance", 2640, 480, 1275, 315);
+    label(f, "lblOrderBalanceCaption", QStringLiteral("Order Balance"), 2760, 240, 1305);
+    txtOrderBalance = placeControl<MoneyEdit>(f, "txtOrderBalance", 2760, 480, 1275, 315);
     txtOrderBalance->setReadOnly(true);
-    chkDirectSale = placeControl<QCheckBox>(f, "chkDirectSale", 2640, 960, 1335, 315);
+    chkDirectSale = placeControl<QCheckBox>(f, "chkDirectSale", 2760, 960, 1305, 315);
     chkDirectSale->setText(QStringLiteral("Direct Sale"));
 }
 
