@@ -13,6 +13,7 @@
 #include "admin/frmTermsEntry.h"
 #include "inventory/frmItemEntry.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
+#include "purchasing/frmPurchaseOrderNavigator.h"
 #include "purchasing/frmPurchaseOrderReceiptPrint.h"
 #include "purchasing/frmVendorEntry.h"
 #include "purchasing/frmVendorNameChange.h"
@@ -67,6 +68,7 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmInventoryAdjustment"), [] { return new frmInventoryAdjustment; });
     MDI::registerWindow(QStringLiteral("frmItemNavigator"), [] { return new frmItemNavigator; });
     MDI::registerWindow(QStringLiteral("frmPurchaseOrderEntry"), [] { return new frmPurchaseOrderEntry; });
+    MDI::registerWindow(QStringLiteral("frmPurchaseOrderNavigator"), [] { return new frmPurchaseOrderNavigator; });
     MDI::registerWindow(QStringLiteral("frmVendorEntry"), [] { return new frmVendorEntry; });
     MDI::registerWindow(QStringLiteral("frmVendorNameChange"), [] { return new frmVendorNameChange; });
     MDI::registerWindow(QStringLiteral("frmPurchaseOrderReceiptPrint"), [] { return new frmPurchaseOrderReceiptPrint; });

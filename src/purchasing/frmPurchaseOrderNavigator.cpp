@@ -1,0 +1,313 @@
+#include "purchasing/frmPurchaseOrderNavigator.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/NavigatorLayout.h"
+#include "platform/Neighbours.h"
+#include "platform/Ui.h"
+#include "platform/core/AppState.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "purchasing/core/PurchaseOrderSearch.h"
+#include "purchasing/core/PurchaseOrders.h"
+#include "purchasing/core/Vendors.h"
+#include "shell/MDI.h"
+#include "shell/TypeAhead.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString kMoney = QStringLiteral("$#,###.##");
+
+// Rows keyed by purchase order number.
+const QList<GridColumn> &orderColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("PO Number")}, {.caption = QStringLiteral("Vendor")},
+        {.caption = QStringLiteral("PO Date")},   {.caption = QStringLiteral("Ship Date")},
+        {.caption = QStringLiteral("ETA")},       {.caption = QStringLiteral("Track #")},
+        {.caption = QStringLiteral("Status")},    {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Location")},  {.caption = QStringLiteral("Cubes")},
+        {.caption = QStringLiteral("Weight")},
+    };
+    return table;
+}
+
+const QList<GridColumn> &lineColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("#")},
+        {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Vendor Part No.")},
+        {.caption = QStringLiteral("Quantity")},
+        {.caption = QStringLiteral("Received")},
+        {.caption = QStringLiteral("Price Each"), .format = kMoney},
+        {.caption = QStringLiteral("Price Ext."), .format = kMoney},
+        {.caption = QStringLiteral("Cubes Each")},
+        {.caption = QStringLiteral("Cubes Ext.")},
+        {.caption = QStringLiteral("Weight Each")},
+        {.caption = QStringLiteral("Weight Ext.")},
+    };
+    return table;
+}
+
+// Stored dates show as the short date; anything else as stored.
+QString dateText(const QString &stored)
+{
+    const QDate d = fromIsoDate(stored);
+    return d.isValid() ? shortDate(d) : cellText(stored);
+}
+
+QString wholeText(const std::optional<qint64> &n) { return n ? QString::number(*n) : QString(); }
+
+QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top)
+{
+    auto *d = placeControl<QDateEdit>(parent, name, left, top, 1500, 315);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    return d;
+}
+
+QComboBox *dropDownList(QWidget *parent, const char *name, int left, int top, int width)
+{
+    auto *c = placeControl<QComboBox>(parent, name, left, top, width, 315);
+    ignoreWheel(c);
+    installTypeAhead(c);
+    return c;
+}
+
+} // namespace
+
+frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmPurchaseOrderNavigator"));
+    setWindowTitle(QStringLiteral("Purchase Order Navigator"));
+
+    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 8655, 2175);
+    Frame1->setTitle(QStringLiteral("Search Criteria"));
+    QLabel *Label1 = label(Frame1, "Label1", QStringLiteral("Vendor"), 120, 360, 960, Qt::AlignRight);
+    cmbVendor = dropDownList(Frame1, "cmbVendor", 1200, 330, 3000);
+    QLabel *Label2 = label(Frame1, "Label2", QStringLiteral("PO Number"), 120, 750, 960, Qt::AlignRight);
+    txtPONumber = placeControl<QLineEdit>(Frame1, "txtPONumber", 1200, 720, 1500, 285);
+    QLabel *Label3 = label(Frame1, "Label3", QStringLiteral("Status"), 4440, 360, 840, Qt::AlignRight);
+    cmbStatus = dropDownList(Frame1, "cmbStatus", 5400, 330, 1800);
+    makeRoomForCaptions({{Label1, cmbVendor}, {Label2, txtPONumber}});
+    makeRoomForCaption(Label3, cmbStatus);
+    chkPODate = placeControl<QCheckBox>(Frame1, "chkPODate", 120, 1140, 1140, 255);
+    chkPODate->setText(QStringLiteral("PO Date"));
+    dtStartDate = datePicker(Frame1, "dtStartDate", 1380, 1110);
+    QLabel *Label4 = label(Frame1, "Label4", QStringLiteral("to"), 2970, 1140, 300, Qt::AlignCenter);
+    dtEndDate = datePicker(Frame1, "dtEndDate", 3360, 1110);
+    makeRoomForCaption(Label4, dtEndDate);
+
+    const std::pair<QPushButton **, std::pair<const char *, const char *>> buttons[] = {
+        {&cmdPrintRed, {"cmdPrintRed", "Print Red."}}, {&btnPrint, {"btnPrint", "Print"}},
+        {&btnPrintBC, {"btnPrintBC", "Print BC"}},     {&btnCopy, {"btnCopy", "Copy"}},
+        {&btnNewPO, {"btnNewPO", "New"}},              {&btnFind, {"btnFind", "Find"}},
+        {&btnClear, {"btnClear", "Clear"}},            {&btnExit, {"btnExit", "Exit"}},
+    };
+    int left = 120;
+    for (const auto &[member, names] : buttons) {
+        *member = placeControl<QPushButton>(Frame1, names.first, left, 1620, 990, 375);
+        (*member)->setText(QString::fromLatin1(names.second));
+        left += 1050;
+    }
+
+    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 2400, 8655, 2535);
+    Frame2->setTitle(QStringLiteral("Purchase Orders"));
+    vsfgOrders = placeControl<Grid>(Frame2, "vsfgOrders", 120, 240, 8415, 2175);
+    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 5040, 8655, 2535);
+    Frame3->setTitle(QStringLiteral("Line Items"));
+    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 240, 8415, 2175);
+
+    selectAllOnFocus({txtPONumber});
+    connect(btnFind, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnFind_Click);
+    connect(btnClear, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnClear_Click);
+    connect(btnNewPO, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnNewPO_Click);
+    connect(btnCopy, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnCopy_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnPrint_Click);
+    connect(cmdPrintRed, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::cmdPrintRed_Click);
+    connect(btnPrintBC, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnPrintBC_Click);
+    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
+    connect(vsfgOrders, &Grid::rowColChanged, this,
+            [this](int, int, int newRow, int) { guarded([this, newRow] { vsfgOrders_AfterRowColChange(newRow); }); });
+    connect(vsfgOrders, &Grid::dblClick, this, [this] { guarded([this] { vsfgOrders_DblClick(); }); });
+}
+
+void frmPurchaseOrderNavigator::loadActions()
+{
+    MainMod::PurchaseOrderNavigatorOpen = true;
+    placeTwips(0, 0);
+    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    outer->resize(twips(9000), int(mainHeight * 0.9));
+    HourglassGuard hourglass;
+    BindLists();
+    vsfgOrders->setRows(0);
+    vsfgItems->setRows(0);
+}
+
+void frmPurchaseOrderNavigator::closeActions()
+{
+    MainMod::PurchaseOrderNavigatorOpen = false;
+}
+
+void frmPurchaseOrderNavigator::BindLists()
+{
+    fillList(cmbStatus, {QString::fromLatin1(PurchaseOrders::kOpen), QString::fromLatin1(PurchaseOrders::kClosed),
+                         QString::fromLatin1(PurchaseOrders::kVoid)});
+    guarded([this] { fillList(cmbVendor, Vendors::names()); });
+    dtStartDate->setDate(Clock::today());
+    dtEndDate->setDate(Clock::today());
+}
+
+// ---------------------------------------------------------------- the search
+
+void frmPurchaseOrderNavigator::btnFind_Click()
+{
+    UpdateGrids();
+}
+
+void frmPurchaseOrderNavigator::UpdateGrids()
+{
+    guarded([this] {
+        HourglassGuard hourglass;
+        PurchaseOrderSearch::Criteria criteria;
+        if (cmbVendor->currentIndex() >= 0)
+            criteria.vendor = cmbVendor->currentText();
+        if (cmbStatus->currentIndex() >= 0)
+            criteria.status = cmbStatus->currentText();
+        if (chkPODate->isChecked()) {
+            criteria.from = dtStartDate->date();
+            criteria.to = dtEndDate->date();
+        }
+        criteria.numberContains = txtPONumber->text();
+
+        const std::vector<PurchaseOrderSearch::Found> found = PurchaseOrderSearch::search(criteria);
+        QList<GridRow> rows;
+        rows.reserve(qsizetype(found.size()));
+        GridTexts texts;
+        for (const PurchaseOrderSearch::Found &f : found) {
+            GridRow row;
+            row.key = f.po;
+            row.cells = {texts.number(f.po),         cellText(f.vendor),     dateText(f.poDate), dateText(f.shipDate),
+                         cellText(f.eta),            cellText(f.trackNumber), cellText(f.status), texts.amount(f.total),
+                         cellText(f.location),       texts.measure(f.totalCubes), texts.measure(f.totalWeight)};
+            rows.append(std::move(row));
+        }
+        {
+            const QSignalBlocker block(vsfgOrders);
+            fillGrid(vsfgOrders, orderColumns(), std::move(rows));
+        }
+        vsfgItems->setRows(0);
+    });
+}
+
+qint32 frmPurchaseOrderNavigator::purchaseOrderOfRow(int row) const
+{
+    return row > 0 ? qint32(vsfgOrders->rowKey(row)) : 0;
+}
+
+void frmPurchaseOrderNavigator::vsfgOrders_AfterRowColChange(int newRow)
+{
+    const qint32 po = purchaseOrderOfRow(newRow);
+    if (po == 0)
+        return;
+    Frame3->setTitle(QStringLiteral("PO %1 Line Items").arg(po));
+    HourglassGuard hourglass;
+    QList<GridRow> rows;
+    GridTexts texts;
+    for (const PurchaseOrderSearch::Line &l : PurchaseOrderSearch::lines(po))
+        rows.append({.cells = {texts.number(l.number), wholeText(l.item), cellText(l.vendorPartNumber), wholeText(l.quantity),
+                               wholeText(l.received), texts.amount(l.priceEach), texts.amount(l.priceExt),
+                               texts.measure(l.cubesEach), texts.measure(l.cubesExt), texts.measure(l.weightEach),
+                               texts.measure(l.weightExt)},
+                     .key = l.number});
+    fillGrid(vsfgItems, lineColumns(), std::move(rows));
+}
+
+void frmPurchaseOrderNavigator::btnClear_Click()
+{
+    cmbVendor->setCurrentIndex(-1);
+    cmbStatus->setCurrentIndex(-1);
+    txtPONumber->clear();
+    chkPODate->setChecked(false);
+    vsfgOrders->setRows(0);
+    vsfgItems->setRows(0);
+    Frame3->setTitle(QStringLiteral("Line Items"));
+    dtStartDate->setDate(Clock::today());
+    dtEndDate->setDate(Clock::today());
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmPurchaseOrderNavigator::btnNewPO_Click()
+{
+    guarded([] { Neighbours::purchaseOrderEntry(); });
+}
+
+void frmPurchaseOrderNavigator::btnCopy_Click()
+{
+    guarded([this] { openPurchaseOrder(true); });
+}
+
+void frmPurchaseOrderNavigator::vsfgOrders_DblClick()
+{
+    openPurchaseOrder(false);
+}
+
+void frmPurchaseOrderNavigator::openPurchaseOrder(bool copy)
+{
+    const qint32 po = purchaseOrderOfRow(vsfgOrders->rowSel());
+    if (po == 0)
+        return;
+    if (copy)
+        MainMod::CopyingPurchaseOrder = true;
+    if (IPurchaseOrderEntry *entry = Neighbours::purchaseOrderEntry())
+        entry->OpenPurchaseOrder(po);
+}
+
+void frmPurchaseOrderNavigator::btnPrint_Click()
+{
+    guarded([this] { printPurchaseOrder(false); });
+}
+
+void frmPurchaseOrderNavigator::cmdPrintRed_Click()
+{
+    guarded([this] { printPurchaseOrder(true); });
+}
+
+void frmPurchaseOrderNavigator::printPurchaseOrder(bool hidePrices)
+{
+    const qint32 po = purchaseOrderOfRow(vsfgOrders->row());
+    if (po == 0)
+        return;
+    if (IReports *reports = Neighbours::reports())
+        reports->PrintPurchaseOrder(po, 1, ReportMode::Preview, hidePrices);
+}
+
+void frmPurchaseOrderNavigator::btnPrintBC_Click()
+{
+    guarded([this] {
+        const qint32 po = purchaseOrderOfRow(vsfgOrders->row());
+        if (po == 0)
+            return;
+        if (IReports *reports = Neighbours::reports())
+            reports->PrintPOBoxLabels(po);
+    });
+}
+
+void frmPurchaseOrderNavigator::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3,
+                           .lowerGrid = vsfgItems});
+}
