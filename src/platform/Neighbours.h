@@ -66,10 +66,14 @@ public:
     virtual void MakeContainerOrder(const QList<QStringList> &lines) = 0;
 };
 
-// Purchase order entry, as the item window and the item navigator use it.
+// Purchase order entry, as the item window, the item navigator and the sales order navigator
+// use it.
 class IPurchaseOrderEntry : public Neighbour {
 public:
     virtual void OpenPurchaseOrder(qint32 po) = 0;
+    // "Create PO": the sales order's lines appended to the lines shown, priced at the items'
+    // factory costs; the grid stays locked until a vendor is chosen. Nothing is stored.
+    virtual void CopySalesOrder(qint32 order) = 0;
     virtual void BindItems() = 0;
     virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
     // Vendor Entry's hand-back: refills the vendor list and, while a new purchase order is

@@ -893,6 +893,21 @@ void frmPurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
     });
 }
 
+// ---------------------------------------------------------------- from a sales order
+
+void frmPurchaseOrderEntry::CopySalesOrder(qint32 order)
+{
+    guarded([this, order] {
+        HourglassGuard hourglass;
+        m_lines.append(PurchaseOrders::salesOrderLines(order));
+        RefreshGrid();
+    });
+    ClearLineItem();
+    CalcTotals();
+    // Until the vendor is chosen, which unlocks the grid and lists the vendor's items.
+    vsfgItems->setEnabled(false);
+}
+
 // ---------------------------------------------------------------- the save
 
 void frmPurchaseOrderEntry::btnSave_Click()

@@ -28,6 +28,8 @@ public:
     // Shows a stored purchase order for editing, or a new copy of it while
     // MainMod::CopyingPurchaseOrder is set. A number that finds nothing changes nothing.
     void OpenPurchaseOrder(qint32 po) override;
+    // The sales order's lines after the lines shown; the grid is locked until a vendor is chosen.
+    void CopySalesOrder(qint32 order) override;
     // Refills the item list with the chosen vendor's items.
     void BindItems() override;
     // Chooses the item in cmbItem as the user would and looks it up (Item Entry's hand-back).

@@ -1235,6 +1235,93 @@ private slots:
         QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), 10);
     }
 
+    // ---------------------------------------------------------------- from a sales order
+
+    // A sales order's line: number, item number, the name it stored, quantity, shipped.
+    static void addOrderLine(qint32 order, int number, qint32 item, const QString &storedName, double qty, int shipped = 0)
+    {
+        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
+                                "CostEach) VALUES (?, ?, ?, ?, ?, ?, 99, 1)"),
+                 {order, number, item, storedName, qty, shipped});
+    }
+
+    void copySalesOrderAppendsItsLines()
+    {
+        // A void order of items of two vendors, one line partly shipped, one item deleted since,
+        // entered out of line order.
+        db::exec(QStringLiteral("INSERT INTO Orders (ID, Status) VALUES (7, 'Void')"));
+        addOrderLine(7, 3, m_item.value(QStringLiteral("Chair")), QStringLiteral("Chair"), 3);
+        addOrderLine(7, 1, m_item.value(QStringLiteral("Desk")), QStringLiteral("Old Desk Name"), 10, 4);
+        addOrderLine(7, 4, 9999, QStringLiteral("Gone"), 5);
+        addOrderLine(7, 2, m_item.value(QStringLiteral("Sofa's Arm")), QStringLiteral("Sofa's Arm"), 2);
+        // The factory cost now, not as the order was taken.
+        db::exec(QStringLiteral("UPDATE Item SET FactoryCost = 120, Cubes = 2.5, Weight = 30 WHERE Name = 'Desk'"));
+        W *w = open();
+        w->CopySalesOrder(7);
+        QCOMPARE(column(w, W::ColNumber), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(column(w, W::ColItem), (QStringList{QStringLiteral("Desk"), QStringLiteral("Sofa's Arm"), QStringLiteral("Chair")}));
+        QCOMPARE(column(w, W::ColPartNo), (QStringList{QStringLiteral("D-1"), QStringLiteral("S-1"), QStringLiteral("C-1")}));
+        QCOMPARE(column(w, W::ColQty), (QStringList{QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(column(w, W::ColReceived), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+        QCOMPARE(column(w, W::ColPriceEach), (QStringList{QStringLiteral("120"), QStringLiteral("9"), QStringLiteral("2.5")}));
+        QCOMPARE(column(w, W::ColPriceExt), (QStringList{QStringLiteral("1200"), QStringLiteral("18"), QStringLiteral("7.5")}));
+        QCOMPARE(column(w, W::ColCubesExt), (QStringList{QStringLiteral("25"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(column(w, W::ColWeightExt), (QStringList{QStringLiteral("300"), QStringLiteral("4"), QStringLiteral("6")}));
+        QCOMPARE(column(w, W::ColID), (QStringList{QString::number(m_item.value(QStringLiteral("Desk"))),
+                                                   QString::number(m_item.value(QStringLiteral("Sofa's Arm"))),
+                                                   QString::number(m_item.value(QStringLiteral("Chair")))}));
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(w->vsfgItems->cellBackColor(r, W::ColReceived), QColor(238, 238, 238));
+        QCOMPARE(w->lblSubTotal->valueText(), QStringLiteral("1225.5"));
+        QCOMPARE(w->txtTotalCubes->text(), QStringLiteral("30"));
+        QCOMPARE(w->txtTotalWeight->text(), QStringLiteral("310"));
+        QVERIFY(w->lblItem->text().isEmpty());
+        QVERIFY(!w->vsfgItems->isEnabled());
+        QVERIFY(w->cmbVendor->isEnabled());
+        QVERIFY(w->txtPONumber->text().isEmpty());
+        QVERIFY(w->lblStatus->text().isEmpty());
+        // Choosing the vendor unlocks the grid and keeps the lines; nothing was stored.
+        choose(w->cmbVendor, QStringLiteral("Acme"));
+        QVERIFY(w->vsfgItems->isEnabled());
+        QCOMPARE(w->vsfgItems->rows(), 4);
+        QCOMPARE(count(QStringLiteral("PurchaseOrder")), 0);
+        QCOMPARE(count(QStringLiteral("PurchaseOrderItems")), 0);
+        // A number that finds no sales order adds nothing and still locks the grid.
+        w->CopySalesOrder(12345);
+        QCOMPARE(w->vsfgItems->rows(), 4);
+        QVERIFY(!w->vsfgItems->isEnabled());
+    }
+
+    void copySalesOrderNumbersOnAfterTheLinesShown()
+    {
+        db::exec(QStringLiteral("INSERT INTO Orders (ID, Status) VALUES (8, 'Open')"));
+        addOrderLine(8, 1, m_item.value(QStringLiteral("Desk")), QStringLiteral("Desk"), 1);
+        addOrderLine(8, 2, m_item.value(QStringLiteral("Chair")), QStringLiteral("Chair"), 4);
+        fx::ScriptedMessages msgs;
+        W *w = newOrder();
+        insertLine(w, QStringLiteral("Chair"), QStringLiteral("1"));
+        insertLine(w, QStringLiteral("Lamp"), QStringLiteral("2"));
+        w->CopySalesOrder(8);
+        QCOMPARE(column(w, W::ColNumber),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+        QCOMPARE(column(w, W::ColItem), (QStringList{QStringLiteral("Chair"), QStringLiteral("Lamp"), QStringLiteral("Desk"),
+                                                     QStringLiteral("Chair")}));
+        QCOMPARE(w->lblSubTotal->valueText(), QStringLiteral("213.5"));
+        // Row r holds line r: removing line 3 renumbers the one below it.
+        choose(w->cmbVendor, QStringLiteral("Acme"));
+        choose(w->cmbLocation, QStringLiteral("Main"), false);
+        w->vsfgItems->setRow(3);
+        msgs.expect(Answer::Yes, {}, kDeleteTitle);
+        w->btnRemove->click();
+        QCOMPARE(column(w, W::ColNumber), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(column(w, W::ColItem), (QStringList{QStringLiteral("Chair"), QStringLiteral("Lamp"), QStringLiteral("Chair")}));
+        save(w, msgs);
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(value(QStringLiteral("SELECT group_concat(ItemNumber || ':' || ItemName || ':' || Quantity, ' ') FROM "
+                                      "(SELECT * FROM PurchaseOrderItems ORDER BY ItemNumber)")).toString(),
+                 QStringLiteral("1:Chair:1 2:Lamp:2 3:Chair:4"));
+    }
+
     // ---------------------------------------------------------------- neighbours
 
     void neighboursReachTheWindow()

@@ -61,6 +61,12 @@ void FakePurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
     openedPurchaseOrders << po;
 }
 
+void FakePurchaseOrderEntry::CopySalesOrder(qint32 order)
+{
+    calls << QStringLiteral("CopySalesOrder(%1)").arg(order);
+    copiedSalesOrders << order;
+}
+
 void FakePurchaseOrderEntry::BindItems()
 {
     calls << QStringLiteral("BindItems()");

@@ -54,12 +54,14 @@ class FakePurchaseOrderEntry : public IPurchaseOrderEntry, public FakeWindow {
 public:
     QObject *neighbourWindow() override { return window(); }
     void OpenPurchaseOrder(qint32 po) override;
+    void CopySalesOrder(qint32 order) override;
     void BindItems() override;
     void setItemText(const QString &name) override;
     void takeNewVendor(const QString &name) override;
 
     QStringList calls;
     QList<qint32> openedPurchaseOrders;
+    QList<qint32> copiedSalesOrders;
     QString itemText;
 };
 

@@ -43,6 +43,17 @@ PurchaseOrderLines::AddResult PurchaseOrderLines::add(PurchaseOrderLine line)
     return AddResult::Added;
 }
 
+void PurchaseOrderLines::append(std::vector<PurchaseOrderLine> lines)
+{
+    // Numbered on rather than kept: line r stays in row r and no two lines share a number.
+    qint32 number = m_lines.empty() ? 0 : m_lines.back().number;
+    for (PurchaseOrderLine &l : lines) {
+        l.number = ++number;
+        l.received = 0;
+        m_lines.push_back(std::move(l));
+    }
+}
+
 PurchaseOrderLines::ChangeResult PurchaseOrderLines::change(int r, const PurchaseOrderLine &edited)
 {
     const PurchaseOrderLine *current = line(r);

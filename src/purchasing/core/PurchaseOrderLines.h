@@ -66,6 +66,9 @@ public:
     // A new line at the end, numbered after the last line, nothing received.
     enum class AddResult { Added, AlreadyExists };
     AddResult add(PurchaseOrderLine line);
+    // Lines taken from elsewhere (a sales order's), after the lines held and numbered on from
+    // the last one, nothing received. An item already held may come again, as it came there.
+    void append(std::vector<PurchaseOrderLine> lines);
 
     // Rewrites line r from the entry fields; refused when nothing changed, the item differs or
     // the quantity would fall below what the line has received.

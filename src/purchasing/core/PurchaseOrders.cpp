@@ -13,6 +13,7 @@
 #include "platform/core/AppState.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -126,6 +127,30 @@ std::optional<PurchaseOrderItemValues> lookupItem(const QString &name)
     if (!q.next())
         return std::nullopt;
     return itemFrom(q);
+}
+
+std::vector<PurchaseOrderLine> salesOrderLines(qint32 order)
+{
+    std::vector<PurchaseOrderLine> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItems.ItemNumber, Item.ID, Item.Name, Item.VendorPartNumber, OrderItems.Quantity, "
+                                          "Item.FactoryCost, Item.Cubes, Item.Weight FROM OrderItems JOIN Item ON OrderItems.Item = Item.ID "
+                                          "WHERE OrderItems.OrderID = ? ORDER BY OrderItems.ItemNumber"),
+                           {order});
+    while (q.next()) {
+        PurchaseOrderLine l;
+        l.number = q.value(0).toInt();
+        l.itemId = q.value(1).toInt();
+        l.itemName = text(q, 2);
+        l.vendorPartNumber = text(q, 3);
+        const double quantity = std::round(q.value(4).toDouble());
+        l.quantity = qint32(std::clamp(quantity, double(std::numeric_limits<qint32>::min()),
+                                       double(std::numeric_limits<qint32>::max())));
+        l.priceEach = Money::fromVariant(q.value(5));
+        l.cubesEach = q.value(6).toDouble();
+        l.weightEach = q.value(7).toDouble();
+        out.push_back(std::move(l));
+    }
+    return out;
 }
 
 std::vector<PurchaseOrderItemValues> kitMembers(const QString &kit, const QString &vendor)

@@ -47,6 +47,11 @@ std::optional<PurchaseOrderItemValues> lookupItem(const QString &name);
 // The kit's members that are active items of the vendor, by item name (a member listed twice
 // comes twice).
 std::vector<PurchaseOrderItemValues> kitMembers(const QString &kit, const QString &vendor);
+// The lines of a sales order as purchase order lines, by its line number: each item's current
+// name, part number, factory cost as price, cubes and weight, and the whole ordered quantity
+// (rounded to whole units), whatever the order's status or what was shipped. A line whose item
+// is gone gives none.
+std::vector<PurchaseOrderLine> salesOrderLines(qint32 order);
 // The location's address (empty values stay empty), or nothing when there is no such location.
 std::optional<db::Address> locationAddress(const QString &location);
 
