@@ -1,16 +1,23 @@
-// Purchase orders over 20,000 items at 5 locations: saving a new 1,000-line purchase order with
-// something received on every line, re-saving it after one more unit received on every line,
-// opening it in the entry window, and choosing a vendor of 2,000 items.
+// Purchase orders over 20,000 items at 5 locations and 20,000 stored purchase orders of 10 lines
+// and two receipts each: saving a new 1,000-line purchase order with something received on
+// every line, re-saving it after one more unit received on every line, opening it in the entry
+// window, choosing a vendor of 2,000 items, the navigator's Find, the receipt reprint's list and
+// renaming a vendor of 2,000 items and 2,000 purchase orders.
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "platform/Grid.h"
 #include "platform/core/Clock.h"
 #include "purchasing/core/PurchaseOrders.h"
+#include "purchasing/core/Vendors.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
+#include "purchasing/frmPurchaseOrderNavigator.h"
+#include "purchasing/frmPurchaseOrderReceiptPrint.h"
 #include "shell/core/MainMod.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -19,6 +26,8 @@ constexpr int kItems = 20000;
 constexpr int kLocations = 5;
 constexpr int kVendors = 10;   // 2,000 items each
 constexpr int kLines = 1000;
+constexpr int kStoredOrders = 20000;
+constexpr int kStoredLines = 10;
 
 void fillDatabase()
 {
@@ -36,6 +45,29 @@ void fillDatabase()
         for (int l = 0; l < kLocations; ++l)
             db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
                            {i + 1, QStringLiteral("Location %1").arg(l + 1), 1 + (i + l) % 40, (i * 7 + l) % 9, (i + l) % 3});
+    }
+    // Stored purchase orders 1 to 20,000, 2,000 per vendor, each received twice (10 lines a receipt).
+    const char *statuses[] = {"Open", "Closed", "Void"};
+    const QDate first(2025, 1, 1);
+    for (int po = 1; po <= kStoredOrders; ++po) {
+        const QString date = first.addDays(po % 700).toString(Qt::ISODate);
+        db::execCached(QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, "
+                                      "ShipToLocation, SubTotal, Total, TotalCubes, TotalWeight) VALUES (?, ?, ?, ?, ?, 'March', ?, "
+                                      "'Location 1', 1275, 1275, 250, 1400)"),
+                       {po, QStringLiteral("Vendor %1").arg(po % kVendors), QString::fromLatin1(statuses[po % 3]), date, date,
+                        QStringLiteral("T%1").arg(po)});
+        for (int n = 1; n <= kStoredLines; ++n) {
+            const int item = (po * kStoredLines + n) % kItems + 1;
+            db::execCached(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, VendorPartNumber, "
+                                          "Quantity, Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt) "
+                                          "VALUES (?, ?, ?, ?, ?, 10, 6, 12.75, 127.5, 2.5, 25, 14, 140)"),
+                           {po, n, item, QStringLiteral("Item %1").arg(item - 1, 5, 10, QLatin1Char('0')),
+                            QStringLiteral("P-%1").arg(item - 1)});
+            for (int receipt = 1; receipt <= 2; ++receipt)
+                db::execCached(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, "
+                                              "ItemName, Item, Received, PriceEach, PriceExt) VALUES (?, ?, ?, ?, ?, ?, 3, 12.75, 38.25)"),
+                               {po, date, receipt, n, QStringLiteral("Item %1").arg(item - 1, 5, 10, QLatin1Char('0')), item});
+        }
     }
     tx.commit();
 }
@@ -157,5 +189,48 @@ void BM_ChooseVendor(benchmark::State &state)
     state.counters["items"] = double(w.cmbItem->count());
 }
 BENCHMARK(BM_ChooseVendor)->Unit(benchmark::kMillisecond);
+
+void BM_NavigatorFind(benchmark::State &state)
+{
+    database();
+    frmPurchaseOrderNavigator w;
+    w.loadActions();
+    w.show();
+    if (state.range(0))
+        w.txtPONumber->setText(QStringLiteral("12"));
+    for (auto _ : state) {
+        w.btnFind->click();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(w.vsfgOrders->rows() - 1);
+}
+BENCHMARK(BM_NavigatorFind)->ArgName("number12")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReceiptList(benchmark::State &state)
+{
+    database();
+    frmPurchaseOrderReceiptPrint w;
+    w.show();
+    for (auto _ : state) {
+        w.loadActions();
+        QCoreApplication::processEvents();
+    }
+    state.counters["receipts"] = double(w.cmbOrder->count());
+}
+BENCHMARK(BM_ReceiptList)->Unit(benchmark::kMillisecond);
+
+void BM_RenameVendor(benchmark::State &state)
+{
+    database();
+    // Vendor 3 back and forth: 2,000 items and 2,000 purchase orders each time.
+    bool renamed = Vendors::find(QStringLiteral("Vendor 3b")).has_value();
+    for (auto _ : state) {
+        const QString from = renamed ? QStringLiteral("Vendor 3b") : QStringLiteral("Vendor 3");
+        const QString to = renamed ? QStringLiteral("Vendor 3") : QStringLiteral("Vendor 3b");
+        benchmark::DoNotOptimize(Vendors::rename(from, to));
+        renamed = !renamed;
+    }
+}
+BENCHMARK(BM_RenameVendor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "shell/Startup.h"
 #include "shell/core/MainMod.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -1369,6 +1370,30 @@ private slots:
         QCOMPARE(cell(w, 1, W::ColWeightEach), QStringLiteral("5"));
         QCOMPARE(cell(w, 1, W::ColPartNo), QStringLiteral("B-9"));
         QCOMPARE(cell(w, 1, W::ColPriceExt), QStringLiteral("66"));
+    }
+
+    void addNewItemAfterPurchaseOrderEntryClosed()
+    {
+        db::exec(QStringLiteral("INSERT INTO Category (Name) VALUES ('Chairs')"));
+        fx::ScriptedMessages msgs;
+        W *w = newOrder();
+        choose(w->cmbItem, QStringLiteral("(Add New Item)"));
+        ChildForm *itemEntry = m_db->mdi()->findWindow(QStringLiteral("frmItemEntry"));
+        QVERIFY(itemEntry);
+        w->btnExit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!isOpen());
+        // A plain save: the item is stored, purchase order entry is not opened again, and
+        // Item Entry stays open for the next item.
+        fx::find<QLineEdit>(itemEntry, QStringLiteral("txtItem"))->setText(QStringLiteral("Bench"));
+        fx::find<QComboBox>(itemEntry, QStringLiteral("cmbCategory"))->setCurrentText(QStringLiteral("Chairs"));
+        fx::find<QPushButton>(itemEntry, QStringLiteral("btnSave"))->click();
+        QApplication::processEvents();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(value(QStringLiteral("SELECT Vendor FROM Item WHERE Name = 'Bench'")).toString(), QStringLiteral("Acme"));
+        QVERIFY(!isOpen());
+        QCOMPARE(m_db->mdi()->findWindow(QStringLiteral("frmItemEntry")), itemEntry);
+        QVERIFY(fx::find<QLineEdit>(itemEntry, QStringLiteral("txtItem"))->text().isEmpty());
     }
 
     void addNewVendorOpensVendorWindow()
