@@ -1050,28 +1050,33 @@ void frmOrderEntry::setShipNum(qint32 shipment)
     txtShipNum->setText(QString::number(shipment));
 }
 
-void frmOrderEntry::MakeContainerOrder(const QList<QStringList> &lines)
+bool frmOrderEntry::showsStoredOrder() const
+{
+    return !lblID->text().isEmpty();
+}
+
+void frmOrderEntry::MakeContainerOrder(const std::vector<ContainerLine> &lines)
 {
     placeTwips(300, 300);
     chooseStoredEntry(cmbSalesType, QLatin1String(SalesOrders::kContainer));
     cmbSalesType->setEnabled(false);
     txtAddedFromPO->setText(QStringLiteral("Yes"));
     std::vector<OrderLine> rows;
-    for (const QStringList &c : lines) {
-        auto cell = [&c](int i) { return i < c.size() ? c[i] : QString(); };
+    rows.reserve(lines.size());
+    for (const ContainerLine &c : lines) {
         OrderLine l;
-        l.number = qint32(leadingInteger(cell(0)));
-        l.item = cell(1);
-        l.vendorPartNumber = cell(2);
-        l.description = cell(3);
-        l.quantity = leadingNumber(cell(4));
-        l.shipped = qint32(leadingInteger(cell(5)));
-        l.priceEach = Money::fromText(cell(6));
-        l.cubesEach = leadingNumber(cell(8));
-        l.weightEach = leadingNumber(cell(10));
-        l.itemId = qint32(leadingInteger(cell(12)));
-        l.costEach = Money::fromText(cell(13));
-        l.category = cell(15);
+        l.number = c.number;
+        l.item = c.itemName;
+        l.vendorPartNumber = c.vendorPartNumber;
+        l.description = c.description;
+        l.quantity = c.quantity;
+        l.shipped = 0;
+        l.priceEach = c.priceEach;
+        l.cubesEach = c.cubesEach;
+        l.weightEach = c.weightEach;
+        l.itemId = c.itemId;
+        l.costEach = c.costEach;
+        l.category = c.category;
         l.computeExtensions();
         rows.push_back(std::move(l));
     }

@@ -3,6 +3,7 @@
 // or by the customer's own prices, and its totals. The lines live in an OrderLines model that
 // vsfgItems shows and the save reads.
 
+#include "orders/core/ContainerLine.h"
 #include "orders/core/OrderLines.h"
 #include "platform/ChildForm.h"
 #include "platform/core/Money.h"
@@ -37,7 +38,8 @@ public:
     void setItemText(const QString &name) override;
     void setShipNum(qint32 shipment) override;
     void UpdateTotals() override;
-    void MakeContainerOrder(const QList<QStringList> &lines) override;
+    bool showsStoredOrder() const override;
+    void MakeContainerOrder(const std::vector<ContainerLine> &lines) override;
 
     // ---- Other operations of the window
     void BindKits();

@@ -22,6 +22,9 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
+
+struct ContainerLine;   // orders/core/ContainerLine.h
 
 // What every neighbour interface gives: the window that carries the operations, so that a
 // guarded handle can tell whether it is still open.
@@ -60,10 +63,12 @@ public:
     virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
     virtual void setShipNum(qint32 shipment) = 0;      // the shipment whose order it shows (txtShipNum)
     virtual void UpdateTotals() = 0;
+    // True while the window shows a stored order (whose lines a save would write over).
+    virtual bool showsStoredOrder() const = 0;
     // Purchase order entry's container sale: the window at 300/300 twips, "Container" chosen
-    // and locked, marked as made from a purchase order, the grid rebuilt from the rows
-    // (16 cells each, in the line grid's column order), the totals recomputed.
-    virtual void MakeContainerOrder(const QList<QStringList> &lines) = 0;
+    // and locked, marked as made from a purchase order, the lines replaced by these (nothing
+    // shipped; the weight columns hidden), the totals recomputed.
+    virtual void MakeContainerOrder(const std::vector<ContainerLine> &lines) = 0;
 };
 
 // Purchase order entry, as the item window, the item navigator and the sales order navigator

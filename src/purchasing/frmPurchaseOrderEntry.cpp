@@ -10,6 +10,7 @@
 #include "shell/MDI.h"
 #include "shell/TypeAhead.h"
 #include "platform/core/AppState.h"
+#include "purchasing/core/ContainerOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -908,6 +909,30 @@ void frmPurchaseOrderEntry::CopySalesOrder(qint32 order)
     vsfgItems->setEnabled(false);
 }
 
+// ---------------------------------------------------------------- the container sales order
+
+void frmPurchaseOrderEntry::CreateSalesOrder()
+{
+    if (!chkSalesOrder->isChecked())
+        return;
+    const QString title = QStringLiteral("Create Sales Order");
+    // Sales order entry is left as it was when the order cannot be made there.
+    if (!ContainerOrder::saleTypeExists()) {
+        Msg::show(QStringLiteral("The container sales order was not created: there is no sales type \"Container\"."), title);
+        return;
+    }
+    const std::vector<ContainerLine> lines = ContainerOrder::lines(m_lines.lines());
+    IOrderEntry *orderEntry = Neighbours::orderEntry();
+    if (!orderEntry)
+        return;
+    // Its lines would be replaced and saved over the stored order's.
+    if (orderEntry->showsStoredOrder()) {
+        Msg::show(QStringLiteral("The container sales order was not created: Sales Order Entry shows a stored order."), title);
+        return;
+    }
+    orderEntry->MakeContainerOrder(lines);
+}
+
 // ---------------------------------------------------------------- the save
 
 void frmPurchaseOrderEntry::btnSave_Click()
@@ -982,8 +1007,7 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
             guarded([&] { reports->PrintPOReceipt(result.po, result.receiptDate, result.receiptNumber, ReportMode::PrintNow); });
         guarded([&] { reports->PrintPurchaseOrder(result.po, 1, ReportMode::PrintNow, false); });
     }
-    if (chkSalesOrder->isChecked())
-        guarded([this] { CreateSalesOrder(); });
+    guarded([this] { CreateSalesOrder(); });
     closeForm();
     return true;
 }

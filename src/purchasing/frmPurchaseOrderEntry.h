@@ -129,10 +129,11 @@ public slots:
 
 protected:
     void closeActions() override;
-    // The container sales order made from this purchase order at the save.
-    virtual void CreateSalesOrder() {}
 
 private:
+    // The container sales order made from this purchase order at the end of the save, in
+    // sales order entry, when "Create Sales Order" is ticked.
+    void CreateSalesOrder();
     void cmbVendor_Click();
     void vendorChosen();
     void cmbLocation_Click();

@@ -796,8 +796,18 @@ private slots:
     {
         frmOrderEntry *w = open();
         IOrderEntry *entryPoint = w;
-        entryPoint->MakeContainerOrder({{"1", "Chair", "", "Chair desc", "5", "0", "30", "150", "2", "10", "5", "25", "1",
-                                         "15", "75", "Chairs"}});
+        ContainerLine chair;
+        chair.number = 1;
+        chair.itemId = 1;
+        chair.itemName = QStringLiteral("Chair");
+        chair.description = QStringLiteral("Chair desc");
+        chair.quantity = 5;
+        chair.priceEach = Money::fromText(QStringLiteral("30"));
+        chair.costEach = Money::fromText(QStringLiteral("15"));
+        chair.cubesEach = 2;
+        chair.weightEach = 5;
+        chair.category = QStringLiteral("Chairs");
+        entryPoint->MakeContainerOrder({chair});
         QCOMPARE(w->subWindow()->pos(), QPoint(twips(300), twips(300)));
         QCOMPARE(w->cmbSalesType->currentText(), QStringLiteral("Container"));
         QVERIFY(!w->cmbSalesType->isEnabled());

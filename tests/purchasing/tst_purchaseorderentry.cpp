@@ -7,9 +7,12 @@
 #include "db/Database.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
+#include "platform/Ui.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/report/PageModel.h"
+#include "orders/frmOrderEntry.h"
+#include "purchasing/core/ContainerOrder.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
 #include "shell/MDI.h"
@@ -1321,6 +1324,152 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT group_concat(ItemNumber || ':' || ItemName || ':' || Quantity, ' ') FROM "
                                       "(SELECT * FROM PurchaseOrderItems ORDER BY ItemNumber)")).toString(),
                  QStringLiteral("1:Chair:1 2:Lamp:2 3:Chair:4"));
+    }
+
+    // ---------------------------------------------------------------- the container sales order
+
+    void containerSalesOrderInSalesOrderEntry()
+    {
+        db::exec(QStringLiteral("UPDATE Item SET FOBPrice = 55, Description = 'Oak chair', Category = 'Chairs' WHERE Name = 'Chair'"));
+        db::exec(QStringLiteral("UPDATE Item SET FOBPrice = 20, Description = 'Pine desk', Category = 'Desks' WHERE Name = 'Desk'"));
+        fx::ScriptedMessages msgs;
+        W *w = newOrder();
+        insertLine(w, QStringLiteral("Chair"), QStringLiteral("10"), QStringLiteral("40"));
+        insertLine(w, QStringLiteral("Desk"), QStringLiteral("5"), QStringLiteral("12.50"));
+        w->chkSalesOrder->setChecked(true);
+        save(w, msgs);
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY2(msgs.seen().size() == 1, qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(!isOpen());
+        auto *order = qobject_cast<frmOrderEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry")));
+        QVERIFY(order);
+        QCOMPARE(order->subWindow()->pos(), QPoint(twips(300), twips(300)));
+        QCOMPARE(order->cmbSalesType->currentText(), QStringLiteral("Container"));
+        QVERIFY(!order->cmbSalesType->isEnabled());
+        QCOMPARE(order->txtAddedFromPO->text(), QStringLiteral("Yes"));
+        QCOMPARE(order->vsfgItems->rows(), 3);
+        const QString chair = QString::number(m_item.value(QStringLiteral("Chair")));
+        const QString desk = QString::number(m_item.value(QStringLiteral("Desk")));
+        auto row = [order](int r) {
+            QStringList cells;
+            for (int c = 0; c < 16; ++c)
+                cells << order->vsfgItems->textMatrix(r, c);
+            return cells;
+        };
+        QCOMPARE(row(1), (QStringList{"1", "Chair", "C-1", "Oak chair", "10", "0", "55", "550", "1", "10", "2", "20", chair, "40",
+                                      "400", "Chairs"}));
+        QCOMPARE(row(2), (QStringList{"2", "Desk", "D-1", "Pine desk", "5", "0", "20", "100", "1", "5", "2", "10", desk, "12.5",
+                                      "62.5", "Desks"}));
+        for (int c : {2, 10, 11, 12, 13, 14, 15})
+            QVERIFY2(order->vsfgItems->isColHidden(c), qPrintable(QString::number(c)));
+        for (int c : {0, 1, 3, 4, 5, 6, 7, 8, 9})
+            QVERIFY2(!order->vsfgItems->isColHidden(c), qPrintable(QString::number(c)));
+        QCOMPARE(order->lblSubTotal->valueText(), QStringLiteral("650"));
+    }
+
+    void containerSalesOrderWhen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("containerType");
+        QTest::addColumn<bool>("storedOrderShown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("lines");   // as handed over: number:item:qty:price:cost
+        const QString noType = QStringLiteral("The container sales order was not created: there is no sales type \"Container\".");
+        const QString stored = QStringLiteral("The container sales order was not created: Sales Order Entry shows a stored order.");
+        const QString ordered = QStringLiteral("1:Chair:10:55:2.5 2:Desk:5:0:100");
+        QTest::newRow("save, not ticked") << "save" << false << true << false << "" << "";
+        QTest::newRow("save") << "save" << true << true << false << "" << ordered;
+        QTest::newRow("close") << "close" << true << true << false << "" << "1:Chair:4:55:2.5 2:Desk:0:0:100";
+        QTest::newRow("void") << "void" << true << true << false << "" << ordered;
+        QTest::newRow("void, not ticked") << "void" << false << true << false << "" << "";
+        QTest::newRow("no sales type Container") << "save" << true << false << false << noType << "";
+        QTest::newRow("a stored order shown") << "save" << true << true << true << stored << "";
+    }
+    void containerSalesOrderWhen()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, ticked);
+        QFETCH(bool, containerType);
+        QFETCH(bool, storedOrderShown);
+        QFETCH(QString, message);
+        QFETCH(QString, lines);
+        db::exec(QStringLiteral("UPDATE Item SET FOBPrice = 55 WHERE Name = 'Chair'"));
+        if (!containerType)
+            db::exec(QStringLiteral("DELETE FROM SalesType WHERE Name = 'Container'"));
+        int asked = 0;
+        fx::FakeOrderEntry &orderEntry = m_fakes->orderEntry;
+        orderEntry.storedOrderShown = storedOrderShown;
+        Neighbours::setOrderEntry([&]() -> IOrderEntry * {
+            ++asked;
+            return &orderEntry;
+        });
+        const qint32 po = store({{QStringLiteral("Chair"), 10, 4, QStringLiteral("2.5")}, {QStringLiteral("Desk"), 5, 0, QStringLiteral("100")}});
+        W *w = openStored(po);
+        w->chkSalesOrder->setChecked(ticked);
+        fx::ScriptedMessages msgs;
+        if (command == QLatin1String("close"))
+            msgs.expect(Answer::Yes, {}, QStringLiteral("Close Purchase Order Confirmation"));
+        else if (command == QLatin1String("void"))
+            msgs.expect(Answer::Yes, {}, QStringLiteral("Void Purchase Order Confirmations"));
+        msgs.expect(Answer::No, {}, kLandedTitle);
+        if (!message.isEmpty())
+            msgs.expect(Answer::OK, message, QStringLiteral("Create Sales Order"));
+        if (command == QLatin1String("close"))
+            w->btnClose->click();
+        else if (command == QLatin1String("void"))
+            w->btnVoidOrder->click();
+        else
+            w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(msgs.seen().size(), message.isEmpty() ? (command == QLatin1String("save") ? 1 : 2) : (command == QLatin1String("save") ? 2 : 3));
+        QVERIFY(!isOpen());
+        // The purchase order's save stands whatever became of the sales order.
+        QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(),
+                 command == QLatin1String("close") ? QStringLiteral("Closed")
+                                                   : command == QLatin1String("void") ? QStringLiteral("Void") : QStringLiteral("Open"));
+        QCOMPARE(asked, ticked && containerType ? 1 : 0);
+        QStringList handed;
+        for (const ContainerLine &l : orderEntry.containerLines)
+            handed << QStringLiteral("%1:%2:%3:%4:%5").arg(l.number).arg(l.itemName).arg(l.quantity).arg(l.priceEach.toPlainText(),
+                                                                                                       l.costEach.toPlainText());
+        QCOMPARE(handed.join(QLatin1Char(' ')), lines);
+        QCOMPARE(orderEntry.calls.contains(QStringLiteral("MakeContainerOrder(2)")), !lines.isEmpty());
+    }
+
+    void containerLinesSkipDeletedItems()
+    {
+        db::exec(QStringLiteral("UPDATE Item SET FOBPrice = 55, Description = 'Oak chair', Category = 'Chairs', "
+                                "VendorPartNumber = 'OC-7' WHERE Name = 'Chair'"));
+        PurchaseOrderLine gone;
+        gone.number = 1;
+        gone.itemId = 9999;
+        gone.itemName = QStringLiteral("Gone");
+        gone.quantity = 3;
+        PurchaseOrderLine chair;
+        chair.number = 2;
+        chair.itemId = m_item.value(QStringLiteral("Chair"));
+        chair.itemName = QStringLiteral("Old chair name");
+        chair.quantity = 7;
+        chair.received = 7;
+        chair.priceEach = Money::fromText(QStringLiteral("40.25"));
+        chair.cubesEach = 1.5;
+        chair.weightEach = 9;
+        const std::vector<ContainerLine> lines = ContainerOrder::lines({gone, chair});
+        QCOMPARE(lines.size(), size_t(1));
+        const ContainerLine &l = lines.front();
+        QCOMPARE(l.number, 2);
+        QCOMPARE(l.itemId, chair.itemId);
+        QCOMPARE(l.itemName, QStringLiteral("Chair"));
+        QCOMPARE(l.vendorPartNumber, QStringLiteral("OC-7"));
+        QCOMPARE(l.description, QStringLiteral("Oak chair"));
+        QCOMPARE(l.category, QStringLiteral("Chairs"));
+        QCOMPARE(l.quantity, 7);
+        QCOMPARE(l.priceEach, Money::fromText(QStringLiteral("55")));
+        QCOMPARE(l.costEach, Money::fromText(QStringLiteral("40.25")));
+        QCOMPARE(l.costExt(), Money::fromText(QStringLiteral("281.75")));
+        QCOMPARE(l.cubesExt(), 10.5);
+        QCOMPARE(l.weightExt(), 63.0);
     }
 
     // ---------------------------------------------------------------- neighbours

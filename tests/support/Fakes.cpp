@@ -49,7 +49,7 @@ void FakeOrderEntry::UpdateTotals()
     calls << QStringLiteral("UpdateTotals()");
 }
 
-void FakeOrderEntry::MakeContainerOrder(const QList<QStringList> &lines)
+void FakeOrderEntry::MakeContainerOrder(const std::vector<ContainerLine> &lines)
 {
     calls << QStringLiteral("MakeContainerOrder(%1)").arg(lines.size());
     containerLines = lines;

@@ -2,6 +2,7 @@
 // Recording stand-ins for the operations of windows of other subsystems (platform/Neighbours.h).
 // Install them with fx::FakeNeighbours for the length of a test.
 
+#include "orders/core/ContainerLine.h"
 #include "platform/Neighbours.h"
 
 #include <QList>
@@ -39,7 +40,8 @@ public:
     void setItemText(const QString &name) override;
     void setShipNum(qint32 shipment) override;
     void UpdateTotals() override;
-    void MakeContainerOrder(const QList<QStringList> &lines) override;
+    bool showsStoredOrder() const override { return storedOrderShown; }
+    void MakeContainerOrder(const std::vector<ContainerLine> &lines) override;
 
     QString salesType;          // what cmbSalesType shows
     QStringList calls;
@@ -47,7 +49,8 @@ public:
     QString itemText;           // cmbItem's text as last set
     qint32 shipNum = 0;         // txtShipNum as last set
     QString customerText;       // cmbCustomer's text as last set
-    QList<QStringList> containerLines;
+    bool storedOrderShown = false;
+    std::vector<ContainerLine> containerLines;
 };
 
 class FakePurchaseOrderEntry : public IPurchaseOrderEntry, public FakeWindow {
