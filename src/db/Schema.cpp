@@ -56,6 +56,8 @@ const Width kWidths[] = {
     {"Shipment", "BillToState", 50}, {"Shipment", "BillToZip", 50},
     {"ShipmentItems", "ItemName", 50},
     {"Invoice", "TermName", 50}, {"Invoice", "MemoField", 255},
+    // A payment type name, or what payment receipt's type box took.
+    {"Payments", "Method", 50}, {"Payments", "CheckNum", 50},
     // The other tables that hold a customer's name take it whole.
     {"Customer", "Name", 75}, {"Customer", "Address1", 50}, {"Customer", "Address2", 50}, {"Customer", "City", 50},
     {"Customer", "State", 2}, {"Customer", "Zip", 50}, {"Customer", "Contact", 50}, {"Customer", "Phone", 50},

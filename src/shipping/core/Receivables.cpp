@@ -1,0 +1,189 @@
+#include "shipping/core/Receivables.h"
+#include "db/ColumnValues.h"
+#include "db/Database.h"
+#include "db/RowReader.h"
+#include "inventory/core/ItemColumns.h"
+#include "orders/core/OrderStatus.h"
+#include "platform/core/Format.h"
+
+#include <QSqlRecord>
+
+namespace Receivables {
+
+namespace {
+using ItemColumns::amount;
+using ItemColumns::measure;
+
+std::optional<qint32> number(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? std::optional<qint32>(qint32(n)) : std::nullopt;
+}
+
+std::vector<qint32> numbers(const QString &sql, const QVariantList &binds = {})
+{
+    std::vector<qint32> out;
+    db::RowReader q(sql, binds);
+    while (q.next())
+        out.push_back(qint32(q.integer(0)));
+    return out;
+}
+
+// Half away from zero.
+std::int64_t roundDiv(__int128 n, __int128 d)
+{
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    if (2 * (r < 0 ? -r : r) >= d)
+        q += n < 0 ? -1 : 1;
+    return std::int64_t(q);
+}
+} // namespace
+
+std::vector<qint32> invoicesOf(const QString &customer)
+{
+    return numbers(QStringLiteral("SELECT ID FROM Invoice WHERE Customer = ? ORDER BY ID"), {customer});
+}
+
+OpenInvoice openInvoice(qint32 invoice)
+{
+    OpenInvoice out;
+    Money total;
+    const QSqlRecord r = db::firstRow(QStringLiteral("SELECT Total, InvoiceDate, TermDiscountDays, TermDiscount FROM Invoice WHERE ID = ?"),
+                                      {invoice});
+    if (!r.isEmpty()) {
+        out.found = true;
+        total = Money::fromVariant(r.value(0));
+        out.invoiceDate = fromIsoDate(r.value(1));
+        if (const auto days = measure(r.value(2)))
+            out.discountDays = int(*days);
+        out.discount = measure(r.value(3));
+    }
+    // Summed as money, row by row; an empty amount counts 0.
+    Money paid;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Amount, Adjustment FROM Payments WHERE Invoice = ?"), {invoice});
+    while (q.next())
+        paid += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
+    out.balance = total - paid;
+    return out;
+}
+
+std::optional<Money> proposedDiscount(const OpenInvoice &invoice, const QDate &paymentDate)
+{
+    if (!invoice.found || !invoice.invoiceDate.isValid() || !paymentDate.isValid() || !invoice.discountDays
+        || !invoice.discount)
+        return std::nullopt;
+    if (invoice.invoiceDate.daysTo(paymentDate) > *invoice.discountDays)
+        return std::nullopt;
+    // balance x discount / 100 in cents: ticks x ticks carry 10^8, and cents are 1/100 of the
+    // percentage's unit, so the quotient by 10^8 is the amount in cents.
+    const Money rate = Money::fromDouble(*invoice.discount);
+    const __int128 p = (__int128)invoice.balance.ticks() * rate.ticks();
+    return Money::fromCents(roundDiv(p, (__int128)Money::kScale * Money::kScale));
+}
+
+Money newBalance(Money balance, Money payment, Money adjustment)
+{
+    return (balance - (payment + adjustment).roundedToCents()).roundedToCents();
+}
+
+void receivePayment(const PaymentEntry &p)
+{
+    db::Transaction tx;
+    db::ColumnValues v;
+    v.set(QStringLiteral("Invoice"), p.invoice);
+    v.set(QStringLiteral("EntryDate"), isoDate(p.entryDate));
+    v.set(QStringLiteral("Amount"), p.amount.toVariant());
+    v.set(QStringLiteral("Adjustment"), p.adjustment.toVariant());
+    v.set(QStringLiteral("Method"), p.method);
+    v.setIfNotEmpty(QStringLiteral("CheckNum"), p.checkNum);
+    v.set(QStringLiteral("Customer"), p.customer);
+    v.set(QStringLiteral("EnteredBy"), p.enteredBy);
+    v.insert(QStringLiteral("Payments"));
+    QString order;
+    MainMod::UpdateOrderStatus(order, QString::number(p.invoice));
+    tx.commit();
+}
+
+std::vector<qint32> allInvoiceNumbers()
+{
+    return numbers(QStringLiteral("SELECT ID FROM Invoice ORDER BY ID"));
+}
+
+void searchInvoices(const InvoiceCriteria &c, const std::function<void(const InvoiceRow &)> &row)
+{
+    QStringList where;
+    QVariantList binds;
+    if (!c.customer.isEmpty()) {
+        where << QStringLiteral("Customer = ?");
+        binds << c.customer;
+    }
+    if (c.invoice) {
+        where << QStringLiteral("ID = ?");
+        binds << *c.invoice;
+    }
+    if (c.dated) {
+        // Both days included, also for a stored value with a time of day.
+        where << QStringLiteral("InvoiceDate >= ? AND InvoiceDate < ?");
+        binds << isoDate(c.from) << isoDate(c.to.addDays(1));
+    }
+    QString sql = QStringLiteral("SELECT ID, Customer, InvoiceDate, DueDate, Subtotal, Freight, Miscellaneous, Discount, Tax, "
+                                 "Total, TermName, Shipment, OrderID, MemoField FROM Invoice");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY Customer, ID");
+
+    db::RowReader q(sql, binds);
+    InvoiceRow r;
+    while (q.next()) {
+        r.id = qint32(q.integer(0));
+        r.customer = q.text(1);
+        r.invoiceDate = fromIsoDate(q.value(2));
+        r.dueDate = fromIsoDate(q.value(3));
+        r.subtotal = amount(q.value(4));
+        r.freight = amount(q.value(5));
+        r.misc = amount(q.value(6));
+        r.discount = measure(q.value(7));
+        r.tax = measure(q.value(8));
+        r.total = amount(q.value(9));
+        r.termName = q.text(10);
+        r.shipment = number(q.value(11));
+        r.order = number(q.value(12));
+        r.memo = q.text(13);
+        row(r);
+    }
+}
+
+std::vector<PaymentRow> paymentsOf(qint32 invoice)
+{
+    std::vector<PaymentRow> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT ID, EntryDate, Amount, Adjustment, Method, CheckNum, EnteredBy FROM Payments "
+                                          "WHERE Invoice = ? ORDER BY ID"),
+                           {invoice});
+    while (q.next()) {
+        PaymentRow p;
+        p.id = q.value(0).toLongLong();
+        p.entryDate = fromIsoDate(q.value(1));
+        p.amount = amount(q.value(2));
+        p.adjustment = amount(q.value(3));
+        p.method = q.value(4).toString();
+        p.checkNum = q.value(5).toString();
+        p.enteredBy = q.value(6).toString();
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+bool deletePayment(qint64 payment)
+{
+    db::Transaction tx;
+    QSqlQuery q = db::exec(QStringLiteral("DELETE FROM Payments WHERE ID = ?"), {payment});
+    const bool deleted = q.numRowsAffected() > 0;
+    tx.commit();
+    return deleted;
+}
+
+} // namespace Receivables

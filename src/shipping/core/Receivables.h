@@ -1,0 +1,90 @@
+#pragma once
+// Receivables: an invoice's open balance and terms discount, recording and deleting payments,
+// and the invoice search of the invoice navigator.
+
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Receivables {
+
+// ---- Payment receipt.
+
+// The invoice numbers of the customer, ascending (fully paid and negative ones too).
+std::vector<qint32> invoicesOf(const QString &customer);
+
+// What payment receipt shows of a chosen invoice.
+struct OpenInvoice {
+    bool found = false;                 // no Invoice row: total 0, no terms
+    Money balance;                      // Total - (Amount + Adjustment of its payments), unrounded
+    QDate invoiceDate;
+    std::optional<int> discountDays;    // TermDiscountDays
+    std::optional<double> discount;     // TermDiscount, a percentage
+};
+OpenInvoice openInvoice(qint32 invoice);
+
+// The terms discount proposed for a payment on that date, rounded to cents: when the days
+// from the invoice date to the payment date (negative before it) are at most the discount
+// days. Nothing when the invoice, its date, its discount days or its discount is missing.
+std::optional<Money> proposedDiscount(const OpenInvoice &invoice, const QDate &paymentDate);
+
+// The balance left after a payment and an adjustment: both summed and rounded to cents,
+// taken from the balance, the result rounded to cents.
+Money newBalance(Money balance, Money payment, Money adjustment);
+
+struct PaymentEntry {
+    qint32 invoice = 0;
+    QString customer;
+    QDate entryDate;
+    Money amount, adjustment;
+    QString method;                     // as typed
+    QString checkNum;                   // written only when not empty
+    QString enteredBy;
+};
+// Stores the payment and recomputes the status of the invoice's order, in one transaction.
+// Throws db::Error or db::TextTooLong; nothing is stored then.
+void receivePayment(const PaymentEntry &p);
+
+// ---- Invoice navigator.
+
+// Every invoice number, ascending.
+std::vector<qint32> allInvoiceNumbers();
+
+struct InvoiceCriteria {
+    QString customer;                   // empty: any
+    std::optional<qint32> invoice;
+    bool dated = false;                 // invoice date from .. to, both days included
+    QDate from, to;
+};
+
+struct InvoiceRow {
+    qint32 id = 0;
+    QString customer;
+    QDate invoiceDate, dueDate;
+    std::optional<Money> subtotal, freight, misc, total;
+    std::optional<double> discount, tax;   // stored percentages
+    QString termName;
+    std::optional<qint32> shipment, order;
+    QString memo;
+};
+// The invoices matching the criteria, by customer, then number; handed over one by one.
+void searchInvoices(const InvoiceCriteria &criteria, const std::function<void(const InvoiceRow &)> &row);
+
+struct PaymentRow {
+    qint64 id = 0;
+    QDate entryDate;
+    std::optional<Money> amount, adjustment;
+    QString method, checkNum, enteredBy;
+};
+// The payments of one invoice, by payment number.
+std::vector<PaymentRow> paymentsOf(qint32 invoice);
+
+// Deletes the payment of that number; false when there was none. The order's status is
+// left as stored.
+bool deletePayment(qint64 payment);
+
+} // namespace Receivables

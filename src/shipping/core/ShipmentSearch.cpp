@@ -1,0 +1,96 @@
+#include "shipping/core/ShipmentSearch.h"
+#include "db/Database.h"
+#include "db/RowReader.h"
+#include "inventory/core/ItemColumns.h"
+#include "platform/core/Format.h"
+
+namespace ShipmentSearch {
+
+namespace {
+std::optional<qint32> number(const db::RowReader &q, int col)
+{
+    return q.isNull(col) ? std::nullopt : std::optional<qint32>(qint32(q.integer(col)));
+}
+} // namespace
+
+void search(const Criteria &c, const std::function<void(const Row &)> &row)
+{
+    QStringList where;
+    QVariantList binds;
+    if (!c.customer.isEmpty()) {
+        where << QStringLiteral("Orders.Customer = ?");
+        binds << c.customer;
+    }
+    if (c.dated) {
+        // Both days included, also for a stored value with a time of day.
+        where << QStringLiteral("Shipment.ShipDate >= ? AND Shipment.ShipDate < ?");
+        binds << isoDate(c.from) << isoDate(c.to.addDays(1));
+    }
+    // "Contains the text": the user's % and _ match only themselves.
+    const QString like = QStringLiteral(" LIKE ?") + QLatin1String(db::likeEscapeClause());
+    if (!c.orderNumber.isEmpty()) {
+        where << QStringLiteral("Orders.OrderNumber") + like;
+        binds << QLatin1Char('%') + db::likeEscaped(c.orderNumber) + QLatin1Char('%');
+    }
+    if (!c.trackNumber.isEmpty()) {
+        where << QStringLiteral("Shipment.TrackNumber") + like;
+        binds << QLatin1Char('%') + db::likeEscaped(c.trackNumber) + QLatin1Char('%');
+    }
+    QString sql = QStringLiteral(
+        "SELECT Shipment.ID, Invoice.ID, Orders.ID, Orders.Customer, Orders.OrderNumber, Shipment.ShipDate, "
+        "Shipment.ShipTo, Shipment.ShipToAddress1, Shipment.ShipToAddress2, Shipment.ShipToCity, Shipment.ShipToState, "
+        "Shipment.ShipToZip, Shipment.TrackNumber, Shipment.Invoiced "
+        "FROM (Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
+        "LEFT JOIN Invoice ON Shipment.ID = Invoice.Shipment");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Shipment.ID, Invoice.ID");
+
+    db::RowReader q(sql, binds);
+    Row r;
+    while (q.next()) {
+        r.shipment = qint32(q.integer(0));
+        r.invoice = number(q, 1);
+        r.order = number(q, 2);
+        r.customer = q.text(3);
+        r.orderNumber = q.text(4);
+        r.shipDate = fromIsoDate(q.value(5));
+        r.shipTo.name = q.text(6);
+        r.shipTo.address1 = q.text(7);
+        r.shipTo.address2 = q.text(8);
+        r.shipTo.city = q.text(9);
+        r.shipTo.state = q.text(10);
+        r.shipTo.zip = q.text(11);
+        r.trackNumber = q.text(12);
+        r.invoiced = q.isNull(13) ? std::nullopt : std::optional<bool>(q.integer(13) != 0);
+        row(r);
+    }
+}
+
+std::vector<Line> lines(qint32 shipment)
+{
+    std::vector<Line> out;
+    db::RowReader q(QStringLiteral(
+                        "SELECT OrderItems.ItemNumber, OrderItems.Quantity, ShipmentItems.Qty, OrderItems.ItemName, "
+                        "OrderItems.ItemDescription, OrderItems.PriceEach, OrderItems.CubesEach, OrderItems.WeightEach "
+                        "FROM (Shipment JOIN ShipmentItems ON Shipment.ID = ShipmentItems.ShipmentID) "
+                        "JOIN OrderItems ON Shipment.OrderID = OrderItems.OrderID "
+                        "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber "
+                        "WHERE Shipment.ID = ? ORDER BY ShipmentItems.OrderLineItem"),
+                    {shipment});
+    while (q.next()) {
+        Line l;
+        l.lineNumber = int(q.integer(0));
+        l.ordered = ItemColumns::measure(q.value(1));
+        l.qty = q.isNull(2) ? std::nullopt : std::optional<qint64>(q.integer(2));
+        l.itemName = q.text(3);
+        l.description = q.text(4);
+        l.priceEach = ItemColumns::amount(q.value(5));
+        l.cubesEach = ItemColumns::measure(q.value(6));
+        l.weightEach = ItemColumns::measure(q.value(7));
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+} // namespace ShipmentSearch
