@@ -10,6 +10,7 @@ MoneyEdit::MoneyEdit(QWidget *parent) : QLineEdit(parent), m_format(QStringLiter
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (m_busy)
             return;
+        m_raw = text();
         m_plain.clear();
         if (!hasFocus())
             reformat(false);

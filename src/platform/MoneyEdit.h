@@ -14,6 +14,8 @@ public:
     QString displayFormat() const { return m_format; }
     // The amount as plain text when the box shows it formatted, otherwise the text as typed.
     QString valueText() const { return m_plain.isEmpty() ? text() : m_plain; }
+    // The text as last typed or set, before the box formatted it ("0.00" stays "0.00").
+    QString rawText() const { return m_raw; }
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -24,5 +26,6 @@ private:
 
     QString m_format;
     QString m_plain;
+    QString m_raw;
     bool m_busy = false;
 };
