@@ -44,7 +44,10 @@
 #include "customers/frmCustomerPriceHistory.h"
 #include "platform/Neighbours.h"
 #include "orders/frmOrderEntry.h"
+#include "shipping/frmInvoiceNavigator.h"
+#include "shipping/frmReceivePayment.h"
 #include "shipping/frmShipmentEntry.h"
+#include "shipping/frmShipmentNavigator.h"
 
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
@@ -95,6 +98,9 @@ void registerAllWindows()
     registerReportLayouts();
     Reports::registerProvider();
     MDI::registerWindow(QStringLiteral("frmShipmentEntry"), [] { return new frmShipmentEntry; });
+    MDI::registerWindow(QStringLiteral("frmShipmentNavigator"), [] { return new frmShipmentNavigator; });
+    MDI::registerWindow(QStringLiteral("frmInvoiceNavigator"), [] { return new frmInvoiceNavigator; });
+    MDI::registerWindow(QStringLiteral("frmReceivePayment"), [] { return new frmReceivePayment; });
     MDI::registerWindow(QStringLiteral("frmCustomerEntry"), [] { return new frmCustomerEntry; });
     MDI::registerWindow(QStringLiteral("frmCustomerNameChange"), [] { return new frmCustomerNameChange; });
     MDI::registerWindow(QStringLiteral("frmCustomerPriceHistory"), [] { return new frmCustomerPriceHistory; });

@@ -1,0 +1,300 @@
+#include "shipping/frmInvoiceNavigator.h"
+#include "customers/core/Customers.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/NavigatorLayout.h"
+#include "platform/Neighbours.h"
+#include "platform/Ui.h"
+#include "platform/core/AppState.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/MDI.h"
+#include "shell/TypeAhead.h"
+#include "shipping/core/Receivables.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace {
+const QString kMoney = QStringLiteral("$#,###.##");
+const QString kDate = QStringLiteral("mm/dd/yyyy");
+
+// Rows keyed by invoice number.
+const QList<GridColumn> &invoiceColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("Invoice #")},
+        {.caption = QStringLiteral("Customer")},
+        {.caption = QStringLiteral("Invoice Date"), .format = kDate},
+        {.caption = QStringLiteral("Due Date"), .format = kDate},
+        {.caption = QStringLiteral("Subtotal"), .format = kMoney},
+        {.caption = QStringLiteral("Freight"), .format = kMoney},
+        {.caption = QStringLiteral("Misc."), .format = kMoney},
+        // The stored percentages, shown in the money format as the other amounts are.
+        {.caption = QStringLiteral("Discount"), .format = kMoney},
+        {.caption = QStringLiteral("Tax"), .format = kMoney},
+        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Terms")},
+        {.caption = QStringLiteral("Shipment")},
+        {.caption = QStringLiteral("Order")},
+        {.caption = QStringLiteral("Memo")},
+    };
+    return table;
+}
+
+// Rows keyed by payment number.
+const QList<GridColumn> &paymentColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("Payment ID")},
+        {.caption = QStringLiteral("Date"), .format = kDate},
+        {.caption = QStringLiteral("Pmt Amount"), .format = kMoney},
+        {.caption = QStringLiteral("Adj Amount"), .format = kMoney},
+        {.caption = QStringLiteral("Pmt Method")},
+        {.caption = QStringLiteral("Check No")},
+        {.caption = QStringLiteral("Entered By")},
+    };
+    return table;
+}
+
+QString dateCell(const QDate &d)
+{
+    return d.isValid() ? isoDate(d) : QString();
+}
+} // namespace
+
+frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmInvoiceNavigator"));
+    setWindowTitle(QStringLiteral("Invoice Navigator"));
+
+    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 8655, 1335);
+    Frame1->setTitle(QStringLiteral("Search Criteria"));
+    const Qt::Alignment right = Qt::AlignRight;
+    Label1 = label(Frame1, "Label1", QStringLiteral("Customer"), 120, 270, 990, right);
+    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1200, 240, 2775, 315);
+    Label2 = label(Frame1, "Label2", QStringLiteral("Invoice"), 120, 630, 990, right);
+    cmbInvoice = placeControl<QComboBox>(Frame1, "cmbInvoice", 1200, 600, 1455, 315);
+    makeRoomForCaptions({{Label1, cmbCustomer}, {Label2, cmbInvoice}});
+    chkDate = placeControl<QCheckBox>(Frame1, "chkDate", 4200, 240, 1215, 255);
+    chkDate->setText(QStringLiteral("Invoice Date"));
+    dtStartDate = placeControl<QDateEdit>(Frame1, "dtStartDate", 5520, 240, 1335, 375);
+    Label3 = label(Frame1, "Label3", QStringLiteral("to"), 6930, 300, 195, Qt::AlignCenter);
+    dtEndDate = placeControl<QDateEdit>(Frame1, "dtEndDate", 7200, 240, 1335, 375);
+    for (QDateEdit *d : {dtStartDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    }
+    // A font wider than the places allow: the check box takes its room from the customer list.
+    if (const int need = chkDate->sizeHint().width(); need > chkDate->width()) {
+        const int shift = chkDate->x() + need + 2 * kCaptionGap - dtStartDate->x();
+        if (shift > 0) {
+            cmbCustomer->resize(cmbCustomer->width() - shift, cmbCustomer->height());
+            chkDate->move(chkDate->x() - shift, chkDate->y());
+        }
+        chkDate->resize(need, chkDate->height());
+    }
+    auto button = [](QWidget *parent, const char *name, const QString &text, int left, int top, int width) {
+        auto *b = placeControl<QPushButton>(parent, name, left, top, width, 375);
+        b->setText(text);
+        return b;
+    };
+    btnFind = button(Frame1, "btnFind", QStringLiteral("Find"), 3360, 840, 1215);
+    btnClear = button(Frame1, "btnClear", QStringLiteral("Clear"), 4680, 840, 1215);
+    btnPrintInvoice = button(Frame1, "btnPrintInvoice", QStringLiteral("Print Invoice"), 6000, 840, 1215);
+    btnExit = button(Frame1, "btnExit", QStringLiteral("Exit"), 7320, 840, 1215);
+
+    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1560, 8655, 2295);
+    Frame2->setTitle(QStringLiteral("Invoices"));
+    vsfgInvoices = placeControl<Grid>(Frame2, "vsfgInvoices", 120, 240, 8415, 1935);
+    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 3960, 8655, 2295);
+    Frame3->setTitle(QStringLiteral("Payments"));
+    vsfgPayments = placeControl<Grid>(Frame3, "vsfgPayments", 120, 240, 8415, 1455);
+    btnDeletePayment = button(Frame3, "btnDeletePayment", QStringLiteral("Delete Payment"), 7080, 1800, 1455);
+    vsfgInvoices->setSelectionMode(Grid::Selection::ByRow);
+    vsfgInvoices->setHeaderSorting(true);
+    vsfgInvoices->setColumnsMovable(true);
+    vsfgPayments->setSelectionMode(Grid::Selection::ByRow);
+
+    installTypeAhead(cmbCustomer);
+    installTypeAhead(cmbInvoice);
+    ignoreWheel(cmbCustomer);
+    ignoreWheel(cmbInvoice);
+
+    connect(btnFind, &QPushButton::clicked, this, &frmInvoiceNavigator::btnFind_Click);
+    connect(btnClear, &QPushButton::clicked, this, &frmInvoiceNavigator::btnClear_Click);
+    connect(btnPrintInvoice, &QPushButton::clicked, this, &frmInvoiceNavigator::btnPrintInvoice_Click);
+    connect(btnDeletePayment, &QPushButton::clicked, this, &frmInvoiceNavigator::btnDeletePayment_Click);
+    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
+    connect(vsfgInvoices, &Grid::rowColChanged, this,
+            [this](int, int, int newRow, int) { guarded([this, newRow] { showPayments(newRow); }); });
+}
+
+void frmInvoiceNavigator::loadActions()
+{
+    placeTwips(0, 0);
+    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    outer->resize(twips(9000), int(mainHeight * 0.9));
+    HourglassGuard hourglass;
+    BindLists();
+    vsfgInvoices->setRows(0);
+    vsfgPayments->setRows(0);
+}
+
+void frmInvoiceNavigator::BindLists()
+{
+    guarded([this] {
+        fillList(cmbCustomer, Customers::names());
+        m_invoices = Receivables::allInvoiceNumbers();
+        QStringList entries;
+        entries.reserve(qsizetype(m_invoices.size()));
+        for (qint32 n : m_invoices)
+            entries << QString::number(n);
+        fillList(cmbInvoice, entries);
+    });
+    dtStartDate->setDate(Clock::today());
+    dtEndDate->setDate(Clock::today());
+}
+
+std::optional<qint32> frmInvoiceNavigator::chosenInvoice() const
+{
+    const int i = cmbInvoice->currentIndex();
+    if (i < 0 || size_t(i) >= m_invoices.size())
+        return std::nullopt;
+    return m_invoices[size_t(i)];
+}
+
+void frmInvoiceNavigator::btnFind_Click()
+{
+    guarded([this] { UpdateGrids(); });
+}
+
+void frmInvoiceNavigator::UpdateGrids()
+{
+    HourglassGuard hourglass;
+    Receivables::InvoiceCriteria c;
+    c.customer = cmbCustomer->currentText();
+    c.invoice = chosenInvoice();
+    c.dated = chkDate->isChecked();
+    c.from = dtStartDate->date();
+    c.to = dtEndDate->date();
+
+    QList<GridRow> rows;
+    GridTexts texts;
+    // Rows come by customer: consecutive rows share the customer's text.
+    QString lastCustomer, customerCell;
+    auto number = [&texts](const std::optional<qint32> &n) { return n ? texts.number(*n) : QString(); };
+    Receivables::searchInvoices(c, [&](const Receivables::InvoiceRow &r) {
+        if (r.customer != lastCustomer || customerCell.isNull()) {
+            lastCustomer = r.customer;
+            customerCell = cellText(r.customer);
+        }
+        GridRow row;
+        row.key = r.id;
+        row.cells.reserve(14);
+        row.cells << texts.number(r.id) << customerCell << dateCell(r.invoiceDate) << dateCell(r.dueDate)
+                  << texts.amount(r.subtotal) << texts.amount(r.freight) << texts.amount(r.misc) << texts.measure(r.discount)
+                  << texts.measure(r.tax) << texts.amount(r.total) << cellText(r.termName) << number(r.shipment)
+                  << number(r.order) << cellText(r.memo);
+        rows.append(std::move(row));
+    });
+    fillGrid(vsfgInvoices, invoiceColumns(), std::move(rows));
+    vsfgPayments->setRows(0);
+    m_shownInvoice.reset();
+}
+
+void frmInvoiceNavigator::showPayments(int row)
+{
+    if (row < 1)
+        return;
+    const qint32 invoice = qint32(vsfgInvoices->rowKey(row));
+    Frame3->setTitle(QStringLiteral("Invoice %1 Payments").arg(invoice));
+    fillPayments(invoice);
+}
+
+void frmInvoiceNavigator::fillPayments(qint32 invoice)
+{
+    QList<GridRow> rows;
+    GridTexts texts;
+    for (const Receivables::PaymentRow &p : Receivables::paymentsOf(invoice))
+        rows.append({{QString::number(p.id), dateCell(p.entryDate), texts.amount(p.amount), texts.amount(p.adjustment),
+                      cellText(p.method), cellText(p.checkNum), cellText(p.enteredBy)},
+                     p.id});
+    fillGrid(vsfgPayments, paymentColumns(), std::move(rows));
+    m_shownInvoice = invoice;
+}
+
+void frmInvoiceNavigator::btnDeletePayment_Click()
+{
+    guarded([this] {
+        const int row = vsfgPayments->row();
+        if (!MainMod::HasPermission(QStringLiteral("Delete Payments"))) {
+            Msg::refuse(MainMod::kRefuseSave);
+            return;
+        }
+        const qint64 payment = row > 0 ? vsfgPayments->rowKey(row) : 0;
+        if (payment <= 0) {
+            Msg::info(QStringLiteral("No payment selected."), QStringLiteral("No Payment Selected"));
+            return;
+        }
+        if (Msg::show(QStringLiteral("Are you sure you want to delete payment ID %1?").arg(payment),
+                      QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
+            != Msg::Answer::Yes)
+            return;
+        // The order's status stays as stored: recomputing it here would, for one, un-void an order.
+        Receivables::deletePayment(payment);
+        if (m_shownInvoice)
+            fillPayments(*m_shownInvoice);
+    });
+}
+
+void frmInvoiceNavigator::btnPrintInvoice_Click()
+{
+    guarded([this] {
+        if (!MainMod::HasPermission(QStringLiteral("Invoice Report"))) {
+            Msg::refuse(MainMod::kRefuseRunReport);
+            return;
+        }
+        const int row = vsfgInvoices->row();
+        const qint64 invoice = row > 0 ? vsfgInvoices->rowKey(row) : 0;
+        if (invoice <= 0) {
+            Msg::info(QStringLiteral("You must select an Invoice."), QStringLiteral("Invalid Selection"));
+            return;
+        }
+        HourglassGuard hourglass;
+        if (IReports *reports = Neighbours::reports())
+            reports->PrintInvoice(qint32(invoice), ReportMode::Preview, 1);
+    });
+}
+
+void frmInvoiceNavigator::btnClear_Click()
+{
+    cmbCustomer->setCurrentIndex(-1);
+    cmbInvoice->setCurrentIndex(-1);
+    dtStartDate->setDate(Clock::today());
+    dtEndDate->setDate(Clock::today());
+    vsfgInvoices->setRows(0);
+    vsfgPayments->setRows(0);
+    m_shownInvoice.reset();
+    chkDate->setChecked(false);
+}
+
+void frmInvoiceNavigator::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgInvoices, .lowerFrame = Frame3,
+                           .lowerGrid = vsfgPayments, .lowerGridThreshold = 750, .lowerGridMargin = 750});
+    // The button sits below the payments grid, at the frame's right (when the rule placed the frames).
+    const QWidget *outer = subWindow() ? static_cast<const QWidget *>(subWindow()) : this;
+    if (outer->isMinimized() || (outer->height() - Frame1->height()) * 15 - 650 <= 0)
+        return;
+    const int frameW = Frame3->width() * 15, frameH = Frame3->height() * 15;
+    btnDeletePayment->move(twips(frameW - 1600), twips(frameH - 450));
+}

@@ -1,0 +1,331 @@
+#include "shipping/frmShipmentNavigator.h"
+#include "customers/core/Customers.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/NavigatorLayout.h"
+#include "platform/Neighbours.h"
+#include "platform/Ui.h"
+#include "platform/core/AppState.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/MDI.h"
+#include "shell/TypeAhead.h"
+#include "shipping/core/ShipmentSearch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kMoney = QStringLiteral("$#,###.##");
+
+const QList<GridColumn> &shipmentColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("Customer")},      {.caption = QStringLiteral("Order Number")},
+        {.caption = QStringLiteral("Shipment ID")},   {.caption = QStringLiteral("Shipment Date")},
+        {.caption = QStringLiteral("Order ID")},      {.caption = QStringLiteral("Ship To")},
+        {.caption = QStringLiteral("Tracking #")},    {.caption = QStringLiteral("Invoice #")},
+        {.caption = QStringLiteral("Invoiced")},
+    };
+    return table;
+}
+
+const QList<GridColumn> &lineColumns()
+{
+    static const QList<GridColumn> table = {
+        {.caption = QStringLiteral("Item Number")},   {.caption = QStringLiteral("Qty Ordered")},
+        {.caption = QStringLiteral("Qty Shipped")},   {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Description")},   {.caption = QStringLiteral("Price Each"), .format = kMoney},
+        {.caption = QStringLiteral("Price Ext."), .format = kMoney},
+        {.caption = QStringLiteral("Cubes Each")},    {.caption = QStringLiteral("Cubes Ext.")},
+        {.caption = QStringLiteral("Weight Each")},   {.caption = QStringLiteral("Weight Ext.")},
+    };
+    return table;
+}
+
+// Name, two address lines, city and state joined by ", " (also around empty parts), then the zip.
+QString shipToText(const db::Address &a)
+{
+    return cellText(a.name + QStringLiteral(", ") + a.address1 + QStringLiteral(", ") + a.address2 + QStringLiteral(", ")
+                    + a.city + QStringLiteral(", ") + a.state + QStringLiteral("  ") + a.zip);
+}
+
+// An extension of a stored unit value by this shipment's quantity; empty when either is not stored.
+QString extension(GridTexts &texts, const std::optional<double> &each, const std::optional<qint64> &qty)
+{
+    if (!each || !qty)
+        return {};
+    return texts.measure(*each * double(*qty));
+}
+} // namespace
+
+frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmShipmentNavigator"));
+    setWindowTitle(QStringLiteral("Shipment Navigator"));
+
+    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 9135, 1815);
+    Frame1->setTitle(QStringLiteral("Search Criteria"));
+    const Qt::Alignment right = Qt::AlignRight;
+    Label1 = label(Frame1, "Label1", QStringLiteral("Customer"), 120, 270, 1110, right);
+    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1320, 240, 3615, 315);
+    Label2 = label(Frame1, "Label2", QStringLiteral("Order Number"), 120, 615, 1110, right);
+    txtOrderNumber = placeControl<QLineEdit>(Frame1, "txtOrderNumber", 1320, 600, 1455, 285);
+    limitToColumn(txtOrderNumber, "Orders", "OrderNumber");
+    Label3 = label(Frame1, "Label3", QStringLiteral("Tracking No."), 120, 975, 1110, right);
+    txtTrackingNo = placeControl<QLineEdit>(Frame1, "txtTrackingNo", 1320, 960, 1455, 285);
+    limitToColumn(txtTrackingNo, "Shipment", "TrackNumber");
+    makeRoomForCaptions({{Label1, cmbCustomer}, {Label2, txtOrderNumber}, {Label3, txtTrackingNo}});
+    chkShipDate = placeControl<QCheckBox>(Frame1, "chkShipDate", 240, 1320, 998, 255);
+    chkShipDate->setText(QStringLiteral("Ship Date"));
+    dtStartDate = placeControl<QDateEdit>(Frame1, "dtStartDate", 1320, 1320, 1455, 375);
+    Label4 = label(Frame1, "Label4", QStringLiteral("to"), 2850, 1380, 195, Qt::AlignCenter);
+    dtEndDate = placeControl<QDateEdit>(Frame1, "dtEndDate", 3120, 1320, 1335, 375);
+    for (QDateEdit *d : {dtStartDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    }
+    // A font wider than the places allow: the check box takes its room and the dates move right.
+    if (const int need = chkShipDate->sizeHint().width(); need > chkShipDate->width()) {
+        chkShipDate->setGeometry(twips(120), chkShipDate->y(), need, chkShipDate->height());
+        const int shift = chkShipDate->geometry().right() + 1 + 2 * kCaptionGap - dtStartDate->x();
+        if (shift > 0)
+            for (QWidget *w : std::initializer_list<QWidget *>{dtStartDate, Label4, dtEndDate})
+                w->move(w->x() + shift, w->y());
+    }
+    auto button = [this](const char *name, const QString &text, int left, int top) {
+        auto *b = placeControl<QPushButton>(Frame1, name, left, top, 1335, 375);
+        b->setText(text);
+        return b;
+    };
+    btnNewShipment = button("btnNewShipment", QStringLiteral("New Shipment"), 4800, 1200);
+    btnPrintPackSlip = button("btnPrintPackSlip", QStringLiteral("Print Pack. Slip."), 6240, 240);
+    btnPrintSearch = button("btnPrintSearch", QStringLiteral("Print Results"), 6240, 720);
+    btnPrintInvoice = button("btnPrintInvoice", QStringLiteral("Print Invoice"), 6240, 1200);
+    btnFind = button("btnFind", QStringLiteral("Find"), 7680, 240);
+    btnClear = button("btnClear", QStringLiteral("Clear"), 7680, 720);
+    btnExit = button("btnExit", QStringLiteral("Exit"), 7680, 1200);
+
+    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1920, 9135, 2295);
+    Frame2->setTitle(QStringLiteral("Shipments"));
+    vsfgShipments = placeControl<Grid>(Frame2, "vsfgShipments", 120, 240, 8895, 1935);
+    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 4320, 9135, 2295);
+    Frame3->setTitle(QStringLiteral("Line Items"));
+    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 240, 8895, 1935);
+    vsfgShipments->setSelectionMode(Grid::Selection::ByRow);
+    vsfgShipments->setHeaderSorting(true);
+    vsfgShipments->setColumnsMovable(true);
+    vsfgItems->setSelectionMode(Grid::Selection::ByRow);
+
+    installTypeAhead(cmbCustomer);
+    ignoreWheel(cmbCustomer);
+    selectAllOnFocus({txtOrderNumber});
+    pressOnEnter(btnFind, {txtOrderNumber, txtTrackingNo});
+
+    connect(btnFind, &QPushButton::clicked, this, &frmShipmentNavigator::btnFind_Click);
+    connect(btnClear, &QPushButton::clicked, this, &frmShipmentNavigator::btnClear_Click);
+    connect(btnNewShipment, &QPushButton::clicked, this, &frmShipmentNavigator::btnNewShipment_Click);
+    connect(btnPrintInvoice, &QPushButton::clicked, this, &frmShipmentNavigator::btnPrintInvoice_Click);
+    connect(btnPrintPackSlip, &QPushButton::clicked, this, &frmShipmentNavigator::btnPrintPackSlip_Click);
+    connect(btnPrintSearch, &QPushButton::clicked, this, &frmShipmentNavigator::btnPrintSearch_Click);
+    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
+    connect(vsfgShipments, &Grid::rowColChanged, this,
+            [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
+    connect(vsfgShipments, &Grid::dblClick, this, [this](int row, int) { guarded([this, row] { shipmentsDblClick(row); }); });
+}
+
+void frmShipmentNavigator::loadActions()
+{
+    placeTwips(0, 0);
+    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    outer->resize(twips(9500), int(mainHeight * 0.9));
+    HourglassGuard hourglass;
+    BindLists();
+    vsfgShipments->setRows(0);
+    vsfgItems->setRows(0);
+}
+
+void frmShipmentNavigator::BindLists()
+{
+    guarded([this] { fillList(cmbCustomer, Customers::names()); });
+    dtStartDate->setDate(Clock::today());
+    dtEndDate->setDate(Clock::today());
+}
+
+void frmShipmentNavigator::btnFind_Click()
+{
+    guarded([this] { UpdateGrids(); });
+}
+
+void frmShipmentNavigator::UpdateGrids()
+{
+    HourglassGuard hourglass;
+    ShipmentSearch::Criteria c;
+    c.customer = cmbCustomer->currentText();
+    c.orderNumber = txtOrderNumber->text();
+    c.trackNumber = txtTrackingNo->text();
+    c.dated = chkShipDate->isChecked();
+    c.from = dtStartDate->date();
+    c.to = dtEndDate->date();
+
+    std::vector<Found> found;
+    QList<GridRow> rows;
+    GridTexts texts;
+    // Rows come by customer: consecutive rows share the customer's text.
+    QString lastCustomer, customerCell;
+    ShipmentSearch::search(c, [&](const ShipmentSearch::Row &r) {
+        if (r.customer != lastCustomer || customerCell.isNull()) {
+            lastCustomer = r.customer;
+            customerCell = cellText(r.customer);
+        }
+        found.push_back({r.shipment, r.invoice});
+        GridRow row;
+        row.key = qint64(found.size());
+        row.cells.reserve(ShipmentCols);
+        row.cells << customerCell << cellText(r.orderNumber) << texts.number(r.shipment)
+                  << (r.shipDate.isValid() ? shortDate(r.shipDate) : QString())
+                  << (r.order ? texts.number(*r.order) : QString()) << shipToText(r.shipTo) << cellText(r.trackNumber)
+                  << (r.invoice ? texts.number(*r.invoice) : QString())
+                  << (r.invoiced ? (*r.invoiced ? QStringLiteral("True") : QStringLiteral("False")) : QString());
+        rows.append(std::move(row));
+    });
+    const bool none = rows.isEmpty();
+    m_found = std::move(found);
+    fillGrid(vsfgShipments, shipmentColumns(), std::move(rows));
+    // Nothing found: both grids show their headers alone, so no earlier row stays to act on.
+    if (none)
+        fillGrid(vsfgItems, lineColumns(), {});
+    else
+        vsfgItems->setRows(0);
+}
+
+const frmShipmentNavigator::Found *frmShipmentNavigator::foundAt(int row) const
+{
+    if (row <= 0)
+        return nullptr;
+    const qint64 key = vsfgShipments->rowKey(row);
+    if (key <= 0 || size_t(key) > m_found.size())
+        return nullptr;
+    return &m_found[size_t(key - 1)];
+}
+
+void frmShipmentNavigator::showLines(int row)
+{
+    const Found *f = foundAt(row);
+    if (!f)
+        return;
+    QList<GridRow> rows;
+    GridTexts texts;
+    for (const ShipmentSearch::Line &l : ShipmentSearch::lines(f->shipment)) {
+        GridRow r;
+        r.key = l.lineNumber;
+        std::optional<Money> priceExt;
+        if (l.priceEach && l.qty)
+            priceExt = *l.priceEach * *l.qty;
+        r.cells << texts.number(l.lineNumber) << texts.measure(l.ordered)
+                << (l.qty ? texts.number(*l.qty) : QString()) << cellText(l.itemName) << cellText(l.description)
+                << texts.amount(l.priceEach) << texts.amount(priceExt) << texts.measure(l.cubesEach)
+                << extension(texts, l.cubesEach, l.qty) << texts.measure(l.weightEach)
+                << extension(texts, l.weightEach, l.qty);
+        rows.append(std::move(r));
+    }
+    fillGrid(vsfgItems, lineColumns(), std::move(rows));
+}
+
+void frmShipmentNavigator::shipmentsDblClick(int mouseRow)
+{
+    // Off the rows (the header, below the last row, an empty grid): no number.
+    std::optional<qint32> shipment;
+    if (mouseRow > 0)
+        if (const Found *f = foundAt(vsfgShipments->rowSel()))
+            shipment = f->shipment;
+    if (IShipmentEntry *entry = Neighbours::shipmentEntry())
+        entry->OpenShipment(shipment);
+}
+
+void frmShipmentNavigator::btnNewShipment_Click()
+{
+    // Opens the window; one already open keeps what it shows.
+    guarded([] { Neighbours::shipmentEntry(); });
+}
+
+const frmShipmentNavigator::Found *frmShipmentNavigator::chosenForReport(const QString &permission) const
+{
+    if (!MainMod::HasPermission(permission)) {
+        Msg::refuse(MainMod::kRefuseRunReport);
+        return nullptr;
+    }
+    const Found *f = foundAt(vsfgShipments->row());
+    if (!f)
+        Msg::info(QStringLiteral("You must select a Shipment."), QStringLiteral("Invalid Selection"));
+    return f;
+}
+
+void frmShipmentNavigator::btnPrintInvoice_Click()
+{
+    guarded([this] {
+        const Found *f = chosenForReport(QStringLiteral("Invoice Report"));
+        // A shipment without an invoice prints nothing.
+        if (!f || !f->invoice)
+            return;
+        HourglassGuard hourglass;
+        if (IReports *reports = Neighbours::reports())
+            reports->PrintInvoice(*f->invoice, ReportMode::Preview, 1);
+    });
+}
+
+void frmShipmentNavigator::btnPrintPackSlip_Click()
+{
+    guarded([this] {
+        const Found *f = chosenForReport(QStringLiteral("Packing Slip Report"));
+        if (!f)
+            return;
+        HourglassGuard hourglass;
+        if (IReports *reports = Neighbours::reports())
+            reports->PrintPackingSlip(f->shipment, ReportMode::Preview, 1);
+    });
+}
+
+void frmShipmentNavigator::btnPrintSearch_Click()
+{
+    guarded([this] {
+        if (vsfgShipments->rows() < 2) {
+            Msg::info(QStringLiteral("There are no results to print."), QStringLiteral("No Results"));
+            return;
+        }
+        // The criteria shown now, not those of the last search; the report has no tracking number.
+        ShipmentSearchCriteria c;
+        c.customer = cmbCustomer->currentText();
+        c.orderNumber = txtOrderNumber->text();
+        c.dateFlag = chkShipDate->isChecked() ? 1 : 0;
+        c.from = dtStartDate->date();
+        c.to = dtEndDate->date();
+        if (IReports *reports = Neighbours::reports())
+            reports->PrintShipmentSearch(c);
+    });
+}
+
+void frmShipmentNavigator::btnClear_Click()
+{
+    cmbCustomer->setCurrentIndex(-1);
+    txtOrderNumber->clear();
+    chkShipDate->setChecked(false);
+    vsfgShipments->setRows(0);
+    vsfgItems->setRows(0);
+    m_found.clear();
+}
+
+void frmShipmentNavigator::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgShipments, .lowerFrame = Frame3,
+                           .lowerGrid = vsfgItems});
+}
