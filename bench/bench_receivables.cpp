@@ -1,0 +1,117 @@
+// The shipment navigator's Find, the invoice navigator's load and Find, and payment receipt's
+// invoice list, on 2,000 customers and 100,000 orders of 3 lines, each shipped, invoiced and paid.
+#include "BenchSupport.h"
+#include "db/Database.h"
+#include "platform/Grid.h"
+#include "shipping/frmInvoiceNavigator.h"
+#include "shipping/frmReceivePayment.h"
+#include "shipping/frmShipmentNavigator.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kCustomers = 2000;
+constexpr int kOrders = 100000;
+constexpr int kBigCustomerOrders = 500;   // the first orders all belong to customer 1
+
+QString customer(int n) { return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0')); }
+
+void buildData()
+{
+    db::Transaction tx;
+    for (int c = 1; c <= kCustomers; ++c)
+        db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES (?, 0)"), {customer(c)});
+    for (int o = 1; o <= kOrders; ++o) {
+        const QString cust = customer(o <= kBigCustomerOrders ? 1 : 1 + o % kCustomers);
+        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Total) "
+                                      "VALUES (?, 'Paid', ?, ?, '2026-01-01', 'L1', 35)"),
+                       {o, cust, QStringLiteral("PO-%1").arg(o)});
+        for (int line = 1; line <= 3; ++line)
+            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, ItemDescription, Quantity, "
+                                          "Shipped, PriceEach, CubesEach, WeightEach) VALUES (?, ?, ?, ?, 'A piece', 1, 1, 10, 1.5, 2.5)"),
+                           {o, line, line, QStringLiteral("Item %1").arg(line)});
+        db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, TrackNumber, ShipTo, ShipToAddress1, "
+                                      "ShipToCity, ShipToState, ShipToZip, Invoiced) "
+                                      "VALUES (?, ?, ?, '2026-01-02', ?, 'Dock', '1 Main St', 'Fresno', 'CA', '93650', 1)"),
+                       {o, o, cust, QStringLiteral("1Z%1").arg(o)});
+        for (int line = 1; line <= 3; ++line)
+            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, ?, ?, 1)"),
+                           {o, o, line, line});
+        db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Freight, "
+                                      "Miscellaneous, Discount, Tax, Total, TermName, MemoField) "
+                                      "VALUES (?, ?, ?, ?, '2026-01-02', '2026-02-01', 30, 5, 0, 0, 7, 35, 'Net 30', '')"),
+                       {o, o, o, cust});
+        db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method) "
+                                      "VALUES (?, ?, '2026-01-10', 35, 0, 'Check')"),
+                       {o, cust});
+    }
+    tx.commit();
+}
+
+BenchDatabase &database()
+{
+    static BenchDatabase database;
+    static const bool built = (buildData(), true);
+    Q_UNUSED(built);
+    return database;
+}
+
+// Argument 0: no criterion; 1: "12" in the order number box.
+void BM_ShipmentNavigatorFind(benchmark::State &state)
+{
+    database();
+    frmShipmentNavigator w;
+    w.loadActions();
+    if (state.range(0) == 1)
+        w.txtOrderNumber->setText(QStringLiteral("12"));
+    for (auto _ : state) {
+        w.UpdateGrids();
+        benchmark::DoNotOptimize(w.vsfgShipments->rows());
+    }
+    state.counters["rows"] = w.vsfgShipments->rows() - 1;
+}
+BENCHMARK(BM_ShipmentNavigatorFind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The window's load: every customer and every invoice number in the lists.
+void BM_InvoiceNavigatorLoad(benchmark::State &state)
+{
+    database();
+    for (auto _ : state) {
+        frmInvoiceNavigator w;
+        w.loadActions();
+        benchmark::DoNotOptimize(w.cmbInvoice->count());
+    }
+}
+BENCHMARK(BM_InvoiceNavigatorLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_InvoiceNavigatorFind(benchmark::State &state)
+{
+    database();
+    frmInvoiceNavigator w;
+    w.loadActions();
+    for (auto _ : state) {
+        w.UpdateGrids();
+        benchmark::DoNotOptimize(w.vsfgInvoices->rows());
+    }
+    state.counters["rows"] = w.vsfgInvoices->rows() - 1;
+}
+BENCHMARK(BM_InvoiceNavigatorFind)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Choosing the customer with 500 invoices fills the invoice list.
+void BM_ReceivePaymentCustomer(benchmark::State &state)
+{
+    database();
+    frmReceivePayment w;
+    w.loadActions();
+    w.cmbCustomer->setCurrentIndex(0);
+    for (auto _ : state) {
+        w.cmbCustomer_Click();
+        benchmark::DoNotOptimize(w.cmbInvoice->count());
+    }
+    state.counters["invoices"] = w.cmbInvoice->count();
+}
+BENCHMARK(BM_ReceivePaymentCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
