@@ -14,7 +14,7 @@
 namespace {
 constexpr int kCustomers = 2000;
 constexpr int kOrders = 100000;
-constexpr int kBigCustomerOrders = 500;   // the first orders all belong to customer 1
+constexpr int kBigCustomerOrders = 450;   // the first orders belong to customer 1: 500 with its share of the rest
 
 QString customer(int n) { return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0')); }
 
@@ -114,4 +114,21 @@ void BM_ReceivePaymentCustomer(benchmark::State &state)
 }
 BENCHMARK(BM_ReceivePaymentCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+} // namespace
+
+
+namespace {
+// The baseline: the shipment search's statement without criteria through SQLite itself.
+void BM_ShipmentSearchRawQuery(benchmark::State &state)
+{
+    RawQuery q(database().filePath(),
+               "SELECT Shipment.ID, Invoice.ID, Orders.ID, Orders.Customer, Orders.OrderNumber, Shipment.ShipDate, "
+               "Shipment.ShipTo, Shipment.ShipToAddress1, Shipment.ShipToAddress2, Shipment.ShipToCity, Shipment.ShipToState, "
+               "Shipment.ShipToZip, Shipment.TrackNumber, Shipment.Invoiced "
+               "FROM (Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
+               "LEFT JOIN Invoice ON Shipment.ID = Invoice.Shipment ORDER BY Orders.Customer, Orders.OrderNumber, Shipment.ID, Invoice.ID");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(q.run());
+}
+BENCHMARK(BM_ShipmentSearchRawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

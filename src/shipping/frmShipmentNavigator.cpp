@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QLineEdit>
@@ -55,6 +56,12 @@ QString shipToText(const db::Address &a)
 {
     return cellText(a.name + QStringLiteral(", ") + a.address1 + QStringLiteral(", ") + a.address2 + QStringLiteral(", ")
                     + a.city + QStringLiteral(", ") + a.state + QStringLiteral("  ") + a.zip);
+}
+
+bool sameShipTo(const db::Address &a, const db::Address &b)
+{
+    return a.name == b.name && a.address1 == b.address1 && a.address2 == b.address2 && a.city == b.city
+           && a.state == b.state && a.zip == b.zip;
 }
 
 // An extension of a stored unit value by this shipment's quantity; empty when either is not stored.
@@ -179,20 +186,32 @@ void frmShipmentNavigator::UpdateGrids()
     std::vector<Found> found;
     QList<GridRow> rows;
     GridTexts texts;
-    // Rows come by customer: consecutive rows share the customer's text.
-    QString lastCustomer, customerCell;
+    // Rows come by customer: consecutive rows mostly share the customer's texts, and dates repeat.
+    QString lastCustomer, customerCell, shipToCell;
+    db::Address lastShipTo;
+    QHash<qint64, QString> dates;
     ShipmentSearch::search(c, [&](const ShipmentSearch::Row &r) {
         if (r.customer != lastCustomer || customerCell.isNull()) {
             lastCustomer = r.customer;
             customerCell = cellText(r.customer);
+        }
+        if (shipToCell.isNull() || !sameShipTo(r.shipTo, lastShipTo)) {
+            lastShipTo = r.shipTo;
+            shipToCell = shipToText(r.shipTo);
+        }
+        QString dateCell;
+        if (r.shipDate.isValid()) {
+            auto it = dates.constFind(r.shipDate.toJulianDay());
+            if (it == dates.cend())
+                it = dates.insert(r.shipDate.toJulianDay(), shortDate(r.shipDate));
+            dateCell = *it;
         }
         found.push_back({r.shipment, r.invoice});
         GridRow row;
         row.key = qint64(found.size());
         row.cells.reserve(ShipmentCols);
         row.cells << customerCell << cellText(r.orderNumber) << texts.number(r.shipment)
-                  << (r.shipDate.isValid() ? shortDate(r.shipDate) : QString())
-                  << (r.order ? texts.number(*r.order) : QString()) << shipToText(r.shipTo) << cellText(r.trackNumber)
+                  << dateCell << (r.order ? texts.number(*r.order) : QString()) << shipToCell << cellText(r.trackNumber)
                   << (r.invoice ? texts.number(*r.invoice) : QString())
                   << (r.invoiced ? (*r.invoiced ? QStringLiteral("True") : QStringLiteral("False")) : QString());
         rows.append(std::move(row));

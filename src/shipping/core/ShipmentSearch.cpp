@@ -11,6 +11,27 @@ std::optional<qint32> number(const db::RowReader &q, int col)
 {
     return q.isNull(col) ? std::nullopt : std::optional<qint32>(qint32(q.integer(col)));
 }
+
+// Rows come by customer, whose texts repeat row after row: a text equal to the one of the row
+// before is handed over again instead of being made anew.
+class RepeatedText {
+public:
+    const QString &read(const db::RowReader &q, int col)
+    {
+        const QByteArrayView bytes = q.utf8(col);
+        if (!m_read || bytes != QByteArrayView(m_bytes)) {
+            m_bytes = bytes.toByteArray();
+            m_text = QString::fromUtf8(bytes);
+            m_read = true;
+        }
+        return m_text;
+    }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+    bool m_read = false;
+};
 } // namespace
 
 void search(const Criteria &c, const std::function<void(const Row &)> &row)
@@ -48,19 +69,20 @@ void search(const Criteria &c, const std::function<void(const Row &)> &row)
 
     db::RowReader q(sql, binds);
     Row r;
+    RepeatedText customer, shipDate, shipTo[6];
     while (q.next()) {
         r.shipment = qint32(q.integer(0));
         r.invoice = number(q, 1);
         r.order = number(q, 2);
-        r.customer = q.text(3);
+        r.customer = customer.read(q, 3);
         r.orderNumber = q.text(4);
-        r.shipDate = fromIsoDate(q.value(5));
-        r.shipTo.name = q.text(6);
-        r.shipTo.address1 = q.text(7);
-        r.shipTo.address2 = q.text(8);
-        r.shipTo.city = q.text(9);
-        r.shipTo.state = q.text(10);
-        r.shipTo.zip = q.text(11);
+        r.shipDate = fromIsoDate(shipDate.read(q, 5));
+        r.shipTo.name = shipTo[0].read(q, 6);
+        r.shipTo.address1 = shipTo[1].read(q, 7);
+        r.shipTo.address2 = shipTo[2].read(q, 8);
+        r.shipTo.city = shipTo[3].read(q, 9);
+        r.shipTo.state = shipTo[4].read(q, 10);
+        r.shipTo.zip = shipTo[5].read(q, 11);
         r.trackNumber = q.text(12);
         r.invoiced = q.isNull(13) ? std::nullopt : std::optional<bool>(q.integer(13) != 0);
         row(r);
