@@ -134,7 +134,6 @@ frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
     installTypeAhead(cmbCustomer);
     ignoreWheel(cmbCustomer);
     selectAllOnFocus({txtOrderNumber});
-    pressOnEnter(btnFind, {txtOrderNumber, txtTrackingNo});
 
     connect(btnFind, &QPushButton::clicked, this, &frmShipmentNavigator::btnFind_Click);
     connect(btnClear, &QPushButton::clicked, this, &frmShipmentNavigator::btnClear_Click);
