@@ -127,6 +127,19 @@ private slots:
         QCOMPARE(payments(), 0);
     }
 
+    void listsSearchAsKeysAreTyped()
+    {
+        db::exec(QStringLiteral("INSERT INTO Invoice (ID, Customer, Total) VALUES (12, 'Zed''s', 10), (31, 'Zed''s', 20)"));
+        frmReceivePayment *w = open();
+        // Choosing by keys runs the choice as a click does.
+        QTest::keyClicks(w->cmbCustomer, QStringLiteral("z"));
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Zed's"));
+        QCOMPARE(w->cmbInvoice->count(), 2);
+        QTest::keyClicks(w->cmbInvoice, QStringLiteral("3"));
+        QCOMPARE(w->cmbInvoice->currentText(), QStringLiteral("31"));
+        QCOMPARE(w->txtInvoiceBalance->rawText(), QStringLiteral("20"));
+    }
+
     void proposal_data()
     {
         QTest::addColumn<int>("daysAgo");           // the invoice date before the payment date
