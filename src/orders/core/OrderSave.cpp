@@ -1,0 +1,254 @@
+#include "orders/core/OrderSave.h"
+
+#include "db/ColumnValues.h"
+#include "db/Database.h"
+#include "inventory/core/StockLedger.h"
+#include "orders/core/DirectSale.h"
+#include "orders/core/OrderStatus.h"
+#include "orders/core/ScannedOrders.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/core/MainMod.h"
+
+#include <cmath>
+
+namespace OrderSave {
+
+namespace {
+
+// An empty box stores an empty text, not Null.
+QString textOrEmpty(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+// Stock figures are whole units.
+qint64 units(double quantity)
+{
+    return std::llround(quantity);
+}
+
+// The part of a line that is still to ship.
+qint64 unshipped(const OrderLine &l)
+{
+    return units(l.quantity) - l.shipped;
+}
+
+void commitEach(std::vector<Posting> &out, const std::vector<OrderLine> &lines, size_t from, const QString &location,
+                bool unshippedOnly)
+{
+    for (size_t i = from; i < lines.size(); ++i)
+        out.push_back({lines[i].itemId, location, unshippedOnly ? unshipped(lines[i]) : units(lines[i].quantity)});
+}
+
+qint32 writeHeader(const Draft &d)
+{
+    db::ColumnValues v;
+    v.set(QStringLiteral("Status"),
+          d.isNew() || d.statusShown.isEmpty() ? QStringLiteral("Open") : d.statusShown);
+    v.set(QStringLiteral("Customer"), d.customer);
+    v.set(QStringLiteral("EnteredBy"), MainMod::CurrentUser.Username);
+    v.set(QStringLiteral("Location"), d.location);
+    v.setIfNotEmpty(QStringLiteral("FOB"), d.fob);
+    v.setIfNotEmpty(QStringLiteral("OrderNumber"), d.orderNumber);
+    v.setIfNotEmpty(QStringLiteral("Terms"), d.terms);
+    v.setIfNotEmpty(QStringLiteral("SalesType"), d.salesType);
+    v.setIfGiven(QStringLiteral("SalesRep"), d.salesRep);
+    v.set(QStringLiteral("OrderDate"), isoDate(d.orderDate));
+    v.set(QStringLiteral("ShipDate"), textOrEmpty(d.shipDate));
+    v.setIfNotEmpty(QStringLiteral("RequestedShipDate"), d.requestedShipDate);
+    v.setIfNotEmpty(QStringLiteral("RequestedDeliveryDate"), d.requestedDeliveryDate);
+    v.setIfNotEmpty(QStringLiteral("ETA"), d.eta);
+    db::writeAddress(v, d.shipTo, db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")),
+                     db::AddressWrite::NonEmpty);
+    v.setIfNotEmpty(QStringLiteral("ShipToContact"), d.shipToContact);
+    db::writeAddress(v, d.billTo, db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")),
+                     db::AddressWrite::NonEmpty);
+    v.setIfNotEmpty(QStringLiteral("BillToContact"), d.billToContact);
+    v.set(QStringLiteral("DateAdded"), isoDate(Clock::today()));
+    v.setIfNotEmpty(QStringLiteral("ShipMethod"), d.shipMethod);
+    v.set(QStringLiteral("Freight"), d.freight.value_or(Money()).toVariant());
+    v.set(QStringLiteral("Miscellaneous"), d.misc.value_or(Money()).toVariant());
+    v.set(QStringLiteral("DiscountPercent"), d.discountPercent.value_or(0.0));
+    v.set(QStringLiteral("TaxPercent"), d.taxPercent.value_or(0.0));
+    v.set(QStringLiteral("SubTotal"), d.subTotal.roundedToCents().toVariant());
+    v.set(QStringLiteral("Total"), d.total.roundedToCents().toVariant());
+    v.set(QStringLiteral("Memo"), textOrEmpty(d.memo));
+    v.set(QStringLiteral("TotalCost"), d.totalCost.toVariant());
+    v.setIfNotEmpty(QStringLiteral("ProductCategory"), d.productCategory);
+
+    if (d.isNew()) {
+        v.set(QStringLiteral("DirectSale"), d.runsDirectSale() ? 1 : 0);
+        return qint32(v.insert(QStringLiteral("Orders")));
+    }
+    // A stored direct sale stays one: the window shows its mark unticked and disabled.
+    const bool wasDirectSale =
+        db::scalar(QStringLiteral("SELECT COALESCE(DirectSale, 0) FROM Orders WHERE ID = ?"), {*d.id}).toLongLong() != 0;
+    v.set(QStringLiteral("DirectSale"), wasDirectSale || d.runsDirectSale() ? 1 : 0);
+    v.update(QStringLiteral("Orders"), QStringLiteral("ID"), *d.id);
+    return *d.id;
+}
+
+void writeLines(qint32 orderId, const std::vector<OrderLine> &lines)
+{
+    db::exec(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
+    for (const OrderLine &l : lines) {
+        db::execCached(
+            QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, VendorPartNumber, ItemDescription, "
+                           "Quantity, Shipped, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item, "
+                           "CostEach, CostExt, Category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity, l.shipped,
+             l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach, l.cubesExt, l.weightEach, l.weightExt,
+             l.itemId, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
+    }
+}
+
+// One down payment row per order: the loaded row, else the order's own row found by its
+// number, else a new one when there is an amount. A row already moved to a payment stays.
+void writeDownPayment(const Draft &d, qint32 orderId)
+{
+    const Money amount = Money::fromText(d.payment.trimmed());
+    std::optional<qint32> row = d.downPaymentId;
+    if (!row && !d.isNew() && !amount.isZero()) {
+        const QVariant found = db::scalar(
+            db::limitOne(QStringLiteral("SELECT ID FROM SODownPayment WHERE OrderID = ? ORDER BY ID")), {orderId});
+        if (found.isValid())
+            row = qint32(found.toLongLong());
+    }
+    if (!row && amount.isZero())
+        return;
+
+    db::ColumnValues v;
+    v.set(QStringLiteral("OrderID"), orderId);
+    v.set(QStringLiteral("Amount"), amount.toVariant());
+    v.set(QStringLiteral("PaymentMethod"), d.paymentType);
+    v.set(QStringLiteral("CheckNo"), d.checkNumber);
+    if (!row) {
+        v.insert(QStringLiteral("SODownPayment"));
+        return;
+    }
+    const QVariant moved = db::scalar(QStringLiteral("SELECT MovedToPayment FROM SODownPayment WHERE ID = ?"), {*row});
+    if (moved.isValid() && moved.toLongLong() != 0)
+        return;
+    v.update(QStringLiteral("SODownPayment"), QStringLiteral("ID"), *row);
+}
+
+} // namespace
+
+Refusal check(const Draft &d, bool hasPermission)
+{
+    if (!hasPermission)
+        return Refusal::Permission;
+    if (!d.freight || d.lines.empty() || d.customer.isEmpty() || d.customer == QLatin1String(kAddNewCustomer)
+        || d.location.isEmpty())
+        return Refusal::Required;
+    if (d.directSale && (d.paymentType.isEmpty() || d.payment.trimmed().isEmpty()))
+        return Refusal::DirectSaleRequired;
+    return Refusal::None;
+}
+
+void prepareDirectSale(Draft &d)
+{
+    const QString date = shortDate(d.orderDate);
+    d.requestedShipDate = date;
+    d.shipDate = date;
+    d.eta = date;
+    for (OrderLine &l : d.lines)
+        l.shipped = qint32(units(l.quantity));
+}
+
+Outcome save(const Draft &given)
+{
+    Draft d = given;
+    if (d.runsDirectSale())
+        prepareDirectSale(d);
+
+    Outcome out;
+    out.newOrder = d.isNew();
+
+    db::Transaction tx;
+    out.orderId = writeHeader(d);
+    writeLines(out.orderId, d.lines);
+    // Committed from the lines as the window holds them: the direct sale's shipped marks are
+    // its own, written back out of SpokenFor by the direct sale itself.
+    postCommitment(commitment(given.lines, d.snapshot, d.removed, d.storedLocation, d.location, out.newOrder),
+                   out.orderId, out.newOrder);
+    if (d.runsDirectSale())
+        out.invoiceId = DirectSale::write(d, out.orderId).invoiceId;
+    else
+        writeDownPayment(d, out.orderId);
+    if (!d.voiding()) {
+        QString order = QString::number(out.orderId);
+        MainMod::UpdateOrderStatus(order, QString());
+    }
+    if (d.scanBatch)
+        ScannedOrders::deleteBatch(d.scanBatch->orderNumber, d.scanBatch->orderDate, d.scanBatch->saleType);
+    out.status = db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {out.orderId}).toString();
+    tx.commit();
+    return out;
+}
+
+std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::vector<OrderLine> &snapshot,
+                                const std::vector<OrderLine> &removed, const QString &storedLocation,
+                                const QString &location, bool newOrder)
+{
+    std::vector<Posting> out;
+    if (newOrder) {
+        commitEach(out, lines, 0, location, false);
+        return out;
+    }
+    if (storedLocation != location) {
+        // Shipments relieved the order's location of what they shipped: only the unshipped
+        // part is committed there, and only that part moves.
+        if (!storedLocation.isEmpty()) {
+            for (const OrderLine &l : snapshot)
+                out.push_back({l.itemId, storedLocation, -unshipped(l)});
+            for (const OrderLine &l : removed)
+                out.push_back({l.itemId, storedLocation, -unshipped(l)});
+        }
+        commitEach(out, lines, 0, location, true);
+        return out;
+    }
+    const size_t common = std::min(snapshot.size(), lines.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (lines[i].quantity != snapshot[i].quantity)
+            out.push_back({lines[i].itemId, location, units(lines[i].quantity) - units(snapshot[i].quantity)});
+    }
+    commitEach(out, lines, snapshot.size(), location, false);
+    for (const OrderLine &l : removed)
+        out.push_back({l.itemId, location, -units(l.quantity)});
+    return out;
+}
+
+void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder)
+{
+    const QString notes = newOrder ? StockLedger::notesOrderEntry(orderId) : StockLedger::notesOrderEdit(orderId);
+    for (const Posting &p : postings)
+        StockLedger::post(p.item, p.location, StockFigure::SpokenFor, p.change, notes);
+}
+
+qint64 shippedSum(const std::vector<OrderLine> &lines)
+{
+    qint64 sum = 0;
+    for (const OrderLine &l : lines)
+        sum += l.shipped;
+    return sum;
+}
+
+bool anyShipped(const std::vector<OrderLine> &lines)
+{
+    for (const OrderLine &l : lines)
+        if (l.shipped != 0)
+            return true;
+    return false;
+}
+
+void closeToShipped(std::vector<OrderLine> &lines)
+{
+    for (OrderLine &l : lines) {
+        l.quantity = l.shipped;
+        l.computeExtensions();
+    }
+}
+
+} // namespace OrderSave

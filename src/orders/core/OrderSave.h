@@ -1,0 +1,105 @@
+#pragma once
+// The order save: header, lines, stock commitment, the direct sale or the down payment, the
+// status rule and a loaded scanned batch, in one transaction. The window collects a Draft,
+// asks its questions, calls save() and prints what the outcome names after the commit.
+
+#include "db/Address.h"
+#include "orders/core/OrderLines.h"
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace OrderSave {
+
+inline const char *kNoPermission = "You do not have permission to save this record.";
+inline const char *kNoPermissionTitle = "Invalid Permission";
+inline const char *kRequired = "Customer, Ship From, Line Items, and Freight are required";
+inline const char *kDirectSaleRequired = "Payment amount, payment type, and location are required for Direct Sales.";
+inline const char *kRequiredTitle = "Required Fields";
+inline const char *kAddNewCustomer = "(Add New Customer)";
+
+// The key of a scanned batch, as the batch dialog read it.
+struct ScanBatch {
+    QString orderNumber, orderDate, saleType;
+};
+
+// What the window holds when the save begins.
+struct Draft {
+    std::optional<qint32> id;              // lblID; none for a new order (a copy included)
+    QString statusShown;                   // lblStatus
+    QString customer;
+    QString location;                      // cmbLocationOE
+    QString storedLocation;                // txtLocationOE: the location of the order as opened
+    QString orderNumber, terms, salesType, fob, shipMethod, productCategory;
+    std::optional<qint32> salesRep;        // the rep's user number
+    QDate orderDate;
+    QString shipDate, requestedShipDate, requestedDeliveryDate, eta;   // as typed
+    db::Address shipTo, billTo;
+    QString shipToContact, billToContact;
+    std::optional<Money> freight, misc;    // none: the box is empty
+    std::optional<double> discountPercent, taxPercent;
+    Money subTotal, total, totalCost;      // as computed, not rounded
+    double cubes = 0, weight = 0;
+    QString memo;
+    bool directSale = false;               // chkDirectSale ticked
+    // The Payment frame.
+    std::optional<qint32> downPaymentId;   // txtDownPaymentID
+    QString payment, paymentType, checkNumber;
+    // Lines now, as opened (snapshot) and the stored lines removed since.
+    std::vector<OrderLine> lines, snapshot, removed;
+    std::optional<ScanBatch> scanBatch;
+
+    bool isNew() const { return !id.has_value(); }
+    bool voiding() const { return statusShown == QLatin1String("Void"); }
+    // A direct sale runs only for a save that is not a void.
+    bool runsDirectSale() const { return directSale && !voiding(); }
+};
+
+enum class Refusal { None, Permission, Required, DirectSaleRequired };
+// The checks of the save, in their order.
+Refusal check(const Draft &d, bool hasPermission);
+
+// The direct sale's changes to the draft: the three dates take the order date, every line
+// ships its quantity.
+void prepareDirectSale(Draft &d);
+
+struct Outcome {
+    qint32 orderId = 0;
+    bool newOrder = false;
+    std::optional<qint32> invoiceId;       // the direct sale's invoice
+    QString status;                        // as stored after the save
+};
+// One transaction; throws db::Error with nothing stored. The draft is taken as the window
+// holds it: the direct-sale preparation is applied to a copy here.
+Outcome save(const Draft &d);
+
+// ---- Stock commitment.
+struct Posting {
+    qint32 item = 0;
+    QString location;
+    qint64 change = 0;
+
+    bool operator==(const Posting &) const = default;
+};
+// The changes of SpokenFor that bring the stock in step with the lines, in the order they
+// are written: new orders commit every line; stored orders at the same location post the
+// differences against the snapshot; a stored order moved to another location moves its
+// unshipped part.
+std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::vector<OrderLine> &snapshot,
+                                const std::vector<OrderLine> &removed, const QString &storedLocation,
+                                const QString &location, bool newOrder);
+// Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit".
+void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder);
+
+// ---- Small rules of the stored order in the window.
+// The shipped units of all lines (the header lock locks when it is above 0).
+qint64 shippedSum(const std::vector<OrderLine> &lines);
+// True when any line has shipped something other than 0 (negative included): no void.
+bool anyShipped(const std::vector<OrderLine> &lines);
+// Close Order: each quantity takes its shipped quantity, extensions recomputed.
+void closeToShipped(std::vector<OrderLine> &lines);
+
+} // namespace OrderSave

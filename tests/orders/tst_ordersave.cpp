@@ -1,0 +1,574 @@
+// The order save without its window: header, lines, commitment, down payment, direct sale,
+// status rule and scanned batch in one transaction; the readers of the loads.
+#include "Fixture.h"
+#include "SalesData.h"
+
+#include "db/Database.h"
+#include "inventory/core/StockLedger.h"
+#include "orders/core/OrderSave.h"
+#include "orders/core/Requisitions.h"
+#include "orders/core/SalesOrders.h"
+#include "orders/core/ScannedOrders.h"
+#include "platform/core/Format.h"
+
+using OrderSave::Draft;
+
+class tst_ordersave : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+    QHash<QString, qint32> m_items;
+
+    qint32 item(const QString &name)
+    {
+        if (!m_items.contains(name))
+            m_items.insert(name, qint32(sales::addItem(name)));
+        return m_items.value(name);
+    }
+
+    OrderLine line(const QString &itemName, double qty, qint32 shipped = 0, double price = 10)
+    {
+        OrderLine l;
+        l.item = itemName;
+        l.itemId = item(itemName);
+        l.quantity = qty;
+        l.shipped = shipped;
+        l.priceEach = Money::fromDouble(price);
+        l.costEach = Money::fromDouble(4);
+        l.computeExtensions();
+        return l;
+    }
+
+    static void number(std::vector<OrderLine> &lines)
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i].number = qint32(i + 1);
+    }
+
+    Draft newDraft(std::vector<OrderLine> lines)
+    {
+        Draft d;
+        d.customer = QStringLiteral("Acme");
+        d.location = QStringLiteral("Main");
+        d.orderDate = QDate(2026, 12, 10);
+        d.salesType = QStringLiteral("Regular");
+        d.freight = Money();
+        number(lines);
+        d.lines = std::move(lines);
+        for (const OrderLine &l : d.lines)
+            d.subTotal += l.priceExt;
+        d.total = d.subTotal;
+        return d;
+    }
+
+    // The stored order as the window shows it after opening it.
+    static Draft storedDraft(qint32 id)
+    {
+        const auto h = SalesOrders::find(id);
+        Draft d;
+        d.id = id;
+        d.statusShown = h->status;
+        d.customer = h->customer;
+        d.location = d.storedLocation = h->location;
+        d.orderNumber = h->orderNumber;
+        d.salesType = h->salesType;
+        d.fob = h->fob;
+        d.orderDate = h->orderDate;
+        d.shipDate = h->shipDate;
+        d.memo = h->memo;
+        d.freight = h->freight;
+        d.lines = d.snapshot = SalesOrders::lines(id);
+        for (const OrderLine &l : d.lines)
+            d.subTotal += l.priceExt;
+        d.total = d.subTotal + h->freight;
+        if (const auto dp = SalesOrders::firstDownPayment(id)) {
+            d.downPaymentId = dp->id;
+            d.payment = dp->amount.toPlainText();
+            d.paymentType = dp->paymentMethod;
+        }
+        return d;
+    }
+
+    static qint64 spoken(qint32 itemId, const QString &location = QStringLiteral("Main"))
+    {
+        return StockLedger::figures(itemId, location).SpokenFor;
+    }
+
+    // The movement rows, oldest first, as "location:AdjQty/AdjAcFor:notes" ("-" for empty).
+    static QStringList movements(qint32 itemId)
+    {
+        QStringList out;
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Location, AdjQty, AdjAcFor, Notes, AdjBy, EntryDate "
+                                                           "FROM Adjustments WHERE Item = ? ORDER BY ID"),
+                                            {QString::number(itemId)})) {
+            auto v = [&](int i) { return r.value(i).isNull() ? QStringLiteral("-") : r.value(i).toString(); };
+            out << QStringLiteral("%1:%2/%3:%4").arg(v(0), v(1), v(2), v(3));
+        }
+        return out;
+    }
+
+    static int count(const QString &table, const QString &where = QStringLiteral("1 = 1"), const QVariantList &b = {})
+    {
+        return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), b).toInt();
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>(false);
+        m_items.clear();
+        fx::loginAs(QStringLiteral("Admin"), {QStringLiteral("Order Entry")}, QStringLiteral("clerk"));
+    }
+    void cleanup() { m_db.reset(); }
+
+    void newOrderStoresHeaderLinesAndCommitment()
+    {
+        const Draft d = newDraft({line("Chair", 2), line("Table", 1), line("Chair", 3)});
+        const auto out = OrderSave::save(d);
+        QVERIFY(out.newOrder);
+        QVERIFY(out.orderId > 0);
+        QCOMPARE(out.status, QStringLiteral("Open"));
+
+        const QSqlRecord h = db::firstRow(QStringLiteral("SELECT * FROM Orders WHERE ID = ?"), {out.orderId});
+        QCOMPARE(h.value("Status").toString(), QStringLiteral("Open"));
+        QVERIFY(!h.value("Memo").isNull());   // an empty memo box stores an empty text
+        QCOMPARE(h.value("DateAdded").toString(), QStringLiteral("2026-12-13"));
+        QCOMPARE(h.value("EnteredBy").toString(), QStringLiteral("clerk"));
+        QCOMPARE(h.value("OrderDate").toString(), QStringLiteral("2026-12-10"));
+        QCOMPARE(h.value("DirectSale").toInt(), 0);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName || ':' || Quantity FROM OrderItems "
+                                           "WHERE OrderID = ? ORDER BY ItemNumber"),
+                            {out.orderId}),
+                 (QStringList{"1:Chair:2", "2:Table:1", "3:Chair:3"}));
+
+        // Two lines of one item: one stock row, one movement row each.
+        QCOMPARE(spoken(item("Chair")), 5);
+        QCOMPARE(spoken(item("Table")), 1);
+        const QString notes = QStringLiteral("Order %1 Entry").arg(out.orderId);
+        QCOMPARE(movements(item("Chair")), (QStringList{"Main:-/2:" + notes, "Main:-/3:" + notes}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT AdjBy || ' ' || EntryDate FROM Adjustments LIMIT 1")).toString(),
+                 QStringLiteral("clerk 2026-12-13"));
+        QCOMPARE(count(QStringLiteral("SODownPayment")), 0);
+    }
+
+    void headerKinds_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("emptied FOB keeps the stored one") << "FOB" << "Origin";
+        QTest::newRow("emptied memo clears it") << "Memo" << "";
+        QTest::newRow("emptied ship date clears it") << "ShipDate" << "";
+        QTest::newRow("empty discount stores 0") << "DiscountPercent" << "0";
+        QTest::newRow("empty tax stores 0") << "TaxPercent" << "0";
+        QTest::newRow("empty misc stores 0") << "Miscellaneous" << "0";
+        QTest::newRow("subtotal in cents") << "SubTotal" << "1234.57";
+        QTest::newRow("status shown is stored before the rule") << "Status" << "Open";
+    }
+    void headerKinds()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, expected);
+        Draft d = newDraft({line("Chair", 1)});
+        d.fob = QStringLiteral("Origin");
+        d.memo = QStringLiteral("Ring first");
+        d.shipDate = QStringLiteral("12/20/2026");
+        d.discountPercent = 5;
+        d.taxPercent = 7;
+        d.misc = Money::fromDouble(3);
+        const qint32 id = OrderSave::save(d).orderId;
+
+        Draft again = storedDraft(id);
+        again.fob.clear();
+        again.memo.clear();
+        again.shipDate.clear();
+        again.discountPercent.reset();
+        again.taxPercent.reset();
+        again.misc.reset();
+        again.subTotal = Money::fromText(QStringLiteral("1234.567"));
+        OrderSave::save(again);
+        const QVariant v = db::scalar(QStringLiteral("SELECT %1 FROM Orders WHERE ID = ?").arg(column), {id});
+        QCOMPARE(v.toString(), expected);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("permission");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("refusal");
+        const int perm = int(OrderSave::Refusal::Permission), req = int(OrderSave::Refusal::Required),
+                  direct = int(OrderSave::Refusal::DirectSaleRequired), none = int(OrderSave::Refusal::None);
+        QTest::newRow("no permission") << false << "" << perm;
+        QTest::newRow("no permission beats missing entries") << false << "customer" << perm;
+        QTest::newRow("empty freight") << true << "freight" << req;
+        QTest::newRow("freight 0 passes") << true << "" << none;
+        QTest::newRow("no lines") << true << "lines" << req;
+        QTest::newRow("no customer") << true << "customer" << req;
+        QTest::newRow("add new customer entry") << true << "addnew" << req;
+        QTest::newRow("no ship-from") << true << "location" << req;
+        QTest::newRow("direct sale without payment type") << true << "directtype" << direct;
+        QTest::newRow("direct sale without amount") << true << "directamount" << direct;
+        QTest::newRow("direct sale complete") << true << "direct" << none;
+    }
+    void refusals()
+    {
+        QFETCH(bool, permission);
+        QFETCH(QString, change);
+        QFETCH(int, refusal);
+        Draft d = newDraft({line("Chair", 1)});
+        if (change == "freight")
+            d.freight.reset();
+        else if (change == "lines")
+            d.lines.clear();
+        else if (change == "customer")
+            d.customer.clear();
+        else if (change == "addnew")
+            d.customer = QStringLiteral("(Add New Customer)");
+        else if (change == "location")
+            d.location.clear();
+        else if (change.startsWith("direct")) {
+            d.directSale = true;
+            d.payment = change == "directamount" ? QString() : QStringLiteral("10");
+            d.paymentType = change == "directtype" ? QString() : QStringLiteral("Cash");
+        }
+        QCOMPARE(int(OrderSave::check(d, permission)), refusal);
+    }
+
+    void failingStatementLeavesNothing()
+    {
+        Draft d = newDraft({line("Chair", 2)});
+        d.payment = QStringLiteral("50");
+        db::exec(QStringLiteral("DROP TABLE SODownPayment"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, OrderSave::save(d));
+        QCOMPARE(count(QStringLiteral("Orders")), 0);
+        QCOMPARE(count(QStringLiteral("OrderItems")), 0);
+        QCOMPARE(count(QStringLiteral("Adjustments")), 0);
+        QCOMPARE(spoken(item("Chair")), 0);
+    }
+
+    void downPayments_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("rows");   // "order:amount:moved" of every row, by ID
+        QTest::newRow("new order with 0 gets no row") << "new0" << QStringList{};
+        QTest::newRow("new order with an amount") << "new" << QStringList{"S:100:0"};
+        QTest::newRow("stored, amount emptied keeps its row at 0") << "emptied" << QStringList{"S:0:0"};
+        QTest::newRow("copy saves its own row") << "copy" << QStringList{"S:100:0", "N:100:0"};
+        QTest::newRow("customer chosen again adds no second row") << "rechosen" << QStringList{"S:60:0"};
+        QTest::newRow("a moved row stays as it is") << "moved" << QStringList{"S:100:1"};
+    }
+    void downPayments()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, rows);
+        Draft d = newDraft({line("Chair", 1)});
+        d.paymentType = QStringLiteral("Check");
+        d.payment = kind == "new0" ? QString() : QStringLiteral("100");
+        const qint32 source = OrderSave::save(d).orderId;
+        qint32 other = source;
+        if (kind == "moved")
+            db::exec(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 1"));
+        if (kind != "new0" && kind != "new") {
+            Draft again = storedDraft(source);
+            if (kind == "emptied" || kind == "moved")
+                again.payment.clear();
+            if (kind == "copy") {
+                again.id.reset();
+                again.downPaymentId.reset();
+                again.snapshot.clear();
+            }
+            if (kind == "rechosen") {
+                again.downPaymentId.reset();
+                again.payment = QStringLiteral("60");
+            }
+            other = OrderSave::save(again).orderId;
+        }
+        QStringList got;
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT OrderID, Amount, MovedToPayment FROM SODownPayment ORDER BY ID")))
+            got << QStringLiteral("%1:%2:%3")
+                       .arg(r.value(0).toInt() == source ? "S" : (r.value(0).toInt() == other ? "N" : "?"))
+                       .arg(Money::fromVariant(r.value(1)).toPlainText(), r.value(2).toString());
+        QCOMPARE(got, rows);
+    }
+
+    // Lines as "item:qty[:shipped]" in grid order; postings as "item@location:change".
+    void commitment_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("snapshot");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("newOrder");
+        QTest::addColumn<QStringList>("postings");
+        QTest::newRow("new order, two lines of one item") << "A:2,A:3" << "" << "" << "" << "Main" << true
+                                                         << QStringList{"A@Main:2", "A@Main:3"};
+        QTest::newRow("new order, a line of 0 writes its row") << "A:0" << "" << "" << "" << "Main" << true
+                                                               << QStringList{"A@Main:0"};
+        QTest::newRow("copy to another location commits all there")
+            << "A:5,B:2" << "" << "" << "Main" << "East" << true << QStringList{"A@East:5", "B@East:2"};
+        QTest::newRow("5 to 8") << "A:8" << "A:5" << "" << "Main" << "Main" << false << QStringList{"A@Main:3"};
+        QTest::newRow("5 to 2") << "A:2" << "A:5" << "" << "Main" << "Main" << false << QStringList{"A@Main:-3"};
+        QTest::newRow("unchanged writes nothing") << "A:5,B:2" << "A:5,B:2" << "" << "Main" << "Main" << false
+                                                  << QStringList{};
+        QTest::newRow("added and removed lines") << "A:5,C:4" << "A:5" << "B:2" << "Main" << "Main" << false
+                                                 << QStringList{"C@Main:4", "B@Main:-2"};
+        QTest::newRow("all removed, new ones added") << "C:1" << "" << "A:5,B:2" << "Main" << "Main" << false
+                                                     << QStringList{"C@Main:1", "A@Main:-5", "B@Main:-2"};
+        QTest::newRow("move with nothing shipped") << "A:5,B:3" << "A:5,B:2" << "" << "Main" << "East" << false
+                                                   << QStringList{"A@Main:-5", "B@Main:-2", "A@East:5", "B@East:3"};
+        QTest::newRow("move of 10 ordered, 4 shipped") << "A:10:4" << "A:10:4" << "" << "Main" << "East" << false
+                                                       << QStringList{"A@Main:-6", "A@East:6"};
+        QTest::newRow("move with a removed line") << "A:5" << "A:5" << "B:2" << "Main" << "East" << false
+                                                  << QStringList{"A@Main:-5", "B@Main:-2", "A@East:5"};
+        QTest::newRow("stored order without a location") << "A:5" << "A:5" << "" << "" << "East" << false
+                                                         << QStringList{"A@East:5"};
+        QTest::newRow("letter case counts as a move") << "A:5" << "A:5" << "" << "Main" << "MAIN" << false
+                                                      << QStringList{"A@Main:-5", "A@MAIN:5"};
+    }
+    void commitment()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, snapshot);
+        QFETCH(QString, removed);
+        QFETCH(QString, stored);
+        QFETCH(QString, location);
+        QFETCH(bool, newOrder);
+        QFETCH(QStringList, postings);
+        auto parse = [this](const QString &text) {
+            std::vector<OrderLine> out;
+            for (const QString &p : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList f = p.split(QLatin1Char(':'));
+                out.push_back(line(f.at(0), f.at(1).toDouble(), f.value(2).toInt()));
+            }
+            return out;
+        };
+        QHash<qint32, QString> names;
+        for (const char *n : {"A", "B", "C"})
+            names.insert(item(n), n);
+        QStringList got;
+        for (const OrderSave::Posting &p :
+             OrderSave::commitment(parse(lines), parse(snapshot), parse(removed), stored, location, newOrder))
+            got << QStringLiteral("%1@%2:%3").arg(names.value(p.item), p.location).arg(p.change);
+        QCOMPARE(got, postings);
+    }
+
+    void editPostsDifferencesAndAddsMissingStockRow()
+    {
+        const qint32 id = OrderSave::save(newDraft({line("Chair", 5), line("Table", 2)})).orderId;
+        Draft d = storedDraft(id);
+        d.lines[0].quantity = 8;
+        d.lines[0].computeExtensions();
+        OrderLine added = line("Lamp", 4);
+        added.number = 3;
+        d.lines.push_back(added);
+        d.removed.push_back(d.lines[1]);
+        d.lines.erase(d.lines.begin() + 1);
+        d.snapshot.erase(d.snapshot.begin() + 1);
+        d.lines[1].number = 2;
+        QCOMPARE(count(QStringLiteral("ItemLocation"), QStringLiteral("Item = ?"), {item("Lamp")}), 0);
+        OrderSave::save(d);
+        QCOMPARE(spoken(item("Chair")), 8);
+        QCOMPARE(spoken(item("Table")), 0);
+        QCOMPARE(spoken(item("Lamp")), 4);
+        const QString edit = QStringLiteral("Order %1 Edit").arg(id);
+        QCOMPARE(movements(item("Chair")).last(), "Main:-/3:" + edit);
+        QCOMPARE(movements(item("Table")).last(), "Main:-/-2:" + edit);
+        QCOMPARE(movements(item("Lamp")), QStringList{"Main:-/4:" + edit});
+    }
+
+    void directSale_data()
+    {
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("paid in full") << "60" << "Paid";
+        QTest::newRow("paid in part") << "20" << "Partially Paid";
+    }
+    void directSale()
+    {
+        QFETCH(QString, payment);
+        QFETCH(QString, status);
+        StockLedger::post(item("Men's Chair"), QStringLiteral("Main"), StockFigure::Quantity, 10, QStringLiteral("start"));
+        StockLedger::post(item("Men's Chair"), QStringLiteral("Main"), StockFigure::SpokenFor, 1, QStringLiteral("start"));
+        Draft d = newDraft({line("Men's Chair", 3), line("Table", 2, 0, 12.5)});
+        d.directSale = true;
+        d.freight = Money::fromDouble(5);
+        d.total = d.subTotal + Money::fromDouble(5);
+        d.payment = payment;
+        d.paymentType = QStringLiteral("Check");
+        d.checkNumber = QStringLiteral("1001");
+        d.shipTo.name = QStringLiteral("Dock");
+        const auto out = OrderSave::save(d);
+        QVERIFY(out.invoiceId);
+        QCOMPARE(out.status, status);
+
+        const QSqlRecord o = db::firstRow(QStringLiteral("SELECT * FROM Orders WHERE ID = ?"), {out.orderId});
+        QCOMPARE(o.value("DirectSale").toInt(), 1);
+        QCOMPARE(o.value("ShipDate").toString(), QStringLiteral("12/10/2026"));
+        QCOMPARE(o.value("ETA").toString(), QStringLiteral("12/10/2026"));
+        QCOMPARE(db::column(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
+                            {out.orderId}),
+                 (QStringList{"3", "2"}));
+
+        const QSqlRecord s = db::firstRow(QStringLiteral("SELECT * FROM Shipment"));
+        const qint32 shipment = s.value("ID").toInt();
+        QCOMPARE(s.value("OrderID").toInt(), out.orderId);
+        QCOMPARE(s.value("Freight").toDouble(), 0.0);
+        QCOMPARE(s.value("Total").toDouble(), 55.0 + 5.0);
+        QCOMPARE(s.value("Invoiced").toInt(), 1);
+        QCOMPARE(s.value("ShipDate").toString(), QStringLiteral("2026-12-10"));
+        QCOMPARE(s.value("ShipTo").toString(), QStringLiteral("Dock"));
+        QVERIFY(!s.value("BillTo").isNull());   // written also when empty
+        QVERIFY(s.value("FOB").isNull());
+        QCOMPARE(db::column(QStringLiteral("SELECT OrderLineItem || ':' || Qty || ':' || ItemName FROM ShipmentItems "
+                                           "ORDER BY OrderLineItem")),
+                 (QStringList{"1:3:Men's Chair", "2:2:Table"}));
+
+        const QSqlRecord i = db::firstRow(QStringLiteral("SELECT * FROM Invoice"));
+        QCOMPARE(i.value("ID").toInt(), *out.invoiceId);
+        QCOMPARE(i.value("Shipment").toInt(), shipment);
+        QCOMPARE(i.value("TermName").toString(), QStringLiteral("Direct Sale"));
+        QCOMPARE(i.value("TermDueDays").toInt(), 0);
+        QCOMPARE(i.value("DueDate").toString(), QStringLiteral("2026-12-10"));
+        QCOMPARE(i.value("Freight").toDouble(), 5.0);
+
+        const QSqlRecord p = db::firstRow(QStringLiteral("SELECT * FROM Payments"));
+        QCOMPARE(p.value("Invoice").toInt(), *out.invoiceId);
+        QCOMPARE(p.value("Amount").toDouble(), payment.toDouble());
+        QCOMPARE(p.value("Adjustment").toDouble(), 0.0);
+        QCOMPARE(p.value("Method").toString(), QStringLiteral("Check"));
+        QCOMPARE(p.value("CheckNum").toString(), QStringLiteral("1001"));
+        QCOMPARE(p.value("EntryDate").toString(), QStringLiteral("2026-12-10"));
+
+        // Committed and relieved again: SpokenFor back where it was, stock down.
+        QCOMPARE(spoken(item("Men's Chair")), 1);
+        QCOMPARE(StockLedger::figures(item("Men's Chair"), QStringLiteral("Main")).Quantity, 7);
+        const QString ship = QStringLiteral("Shipment %1 Entry (Direct Sale)").arg(shipment);
+        QCOMPARE(movements(item("Men's Chair")).mid(2),
+                 (QStringList{QStringLiteral("Main:-/3:Order %1 Entry").arg(out.orderId), "Main:-3/-:" + ship,
+                              "Main:-/-3:" + ship}));
+        QCOMPARE(count(QStringLiteral("SODownPayment")), 0);
+
+        // Opened and saved again: the mark shows unticked; nothing runs a second time.
+        Draft again = storedDraft(out.orderId);
+        OrderSave::save(again);
+        QCOMPARE(count(QStringLiteral("Shipment")), 1);
+        QCOMPARE(count(QStringLiteral("Payments")), 1);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT DirectSale FROM Orders")).toInt(), 1);
+        QCOMPARE(spoken(item("Men's Chair")), 1);
+    }
+
+    void closeThenSaveReleasesTheRest()
+    {
+        const qint32 id = OrderSave::save(newDraft({line("Chair", 10), line("Table", 3)})).orderId;
+        db::exec(QStringLiteral("UPDATE OrderItems SET Shipped = 4 WHERE ItemNumber = 1"));
+        const qint64 ship = sales::addShipment(id);
+        sales::addShipmentLine(ship, id, 1, 4, item("Chair"));
+        StockLedger::post(item("Chair"), QStringLiteral("Main"), StockFigure::SpokenFor, -4, QStringLiteral("ship"));
+
+        Draft d = storedDraft(id);
+        OrderSave::closeToShipped(d.lines);
+        QCOMPARE(d.lines[0].quantity, 4.0);
+        QCOMPARE(d.lines[0].priceExt, Money::fromDouble(40));
+        QCOMPARE(d.lines[1].quantity, 0.0);
+        QCOMPARE(d.lines[1].costExt, Money());
+        d.subTotal = Money::fromDouble(40);
+        d.total = d.subTotal;
+        QCOMPARE(OrderSave::save(d).status, QStringLiteral("Fully Shipped"));
+        QCOMPARE(spoken(item("Chair")), 0);
+        QCOMPARE(spoken(item("Table")), 0);
+        QCOMPARE(movements(item("Chair")).last(), QStringLiteral("Main:-/-6:Order %1 Edit").arg(id));
+    }
+
+    void voidStoresVoidWithoutRuleOrPostings()
+    {
+        Draft n = newDraft({line("Chair", 2)});
+        const qint32 id = OrderSave::save(n).orderId;
+        const int moves = count(QStringLiteral("Adjustments"));
+        Draft d = storedDraft(id);
+        d.statusShown = QStringLiteral("Void");
+        d.directSale = true;   // ticked, but a void never ships
+        d.payment = QStringLiteral("20");
+        d.paymentType = QStringLiteral("Cash");
+        const auto out = OrderSave::save(d);
+        QCOMPARE(out.status, QStringLiteral("Void"));
+        QVERIFY(!out.invoiceId);
+        QCOMPARE(count(QStringLiteral("Shipment")), 0);
+        QCOMPARE(count(QStringLiteral("Adjustments")), moves);
+        QCOMPARE(spoken(item("Chair")), 2);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT DirectSale FROM Orders")).toInt(), 0);
+    }
+
+    void scannedBatches()
+    {
+        auto add = [](const QString &number, const QString &date, const QString &type, const QString &name, int qty) {
+            db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {number, date, type, name, qty});
+        };
+        add("PO'1", "12/1/2026", "Regular", "Table", 2);
+        add("PO'1", "12/1/2026", "Regular", "Chair", 1);
+        add("PO'1", "12/1/2026", "Regular", "Chair", 4);
+        add("PO'1", "12/2/2026", "Regular", "Chair", 7);
+        add("PO'1", "12/1/2026", "Container", "Chair", 9);
+        const auto rows = ScannedOrders::batch("PO'1", "12/1/2026", "Regular");
+        QStringList got;
+        for (const auto &r : rows)
+            got << r.itemName + ":" + QString::number(r.qty);
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got.last(), QStringLiteral("Table:2"));
+        QCOMPARE(rows.front().saleType, QStringLiteral("Regular"));
+
+        Draft d = newDraft({line("Chair", 1)});
+        d.scanBatch = OrderSave::ScanBatch{"PO'1", "12/1/2026", "Regular"};
+        OrderSave::save(d);
+        QCOMPARE(db::column(QStringLiteral("SELECT OrderDate || ':' || SaleType FROM OrderItemBC ORDER BY Qty")),
+                 (QStringList{"12/2/2026:Regular", "12/1/2026:Container"}));
+    }
+
+    void requisitionReader()
+    {
+        db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer, OrderNumber, SalesType, ReqDelDate, Terms, Memo, "
+                                "SalesRep, ShipTo, ShipToCity, BillTo) VALUES (7, 'Acme', 'R-1', 'Regular', '1/5/2027', "
+                                "'Net 30', 'Leave at door', 12, 'Dock', 'Reno', NULL)"));
+        db::exec(QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemName, PriceEach, Quantity) VALUES "
+                                "(7, 'Chair', 9.5, 2), (7, 'Table', 20, 1), (8, 'Lamp', 1, 1)"));
+        const auto r = Requisitions::find(7);
+        QVERIFY(r);
+        QCOMPARE(r->customer, QStringLiteral("Acme"));
+        QCOMPARE(r->salesRep, std::optional<qint32>(12));
+        QCOMPARE(r->shipTo.city, QStringLiteral("Reno"));
+        QCOMPARE(r->billTo.name, QString());
+        QCOMPARE(int(r->lines.size()), 2);
+        QCOMPARE(r->lines[0].itemName, QStringLiteral("Chair"));
+        QCOMPARE(leadingNumber(r->lines[0].priceEach), 9.5);
+        QVERIFY(!Requisitions::find(9));
+        db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer) VALUES (9, 'Acme')"));
+        QVERIFY(Requisitions::find(9)->lines.empty());
+        QVERIFY(!Requisitions::find(9)->salesRep);
+    }
+
+    void shippedRules_data()
+    {
+        QTest::addColumn<QString>("shipped");
+        QTest::addColumn<qint64>("sum");
+        QTest::addColumn<bool>("any");
+        QTest::newRow("5 and 0") << "5,0" << qint64(5) << true;
+        QTest::newRow("nothing") << "0,0" << qint64(0) << false;
+        QTest::newRow("reversed") << "-2,0" << qint64(-2) << true;
+        QTest::newRow("beyond 16 bits") << "30000,30000" << qint64(60000) << true;
+    }
+    void shippedRules()
+    {
+        QFETCH(QString, shipped);
+        QFETCH(qint64, sum);
+        QFETCH(bool, any);
+        std::vector<OrderLine> lines;
+        for (const QString &s : shipped.split(QLatin1Char(',')))
+            lines.push_back(line("A", 100000, s.toInt()));
+        QCOMPARE(OrderSave::shippedSum(lines), sum);
+        QCOMPARE(OrderSave::anyShipped(lines), any);
+    }
+};
+
+QTEST_MAIN(tst_ordersave)
+#include "tst_ordersave.moc"
