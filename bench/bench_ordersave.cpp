@@ -1,0 +1,144 @@
+// The order save over 100,000 stored orders of 3 lines, 20,000 items and 5 locations: a new
+// 1,000-line order with its commitment, a stored one re-saved with changes, the reading of a
+// stored order, and a 1,000-line direct sale.
+#include "BenchSupport.h"
+#include "db/Database.h"
+#include "orders/core/OrderSave.h"
+#include "orders/core/SalesOrders.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kOrders = 100000;
+constexpr int kItems = 20000;
+const QStringList kLocations{"Main", "East", "West", "North", "South"};
+
+void buildData()
+{
+    db::Transaction tx;
+    for (int i = 1; i <= kItems; ++i) {
+        db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, WarehousePrice) VALUES (?, ?, 10)"),
+                       {i, QStringLiteral("Item %1").arg(i)});
+        for (const QString &l : kLocations)
+            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES (?, ?, 100, 0)"),
+                           {i, l});
+    }
+    for (int o = 1; o <= kOrders; ++o) {
+        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderDate, Location, SalesType, Total) "
+                                      "VALUES (?, 'Open', 'Acme', '2026-01-01', ?, 'Regular', 60)"),
+                       {o, kLocations.at(o % 5)});
+        for (int line = 1; line <= 3; ++line)
+            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Item, Quantity, Shipped, "
+                                          "PriceEach) VALUES (?, ?, ?, ?, 2, 0, 10)"),
+                           {o, line, QStringLiteral("Item %1").arg((o * 3 + line) % kItems + 1), (o * 3 + line) % kItems + 1});
+    }
+    tx.commit();
+}
+
+OrderLine lineOf(int n, int item)
+{
+    OrderLine l;
+    l.number = n;
+    l.itemId = item;
+    l.item = QStringLiteral("Item %1").arg(item);
+    l.quantity = 3;
+    l.priceEach = Money::fromDouble(10);
+    l.costEach = Money::fromDouble(4);
+    l.computeExtensions();
+    return l;
+}
+
+OrderSave::Draft draftOf(int lines)
+{
+    OrderSave::Draft d;
+    d.customer = QStringLiteral("Acme");
+    d.location = QStringLiteral("Main");
+    d.orderDate = QDate(2026, 12, 1);
+    d.freight = Money();
+    for (int n = 1; n <= lines; ++n) {
+        d.lines.push_back(lineOf(n, (n * 17) % kItems + 1));
+        d.subTotal += d.lines.back().priceExt;
+    }
+    d.total = d.subTotal;
+    return d;
+}
+
+OrderSave::Draft storedDraft(qint32 id)
+{
+    const auto h = SalesOrders::find(id);
+    OrderSave::Draft d;
+    d.id = id;
+    d.statusShown = h->status;
+    d.customer = h->customer;
+    d.location = d.storedLocation = h->location;
+    d.orderDate = h->orderDate;
+    d.freight = h->freight;
+    d.lines = d.snapshot = SalesOrders::lines(id);
+    return d;
+}
+} // namespace
+
+static void BM_NewOrder1000(benchmark::State &state)
+{
+    BenchDatabase database;
+    buildData();
+    const OrderSave::Draft d = draftOf(1000);
+    for (auto _ : state)
+        OrderSave::save(d);
+}
+BENCHMARK(BM_NewOrder1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+static void BM_StoredOrderResaved(benchmark::State &state)
+{
+    BenchDatabase database;
+    buildData();
+    const qint32 id = OrderSave::save(draftOf(1000)).orderId;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OrderSave::Draft d = storedDraft(id);
+        for (int i = 0; i < 100; ++i) {
+            d.lines[size_t(i * 9)].quantity += 1;
+            d.lines[size_t(i * 9)].computeExtensions();
+        }
+        for (int i = 0; i < 10; ++i) {
+            const size_t at = size_t(500 + i);
+            d.removed.push_back(d.lines[at]);
+        }
+        d.lines.erase(d.lines.begin() + 500, d.lines.begin() + 510);
+        d.snapshot.erase(d.snapshot.begin() + 500, d.snapshot.begin() + 510);
+        for (size_t i = 500; i < d.lines.size(); ++i)
+            d.lines[i].number = qint32(i + 1);
+        for (int i = 0; i < 10; ++i)
+            d.lines.push_back(lineOf(int(d.lines.size()) + 1, 5000 + i));
+        state.ResumeTiming();
+        OrderSave::save(d);
+    }
+}
+BENCHMARK(BM_StoredOrderResaved)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// What opening reads of a stored 1,000-line order (header, down payment, lines).
+static void BM_ReadStoredOrder(benchmark::State &state)
+{
+    BenchDatabase database;
+    buildData();
+    const qint32 id = OrderSave::save(draftOf(1000)).orderId;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SalesOrders::find(id));
+        benchmark::DoNotOptimize(SalesOrders::firstDownPayment(id));
+        benchmark::DoNotOptimize(SalesOrders::lines(id));
+    }
+}
+BENCHMARK(BM_ReadStoredOrder)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+static void BM_DirectSale1000(benchmark::State &state)
+{
+    BenchDatabase database;
+    buildData();
+    OrderSave::Draft d = draftOf(1000);
+    d.directSale = true;
+    d.payment = d.total.toPlainText();
+    d.paymentType = QStringLiteral("Cash");
+    for (auto _ : state)
+        OrderSave::save(d);
+}
+BENCHMARK(BM_DirectSale1000)->Unit(benchmark::kMillisecond)->Iterations(10);
