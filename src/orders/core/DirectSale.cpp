@@ -4,7 +4,7 @@
 #include "db/Database.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/Format.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 namespace DirectSale {
 

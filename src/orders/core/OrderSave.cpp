@@ -8,7 +8,7 @@
 #include "orders/core/ScannedOrders.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 
 #include <cmath>
 
