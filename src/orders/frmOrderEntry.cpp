@@ -149,6 +149,7 @@ frmOrderEntry::frmOrderEntry(QWidget *parent) : ChildForm(parent)
     cmbSalesRepID->hide();
 
     connectHandlers();
+    connectOrderCommands();
 }
 
 void frmOrderEntry::buildOrderTab(QWidget *tab)
@@ -844,6 +845,7 @@ void frmOrderEntry::btnInsert_Click()
         say(QStringLiteral("You must select an item to add."), QStringLiteral("Invalid Item"));
     } else if (!statusTakesLines(lblStatus->text())) {
         // An order in another state takes lines only once it is opened again.
+        ReopenOrder();
     } else {
         const QString price = txtPriceEach->valueText();
         const QString qty = txtQty->text();
@@ -1039,11 +1041,6 @@ void frmOrderEntry::btnAddItem_Click()
 }
 
 // ---------------------------------------------------------------- other windows
-
-void frmOrderEntry::OpenOrder(qint32)
-{
-    // Loading a stored order comes with the save; until then the window only opens.
-}
 
 void frmOrderEntry::setShipNum(qint32 shipment)
 {

@@ -5,6 +5,7 @@
 
 #include "orders/core/ContainerLine.h"
 #include "orders/core/OrderLines.h"
+#include "orders/core/OrderSave.h"
 #include "platform/ChildForm.h"
 #include "platform/core/Money.h"
 #include "platform/Neighbours.h"
@@ -40,6 +41,15 @@ public:
     void UpdateTotals() override;
     bool showsStoredOrder() const override;
     void MakeContainerOrder(const std::vector<ContainerLine> &lines) override;
+    bool LoadRequisition(qint32 requisition) override;
+    void SetBCOrderLoaded(const QString &orderNumber, const QString &orderDate, const QString &saleType) override;
+    void LoadBCOrd() override;
+    void setFormEnabled(bool enabled) override;
+
+    // ---- The order as a whole: save, re-open, snapshot
+    void SaveOrder();
+    void ReopenOrder();
+    void SnapshotItems();
 
     // ---- Other operations of the window
     void BindKits();
@@ -151,6 +161,12 @@ public slots:
     void btnClear_Click();
     void btnAddItem_Click();
     void chkDirectSale_Click();
+    void btnSave_Click();
+    void btnSaveShip_Click();
+    void btnOpenOrder_Click();
+    void btnCloseOrder_Click();
+    void btnVoid_Click();
+    void btnLoadBCOrder_Click();
 
 protected:
     void closeActions() override;
@@ -162,6 +178,7 @@ private:
     void buildTotals();
     void buildButtons();
     void connectHandlers();
+    void connectOrderCommands();
     void fillLists();
 
     // The choices, run once however the list's entry was chosen.
@@ -187,6 +204,15 @@ private:
     OrderLine lineFromEntry() const;
     void showRow(int index);
     void chooseRep(qint32 repId, const QString &repName);
+
+    // The order as the save takes it from the controls.
+    OrderSave::Draft draft() const;
+    // A window re-used for another order starts as a freshly loaded one.
+    void resetForOpen();
+    // The named controls of the window, for the view-only state and the re-open.
+    QList<QWidget *> namedControls() const;
+    void applyViewOnly();
+    void applyHeaderLock();
 
     OrderLines m_lines;
     bool m_insideKit = false;

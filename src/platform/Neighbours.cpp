@@ -11,6 +11,7 @@ ShipmentEntryProvider g_shipment;
 VendorEntryProvider g_vendor;
 VendorNameChangeProvider g_rename;
 OrderNavigatorProvider g_navigator;
+BCOrderDialogProvider g_bcOrderDialog;
 }
 
 void setOrderEntry(OrderEntryProvider p) { g_order = std::move(p); }
@@ -24,6 +25,8 @@ void setVendorEntry(VendorEntryProvider p) { g_vendor = std::move(p); }
 void setVendorNameChange(VendorNameChangeProvider p) { g_rename = std::move(p); }
 void setOrderNavigator(OrderNavigatorProvider p) { g_navigator = std::move(p); }
 OrderNavigatorProvider orderNavigatorProvider() { return g_navigator; }
+void setBCOrderDialog(BCOrderDialogProvider p) { g_bcOrderDialog = std::move(p); }
+BCOrderDialogProvider bcOrderDialogProvider() { return g_bcOrderDialog; }
 
 IOrderEntry *orderEntry() { return g_order ? g_order() : nullptr; }
 IPurchaseOrderEntry *purchaseOrderEntry() { return g_po ? g_po() : nullptr; }
@@ -33,5 +36,6 @@ IShipmentEntry *shipmentEntry() { return g_shipment ? g_shipment() : nullptr; }
 IVendorEntry *vendorEntry() { return g_vendor ? g_vendor() : nullptr; }
 IVendorNameChange *vendorNameChange() { return g_rename ? g_rename() : nullptr; }
 IOrderNavigator *orderNavigator() { return g_navigator ? g_navigator() : nullptr; }
+IBCOrderDialog *bcOrderDialog() { return g_bcOrderDialog ? g_bcOrderDialog() : nullptr; }
 
 }

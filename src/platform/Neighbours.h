@@ -69,6 +69,13 @@ public:
     // and locked, marked as made from a purchase order, the lines replaced by these (nothing
     // shipped; the weight columns hidden), the totals recomputed.
     virtual void MakeContainerOrder(const std::vector<ContainerLine> &lines) = 0;
+    // The requisition navigator's "Convert to SO": false when nothing was loaded.
+    virtual bool LoadRequisition(qint32 requisition) = 0;
+    // The "Load BC Order" dialog: the chosen batch's key as it read it, then its load, then
+    // the window enabled again when the dialog closes.
+    virtual void SetBCOrderLoaded(const QString &orderNumber, const QString &orderDate, const QString &saleType) = 0;
+    virtual void LoadBCOrd() = 0;
+    virtual void setFormEnabled(bool enabled) = 0;
 };
 
 // Purchase order entry, as the item window, the item navigator and the sales order navigator
@@ -160,6 +167,12 @@ public:
     virtual void UpdateGrids() = 0;
 };
 
+// The "Load BC Order" dialog (frmBCOrd), as order entry opens it.
+class IBCOrderDialog : public Neighbour {
+public:
+    virtual void Open() = 0;
+};
+
 namespace Neighbours {
 // Providers: each returns the (opened) window's operations, or nullptr when not available.
 using OrderEntryProvider = std::function<IOrderEntry *()>;
@@ -170,6 +183,7 @@ using ShipmentEntryProvider = std::function<IShipmentEntry *()>;
 using VendorEntryProvider = std::function<IVendorEntry *()>;
 using VendorNameChangeProvider = std::function<IVendorNameChange *()>;
 using OrderNavigatorProvider = std::function<IOrderNavigator *()>;
+using BCOrderDialogProvider = std::function<IBCOrderDialog *()>;
 
 void setOrderEntry(OrderEntryProvider p);
 void setPurchaseOrderEntry(PurchaseOrderEntryProvider p);
@@ -183,6 +197,8 @@ void setShipmentEntry(ShipmentEntryProvider p);
 ShipmentEntryProvider shipmentEntryProvider();
 void setOrderNavigator(OrderNavigatorProvider p);
 OrderNavigatorProvider orderNavigatorProvider();
+void setBCOrderDialog(BCOrderDialogProvider p);
+BCOrderDialogProvider bcOrderDialogProvider();
 
 // Opens the window if needed (again, when it was closed) and gives its operations;
 // nullptr when not built yet.
@@ -194,4 +210,5 @@ IShipmentEntry *shipmentEntry();
 IVendorEntry *vendorEntry();
 IVendorNameChange *vendorNameChange();
 IOrderNavigator *orderNavigator();
+IBCOrderDialog *bcOrderDialog();
 }

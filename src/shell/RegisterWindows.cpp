@@ -119,4 +119,5 @@ void registerNeighbours()
     Neighbours::setVendorNameChange(MDI::neighbourProvider<IVendorNameChange>(QStringLiteral("frmVendorNameChange")));
     Neighbours::setOrderEntry(MDI::neighbourProvider<IOrderEntry>(QStringLiteral("frmOrderEntry")));
     Neighbours::setOrderNavigator(MDI::neighbourProvider<IOrderNavigator>(QStringLiteral("frmOrderNavigator")));
+    Neighbours::setBCOrderDialog(MDI::neighbourProvider<IBCOrderDialog>(QStringLiteral("frmBCOrd")));
 }

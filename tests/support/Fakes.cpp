@@ -55,6 +55,27 @@ void FakeOrderEntry::MakeContainerOrder(const std::vector<ContainerLine> &lines)
     containerLines = lines;
 }
 
+bool FakeOrderEntry::LoadRequisition(qint32 requisition)
+{
+    calls << QStringLiteral("LoadRequisition(%1)").arg(requisition);
+    return requisitionLoads;
+}
+
+void FakeOrderEntry::SetBCOrderLoaded(const QString &orderNumber, const QString &orderDate, const QString &saleType)
+{
+    calls << QStringLiteral("SetBCOrderLoaded(%1, %2, %3)").arg(orderNumber, orderDate, saleType);
+}
+
+void FakeOrderEntry::LoadBCOrd()
+{
+    calls << QStringLiteral("LoadBCOrd()");
+}
+
+void FakeOrderEntry::setFormEnabled(bool enabled)
+{
+    calls << QStringLiteral("setFormEnabled(%1)").arg(enabled ? "true" : "false");
+}
+
 void FakePurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
 {
     calls << QStringLiteral("OpenPurchaseOrder(%1)").arg(po);

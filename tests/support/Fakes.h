@@ -42,6 +42,10 @@ public:
     void UpdateTotals() override;
     bool showsStoredOrder() const override { return storedOrderShown; }
     void MakeContainerOrder(const std::vector<ContainerLine> &lines) override;
+    bool LoadRequisition(qint32 requisition) override;
+    void SetBCOrderLoaded(const QString &orderNumber, const QString &orderDate, const QString &saleType) override;
+    void LoadBCOrd() override;
+    void setFormEnabled(bool enabled) override;
 
     QString salesType;          // what cmbSalesType shows
     QStringList calls;
@@ -51,6 +55,7 @@ public:
     QString customerText;       // cmbCustomer's text as last set
     bool storedOrderShown = false;
     std::vector<ContainerLine> containerLines;
+    bool requisitionLoads = true;   // what LoadRequisition answers
 };
 
 class FakePurchaseOrderEntry : public IPurchaseOrderEntry, public FakeWindow {

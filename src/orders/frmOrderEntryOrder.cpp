@@ -1,0 +1,552 @@
+// Sales Order Entry: the commands on the order as a whole (save, save and ship, open, copy,
+// re-open, close, void) and the loads of requisitions and scanned batches.
+#include "orders/frmOrderEntry.h"
+
+#include "orders/core/Requisitions.h"
+#include "orders/core/SalesOrders.h"
+#include "orders/core/ScannedOrders.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
+#include "platform/PhoneEdit.h"
+#include "platform/Ui.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/AppState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+void say(const QString &text, const QString &title)
+{
+    Msg::show(text, title, Msg::Buttons::OK, Msg::Icon::None);
+}
+
+bool ask(const QString &text, const QString &title)
+{
+    return Msg::show(text, title, Msg::Buttons::YesNo, Msg::Icon::None) == Msg::Answer::Yes;
+}
+
+std::optional<Money> amountOf(const MoneyEdit *box)
+{
+    const QString text = box->valueText().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const auto a = NumberText::readAmount(text))
+        return *a;
+    return Money::fromText(text);
+}
+
+std::optional<double> numberOf(const QLineEdit *box)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const auto n = NumberText::readMeasure(text))
+        return *n;
+    return leadingNumber(text);
+}
+
+void chooseEntry(QComboBox *box, const QString &text)
+{
+    if (text.isEmpty())
+        box->setCurrentIndex(-1);
+    else
+        chooseStoredEntry(box, text);
+}
+
+const char *kContainer = "Container";
+
+} // namespace
+
+void frmOrderEntry::connectOrderCommands()
+{
+    connect(btnSave, &QPushButton::clicked, this, &frmOrderEntry::btnSave_Click);
+    connect(btnSaveShip, &QPushButton::clicked, this, &frmOrderEntry::btnSaveShip_Click);
+    connect(btnOpenOrder, &QPushButton::clicked, this, &frmOrderEntry::btnOpenOrder_Click);
+    connect(btnCloseOrder, &QPushButton::clicked, this, &frmOrderEntry::btnCloseOrder_Click);
+    connect(btnVoid, &QPushButton::clicked, this, &frmOrderEntry::btnVoid_Click);
+    connect(btnLoadBCOrder, &QPushButton::clicked, this, &frmOrderEntry::btnLoadBCOrder_Click);
+}
+
+// ---------------------------------------------------------------- the save
+
+OrderSave::Draft frmOrderEntry::draft() const
+{
+    OrderSave::Draft d;
+    if (!lblID->text().isEmpty())
+        d.id = lblID->text().toInt();
+    d.statusShown = lblStatus->text();
+    d.customer = cmbCustomer->currentText();
+    d.location = cmbLocationOE->currentText();
+    d.storedLocation = txtLocationOE->text();
+    d.orderNumber = txtOrderNumber->text();
+    d.terms = cmbTerms->currentText();
+    d.salesType = cmbSalesType->currentText();
+    d.fob = txtFOB->text();
+    d.shipMethod = cmbShipMethod->currentText();
+    d.productCategory = cmbProductCategory->currentText();
+    if (!cmbSalesRep->currentText().isEmpty()) {
+        bool ok = false;
+        const qint32 rep = cmbSalesRepID->itemText(cmbSalesRep->currentIndex()).toInt(&ok);
+        if (ok)
+            d.salesRep = rep;
+    }
+    d.orderDate = dtOrderDate->date();
+    d.shipDate = txtShipDate->text();
+    d.requestedShipDate = txtReqShipDate->text();
+    d.requestedDeliveryDate = txtReqDeliveryDate->text();
+    d.eta = txtETA->text();
+    d.shipTo = {txtShipTo->text(), txtShipAddress1->text(), txtShipAddress2->text(), txtShipCity->text(),
+                cmbShipState->currentText(), txtShipZip->text(), txtShipPhone->number(), txtShipFax->number()};
+    d.billTo = {txtBillTo->text(), txtBillAddress1->text(), txtBillAddress2->text(), txtBillCity->text(),
+                cmbBillState->currentText(), txtBillZip->text(), txtBillPhone->number(), txtBillFax->number()};
+    d.shipToContact = txtShipContact->text();
+    d.billToContact = txtBillContact->text();
+    d.freight = amountOf(txtFreight);
+    d.misc = amountOf(txtMisc);
+    d.discountPercent = numberOf(txtDiscountPercent);
+    d.taxPercent = numberOf(txtTaxPercent);
+    d.subTotal = amountOf(lblSubTotal).value_or(Money());
+    d.total = amountOf(lblTotal).value_or(Money());
+    d.totalCost = Money::fromText(txtTotalCost->text());
+    d.cubes = leadingNumber(txtTotalCubes->text());
+    d.weight = leadingNumber(txtTotalWeight->text());
+    d.memo = txtMemo->text();
+    d.directSale = chkDirectSale->isChecked();
+    if (!txtDownPaymentID->text().isEmpty())
+        d.downPaymentId = txtDownPaymentID->text().toInt();
+    d.payment = txtPayment->valueText();
+    d.paymentType = cmbPaymentType->currentText();
+    d.checkNumber = txtCheckNumber->text();
+    d.lines = m_lines.lines();
+    d.snapshot = m_lines.snapshot();
+    d.removed = m_lines.removedLines();
+    if (BCOrderLoaded)
+        d.scanBatch = OrderSave::ScanBatch{BCOrderNumber, BCOrderDate, BCSaleType};
+    return d;
+}
+
+void frmOrderEntry::btnSave_Click()
+{
+    if (cmbSalesType->currentText() == QLatin1String(kContainer) && cmbProductCategory->currentText().isEmpty()
+        && !ask(QStringLiteral("You have not selected a Product Category for the container, are you sure you want to "
+                               "continue?"),
+                QStringLiteral("No Product Category Selected")))
+        return;
+    SaveOrder();
+}
+
+void frmOrderEntry::btnSaveShip_Click()
+{
+    if (chkDirectSale->isChecked()) {
+        say(QStringLiteral("You cannot Save and Ship for a Direct Sale."), QStringLiteral("Invalid Selection"));
+        return;
+    }
+    // The mark lasts for this click only: a refused save leaves no hand-off for a later one.
+    QPointer<frmOrderEntry> self(this);
+    chkShip->setChecked(true);
+    btnSave_Click();
+    if (self)
+        chkShip->setChecked(false);
+}
+
+void frmOrderEntry::SaveOrder()
+{
+    const OrderSave::Draft d = draft();
+    switch (OrderSave::check(d, MainMod::HasPermission(QStringLiteral("Order Entry")))) {
+    case OrderSave::Refusal::Permission:
+        Msg::show(QLatin1String(OrderSave::kNoPermission), QLatin1String(OrderSave::kNoPermissionTitle),
+                  Msg::Buttons::OK, Msg::Icon::Exclamation);
+        return;
+    case OrderSave::Refusal::Required:
+        say(QLatin1String(OrderSave::kRequired), QLatin1String(OrderSave::kRequiredTitle));
+        return;
+    case OrderSave::Refusal::DirectSaleRequired:
+        say(QLatin1String(OrderSave::kDirectSaleRequired), QLatin1String(OrderSave::kRequiredTitle));
+        return;
+    case OrderSave::Refusal::None:
+        break;
+    }
+    bool pickTicket = true;
+    if (d.salesType == QLatin1String(kContainer))
+        pickTicket = ask(QStringLiteral("Do you want to print a Pick Ticket for this Container Sale?"),
+                         QStringLiteral("Pick Ticket Print"));
+
+    std::optional<OrderSave::Outcome> out;
+    {
+        HourglassGuard hourglass;
+        if (!guarded([&] { out = OrderSave::save(d); }))
+            return;   // shown; nothing stored, the window as it was
+    }
+    lblID->setText(QString::number(out->orderId));
+    BCOrderLoaded = false;
+
+    const auto &company = MainMod::CompanySettings;
+    if (IReports *reports = Neighbours::reports()) {
+        if (pickTicket)
+            reports->PrintPickTicket(out->orderId, ReportMode::PrintNow, company.PickTicketPrintQty);
+        if (out->invoiceId)
+            reports->PrintInvoice(*out->invoiceId, ReportMode::PrintNow, company.InvoicePrintQty);
+        else
+            reports->PrintSalesOrder(out->orderId, company.SalesOrderPrintQty, ReportMode::PrintNow, QString());
+    }
+    if (chkShip->isChecked())
+        if (IShipmentEntry *shipment = Neighbours::shipmentEntry())
+            shipment->SelectOrder(d.customer, out->orderId);   // not there: the window stays open without it
+    closeForm();
+}
+
+// ---------------------------------------------------------------- opening a stored order
+
+QList<QWidget *> frmOrderEntry::namedControls() const
+{
+    QList<QWidget *> out;
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name.endsWith(QLatin1String("Caption")))
+            continue;
+        // Frames and tab pages hold the controls; they keep their look.
+        if (qobject_cast<QGroupBox *>(w))
+            continue;
+        out << w;
+    }
+    return out;
+}
+
+void frmOrderEntry::resetForOpen()
+{
+    for (QWidget *w : namedControls())
+        w->setEnabled(true);
+    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    for (QWidget *w : std::initializer_list<QWidget *>{lblQtyAvail, lblPriceExt, lblWeightExt, lblCubesExt,
+                                                       txtTotalCubes, txtTotalWeight})
+        w->setEnabled(false);
+    BCOrderLoaded = false;
+    BCOrderNumber.clear();
+    BCOrderDate.clear();
+    BCSaleType.clear();
+    txtAddedFromPO->clear();
+    chkShip->setChecked(false);
+    txtLocationOE->clear();
+    lblID->clear();
+    lblStatus->clear();
+    ClearLineItem();
+    m_lines.clear();
+    m_lines.clearSnapshot();
+    showLines();
+}
+
+void frmOrderEntry::OpenOrder(qint32 orderId)
+{
+    const bool copying = MainMod::CopyingOrder;
+    MainMod::CopyingOrder = false;
+    guarded([&] {
+        const auto h = SalesOrders::find(orderId);
+        if (!h)
+            return;
+        HourglassGuard hourglass;
+        resetForOpen();
+        if (h->salesRep && cmbSalesRepID->findText(QString::number(*h->salesRep), Qt::MatchExactly) < 0) {
+            cmbSalesRep->addItem(h->salesRepName);
+            cmbSalesRepID->addItem(QString::number(*h->salesRep));
+        }
+        if (h->directSale)
+            chkDirectSale->setEnabled(false);
+        lblID->setText(QString::number(h->id));
+        if (!h->customer.isEmpty())
+            setCustomerText(h->customer);
+
+        auto fill = [](QLineEdit *box, const QString &value) {
+            if (!value.isEmpty())
+                box->setText(value);
+        };
+        auto choose = [](QComboBox *box, const QString &value) {
+            if (!value.isEmpty())
+                chooseStoredEntry(box, value);
+        };
+        fill(txtOrderNumber, h->orderNumber);
+        choose(cmbTerms, h->terms);
+        choose(cmbSalesType, h->salesType);
+        fill(txtFOB, h->fob);
+        if (!h->location.isEmpty()) {
+            chooseStoredEntry(cmbLocationOE, h->location);
+            txtLocationOE->setText(h->location);
+        }
+        if (h->salesRep) {
+            const int rep = cmbSalesRepID->findText(QString::number(*h->salesRep), Qt::MatchExactly);
+            cmbSalesRep->setCurrentIndex(rep);
+            cmbSalesRepID->setCurrentIndex(rep);
+        }
+        if (h->orderDate.isValid())
+            dtOrderDate->setDate(h->orderDate);
+        choose(cmbShipMethod, h->shipMethod);
+        fill(txtReqShipDate, h->requestedShipDate);
+        fill(txtReqDeliveryDate, h->requestedDeliveryDate);
+        fill(txtShipDate, h->shipDate);
+        fill(txtETA, h->eta);
+        lblStatus->setText(h->status.isEmpty() ? QLatin1String(SalesOrders::kOpen) : h->status);
+
+        txtMemo->setText(h->memo);
+        txtBillTo->setText(h->billTo.name);
+        txtBillAddress1->setText(h->billTo.address1);
+        txtBillAddress2->setText(h->billTo.address2);
+        txtBillCity->setText(h->billTo.city);
+        chooseEntry(cmbBillState, h->billTo.state);
+        txtBillZip->setText(h->billTo.zip);
+        txtBillContact->setText(h->billToContact);
+        txtBillPhone->setText(h->billTo.phone);
+        txtBillFax->setText(h->billTo.fax);
+        txtShipTo->setText(h->shipTo.name);
+        txtShipAddress1->setText(h->shipTo.address1);
+        txtShipAddress2->setText(h->shipTo.address2);
+        txtShipCity->setText(h->shipTo.city);
+        chooseEntry(cmbShipState, h->shipTo.state);
+        txtShipZip->setText(h->shipTo.zip);
+        txtShipContact->setText(h->shipToContact);
+        txtShipPhone->setText(h->shipTo.phone);
+        txtShipFax->setText(h->shipTo.fax);
+        txtFreight->setText(h->freight.toPlainText());
+        txtDiscountPercent->setText(plainNumber(h->discountPercent));
+        txtTaxPercent->setText(plainNumber(h->taxPercent));
+        txtMisc->setText(h->miscellaneous.toPlainText());
+        lblSubTotal->setText(h->subTotal.toPlainText());
+        lblTotal->setText(h->total.toPlainText());
+        chooseEntry(cmbProductCategory, h->productCategory);
+
+        bool paymentMoved = false;
+        if (const auto dp = SalesOrders::firstDownPayment(h->id)) {
+            txtDownPaymentID->setText(QString::number(dp->id));
+            txtPayment->setText(dp->amount.toPlainText());
+            chooseEntry(cmbPaymentType, dp->paymentMethod);
+            txtCheckNumber->setText(dp->checkNo);
+            paymentMoved = dp->movedToPayment;
+        }
+        RefreshGrid();
+
+        if (copying) {
+            lblID->clear();
+            dtOrderDate->setDate(Clock::today());
+            lblStatus->setText(QLatin1String(SalesOrders::kOpen));
+            std::vector<OrderLine> lines = m_lines.lines();
+            for (OrderLine &l : lines)
+                l.shipped = 0;
+            m_lines.setLines(std::move(lines));
+            showLines();
+            txtDownPaymentID->clear();
+        } else {
+            // Already a payment on an invoice: what is shown here can no longer change it.
+            for (QWidget *w : std::initializer_list<QWidget *>{txtPayment, cmbPaymentType, txtCheckNumber})
+                w->setEnabled(!paymentMoved);
+            if (h->status == QLatin1String(SalesOrders::kClosed))
+                applyViewOnly();
+            applyHeaderLock();
+            SnapshotItems();
+        }
+        UpdateTotals();
+        if (!m_lines.isEmpty())
+            cmbSalesType->setEnabled(false);
+    });
+}
+
+void frmOrderEntry::SnapshotItems()
+{
+    m_lines.clearSnapshot();
+    if (!lblID->text().isEmpty())
+        m_lines.takeSnapshot();
+}
+
+void frmOrderEntry::applyViewOnly()
+{
+    for (QWidget *w : namedControls())
+        w->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{btnOpenOrder, btnExit, vsfgItems, tbsInfo})
+        w->setEnabled(true);
+}
+
+void frmOrderEntry::applyHeaderLock()
+{
+    if (OrderSave::shippedSum(m_lines.lines()) <= 0)
+        return;
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbCustomer, txtOrderNumber, cmbTerms, cmbSalesType,
+                                                       cmbSalesRep, dtOrderDate, txtShipDate, cmbShipMethod,
+                                                       txtReqShipDate, txtETA})
+        w->setEnabled(false);
+}
+
+void frmOrderEntry::btnOpenOrder_Click()
+{
+    ReopenOrder();
+}
+
+void frmOrderEntry::ReopenOrder()
+{
+    if (!ask(QStringLiteral("Are you sure you want to open this order?"), QStringLiteral("Open Order Confirmations")))
+        return;
+    lblStatus->setText(QLatin1String(SalesOrders::kOpen));
+    for (QWidget *w : namedControls())
+        w->setEnabled(true);
+    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    if (!m_lines.isEmpty())
+        cmbSalesType->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{chkDirectSale, lblQtyAvail, lblPriceExt, lblCubesExt,
+                                                       lblWeightExt, txtTotalCubes, txtTotalWeight, lblSubTotal,
+                                                       lblTotal})
+        w->setEnabled(false);
+    applyHeaderLock();
+}
+
+// ---------------------------------------------------------------- close and void
+
+void frmOrderEntry::btnCloseOrder_Click()
+{
+    if (!ask(QStringLiteral("Are you sure you want to close this order?"), QStringLiteral("Close Confirmation")))
+        return;
+    std::vector<OrderLine> lines = m_lines.lines();
+    OrderSave::closeToShipped(lines);
+    m_lines.setLines(std::move(lines));
+    showLines();
+    UpdateTotals();
+}
+
+void frmOrderEntry::btnVoid_Click()
+{
+    if (OrderSave::anyShipped(m_lines.lines())) {
+        say(QStringLiteral("One of more items have been shipped. This Order cannot be voided."),
+            QStringLiteral("Cannot Void Order"));
+        return;
+    }
+    if (lblID->text().isEmpty()) {
+        say(QStringLiteral("This order has not been saved, so it cannot be voided."), QStringLiteral("Cannot Void Order"));
+        return;
+    }
+    if (!ask(QStringLiteral("Are you sure you want ot void this Order?"), QStringLiteral("Void Order Confirmation")))
+        return;
+    lblStatus->setText(QLatin1String(SalesOrders::kVoid));
+    SaveOrder();
+}
+
+// ---------------------------------------------------------------- loads
+
+void frmOrderEntry::btnLoadBCOrder_Click()
+{
+    if (cmbCustomer->currentText().isEmpty()) {
+        say(QStringLiteral("You must select a Customer before loading a BC scanned Order."),
+            QStringLiteral("No Customer Selected"));
+        return;
+    }
+    if (IBCOrderDialog *dialog = Neighbours::bcOrderDialog()) {
+        dialog->Open();
+        // Until the dialog closes; it enables the window again (setFormEnabled).
+        setEnabled(false);
+    }
+}
+
+void frmOrderEntry::setFormEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void frmOrderEntry::SetBCOrderLoaded(const QString &orderNumber, const QString &orderDate, const QString &saleType)
+{
+    BCOrderLoaded = true;
+    BCOrderNumber = orderNumber;
+    BCOrderDate = orderDate;
+    BCSaleType = saleType;
+}
+
+void frmOrderEntry::LoadBCOrd()
+{
+    guarded([this] {
+        ClearLineItem();
+        const auto rows = ScannedOrders::batch(BCOrderNumber, BCOrderDate, BCSaleType);
+        if (!rows.empty()) {
+            cmbSalesType->setCurrentIndex(
+                cmbSalesType->findText(rows.front().saleType, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            txtOrderNumber->setText(rows.front().orderNumber);
+        }
+        for (const auto &row : rows) {
+            const int found = cmbItem->findText(row.itemName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (found < 0 || row.itemName == QLatin1String("(Add New Item)")) {
+                say(QStringLiteral("Item: %1 not found in list.").arg(row.itemName), QStringLiteral("Item Not Found"));
+                continue;
+            }
+            setItemText(row.itemName);
+            txtQty->setText(QString::number(row.qty));
+            btnInsert_Click();
+        }
+        UpdateTotals();
+    });
+}
+
+bool frmOrderEntry::LoadRequisition(qint32 requisition)
+{
+    if (!lblID->text().isEmpty()) {
+        say(QStringLiteral("Save or close the order in Sales Order Entry before converting a requisition."),
+            QStringLiteral("Order Entry In Use"));
+        return false;
+    }
+    bool loaded = false;
+    guarded([&] {
+        const auto r = Requisitions::find(requisition);
+        if (!r)
+            return;
+        ClearLineItem();
+        setCustomerText(r->customer);
+        txtOrderNumber->setText(r->orderNumber);
+        chooseEntry(cmbSalesType, r->salesType);
+        txtReqDeliveryDate->setText(r->reqDelDate);
+        chooseEntry(cmbTerms, r->terms);
+        txtShipTo->setText(r->shipTo.name);
+        txtShipAddress1->setText(r->shipTo.address1);
+        txtShipAddress2->setText(r->shipTo.address2);
+        txtShipCity->setText(r->shipTo.city);
+        chooseEntry(cmbShipState, r->shipTo.state);
+        txtShipZip->setText(r->shipTo.zip);
+        txtShipContact->setText(r->shipToContact);
+        txtShipPhone->setText(r->shipTo.phone);
+        txtShipFax->setText(r->shipTo.fax);
+        txtBillTo->setText(r->billTo.name);
+        txtBillAddress1->setText(r->billTo.address1);
+        txtBillAddress2->setText(r->billTo.address2);
+        txtBillCity->setText(r->billTo.city);
+        chooseEntry(cmbBillState, r->billTo.state);
+        txtBillZip->setText(r->billTo.zip);
+        txtBillContact->setText(r->billToContact);
+        txtBillPhone->setText(r->billTo.phone);
+        txtBillFax->setText(r->billTo.fax);
+        txtMemo->setText(r->memo);
+        if (r->salesRep) {
+            const int rep = cmbSalesRepID->findText(QString::number(*r->salesRep), Qt::MatchExactly);
+            if (rep >= 0) {
+                cmbSalesRepID->setCurrentIndex(rep);
+                cmbSalesRep->setCurrentIndex(rep);
+            }
+        }
+        for (const Requisitions::Line &line : r->lines) {
+            if (cmbItem->findText(line.itemName, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0
+                || line.itemName == QLatin1String("(Add New Item)")) {
+                say(QStringLiteral("Item: %1 not found in list.").arg(line.itemName), QStringLiteral("Item Not Found"));
+                continue;
+            }
+            setItemText(line.itemName);
+            txtPriceEach->setText(line.priceEach);
+            txtQty->setText(line.quantity);
+            btnInsert_Click();
+        }
+        UpdateTotals();
+        loaded = true;
+    });
+    return loaded;
+}
