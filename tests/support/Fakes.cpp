@@ -221,8 +221,18 @@ void FakeShipmentEntry::RefreshAfterOrderEntry(qint32 shipment)
 }
 
 FakeNeighbours::FakeNeighbours()
-    : m_previousReports(Neighbours::reportsProvider()), m_previousShipmentEntry(Neighbours::shipmentEntryProvider())
+    : m_previousReports(Neighbours::reportsProvider()), m_previousShipmentEntry(Neighbours::shipmentEntryProvider()),
+      m_previousOrderNavigator(Neighbours::orderNavigatorProvider()),
+      m_previousBCOrderDialog(Neighbours::bcOrderDialogProvider())
 {
+    Neighbours::setOrderNavigator([this]() -> IOrderNavigator * {
+        orderNavigator.open();
+        return &orderNavigator;
+    });
+    Neighbours::setBCOrderDialog([this]() -> IBCOrderDialog * {
+        bcOrderDialog.open();
+        return &bcOrderDialog;
+    });
     Neighbours::setShipmentEntry([this]() -> IShipmentEntry * {
         shipmentEntry.open();
         return &shipmentEntry;
@@ -246,6 +256,8 @@ FakeNeighbours::~FakeNeighbours()
     Neighbours::setPurchaseOrderEntry({});
     Neighbours::setReports(m_previousReports);
     Neighbours::setShipmentEntry(m_previousShipmentEntry);
+    Neighbours::setOrderNavigator(m_previousOrderNavigator);
+    Neighbours::setBCOrderDialog(m_previousBCOrderDialog);
 }
 
 } // namespace fx

@@ -112,6 +112,24 @@ public:
     bool selectOrderResult = true;
 };
 
+// "UpdateGrids()".
+class FakeOrderNavigator : public IOrderNavigator, public FakeWindow {
+public:
+    QObject *neighbourWindow() override { return window(); }
+    void UpdateGrids() override { calls << QStringLiteral("UpdateGrids()"); }
+
+    QStringList calls;
+};
+
+// "Open()".
+class FakeBCOrderDialog : public IBCOrderDialog, public FakeWindow {
+public:
+    QObject *neighbourWindow() override { return window(); }
+    void Open() override { calls << QStringLiteral("Open()"); }
+
+    QStringList calls;
+};
+
 // Installs the fakes as the providers; when it goes, the entry windows' providers are
 // taken out and the reports' put back. Asking a provider for its window opens it (again,
 // when it was closed) and counts that.
@@ -126,12 +144,16 @@ public:
     FakePurchaseOrderEntry purchaseOrderEntry;
     FakeReports reports;
     FakeShipmentEntry shipmentEntry;
+    FakeOrderNavigator orderNavigator;
+    FakeBCOrderDialog bcOrderDialog;
     int orderEntryOpened = 0;         // times Neighbours::orderEntry() was asked
     int purchaseOrderEntryOpened = 0; // times Neighbours::purchaseOrderEntry() was asked
 
 private:
     Neighbours::ReportsProvider m_previousReports;
     Neighbours::ShipmentEntryProvider m_previousShipmentEntry;
+    Neighbours::OrderNavigatorProvider m_previousOrderNavigator;
+    Neighbours::BCOrderDialogProvider m_previousBCOrderDialog;
 };
 
 } // namespace fx

@@ -1,0 +1,638 @@
+// Sales Order Entry's commands on the whole order, as a user works them: the saves with their
+// refusals, questions, prints and hand-off; stored orders opened, copied and re-opened; the
+// scanned batch and requisition loads; Close Order and Void Order.
+#include "Fakes.h"
+#include "Fixture.h"
+#include "SalesData.h"
+
+#include "db/Database.h"
+#include "inventory/core/StockLedger.h"
+#include "orders/frmOrderEntry.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MoneyEdit.h"
+#include "shell/MDI.h"
+#include "platform/Neighbours.h"
+#include "platform/core/AppState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+
+using Msg::Answer;
+
+
+class tst_orderlifecycle : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+    std::unique_ptr<fx::FakeNeighbours> m_fakes;
+    QHash<QString, qint32> m_items;
+
+    frmOrderEntry *window()
+    {
+        return qobject_cast<frmOrderEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry")));
+    }
+    frmOrderEntry *open()
+    {
+        return qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+    }
+    qint32 addItem(const QString &name, double price, bool inactive = false)
+    {
+        const qint32 id = qint32(db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO Item (Name, FOBPrice, WarehousePrice, FactoryCost, LandedCost, Inactive) "
+                                    "VALUES (?, ?, ?, 1, 2, ?)"),
+                     {name, price, price, inactive ? 1 : 0})));
+        m_items.insert(name, id);
+        return id;
+    }
+    static void choose(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        QVERIFY2(i >= 0, qPrintable(text));
+        box->setCurrentIndex(i);
+    }
+    static void enterLine(frmOrderEntry *w, const QString &item, const QString &qty)
+    {
+        w->setItemText(item);
+        w->txtQty->setText(qty);
+        w->btnInsert->click();
+    }
+    // A new order for Acme at Main, Regular, with the lines given as "item:qty".
+    frmOrderEntry *newOrder(const QStringList &lines)
+    {
+        frmOrderEntry *w = open();
+        w->setCustomerText(QStringLiteral("Acme"));
+        choose(w->cmbLocationOE, QStringLiteral("Main"));
+        choose(w->cmbSalesType, QStringLiteral("Regular"));
+        for (const QString &l : lines)
+            enterLine(w, l.section(QLatin1Char(':'), 0, 0), l.section(QLatin1Char(':'), 1));
+        return w;
+    }
+    qint32 lastOrder() { return db::scalar(QStringLiteral("SELECT MAX(ID) FROM Orders")).toInt(); }
+    static int count(const QString &table)
+    {
+        return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+    }
+    QStringList prints() const { return m_fakes->reports.calls; }
+    // A stored order straight in the tables: lines "item:qty:shipped".
+    qint32 storeOrder(const QString &status, const QStringList &lines, const QString &customer = QStringLiteral("Acme"))
+    {
+        const qint32 id = qint32(db::lastInsertId(db::exec(
+            QStringLiteral("INSERT INTO Orders (Status, Customer, OrderNumber, OrderDate, Location, SalesType, Terms, "
+                           "Freight, ShipTo, ShipToCity, BillTo, Memo, ShipDate) VALUES (?, ?, 'PO-9', '2026-11-02', "
+                           "'Main', 'Regular', 'Net 30', 7, 'Dock 4', 'Reno', 'Acme AP', 'Call first', '11/20/2026')"),
+            {status.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(status), customer})));
+        int n = 0;
+        qint64 shipment = 0;
+        for (const QString &l : lines) {
+            const QStringList f = l.split(QLatin1Char(':'));
+            ++n;
+            db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, Shipped, PriceEach, "
+                                    "Item, CostEach, CostExt) VALUES (?, ?, ?, ?, ?, 10, ?, 1, ?)"),
+                     {id, n, f[0], f[1].toInt(), f.value(2).toInt(), m_items.value(f[0]), f[1].toInt()});
+            StockLedger::post(m_items.value(f[0]), QStringLiteral("Main"), StockFigure::SpokenFor,
+                              f[1].toInt() - f.value(2).toInt(), QStringLiteral("setup"));
+            if (f.value(2).toInt() != 0) {
+                if (!shipment)
+                    shipment = sales::addShipment(id);
+                sales::addShipmentLine(shipment, id, n, f[2].toInt(), m_items.value(f[0]), f[0]);
+            }
+        }
+        return id;
+    }
+    static QStringList column(frmOrderEntry *w, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < w->vsfgItems->rows(); ++r)
+            out << w->vsfgItems->textMatrix(r, col);
+        return out;
+    }
+    static qint64 spoken(qint32 item) { return StockLedger::figures(item, QStringLiteral("Main")).SpokenFor; }
+    QList<QWidget *> headerControls(frmOrderEntry *w)
+    {
+        return {w->cmbCustomer, w->txtOrderNumber, w->cmbTerms, w->cmbSalesType, w->cmbSalesRep,
+                w->dtOrderDate, w->txtShipDate, w->cmbShipMethod, w->txtReqShipDate, w->txtETA};
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>();
+        m_db->mdi()->show();
+        MainMod::resetState();
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+        MainMod::CompanySettings.PickTicketPrintQty = 2;
+        MainMod::CompanySettings.SalesOrderPrintQty = 3;
+        MainMod::CompanySettings.InvoicePrintQty = 4;
+        m_fakes = std::make_unique<fx::FakeNeighbours>();
+        m_items.clear();
+        for (const char *l : {"Main", "Annex"})
+            db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {QString::fromLatin1(l)});
+        db::exec(QStringLiteral("INSERT INTO Term (Name) VALUES ('Net 30')"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice, Terms) VALUES ('Acme', 0, 0, 'Net 30')"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice) VALUES ('Keeper', 0, -1)"));
+        addItem(QStringLiteral("Chair"), 40);
+        addItem(QStringLiteral("Desk"), 100);
+        addItem(QStringLiteral("Lamp"), 8);
+        addItem(QStringLiteral("Men's Chair"), 25);
+        addItem(QStringLiteral("Stool"), 5, true);
+    }
+    void cleanup()
+    {
+        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
+            sub->widget()->close();
+        m_fakes.reset();
+        m_db.reset();
+        MainMod::resetState();
+    }
+
+    // ---------------------------------------------------------------- saves
+
+    void saveAndCloseStoresCommitsPrintsAndCloses()
+    {
+        frmOrderEntry *w = newOrder({"Chair:2", "Desk:1", "Chair:3"});
+        w->btnSave->click();
+        QVERIFY(!window());
+        const qint32 id = lastOrder();
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Status || ' ' || DateAdded || ' ' || EnteredBy FROM Orders")).toString(),
+                 QStringLiteral("Open 2026-12-13 clerk"));
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName FROM OrderItems ORDER BY ItemNumber")),
+                 (QStringList{"1:Chair", "2:Desk", "3:Chair"}));
+        QCOMPARE(spoken(m_items.value("Chair")), 5);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Notes = ?"),
+                            {QStringLiteral("Order %1 Entry").arg(id)})
+                     .toInt(),
+                 3);
+        QCOMPARE(prints(), (QStringList{QStringLiteral("PrintPickTicket(%1, PrintNow, 2)").arg(id),
+                                        QStringLiteral("PrintSalesOrder(%1, 3, PrintNow, )").arg(id)}));
+    }
+
+    void refusalsWriteNothing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        const QString required = QStringLiteral("Customer, Ship From, Line Items, and Freight are required");
+        const int none = int(Msg::Icon::None);
+        QTest::newRow("no permission") << "permission" << "You do not have permission to save this record."
+                                       << int(Msg::Icon::Exclamation);
+        QTest::newRow("empty freight") << "freight" << required << none;
+        QTest::newRow("no lines") << "lines" << required << none;
+        QTest::newRow("no ship-from") << "location" << required << none;
+        QTest::newRow("direct sale without payment type")
+            << "direct" << "Payment amount, payment type, and location are required for Direct Sales." << none;
+    }
+    void refusalsWriteNothing()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        if (change == "permission")
+            fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")}, QStringLiteral("viewer"));
+        frmOrderEntry *w = newOrder(change == "lines" ? QStringList{} : QStringList{"Chair:2"});
+        if (change == "freight")
+            w->txtFreight->setText(QString());
+        if (change == "location")
+            w->cmbLocationOE->setCurrentIndex(-1);
+        if (change == "direct") {
+            w->chkDirectSale->click();
+            w->txtPayment->setText(QStringLiteral("80"));
+        }
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, text);
+        w->btnSave->click();
+        QCOMPARE(int(msgs.seen().first().icon), icon);
+        QCOMPARE(window(), w);
+        QCOMPARE(count("Orders"), 0);
+        QCOMPARE(count("Adjustments"), 0);
+        QVERIFY(prints().isEmpty());
+    }
+
+    void containerQuestions_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("pickTicket");
+        QTest::newRow("no category, No") << "" << QList<int>{int(Answer::No)} << false << false;
+        QTest::newRow("no category, Yes, no pick ticket") << "" << QList<int>{int(Answer::Yes), int(Answer::No)} << true
+                                                          << false;
+        QTest::newRow("category, pick ticket") << "Sofas" << QList<int>{int(Answer::Yes)} << true << true;
+    }
+    void containerQuestions()
+    {
+        QFETCH(QString, category);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, saved);
+        QFETCH(bool, pickTicket);
+        frmOrderEntry *w = open();
+        w->setCustomerText(QStringLiteral("Acme"));
+        choose(w->cmbLocationOE, QStringLiteral("Main"));
+        choose(w->cmbSalesType, QStringLiteral("Container"));
+        enterLine(w, QStringLiteral("Chair"), QStringLiteral("4"));
+        if (!category.isEmpty())
+            w->cmbProductCategory->setEditText(category);
+        fx::ScriptedMessages msgs;
+        for (int a : answers)
+            msgs.expect(Answer(a));
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(count("Orders"), saved ? 1 : 0);
+        QCOMPARE(prints().filter("PrintPickTicket").size(), pickTicket ? 1 : 0);
+        QCOMPARE(prints().filter("PrintSalesOrder").size(), saved ? 1 : 0);
+    }
+
+    void failingStatementKeepsTheWindowAsItWas()
+    {
+        frmOrderEntry *w = newOrder({"Chair:2"});
+        w->txtPayment->setText(QStringLiteral("50"));
+        db::exec(QStringLiteral("DROP TABLE SODownPayment"));
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(window(), w);
+        QVERIFY(w->lblID->text().isEmpty());
+        QCOMPARE(count("Orders"), 0);
+        QCOMPARE(spoken(m_items.value("Chair")), 0);
+        QVERIFY(prints().isEmpty());
+    }
+
+    void saveAndShipHandsTheOrderOver_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("chosen there") << true;
+        QTest::newRow("cannot be chosen there") << false;
+    }
+    void saveAndShipHandsTheOrderOver()
+    {
+        QFETCH(bool, answer);
+        m_fakes->shipmentEntry.selectOrderResult = answer;
+        frmOrderEntry *w = newOrder({"Chair:2"});
+        w->btnSaveShip->click();
+        QVERIFY(!window());
+        QCOMPARE(m_fakes->shipmentEntry.calls, QStringList{QStringLiteral("SelectOrder(Acme, %1)").arg(lastOrder())});
+        QCOMPARE(prints().size(), 2);
+    }
+
+    void refusedSaveAndShipLeavesNoMark()
+    {
+        frmOrderEntry *w = newOrder({"Chair:2"});
+        w->txtFreight->setText(QString());
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK);
+        w->btnSaveShip->click();
+        QVERIFY(!w->chkShip->isChecked());
+        w->txtFreight->setText(QStringLiteral("0"));
+        w->btnSave->click();
+        QVERIFY(!window());
+        QVERIFY(m_fakes->shipmentEntry.calls.isEmpty());
+    }
+
+    void directSalePrintsTheInvoiceOnly()
+    {
+        frmOrderEntry *w = newOrder({"Men's Chair:2"});
+        w->chkDirectSale->click();
+        QVERIFY(!w->btnSaveShip->isEnabled());
+        w->txtPayment->setText(QStringLiteral("50"));
+        w->cmbPaymentType->setEditText(QStringLiteral("Cash"));
+        w->btnSave->click();
+        QVERIFY(!window());
+        const qint32 id = lastOrder();
+        const int invoice = db::scalar(QStringLiteral("SELECT ID FROM Invoice")).toInt();
+        QCOMPARE(prints(), (QStringList{QStringLiteral("PrintPickTicket(%1, PrintNow, 2)").arg(id),
+                                        QStringLiteral("PrintInvoice(%1, PrintNow, 4)").arg(invoice)}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Paid"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT ItemName FROM ShipmentItems")).toString(), QStringLiteral("Men's Chair"));
+        QCOMPARE(spoken(m_items.value("Men's Chair")), 0);
+
+        // Opened and saved again: shown unticked and disabled, nothing runs twice.
+        frmOrderEntry *again = open();
+        again->OpenOrder(id);
+        QVERIFY(!again->chkDirectSale->isChecked());
+        QVERIFY(!again->chkDirectSale->isEnabled());
+        again->btnSave->click();
+        QCOMPARE(count("Shipment"), 1);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT DirectSale FROM Orders")).toInt(), 1);
+    }
+
+    // ---------------------------------------------------------------- stored orders
+
+    void openOrderShowsTheStoredOrder()
+    {
+        const qint32 rep = fx::addUser(QStringLiteral("Old Rep"), QString(), QStringLiteral("x"), QStringLiteral("Sales Rep"),
+                                       {}, true);
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Gone Co', 1)"));
+        const qint32 id = storeOrder(QString(), {"Chair:4", "Desk:1"}, QStringLiteral("Gone Co"));
+        db::exec(QStringLiteral("UPDATE Orders SET SalesRep = ? WHERE ID = ?"), {rep, id});
+        db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount, PaymentMethod, CheckNo) VALUES (?, 25, 'Check', '77')"),
+                 {id});
+        db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount) VALUES (?, 99)"), {id});
+        frmOrderEntry *w = open();
+        w->OpenOrder(id);
+        QCOMPARE(w->lblID->text(), QString::number(id));
+        QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Gone Co"));
+        QCOMPARE(w->cmbCustomer->findText(QStringLiteral("Gone Co")), w->cmbCustomer->currentIndex());
+        QCOMPARE(w->cmbSalesRep->currentText(), QStringLiteral("Old Rep"));
+        QCOMPARE(w->txtOrderNumber->text(), QStringLiteral("PO-9"));
+        QCOMPARE(w->dtOrderDate->date(), QDate(2026, 11, 2));
+        QCOMPARE(w->txtLocationOE->text(), QStringLiteral("Main"));
+        QCOMPARE(w->txtShipTo->text(), QStringLiteral("Dock 4"));
+        QCOMPARE(w->txtShipCity->text(), QStringLiteral("Reno"));
+        QCOMPARE(w->txtMemo->text(), QStringLiteral("Call first"));
+        QCOMPARE(w->txtPayment->valueText(), QStringLiteral("25"));
+        QCOMPARE(w->txtCheckNumber->text(), QStringLiteral("77"));
+        QCOMPARE(column(w, 1), (QStringList{"Chair", "Desk"}));
+        QCOMPARE(int(w->lineModel().snapshot().size()), 2);
+        QVERIFY(!w->cmbSalesType->isEnabled());
+        // Opening it again lists the customer and rep once.
+        w->OpenOrder(id);
+        QCOMPARE(w->cmbSalesRep->findText(QStringLiteral("Old Rep")), w->cmbSalesRep->currentIndex());
+        int n = 0;
+        for (int i = 0; i < w->cmbCustomer->count(); ++i)
+            n += w->cmbCustomer->itemText(i) == QLatin1String("Gone Co");
+        QCOMPARE(n, 1);
+        // An unknown number changes nothing.
+        MainMod::CopyingOrder = true;
+        w->OpenOrder(9999);
+        QCOMPARE(w->lblID->text(), QString::number(id));
+        QVERIFY(!MainMod::CopyingOrder);
+    }
+
+    void copyBecomesANewOrder()
+    {
+        const qint32 id = storeOrder(QStringLiteral("Partially Shipped"), {"Chair:10:4", "Desk:2"});
+        db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount) VALUES (?, 100)"), {id});
+        frmOrderEntry *w = open();
+        MainMod::CopyingOrder = true;
+        w->OpenOrder(id);
+        QVERIFY(!MainMod::CopyingOrder);
+        QVERIFY(w->lblID->text().isEmpty());
+        QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
+        QCOMPARE(w->dtOrderDate->date(), QDate(2026, 12, 13));
+        QCOMPARE(column(w, 5), (QStringList{"0", "0"}));
+        QVERIFY(w->txtDownPaymentID->text().isEmpty());
+        QCOMPARE(w->txtPayment->valueText(), QStringLiteral("100"));
+        for (QWidget *c : headerControls(w))
+            if (c != w->cmbSalesType)
+                QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+        w->btnSave->click();
+        QVERIFY(!window());
+        const qint32 copy = lastOrder();
+        QVERIFY(copy != id);
+        QCOMPARE(db::column(QStringLiteral("SELECT OrderID || ':' || Amount FROM SODownPayment ORDER BY ID")),
+                 (QStringList{QStringLiteral("%1:100").arg(id), QStringLiteral("%1:100").arg(copy)}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {id}).toString(),
+                 QStringLiteral("Partially Shipped"));
+    }
+
+    void closedOrderIsViewOnlyUntilReopened()
+    {
+        const qint32 id = storeOrder(QStringLiteral("Closed"), {"Chair:4"});
+        frmOrderEntry *w = open();
+        w->OpenOrder(id);
+        for (QWidget *c : std::initializer_list<QWidget *>{w->btnSave, w->btnVoid, w->cmbCustomer, w->txtFreight,
+                                                           w->cmbItem, w->btnInsert, w->lblStatus})
+            QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+        for (QWidget *c : std::initializer_list<QWidget *>{w->btnOpenOrder, w->btnExit, w->vsfgItems, w->tbsInfo})
+            QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+        {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::No, QStringLiteral("Are you sure you want to open this order?"),
+                        QStringLiteral("Open Order Confirmations"));
+            w->btnOpenOrder->click();
+            QCOMPARE(w->lblStatus->text(), QStringLiteral("Closed"));
+        }
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::Yes);
+        w->btnOpenOrder->click();
+        QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
+        QVERIFY(w->btnSave->isEnabled());
+        QVERIFY(w->cmbCustomer->isEnabled());
+        QVERIFY(!w->chkDirectSale->isEnabled());
+        QVERIFY(!w->lblTotal->isEnabled());
+        QVERIFY(!w->cmbSalesType->isEnabled());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Closed"));
+
+        // The same window re-used for another order starts editable.
+        const qint32 other = storeOrder(QStringLiteral("Open"), {"Desk:1"});
+        w->OpenOrder(id);
+        w->OpenOrder(other);
+        QVERIFY(w->btnSave->isEnabled());
+        QVERIFY(w->cmbCustomer->isEnabled());
+    }
+
+    void headerLock_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("shipped 5 and 0") << QStringList{"Chair:8:5", "Desk:2:0"} << true;
+        QTest::newRow("nothing shipped") << QStringList{"Chair:8:0"} << false;
+        QTest::newRow("shipment reversed") << QStringList{"Chair:8:-2", "Desk:2:0"} << false;
+    }
+    void headerLock()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, locked);
+        frmOrderEntry *w = open();
+        w->OpenOrder(storeOrder(QStringLiteral("Partially Shipped"), lines));
+        for (QWidget *c : headerControls(w))
+            QVERIFY2(c == w->cmbSalesType || c->isEnabled() == !locked, qPrintable(c->objectName()));
+        QVERIFY(w->cmbLocationOE->isEnabled());
+        QVERIFY(w->txtReqDeliveryDate->isEnabled());
+    }
+
+    // ---------------------------------------------------------------- loads
+
+    void scannedBatchLoadsAndIsDeletedBySave()
+    {
+        auto scan = [](const QString &date, const QString &item, int qty) {
+            db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                    "VALUES ('BC-1', ?, 'Container', ?, ?)"),
+                     {date, item, qty});
+        };
+        for (const auto &[item, qty] : std::initializer_list<std::pair<const char *, int>>{
+                 {"Lamp", 3}, {"Chair", 1}, {"Chair", 2}, {"chair", 9}, {"Stool", 1}, {"Sofa", 1}})
+            scan(QStringLiteral("12/1/2026"), QString::fromLatin1(item), qty);
+        scan(QStringLiteral("12/5/2026"), QStringLiteral("Desk"), 4);
+
+        frmOrderEntry *w = open();
+        {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::OK, QStringLiteral("You must select a Customer before loading a BC scanned Order."),
+                        QStringLiteral("No Customer Selected"));
+            w->btnLoadBCOrder->click();
+            QVERIFY(m_fakes->bcOrderDialog.calls.isEmpty());
+        }
+        w->setCustomerText(QStringLiteral("Acme"));
+        choose(w->cmbLocationOE, QStringLiteral("Main"));
+        choose(w->cmbSalesType, QStringLiteral("Regular"));
+        enterLine(w, QStringLiteral("Desk"), QStringLiteral("1"));
+        w->btnLoadBCOrder->click();
+        QCOMPARE(m_fakes->bcOrderDialog.calls, QStringList{QStringLiteral("Open()")});
+        QVERIFY(!w->isEnabled());
+
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        w->SetBCOrderLoaded(QStringLiteral("BC-1"), QStringLiteral("12/5/2026"), QStringLiteral("Container"));
+        w->LoadBCOrd();
+        w->SetBCOrderLoaded(QStringLiteral("BC-1"), QStringLiteral("12/1/2026"), QStringLiteral("Container"));
+        w->LoadBCOrd();
+        w->setFormEnabled(true);
+        QCOMPARE(w->cmbSalesType->currentText(), QStringLiteral("Container"));
+        QCOMPARE(w->txtOrderNumber->text(), QStringLiteral("BC-1"));
+        QCOMPARE(column(w, 1), (QStringList{"Desk", "Desk", "Chair", "Chair", "Lamp"}));
+        QCOMPARE(column(w, 0), (QStringList{"1", "2", "3", "4", "5"}));
+        QStringList notFound = msgs.texts();
+        notFound.sort();
+        QCOMPARE(notFound, (QStringList{"Item: Sofa not found in list.", "Item: Stool not found in list.",
+                                            "Item: chair not found in list."}));
+        // Only the batch loaded last goes with the save.
+        msgs.clear();
+        msgs.answerAll(Answer::Yes);
+        w->cmbProductCategory->setEditText(QStringLiteral("Sofas"));
+        w->btnSave->click();
+        QVERIFY(!window());
+        QCOMPARE(db::column(QStringLiteral("SELECT OrderDate FROM OrderItemBC")), QStringList{"12/5/2026"});
+    }
+
+    void closingUnsavedKeepsTheBatch()
+    {
+        db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                "VALUES ('BC-2', '12/1/2026', 'Regular', 'Lamp', 1)"));
+        frmOrderEntry *w = open();
+        w->setCustomerText(QStringLiteral("Acme"));
+        w->SetBCOrderLoaded(QStringLiteral("BC-2"), QStringLiteral("12/1/2026"), QStringLiteral("Regular"));
+        w->LoadBCOrd();
+        QCOMPARE(column(w, 1), QStringList{"Lamp"});
+        w->closeForm();
+        QCOMPARE(count("OrderItemBC"), 1);
+    }
+
+    void requisitionFillsTheOrder_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("customer without retained prices") << "Acme" << false;
+        QTest::newRow("retaining customer") << "Keeper" << true;
+    }
+    void requisitionFillsTheOrder()
+    {
+        QFETCH(QString, customer);
+        QFETCH(bool, asks);
+        const qint32 rep = fx::addUser(QStringLiteral("Rita"), QString(), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer, OrderNumber, SalesType, ReqDelDate, Terms, Memo, "
+                                "SalesRep, ShipTo, BillTo) VALUES (3, ?, 'WEB-3', 'Regular', '1/9/2027', 'Net 30', 'web', ?, "
+                                "NULL, 'Their AP')"),
+                 {customer, rep});
+        db::exec(QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemName, PriceEach, Quantity) VALUES "
+                                "(3, 'Chair', 35, 2), (3, 'Gone', 1, 1), (3, 'Lamp', 8, 1)"));
+        frmOrderEntry *w = open();
+        fx::ScriptedMessages msgs;
+        if (asks)
+            msgs.expect(Answer::No, {}, QStringLiteral("Set Price Change?"));
+        msgs.expect(Answer::OK, QStringLiteral("Item: Gone not found in list."), QStringLiteral("Item Not Found"));
+        QVERIFY(w->LoadRequisition(3));
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(msgs.seen().size(), asks ? 2 : 1);
+        QCOMPARE(w->cmbCustomer->currentText(), customer);
+        QCOMPARE(w->txtOrderNumber->text(), QStringLiteral("WEB-3"));
+        QCOMPARE(w->txtReqDeliveryDate->text(), QStringLiteral("1/9/2027"));
+        QCOMPARE(w->cmbSalesRep->currentText(), QStringLiteral("Rita"));
+        QCOMPARE(w->txtShipTo->text(), QString());
+        QCOMPARE(w->txtBillTo->text(), QStringLiteral("Their AP"));
+        QCOMPARE(column(w, 1), (QStringList{"Chair", "Lamp"}));
+        QCOMPARE(w->vsfgItems->textMatrix(1, 6), QStringLiteral("35"));
+    }
+
+    void requisitionRefusedWhileAStoredOrderIsShown()
+    {
+        db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer) VALUES (4, 'Acme')"));
+        frmOrderEntry *w = open();
+        w->OpenOrder(storeOrder(QStringLiteral("Open"), {"Desk:1"}));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, QStringLiteral("Save or close the order in Sales Order Entry before converting a requisition."),
+                    QStringLiteral("Order Entry In Use"));
+        QVERIFY(!w->LoadRequisition(4));
+    }
+
+    // ---------------------------------------------------------------- close and void
+
+    void closeOrderThenSave()
+    {
+        const qint32 id = storeOrder(QStringLiteral("Partially Shipped"), {"Chair:10:4", "Desk:3:0"});
+        frmOrderEntry *w = open();
+        w->OpenOrder(id);
+        choose(w->cmbLocationOE, QStringLiteral("Main"));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to close this order?"), QStringLiteral("Close Confirmation"));
+        w->btnCloseOrder->click();
+        QCOMPARE(column(w, 4), (QStringList{"4", "0"}));
+        QCOMPARE(w->vsfgItems->textMatrix(1, 7), QStringLiteral("40"));
+        QCOMPARE(w->lblStatus->text(), QStringLiteral("Partially Shipped"));
+        QCOMPARE(count("Adjustments"), 2);
+        w->btnSave->click();
+        QVERIFY(!window());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Fully Shipped"));
+        QCOMPARE(spoken(m_items.value("Chair")), 0);
+        QCOMPARE(spoken(m_items.value("Desk")), 0);
+    }
+
+    void voidOrder_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("shipped line") << QStringList{"Chair:5:2"} << true
+                                      << "One of more items have been shipped. This Order cannot be voided.";
+        QTest::newRow("reversed line") << QStringList{"Chair:5:-1"} << true
+                                       << "One of more items have been shipped. This Order cannot be voided.";
+        QTest::newRow("never saved") << QStringList{"Chair:5"} << false
+                                     << "This order has not been saved, so it cannot be voided.";
+        QTest::newRow("nothing shipped") << QStringList{"Chair:5", "Desk:1"} << true << "";
+    }
+    void voidOrder()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, stored);
+        QFETCH(QString, refusal);
+        frmOrderEntry *w = nullptr;
+        if (stored) {
+            w = open();
+            w->OpenOrder(storeOrder(QStringLiteral("Open"), lines));
+            w->chkDirectSale->setChecked(true);   // ticked, yet a void never ships
+            w->txtPayment->setText(QStringLiteral("10"));
+            w->cmbPaymentType->setEditText(QStringLiteral("Cash"));
+        } else {
+            w = newOrder({"Chair:5"});
+        }
+        const int moves = count("Adjustments");
+        fx::ScriptedMessages msgs;
+        if (!refusal.isEmpty()) {
+            msgs.expect(Answer::OK, refusal, QStringLiteral("Cannot Void Order"));
+            w->btnVoid->click();
+            QCOMPARE(window(), w);
+            QVERIFY(w->lblStatus->text() != QLatin1String("Void"));
+            QVERIFY(prints().isEmpty());
+            return;
+        }
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want ot void this Order?"),
+                    QStringLiteral("Void Order Confirmation"));
+        w->btnVoid->click();
+        QVERIFY(!window());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Void"));
+        QCOMPARE(count("Adjustments"), moves);
+        QCOMPARE(count("Shipment"), 0);
+        QCOMPARE(prints().size(), 2);
+    }
+};
+
+QTEST_MAIN(tst_orderlifecycle)
+#include "tst_orderlifecycle.moc"
