@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "orders/core/OrderSave.h"
 #include "orders/core/SalesOrders.h"
+#include "orders/frmOrderEntry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,3 +143,20 @@ static void BM_DirectSale1000(benchmark::State &state)
         OrderSave::save(d);
 }
 BENCHMARK(BM_DirectSale1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The window's OpenOrder of a stored 1,000-line order: header, lists, lines, snapshot, totals.
+static void BM_OpenOrderInWindow(benchmark::State &state)
+{
+    BenchDatabase database;
+    buildData();
+    db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+    db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main')"));
+    const qint32 id = OrderSave::save(draftOf(1000)).orderId;
+    frmOrderEntry w;
+    w.loadActions();
+    for (auto _ : state) {
+        w.OpenOrder(id);
+        benchmark::DoNotOptimize(w.lineModel().count());
+    }
+}
+BENCHMARK(BM_OpenOrderInWindow)->Unit(benchmark::kMillisecond)->Iterations(10);

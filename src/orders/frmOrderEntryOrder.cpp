@@ -447,9 +447,9 @@ void frmOrderEntry::btnLoadBCOrder_Click()
         return;
     }
     if (IBCOrderDialog *dialog = Neighbours::bcOrderDialog()) {
-        dialog->Open();
         // Until the dialog closes; it enables the window again (setFormEnabled).
         setEnabled(false);
+        dialog->Open();
     }
 }
 
