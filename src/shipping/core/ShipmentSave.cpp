@@ -54,8 +54,8 @@ qint32 writeShipment(const ShipmentRecord &s)
     v.setIfNotEmpty(QStringLiteral("ShipMethod"), s.shipMethod);
     v.setIfNotEmpty(QStringLiteral("TrackNumber"), s.trackNumber);
     v.setIfNotEmpty(QStringLiteral("Memo"), s.memo);
-    db::writeAddress(v, s.shipTo, shipToColumns(), db::AddressWrite::NonEmpty);
-    db::writeAddress(v, s.billTo, billToColumns(), db::AddressWrite::NonEmpty);
+    db::writeAddress(v, s.shipTo, shipToColumns(), s.addressWrite);
+    db::writeAddress(v, s.billTo, billToColumns(), s.addressWrite);
     v.set(QStringLiteral("TaxPercent"), s.taxPercent);
     v.set(QStringLiteral("DiscountPercent"), s.discountPercent);
     v.set(QStringLiteral("SubTotal"), s.subtotal.roundedToCents().toVariant());
@@ -162,7 +162,8 @@ void relieveStock(const Relief &r)
     // Committed stock always at the order's location: that is where the order committed it.
     const QString committedAt = r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
     if (!r.storedShipFrom) {
-        const QString notes = StockLedger::notesShipmentEntry(r.shipment);
+        const QString notes = r.directSale ? StockLedger::notesDirectSale(r.shipment)
+                                           : StockLedger::notesShipmentEntry(r.shipment);
         for (const ReliefLine &l : r.lines) {
             if (l.qty == 0)
                 continue;

@@ -25,7 +25,8 @@ struct ShipmentRecord {
     QDate shipDate;
     QString location;                  // ship-from
     QString fob, shipMethod, trackNumber, memo;   // written only when not empty
-    db::Address shipTo, billTo;                   // each part only when not empty
+    db::Address shipTo, billTo;                   // each part only when not empty, unless:
+    db::AddressWrite addressWrite = db::AddressWrite::NonEmpty;
     Money freight, misc;
     double taxPercent = 0, discountPercent = 0;
     Money subtotal;                    // stored rounded to cents
@@ -97,6 +98,7 @@ struct Relief {
     QString orderLocation;
     std::optional<QString> storedShipFrom;   // set for an edit: the ship-from stored before the save
     std::vector<ReliefLine> lines;
+    bool directSale = false;                 // the movement rows say "(Direct Sale)"
 };
 void relieveStock(const Relief &r);
 
