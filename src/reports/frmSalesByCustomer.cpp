@@ -13,7 +13,7 @@ frmSalesByCustomer::frmSalesByCustomer(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSalesByCustomer"));
     cmbCustomer = addList("cmbCustomer", QStringLiteral("Customer"), 120, 120, 3500);
-    cmbLocation = addList("cmbLocation", QStringLiteral("Location"), 120, 540, 3500);
+    cmbLocation = addList("cmbLocation", QStringLiteral("Location"), 120, 540, 3500, false);
     dtStart = addDatePicker("dtStart", QStringLiteral("Begin Date"), 120, 960);
     dtEnd = addDatePicker("dtEnd", QStringLiteral("End Date"), 120, 1380);
     chkDetail = placeControl<QCheckBox>(this, "chkDetail", 1680, 1800, 3500, 285);

@@ -11,7 +11,7 @@ frmSalesByItem::frmSalesByItem(QWidget *parent) : ReportParamWindow(QStringLiter
 {
     setObjectName(QStringLiteral("frmSalesByItem"));
     cmbItem = addList("cmbItem", QStringLiteral("Item"), 120, 120, 3500);
-    cmbLocation = addList("cmbLocation", QStringLiteral("Location"), 120, 540, 3500);
+    cmbLocation = addList("cmbLocation", QStringLiteral("Location"), 120, 540, 3500, false);
     dtStart = addDatePicker("dtStart", QStringLiteral("Begin Date"), 120, 960);
     dtEnd = addDatePicker("dtEnd", QStringLiteral("End Date"), 120, 1380);
 }

@@ -157,6 +157,44 @@ private slots:
         QCOMPARE(rec.last().doc->data().rowCount(), 2);
     }
 
+    // The location lists of the customer and item analyses have no type-ahead; every other
+    // list searches from the top as keys are typed.
+    void listsSearchAsKeysAreTyped_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("statements customer") << "Statements" << "frmCustomerStatementReport" << "cmbCustomer" << "Acme" << "Acme";
+        QTest::newRow("by customer: customer") << "SalesByCustomer" << "frmSalesByCustomer" << "cmbCustomer" << "Acme" << "Acme";
+        QTest::newRow("by customer: location") << "SalesByCustomer" << "frmSalesByCustomer" << "cmbLocation" << "Main" << "Mill";
+        QTest::newRow("by customer and location: customer")
+            << "SalesByCustomerLocation" << "frmSalesByCustomerLocation" << "cmbCustomer" << "Acme" << "Acme";
+        QTest::newRow("by rep: rep") << "SalesByRep" << "frmSalesByRep" << "cmbSalesRep" << "Rita" << "Rita";
+        QTest::newRow("by item: item") << "SalesByItem" << "frmSalesByItem" << "cmbItem" << "Chair" << "Chair";
+        QTest::newRow("by item: location") << "SalesByItem" << "frmSalesByItem" << "cmbLocation" << "Main" << "Mill";
+        QTest::newRow("by item and month: location")
+            << "SalesByItemMonth" << "frmSalesByItemMonthReport" << "cmbLocation" << "Main" << "Main";
+    }
+
+    void listsSearchAsKeysAreTyped()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, className);
+        QFETCH(QString, list);
+        QFETCH(QString, from);
+        db::exec(QStringLiteral("INSERT INTO Customer (Name) VALUES ('Acme Two')"));
+        db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Mill')"));
+        db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES ('Chest')"));
+        fx::addUser(QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        fx::addUser(QStringLiteral("Rosa"), QStringLiteral("rosa"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        fx::loginAs(QStringLiteral("Admin"));
+        ChildForm *w = open(command.toLatin1().constData(), className.toLatin1().constData());
+        QVERIFY(w);
+        QTEST(fx::typeFirstLetterAt(fx::find<QComboBox>(w, list), from), "shown");
+    }
+
     void monthWindowChecks_data()
     {
         QTest::addColumn<bool>("location");

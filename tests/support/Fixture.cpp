@@ -6,9 +6,11 @@
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
+#include "shell/TypeAhead.h"
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
 
+#include <QComboBox>
 #include <QLocale>
 
 namespace fx {
@@ -125,6 +127,14 @@ QStringList ScriptedMessages::texts() const
     for (const Msg::Request &r : m_seen)
         out << r.text;
     return out;
+}
+
+QString typeFirstLetterAt(QComboBox *list, const QString &from)
+{
+    MainMod::resetTypeAhead();
+    list->setCurrentIndex(list->findText(from));
+    QTest::keyClick(list, from.at(0).toLower().toLatin1());
+    return list->currentText();
 }
 
 } // namespace fx

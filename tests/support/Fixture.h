@@ -15,6 +15,7 @@
 #include <memory>
 
 class MDI;
+class QComboBox;
 
 namespace fx {
 
@@ -77,5 +78,10 @@ template <class T> T *find(QWidget *window, const QString &name)
         QTest::qFail(qPrintable(QStringLiteral("control %1 not found").arg(name)), __FILE__, __LINE__);
     return w;
 }
+
+// Chooses `from` in the list and types its first letter. A list with type-ahead searches
+// from the top and keeps the first entry that begins with the letter; a plain list's own key
+// search steps on to the next such entry. Returns the list's text afterwards.
+QString typeFirstLetterAt(QComboBox *list, const QString &from);
 
 } // namespace fx
