@@ -5,6 +5,8 @@
 #include "SalesData.h"
 
 #include "db/Database.h"
+#include "platform/ChildForm.h"
+#include "platform/core/AppState.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/BCMod.h"
 #include "reports/core/BoxLabels.h"
@@ -12,6 +14,7 @@
 #include "reports/frmPOBCLabels.h"
 #include "reports/frmShipBCLabels.h"
 #include "shell/MDI.h"
+#include "shell/TypeAhead.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -277,6 +280,41 @@ private slots:
         w->btnOK->click();
         QCOMPARE(rec.last().layout, QStringLiteral("crptItemBoxLabelRptShip"));
         QCOMPARE(count("tmpItemBoxLabelRptShip"), 2);
+    }
+
+    // Both number lists search from the top as keys are typed; "Ok" prints the chosen number's labels.
+    void labelWindowsSearchAsKeysAreTyped()
+    {
+        const qint64 chair = item(QStringLiteral("Chair"));
+        for (int id : {12, 15}) {
+            db::exec(QStringLiteral("INSERT INTO Orders (ID, Customer, Status, OrderDate) VALUES (?, 'Acme', 'Open', '2026-12-01')"), {id});
+            db::exec(QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, PODate) VALUES (?, 'Maker', 'Open', '2026-10-05')"), {id});
+        }
+        sales::addLine(12, 1, 2, chair, 0, QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received) "
+                                "VALUES (12, 1, ?, 'Chair', 3, 0)"), {chair});
+        MainMod::CompanySettings.KeyPressDelay = 1;
+        fx::ReportRecorder rec;
+        for (const auto &[command, className] : {std::pair{"ShipmentBCLabels", "frmShipBCLabels"}, std::pair{"POBCLabels", "frmPOBCLabels"}}) {
+            m_db->mdi()->runCommand(QLatin1String(command));
+            ChildForm *w = m_db->mdi()->findWindow(QLatin1String(className));
+            QVERIFY(w);
+            auto *numbers = fx::find<QComboBox>(w, QStringLiteral("cmbOrders"));
+            QCOMPARE(numbers->itemText(0), QStringLiteral("15"));
+            QCOMPARE(fx::typeFirstLetterAt(numbers, QStringLiteral("15")), QStringLiteral("15"));   // a plain list steps on to 12
+            MainMod::resetTypeAhead();
+            numbers->setCurrentIndex(-1);
+            QTest::keyClicks(numbers, QStringLiteral("12"));
+            QCOMPARE(numbers->currentText(), QStringLiteral("12"));
+            fx::find<QPushButton>(w, QStringLiteral("btnOK"))->click();
+        }
+        QCOMPARE(rec.runs.size(), 2);
+        QCOMPARE(rec.runs[0].layout, QStringLiteral("crptItemBoxLabelRptShip"));
+        QCOMPARE(rec.runs[0].doc->pages().pageCount(), 2);
+        QCOMPARE(rows(QStringLiteral("SELECT DISTINCT OrderID FROM tmpItemBoxLabelRptShip")), QStringList{QStringLiteral("12")});
+        QCOMPARE(rec.runs[1].layout, QStringLiteral("crptItemBoxLabelRptPO"));
+        QCOMPARE(rec.runs[1].doc->pages().pageCount(), 3);
+        QCOMPARE(rows(QStringLiteral("SELECT DISTINCT PONumber FROM tmpItemBoxLabelRptPO")), QStringList{QStringLiteral("12")});
     }
 
     void labelBarcodeReadsBackFromTheRenderedPage()
