@@ -6,7 +6,10 @@
 #include "db/Database.h"
 #include "inventory/core/ItemSearch.h"
 #include "inventory/frmItemNavigator.h"
+#include "platform/ChildForm.h"
 #include "platform/Grid.h"
+#include "platform/core/AppState.h"
+#include "platform/report/ReportPainter.h"
 #include "reports/Reports.h"
 #include "reports/frmAvailableInventoryReport.h"
 #include "reports/frmItemHistoryReport.h"
@@ -17,10 +20,14 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 using Msg::Answer;
 
@@ -140,6 +147,36 @@ private slots:
         QCOMPARE(rec.last().doc->data().rowCount(), 0);
         QCOMPARE(itemTexts(*rec.last().doc, QStringLiteral("SelectionText")), QStringList{QStringLiteral("Chair - A")});
         Q_UNUSED(chair);
+    }
+
+    // The item history's location list has no type-ahead; its item list and the reorder
+    // report's location list search from the top as keys are typed.
+    void listsSearchAsKeysAreTyped_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("history: item") << "ItemHistoryReport" << "frmItemHistoryReport" << "cmbItem" << "Chair" << "Chair";
+        QTest::newRow("history: location") << "ItemHistoryReport" << "frmItemHistoryReport" << "cmbLocation" << "A" << "Annex";
+        QTest::newRow("reorder: location") << "ReorderReport" << "frmReorderReport" << "cmbLocation" << "A" << "A";
+    }
+
+    void listsSearchAsKeysAreTyped()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, className);
+        QFETCH(QString, list);
+        QFETCH(QString, from);
+        item(QStringLiteral("Chair"));
+        item(QStringLiteral("Chest"));
+        db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Annex')"));
+        fx::loginAs(QStringLiteral("Admin"));
+        m_db->mdi()->runCommand(command);
+        ChildForm *w = m_db->mdi()->findWindow(className);
+        QVERIFY(w);
+        QTEST(fx::typeFirstLetterAt(fx::find<QComboBox>(w, list), from), "shown");
     }
 
     void itemHistoryListsOneItemAtOneLocationWithTotals()
@@ -269,6 +306,54 @@ private slots:
         QCOMPARE(doc.pages().itemsNamed(QStringLiteral("ImageBlob")).size(), size_t(1));
         QCOMPARE(itemTexts(doc, QStringLiteral("WarehousePrice"))[1], QStringLiteral("$120.50"));
         QVERIFY(!doc.pages().itemsNamed(QStringLiteral("LogoText")).empty() || !doc.pages().itemsNamed(QStringLiteral("Logo")).empty());
+    }
+
+    // The price list heads with logo.png from the program's folder when there is one, drawn
+    // on the page; without it, with the company name in 16 pt bold in its place.
+    void priceListLogo()
+    {
+        const QString logoFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("logo.png"));
+        if (QFile::exists(logoFile))
+            QSKIP("the program folder has a logo.png of its own");
+        fx::loginAs(QStringLiteral("Admin"));
+        MainMod::CompanySettings.Name = QStringLiteral("Varnock Furniture");
+        const qint32 chair = qint32(item(QStringLiteral("Chair")));
+        fx::ReportRecorder rec;
+        const QColor green(0, 160, 0);
+
+        // The colour drawn at the middle of the element's place on the first page.
+        const auto drawnAt = [](const report::ReportDocument &doc, const QString &element) {
+            const auto items = doc.pages().itemsNamed(element);
+            if (items.size() != 1)
+                return QColor();
+            const double scale = 2;
+            QImage page((doc.pages().pageSize * scale).toSize(), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter p(&page);
+            report::paintPage(doc.pages(), doc.pages().pages[0], p, scale);
+            p.end();
+            return page.pixelColor((items[0]->rect.center() * scale).toPoint());
+        };
+
+        {
+            QImage logo(80, 20, QImage::Format_RGB32);
+            logo.fill(green);
+            QVERIFY(logo.save(logoFile, "PNG"));
+            const auto removeLogo = qScopeGuard([&] { QFile::remove(logoFile); });
+            Reports::PrintItemPriceList({chair});
+        }
+        const report::ReportDocument &withLogo = *rec.last().doc;
+        QVERIFY(withLogo.pages().itemsNamed(QStringLiteral("LogoText")).empty());
+        QCOMPARE(drawnAt(withLogo, QStringLiteral("Logo")), green);
+
+        Reports::PrintItemPriceList({chair});
+        const report::ReportDocument &withoutLogo = *rec.last().doc;
+        QVERIFY(withoutLogo.pages().itemsNamed(QStringLiteral("Logo")).empty());
+        const auto name = withoutLogo.pages().itemsNamed(QStringLiteral("LogoText"));
+        QCOMPARE(name.size(), size_t(1));
+        QCOMPARE(name[0]->text, QStringLiteral("Varnock Furniture"));
+        QCOMPARE(name[0]->style.pointSize, 16.0);
+        QVERIFY(name[0]->style.bold);
     }
 
     void itemDetailLeavesOutInactiveItems()
