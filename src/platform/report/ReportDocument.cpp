@@ -432,6 +432,7 @@ private:
         const QString &family = m_layout.fontFamily;
         Laid laid;
         laid.height = sec.height;
+        laid.items.reserve(sec.elements.size());
         const double left = m_layout.margins.left();
         for (const Element &e : sec.elements) {
             if (e.hidden || m_doc.m_suppressed.contains(e.name))
@@ -503,6 +504,16 @@ private:
         return laid;
     }
 
+    // The height a section instance takes: only growing items need laying out for it.
+    double bandHeight(int section, int row) const
+    {
+        const Section &sec = m_layout.sections[size_t(section)];
+        for (const Element &e : sec.elements)
+            if (e.style.canGrow && !e.hidden)
+                return layOut(section, row).height;
+        return sec.height;
+    }
+
     double bodyTop() const { return m_top + m_pageHeaderHeight; }
     double bodyBottom() const { return m_bottom - m_pageFooterHeight; }
 
@@ -510,17 +521,19 @@ private:
     {
         PageBuild p;
         p.numbering = m_numbering;
+        // Pages of one report hold about as many items as the one before.
+        if (!m_pages.empty())
+            p.body.reserve(m_pages.back().body.size());
         m_pages.push_back(std::move(p));
         m_y = bodyTop();
     }
 
-    void place(const Laid &laid, int row, double dy = 0)
+    void place(Laid laid, int row, double dy = 0)
     {
         PageBuild &page = m_pages.back();
-        for (const Item &it : laid.items) {
-            Item copy = it;
-            copy.rect.translate(0, m_y - dy);
-            page.body.push_back(std::move(copy));
+        for (Item &it : laid.items) {
+            it.rect.translate(0, m_y - dy);
+            page.body.push_back(std::move(it));
         }
         if (laid.items.empty() && laid.height <= 0)
             return;     // a zero-height section takes no room and starts nothing
@@ -644,7 +657,7 @@ private:
                 // The header travels with what follows it up to the first row.
                 for (size_t j = i + 1; j < m_bands.size(); ++j) {
                     const Section &next = m_layout.sections[size_t(m_bands[j].section)];
-                    need += layOut(m_bands[j].section, m_bands[j].row).height;
+                    need += bandHeight(m_bands[j].section, m_bands[j].row);
                     if (next.kind != SectionKind::GroupHeader)
                         break;
                 }
@@ -663,7 +676,7 @@ private:
                 }
                 placeSplit(laid, b.row);
             } else {
-                place(laid, b.row);
+                place(std::move(laid), b.row);
             }
             if (header)
                 m_openHeaders[size_t(b.level)].push_back(b);
@@ -692,14 +705,15 @@ private:
             Page &page = m_model->pages[size_t(i)];
             const int row = pb.firstRow >= 0 ? pb.firstRow : fallbackRow;
             const QString pageText = QStringLiteral("Page %1 of %2").arg(number[size_t(i)]).arg(total[size_t(i)]);
-            auto addSection = [&](int s, double y) {
+            // Headers, body and footers in drawing order, moved once into a page sized for them.
+            std::vector<Laid> headers, footers;
+            size_t count = pb.body.size();
+            auto laySection = [&](std::vector<Laid> &into, int s, double y) {
                 Laid laid = layOut(s, row);
-                for (Item &it : laid.items) {
-                    if (it.kind == ElementKind::PageNumber)
-                        it.text = pageText;
+                for (Item &it : laid.items)
                     it.rect.translate(0, y);
-                    page.items.push_back(std::move(it));
-                }
+                count += laid.items.size();
+                into.push_back(std::move(laid));
             };
             double y = m_top;
             double footerY = m_bottom - m_pageFooterHeight;
@@ -707,23 +721,28 @@ private:
                 const Section &sec = m_layout.sections[size_t(s)];
                 if (sec.kind == SectionKind::PageHeader) {
                     if (!suppressedAt(s, row))
-                        addSection(s, y);
+                        laySection(headers, s, y);
                     y += sec.height;
-                }
-            }
-            for (Item &it : pb.body) {
-                if (it.kind == ElementKind::PageNumber)
-                    it.text = pageText;
-                page.items.push_back(std::move(it));
-            }
-            for (int s = 0; s < int(m_layout.sections.size()); ++s) {
-                const Section &sec = m_layout.sections[size_t(s)];
-                if (sec.kind == SectionKind::PageFooter) {
+                } else if (sec.kind == SectionKind::PageFooter) {
                     if (!suppressedAt(s, row))
-                        addSection(s, footerY);
+                        laySection(footers, s, footerY);
                     footerY += sec.height;
                 }
             }
+            page.items.reserve(count);
+            auto take = [&](std::vector<Item> &items) {
+                for (Item &it : items) {
+                    if (it.kind == ElementKind::PageNumber)
+                        it.text = pageText;
+                    page.items.push_back(std::move(it));
+                }
+            };
+            for (Laid &h : headers)
+                take(h.items);
+            take(pb.body);
+            for (Laid &f : footers)
+                take(f.items);
+            std::vector<Item>().swap(pb.body);
         }
     }
 

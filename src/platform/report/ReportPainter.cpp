@@ -44,10 +44,31 @@ struct Metrics {
     QFont font;
     std::unique_ptr<QFontMetricsF> fm;
     double maxCharPt = 0;
+    // Widths already measured, in points: long reports repeat the same names, dates and amounts.
+    QHash<QString, double> widths;
+
+    double widthOf(const QString &text)
+    {
+        auto it = widths.constFind(text);
+        if (it != widths.constEnd())
+            return it.value();
+        if (widths.size() > 100000)
+            widths.clear();
+        const double w = fm->horizontalAdvance(text) * kPxToPt;
+        widths.insert(text, w);
+        return w;
+    }
 };
 
 Metrics &metricsFor(const QString &family, const Style &style)
 {
+    // Most calls ask for the style of the call before.
+    static QString lastFamily;
+    static double lastSize = -1;
+    static bool lastBold = false;
+    static Metrics *last = nullptr;
+    if (last && style.pointSize == lastSize && style.bold == lastBold && family == lastFamily)
+        return *last;
     static QHash<QString, std::shared_ptr<Metrics>> cache;
     const QString key = family + QLatin1Char('|') + QString::number(style.pointSize) + (style.bold ? QLatin1Char('b') : QLatin1Char('r'));
     auto it = cache.find(key);
@@ -58,7 +79,11 @@ Metrics &metricsFor(const QString &family, const Style &style)
         m->maxCharPt = m->fm->maxWidth() * kPxToPt;
         it = cache.insert(key, m);
     }
-    return *it.value();
+    lastFamily = family;
+    lastSize = style.pointSize;
+    lastBold = style.bold;
+    last = it.value().get();
+    return *last;
 }
 
 // A font for drawing in point units on a device of that resolution.
@@ -83,7 +108,7 @@ double TextMeasure::lineHeight(const QString &family, const Style &style)
 
 double TextMeasure::width(const QString &family, const Style &style, const QString &text)
 {
-    return metricsFor(family, style).fm->horizontalAdvance(text) * kPxToPt;
+    return metricsFor(family, style).widthOf(text);
 }
 
 QString TextMeasure::elide(const QString &family, const Style &style, const QString &text, double width)
@@ -91,7 +116,7 @@ QString TextMeasure::elide(const QString &family, const Style &style, const QStr
     Metrics &m = metricsFor(family, style);
     if (text.size() * m.maxCharPt <= width)
         return text;
-    if (m.fm->horizontalAdvance(text) * kPxToPt <= width)
+    if (m.widthOf(text) <= width)
         return text;
     return m.fm->elidedText(text, Qt::ElideRight, width / kPxToPt);
 }
