@@ -163,6 +163,11 @@ QString limitOne(const QString &selectSql)
     return selectSql + QStringLiteral(" LIMIT 1");
 }
 
+QString withComputedOnce(const QString &name, const QString &selectSql)
+{
+    return QStringLiteral("WITH %1 AS MATERIALIZED (%2) ").arg(ident(name), selectSql);
+}
+
 QString likeEscaped(const QString &text)
 {
     QString out;

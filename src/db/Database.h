@@ -51,6 +51,9 @@ QString ident(const QString &name);            // quoted identifier, e.g. "User"
 QString limitOne(const QString &selectSql);    // appends the engine's "first row only"
 QString likeEscaped(const QString &text);      // text with LIKE wildcards escaped by '\'
 inline const char *likeEscapeClause() { return " ESCAPE '\\'"; }
+// "WITH name AS (select) " whose rows are worked out once, before the statement that reads
+// them (never folded into it, so a correlated figure is computed once per row of `select`).
+QString withComputedOnce(const QString &name, const QString &selectSql);
 
 // Rolls back unless commit() was called. Nested guards join the outer one; an inner guard
 // left uncommitted makes the outer commit() roll back and throw.

@@ -96,34 +96,37 @@ QSqlQuery openInvoices(const QDate &asOf)
 QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::optional<QString> &location,
                           const QDate &begin, const QDate &end, bool detail)
 {
-    QString sql = QStringLiteral("SELECT Invoice.Customer, %1, Invoice.TotalCost, %2 AS Paid")
-                      .arg(QLatin1String(kInvoiceColumns), QLatin1String(kPaidBetween));
+    QString invoices = QStringLiteral("SELECT Invoice.Customer, %1, Invoice.TotalCost, %2 AS Paid FROM Invoice")
+                           .arg(QLatin1String(kInvoiceColumns), QLatin1String(kPaidBetween));
     QVariantList binds{day(begin), dayAfter(end)};
-    if (detail)
-        sql += QStringLiteral(", OrderItems.ItemNumber, OrderItems.ItemName, Item.Description, ShipmentItems.Qty, "
-                              "OrderItems.PriceEach, OrderItems.CostEach, ShipmentItems.Qty * OrderItems.PriceEach AS PriceExt, "
-                              "ShipmentItems.Qty * OrderItems.CostEach AS CostExt");
-    sql += QStringLiteral(" FROM Invoice");
     if (location)
-        sql += QStringLiteral(" JOIN Shipment ON Invoice.Shipment = Shipment.ID");
-    if (detail)
-        sql += QStringLiteral(" JOIN ShipmentItems ON Invoice.Shipment = ShipmentItems.ShipmentID"
-                              " JOIN OrderItems ON OrderItems.OrderID = ShipmentItems.OrderID"
-                              " AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem"
-                              " LEFT JOIN Item ON OrderItems.Item = Item.ID");
-    sql += QStringLiteral(" WHERE Invoice.InvoiceDate >= ? AND Invoice.InvoiceDate < ?");
+        invoices += QStringLiteral(" JOIN Shipment ON Invoice.Shipment = Shipment.ID");
+    invoices += QStringLiteral(" WHERE Invoice.InvoiceDate >= ? AND Invoice.InvoiceDate < ?");
     binds << day(begin) << dayAfter(end);
     if (customer) {
-        sql += QStringLiteral(" AND Invoice.Customer = ?");
+        invoices += QStringLiteral(" AND Invoice.Customer = ?");
         binds << *customer;
     }
     if (location) {
-        sql += QStringLiteral(" AND Shipment.Location = ?");
+        invoices += QStringLiteral(" AND Shipment.Location = ?");
         binds << *location;
     }
-    sql += QStringLiteral(" ORDER BY Invoice.Customer, Invoice.InvoiceDate, Invoice.ID");
-    if (detail)
-        sql += QStringLiteral(", OrderItems.ItemNumber");
+    if (!detail)
+        return db::exec(invoices + QStringLiteral(" ORDER BY Invoice.Customer, Invoice.InvoiceDate, Invoice.ID"), binds);
+
+    // The lines the invoice's own shipment shipped. The paid figure is worked out once per
+    // invoice, before the lines are joined, not once per line.
+    const QString sql = db::withComputedOnce(QStringLiteral("Inv"), invoices)
+        + QStringLiteral(
+              "SELECT Inv.Customer, Inv.ID, Inv.InvoiceDate, Inv.Subtotal, Inv.Freight, Inv.Miscellaneous, Inv.Discount, "
+              "Inv.Tax, Inv.Total, Inv.\"Order\", Inv.Shipment, Inv.TotalCost, Inv.Paid, OrderItems.ItemNumber, "
+              "OrderItems.ItemName, Item.Description, ShipmentItems.Qty, OrderItems.PriceEach, OrderItems.CostEach, "
+              "ShipmentItems.Qty * OrderItems.PriceEach AS PriceExt, ShipmentItems.Qty * OrderItems.CostEach AS CostExt "
+              "FROM Inv JOIN ShipmentItems ON Inv.Shipment = ShipmentItems.ShipmentID "
+              "JOIN OrderItems ON OrderItems.OrderID = ShipmentItems.OrderID "
+              "AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem "
+              "LEFT JOIN Item ON OrderItems.Item = Item.ID "
+              "ORDER BY Inv.Customer, Inv.InvoiceDate, Inv.ID, OrderItems.ItemNumber");
     return db::exec(sql, binds);
 }
 
