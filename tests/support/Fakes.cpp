@@ -12,6 +12,8 @@ void FakeWindow::open()
 
 void FakeOrderEntry::OpenOrder(qint32 orderId)
 {
+    if (onOpenOrder)
+        onOpenOrder(orderId);
     calls << QStringLiteral("OpenOrder(%1)").arg(orderId);
     openedOrders << orderId;
 }
@@ -58,6 +60,8 @@ void FakeOrderEntry::MakeContainerOrder(const std::vector<ContainerLine> &lines)
 bool FakeOrderEntry::LoadRequisition(qint32 requisition)
 {
     calls << QStringLiteral("LoadRequisition(%1)").arg(requisition);
+    if (onLoadRequisition)
+        onLoadRequisition(requisition);
     return requisitionLoads;
 }
 
@@ -74,6 +78,7 @@ void FakeOrderEntry::LoadBCOrd()
 void FakeOrderEntry::setFormEnabled(bool enabled)
 {
     calls << QStringLiteral("setFormEnabled(%1)").arg(enabled ? "true" : "false");
+    formEnabled = enabled;
 }
 
 void FakePurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
@@ -234,6 +239,7 @@ FakeNeighbours::FakeNeighbours()
         return &bcOrderDialog;
     });
     Neighbours::setShipmentEntry([this]() -> IShipmentEntry * {
+        ++shipmentEntryOpened;
         shipmentEntry.open();
         return &shipmentEntry;
     });

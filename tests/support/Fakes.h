@@ -47,6 +47,11 @@ public:
     void LoadBCOrd() override;
     void setFormEnabled(bool enabled) override;
 
+    bool formEnabled = true;             // as setFormEnabled last left it
+    // Runs at every LoadRequisition call, before it answers (a test looks at the database then).
+    std::function<void(qint32)> onLoadRequisition;
+    // Runs at every OpenOrder call, before it is logged.
+    std::function<void(qint32)> onOpenOrder;
     QString salesType;          // what cmbSalesType shows
     QStringList calls;
     QList<qint32> openedOrders;
@@ -148,6 +153,7 @@ public:
     FakeBCOrderDialog bcOrderDialog;
     int orderEntryOpened = 0;         // times Neighbours::orderEntry() was asked
     int purchaseOrderEntryOpened = 0; // times Neighbours::purchaseOrderEntry() was asked
+    int shipmentEntryOpened = 0;      // times Neighbours::shipmentEntry() was asked
 
 private:
     Neighbours::ReportsProvider m_previousReports;
