@@ -48,6 +48,10 @@
 #include "shipping/frmReceivePayment.h"
 #include "shipping/frmShipmentEntry.h"
 #include "shipping/frmShipmentNavigator.h"
+#include "orders/frmBCOrd.h"
+#include "orders/frmOrderNavigator.h"
+#include "orders/frmOrderPrint.h"
+#include "orders/frmOrderReqNavigator.h"
 
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
@@ -105,6 +109,10 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmCustomerNameChange"), [] { return new frmCustomerNameChange; });
     MDI::registerWindow(QStringLiteral("frmCustomerPriceHistory"), [] { return new frmCustomerPriceHistory; });
     MDI::registerWindow(QStringLiteral("frmOrderEntry"), [] { return new frmOrderEntry; });
+    MDI::registerWindow(QStringLiteral("frmOrderNavigator"), [] { return new frmOrderNavigator; });
+    MDI::registerWindow(QStringLiteral("frmOrderPrint"), [] { return new frmOrderPrint; });
+    MDI::registerWindow(QStringLiteral("frmOrderReqNavigator"), [] { return new frmOrderReqNavigator; });
+    MDI::registerWindow(QStringLiteral("frmBCOrd"), [] { return new frmBCOrd; });
     Reports::registerProcedures();
     registerNeighbours();
 }

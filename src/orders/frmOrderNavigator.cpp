@@ -1,0 +1,459 @@
+#include "orders/frmOrderNavigator.h"
+
+#include "admin/core/Locations.h"
+#include "admin/core/ReferenceLists.h"
+#include "admin/core/Users.h"
+#include "orders/core/OrderSearch.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/NavigatorLayout.h"
+#include "platform/Ui.h"
+#include "platform/core/AppState.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/MDI.h"
+#include "shell/TypeAhead.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+// A check box placed in twips, widened when its caption needs more room.
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int x, int y, int w)
+{
+    auto *c = placeControl<QCheckBox>(parent, name, x, y, w, 255);
+    c->setText(text);
+    if (c->sizeHint().width() > c->width())
+        c->resize(c->sizeHint().width(), c->height());
+    return c;
+}
+
+const QString kMoney = QStringLiteral("$#,###.##");
+const Qt::Alignment kDefaultAlign = Qt::AlignRight | Qt::AlignVCenter;   // the grid's own, for numbers
+
+const QStringList &statuses()
+{
+    static const QStringList list = {QStringLiteral("Open"),           QStringLiteral("Partially Shipped"),
+                                     QStringLiteral("Fully Shipped"),  QStringLiteral("Partially Paid"),
+                                     QStringLiteral("Paid"),           QStringLiteral("Void")};
+    return list;
+}
+
+// Rows keyed by order number. With the paid amount, "Amount Paid" follows "Total" and the
+// last column keeps the grid's own alignment.
+QList<GridColumn> orderColumns(bool withPaid)
+{
+    QList<GridColumn> c = {
+        {.caption = QStringLiteral("Order Number")},   {.caption = QStringLiteral("Customer")},
+        {.caption = QStringLiteral("Order Date")},     {.caption = QStringLiteral("Ship Date")},
+        {.caption = QStringLiteral("Req. Del. Date")}, {.caption = QStringLiteral("Product Category")},
+        {.caption = QStringLiteral("Status")},         {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Zone")},           {.caption = QStringLiteral("Ship To")},
+        {.caption = QStringLiteral("Ship To Phone")},  {.caption = QStringLiteral("Ship To Fax")},
+        {.caption = QStringLiteral("Date Added")},     {.caption = QStringLiteral("OrderID")},
+    };
+    if (withPaid) {
+        c.insert(8, {.caption = QStringLiteral("Amount Paid"), .format = kMoney});
+        c.last().align = kDefaultAlign;
+        c.last().headerAlign = kDefaultAlign;
+    }
+    return c;
+}
+
+const QList<GridColumn> &lineColumns()
+{
+    static const QList<GridColumn> c = {
+        {.caption = QStringLiteral("Item #")},
+        {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Part No."), .hidden = true},
+        {.caption = QStringLiteral("Description")},
+        {.caption = QStringLiteral("Category"), .hidden = true},
+        {.caption = QStringLiteral("Quantity")},
+        {.caption = QStringLiteral("Shipped")},
+        {.caption = QStringLiteral("Price Each"), .format = kMoney},
+        {.caption = QStringLiteral("Price Ext."), .format = kMoney},
+        {.caption = QStringLiteral("Weight Each"), .hidden = true},
+        {.caption = QStringLiteral("Weight Ext."), .hidden = true},
+        {.caption = QStringLiteral("Cubes Each")},
+        {.caption = QStringLiteral("Cubes Ext."), .align = kDefaultAlign, .headerAlign = kDefaultAlign},
+    };
+    return c;
+}
+
+QString dateText(const QString &stored)
+{
+    const QDate d = fromIsoDate(stored);
+    return d.isValid() ? shortDate(d) : cellText(stored);
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name, int x, int y)
+{
+    auto *d = placeControl<QDateEdit>(parent, name, x, y, 1335, 375);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    return d;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *b = placeControl<QPushButton>(parent, name, x, y, 1455, 375);
+    b->setText(text);
+    return b;
+}
+} // namespace
+
+frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmOrderNavigator"));
+    setWindowTitle(QStringLiteral("Sales Order Navigator"));
+
+    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 10815, 2415);
+    Frame1->setTitle(QStringLiteral("Search Criteria"));
+    lblCustomer = label(Frame1, "lblCustomer", QStringLiteral("Customer"), 480, 270, 735, Qt::AlignRight);
+    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1320, 240, 3015, 315);
+    lblSalesRep = label(Frame1, "lblSalesRep", QStringLiteral("Sales Rep"), 4440, 270, 855, Qt::AlignRight);
+    cmbSalesRep = placeControl<QComboBox>(Frame1, "cmbSalesRep", 5400, 240, 2535, 315);
+    chkOrderDate = checkBox(Frame1, "chkOrderDate", QStringLiteral("Order Date"), 120, 660, 1095);
+    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600);
+    // A wider caption of the check box takes its room from the first picker's left side.
+    if (const int overlap = chkOrderDate->geometry().right() + 1 + kCaptionGap - dtStartDate->x(); overlap > 0)
+        dtStartDate->setGeometry(dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap,
+                                 dtStartDate->height());
+    lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
+    dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600);
+    lblLocation = label(Frame1, "lblLocation", QStringLiteral("Location"), 4440, 630, 855, Qt::AlignRight);
+    cmbLocation = placeControl<QComboBox>(Frame1, "cmbLocation", 5400, 600, 2535, 315);
+    lblOrderNumber = label(Frame1, "lblOrderNumber", QStringLiteral("Order Number"), 120, 1095, 1095, Qt::AlignRight);
+    txtOrderNumber = placeControl<QLineEdit>(Frame1, "txtOrderNumber", 1320, 1080, 1455, 285);
+    chkShowPaid = checkBox(Frame1, "chkShowPaid", QStringLiteral("Show Paid Amount (Slow)"), 4920, 1080, 2295);
+    lblZone = label(Frame1, "lblZone", QStringLiteral("Ship Zone"), 120, 1470, 1095, Qt::AlignRight);
+    cmbZone = placeControl<QComboBox>(Frame1, "cmbZone", 1320, 1440, 1455, 315);
+    lblState = label(Frame1, "lblState", QStringLiteral("State"), 120, 1830, 1095, Qt::AlignRight);
+    cmbState = placeControl<QComboBox>(Frame1, "cmbState", 1320, 1800, 975, 315);
+    lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 8400, 180, 1000);
+    cmbStatus = placeControl<QListWidget>(Frame1, "cmbStatus", 8400, 510, 2175, 810);
+    makeRoomForCaptions({{lblCustomer, cmbCustomer}, {lblOrderNumber, txtOrderNumber}, {lblZone, cmbZone}, {lblState, cmbState}});
+    makeRoomForCaptions({{lblSalesRep, cmbSalesRep}, {lblLocation, cmbLocation}});
+
+    btnFind = button(Frame1, "btnFind", QStringLiteral("Find"), 9240, 1440);
+    btnClear = button(Frame1, "btnClear", QStringLiteral("Clear"), 7680, 1920);
+    btnCreatePO = button(Frame1, "btnCreatePO", QStringLiteral("Create PO"), 3000, 1440);
+    btnNewShipment = button(Frame1, "btnNewShipment", QStringLiteral("Ship Order"), 4560, 1440);
+    btnPrintSearchShort = button(Frame1, "btnPrintSearchShort", QStringLiteral("Print Res. - Short"), 6120, 1440);
+    btnPrint = button(Frame1, "btnPrint", QStringLiteral("Print Order"), 7680, 1440);
+    btnCopy = button(Frame1, "btnCopy", QStringLiteral("Copy Order"), 3000, 1920);
+    btnNewOrder = button(Frame1, "btnNewOrder", QStringLiteral("New Order"), 4560, 1920);
+    btnPrintSearch = button(Frame1, "btnPrintSearch", QStringLiteral("Print Res. - Long"), 6120, 1920);
+    btnExit = button(Frame1, "btnExit", QStringLiteral("Exit"), 9240, 1920);
+
+    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 2640, 8655, 2295);
+    Frame2->setTitle(QStringLiteral("Orders"));
+    vsfgOrders = placeControl<Grid>(Frame2, "vsfgOrders", 120, 240, 8415, 1935);
+    vsfgOrders->setSelectionMode(Grid::Selection::ListBox);
+    vsfgOrders->setHeaderSorting(true);
+    vsfgOrders->setColumnsMovable(true);
+    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 5040, 8655, 2295);
+    Frame3->setTitle(QStringLiteral("Line Items"));
+    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 240, 8415, 1935);
+    vsfgItems->setSelectionMode(Grid::Selection::ByRowRange);
+
+    for (QComboBox *list : {cmbCustomer, cmbSalesRep, cmbLocation, cmbZone, cmbState})
+        ignoreWheel(list);
+    for (QComboBox *list : {cmbCustomer, cmbSalesRep, cmbState, cmbZone})
+        installTypeAhead(list);
+    selectAllOnFocus({txtOrderNumber});
+    onFocusLeave(cmbCustomer, [this] { warnIfInactive(); });
+
+    connect(btnFind, &QPushButton::clicked, this, &frmOrderNavigator::btnFind_Click);
+    connect(btnClear, &QPushButton::clicked, this, &frmOrderNavigator::btnClear_Click);
+    connect(btnCopy, &QPushButton::clicked, this, &frmOrderNavigator::btnCopy_Click);
+    connect(btnCreatePO, &QPushButton::clicked, this, &frmOrderNavigator::btnCreatePO_Click);
+    connect(btnNewShipment, &QPushButton::clicked, this, &frmOrderNavigator::btnNewShipment_Click);
+    connect(btnNewOrder, &QPushButton::clicked, this, &frmOrderNavigator::btnNewOrder_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &frmOrderNavigator::btnPrint_Click);
+    connect(btnPrintSearch, &QPushButton::clicked, this, &frmOrderNavigator::btnPrintSearch_Click);
+    connect(btnPrintSearchShort, &QPushButton::clicked, this, &frmOrderNavigator::btnPrintSearchShort_Click);
+    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
+    connect(vsfgOrders, &Grid::rowColChanged, this,
+            [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
+    connect(vsfgOrders, &Grid::dblClick, this, [this] { guarded([this] { openOrder(false); }); });
+}
+
+// However the window goes (also without its closing actions), it is no longer open.
+frmOrderNavigator::~frmOrderNavigator()
+{
+    MainMod::OrderNavigatorOpen = false;
+}
+
+void frmOrderNavigator::loadActions()
+{
+    MainMod::OrderNavigatorOpen = true;
+    placeTwips(0, 0);
+    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    outer->resize(twips(11160), int(mainHeight * 0.9));
+    BindLists();
+    vsfgOrders->setRows(0);
+    vsfgItems->setRows(0);
+}
+
+void frmOrderNavigator::BindLists()
+{
+    HourglassGuard hourglass;
+    cmbStatus->clear();
+    for (const QString &s : statuses()) {
+        auto *entry = new QListWidgetItem(s, cmbStatus);
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+    }
+    guarded([this] {
+        QStringList names;
+        m_customerInactive.clear();
+        for (const OrderSearch::CustomerEntry &c : OrderSearch::customers()) {
+            names << c.name;
+            m_customerInactive.push_back(c.inactive);
+        }
+        fillList(cmbCustomer, names);
+        fillList(cmbZone, ReferenceLists::names(ReferenceLists::List::Zone));
+        fillList(cmbState, ReferenceLists::names(ReferenceLists::List::State));
+        QStringList reps;
+        m_salesRepIds.clear();
+        for (const Users::Entry &e : Users::salesReps()) {
+            reps << e.name;
+            m_salesRepIds.push_back(e.id);
+        }
+        fillList(cmbSalesRep, reps);
+        fillList(cmbLocation, Locations::names());
+    });
+    dtStartDate->setDate(Clock::today());
+    dtEndDate->setDate(Clock::today());
+}
+
+QStringList frmOrderNavigator::tickedStatuses() const
+{
+    QStringList out;
+    for (int i = 0; i < cmbStatus->count(); ++i)
+        if (cmbStatus->item(i)->checkState() == Qt::Checked)
+            out << cmbStatus->item(i)->text();
+    return out;
+}
+
+OrderSearch::Criteria frmOrderNavigator::criteria() const
+{
+    OrderSearch::Criteria c;
+    c.customer = cmbCustomer->currentText();
+    c.statuses = tickedStatuses();
+    c.byOrderDate = chkOrderDate->isChecked();
+    c.from = dtStartDate->date();
+    c.to = dtEndDate->date();
+    c.orderNumber = txtOrderNumber->text();
+    c.zone = cmbZone->currentText();
+    c.state = cmbState->currentText();
+    const int rep = cmbSalesRep->currentIndex();
+    if (rep >= 0 && rep < int(m_salesRepIds.size()))
+        c.salesRep = m_salesRepIds[size_t(rep)];
+    c.location = cmbLocation->currentText();
+    c.withPaid = chkShowPaid->isChecked();
+    return c;
+}
+
+void frmOrderNavigator::btnFind_Click()
+{
+    guarded([this] { UpdateGrids(); });
+}
+
+void frmOrderNavigator::UpdateGrids()
+{
+    HourglassGuard hourglass;
+    const OrderSearch::Criteria c = criteria();
+    QList<GridRow> rows;
+    GridTexts texts;
+    OrderSearch::search(c, [&](const OrderSearch::OrderRow &o) {
+        GridRow row;
+        row.key = o.id;
+        row.cells.reserve(c.withPaid ? 15 : 14);
+        row.cells << cellText(o.orderNumber) << cellText(o.customer) << dateText(o.orderDate) << cellText(o.shipDate)
+                  << cellText(o.requestedDeliveryDate) << cellText(o.productCategory) << cellText(o.status)
+                  << texts.amount(o.total);
+        if (c.withPaid)
+            row.cells << texts.amount(o.paid);
+        row.cells << cellText(o.zone) << cellText(OrderSearch::shipToLine(o)) << cellText(o.shipToPhone)
+                  << cellText(o.shipToFax) << dateText(o.dateAdded) << QString::number(o.id);
+        rows.append(std::move(row));
+    });
+    fillGrid(vsfgOrders, orderColumns(c.withPaid), std::move(rows));
+    vsfgItems->setRows(0);
+}
+
+qint32 frmOrderNavigator::orderOfRow(int row) const
+{
+    return row > 0 ? qint32(vsfgOrders->rowKey(row)) : 0;
+}
+
+void frmOrderNavigator::showLines(int row)
+{
+    if (row <= 0 || row >= vsfgOrders->rows())
+        return;
+    HourglassGuard hourglass;
+    // Column 0 as built, wherever it has been dragged to.
+    Frame3->setTitle(QStringLiteral("Order ") + vsfgOrders->textMatrix(row, 0) + QStringLiteral(" Line Items"));
+    QList<GridRow> rows;
+    GridTexts texts;
+    for (const OrderSearch::Line &l : OrderSearch::lines(orderOfRow(row)))
+        rows.append({{texts.number(l.itemNumber), cellText(l.itemName), cellText(l.vendorNo), cellText(l.description),
+                      cellText(l.category), texts.measure(l.quantity), texts.number(l.shipped), texts.amount(l.priceEach),
+                      texts.amount(l.priceExt), texts.measure(l.weightEach), texts.measure(l.weightExt),
+                      texts.measure(l.cubesEach), texts.measure(l.cubesExt)},
+                     l.itemNumber});
+    fillGrid(vsfgItems, lineColumns(), std::move(rows));
+}
+
+void frmOrderNavigator::btnClear_Click()
+{
+    for (int i = 0; i < cmbStatus->count(); ++i)
+        cmbStatus->item(i)->setCheckState(Qt::Unchecked);
+    for (QComboBox *list : {cmbCustomer, cmbLocation, cmbZone, cmbState, cmbSalesRep}) {
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(-1);
+    }
+    txtOrderNumber->clear();
+    chkOrderDate->setChecked(false);
+    chkShowPaid->setChecked(false);
+    vsfgOrders->setRows(0);
+    vsfgItems->setRows(0);
+    Frame3->setTitle(QStringLiteral("Line Items"));
+}
+
+void frmOrderNavigator::warnIfInactive()
+{
+    const int i = cmbCustomer->currentIndex();
+    if (i >= 0 && i < int(m_customerInactive.size()) && m_customerInactive[size_t(i)])
+        Msg::show(QStringLiteral("This customer is set to InActive Status."), QStringLiteral("Inactive Customer"));
+}
+
+void frmOrderNavigator::openOrder(bool copy)
+{
+    const qint32 order = orderOfRow(vsfgOrders->rowSel());
+    if (order <= 0)
+        return;
+    if (copy)
+        MainMod::CopyingOrder = true;
+    if (IOrderEntry *entry = Neighbours::orderEntry())
+        entry->OpenOrder(order);
+}
+
+void frmOrderNavigator::btnCopy_Click()
+{
+    guarded([this] { openOrder(true); });
+}
+
+void frmOrderNavigator::btnCreatePO_Click()
+{
+    guarded([this] {
+        const qint32 order = orderOfRow(vsfgOrders->row());
+        if (order <= 0)
+            return;
+        if (IPurchaseOrderEntry *entry = Neighbours::purchaseOrderEntry())
+            entry->CopySalesOrder(order);
+    });
+}
+
+void frmOrderNavigator::btnNewShipment_Click()
+{
+    guarded([this] {
+        const qint32 order = orderOfRow(vsfgOrders->row());
+        if (order <= 0) {
+            Neighbours::shipmentEntry();   // opened as from the menu
+            return;
+        }
+        // The status as stored now: the grid's may be older than the last shipment or payment.
+        const std::optional<QString> status = OrderSearch::storedStatus(order);
+        if (!status || (*status != QLatin1String("Open") && *status != QLatin1String("Partially Shipped"))) {
+            Msg::show(QStringLiteral("No shipments can be made for this order.  This order has either been closed or voided."),
+                      QStringLiteral("Order Closed"));
+            return;
+        }
+        if (IShipmentEntry *entry = Neighbours::shipmentEntry())
+            entry->NewShipment(order);
+    });
+}
+
+void frmOrderNavigator::btnNewOrder_Click()
+{
+    guarded([] { Neighbours::orderEntry(); });
+}
+
+void frmOrderNavigator::btnPrint_Click()
+{
+    if (MDI *mdi = MDI::instance())
+        mdi->openWindow(QStringLiteral("frmOrderPrint"));
+}
+
+OrderSearchCriteria frmOrderNavigator::printCriteria() const
+{
+    OrderSearchCriteria c;
+    c.customer = cmbCustomer->currentText();
+    c.orderNumber = txtOrderNumber->text();
+    c.statuses = tickedStatuses();
+    c.state = cmbState->currentText();
+    c.zone = cmbZone->currentText();
+    c.dateFlag = chkOrderDate->isChecked() ? 1 : 0;
+    c.from = dtStartDate->date();
+    c.to = dtEndDate->date();
+    const int rep = cmbSalesRep->currentIndex();
+    if (rep >= 0 && rep < int(m_salesRepIds.size()))
+        c.salesRep = QString::number(m_salesRepIds[size_t(rep)]);
+    return c;
+}
+
+void frmOrderNavigator::btnPrintSearch_Click()
+{
+    if (vsfgOrders->rows() < 2) {
+        Msg::show(QStringLiteral("There are no search results to print."), QStringLiteral("No Results"));
+        return;
+    }
+    if (IReports *reports = Neighbours::reports())
+        reports->PrintOrderSearchLong(printCriteria());
+}
+
+void frmOrderNavigator::btnPrintSearchShort_Click()
+{
+    if (vsfgOrders->rows() < 2) {
+        Msg::show(QStringLiteral("There are no search results to print."), QStringLiteral("No Results"));
+        return;
+    }
+    if (IReports *reports = Neighbours::reports())
+        reports->PrintOrderSearchShort(printCriteria());
+}
+
+QList<qint32> frmOrderNavigator::selectedOrders() const
+{
+    QList<qint32> out;
+    if (vsfgOrders->row() <= 0)
+        return out;
+    for (int row : vsfgOrders->selectedRows())
+        if (const qint32 order = orderOfRow(row); order > 0)
+            out << order;
+    return out;
+}
+
+void frmOrderNavigator::closeActions()
+{
+    MainMod::OrderNavigatorOpen = false;
+}
+
+void frmOrderNavigator::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3,
+                           .lowerGrid = vsfgItems});
+}

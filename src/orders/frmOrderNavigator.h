@@ -1,0 +1,100 @@
+#pragma once
+// Sales Order Navigator: orders found by customer, status, dates, reference, zone, state,
+// sales rep and location, the lines of the current one, and the commands on them.
+
+#include "orders/OrderSelection.h"
+#include "platform/ChildForm.h"
+#include "platform/Neighbours.h"
+#include "platform/core/SearchCriteria.h"
+
+#include <vector>
+
+class Grid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace OrderSearch {
+struct Criteria;
+}
+
+class frmOrderNavigator : public ChildForm, public IOrderNavigator, public IOrderSelection {
+    Q_OBJECT
+public:
+    explicit frmOrderNavigator(QWidget *parent = nullptr);
+    ~frmOrderNavigator() override;
+    void loadActions() override;
+    QObject *neighbourWindow() override { return this; }
+
+    // Searches with the criteria as they stand (Find, and order entry when it closes).
+    void UpdateGrids() override;
+    QList<qint32> selectedOrders() const override;
+
+    QGroupBox *Frame1;
+    QLabel *lblCustomer;
+    QComboBox *cmbCustomer;
+    QLabel *lblSalesRep;
+    QComboBox *cmbSalesRep;
+    QCheckBox *chkOrderDate;
+    QDateEdit *dtStartDate;
+    QLabel *lblTo;
+    QDateEdit *dtEndDate;
+    QLabel *lblLocation;
+    QComboBox *cmbLocation;
+    QLabel *lblOrderNumber;
+    QLineEdit *txtOrderNumber;
+    QCheckBox *chkShowPaid;
+    QLabel *lblZone;
+    QComboBox *cmbZone;
+    QLabel *lblState;
+    QComboBox *cmbState;
+    QLabel *lblStatus;
+    QListWidget *cmbStatus;
+    QPushButton *btnFind;
+    QPushButton *btnClear;
+    QPushButton *btnCreatePO;
+    QPushButton *btnNewShipment;
+    QPushButton *btnPrintSearchShort;
+    QPushButton *btnPrint;
+    QPushButton *btnCopy;
+    QPushButton *btnNewOrder;
+    QPushButton *btnPrintSearch;
+    QPushButton *btnExit;
+    QGroupBox *Frame2;
+    Grid *vsfgOrders;
+    QGroupBox *Frame3;
+    Grid *vsfgItems;
+
+public slots:
+    void btnFind_Click();
+    void btnClear_Click();
+    void btnCopy_Click();
+    void btnCreatePO_Click();
+    void btnNewShipment_Click();
+    void btnNewOrder_Click();
+    void btnPrint_Click();
+    void btnPrintSearch_Click();
+    void btnPrintSearchShort_Click();
+
+protected:
+    void closeActions() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BindLists();
+    OrderSearch::Criteria criteria() const;
+    OrderSearchCriteria printCriteria() const;
+    QStringList tickedStatuses() const;
+    void showLines(int row);
+    void openOrder(bool copy);
+    void warnIfInactive();
+    qint32 orderOfRow(int row) const;
+
+    std::vector<bool> m_customerInactive;   // entry i of cmbCustomer
+    std::vector<qint64> m_salesRepIds;      // entry i of cmbSalesRep
+};

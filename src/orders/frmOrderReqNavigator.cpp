@@ -1,0 +1,319 @@
+#include "orders/frmOrderReqNavigator.h"
+
+#include "admin/core/Users.h"
+#include "customers/core/Customers.h"
+#include "orders/core/RequisitionSearch.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/NavigatorLayout.h"
+#include "platform/Neighbours.h"
+#include "platform/Ui.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "shell/MDI.h"
+#include "shell/TypeAhead.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+// A check box placed in twips, widened when its caption needs more room.
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int x, int y, int w)
+{
+    auto *c = placeControl<QCheckBox>(parent, name, x, y, w, 255);
+    c->setText(text);
+    if (c->sizeHint().width() > c->width())
+        c->resize(c->sizeHint().width(), c->height());
+    return c;
+}
+
+const QString kMoney = QStringLiteral("$#,###.##");
+const QString kMeasure = QStringLiteral("#,###.##");
+const QString kCannotConvert = QStringLiteral("Cannot Convert Requisition");
+
+// Rows keyed by requisition number.
+const QList<GridColumn> &requisitionColumns()
+{
+    static const QList<GridColumn> c = {
+        {.caption = QStringLiteral("Order Number")}, {.caption = QStringLiteral("Customer")},
+        {.caption = QStringLiteral("Req Date")},     {.caption = QStringLiteral("Req. Del. Date")},
+        {.caption = QStringLiteral("Status")},       {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Sale Type")},    {.caption = QStringLiteral("Terms")},
+        {.caption = QStringLiteral("Memo")},         {.caption = QStringLiteral("Req ID")},
+        {.caption = QStringLiteral("User")},
+    };
+    return c;
+}
+
+const QList<GridColumn> &lineColumns()
+{
+    static const QList<GridColumn> c = {
+        {.caption = QStringLiteral("Item #")},
+        {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Part No.")},
+        {.caption = QStringLiteral("Description")},
+        {.caption = QStringLiteral("Quantity")},
+        {.caption = QStringLiteral("Price Each"), .format = kMoney},
+        {.caption = QStringLiteral("Price Ext."), .format = kMoney},
+        {.caption = QStringLiteral("Weight Each"), .format = kMeasure},
+        {.caption = QStringLiteral("Weight Ext."), .format = kMeasure},
+        {.caption = QStringLiteral("Cubes Each"), .format = kMeasure},
+        {.caption = QStringLiteral("Cubes Ext."), .format = kMeasure},
+    };
+    return c;
+}
+
+QString dateText(const QString &stored)
+{
+    const QDate d = fromIsoDate(stored);
+    return d.isValid() ? shortDate(d) : cellText(stored);
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name, int x, int y)
+{
+    auto *d = placeControl<QDateEdit>(parent, name, x, y, 1335, 375);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    return d;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, int x)
+{
+    auto *b = placeControl<QPushButton>(parent, name, x, 1080, 1455, 375);
+    b->setText(text);
+    return b;
+}
+} // namespace
+
+frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmOrderReqNavigator"));
+    setWindowTitle(QStringLiteral("Sales Order Requisition Navigator"));
+
+    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 10815, 1575);
+    Frame1->setTitle(QStringLiteral("Search Criteria"));
+    lblCustomer = label(Frame1, "lblCustomer", QStringLiteral("Customer"), 480, 270, 735, Qt::AlignRight);
+    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1320, 240, 3015, 315);
+    lblSalesRep = label(Frame1, "lblSalesRep", QStringLiteral("Sales Rep"), 4440, 270, 855, Qt::AlignRight);
+    cmbSalesRep = placeControl<QComboBox>(Frame1, "cmbSalesRep", 5400, 240, 2535, 315);
+    chkOrderDate = checkBox(Frame1, "chkOrderDate", QStringLiteral("Order Date"), 120, 660, 1095);
+    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600);
+    // A wider caption of the check box takes its room from the first picker's left side.
+    if (const int overlap = chkOrderDate->geometry().right() + 1 + kCaptionGap - dtStartDate->x(); overlap > 0)
+        dtStartDate->setGeometry(dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap,
+                                 dtStartDate->height());
+    lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
+    dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600);
+    lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 4800, 630, 495, Qt::AlignRight);
+    cmbStatus = placeControl<QComboBox>(Frame1, "cmbStatus", 5400, 600, 2535, 315);
+    lblOrderNumber = label(Frame1, "lblOrderNumber", QStringLiteral("Order Number"), 120, 1095, 1095, Qt::AlignRight);
+    txtOrderNumber = placeControl<QLineEdit>(Frame1, "txtOrderNumber", 1320, 1080, 1455, 285);
+    makeRoomForCaptions({{lblCustomer, cmbCustomer}, {lblOrderNumber, txtOrderNumber}});
+    makeRoomForCaptions({{lblSalesRep, cmbSalesRep}, {lblStatus, cmbStatus}});
+    btnDeny = button(Frame1, "btnDeny", QStringLiteral("Deny Requisition"), 3000);
+    cmbConvert = button(Frame1, "cmbConvert", QStringLiteral("Convert to SO"), 4560);
+    btnFind = button(Frame1, "btnFind", QStringLiteral("Find"), 6120);
+    btnClear = button(Frame1, "btnClear", QStringLiteral("Clear"), 7680);
+    btnExit = button(Frame1, "btnExit", QStringLiteral("Exit"), 9240);
+
+    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1800, 8655, 2295);
+    Frame2->setTitle(QStringLiteral("Requisitions"));
+    vsfgOrders = placeControl<Grid>(Frame2, "vsfgOrders", 120, 240, 8415, 1935);
+    vsfgOrders->setSelectionMode(Grid::Selection::ListBox);
+    vsfgOrders->setHeaderSorting(true);
+    vsfgOrders->setColumnsMovable(true);
+    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 4200, 8655, 2295);
+    Frame3->setTitle(QStringLiteral("Line Items"));
+    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 240, 8415, 1935);
+    vsfgItems->setSelectionMode(Grid::Selection::ByRowRange);
+
+    for (QComboBox *list : {cmbCustomer, cmbSalesRep, cmbStatus}) {
+        ignoreWheel(list);
+        installTypeAhead(list);
+    }
+    selectAllOnFocus({txtOrderNumber});
+
+    connect(btnFind, &QPushButton::clicked, this, &frmOrderReqNavigator::btnFind_Click);
+    connect(btnClear, &QPushButton::clicked, this, &frmOrderReqNavigator::btnClear_Click);
+    connect(cmbConvert, &QPushButton::clicked, this, &frmOrderReqNavigator::cmbConvert_Click);
+    connect(btnDeny, &QPushButton::clicked, this, &frmOrderReqNavigator::btnDeny_Click);
+    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
+    connect(vsfgOrders, &Grid::rowColChanged, this,
+            [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
+}
+
+void frmOrderReqNavigator::loadActions()
+{
+    placeTwips(0, 0);
+    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    outer->resize(twips(11160), int(mainHeight * 0.9));
+    BindLists();
+    vsfgOrders->setRows(0);
+    vsfgItems->setRows(0);
+}
+
+void frmOrderReqNavigator::BindLists()
+{
+    HourglassGuard hourglass;
+    fillList(cmbStatus, {QString::fromLatin1(RequisitionSearch::kRequisition), QString::fromLatin1(RequisitionSearch::kApproved),
+                         QString::fromLatin1(RequisitionSearch::kDenied)});
+    guarded([this] {
+        fillList(cmbCustomer, Customers::names());
+        QStringList reps;
+        m_salesRepIds.clear();
+        for (const Users::Entry &e : Users::salesReps()) {
+            reps << e.name;
+            m_salesRepIds.push_back(e.id);
+        }
+        fillList(cmbSalesRep, reps);
+    });
+    dtStartDate->setDate(Clock::today());
+    dtEndDate->setDate(Clock::today());
+}
+
+void frmOrderReqNavigator::btnFind_Click()
+{
+    guarded([this] { UpdateGrids(); });
+}
+
+void frmOrderReqNavigator::UpdateGrids()
+{
+    HourglassGuard hourglass;
+    RequisitionSearch::Criteria c;
+    c.customer = cmbCustomer->currentText();
+    c.status = cmbStatus->currentText();
+    c.byReqDate = chkOrderDate->isChecked();
+    c.from = dtStartDate->date();
+    c.to = dtEndDate->date();
+    c.orderNumber = txtOrderNumber->text();
+    const int rep = cmbSalesRep->currentIndex();
+    if (rep >= 0 && rep < int(m_salesRepIds.size()))
+        c.salesRep = m_salesRepIds[size_t(rep)];
+
+    QList<GridRow> rows;
+    GridTexts texts;
+    for (const RequisitionSearch::Requisition &r : RequisitionSearch::search(c))
+        rows.append({{cellText(r.orderNumber), cellText(r.customer), dateText(r.reqDate), cellText(r.reqDelDate),
+                      cellText(r.status), texts.amount(r.total), cellText(r.salesType), cellText(r.terms), cellText(r.memo),
+                      QString::number(r.id), cellText(r.enteredBy)},
+                     r.id});
+    fillGrid(vsfgOrders, requisitionColumns(), std::move(rows));
+    vsfgItems->setRows(0);
+}
+
+void frmOrderReqNavigator::showLines(int row)
+{
+    if (row <= 0 || row >= vsfgOrders->rows())
+        return;
+    HourglassGuard hourglass;
+    // Column 0 as built, wherever it has been dragged to.
+    Frame3->setTitle(QStringLiteral("Requisition ") + vsfgOrders->textMatrix(row, 0) + QStringLiteral(" Line Items"));
+    QList<GridRow> rows;
+    GridTexts texts;
+    for (const RequisitionSearch::Line &l : RequisitionSearch::lines(qint32(vsfgOrders->rowKey(row))))
+        rows.append({{texts.number(l.itemNumber), texts.number(l.item), cellText(l.itemName), cellText(l.description),
+                      texts.measure(l.quantity), texts.amount(l.priceEach), texts.amount(l.priceExt),
+                      texts.measure(l.weightEach), texts.measure(l.weightExt), texts.measure(l.cubesEach),
+                      texts.measure(l.cubesExt)},
+                     l.itemNumber});
+    fillGrid(vsfgItems, lineColumns(), std::move(rows));
+}
+
+qint32 frmOrderReqNavigator::undecidedRequisition(const QString &refusal, const QString &title)
+{
+    const int row = vsfgOrders->row();
+    const qint32 id = row > 0 ? qint32(vsfgOrders->rowKey(row)) : 0;
+    if (id <= 0) {
+        Msg::show(QStringLiteral("No Requisition selected. Please select a requisition first."),
+                  QStringLiteral("No Requisition Selected"));
+        return 0;
+    }
+    // The stored status, with its letter case: the web application may have decided since the search.
+    const std::optional<QString> stored = RequisitionSearch::storedStatus(id);
+    if (stored && *stored == QLatin1String(RequisitionSearch::kRequisition))
+        return id;
+    Msg::show(refusal, title);
+    if (!stored || *stored != vsfgOrders->textMatrix(row, 4))
+        UpdateGrids();
+    return 0;
+}
+
+void frmOrderReqNavigator::cmbConvert_Click()
+{
+    guarded([this] {
+        const QString cannot = QStringLiteral("Selected Requisition cannot be converted, it is already Denied or Approved.");
+        const qint32 id = undecidedRequisition(cannot, kCannotConvert);
+        if (id <= 0)
+            return;
+        if (!RequisitionSearch::convertible(id)) {
+            Msg::show(QStringLiteral("Selected Requisition cannot be converted, it has no lines or lacks its customer, order "
+                                     "number, sales type, delivery date or terms."),
+                      kCannotConvert);
+            return;
+        }
+        if (Msg::show(QStringLiteral("Are you sure you want to convert the selected Requisition?"),
+                      QStringLiteral("Convert Requisition Confirmation"), Msg::Buttons::YesNo)
+            != Msg::Answer::Yes)
+            return;
+        // Looked at again after the question, before order entry takes it.
+        if (RequisitionSearch::storedStatus(id) != QString::fromLatin1(RequisitionSearch::kRequisition)) {
+            Msg::show(cannot, kCannotConvert);
+            UpdateGrids();
+            return;
+        }
+        IOrderEntry *entry = Neighbours::orderEntry();
+        if (!entry)
+            return;
+        // Approved at the hand-over, before the order is saved: the web application shows it so.
+        if (entry->LoadRequisition(id))
+            RequisitionSearch::decide(id, QString::fromLatin1(RequisitionSearch::kApproved));
+        UpdateGrids();
+    });
+}
+
+void frmOrderReqNavigator::btnDeny_Click()
+{
+    guarded([this] {
+        const QString cannot = QStringLiteral("Selected Requisition cannot be denied, it is already Denied or Approved.");
+        const QString title = QStringLiteral("Cannot Deny Requisition");
+        const qint32 id = undecidedRequisition(cannot, title);
+        if (id <= 0)
+            return;
+        if (Msg::show(QStringLiteral("Are you sure you want to deny the selected Requisition?"), QStringLiteral("Deny Confirmation"),
+                      Msg::Buttons::YesNo)
+            != Msg::Answer::Yes)
+            return;
+        if (!RequisitionSearch::decide(id, QString::fromLatin1(RequisitionSearch::kDenied)))
+            Msg::show(cannot, title);
+        UpdateGrids();
+    });
+}
+
+void frmOrderReqNavigator::btnClear_Click()
+{
+    for (QComboBox *list : {cmbStatus, cmbCustomer, cmbSalesRep}) {
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(-1);
+    }
+    txtOrderNumber->clear();
+    chkOrderDate->setChecked(false);
+    vsfgOrders->setRows(0);
+    vsfgItems->setRows(0);
+    Frame3->setTitle(QStringLiteral("Line Items"));
+}
+
+void frmOrderReqNavigator::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3,
+                           .lowerGrid = vsfgItems});
+}
