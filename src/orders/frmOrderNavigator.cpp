@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -277,17 +278,25 @@ void frmOrderNavigator::UpdateGrids()
     const OrderSearch::Criteria c = criteria();
     QList<GridRow> rows;
     GridTexts texts;
+    // Long lists repeat the same few days: each shown once.
+    QHash<QString, QString> dates;
+    auto date = [&dates](const QString &stored) {
+        auto it = dates.constFind(stored);
+        if (it == dates.constEnd())
+            it = dates.insert(stored, dateText(stored));
+        return *it;
+    };
     OrderSearch::search(c, [&](const OrderSearch::OrderRow &o) {
         GridRow row;
         row.key = o.id;
         row.cells.reserve(c.withPaid ? 15 : 14);
-        row.cells << cellText(o.orderNumber) << cellText(o.customer) << dateText(o.orderDate) << cellText(o.shipDate)
+        row.cells << cellText(o.orderNumber) << cellText(o.customer) << date(o.orderDate) << cellText(o.shipDate)
                   << cellText(o.requestedDeliveryDate) << cellText(o.productCategory) << cellText(o.status)
                   << texts.amount(o.total);
         if (c.withPaid)
             row.cells << texts.amount(o.paid);
         row.cells << cellText(o.zone) << cellText(OrderSearch::shipToLine(o)) << cellText(o.shipToPhone)
-                  << cellText(o.shipToFax) << dateText(o.dateAdded) << QString::number(o.id);
+                  << cellText(o.shipToFax) << date(o.dateAdded) << QString::number(o.id);
         rows.append(std::move(row));
     });
     fillGrid(vsfgOrders, orderColumns(c.withPaid), std::move(rows));
