@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "orders/frmOrderNavigator.h"
 #include "orders/frmOrderPrint.h"
+#include "platform/ChildForm.h"
 #include "platform/Grid.h"
 #include "platform/core/AppState.h"
 #include "shell/MDI.h"
@@ -138,6 +139,31 @@ private slots:
 
         w->btnExit->click();
         QVERIFY(!MainMod::OrderNavigatorOpen);
+    }
+
+    // Order entry's closing searches again with the criteria as they stand, also before any Find.
+    void closingOrderEntryRefreshesTheGrids()
+    {
+        frmOrderNavigator *w = open();
+        m_db->mdi()->runCommand(QStringLiteral("OrderEntry"));
+        ChildForm *entry = m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"));
+        QVERIFY(entry);
+        entry->closeForm();
+        QCOMPARE(w->vsfgOrders->rows(), 7);
+
+        w->txtOrderNumber->setText(QStringLiteral("12"));
+        w->vsfgOrders->setRow(1);
+        QCOMPARE(w->vsfgItems->rows(), 1);
+        m_db->mdi()->runCommand(QStringLiteral("OrderEntry"));
+        m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"))->closeForm();
+        QCOMPARE(column(w->vsfgOrders, 0), (QStringList{"12B", "A120"}));
+        QCOMPARE(w->vsfgItems->rows(), 0);
+
+        // Once the navigator has closed, nothing opens it again.
+        w->closeForm();
+        m_db->mdi()->runCommand(QStringLiteral("OrderEntry"));
+        m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"))->closeForm();
+        QTRY_VERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmOrderNavigator")));
     }
 
     void menuNeedsPermission_data()
