@@ -273,6 +273,8 @@ int Grid::gridRow(const QModelIndex &index) const
 int Grid::row() const
 {
     m_model->flush();
+    if (m_selection == Selection::ListBox && m_cursor.isValid())
+        return gridRow(m_cursor);
     return gridRow(currentIndex());
 }
 
@@ -316,7 +318,8 @@ void Grid::setCol(int col)
 
 int Grid::rowSel() const
 {
-    return row();
+    m_model->flush();
+    return gridRow(currentIndex());
 }
 
 bool Grid::isSelected(int row) const
@@ -912,6 +915,16 @@ void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previou
     QTableView::currentChanged(current, previous);
     if (m_resetting)
         return;
+    if (m_selection == Selection::ListBox) {
+        if (m_extending && m_cursor.isValid())
+            return;   // only the moving end moved
+        const int from = m_cursor.isValid() ? gridRow(m_cursor) : gridRow(previous);
+        m_cursor = current;
+        const int to = gridRow(current);
+        if (from != to || previous.column() != current.column())
+            emit rowColChanged(from, previous.isValid() ? previous.column() : -1, to, current.isValid() ? current.column() : -1);
+        return;
+    }
     const int oldRow = gridRow(previous), newRow = gridRow(current);
     const int oldCol = previous.isValid() ? previous.column() : -1;
     const int newCol = current.isValid() ? current.column() : -1;
@@ -934,7 +947,9 @@ void Grid::mousePressEvent(QMouseEvent *event)
             }
         }
     }
+    m_extending = m_selection == Selection::ListBox && (event->modifiers() & Qt::ShiftModifier);
     QTableView::mousePressEvent(event);
+    m_extending = false;
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent *event)
@@ -956,5 +971,15 @@ void Grid::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    m_extending = m_selection == Selection::ListBox && (event->modifiers() & Qt::ShiftModifier);
     QTableView::keyPressEvent(event);
+    m_extending = false;
+}
+
+void Grid::mouseMoveEvent(QMouseEvent *event)
+{
+    // Dragging with the button held extends the selection as a Shift+click does.
+    m_extending = m_selection == Selection::ListBox && (event->buttons() & Qt::LeftButton);
+    QTableView::mouseMoveEvent(event);
+    m_extending = false;
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPageLayout>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTableView>
 
@@ -124,7 +125,9 @@ public:
     int col() const;
     void setRow(int row);                      // a row below the data rows clears the current cell
     void setCol(int col);
-    int rowSel() const;                        // the moving end of the selection
+    // The moving end of the selection. In a ListBox grid a Shift+click or Shift+arrow moves
+    // only this end: row() stays where the selection started and no rowColChanged comes.
+    int rowSel() const;
     bool isSelected(int row) const;
     QList<int> selectedRows() const;           // ascending
     int mouseRow() const;                      // the row under the mouse pointer, -1 outside rows
@@ -221,6 +224,7 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -239,6 +243,8 @@ private:
     bool m_outlineBar = false;
     bool m_headerSorting = false;
     bool m_resetting = false;
+    bool m_extending = false;                  // a Shift key or click is extending the selection
+    QPersistentModelIndex m_cursor;            // ListBox: the row the selection started from
     QList<QPair<int, int>> m_pendingAfterEdit;
 };
 

@@ -52,6 +52,7 @@ private slots:
     void quickSearch();
     void quickSearchLeavesCurrentRowAndSelection();
     void currentCellSignals();
+    void listBoxRowStaysWhileTheSelectionExtends();
     void doubleClickReportsCell();
     void headerClickSortsRows();
     void subtotalsPerGroup();
@@ -422,6 +423,46 @@ void tst_Grid::currentCellSignals()
     fill(g, QStringLiteral("Item\tA\tB"), numbered(5));
     QVERIFY(g.row() <= 0);
     QVERIFY(g.selectedRows().isEmpty());
+}
+
+void tst_Grid::listBoxRowStaysWhileTheSelectionExtends()
+{
+    Grid g;
+    fill(g, QStringLiteral("Item\tA\tB"), numbered(8));
+    g.setSelectionMode(Grid::Selection::ListBox);
+    g.setHeaderSorting(true);
+    g.resize(300, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy moved(&g, &Grid::rowColChanged);
+    auto click = [&g](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, modifiers, g.visualRect(cell(g, row, 0)).center());
+    };
+    click(2, {});
+    QCOMPARE(moved.count(), 1);
+    click(4, Qt::ShiftModifier);
+    QCOMPARE(g.row(), 2);
+    QCOMPARE(g.rowSel(), 4);
+    QCOMPARE(g.selectedRows(), (QList<int>{2, 3, 4}));
+    QCOMPARE(moved.count(), 1);          // only the moving end moved
+    QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(g.row(), 2);
+    QCOMPARE(g.rowSel(), 5);
+
+    // A Ctrl+click adds a row and makes it the current one.
+    click(7, Qt::ControlModifier);
+    QCOMPARE(g.row(), 7);
+    QCOMPARE(g.rowSel(), 7);
+    QCOMPARE(moved.count(), 2);
+    QCOMPARE(moved.last().at(0).toInt(), 2);
+    QCOMPARE(g.selectedRows(), (QList<int>{2, 3, 4, 5, 7}));
+
+    // The current row follows its record when sorted.
+    g.sortByCol(0, Qt::DescendingOrder);
+    QCOMPARE(g.textMatrix(g.row(), 0), QStringLiteral("Item 007"));
+    g.setRow(1);
+    QCOMPARE(g.row(), 1);
+    QCOMPARE(g.selectedRows(), QList<int>{1});
 }
 
 void tst_Grid::doubleClickReportsCell()
