@@ -375,6 +375,27 @@ private slots:
         QVERIFY(!MainMod::CopyingOrder);
     }
 
+    // With a range selected, Copy Order and the double-click take its moving end, Create PO
+    // and Ship Order the row it started from.
+    void rangeSelection()
+    {
+        fx::FakeNeighbours fakes;
+        frmOrderNavigator *w = open();
+        w->btnFind->click();
+        Grid *g = w->vsfgOrders;
+        click(g, 1);
+        click(g, 2, Qt::ShiftModifier);
+        QCOMPARE(g->selectedRows(), (QList<int>{1, 2}));
+        QCOMPARE(w->Frame3->title(), QStringLiteral("Order 12B Line Items"));
+        w->btnCopy->click();
+        w->btnCreatePO->click();
+        w->btnNewShipment->click();
+        const QString first = QString::number(g->rowKey(1)), last = QString::number(g->rowKey(2));
+        QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("OpenOrder(%1)").arg(last)});
+        QCOMPARE(fakes.purchaseOrderEntry.calls, QStringList{QStringLiteral("CopySalesOrder(%1)").arg(first)});
+        QCOMPARE(fakes.shipmentEntry.calls, QStringList{QStringLiteral("NewShipment(%1)").arg(first)});
+    }
+
     void copyOrderSetsTheFlagFirst()
     {
         fx::FakeNeighbours fakes;
