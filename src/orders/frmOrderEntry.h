@@ -213,8 +213,10 @@ private:
     QList<QWidget *> namedControls() const;
     void applyViewOnly();
     void applyHeaderLock();
+    void applyPaymentLock();
 
     OrderLines m_lines;
     bool m_insideKit = false;
     bool m_weightsHidden = false;   // a container order made by purchase order entry
+    bool m_paymentMoved = false;    // the stored down payment is already a payment on an invoice
 };

@@ -194,13 +194,16 @@ void frmOrderEntry::SaveOrder()
     BCOrderLoaded = false;
 
     const auto &company = MainMod::CompanySettings;
+    // The order is stored: a print that fails is shown and the rest of the save goes on.
     if (IReports *reports = Neighbours::reports()) {
         if (pickTicket)
-            reports->PrintPickTicket(out->orderId, ReportMode::PrintNow, company.PickTicketPrintQty);
+            guarded([&] { reports->PrintPickTicket(out->orderId, ReportMode::PrintNow, company.PickTicketPrintQty); });
         if (out->invoiceId)
-            reports->PrintInvoice(*out->invoiceId, ReportMode::PrintNow, company.InvoicePrintQty);
+            guarded([&] { reports->PrintInvoice(*out->invoiceId, ReportMode::PrintNow, company.InvoicePrintQty); });
         else
-            reports->PrintSalesOrder(out->orderId, company.SalesOrderPrintQty, ReportMode::PrintNow, QString());
+            guarded([&] {
+                reports->PrintSalesOrder(out->orderId, company.SalesOrderPrintQty, ReportMode::PrintNow, QString());
+            });
     }
     if (chkShip->isChecked())
         if (IShipmentEntry *shipment = Neighbours::shipmentEntry())
@@ -238,6 +241,8 @@ void frmOrderEntry::resetForOpen()
     BCOrderDate.clear();
     BCSaleType.clear();
     txtAddedFromPO->clear();
+    m_weightsHidden = false;
+    m_paymentMoved = false;
     chkShip->setChecked(false);
     txtLocationOE->clear();
     lblID->clear();
@@ -325,13 +330,12 @@ void frmOrderEntry::OpenOrder(qint32 orderId)
         lblTotal->setText(h->total.toPlainText());
         chooseEntry(cmbProductCategory, h->productCategory);
 
-        bool paymentMoved = false;
         if (const auto dp = SalesOrders::firstDownPayment(h->id)) {
             txtDownPaymentID->setText(QString::number(dp->id));
             txtPayment->setText(dp->amount.toPlainText());
             chooseEntry(cmbPaymentType, dp->paymentMethod);
             txtCheckNumber->setText(dp->checkNo);
-            paymentMoved = dp->movedToPayment;
+            m_paymentMoved = dp->movedToPayment && !copying;
         }
         RefreshGrid();
 
@@ -346,11 +350,10 @@ void frmOrderEntry::OpenOrder(qint32 orderId)
             showLines();
             txtDownPaymentID->clear();
         } else {
-            // Already a payment on an invoice: what is shown here can no longer change it.
-            for (QWidget *w : std::initializer_list<QWidget *>{txtPayment, cmbPaymentType, txtCheckNumber})
-                w->setEnabled(!paymentMoved);
             if (h->status == QLatin1String(SalesOrders::kClosed))
                 applyViewOnly();
+            else
+                applyPaymentLock();
             applyHeaderLock();
             SnapshotItems();
         }
@@ -373,6 +376,13 @@ void frmOrderEntry::applyViewOnly()
         w->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{btnOpenOrder, btnExit, vsfgItems, tbsInfo})
         w->setEnabled(true);
+}
+
+void frmOrderEntry::applyPaymentLock()
+{
+    // Already a payment on an invoice: what is shown here can no longer change it.
+    for (QWidget *w : std::initializer_list<QWidget *>{txtPayment, cmbPaymentType, txtCheckNumber})
+        w->setEnabled(!m_paymentMoved);
 }
 
 void frmOrderEntry::applyHeaderLock()
@@ -404,6 +414,7 @@ void frmOrderEntry::ReopenOrder()
                                                        lblWeightExt, txtTotalCubes, txtTotalWeight, lblSubTotal,
                                                        lblTotal})
         w->setEnabled(false);
+    applyPaymentLock();
     applyHeaderLock();
 }
 

@@ -248,11 +248,24 @@ private slots:
         QCOMPARE(prints().filter("PrintSalesOrder").size(), saved ? 1 : 0);
     }
 
+    void failingStatementKeepsTheWindowAsItWas_data()
+    {
+        QTest::addColumn<bool>("directSale");
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("down payment") << false << "SODownPayment";
+        QTest::newRow("direct sale's payment") << true << "Payments";
+    }
     void failingStatementKeepsTheWindowAsItWas()
     {
+        QFETCH(bool, directSale);
+        QFETCH(QString, dropped);
         frmOrderEntry *w = newOrder({"Chair:2"});
+        if (directSale) {
+            w->chkDirectSale->click();
+            w->cmbPaymentType->setEditText(QStringLiteral("Cash"));
+        }
         w->txtPayment->setText(QStringLiteral("50"));
-        db::exec(QStringLiteral("DROP TABLE SODownPayment"));
+        db::exec(QStringLiteral("DROP TABLE %1").arg(dropped));
         fx::ScriptedMessages msgs;
         msgs.answerAll(Answer::OK);
         w->btnSave->click();
@@ -260,8 +273,35 @@ private slots:
         QCOMPARE(window(), w);
         QVERIFY(w->lblID->text().isEmpty());
         QCOMPARE(count("Orders"), 0);
+        QCOMPARE(count("Shipment"), 0);
         QCOMPARE(spoken(m_items.value("Chair")), 0);
         QVERIFY(prints().isEmpty());
+        // The direct sale's preparation stays out of the window.
+        for (QLineEdit *box : {w->txtShipDate, w->txtReqShipDate, w->txtETA})
+            QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+        QCOMPARE(column(w, 5), QStringList{"0"});
+        QCOMPARE(w->chkDirectSale->isChecked(), directSale);
+    }
+
+    void failingPrintKeepsTheSave()
+    {
+        m_fakes->reports.onCall = [](const QString &call) {
+            if (call.startsWith(QLatin1String("PrintPickTicket")))
+                throw std::runtime_error("The printer is out of paper.");
+        };
+        frmOrderEntry *w = newOrder({"Chair:2"});
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        w->btnSaveShip->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QVERIFY(msgs.texts().first().contains(QStringLiteral("out of paper")));
+        // Stored and committed; the sales order still printed, the hand-off made, the window closed.
+        QVERIFY(!window());
+        const qint32 id = lastOrder();
+        QCOMPARE(count("Orders"), 1);
+        QCOMPARE(spoken(m_items.value("Chair")), 2);
+        QCOMPARE(prints(), QStringList{QStringLiteral("PrintSalesOrder(%1, 3, PrintNow, )").arg(id)});
+        QCOMPARE(m_fakes->shipmentEntry.calls, QStringList{QStringLiteral("SelectOrder(Acme, %1)").arg(id)});
     }
 
     void saveAndShipHandsTheOrderOver_data()
@@ -297,6 +337,13 @@ private slots:
 
     void directSalePrintsTheInvoiceOnly()
     {
+        // What the printouts read: the status by the rule and the lines shipped.
+        QStringList atPrint;
+        m_fakes->reports.onCall = [&](const QString &call) {
+            atPrint << call.section(QLatin1Char('('), 0, 0) + QLatin1Char(':')
+                           + db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString() + QLatin1Char(':')
+                           + db::scalar(QStringLiteral("SELECT Shipped FROM OrderItems")).toString();
+        };
         frmOrderEntry *w = newOrder({"Men's Chair:2"});
         w->chkDirectSale->click();
         QVERIFY(!w->btnSaveShip->isEnabled());
@@ -309,6 +356,8 @@ private slots:
         QCOMPARE(prints(), (QStringList{QStringLiteral("PrintPickTicket(%1, PrintNow, 2)").arg(id),
                                         QStringLiteral("PrintInvoice(%1, PrintNow, 4)").arg(invoice)}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Paid"));
+        QCOMPARE(atPrint, (QStringList{"PrintPickTicket:Paid:2", "PrintInvoice:Paid:2"}));
+        m_fakes->reports.onCall = nullptr;
         QCOMPARE(db::scalar(QStringLiteral("SELECT ItemName FROM ShipmentItems")).toString(), QStringLiteral("Men's Chair"));
         QCOMPARE(spoken(m_items.value("Men's Chair")), 0);
 
@@ -429,6 +478,37 @@ private slots:
         QVERIFY(w->cmbCustomer->isEnabled());
     }
 
+    void movedDownPaymentIsShownReadOnly_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("open order") << "Open";
+        QTest::newRow("closed order opened again") << "Closed";
+    }
+    void movedDownPaymentIsShownReadOnly()
+    {
+        QFETCH(QString, status);
+        const qint32 id = storeOrder(status, {"Chair:4"});
+        db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount, PaymentMethod, CheckNo, MovedToPayment) "
+                                "VALUES (?, 30, 'Check', '12', 1)"),
+                 {id});
+        frmOrderEntry *w = open();
+        w->OpenOrder(id);
+        fx::ScriptedMessages msgs;
+        if (status == QLatin1String("Closed")) {
+            msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to open this order?"));
+            w->btnOpenOrder->click();
+        }
+        QCOMPARE(w->txtPayment->valueText(), QStringLiteral("30"));
+        for (QWidget *c : std::initializer_list<QWidget *>{w->txtPayment, w->cmbPaymentType, w->txtCheckNumber})
+            QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+        QVERIFY(w->txtFreight->isEnabled());
+        w->btnSave->click();
+        QVERIFY(!window());
+        QCOMPARE(db::column(QStringLiteral("SELECT Amount || ':' || PaymentMethod || ':' || CheckNo || ':' || MovedToPayment "
+                                           "FROM SODownPayment")),
+                 QStringList{"30:Check:12:1"});
+    }
+
     void headerLock_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -520,18 +600,23 @@ private slots:
     {
         QTest::addColumn<QString>("customer");
         QTest::addColumn<bool>("asks");
-        QTest::newRow("customer without retained prices") << "Acme" << false;
-        QTest::newRow("retaining customer") << "Keeper" << true;
+        QTest::addColumn<bool>("repGiven");
+        QTest::newRow("customer without retained prices") << "Acme" << false << true;
+        QTest::newRow("retaining customer") << "Keeper" << true << true;
+        QTest::newRow("no rep: the customer's stays") << "Acme" << false << false;
     }
     void requisitionFillsTheOrder()
     {
         QFETCH(QString, customer);
         QFETCH(bool, asks);
+        QFETCH(bool, repGiven);
         const qint32 rep = fx::addUser(QStringLiteral("Rita"), QString(), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        const qint32 own = fx::addUser(QStringLiteral("Carl"), QString(), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        db::exec(QStringLiteral("UPDATE Customer SET SalesRep = ?"), {own});
         db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer, OrderNumber, SalesType, ReqDelDate, Terms, Memo, "
                                 "SalesRep, ShipTo, BillTo) VALUES (3, ?, 'WEB-3', 'Regular', '1/9/2027', 'Net 30', 'web', ?, "
                                 "NULL, 'Their AP')"),
-                 {customer, rep});
+                 {customer, repGiven ? QVariant(rep) : QVariant(QMetaType(QMetaType::Int))});
         db::exec(QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemName, PriceEach, Quantity) VALUES "
                                 "(3, 'Chair', 35, 2), (3, 'Gone', 1, 1), (3, 'Lamp', 8, 1)"));
         frmOrderEntry *w = open();
@@ -545,11 +630,76 @@ private slots:
         QCOMPARE(w->cmbCustomer->currentText(), customer);
         QCOMPARE(w->txtOrderNumber->text(), QStringLiteral("WEB-3"));
         QCOMPARE(w->txtReqDeliveryDate->text(), QStringLiteral("1/9/2027"));
-        QCOMPARE(w->cmbSalesRep->currentText(), QStringLiteral("Rita"));
+        QCOMPARE(w->cmbSalesRep->currentText(), repGiven ? QStringLiteral("Rita") : QStringLiteral("Carl"));
+        QCOMPARE(w->cmbSalesRepID->currentText(), QString::number(repGiven ? rep : own));
         QCOMPARE(w->txtShipTo->text(), QString());
         QCOMPARE(w->txtBillTo->text(), QStringLiteral("Their AP"));
         QCOMPARE(column(w, 1), (QStringList{"Chair", "Lamp"}));
         QCOMPARE(w->vsfgItems->textMatrix(1, 6), QStringLiteral("35"));
+    }
+
+    void loadsClearASelectedLineFirst_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("scanned batch") << true;
+        QTest::newRow("requisition") << false;
+    }
+    void loadsClearASelectedLineFirst()
+    {
+        QFETCH(bool, batch);
+        db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                "VALUES ('BC-4', '12/1/2026', 'Regular', 'Chair', 2)"));
+        db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer, SalesType) VALUES (5, 'Acme', 'Regular')"));
+        db::exec(QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemName, PriceEach, Quantity) VALUES (5, 'Chair', 40, 2)"));
+        frmOrderEntry *w = newOrder({"Desk:1"});
+        w->vsfgItems->setRow(0);
+        w->vsfgItems->setRow(1);
+        QCOMPARE(w->lblItem->text(), QStringLiteral("1"));
+        fx::ScriptedMessages msgs;
+        if (batch) {
+            w->SetBCOrderLoaded(QStringLiteral("BC-4"), QStringLiteral("12/1/2026"), QStringLiteral("Regular"));
+            w->LoadBCOrd();
+        } else {
+            QVERIFY(w->LoadRequisition(5));
+        }
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(column(w, 1), (QStringList{"Desk", "Chair"}));
+        QCOMPARE(column(w, 4), (QStringList{"1", "2"}));
+    }
+
+    void reusedWindowStartsAfresh()
+    {
+        db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                "VALUES ('BC-3', '12/1/2026', 'Container', 'Lamp', 1)"));
+        const qint32 id = storeOrder(QStringLiteral("Open"), {"Desk:1"});
+        frmOrderEntry *w = open();
+        ContainerLine chair;
+        chair.number = 1;
+        chair.itemId = m_items.value("Chair");
+        chair.itemName = QStringLiteral("Chair");
+        chair.quantity = 5;
+        IOrderEntry *entryPoint = w;
+        entryPoint->MakeContainerOrder({chair});
+        w->setCustomerText(QStringLiteral("Acme"));
+        w->SetBCOrderLoaded(QStringLiteral("BC-3"), QStringLiteral("12/1/2026"), QStringLiteral("Container"));
+        w->LoadBCOrd();
+        QCOMPARE(column(w, 1), (QStringList{"Chair", "Lamp"}));
+        w->vsfgItems->setRow(0);
+        w->vsfgItems->setRow(1);
+
+        w->OpenOrder(id);
+        QVERIFY(w->txtAddedFromPO->text().isEmpty());
+        QVERIFY(!w->BCOrderLoaded);
+        QVERIFY(w->lblItem->text().isEmpty());
+        QVERIFY(!w->vsfgItems->isColHidden(10));
+        QVERIFY(!w->vsfgItems->isColHidden(11));
+        QCOMPARE(w->cmbSalesType->currentText(), QStringLiteral("Regular"));
+        QCOMPARE(column(w, 1), QStringList{"Desk"});
+        // Its save leaves the batch loaded into the former order alone.
+        w->btnSave->click();
+        QVERIFY(!window());
+        QCOMPARE(count("OrderItemBC"), 1);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM OrderItems")), QStringList{"Desk"});
     }
 
     void requisitionRefusedWhileAStoredOrderIsShown()

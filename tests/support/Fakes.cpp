@@ -121,12 +121,18 @@ QString modeText(ReportMode mode) { return mode == ReportMode::Preview ? QString
 
 void FakeReports::PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &title)
 {
-    calls << QStringLiteral("PrintSalesOrder(%1, %2, %3, %4)").arg(order).arg(copies).arg(modeText(mode), title);
+    const QString call = QStringLiteral("PrintSalesOrder(%1, %2, %3, %4)").arg(order).arg(copies).arg(modeText(mode), title);
+    if (onCall)
+        onCall(call);
+    calls << call;
 }
 
 void FakeReports::PrintPickTicket(qint32 order, ReportMode mode, int copies)
 {
-    calls << QStringLiteral("PrintPickTicket(%1, %2, %3)").arg(order).arg(modeText(mode)).arg(copies);
+    const QString call = QStringLiteral("PrintPickTicket(%1, %2, %3)").arg(order).arg(modeText(mode)).arg(copies);
+    if (onCall)
+        onCall(call);
+    calls << call;
 }
 
 void FakeReports::PrintInvoice(qint32 invoice, ReportMode mode, int copies)

@@ -93,8 +93,8 @@ public:
     void PrintPackingSlip(qint32 shipment, ReportMode mode, int copies) override;
     void PrintPurchaseOrder(qint32 po, int copies, ReportMode mode, bool hidePrices) override;
     void PrintPOReceipt(qint32 po, const QDate &receiptDate, int receiptNo, ReportMode mode) override;
-    // Runs at every call of PrintInvoice and PrintPackingSlip, before it is logged (a test
-    // looks at the database as it is then).
+    // Runs at every call of PrintInvoice, PrintPackingSlip, PrintPickTicket and PrintSalesOrder,
+    // before it is logged (a test looks at the database as it is then, or makes the print fail).
     std::function<void(const QString &call)> onCall;
 
     // When set, the purchase order and receipt procedures log their call and then fail with this text.
