@@ -2,6 +2,7 @@
 // lines priced by sale type and retained prices, kits, removal, and the closing hand-offs.
 #include "Fixture.h"
 
+#include "customers/frmCustomerEntry.h"
 #include "db/Database.h"
 #include "inventory/frmItemEntry.h"
 #include "orders/frmOrderEntry.h"
@@ -261,6 +262,25 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
     }
 
+    void customerValuesTheListsLackAreAddedAndChosen()
+    {
+        addRep(QStringLiteral("Sam Lee"));
+        const qint64 second = addRep(QStringLiteral("Sam Lee"));
+        addCustomer(QStringLiteral("Acme"), {}, {}, second);
+        db::exec(QStringLiteral("UPDATE Customer SET Terms = 'COD', ShipState = 'TX'"));
+        frmOrderEntry *w = open();
+        QCOMPARE(w->cmbSalesRep->count(), 2);
+        w->setCustomerText(QStringLiteral("Acme"));
+        // Chosen by number: the second of the two with one name.
+        QCOMPARE(w->cmbSalesRep->count(), 2);
+        QCOMPARE(w->cmbSalesRepID->currentText(), QString::number(second));
+        QCOMPARE(w->cmbSalesRep->currentIndex(), w->cmbSalesRepID->currentIndex());
+        QCOMPARE(w->cmbTerms->currentText(), QStringLiteral("COD"));
+        QCOMPARE(w->cmbShipState->currentText(), QStringLiteral("TX"));
+        QCOMPARE(w->cmbShipState->findText(QStringLiteral("TX")), w->cmbShipState->currentIndex());
+        QCOMPARE(w->cmbBillState->currentText(), QStringLiteral("NV"));
+    }
+
     void anotherCustomerKeepsLinesAndResetsTheHeader()
     {
         addCustomer(QStringLiteral("Acme"), 10, 8);
@@ -318,6 +338,35 @@ private slots:
         QCOMPARE(w->txtDiscountPercent->text(), QStringLiteral("3"));
     }
 
+    void customerEntryHandsTheNewCustomerBack()
+    {
+        const qint64 rep = addRep(QStringLiteral("Ann Active"));
+        db::exec(QStringLiteral("INSERT INTO Zone (Name) VALUES ('North')"));
+        frmOrderEntry *w = open();
+        w->cmbCustomer->setFocus();
+        QTest::keyClick(w->cmbCustomer, '(');
+        auto *entry = qobject_cast<frmCustomerEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmCustomerEntry")));
+        QVERIFY(entry);
+        entry->cmbCustomer->setEditText(QStringLiteral("Zeta"));
+        choose(entry->cmbState, QStringLiteral("CA"));
+        choose(entry->cmbTerms, QStringLiteral("Net 30"));
+        choose(entry->cmbSalesRep, QStringLiteral("Ann Active"));
+        choose(entry->cmbZone, QStringLiteral("North"));
+        entry->txtDiscount->setText(QStringLiteral("3"));
+        entry->txtTaxRate->setText(QStringLiteral("7"));
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        entry->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmCustomerEntry")));
+        QVERIFY(!MainMod::CustomerEntryFromOrder);
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Zeta"));
+        QCOMPARE(w->txtDiscountPercent->text(), QStringLiteral("3"));
+        QCOMPARE(w->txtTaxPercent->text(), QStringLiteral("7"));
+        QCOMPARE(w->cmbTerms->currentText(), QStringLiteral("Net 30"));
+        QCOMPARE(w->cmbSalesRepID->currentText(), QString::number(rep));
+    }
+
     // ---------------------------------------------------------------- box checks
 
     void totalBoxesAreChecked_data()
@@ -357,22 +406,32 @@ private slots:
 
     void paymentIsCheckedAgainstTheTotal_data()
     {
+        QTest::addColumn<QString>("freight");
+        QTest::addColumn<QString>("tax");
         QTest::addColumn<QString>("payment");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("balance");   // empty: left as it was
-        QTest::newRow("equal") << "113.40" << "" << "0";
-        QTest::newRow("one cent more") << "113.41" << "Payment amount cannot be greater than Order Total." << "";
-        QTest::newRow("abc") << "abc" << "Payment amount must be numeric." << "";
-        QTest::newRow("empty") << "" << "" << "113.4";
-        QTest::newRow("part") << "$13.40" << "" << "100";
+        const QString tooMuch = QStringLiteral("Payment amount cannot be greater than Order Total.");
+        QTest::newRow("equal") << "113.4" << "" << "113.40" << "" << "0";
+        QTest::newRow("one cent more") << "113.4" << "" << "113.41" << tooMuch << "";
+        QTest::newRow("abc") << "113.4" << "" << "abc" << "Payment amount must be numeric." << "";
+        QTest::newRow("empty") << "113.4" << "" << "" << "" << "113.4";
+        QTest::newRow("part") << "113.4" << "" << "$13.40" << "" << "100";
+        // 10.833 shows as $10.83, 10.837 as $10.84: the payment meets the total as shown.
+        QTest::newRow("total shown rounded down, equal") << "10" << "8.33" << "10.83" << "" << "0";
+        QTest::newRow("total shown rounded down, a cent more") << "10" << "8.33" << "10.84" << tooMuch << "";
+        QTest::newRow("total shown rounded up, equal") << "10" << "8.37" << "10.84" << "" << "0";
     }
     void paymentIsCheckedAgainstTheTotal()
     {
+        QFETCH(QString, freight);
+        QFETCH(QString, tax);
         QFETCH(QString, payment);
         QFETCH(QString, message);
         QFETCH(QString, balance);
         frmOrderEntry *w = open();
-        w->txtFreight->setText(QStringLiteral("113.4"));
+        w->txtFreight->setText(freight);
+        w->txtTaxPercent->setText(tax);
         w->UpdateTotals();
         w->txtPayment->setText(payment);
         fx::ScriptedMessages msgs;
@@ -520,6 +579,12 @@ private slots:
         QTest::newRow("no sale type") << "noSaleType" << "You must select a sale type before adding items." << "Select Sale Type";
         QTest::newRow("nothing entered") << "nothing" << "You must enter Item, Quantity, and Price before saving." << "Not Enough Information";
         QTest::newRow("kit of 0") << "kitZero" << "You must enter Item, Quantity, and Price before saving." << "Not Enough Information";
+        QTest::newRow("kit without a sale type") << "kitNoType" << "You must enter Item, Quantity, and Price before saving."
+                                                 << "Not Enough Information";
+        QTest::newRow("kit beyond 32 bits") << "kitHuge" << "You must enter Item, Quantity, and Price before saving."
+                                            << "Not Enough Information";
+        QTest::newRow("kit list left without a sale type") << "leaveKit" << "You must select a sale type before adding items."
+                                                           << "Select Sale Type";
         QTest::newRow("fraction") << "fraction" << "Quantity must be a whole number." << "Invalid Quantity";
         QTest::newRow("unchanged") << "unchanged" << "Line Item data has not changed." << "Cannot Change Item";
         QTest::newRow("description only") << "description" << "Line Item data has not changed." << "Cannot Change Item";
@@ -532,10 +597,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         db::exec(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES ('Set', 'Active')"));
+        db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES ('Set', 3)"));
         frmOrderEntry *w = open();
+        const bool withoutType = scenario == QLatin1String("noSaleType") || scenario == QLatin1String("kitNoType")
+            || scenario == QLatin1String("leaveKit");
         if (scenario == QLatin1String("belowShipped")) {
             showStoredOrder(w, QStringLiteral("Open"), {9});
-        } else if (scenario != QLatin1String("noSaleType")) {
+        } else if (!withoutType) {
             choose(w->cmbSalesType, QStringLiteral("Regular"));
             enterLine(w, QStringLiteral("Chair"), QStringLiteral("2"));
         }
@@ -552,6 +620,13 @@ private slots:
         } else if (scenario == QLatin1String("kitZero")) {
             choose(w->cmbKit, QStringLiteral("Set"));
             w->btnInsert->click();
+        } else if (scenario == QLatin1String("kitNoType") || scenario == QLatin1String("kitHuge")) {
+            choose(w->cmbKit, QStringLiteral("Set"));
+            w->txtQty->setText(scenario == QLatin1String("kitHuge") ? QStringLiteral("3000000000") : QStringLiteral("2"));
+            w->btnInsert->click();
+        } else if (scenario == QLatin1String("leaveKit")) {
+            choose(w->cmbKit, QStringLiteral("Set"));
+            leave(w->cmbKit);
         } else if (scenario == QLatin1String("fraction")) {
             enterLine(w, QStringLiteral("Desk"), QStringLiteral("1.5"));
         } else {
@@ -701,17 +776,21 @@ private slots:
 
     void priceChangeIsOffered_data()
     {
+        QTest::addColumn<QString>("salesType");
         QTest::addColumn<bool>("retains");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("answer");   // empty: no question
-        QTest::addColumn<QVariant>("stored");
-        QTest::newRow("changed, Yes") << true << "33" << "Yes" << QVariant(33);
-        QTest::newRow("changed, No") << true << "33" << "No" << QVariant();
-        QTest::newRow("unchanged") << true << "40" << "" << QVariant();
-        QTest::newRow("no retained prices") << false << "33" << "" << QVariant();
+        QTest::addColumn<QVariant>("stored");   // the sale type's column: WarehousePrice for "Regular", else FOBPrice
+        QTest::newRow("changed, Yes") << "Regular" << true << "33" << "Yes" << QVariant(33);
+        QTest::newRow("changed, Yes, Container") << "Container" << true << "33" << "Yes" << QVariant(33);
+        QTest::newRow("changed, No") << "Regular" << true << "33" << "No" << QVariant();
+        QTest::newRow("unchanged") << "Regular" << true << "40" << "" << QVariant();
+        QTest::newRow("unchanged, Container") << "Container" << true << "30" << "" << QVariant();
+        QTest::newRow("no retained prices") << "Regular" << false << "33" << "" << QVariant();
     }
     void priceChangeIsOffered()
     {
+        QFETCH(QString, salesType);
         QFETCH(bool, retains);
         QFETCH(QString, price);
         QFETCH(QString, answer);
@@ -721,7 +800,7 @@ private slots:
         fx::loginAs(QStringLiteral("User"), {}, QStringLiteral("clerk"));
         frmOrderEntry *w = open();
         w->setCustomerText(QStringLiteral("Acme"));
-        choose(w->cmbSalesType, QStringLiteral("Regular"));
+        choose(w->cmbSalesType, salesType);
         fx::ScriptedMessages msgs;
         if (!answer.isEmpty())
             msgs.expect(answer == QLatin1String("Yes") ? Answer::Yes : Answer::No,
@@ -735,8 +814,9 @@ private slots:
                                                            "WHERE Customer = 'Acme' AND ItemID = 1"));
         QCOMPARE(row.isEmpty(), !stored.isValid());
         if (stored.isValid()) {
-            QCOMPARE(row.value(0).toDouble(), stored.toDouble());
-            QVERIFY(row.value(1).isNull());
+            const bool regular = salesType == QLatin1String("Regular");
+            QCOMPARE(row.value(regular ? 0 : 1).toDouble(), stored.toDouble());
+            QVERIFY(row.value(regular ? 1 : 0).isNull());
             QVERIFY(row.value(2).toString().startsWith(QStringLiteral("2026-12-13")));
         }
     }
@@ -752,6 +832,25 @@ private slots:
         choose(w->cmbLocationOE, QStringLiteral("Annex"));
         QCOMPARE(w->lblQtyAvail->text(), QStringLiteral("6"));   // until an item is chosen again
         w->setItemText(QStringLiteral("Chair"));
+        QCOMPARE(w->lblQtyAvail->text(), QStringLiteral("0"));
+    }
+
+    void itemGoneSinceTheListWasFilled()
+    {
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES (3, 'Main', 10, 0)"));
+        frmOrderEntry *w = open();
+        choose(w->cmbSalesType, QStringLiteral("Regular"));
+        choose(w->cmbLocationOE, QStringLiteral("Main"));
+        w->setItemText(QStringLiteral("Desk"));
+        QCOMPARE(w->OriginalPrice.toPlainText(), QStringLiteral("100"));
+        db::exec(QStringLiteral("DELETE FROM Item WHERE Name = 'Lamp'"));
+        fx::ScriptedMessages msgs;
+        w->setItemText(QStringLiteral("Lamp"));
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(w->cmbItem->currentText(), QStringLiteral("Lamp"));
+        QVERIFY(value(w->txtPriceEach).isEmpty());
+        QVERIFY(w->txtItemID->text().isEmpty());
+        QVERIFY(w->OriginalPrice.isZero());
         QCOMPARE(w->lblQtyAvail->text(), QStringLiteral("0"));
     }
 
