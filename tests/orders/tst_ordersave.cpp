@@ -457,6 +457,22 @@ private slots:
         QCOMPARE(spoken(item("Men's Chair")), 1);
     }
 
+    void directSaleInvoiceIsInCents()
+    {
+        Draft d = newDraft({line("Chair", 1, 0, 3.3333)});
+        d.directSale = true;
+        d.taxPercent = 8.33;
+        d.total = orderTotal(d.subTotal, Money(), Money(), 0, 8.33);   // 3.6110
+        d.payment = QStringLiteral("3.61");                              // the total as shown
+        d.paymentType = QStringLiteral("Cash");
+        QCOMPARE(OrderSave::save(d).status, QStringLiteral("Paid"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Subtotal || ' ' || Total FROM Invoice")).toString(),
+                 QStringLiteral("3.33 3.61"));
+        // The shipment keeps its total as computed.
+        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT Total FROM Shipment"))).toPlainText(),
+                 QStringLiteral("3.611"));
+    }
+
     void closeThenSaveReleasesTheRest()
     {
         const qint32 id = OrderSave::save(newDraft({line("Chair", 10), line("Table", 3)})).orderId;
