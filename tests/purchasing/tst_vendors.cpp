@@ -87,6 +87,7 @@ private slots:
         QVERIFY(w->txtVendorID->isHidden());
         QVERIFY(w->btnSave->isDefault());
         QCOMPARE(w->txtEmail->maxLength(), 50);
+        QCOMPARE(w->cmbName->lineEdit()->maxLength(), 50);
     }
 
     // Typing shows a stored vendor as soon as the text names it; the stored spelling replaces
@@ -299,6 +300,7 @@ private slots:
         QCOMPARE(r->txtOldName->text(), QStringLiteral("Acme"));
         QVERIFY(!r->txtOldName->isEnabled());
         QVERIFY(r->txtNewName->text().isEmpty());
+        QCOMPARE(r->txtNewName->maxLength(), 50);
     }
 
     void renameRefusals_data()
