@@ -1,12 +1,14 @@
 // Purchase order entry with its real neighbours: the container sales order a purchase order's
 // save fills in sales order entry, saved there; a stored sales order's lines copied into a new
-// purchase order; and a new vendor handed back from Vendor Entry.
+// purchase order by the sales order navigator's "Create PO"; and a new vendor handed back from
+// Vendor Entry.
 #include "Fakes.h"
 #include "Fixture.h"
 
 #include "db/Database.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/frmOrderEntry.h"
+#include "orders/frmOrderNavigator.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
@@ -362,8 +364,16 @@ private slots:
         db::exec(QStringLiteral("DELETE FROM Item WHERE Name = 'Gone'"));
         const qint64 chairSpoken = figure(QStringLiteral("Chair"), &StockFigures::SpokenFor);
 
-        PO *p = purchaseOrderEntry();
-        p->CopySalesOrder(order);
+        // The sales order navigator's "Create PO" on the order's row.
+        auto *nav = qobject_cast<frmOrderNavigator *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderNavigator")));
+        QVERIFY(nav);
+        nav->btnFind->click();
+        const int row = nav->vsfgOrders->findRowByKey(order);
+        QVERIFY(row > 0);
+        nav->vsfgOrders->setRow(row);
+        nav->btnCreatePO->click();
+        PO *p = qobject_cast<PO *>(m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderEntry")));
+        QVERIFY(p);
         QCOMPARE(gridColumn(p->vsfgItems, PO::ColNumber), (QStringList{"1", "2", "3"}));
         QCOMPARE(gridColumn(p->vsfgItems, PO::ColItem), (QStringList{"Oak Chair", "Desk", "Oak Chair"}));
         QCOMPARE(gridColumn(p->vsfgItems, PO::ColQty), (QStringList{"3", "2", "1"}));
