@@ -115,8 +115,18 @@ DataTable bind(const std::vector<FieldDef> &fields, QSqlQuery &query)
     const int cols = std::min(n, rec.count());
     while (query.next()) {
         std::vector<QVariant> row(static_cast<size_t>(n));
-        for (int c = 0; c < cols; ++c)
-            row[size_t(c)] = convertValue(query.value(c), fields[size_t(c)].type);
+        const std::vector<QVariant> *previous = table.rows.empty() ? nullptr : &table.rows.back();
+        for (int c = 0; c < cols; ++c) {
+            QVariant v = convertValue(query.value(c), fields[size_t(c)].type);
+            // Joined rows repeat their header's texts: keep one copy of a text the row
+            // before holds too.
+            if (previous && v.typeId() == QMetaType::QString) {
+                const QVariant &before = (*previous)[size_t(c)];
+                if (before.typeId() == QMetaType::QString && !before.isNull() && !v.isNull() && before == v)
+                    v = before;
+            }
+            row[size_t(c)] = std::move(v);
+        }
         table.rows.push_back(std::move(row));
     }
     query.finish();

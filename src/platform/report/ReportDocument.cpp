@@ -172,7 +172,11 @@ QVariant ReportDocument::fieldValue(int row, const QString &name) const
 {
     if (row < 0 || row >= m_data.rowCount())
         return {};
-    const int f = m_layout.fieldIndex(name);
+    // Formulas and predicates ask by name for every row: look each name up once.
+    auto known = m_fieldIndexOf.constFind(name);
+    if (known == m_fieldIndexOf.constEnd())
+        known = m_fieldIndexOf.insert(name, m_layout.fieldIndex(name));
+    const int f = known.value();
     if (f < 0) {
         for (const NamedFormula &nf : m_layout.formulas)
             if (nf.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -309,12 +313,23 @@ public:
         m_model->fontFamily = m_layout.fontFamily;
         m_top = m_layout.margins.top();
         m_bottom = m_model->pageSize.height() - m_layout.margins.bottom();
+        m_drawn.resize(m_layout.sections.size());
         for (size_t s = 0; s < m_layout.sections.size(); ++s) {
             const Section &sec = m_layout.sections[s];
             if (sec.kind == SectionKind::PageHeader)
                 m_pageHeaderHeight += sec.height;
             else if (sec.kind == SectionKind::PageFooter)
                 m_pageFooterHeight += sec.height;
+            // What each row of the section draws, worked out once rather than per row.
+            for (const Element &e : sec.elements) {
+                if (e.hidden || m_doc.m_suppressed.contains(e.name))
+                    continue;
+                Drawn d{&e, -1, m_lastTexts.size()};
+                if (e.kind == ElementKind::Field && !e.source.isEmpty())
+                    d.field = m_layout.fieldIndex(e.source);
+                m_drawn[s].push_back(d);
+                m_lastTexts.emplace_back();
+            }
         }
     }
 
@@ -407,6 +422,21 @@ private:
         }
     }
 
+    // An element the section draws: its field when it shows one directly, and where the
+    // text of its last value is kept.
+    struct Drawn {
+        const Element *element;
+        int field;
+        size_t last;
+    };
+    // The last value an element showed and its text as drawn: long reports repeat the same
+    // amounts, quantities and dates row after row, and share the text rather than format it again.
+    struct LastText {
+        QVariant value;
+        QString text;
+        bool set = false;
+    };
+
     QVariant elementValue(const Element &e, int row) const
     {
         switch (e.kind) {
@@ -434,9 +464,8 @@ private:
         laid.height = sec.height;
         laid.items.reserve(sec.elements.size());
         const double left = m_layout.margins.left();
-        for (const Element &e : sec.elements) {
-            if (e.hidden || m_doc.m_suppressed.contains(e.name))
-                continue;
+        for (const Drawn &d : m_drawn[size_t(section)]) {
+            const Element &e = *d.element;
             Item item;
             item.element = e.name;
             item.section = section + 1;
@@ -476,9 +505,31 @@ private:
                 text = QStringLiteral("Page 99999 of 99999");  // filled in when the pages are known
                 break;
             default: {
-                const QVariant v = elementValue(e, row);
+                QVariant v;
+                if (d.field >= 0) {
+                    if (row >= 0 && row < m_doc.m_data.rowCount())
+                        v = m_doc.m_data.value(row, d.field);
+                } else {
+                    v = elementValue(e, row);
+                }
+                // Same value, same text (the time zone of a date-time could tell equal values apart).
+                LastText *last = e.style.canGrow || v.typeId() == QMetaType::QDateTime ? nullptr : &m_lastTexts[d.last];
+                if (last && last->set && last->value.typeId() == v.typeId() && last->value == v
+                    && last->value.isNull() == v.isNull()) {
+                    item.text = last->text;
+                    laid.items.push_back(std::move(item));
+                    continue;
+                }
                 numeric = isNumericFormat(e.format) || (e.format == Format::Plain && isNumberValue(v));
                 text = formatValue(v, e.format);
+                if (last) {
+                    item.text = numeric ? text : elided(e, text);
+                    last->value = v;
+                    last->text = item.text;
+                    last->set = true;
+                    laid.items.push_back(std::move(item));
+                    continue;
+                }
                 break;
             }
             }
@@ -493,15 +544,21 @@ private:
             } else if (e.kind == ElementKind::PageNumber || numeric) {
                 item.text = text;
             } else {
-                QString first = text;
-                const int nl = first.indexOf(QLatin1Char('\n'));
-                if (nl >= 0)
-                    first = first.left(nl > 0 && first.at(nl - 1) == QLatin1Char('\r') ? nl - 1 : nl);
-                item.text = TextMeasure::elide(family, e.style, first, e.rect.width());
+                item.text = elided(e, text);
             }
             laid.items.push_back(std::move(item));
         }
         return laid;
+    }
+
+    // The first line of the text, cut to the element's width.
+    QString elided(const Element &e, const QString &text) const
+    {
+        QString first = text;
+        const int nl = first.indexOf(QLatin1Char('\n'));
+        if (nl >= 0)
+            first = first.left(nl > 0 && first.at(nl - 1) == QLatin1Char('\r') ? nl - 1 : nl);
+        return TextMeasure::elide(m_layout.fontFamily, e.style, first, e.rect.width());
     }
 
     // The height a section instance takes: only growing items need laying out for it.
@@ -748,6 +805,8 @@ private:
 
     const ReportDocument &m_doc;
     const Layout &m_layout;
+    std::vector<std::vector<Drawn>> m_drawn;    // per section
+    mutable std::vector<LastText> m_lastTexts;  // per drawn element
     std::shared_ptr<PageModel> m_model;
     double m_top = 0, m_bottom = 0, m_y = 0;
     double m_pageHeaderHeight = 0, m_pageFooterHeight = 0;

@@ -88,6 +88,7 @@ private:
     mutable QHash<QString, std::vector<QVariant>> m_totals; // element -> value per instance
     mutable QHash<QString, std::vector<QVariant>> m_running;// running sums: value per position
     mutable std::shared_ptr<PageModel> m_pages;
+    mutable QHash<QString, int> m_fieldIndexOf;             // field name as asked -> index (-1 none)
 };
 
 } // namespace report
