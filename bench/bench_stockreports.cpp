@@ -188,9 +188,25 @@ void BM_OrderPrintoutLongOneMonth(benchmark::State &state)
 }
 BENCHMARK(BM_OrderPrintoutLongOneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+double peakResidentMb();
+void resetPeakResident();
+
 void BM_OrderPrintoutLongAllOrders(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintOrderSearchLong({}); });
+    output();
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeakResident();
+        const double before = peakResidentMb();
+        state.ResumeTiming();
+        Reports::PrintOrderSearchLong({});
+        state.PauseTiming();
+        peak = std::max(peak, peakResidentMb() - before);
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = output().pages;
+    state.counters["peak_MB_above_start"] = peak;
 }
 BENCHMARK(BM_OrderPrintoutLongAllOrders)->Unit(benchmark::kMillisecond)->Iterations(1);
 
