@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -20,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <cmath>
+#include <vector>
 
 namespace {
 const QString kMoney = QStringLiteral("$#,###.##");
@@ -192,27 +192,40 @@ void frmItemNavigator::UpdateItemGrid()
     criteria.nameContains = txtPartNumber->text();
 
     // One total row per item above its stock rows, summed while reading. A total row carries
-    // the item's number too (in its hidden column and as its key), so it knows its item.
-    QList<GridRow> rows;
-    qsizetype totalAt = -1;
+    // the item's number too (in its hidden column and as its key), so it knows its item. The
+    // rows go straight into the grid, an item's stock rows once its total is known.
+    GridFill fill(vsfgItems, itemColumns(), GridFit::KeepWidths);
+    std::vector<GridRow> stockRows;
     qint64 onHand = 0, committed = 0, onOrder = 0;
     GridTexts texts;
     auto number = [&texts](qint64 n) { return texts.number(n); };
-    auto closeTotal = [&] {
-        if (totalAt < 0)
+    const QColor totalBack(238, 238, 238);
+    qint32 lastItem = -1;
+    QString itemText, name, description, costs[4], cubes, weight, locationStored, location;
+    auto closeItem = [&] {
+        if (stockRows.empty())
             return;
-        QStringList &cells = rows[totalAt].cells;
+        GridRow total;
+        total.cells.resize(ItemCols);
+        QString *cells = total.cells.data();
+        cells[ColItem] = name;
         cells[ColOnHand] = number(onHand);
         cells[ColCommitted] = number(committed);
         cells[ColOnOrder] = number(onOrder);
         cells[ColAvail] = number(onHand - committed);
+        cells[ColItemID] = itemText;
+        total.key = lastItem;
+        total.backColor = totalBack;
+        total.bold = true;
+        total.totalOf = ColItem;
+        fill.add(std::move(total));
+        for (GridRow &row : stockRows)
+            fill.add(std::move(row));
+        stockRows.clear();
     };
-    const QColor totalBack(238, 238, 238);
-    qint32 lastItem = -1;
-    QString itemText, name, description, costs[4], cubes, weight, locationStored, location;
     ItemSearch::search(criteria, [&](const ItemSearch::StockRow &r) {
         if (r.itemId != lastItem) {
-            closeTotal();
+            closeItem();
             lastItem = r.itemId;
             itemText = QString::number(r.itemId);
             name = cellText(r.name);
@@ -223,16 +236,6 @@ void frmItemNavigator::UpdateItemGrid()
             costs[3] = texts.amount(r.warehousePrice);
             cubes = texts.measure(r.cubes);
             weight = texts.measure(r.weight);
-            GridRow total;
-            total.cells.resize(ItemCols);
-            total.cells[ColItem] = name;
-            total.cells[ColItemID] = itemText;
-            total.key = r.itemId;
-            total.backColor = totalBack;
-            total.bold = true;
-            total.totalOf = ColItem;
-            totalAt = rows.size();
-            rows.append(std::move(total));
             onHand = committed = onOrder = 0;
         }
         onHand += r.quantity;
@@ -243,7 +246,7 @@ void frmItemNavigator::UpdateItemGrid()
             locationStored = r.location;
             location = cellText(r.location);
         }
-        GridRow row;
+        GridRow &row = stockRows.emplace_back();
         row.key = r.itemId;
         row.cells.resize(ItemCols);
         QString *cells = row.cells.data();
@@ -262,10 +265,9 @@ void frmItemNavigator::UpdateItemGrid()
         cells[ColWeight] = weight;
         cells[ColSpokenFor2] = cells[ColCommitted];
         cells[ColItemID] = itemText;
-        rows.append(std::move(row));
     });
-    closeTotal();
-    fillGrid(vsfgItems, itemColumns(), std::move(rows), GridFit::KeepWidths);
+    closeItem();
+    fill.finish();
     vsfgItems->setOutlineBar(true);
     vsfgItems->setOutlineCollapsed(true);
     vsfgItems->autoSize();

@@ -166,18 +166,22 @@ void Grid::addRows(const QList<GridRow> &rows)
 void Grid::addRows(QList<GridRow> &&rows)
 {
     m_model->rows.reserve(m_model->rows.size() + size_t(rows.size()));
-    for (GridRow &row : rows) {
-        GridRowData r = m_model->newRow(std::move(row.cells), row.key);
-        r.fore = row.foreColor;
-        r.back = row.backColor;
-        r.bold = row.bold;
-        if (row.totalOf)
-            r.totalGroupCol = std::max(-1, *row.totalOf);
-        m_model->rows.push_back(std::move(r));
-    }
+    for (GridRow &row : rows)
+        m_model->appendRow(std::move(row));
     rows.clear();
     if (m_model->bulkDepth == 0)
         m_model->flush();
+}
+
+void Grid::reserveRows(int rows)
+{
+    m_model->rows.reserve(size_t(std::max(0, rows)));
+}
+
+void Grid::addRow(GridRow &&row)
+{
+    m_model->appendRow(std::move(row));
+    m_model->queueFlush();
 }
 
 void Grid::removeItem(int row)

@@ -103,6 +103,10 @@ public:
     // The same with each row's key and looks (long grids: built once, added in one batch).
     void addRows(const QList<GridRow> &rows);
     void addRows(QList<GridRow> &&rows);
+    // One such row, its cells moved in (long fills row by row: see GridFill).
+    void addRow(GridRow &&row);
+    // Room for this many rows in all, before a long fill.
+    void reserveRows(int rows);
     void removeItem(int row);
     // A batch of addItem calls between these shows as one change (the view is told once).
     void beginBulk();
@@ -256,6 +260,28 @@ enum class GridFit { AutoSize, KeepWidths };
 // the grid stay as they are.
 void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows,
               GridFit fit = GridFit::AutoSize);
+
+// The same fill row by row, each row moved straight into the grid: long fills build no list
+// of rows first, and the rows of the previous fill are freed before the new ones are made.
+// The grid is cleared and its header row added at once; finish() sets up the columns and fits
+// the widths as fillGrid does. A fill left unfinished (a failed read) leaves the grid empty.
+class GridFill {
+public:
+    GridFill(Grid *grid, const QList<GridColumn> &columns, GridFit fit = GridFit::AutoSize);
+    ~GridFill();
+    GridFill(const GridFill &) = delete;
+    GridFill &operator=(const GridFill &) = delete;
+
+    void reserve(qsizetype rows);              // data rows to come, when known
+    void add(GridRow &&row);
+    void finish();
+
+private:
+    Grid *m_grid;
+    const QList<GridColumn> &m_columns;
+    GridFit m_fit;
+    bool m_open = true;
+};
 
 // Shows the print dialog (through PrintService) and prints the grid; false when cancelled.
 bool printGridWithDialog(Grid *grid, const QString &documentName,

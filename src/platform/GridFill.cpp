@@ -5,6 +5,16 @@
 
 void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows, GridFit fit)
 {
+    GridFill fill(grid, columns, fit);
+    fill.reserve(rows.size());
+    for (GridRow &row : rows)
+        fill.add(std::move(row));
+    fill.finish();
+}
+
+GridFill::GridFill(Grid *grid, const QList<GridColumn> &columns, GridFit fit)
+    : m_grid(grid), m_columns(columns), m_fit(fit)
+{
     const int n = int(columns.size());
     grid->setRows(0);
     grid->setCols(n);
@@ -14,22 +24,47 @@ void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows,
     for (const GridColumn &c : columns)
         header.cells << c.caption;
     grid->beginBulk();
-    grid->addRows({header});
-    grid->addRows(std::move(rows));
-    grid->endBulk();
+    grid->addRow(std::move(header));
+}
+
+GridFill::~GridFill()
+{
+    if (!m_open)
+        return;
+    m_grid->endBulk();
+    m_grid->setRows(0);
+}
+
+void GridFill::reserve(qsizetype rows)
+{
+    m_grid->reserveRows(int(m_grid->fixedRows() + rows));
+}
+
+void GridFill::add(GridRow &&row)
+{
+    m_grid->addRow(std::move(row));
+}
+
+void GridFill::finish()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_grid->endBulk();
+    const int n = int(m_columns.size());
     for (int c = 0; c < n; ++c) {
-        const GridColumn &column = columns.at(c);
-        grid->setColHidden(c, column.hidden);
-        grid->setColFormat(c, column.format);
-        grid->setColAlignment(c, column.align);
-        grid->setFixedAlignment(c, column.headerAlign);
-        grid->setColEditable(c, column.editable);
+        const GridColumn &column = m_columns.at(c);
+        m_grid->setColHidden(c, column.hidden);
+        m_grid->setColFormat(c, column.format);
+        m_grid->setColAlignment(c, column.align);
+        m_grid->setFixedAlignment(c, column.headerAlign);
+        m_grid->setColEditable(c, column.editable);
     }
-    if (fit == GridFit::AutoSize)
-        grid->autoSize();
+    if (m_fit == GridFit::AutoSize)
+        m_grid->autoSize();
     for (int c = 0; c < n; ++c)
-        if (columns.at(c).width >= 0)
-            grid->setColWidth(c, columns.at(c).width);
+        if (m_columns.at(c).width >= 0)
+            m_grid->setColWidth(c, m_columns.at(c).width);
 }
 
 QString GridTexts::number(qint64 n)

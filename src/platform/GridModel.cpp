@@ -301,6 +301,20 @@ GridRowData GridModel::newRow(QStringList cells, qint64 key) const
     return r;
 }
 
+void GridModel::appendRow(GridRow &&row)
+{
+    GridRowData &r = rows.emplace_back();
+    r.cells = std::move(row.cells);
+    if (r.cells.size() > columns.size())
+        r.cells.resize(columns.size());
+    r.key = row.key;
+    r.fore = row.foreColor;
+    r.back = row.backColor;
+    r.bold = row.bold;
+    if (row.totalOf)
+        r.totalGroupCol = std::max(-1, *row.totalOf);
+}
+
 void GridModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columns.size())

@@ -104,6 +104,8 @@ public:
     void removeAt(int row);
     GridRowData newRow(const QString &tabSeparated) const;
     GridRowData newRow(QStringList cells, qint64 key) const;
+    // Adds a window's row at the end, its cells moved in; the view learns of it at the next flush.
+    void appendRow(GridRow &&row);
 
     // Outline subtotals (see Grid::subtotal); the caller resets the view around it.
     void subtotal(Grid::SubtotalKind kind, int groupOnCol, const QList<int> &totalOnCols,
