@@ -14,7 +14,7 @@ namespace {
 constexpr int kCustomers = 2000;
 constexpr int kItems = 20000;
 constexpr int kOrders = 100000;
-constexpr int kBigOrders = 2000;   // the orders of "Big Co"
+constexpr int kBigOrders = 2000; // the orders of "Big Co"
 
 QString customerName(int c)
 {
@@ -26,35 +26,37 @@ void buildData()
     db::Transaction tx;
     for (int u = 1; u <= 20; ++u)
         db::execCached(QStringLiteral("INSERT INTO \"User\" (ID, Name, Type, Inactive) VALUES (?, ?, 'Sales Rep', 0)"),
-                       {u, QStringLiteral("Rep %1").arg(u)});
+            {u, QStringLiteral("Rep %1").arg(u)});
     for (int c = 0; c < kCustomers; ++c)
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Address1, City, State, Zip, Phone, TaxRate, Terms, "
                                       "Discounts, SalesRep, Zone, RetainItemPrice, Inactive, BillTo, BillAddress1, "
                                       "ShipTo, ShipAddress1) VALUES (?, '1 Main St', 'Albany', 'NY', '12207', "
                                       "'555-0100', 8, 'Net 30', 2, ?, 'East', -1, 0, ?, '1 Main St', ?, '1 Main St')"),
-                       {customerName(c), 1 + c % 20, customerName(c), customerName(c)});
+            {customerName(c), 1 + c % 20, customerName(c), customerName(c)});
     for (int i = 1; i <= kItems; ++i)
         db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, WarehousePrice, FOBPrice, Inactive) VALUES (?, ?, 10, 8, 0)"),
-                       {i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))});
+            {i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))});
     for (int o = 1; o <= kOrders; ++o) {
         const QString customer = o <= kBigOrders ? customerName(0) : customerName(1 + o % (kCustomers - 1));
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderDate, Location, SalesType, Total) "
                                       "VALUES (?, 'Open', ?, '2026-01-01', 'Main', 'Regular', 60)"),
-                       {o, customer});
+            {o, customer});
         for (int line = 1; line <= 3; ++line)
-            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) VALUES (?, ?, ?, 2, 0)"),
-                           {o, line, 1 + (o * 3 + line) % kItems});
+            db::execCached(
+                QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) VALUES (?, ?, ?, 2, 0)"),
+                {o, line, 1 + (o * 3 + line) % kItems});
         if (o % 3 != 0)
             continue;
         db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer) VALUES (?, ?, ?)"), {o, o, customer});
-        db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer) VALUES (?, ?, ?, ?)"),
-                       {o, o, o, customer});
-        db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, ?, 60, 0)"),
-                       {o, customer});
+        db::execCached(
+            QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer) VALUES (?, ?, ?, ?)"), {o, o, o, customer});
+        db::execCached(
+            QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, ?, 60, 0)"), {o, customer});
     }
     for (int i = 1; i <= 500; ++i)
-        db::execCached(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice) VALUES (?, ?, 9, 7)"),
-                       {customerName(0), i});
+        db::execCached(
+            QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice) VALUES (?, ?, 9, 7)"),
+            {customerName(0), i});
     tx.commit();
 }
 } // namespace

@@ -43,7 +43,7 @@ void formatAndFit(Grid &g)
     for (int c = 7; c <= 10; ++c)
         g.setColFormat(c, QStringLiteral("$#,###.##"));
     g.autoSize();
-    benchmark::DoNotOptimize(g.row());   // the view has taken every row
+    benchmark::DoNotOptimize(g.row()); // the view has taken every row
 }
 
 // Row by row, as a window's loop over its query result does.

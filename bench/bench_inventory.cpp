@@ -22,14 +22,15 @@ void fillDatabase()
     for (int l = 0; l < kLocations; ++l)
         db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {QStringLiteral("Location %1").arg(l + 1)});
     for (int i = 0; i < kItems; ++i) {
-        db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, Description, Category, Vendor, FactoryCost, LandedCost, FOBPrice, "
-                                      "WarehousePrice, Cubes, Weight, Inactive) VALUES (?, ?, ?, 'Seating', ?, ?, ?, ?, ?, 2.5, 14, 0)"),
-                       {i + 1, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')),
-                        QStringLiteral("Description of item %1").arg(i), QStringLiteral("Vendor %1").arg(i % 97), 10.5 + i % 100,
-                        12.25 + i % 100, 20 + i % 50, 30.75 + i % 70});
+        db::execCached(
+            QStringLiteral("INSERT INTO Item (ID, Name, Description, Category, Vendor, FactoryCost, LandedCost, FOBPrice, "
+                           "WarehousePrice, Cubes, Weight, Inactive) VALUES (?, ?, ?, 'Seating', ?, ?, ?, ?, ?, 2.5, 14, 0)"),
+            {i + 1, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Description of item %1").arg(i),
+                QStringLiteral("Vendor %1").arg(i % 97), 10.5 + i % 100, 12.25 + i % 100, 20 + i % 50, 30.75 + i % 70});
         for (int l = 0; l < kLocations; ++l)
-            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
-                           {i + 1, QStringLiteral("Location %1").arg(l + 1), 1 + (i + l) % 40, (i * 7 + l) % 9, (i + l) % 3});
+            db::execCached(
+                QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
+                {i + 1, QStringLiteral("Location %1").arg(l + 1), 1 + (i + l) % 40, (i * 7 + l) % 9, (i + l) % 3});
     }
     tx.commit();
 }
@@ -65,13 +66,13 @@ BENCHMARK(BM_ItemNavigatorFindAll)->Unit(benchmark::kMillisecond);
 void BM_ItemNavigatorRawQuery(benchmark::State &state)
 {
     RawQuery items(database().file.filePath(),
-                   "SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, Cubes, Weight "
-                   "FROM Item WHERE 1 = 1");
+        "SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, Cubes, Weight "
+        "FROM Item WHERE 1 = 1");
     RawQuery stock(database().file.filePath(),
-                   "SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
-                   "ItemLocation.OnOrder FROM Item CROSS JOIN ItemLocation WHERE Item.ID = ItemLocation.Item "
-                   "AND (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
-                   "OR COALESCE(ItemLocation.OnOrder, 0) <> 0) ORDER BY Item.Name, Item.ID, ItemLocation.Location");
+        "SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
+        "ItemLocation.OnOrder FROM Item CROSS JOIN ItemLocation WHERE Item.ID = ItemLocation.Item "
+        "AND (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
+        "OR COALESCE(ItemLocation.OnOrder, 0) <> 0) ORDER BY Item.Name, Item.ID, ItemLocation.Location");
     long long rows = 0;
     for (auto _ : state) {
         items.run();
@@ -89,7 +90,7 @@ void BM_AdjustmentGridOneLocation(benchmark::State &state)
     w.show();
     int i = 0;
     for (auto _ : state) {
-        w.cmbLocation->setCurrentIndex(i++ % 2);   // each choice rebuilds the grid
+        w.cmbLocation->setCurrentIndex(i++ % 2); // each choice rebuilds the grid
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = double(w.vsfgItems->rows() - 1);

@@ -20,7 +20,10 @@ constexpr int kOrders = 100000;
 constexpr int kRequisitions = 20000;
 const char *kStatuses[] = {"Open", "Partially Shipped", "Fully Shipped", "Partially Paid", "Paid", "Void"};
 
-QString customer(int n) { return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0')); }
+QString customer(int n)
+{
+    return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0'));
+}
 
 void fillDatabase()
 {
@@ -28,39 +31,40 @@ void fillDatabase()
     db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main'), ('Back')"));
     for (int c = 1; c <= kCustomers; ++c)
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive, Zone, ShipState) VALUES (?, 0, ?, ?)"),
-                       {customer(c), c % 2 ? QStringLiteral("North") : QStringLiteral("South"), QStringLiteral("CA")});
+            {customer(c), c % 2 ? QStringLiteral("North") : QStringLiteral("South"), QStringLiteral("CA")});
     for (int i = 1; i <= 3000; ++i)
         db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, VendorPartNumber) VALUES (?, ?, ?)"),
-                       {i, QStringLiteral("Item %1").arg(i), QStringLiteral("VP-%1").arg(i)});
+            {i, QStringLiteral("Item %1").arg(i), QStringLiteral("VP-%1").arg(i)});
     const QDate start(2024, 1, 1);
     for (int o = 1; o <= kOrders; ++o) {
         const QString cust = customer(1 + o % kCustomers);
         // About 100 orders a day over almost three years.
-        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, ShipDate, Location, Total, "
-                                      "ShipTo, ShipToAddress1, ShipToCity, ShipToState, ShipToZip, ShipToPhone, DateAdded, SalesRep) "
-                                      "VALUES (?, ?, ?, ?, ?, 'soon', 'Main', 630.5, ?, '1 Main St', 'Springfield', 'IL', '62701', "
-                                      "'(555) 111-2222', ?, 3)"),
-                       {o, QString::fromLatin1(kStatuses[o % 6]), cust, QStringLiteral("PO-%1").arg(o),
-                        start.addDays(o / 100).toString(Qt::ISODate), cust, start.addDays(o / 100).toString(Qt::ISODate)});
+        db::execCached(
+            QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, ShipDate, Location, Total, "
+                           "ShipTo, ShipToAddress1, ShipToCity, ShipToState, ShipToZip, ShipToPhone, DateAdded, SalesRep) "
+                           "VALUES (?, ?, ?, ?, ?, 'soon', 'Main', 630.5, ?, '1 Main St', 'Springfield', 'IL', '62701', "
+                           "'(555) 111-2222', ?, 3)"),
+            {o, QString::fromLatin1(kStatuses[o % 6]), cust, QStringLiteral("PO-%1").arg(o),
+                start.addDays(o / 100).toString(Qt::ISODate), cust, start.addDays(o / 100).toString(Qt::ISODate)});
         for (int line = 1; line <= 3; ++line)
             db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemDescription, Quantity, Shipped, "
                                           "PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt) "
                                           "VALUES (?, ?, ?, 'An item', 10, 1, 21, 210, 1.5, 15, 2.5, 25)"),
-                           {o, line, 1 + (o * 3 + line) % 3000});
+                {o, line, 1 + (o * 3 + line) % 3000});
         if (o % 5 == 0)
             continue;
         db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer) VALUES (?, ?, ?)"), {o, o, cust});
         db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, Total) VALUES (?, ?, ?, ?, 63)"),
-                       {o, o, o, cust});
+            {o, o, o, cust});
         if (o % 5 >= 2)
             db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, ?, 60.5, 2.5)"),
-                           {o, cust});
+                {o, cust});
     }
     for (int r = 1; r <= kRequisitions; ++r)
         db::execCached(QStringLiteral("INSERT INTO OrderReqs (ID, OrderNumber, Customer, ReqDate, ReqDelDate, Status, Total, "
                                       "SalesType, Terms, EnteredBy) VALUES (?, ?, ?, ?, 'next week', 'Requisition', 99.5, "
                                       "'Regular', 'Net 30', 'web')"),
-                       {r, QStringLiteral("R-%1").arg(r), customer(1 + r % kCustomers), start.addDays(r / 20).toString(Qt::ISODate)});
+            {r, QStringLiteral("R-%1").arg(r), customer(1 + r % kCustomers), start.addDays(r / 20).toString(Qt::ISODate)});
     tx.commit();
 }
 
@@ -109,11 +113,11 @@ BENCHMARK(BM_OrderNavigatorFindAll)->Unit(benchmark::kMillisecond)->Iterations(5
 void BM_OrderNavigatorRawQuery(benchmark::State &state)
 {
     RawQuery q(database().file.filePath(),
-               "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
-               "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
-               "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
-               "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded FROM Orders LEFT JOIN Customer "
-               "ON Orders.Customer = Customer.Name ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID");
+        "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
+        "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
+        "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
+        "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded FROM Orders LEFT JOIN Customer "
+        "ON Orders.Customer = Customer.Name ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID");
     long long rows = 0;
     for (auto _ : state)
         rows = q.run();

@@ -15,7 +15,10 @@
 
 namespace {
 
-QString itemName(int i) { return QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')); }
+QString itemName(int i)
+{
+    return QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'));
+}
 
 void buildData()
 {
@@ -26,16 +29,16 @@ void buildData()
         db::execCached(QStringLiteral("INSERT INTO Item (Name, Category, Description, VendorPartNumber, FactoryCost, LandedCost, "
                                       "FOBPrice, WarehousePrice, Weight, Cubes, Inactive) "
                                       "VALUES (?, 'Chairs', ?, ?, ?, ?, ?, ?, 12.5, 3.25, 0)"),
-                       {itemName(i), QStringLiteral("Description of item %1").arg(i), QStringLiteral("VP-%1").arg(i),
-                        10.0 + i % 100, 12.5 + i % 100, 20.0 + i % 50, 25.99});
+            {itemName(i), QStringLiteral("Description of item %1").arg(i), QStringLiteral("VP-%1").arg(i), 10.0 + i % 100,
+                12.5 + i % 100, 20.0 + i % 50, 25.99});
         for (int l = 0; l < 5; ++l)
             db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES (?, ?, ?, ?)"),
-                           {i, QStringLiteral("Location %1").arg(l), i % 50, i % 7});
+                {i, QStringLiteral("Location %1").arg(l), i % 50, i % 7});
     }
     for (int c = 1; c <= 2000; ++c)
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice, Discounts, TaxRate) "
                                       "VALUES (?, 0, -1, 5, 8)"),
-                       {QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0'))});
+            {QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0'))});
     for (int k = 1; k <= 200; ++k) {
         const QString kit = QStringLiteral("Kit %1").arg(k, 3, 10, QLatin1Char('0'));
         db::execCached(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES (?, 'Active')"), {kit});

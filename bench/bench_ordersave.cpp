@@ -19,19 +19,19 @@ void buildData()
     db::Transaction tx;
     for (int i = 1; i <= kItems; ++i) {
         db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, WarehousePrice) VALUES (?, ?, 10)"),
-                       {i, QStringLiteral("Item %1").arg(i)});
+            {i, QStringLiteral("Item %1").arg(i)});
         for (const QString &l : kLocations)
-            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES (?, ?, 100, 0)"),
-                           {i, l});
+            db::execCached(
+                QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES (?, ?, 100, 0)"), {i, l});
     }
     for (int o = 1; o <= kOrders; ++o) {
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderDate, Location, SalesType, Total) "
                                       "VALUES (?, 'Open', 'Acme', '2026-01-01', ?, 'Regular', 60)"),
-                       {o, kLocations.at(o % 5)});
+            {o, kLocations.at(o % 5)});
         for (int line = 1; line <= 3; ++line)
             db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Item, Quantity, Shipped, "
                                           "PriceEach) VALUES (?, ?, ?, ?, 2, 0, 10)"),
-                           {o, line, QStringLiteral("Item %1").arg((o * 3 + line) % kItems + 1), (o * 3 + line) % kItems + 1});
+                {o, line, QStringLiteral("Item %1").arg((o * 3 + line) % kItems + 1), (o * 3 + line) % kItems + 1});
     }
     tx.commit();
 }

@@ -18,23 +18,23 @@ void buildData()
         const int kind = o % 5;
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderDate, Location, SalesType, Total) "
                                       "VALUES (?, 'Open', 'Acme', '2026-01-01', 'Main', 'Regular', 60.3)"),
-                       {o});
+            {o});
         for (int line = 1; line <= 3; ++line)
             db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) "
                                           "VALUES (?, ?, ?, 2, 0)"),
-                           {o, line, line});
+                {o, line, line});
         if (kind == 0)
             continue;
         db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer) VALUES (?, ?, 'Acme')"), {o, o});
         for (int line = 1; line <= 3; ++line)
             db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) "
                                           "VALUES (?, ?, ?, ?, ?)"),
-                           {o, o, line, line, kind == 1 && line == 3 ? 1 : 2});
-        db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer) VALUES (?, ?, ?, 'Acme')"),
-                       {o, o, o});
+                {o, o, line, line, kind == 1 && line == 3 ? 1 : 2});
+        db::execCached(
+            QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer) VALUES (?, ?, ?, 'Acme')"), {o, o, o});
         if (kind >= 3) {
             db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, 'Acme', ?, 0)"),
-                           {o, kind == 3 ? 60.3 : 20.1});
+                {o, kind == 3 ? 60.3 : 20.1});
         }
     }
     tx.commit();
@@ -47,8 +47,8 @@ static void BM_UpdateOrderStatus100k(benchmark::State &state)
     buildData();
     for (auto _ : state)
         DbMaintenance::updateOrderStatus({});
-    state.counters["per_order_us"] = benchmark::Counter(double(kOrders) * double(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_order_us"] = benchmark::Counter(
+        double(kOrders) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateOrderStatus100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 

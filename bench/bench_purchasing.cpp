@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kItems = 20000;
 constexpr int kLocations = 5;
-constexpr int kVendors = 10;   // 2,000 items each
+constexpr int kVendors = 10; // 2,000 items each
 constexpr int kLines = 1000;
 constexpr int kStoredOrders = 20000;
 constexpr int kStoredLines = 10;
@@ -34,39 +34,43 @@ void fillDatabase()
     db::Transaction tx;
     for (int l = 0; l < kLocations; ++l)
         db::execCached(QStringLiteral("INSERT INTO Location (Name, Address1, City) VALUES (?, '1 Dock Rd', 'Port')"),
-                       {QStringLiteral("Location %1").arg(l + 1)});
+            {QStringLiteral("Location %1").arg(l + 1)});
     for (int v = 0; v < kVendors; ++v)
         db::execCached(QStringLiteral("INSERT INTO Vendor (Name) VALUES (?)"), {QStringLiteral("Vendor %1").arg(v)});
     for (int i = 0; i < kItems; ++i) {
-        db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, Vendor, FactoryCost, LandedCost, Cubes, Weight, VendorPartNumber, "
-                                      "Inactive) VALUES (?, ?, ?, ?, ?, 2.5, 14, ?, 0)"),
-                       {i + 1, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % kVendors),
-                        10.5 + i % 100, 12.25 + i % 100, QStringLiteral("P-%1").arg(i)});
+        db::execCached(
+            QStringLiteral("INSERT INTO Item (ID, Name, Vendor, FactoryCost, LandedCost, Cubes, Weight, VendorPartNumber, "
+                           "Inactive) VALUES (?, ?, ?, ?, ?, 2.5, 14, ?, 0)"),
+            {i + 1, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % kVendors),
+                10.5 + i % 100, 12.25 + i % 100, QStringLiteral("P-%1").arg(i)});
         for (int l = 0; l < kLocations; ++l)
-            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
-                           {i + 1, QStringLiteral("Location %1").arg(l + 1), 1 + (i + l) % 40, (i * 7 + l) % 9, (i + l) % 3});
+            db::execCached(
+                QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
+                {i + 1, QStringLiteral("Location %1").arg(l + 1), 1 + (i + l) % 40, (i * 7 + l) % 9, (i + l) % 3});
     }
     // Stored purchase orders 1 to 20,000, 2,000 per vendor, each received twice (10 lines a receipt).
     const char *statuses[] = {"Open", "Closed", "Void"};
     const QDate first(2025, 1, 1);
     for (int po = 1; po <= kStoredOrders; ++po) {
         const QString date = first.addDays(po % 700).toString(Qt::ISODate);
-        db::execCached(QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, "
-                                      "ShipToLocation, SubTotal, Total, TotalCubes, TotalWeight) VALUES (?, ?, ?, ?, ?, 'March', ?, "
-                                      "'Location 1', 1275, 1275, 250, 1400)"),
-                       {po, QStringLiteral("Vendor %1").arg(po % kVendors), QString::fromLatin1(statuses[po % 3]), date, date,
-                        QStringLiteral("T%1").arg(po)});
+        db::execCached(
+            QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, "
+                           "ShipToLocation, SubTotal, Total, TotalCubes, TotalWeight) VALUES (?, ?, ?, ?, ?, 'March', ?, "
+                           "'Location 1', 1275, 1275, 250, 1400)"),
+            {po, QStringLiteral("Vendor %1").arg(po % kVendors), QString::fromLatin1(statuses[po % 3]), date, date,
+                QStringLiteral("T%1").arg(po)});
         for (int n = 1; n <= kStoredLines; ++n) {
             const int item = (po * kStoredLines + n) % kItems + 1;
             db::execCached(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, VendorPartNumber, "
                                           "Quantity, Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt) "
                                           "VALUES (?, ?, ?, ?, ?, 10, 6, 12.75, 127.5, 2.5, 25, 14, 140)"),
-                           {po, n, item, QStringLiteral("Item %1").arg(item - 1, 5, 10, QLatin1Char('0')),
-                            QStringLiteral("P-%1").arg(item - 1)});
+                {po, n, item, QStringLiteral("Item %1").arg(item - 1, 5, 10, QLatin1Char('0')),
+                    QStringLiteral("P-%1").arg(item - 1)});
             for (int receipt = 1; receipt <= 2; ++receipt)
-                db::execCached(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, "
-                                              "ItemName, Item, Received, PriceEach, PriceExt) VALUES (?, ?, ?, ?, ?, ?, 3, 12.75, 38.25)"),
-                               {po, date, receipt, n, QStringLiteral("Item %1").arg(item - 1, 5, 10, QLatin1Char('0')), item});
+                db::execCached(
+                    QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, "
+                                   "ItemName, Item, Received, PriceEach, PriceExt) VALUES (?, ?, ?, ?, ?, ?, 3, 12.75, 38.25)"),
+                    {po, date, receipt, n, QStringLiteral("Item %1").arg(item - 1, 5, 10, QLatin1Char('0')), item});
         }
     }
     tx.commit();

@@ -14,9 +14,12 @@
 namespace {
 constexpr int kCustomers = 2000;
 constexpr int kOrders = 100000;
-constexpr int kBigCustomerOrders = 450;   // the first orders belong to customer 1: 500 with its share of the rest
+constexpr int kBigCustomerOrders = 450; // the first orders belong to customer 1: 500 with its share of the rest
 
-QString customer(int n) { return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0')); }
+QString customer(int n)
+{
+    return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0'));
+}
 
 void buildData()
 {
@@ -27,25 +30,29 @@ void buildData()
         const QString cust = customer(o <= kBigCustomerOrders ? 1 : 1 + o % kCustomers);
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Total) "
                                       "VALUES (?, 'Paid', ?, ?, '2026-01-01', 'L1', 35)"),
-                       {o, cust, QStringLiteral("PO-%1").arg(o)});
+            {o, cust, QStringLiteral("PO-%1").arg(o)});
         for (int line = 1; line <= 3; ++line)
-            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, ItemDescription, Quantity, "
-                                          "Shipped, PriceEach, CubesEach, WeightEach) VALUES (?, ?, ?, ?, 'A piece', 1, 1, 10, 1.5, 2.5)"),
-                           {o, line, line, QStringLiteral("Item %1").arg(line)});
-        db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, TrackNumber, ShipTo, ShipToAddress1, "
-                                      "ShipToCity, ShipToState, ShipToZip, Invoiced) "
-                                      "VALUES (?, ?, ?, '2026-01-02', ?, 'Dock', '1 Main St', 'Fresno', 'CA', '93650', 1)"),
-                       {o, o, cust, QStringLiteral("1Z%1").arg(o)});
+            db::execCached(
+                QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, ItemDescription, Quantity, "
+                               "Shipped, PriceEach, CubesEach, WeightEach) VALUES (?, ?, ?, ?, 'A piece', 1, 1, 10, 1.5, 2.5)"),
+                {o, line, line, QStringLiteral("Item %1").arg(line)});
+        db::execCached(
+            QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, TrackNumber, ShipTo, ShipToAddress1, "
+                           "ShipToCity, ShipToState, ShipToZip, Invoiced) "
+                           "VALUES (?, ?, ?, '2026-01-02', ?, 'Dock', '1 Main St', 'Fresno', 'CA', '93650', 1)"),
+            {o, o, cust, QStringLiteral("1Z%1").arg(o)});
         for (int line = 1; line <= 3; ++line)
-            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, ?, ?, 1)"),
-                           {o, o, line, line});
-        db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Freight, "
-                                      "Miscellaneous, Discount, Tax, Total, TermName, MemoField) "
-                                      "VALUES (?, ?, ?, ?, '2026-01-02', '2026-02-01', 30, 5, 0, 0, 7, 35, 'Net 30', '')"),
-                       {o, o, o, cust});
+            db::execCached(
+                QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, ?, ?, 1)"),
+                {o, o, line, line});
+        db::execCached(
+            QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Freight, "
+                           "Miscellaneous, Discount, Tax, Total, TermName, MemoField) "
+                           "VALUES (?, ?, ?, ?, '2026-01-02', '2026-02-01', 30, 5, 0, 0, 7, 35, 'Net 30', '')"),
+            {o, o, o, cust});
         db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method) "
                                       "VALUES (?, ?, '2026-01-10', 35, 0, 'Check')"),
-                       {o, cust});
+            {o, cust});
     }
     tx.commit();
 }
@@ -116,17 +123,16 @@ BENCHMARK(BM_ReceivePaymentCustomer)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-
 namespace {
 // The baseline: the shipment search's statement without criteria through SQLite itself.
 void BM_ShipmentSearchRawQuery(benchmark::State &state)
 {
     RawQuery q(database().filePath(),
-               "SELECT Shipment.ID, Invoice.ID, Orders.ID, Orders.Customer, Orders.OrderNumber, Shipment.ShipDate, "
-               "Shipment.ShipTo, Shipment.ShipToAddress1, Shipment.ShipToAddress2, Shipment.ShipToCity, Shipment.ShipToState, "
-               "Shipment.ShipToZip, Shipment.TrackNumber, Shipment.Invoiced "
-               "FROM (Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
-               "LEFT JOIN Invoice ON Shipment.ID = Invoice.Shipment ORDER BY Orders.Customer, Orders.OrderNumber, Shipment.ID, Invoice.ID");
+        "SELECT Shipment.ID, Invoice.ID, Orders.ID, Orders.Customer, Orders.OrderNumber, Shipment.ShipDate, "
+        "Shipment.ShipTo, Shipment.ShipToAddress1, Shipment.ShipToAddress2, Shipment.ShipToCity, Shipment.ShipToState, "
+        "Shipment.ShipToZip, Shipment.TrackNumber, Shipment.Invoiced "
+        "FROM (Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
+        "LEFT JOIN Invoice ON Shipment.ID = Invoice.Shipment ORDER BY Orders.Customer, Orders.OrderNumber, Shipment.ID, Invoice.ID");
     for (auto _ : state)
         benchmark::DoNotOptimize(q.run());
 }

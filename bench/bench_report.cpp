@@ -37,10 +37,10 @@ void buildListingData()
     db::Transaction tx;
     for (int i = 0; i < 10000; ++i)
         db::execCached(QStringLiteral("INSERT INTO tmpBenchListing VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {QStringLiteral("Customer %1").arg(i / 50, 4, 10, QLatin1Char('0')), 1000 + i / 3,
-                        QStringLiteral("2026-%1-15").arg(1 + i % 12, 2, 10, QLatin1Char('0')),
-                        QStringLiteral("Item %1").arg(i % 700), QStringLiteral("Description of item %1, oak").arg(i % 700),
-                        1 + i % 9, 12.5 + i % 40, (1 + i % 9) * (12.5 + i % 40), 3.25 * (1 + i % 9), 0.75 * (1 + i % 9)});
+            {QStringLiteral("Customer %1").arg(i / 50, 4, 10, QLatin1Char('0')), 1000 + i / 3,
+                QStringLiteral("2026-%1-15").arg(1 + i % 12, 2, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i % 700),
+                QStringLiteral("Description of item %1, oak").arg(i % 700), 1 + i % 9, 12.5 + i % 40,
+                (1 + i % 9) * (12.5 + i % 40), 3.25 * (1 + i % 9), 0.75 * (1 + i % 9)});
     tx.commit();
 }
 
@@ -52,10 +52,10 @@ Layout listingLayout()
     l.headerStyle = HeaderStyle::Listing;
     LayoutBuilder b(l);
     b.fields({{QStringLiteral("Customer"), FieldType::String, 76}, {QStringLiteral("Invoice"), FieldType::Long, 4},
-              {QStringLiteral("InvoiceDate"), FieldType::Date, 4}, {QStringLiteral("Item"), FieldType::String, 51},
-              {QStringLiteral("Description"), FieldType::String, 256}, {QStringLiteral("Qty"), FieldType::Long, 4},
-              {QStringLiteral("Price"), FieldType::Number, 8}, {QStringLiteral("Amount"), FieldType::Number, 8},
-              {QStringLiteral("Weight"), FieldType::Number, 8}, {QStringLiteral("Cubes"), FieldType::Number, 8}});
+        {QStringLiteral("InvoiceDate"), FieldType::Date, 4}, {QStringLiteral("Item"), FieldType::String, 51},
+        {QStringLiteral("Description"), FieldType::String, 256}, {QStringLiteral("Qty"), FieldType::Long, 4},
+        {QStringLiteral("Price"), FieldType::Number, 8}, {QStringLiteral("Amount"), FieldType::Number, 8},
+        {QStringLiteral("Weight"), FieldType::Number, 8}, {QStringLiteral("Cubes"), FieldType::Number, 8}});
     l.groups = QStringList{QStringLiteral("Customer")};
     b.section(SectionKind::PageHeader, 64);
     b.text(QStringLiteral("CompanyName"), QString(), QRectF(0, 0, 300, 14), bold(12));
@@ -75,16 +75,16 @@ Layout listingLayout()
     b.field(QStringLiteral("Amount"), QRectF(394, 1, 64, 11), Format::Money, right());
     b.field(QStringLiteral("Weight"), QRectF(460, 1, 40, 11), Format::Number2, right());
     b.field(QStringLiteral("Cubes"), QRectF(502, 1, 38, 11), Format::Number2, right());
-    b.total(QStringLiteral("RunningAmount"), QStringLiteral("Amount"), 0, QRectF(540, 1, 0, 0), Format::Money,
-            TotalOp::RunningSum);
+    b.total(
+        QStringLiteral("RunningAmount"), QStringLiteral("Amount"), 0, QRectF(540, 1, 0, 0), Format::Money, TotalOp::RunningSum);
     b.section(SectionKind::GroupFooter, 18, 0);
-    b.total(QStringLiteral("GroupAmount"), QStringLiteral("Amount"), 0, QRectF(380, 3, 78, 11), Format::Money,
-            TotalOp::Sum, right(8, true));
-    b.total(QStringLiteral("GroupWeight"), QStringLiteral("Weight"), 0, QRectF(460, 3, 40, 11), Format::Number2,
-            TotalOp::Sum, right(8, true));
+    b.total(QStringLiteral("GroupAmount"), QStringLiteral("Amount"), 0, QRectF(380, 3, 78, 11), Format::Money, TotalOp::Sum,
+        right(8, true));
+    b.total(QStringLiteral("GroupWeight"), QStringLiteral("Weight"), 0, QRectF(460, 3, 40, 11), Format::Number2, TotalOp::Sum,
+        right(8, true));
     b.section(SectionKind::ReportFooter, 20);
-    b.total(QStringLiteral("GrandAmount"), QStringLiteral("Amount"), -1, QRectF(370, 3, 88, 11), Format::Money,
-            TotalOp::Sum, right(8, true));
+    b.total(QStringLiteral("GrandAmount"), QStringLiteral("Amount"), -1, QRectF(370, 3, 88, 11), Format::Money, TotalOp::Sum,
+        right(8, true));
     b.section(SectionKind::PageFooter, 18);
     b.pageNumber(QStringLiteral("PageNumber"), QRectF(380, 4, 160, 11), right());
     return l;
@@ -210,7 +210,8 @@ void BM_WindowOver100000Orders(benchmark::State &state)
     static const bool built = [] {
         db::Transaction tx;
         for (int i = 0; i < 100000; ++i)
-            db::execCached(QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status) VALUES ('Acme', '2026-12-01', 'Open')"));
+            db::execCached(
+                QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status) VALUES ('Acme', '2026-12-01', 'Open')"));
         tx.commit();
         return true;
     }();

@@ -13,10 +13,13 @@ namespace {
 constexpr int kItems = 20000;
 constexpr int kCustomers = 2000;
 constexpr int kOrders = 100000;
-constexpr int kBigOrder = kOrders + 1;   // 1,000 lines
+constexpr int kBigOrder = kOrders + 1; // 1,000 lines
 const char *kLocations[] = {"L1", "L2", "L3", "L4", "L5"};
 
-QString customer(int n) { return QStringLiteral("Customer %1").arg(n); }
+QString customer(int n)
+{
+    return QStringLiteral("Customer %1").arg(n);
+}
 
 void buildData()
 {
@@ -29,30 +32,37 @@ void buildData()
     for (int i = 1; i <= kItems; ++i) {
         db::execCached(QStringLiteral("INSERT INTO Item (ID, Name) VALUES (?, ?)"), {i, QStringLiteral("Item %1").arg(i)});
         for (const char *l : kLocations)
-            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, 1000, 500, 0)"),
-                           {i, QString::fromLatin1(l)});
+            db::execCached(
+                QStringLiteral(
+                    "INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, 1000, 500, 0)"),
+                {i, QString::fromLatin1(l)});
     }
     for (int o = 1; o <= kOrders + 1; ++o) {
         const QString cust = customer(1 + o % kCustomers);
-        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Terms, Total, Freight) "
-                                      "VALUES (?, 'Open', ?, ?, '2026-01-01', 'L1', 'Net 30', 600, 10)"),
-                       {o, cust, QStringLiteral("PO-%1").arg(o)});
+        db::execCached(
+            QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Terms, Total, Freight) "
+                           "VALUES (?, 'Open', ?, ?, '2026-01-01', 'L1', 'Net 30', 600, 10)"),
+            {o, cust, QStringLiteral("PO-%1").arg(o)});
         const int lines = o == kBigOrder ? 1000 : 3;
         for (int line = 1; line <= lines; ++line)
-            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
-                                          "CostEach, CubesEach, WeightEach) VALUES (?, ?, ?, ?, 1000000, 0, 10, 4, 1.5, 2.5)"),
-                           {o, line, 1 + (o * 3 + line) % kItems, QStringLiteral("Item %1").arg(1 + (o * 3 + line) % kItems)});
+            db::execCached(
+                QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
+                               "CostEach, CubesEach, WeightEach) VALUES (?, ?, ?, ?, 1000000, 0, 10, 4, 1.5, 2.5)"),
+                {o, line, 1 + (o * 3 + line) % kItems, QStringLiteral("Item %1").arg(1 + (o * 3 + line) % kItems)});
         if (o % 5 == 0 || o == kBigOrder)
             continue;
-        db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, Freight, Miscellaneous) VALUES (?, ?, ?, 5, 0)"),
-                       {o, o, cust});
+        db::execCached(
+            QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, Freight, Miscellaneous) VALUES (?, ?, ?, 5, 0)"),
+            {o, o, cust});
         for (int line = 1; line <= 3; ++line)
-            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, ?, ?, 1)"),
-                           {o, o, line, line});
+            db::execCached(
+                QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, ?, ?, 1)"),
+                {o, o, line, line});
         db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, Total) VALUES (?, ?, ?, ?, 35)"),
-                       {o, o, o, cust});
+            {o, o, o, cust});
         if (o % 5 >= 3)
-            db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, ?, 35, 0)"), {o, cust});
+            db::execCached(
+                QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, ?, 35, 0)"), {o, cust});
     }
     tx.commit();
 }

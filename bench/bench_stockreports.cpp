@@ -67,26 +67,24 @@ PagesOnly &output()
                                           "ShipTo, ShipCity, Zone, ShipState, InActive) "
                                           "VALUES (?, '1 Main St', 'Dayton', 'OH', '45402', '937-555-0100', ?, 'Dayton', "
                                           "?, 'Dayton', 'East', 'OH', ?)"),
-                           {QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("Billing %1").arg(c),
-                            QStringLiteral("Dock %1").arg(c), c % 10 == 0 ? 1 : 0});
+                {QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("Billing %1").arg(c),
+                    QStringLiteral("Dock %1").arg(c), c % 10 == 0 ? 1 : 0});
         for (int i = 1; i <= kItems; ++i) {
             db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, Category, Description, Vendor, VendorPartNumber, "
                                           "FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint, Inactive, Height, Width, "
                                           "Depth, ImageBlob) VALUES (?, ?, ?, 'Solid oak, hand finished', 'Maker', ?, 80, "
                                           "120.5, 42.5, 12.25, 4, ?, '36 in', '20 in', '18 in', ?)"),
-                           {i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')),
-                            QStringLiteral("Category %1").arg(i % 40), QStringLiteral("VP-%1").arg(i), i % 25 == 0 ? 1 : 0,
-                            thumbnail(i)});
+                {i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Category %1").arg(i % 40),
+                    QStringLiteral("VP-%1").arg(i), i % 25 == 0 ? 1 : 0, thumbnail(i)});
             for (int l = 0; l < locations.size(); ++l)
                 db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) "
                                               "VALUES (?, ?, ?, ?, ?)"),
-                               {i, locations[l], (i + l) % 12, (i + 2 * l) % 5, (i + l) % 3});
+                    {i, locations[l], (i + l) % 12, (i + 2 * l) % 5, (i + l) % 3});
         }
         for (int m = 0; m < 10000; ++m)
             db::execCached(QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, AdjQty, AdjAcFor, AdjOrder, "
                                           "Notes, AdjBy) VALUES (?, ?, 'Main', ?, 0, 0, 'Count', 'admin')"),
-                           {QDate(2020, 1, 1).addDays(m / 5).toString(Qt::ISODate), QString::number(kHistoryItem),
-                            m % 2 ? 3 : -2});
+                {QDate(2020, 1, 1).addDays(m / 5).toString(Qt::ISODate), QString::number(kHistoryItem), m % 2 ? 3 : -2});
         const QDate first(2024, 1, 1);
         for (int o = 1; o <= kOrders; ++o) {
             const QString date = first.addDays(o % 1096).toString(Qt::ISODate);
@@ -94,10 +92,10 @@ PagesOnly &output()
             db::execCached(QStringLiteral("INSERT INTO Orders (ID, Customer, OrderNumber, OrderDate, Status, SalesRep, "
                                           "ShipTo, ShipToCity, ShipToState, Subtotal, Total) "
                                           "VALUES (?, ?, ?, ?, 'Closed', 0, 'Dock', 'Dayton', 'OH', 90, 100)"),
-                           {o, customer, QStringLiteral("PO-%1").arg(o), date});
+                {o, customer, QStringLiteral("PO-%1").arg(o), date});
             db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location, ShipTo, ShipToCity) "
                                           "VALUES (?, ?, ?, ?, ?, 'Dock', 'Dayton')"),
-                           {o, o, customer, date, locations[o % 5]});
+                {o, o, customer, date, locations[o % 5]});
             for (int line = 1; line <= 3; ++line) {
                 const int item = 1 + (o * 3 + line) % kItems;
                 const QString name = QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'));
@@ -105,19 +103,20 @@ PagesOnly &output()
                                               "Category, Quantity, Shipped, PriceEach, PriceExt, WeightEach, WeightExt, "
                                               "CubesEach, CubesExt) VALUES (?, ?, ?, ?, 'Solid oak', 'Tables', 2, 2, 15, 30, "
                                               "42.5, 85, 12.25, 24.5)"),
-                               {o, line, item, name});
-                db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) "
-                                              "VALUES (?, ?, ?, ?, ?, 2)"),
-                               {o, o, line, item, name});
+                    {o, line, item, name});
+                db::execCached(
+                    QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) "
+                                   "VALUES (?, ?, ?, ?, ?, 2)"),
+                    {o, o, line, item, name});
             }
         }
         // The order whose one line still waits for 2,000 units.
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Customer, OrderNumber, OrderDate, Status, ShipTo, ShipToCity) "
                                       "VALUES (?, 'Customer 0001', 'PO-BIG', '2026-12-01', 'Open', 'Dock', 'Dayton')"),
-                       {kLabelOrder});
+            {kLabelOrder});
         db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped) "
                                       "VALUES (?, 1, 12, 'Item 00012', 2000, 0)"),
-                       {kLabelOrder});
+            {kLabelOrder});
         tx.commit();
         return true;
     }();
@@ -154,9 +153,7 @@ void resetPeakResident()
 
 void BM_AvailableInventoryFiveLocations(benchmark::State &state)
 {
-    measure(state, [] {
-        Reports::PrintAvailableInventory({"East", "Main", "North", "South", "West"}, false, true);
-    });
+    measure(state, [] { Reports::PrintAvailableInventory({"East", "Main", "North", "South", "West"}, false, true); });
 }
 BENCHMARK(BM_AvailableInventoryFiveLocations)->Unit(benchmark::kMillisecond)->Iterations(3);
 

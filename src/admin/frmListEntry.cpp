@@ -15,22 +15,21 @@ using ReferenceLists::List;
 namespace {
 
 const ListEntryDef kShipMethod{"frmShipMethodEntry", "Shipping Method  Entry", 4320, 1080, "Shipping Name", "cmbName",
-                               "Shipmethod Entry", List::ShipMethod, "Shipping Name is Required.", nullptr, false};
-const ListEntryDef kCategory{"frmCategoryEntry", "Category Entry", 4380, 1110, "Category Name", "cmbCategory",
-                             "Category Entry", List::Category, "Category Name is Required.", nullptr, false};
-const ListEntryDef kZone{"frmZoneEntry", "Shipping Zone  Entry", 4320, 1080, "Zone Name", "cmbName", "Zone Entry",
-                         List::Zone, "Zone Name is Required.", nullptr, false};
-const ListEntryDef kTerritory{"frmTerritoryEntry", "Territory  Entry", 4320, 1080, "Territory Name", "cmbName",
-                              "Territory Entry", List::Territory, "Territory Name is Required.", nullptr, false};
+    "Shipmethod Entry", List::ShipMethod, "Shipping Name is Required.", nullptr, false};
+const ListEntryDef kCategory{"frmCategoryEntry", "Category Entry", 4380, 1110, "Category Name", "cmbCategory", "Category Entry",
+    List::Category, "Category Name is Required.", nullptr, false};
+const ListEntryDef kZone{"frmZoneEntry", "Shipping Zone  Entry", 4320, 1080, "Zone Name", "cmbName", "Zone Entry", List::Zone,
+    "Zone Name is Required.", nullptr, false};
+const ListEntryDef kTerritory{"frmTerritoryEntry", "Territory  Entry", 4320, 1080, "Territory Name", "cmbName", "Territory Entry",
+    List::Territory, "Territory Name is Required.", nullptr, false};
 const ListEntryDef kPaymentMethod{"frmPaymentMethodEntry", "Payment Method  Entry", 4320, 1080, "Payment Name:", "cmbName",
-                                  "Paymentmethod Entry", List::PaymentType, "Payment Name is Required.",
-                                  "Are you sure you want to delete this Payment Method?", false};
+    "Paymentmethod Entry", List::PaymentType, "Payment Name is Required.", "Are you sure you want to delete this Payment Method?",
+    false};
 const ListEntryDef kProductCategory{"frmProductCategoryForContainerEntry", "Product Category for Container  Entry", 5175, 1080,
-                                    "Product Category", "cmbName", "ProductCategoryForContainer Entry",
-                                    List::ProductCategoryForContainer, "Product Category Name is Required.",
-                                    "Are you sure you want to delete this Product Category?", false};
+    "Product Category", "cmbName", "ProductCategoryForContainer Entry", List::ProductCategoryForContainer,
+    "Product Category Name is Required.", "Are you sure you want to delete this Product Category?", false};
 const ListEntryDef kState{"frmStateEntry", "State Entry", 4245, 1110, "State Name", "cmbState", "State Entry", List::State,
-                          "State Name is Required.", nullptr, true};
+    "State Name is Required.", nullptr, true};
 
 const QString kStateTooLong = QStringLiteral("State Name cannot be longer than 20 characters. Please Re-Enter.");
 
@@ -160,13 +159,25 @@ void frmListEntry::btnExit_Click()
     closeForm();
 }
 
-frmShipMethodEntry::frmShipMethodEntry(QWidget *parent) : frmListEntry(kShipMethod, parent), cmbName(nameBox()) {}
-frmCategoryEntry::frmCategoryEntry(QWidget *parent) : frmListEntry(kCategory, parent), cmbCategory(nameBox()) {}
-frmZoneEntry::frmZoneEntry(QWidget *parent) : frmListEntry(kZone, parent), cmbName(nameBox()) {}
-frmTerritoryEntry::frmTerritoryEntry(QWidget *parent) : frmListEntry(kTerritory, parent), cmbName(nameBox()) {}
-frmPaymentMethodEntry::frmPaymentMethodEntry(QWidget *parent) : frmListEntry(kPaymentMethod, parent), cmbName(nameBox()) {}
+frmShipMethodEntry::frmShipMethodEntry(QWidget *parent) : frmListEntry(kShipMethod, parent), cmbName(nameBox())
+{
+}
+frmCategoryEntry::frmCategoryEntry(QWidget *parent) : frmListEntry(kCategory, parent), cmbCategory(nameBox())
+{
+}
+frmZoneEntry::frmZoneEntry(QWidget *parent) : frmListEntry(kZone, parent), cmbName(nameBox())
+{
+}
+frmTerritoryEntry::frmTerritoryEntry(QWidget *parent) : frmListEntry(kTerritory, parent), cmbName(nameBox())
+{
+}
+frmPaymentMethodEntry::frmPaymentMethodEntry(QWidget *parent) : frmListEntry(kPaymentMethod, parent), cmbName(nameBox())
+{
+}
 frmProductCategoryForContainerEntry::frmProductCategoryForContainerEntry(QWidget *parent)
     : frmListEntry(kProductCategory, parent), cmbName(nameBox())
 {
 }
-frmStateEntry::frmStateEntry(QWidget *parent) : frmListEntry(kState, parent), cmbState(nameBox()) {}
+frmStateEntry::frmStateEntry(QWidget *parent) : frmListEntry(kState, parent), cmbState(nameBox())
+{
+}

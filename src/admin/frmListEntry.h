@@ -12,14 +12,14 @@ class QPushButton;
 struct ListEntryDef {
     const char *className;
     const char *caption;
-    int width, height;           // client area, twips
+    int width, height; // client area, twips
     const char *label;
     const char *boxName;
     const char *permission;
     ReferenceLists::List list;
     const char *requiredMessage;
-    const char *deleteQuestion;  // null: no Delete button
-    bool lengthCheckOnLeave;     // the state window checks its name's width when the box loses the focus
+    const char *deleteQuestion; // null: no Delete button
+    bool lengthCheckOnLeave;    // the state window checks its name's width when the box loses the focus
 };
 
 class frmListEntry : public ChildForm {

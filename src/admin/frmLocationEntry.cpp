@@ -45,8 +45,8 @@ frmLocationEntry::frmLocationEntry(QWidget *parent) : ChildForm(parent)
     btnExit = placeControl<QPushButton>(this, "btnExit", 3420, 3300, 1245, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
-    const std::pair<QWidget *, const char *> columns[] = {{cmbName, "Name"}, {txtAddress1, "Address1"},
-        {txtAddress2, "Address2"}, {txtCity, "City"}, {txtZip, "Zip"}, {txtDescription, "Description"}};
+    const std::pair<QWidget *, const char *> columns[] = {{cmbName, "Name"}, {txtAddress1, "Address1"}, {txtAddress2, "Address2"},
+        {txtCity, "City"}, {txtZip, "Zip"}, {txtDescription, "Description"}};
     for (const auto &[box, column] : columns)
         limitToColumn(box, "Location", column);
     pressOnEnter(btnSave, {cmbName, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtDescription, btnExit});

@@ -81,9 +81,7 @@ void frmTermsEntry::loadActions()
     txtDueDays->setText(QStringLiteral("0"));
     txtDiscountDays->setText(QStringLiteral("0"));
     txtDiscountPercent->setText(QStringLiteral("0"));
-    guarded([this] {
-        fillList(cmbName, Terms::names());
-    });
+    guarded([this] { fillList(cmbName, Terms::names()); });
 }
 
 void frmTermsEntry::cmbName_Change()

@@ -260,8 +260,8 @@ void frmUserEntry::ClearForm()
     setListBackground(cmbTerritory, false);
     txtPhone->setText(QString());
     txtFax->setText(QString());
-    for (QLineEdit *box : {txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtUsername, txtPassword,
-                           txtUserID, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
+    for (QLineEdit *box : {txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtUsername, txtPassword, txtUserID,
+             txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
         box->clear();
     chkInactive->setChecked(false);
     lstAllPermissions->clear();
@@ -417,7 +417,7 @@ void frmUserEntry::txtUsername_LostFocus()
     });
     if (ok && taken) {
         Msg::show(QStringLiteral("This username already exists.  Please choose a different username."),
-                  QStringLiteral("Username Exists"));
+            QStringLiteral("Username Exists"));
         txtUsername->clear();
         txtUsername->setFocus();
     }

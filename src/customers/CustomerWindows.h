@@ -25,4 +25,4 @@ namespace CustomerWindows {
 // Opens (or re-uses) the window; nullptr when it cannot be opened.
 ICustomerEntry *openCustomerEntry();
 ICustomerNameChange *openNameChange();
-}
+} // namespace CustomerWindows

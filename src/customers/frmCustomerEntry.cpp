@@ -126,8 +126,8 @@ frmCustomerEntry::frmCustomerEntry(QWidget *parent) : ChildForm(parent)
     txtCustomerID->hide();
 
     // The bill-to and ship-to frames along the bottom.
-    auto frame = [this](const char *name, const QString &title, int x, QCheckBox *&same, const char *sameName,
-                        const char *prefix, const QString &nameCaption, BlockBoxes &out) {
+    auto frame = [this](const char *name, const QString &title, int x, QCheckBox *&same, const char *sameName, const char *prefix,
+                     const QString &nameCaption, BlockBoxes &out) {
         auto *f = placeControl<QGroupBox>(this, name, x, 3480, 3840, 3930);
         f->setTitle(title);
         same = placeControl<QCheckBox>(f, sameName, 1080, 270, 2000, 255);
@@ -137,9 +137,9 @@ frmCustomerEntry::frmCustomerEntry(QWidget *parent) : ChildForm(parent)
         auto objectName = [&](const char *part) { return (QStringLiteral("txt") + p + QLatin1String(part)).toLatin1(); };
         const char *parts[] = {"To", "Address1", "Address2", "City", "State", "Zip", "Contact", "Phone", "Fax"};
         // The customer's columns: BillTo, BillAddress1, ... (the text boxes are txtBillAddress1, ...).
-        const QString captions[] = {nameCaption,        QStringLiteral("Address 1"), QStringLiteral("Address 2"),
-                                    QStringLiteral("City"), QStringLiteral("State"),   QStringLiteral("Zip"),
-                                    QStringLiteral("Contact"), QStringLiteral("Phone"), QStringLiteral("Fax")};
+        const QString captions[] = {nameCaption, QStringLiteral("Address 1"), QStringLiteral("Address 2"), QStringLiteral("City"),
+            QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("Contact"), QStringLiteral("Phone"),
+            QStringLiteral("Fax")};
         QWidget *boxes[9];
         int y = 600;
         for (int i = 0; i < 9; ++i, y += 350) {
@@ -148,24 +148,23 @@ frmCustomerEntry::frmCustomerEntry(QWidget *parent) : ChildForm(parent)
                 boxes[i] = list(f, n.constData(), 1080, y - 15, 1000);
             } else {
                 const QByteArray n = objectName(parts[i]);
-                const QByteArray column = (i == 0 ? QLatin1String(prefix) + QStringLiteral("To") : p + QLatin1String(parts[i])).toLatin1();
+                const QByteArray column = (i == 0 ? QLatin1String(prefix) + QStringLiteral("To") : p + QLatin1String(parts[i]))
+                                              .toLatin1();
                 boxes[i] = textBox(f, n.constData(), column.constData(), 1080, y, 2640);
             }
             const QByteArray l = (QStringLiteral("lbl") + p + QLatin1String(parts[i])).toLatin1();
             caption(f, l.constData(), captions[i], 120, y + 15, 900, boxes[i]);
         }
-        out = {static_cast<QLineEdit *>(boxes[0]), static_cast<QLineEdit *>(boxes[1]),
-               static_cast<QLineEdit *>(boxes[2]), static_cast<QLineEdit *>(boxes[3]),
-               static_cast<QComboBox *>(boxes[4]), static_cast<QLineEdit *>(boxes[5]),
-               static_cast<QLineEdit *>(boxes[6]), static_cast<QLineEdit *>(boxes[7]),
-               static_cast<QLineEdit *>(boxes[8])};
+        out = {static_cast<QLineEdit *>(boxes[0]), static_cast<QLineEdit *>(boxes[1]), static_cast<QLineEdit *>(boxes[2]),
+            static_cast<QLineEdit *>(boxes[3]), static_cast<QComboBox *>(boxes[4]), static_cast<QLineEdit *>(boxes[5]),
+            static_cast<QLineEdit *>(boxes[6]), static_cast<QLineEdit *>(boxes[7]), static_cast<QLineEdit *>(boxes[8])};
         return f;
     };
     BlockBoxes bill{}, ship{};
     fmBilling = frame("fmBilling", QStringLiteral("Billing Information"), 120, chkSameBill, "chkSameBill", "Bill",
-                      QStringLiteral("Bill To"), bill);
+        QStringLiteral("Bill To"), bill);
     fmShipping = frame("fmShipping", QStringLiteral("Shipping Information"), 4080, chkSameShip, "chkSameShip", "Ship",
-                       QStringLiteral("Ship To"), ship);
+        QStringLiteral("Ship To"), ship);
     txtBillTo = bill.name;
     txtBillAddress1 = bill.address1;
     txtBillAddress2 = bill.address2;
@@ -185,10 +184,9 @@ frmCustomerEntry::frmCustomerEntry(QWidget *parent) : ChildForm(parent)
     txtShipPhone = ship.phone;
     txtShipFax = ship.fax;
 
-    selectAllOnFocus({txtAddress1, txtAddress2, txtCity, txtZip, txtContact, txtPhone, txtFax, txtTaxID, txtTaxRate,
-                      txtDiscount, txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, txtBillZip, txtBillContact,
-                      txtBillPhone, txtBillFax, txtShipTo, txtShipAddress1, txtShipAddress2, txtShipCity, txtShipZip,
-                      txtShipContact, txtShipPhone, txtShipFax});
+    selectAllOnFocus({txtAddress1, txtAddress2, txtCity, txtZip, txtContact, txtPhone, txtFax, txtTaxID, txtTaxRate, txtDiscount,
+        txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, txtBillZip, txtBillContact, txtBillPhone, txtBillFax, txtShipTo,
+        txtShipAddress1, txtShipAddress2, txtShipCity, txtShipZip, txtShipContact, txtShipPhone, txtShipFax});
 
     connect(cmbCustomer, &QComboBox::editTextChanged, this, &frmCustomerEntry::cmbCustomer_Change);
     connect(cmbCustomer, &QComboBox::activated, this, &frmCustomerEntry::cmbCustomer_Click);
@@ -325,14 +323,14 @@ frmCustomerEntry::BlockBoxes frmCustomerEntry::mainBoxes() const
 
 frmCustomerEntry::BlockBoxes frmCustomerEntry::billBoxes() const
 {
-    return {txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, cmbBillState, txtBillZip, txtBillContact,
-            txtBillPhone, txtBillFax};
+    return {txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, cmbBillState, txtBillZip, txtBillContact, txtBillPhone,
+        txtBillFax};
 }
 
 frmCustomerEntry::BlockBoxes frmCustomerEntry::shipBoxes() const
 {
-    return {txtShipTo, txtShipAddress1, txtShipAddress2, txtShipCity, cmbShipState, txtShipZip, txtShipContact,
-            txtShipPhone, txtShipFax};
+    return {txtShipTo, txtShipAddress1, txtShipAddress2, txtShipCity, cmbShipState, txtShipZip, txtShipContact, txtShipPhone,
+        txtShipFax};
 }
 
 void frmCustomerEntry::showBlock(const BlockBoxes &b, const Customers::Block &block)

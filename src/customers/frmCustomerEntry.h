@@ -39,14 +39,14 @@ public:
     QComboBox *cmbTerms;
     QLineEdit *txtDiscount;
     QComboBox *cmbSalesRep;
-    QComboBox *cmbSalesRepID;   // hidden: the reps' numbers, beside cmbSalesRep
+    QComboBox *cmbSalesRepID; // hidden: the reps' numbers, beside cmbSalesRep
     QComboBox *cmbZone;
     QCheckBox *chkRetainPrice;
     QCheckBox *chkInactive;
     QPushButton *btnChangeName;
     QPushButton *btnSave;
     QPushButton *btnExit;
-    QLineEdit *txtCustomerID;   // hidden: the loaded customer's number, or empty
+    QLineEdit *txtCustomerID; // hidden: the loaded customer's number, or empty
 
     QGroupBox *fmBilling;
     QCheckBox *chkSameBill;

@@ -64,7 +64,7 @@ void frmCustomerNameChange::ChangeName()
     if (Customers::exists(newName)) {
         Msg::show(QStringLiteral("The new customer name you have entered already exists in the database.  "
                                  "Please choose another name."),
-                  QStringLiteral("Customer Exists"));
+            QStringLiteral("Customer Exists"));
         txtNewName->setFocus();
         return;
     }
@@ -74,7 +74,7 @@ void frmCustomerNameChange::ChangeName()
         return;
     }
     if (Msg::show(QStringLiteral("Are you sure you want to change this customer's name to ") + typed + QLatin1Char('?'),
-                  QStringLiteral("Confirm Change"), Msg::Buttons::YesNo)
+            QStringLiteral("Confirm Change"), Msg::Buttons::YesNo)
         != Msg::Answer::Yes)
         return;
     {

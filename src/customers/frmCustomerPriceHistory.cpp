@@ -39,10 +39,9 @@ const QList<GridColumn> &columns()
 GridRow gridRow(const RetainedPrices::PriceRow &r)
 {
     auto price = [](const std::optional<Money> &m) { return m ? m->toPlainText() : QString(); };
-    return {.cells = {QString::number(r.itemId), cellText(r.itemName), cellText(r.description),
-                      price(r.customerWarehousePrice), price(r.customerFobPrice), price(r.itemWarehousePrice),
-                      price(r.itemFobPrice), generalDateTime(r.modified)},
-            .key = r.itemId};
+    return {.cells = {QString::number(r.itemId), cellText(r.itemName), cellText(r.description), price(r.customerWarehousePrice),
+                price(r.customerFobPrice), price(r.itemWarehousePrice), price(r.itemFobPrice), generalDateTime(r.modified)},
+        .key = r.itemId};
 }
 
 std::optional<Money> cellPrice(const QString &text)
@@ -154,7 +153,7 @@ void frmCustomerPriceHistory::btnAdd_Click()
         for (int r = 1; r < vsfgItems->rows(); ++r) {
             if (vsfgItems->textMatrix(r, 1) == name) {
                 Msg::show(QStringLiteral("Item already exists in grid, please modify existing entry."),
-                          QStringLiteral("Item Already Exists"));
+                    QStringLiteral("Item Already Exists"));
                 return;
             }
         }
@@ -175,7 +174,7 @@ void frmCustomerPriceHistory::btnDelete_Click()
         return;
     }
     if (Msg::show(QStringLiteral("Are you sure you want to delete the selected Item?"), QStringLiteral("Delete Confirmation"),
-                  Msg::Buttons::YesNo)
+            Msg::Buttons::YesNo)
         != Msg::Answer::Yes)
         return;
     vsfgItems->removeItem(row);

@@ -12,10 +12,10 @@ namespace {
 // The parts of a block with their columns, in block order.
 template <class A, class C> auto pairs(A &address, const C &columns)
 {
-    return std::array{std::pair{&address.name, &columns.name},         std::pair{&address.address1, &columns.address1},
-                      std::pair{&address.address2, &columns.address2}, std::pair{&address.city, &columns.city},
-                      std::pair{&address.state, &columns.state},       std::pair{&address.zip, &columns.zip},
-                      std::pair{&address.phone, &columns.phone},       std::pair{&address.fax, &columns.fax}};
+    return std::array{std::pair{&address.name, &columns.name}, std::pair{&address.address1, &columns.address1},
+        std::pair{&address.address2, &columns.address2}, std::pair{&address.city, &columns.city},
+        std::pair{&address.state, &columns.state}, std::pair{&address.zip, &columns.zip},
+        std::pair{&address.phone, &columns.phone}, std::pair{&address.fax, &columns.fax}};
 }
 
 } // namespace

@@ -37,8 +37,8 @@ struct AddressColumns {
 Address readAddress(const QSqlRecord &row, const AddressColumns &columns = AddressColumns::plain());
 
 enum class AddressWrite {
-    Every,     // every part, an empty one as an empty text
-    NonEmpty,  // only the parts that are not empty: an emptied box keeps the stored value
+    Every,    // every part, an empty one as an empty text
+    NonEmpty, // only the parts that are not empty: an emptied box keeps the stored value
 };
 // Adds the block's columns to a save.
 void writeAddress(ColumnValues &values, const Address &address, const AddressColumns &columns, AddressWrite mode);

@@ -34,7 +34,7 @@ qint64 ColumnValues::insert(const QString &table) const
     const QStringList marks(m_columns.size(), QStringLiteral("?"));
     return lastInsertId(exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(ident(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                             m_values));
+        m_values));
 }
 
 void ColumnValues::update(const QString &table, const QString &keyColumn, const QVariant &key) const
@@ -46,7 +46,7 @@ void ColumnValues::update(const QString &table, const QString &keyColumn, const 
     for (const QString &c : m_columns)
         sets << ident(c) + QStringLiteral(" = ?");
     exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(ident(table), sets.join(QStringLiteral(", ")), ident(keyColumn)),
-         m_values + QVariantList{key});
+        m_values + QVariantList{key});
 }
 
 } // namespace db

@@ -23,7 +23,9 @@ QString describe(const QSqlError &e, const QString &sql)
 }
 } // namespace
 
-Error::Error(const QString &message) : std::runtime_error(message.toStdString()) {}
+Error::Error(const QString &message) : std::runtime_error(message.toStdString())
+{
+}
 
 void open(const QString &file)
 {
@@ -64,7 +66,7 @@ void close()
 bool isOpen()
 {
     return QSqlDatabase::contains(QString::fromLatin1(kConnectionName))
-        && QSqlDatabase::database(QString::fromLatin1(kConnectionName), false).isOpen();
+           && QSqlDatabase::database(QString::fromLatin1(kConnectionName), false).isOpen();
 }
 
 QSqlDatabase connection()

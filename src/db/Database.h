@@ -47,10 +47,13 @@ QSqlRecord firstRow(const QString &sql, const QVariantList &binds = {});
 qint64 lastInsertId(const QSqlQuery &q);
 
 // Dialect details kept here so another engine can be added later.
-QString ident(const QString &name);            // quoted identifier, e.g. "User"
-QString limitOne(const QString &selectSql);    // appends the engine's "first row only"
-QString likeEscaped(const QString &text);      // text with LIKE wildcards escaped by '\'
-inline const char *likeEscapeClause() { return " ESCAPE '\\'"; }
+QString ident(const QString &name);         // quoted identifier, e.g. "User"
+QString limitOne(const QString &selectSql); // appends the engine's "first row only"
+QString likeEscaped(const QString &text);   // text with LIKE wildcards escaped by '\'
+inline const char *likeEscapeClause()
+{
+    return " ESCAPE '\\'";
+}
 // "WITH name AS (select) " whose rows are worked out once, before the statement that reads
 // them (never folded into it, so a correlated figure is computed once per row of `select`).
 QString withComputedOnce(const QString &name, const QString &selectSql);

@@ -22,13 +22,13 @@ public:
     // Steps to the next row; false after the last. Throws db::Error when the step fails.
     bool next();
     bool isNull(int col) const;
-    qint64 integer(int col) const;    // 0 for null; text and reals as SQLite converts them
+    qint64 integer(int col) const; // 0 for null; text and reals as SQLite converts them
     double real(int col) const;
-    QString text(int col) const;      // empty for null
+    QString text(int col) const; // empty for null
     // The cell's text as UTF-8, valid until the next step: long lists compare it with the
     // text of the row before instead of making a new string each row.
     QByteArrayView utf8(int col) const;
-    QVariant value(int col) const;    // as stored: null, integer, real or text
+    QVariant value(int col) const; // as stored: null, integer, real or text
 
 private:
     QString m_sql;

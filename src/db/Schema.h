@@ -13,12 +13,12 @@ namespace db {
 
 struct TableDef {
     QString name;
-    int since = 1;             // schema version that added the table
-    QStringList columns;       // column definitions, in order ("Name TEXT COLLATE NOCASE", ...)
-    QStringList constraints;   // table constraints (PRIMARY KEY (...), UNIQUE (...))
-    QStringList indexes;       // "CREATE INDEX ..." statements
-    QStringList seed;          // fixed rows, "INSERT ..." statements
-    QString writers;           // who writes it, for the schema document
+    int since = 1;           // schema version that added the table
+    QStringList columns;     // column definitions, in order ("Name TEXT COLLATE NOCASE", ...)
+    QStringList constraints; // table constraints (PRIMARY KEY (...), UNIQUE (...))
+    QStringList indexes;     // "CREATE INDEX ..." statements
+    QStringList seed;        // fixed rows, "INSERT ..." statements
+    QString writers;         // who writes it, for the schema document
 };
 
 // A change to an existing table (for example a column added later).

@@ -37,9 +37,7 @@ frmBCInventoryCount::~frmBCInventoryCount()
 void frmBCInventoryCount::loadActions()
 {
     fixedFrame(this, 5265, 1065, false);
-    guarded([this] {
-        fillList(cmbCounts, Adjustments::countDates());
-    });
+    guarded([this] { fillList(cmbCounts, Adjustments::countDates()); });
 }
 
 void frmBCInventoryCount::setOwner(QWidget *owner)

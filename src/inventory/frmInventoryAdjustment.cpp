@@ -140,9 +140,9 @@ void frmInventoryAdjustment::FillGrid()
         rows.reserve(qsizetype(items.size()));
         m_onHand.reserve(qsizetype(items.size()));
         for (const Adjustments::GridItem &i : items) {
-            rows.append({{i.name, QString::number(i.quantity), zero, zero, QString::number(i.id), i.description, i.category,
-                          i.vendor},
-                         i.id});
+            rows.append(
+                {{i.name, QString::number(i.quantity), zero, zero, QString::number(i.id), i.description, i.category, i.vendor},
+                    i.id});
             m_onHand.insert(i.id, i.quantity);
         }
     }
@@ -154,8 +154,7 @@ void frmInventoryAdjustment::afterEditRule(int row)
     const std::optional<qint32> adjustment = Adjustments::parseAdjustment(vsfgItems->textMatrix(row, ColAdjustment));
     if (adjustment) {
         vsfgItems->setTextMatrix(row, ColAdjustment, QString::number(*adjustment));
-        vsfgItems->setTextMatrix(row, ColNewOnHand,
-                                 QString::number(m_onHand.value(qint32(vsfgItems->rowKey(row))) + *adjustment));
+        vsfgItems->setTextMatrix(row, ColNewOnHand, QString::number(m_onHand.value(qint32(vsfgItems->rowKey(row))) + *adjustment));
     } else {
         vsfgItems->setTextMatrix(row, ColAdjustment, QStringLiteral("0"));
     }
@@ -173,13 +172,13 @@ void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
 {
     if (m_BCCountLoaded) {
         Msg::show(QStringLiteral("You can only load one BC Inventory Count before saving the adjustment and creating a new one."),
-                  QStringLiteral("Cannot Load More Than One Count"), Msg::Buttons::OKCancel);
+            QStringLiteral("Cannot Load More Than One Count"), Msg::Buttons::OKCancel);
         return;
     }
     // Without a location the grid is empty: every counted item would be refused as inactive.
     if (cmbLocation->currentText().isEmpty()) {
-        Msg::show(QStringLiteral("You must select a location before loading a BC Inventory Count."),
-                  QStringLiteral("Select Location"));
+        Msg::show(
+            QStringLiteral("You must select a location before loading a BC Inventory Count."), QStringLiteral("Select Location"));
         return;
     }
     MDI *mdi = MDI::instance();
@@ -230,7 +229,7 @@ void frmInventoryAdjustment::LoadBCCount()
             Msg::show(QStringLiteral("The Item: %1 with scanned qty: %2 was NOT found in the grid. The item must be inactive. "
                                      "You must activate the item before ajusting its quantity.")
                           .arg(r.itemName, QString::number(r.qty)),
-                      QStringLiteral("Item Inactive"));
+                QStringLiteral("Item Inactive"));
             continue;
         }
         // Several rows of one item are one count of it: their sum replaces the on-hand once.
@@ -274,15 +273,15 @@ void frmInventoryAdjustment::SaveAdjustment()
     }
 
     Adjustments::save(dtDate->date(), location, description, lines, m_BCCountLoaded ? m_BCCountDate : QString(),
-                      m_BCCountLoaded ? m_countRowIds : QList<qint64>());
+        m_BCCountLoaded ? m_countRowIds : QList<qint64>());
     clearCountMark();
 
     if (chkPrint->isChecked()) {
         guarded([&] {
             for (int r : std::as_const(unchanged))
                 vsfgItems->setRowHiddenAt(r, true);
-            printGridWithDialog(vsfgItems, shortDate(Clock::today()) + QStringLiteral("  - ") + description,
-                                QPageLayout::Portrait);
+            printGridWithDialog(
+                vsfgItems, shortDate(Clock::today()) + QStringLiteral("  - ") + description, QPageLayout::Portrait);
         });
     }
     ResetForm();

@@ -29,7 +29,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-
 namespace {
 
 QLineEdit *hiddenBox(QWidget *parent, const char *name, const QString &text = {})
@@ -51,7 +50,10 @@ void fitCaption(QWidget *w)
 }
 
 // Pixels and twips of the window's geometry.
-int tw(int px) { return px * 15; }
+int tw(int px)
+{
+    return px * 15;
+}
 
 void setButtonFace(QWidget *w)
 {
@@ -87,8 +89,10 @@ const QList<GridColumn> &itemColumns()
 const QList<GridColumn> &stockColumns()
 {
     static const QList<GridColumn> table = {
-        {.caption = QStringLiteral("Location")}, {.caption = QStringLiteral("Quantity")},
-        {.caption = QStringLiteral("Spoken For")}, {.caption = QStringLiteral("Avail.")},
+        {.caption = QStringLiteral("Location")},
+        {.caption = QStringLiteral("Quantity")},
+        {.caption = QStringLiteral("Spoken For")},
+        {.caption = QStringLiteral("Avail.")},
         {.caption = QStringLiteral("On Order")},
     };
     return table;
@@ -109,8 +113,8 @@ const QString kImageFilter = QStringLiteral(
     "Adobe Photoshop Files (*.psd) (*.psd);;"
     "TIFF Files (*.tif, *.tiff) (*.tif *.tiff);;"
     "All Image Files (*.bmp *.jpg *.jpeg *.pcx *.png *.gif *.wbm *.wbmp *.psd *.tif *.tiff)");
-const QString kAllImageFiles =
-    QStringLiteral("All Image Files (*.bmp *.jpg *.jpeg *.pcx *.png *.gif *.wbm *.wbmp *.psd *.tif *.tiff)");
+const QString kAllImageFiles = QStringLiteral(
+    "All Image Files (*.bmp *.jpg *.jpeg *.pcx *.png *.gif *.wbm *.wbmp *.psd *.tif *.tiff)");
 
 bool isPlainFileName(const QString &name)
 {
@@ -145,8 +149,8 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     // Grows to the left here: the search box follows it closely.
     if (Label19->sizeHint().width() > Label19->width()) {
         const int right = Label19->geometry().right();
-        Label19->setGeometry(std::max(twips(120), right - Label19->sizeHint().width()), Label19->y(),
-                             Label19->sizeHint().width(), Label19->height());
+        Label19->setGeometry(std::max(twips(120), right - Label19->sizeHint().width()), Label19->y(), Label19->sizeHint().width(),
+            Label19->height());
     }
     txtSearch = placeControl<QLineEdit>(fItems, "txtSearch", 1440, 360, 1695, 285);
     btnRefresh = placeControl<QPushButton>(fItems, "btnRefresh", 3240, 360, 855, 255);
@@ -259,9 +263,8 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     connect(txtHeight, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtHeight, QStringLiteral("dimensions")); });
     connect(txtDepth, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtDepth, QStringLiteral("dimensions")); });
     connect(txtCubes, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtCubes, QStringLiteral("cubes")); });
-    selectAllOnFocus({txtItem, txtVendorPart, txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice,
-                      txtWarehousePrice, txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth,
-                      txtBinLocation});
+    selectAllOnFocus({txtItem, txtVendorPart, txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice, txtWarehousePrice,
+        txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth, txtBinLocation});
     txtDescription->installEventFilter(this);
     installTypeAhead(cmbCategory);
     installTypeAhead(cmbVendor);
@@ -346,11 +349,11 @@ void frmItemEntry::UpdateItemGrid()
     const QColor red(240, 0, 0);
     Items::list(mode, cmbVendor->currentText(), [&](const Items::ListItem &i) {
         GridRow row{{QString::number(i.id), cellText(i.name), cellText(i.description), i.inactive ? inactive : active,
-                     cellText(i.category), cellText(i.vendor), cellText(i.vendorPartNumber), texts.amount(i.factoryCost),
-                     texts.amount(i.landedCost), texts.amount(i.landedCostPrev), texts.amount(i.fobPrice),
-                     texts.amount(i.warehousePrice), texts.measure(i.weight), texts.measure(i.cubes),
-                     i.reorderPoint ? texts.number(*i.reorderPoint) : QString()},
-                    i.id};
+                        cellText(i.category), cellText(i.vendor), cellText(i.vendorPartNumber), texts.amount(i.factoryCost),
+                        texts.amount(i.landedCost), texts.amount(i.landedCostPrev), texts.amount(i.fobPrice),
+                        texts.amount(i.warehousePrice), texts.measure(i.weight), texts.measure(i.cubes),
+                        i.reorderPoint ? texts.number(*i.reorderPoint) : QString()},
+            i.id};
         if (i.inactive)
             row.foreColor = red;
         rows.append(std::move(row));
@@ -394,7 +397,7 @@ void frmItemEntry::UpdateLocationGrid()
         // An empty figure counts as 0.
         const qint64 available = s.quantity.value_or(0) - s.spokenFor.value_or(0);
         rows.append({{cellText(s.location), wholeCell(s.quantity), wholeCell(s.spokenFor), QString::number(available),
-                      wholeCell(s.onOrder)}});
+            wholeCell(s.onOrder)}});
     }
     fillGrid(vsfgLocations, stockColumns(), std::move(rows), GridFit::KeepWidths);
     Grid::SubtotalStyle total;
@@ -419,8 +422,7 @@ void frmItemEntry::showPicture(const QImage &image)
         ImageBox1->clear();
         return;
     }
-    ImageBox1->setPixmap(QPixmap::fromImage(
-        image.scaled(ImageBox1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    ImageBox1->setPixmap(QPixmap::fromImage(image.scaled(ImageBox1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void frmItemEntry::clearBoxes()
@@ -434,8 +436,8 @@ void frmItemEntry::clearBoxes()
     txtVendorPart->clear();
     txtImage->clear();
     txtDescription->clear();
-    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtFactoryCost, txtLandedCost, txtPrevLandedCost,
-                                                             txtFOBPrice, txtWarehousePrice, txtWeight, txtCubes})
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{
+             txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice, txtWarehousePrice, txtWeight, txtCubes})
         box->clear();
     txtReorderPoint->clear();
     chkInactive->setChecked(false);
@@ -605,11 +607,9 @@ bool frmItemEntry::readBoxes(Items::ItemFields &f)
         const char *caption;
         std::optional<Money> *target;
     };
-    const AmountBox amounts[] = {{txtFactoryCost, "Factory Cost", &f.factoryCost},
-                                 {txtLandedCost, "Landed Cost", &f.landedCost},
-                                 {txtPrevLandedCost, "Prev. Landed Cost", &f.landedCostPrev},
-                                 {txtFOBPrice, "FOB Price", &f.fobPrice},
-                                 {txtWarehousePrice, "Warehouse Price", &f.warehousePrice}};
+    const AmountBox amounts[] = {{txtFactoryCost, "Factory Cost", &f.factoryCost}, {txtLandedCost, "Landed Cost", &f.landedCost},
+        {txtPrevLandedCost, "Prev. Landed Cost", &f.landedCostPrev}, {txtFOBPrice, "FOB Price", &f.fobPrice},
+        {txtWarehousePrice, "Warehouse Price", &f.warehousePrice}};
     for (const AmountBox &a : amounts) {
         const QString text = a.box->valueText();
         if (text.isEmpty())
@@ -671,7 +671,7 @@ void frmItemEntry::SaveItem()
     const QString imageName = txtImage->text();
     if (!imageName.isEmpty() && !isPlainFileName(imageName)) {
         Msg::show(QStringLiteral("The image \"%1\" must be a plain file name, without a folder.").arg(imageName),
-                  QStringLiteral("Invalid Image"));
+            QStringLiteral("Invalid Image"));
         return;
     }
 
@@ -691,7 +691,7 @@ void frmItemEntry::SaveItem()
             Msg::show(QStringLiteral("A picture cannot be saved as \"%1\": choose a file of another picture type.\n\n"
                                      "The item was not saved.")
                           .arg(imageName),
-                      QStringLiteral("Invalid Image"));
+                QStringLiteral("Invalid Image"));
             return;
         }
         QBuffer buffer(&pictureBytes);
@@ -700,7 +700,7 @@ void frmItemEntry::SaveItem()
         writer.setQuality(75);
         if (!writer.write(m_picture)) {
             Msg::show(QStringLiteral("The picture could not be prepared: %1\n\nThe item was not saved.").arg(writer.errorString()),
-                      QStringLiteral("Invalid Image"));
+                QStringLiteral("Invalid Image"));
             return;
         }
         picturePath = target.path;
@@ -737,7 +737,7 @@ void frmItemEntry::SaveItem()
         if (!picture.moveIntoPlace(&error))
             Msg::show(QStringLiteral("The item was saved, but its picture could not be put in place as \"%1\": %2")
                           .arg(picturePath, error),
-                      QStringLiteral("Invalid Image"));
+                QStringLiteral("Invalid Image"));
     }
     handBackOrClear(name);
 }
@@ -786,13 +786,13 @@ void frmItemEntry::btnDelete_Click()
             return;
         }
         if (Msg::show(QStringLiteral("Are you sure you want to delete the selected Item: ") + txtItem->text(),
-                      QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
+                QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
         const qint32 id = idText.toInt();
         if (Items::isUsed(id)) {
             Msg::show(QStringLiteral("This Item has been used in a previous transaction. It cannot be deleted."),
-                      QStringLiteral("Cannot Delete Item"));
+                QStringLiteral("Cannot Delete Item"));
             return;
         }
         Items::remove(id);

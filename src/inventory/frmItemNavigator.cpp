@@ -58,12 +58,18 @@ const QList<GridColumn> &itemColumns()
 const QList<GridColumn> &salesOrderColumns()
 {
     static const QList<GridColumn> table = {
-        {.caption = QStringLiteral("Order")},       {.caption = QStringLiteral("Customer")},
-        {.caption = QStringLiteral("Phone")},       {.caption = QStringLiteral("Order Date")},
-        {.caption = QStringLiteral("Ship Date")},   {.caption = QStringLiteral("ETA")},
-        {.caption = QStringLiteral("Qty Open")},    {.caption = QStringLiteral("Status")},
-        {.caption = QStringLiteral("Sales Type")},  {.caption = QStringLiteral("Sales Rep")},
-        {.caption = QStringLiteral("Term")},        {.caption = QStringLiteral("Subtotal"), .format = kMoney},
+        {.caption = QStringLiteral("Order")},
+        {.caption = QStringLiteral("Customer")},
+        {.caption = QStringLiteral("Phone")},
+        {.caption = QStringLiteral("Order Date")},
+        {.caption = QStringLiteral("Ship Date")},
+        {.caption = QStringLiteral("ETA")},
+        {.caption = QStringLiteral("Qty Open")},
+        {.caption = QStringLiteral("Status")},
+        {.caption = QStringLiteral("Sales Type")},
+        {.caption = QStringLiteral("Sales Rep")},
+        {.caption = QStringLiteral("Term")},
+        {.caption = QStringLiteral("Subtotal"), .format = kMoney},
         {.caption = QStringLiteral("Freight"), .format = kMoney},
         {.caption = QStringLiteral("Misc"), .format = kMoney},
         {.caption = QStringLiteral("Total"), .format = kMoney},
@@ -147,7 +153,7 @@ frmItemNavigator::frmItemNavigator(QWidget *parent) : ChildForm(parent)
     connect(btnPrintSO, &QPushButton::clicked, this, &frmItemNavigator::btnPrintSO_Click);
     connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgItems, &Grid::rowColChanged, this,
-            [this](int, int, int newRow, int) { guarded([this, newRow] { currentItemChanged(newRow); }); });
+        [this](int, int, int newRow, int) { guarded([this, newRow] { currentItemChanged(newRow); }); });
     connect(vsfgItems, &Grid::dblClick, this, [this] { guarded([this] { itemsDblClick(); }); });
     connect(vsfgSalesOrders, &Grid::dblClick, this, [this] { guarded([this] { salesOrdersDblClick(); }); });
     connect(vsfgPurchaseOrders, &Grid::dblClick, this, [this] { guarded([this] { purchaseOrdersDblClick(); }); });
@@ -296,11 +302,10 @@ void frmItemNavigator::UpdateSalesOrderGrid(qint32 item)
     GridTexts texts;
     for (const ItemSearch::OpenOrderLine &l : ItemSearch::openSalesOrderLines(item))
         rows.append({{cellText(l.orderNumber), cellText(l.customer), cellText(l.billToPhone), dateText(l.orderDate),
-                      cellText(l.shipDate), cellText(l.eta), plainNumber(l.qtyOpen), cellText(l.status),
-                      cellText(l.salesType), cellText(l.salesRep), cellText(l.terms), texts.amount(l.subTotal),
-                      texts.amount(l.freight), texts.amount(l.miscellaneous), texts.amount(l.total), cellText(l.memo),
-                      QString::number(l.orderId)},
-                     l.orderId});
+                         cellText(l.shipDate), cellText(l.eta), plainNumber(l.qtyOpen), cellText(l.status), cellText(l.salesType),
+                         cellText(l.salesRep), cellText(l.terms), texts.amount(l.subTotal), texts.amount(l.freight),
+                         texts.amount(l.miscellaneous), texts.amount(l.total), cellText(l.memo), QString::number(l.orderId)},
+            l.orderId});
     fillGrid(vsfgSalesOrders, salesOrderColumns(), std::move(rows));
 }
 
@@ -311,9 +316,9 @@ void frmItemNavigator::UpdatePurchaseOrderGrid(qint32 item)
     GridTexts texts;
     for (const ItemSearch::OpenPurchaseOrder &p : ItemSearch::openPurchaseOrders(item))
         rows.append({{QString::number(p.po), cellText(p.vendor), dateText(p.poDate), dateText(p.shipDate), cellText(p.eta),
-                      cellText(p.status), cellText(p.shipToLocation), texts.amount(p.subtotal), texts.amount(p.freight),
-                      texts.amount(p.misc), texts.amount(p.total), texts.measure(p.totalCubes), texts.measure(p.totalWeight)},
-                     p.po});
+                         cellText(p.status), cellText(p.shipToLocation), texts.amount(p.subtotal), texts.amount(p.freight),
+                         texts.amount(p.misc), texts.amount(p.total), texts.measure(p.totalCubes), texts.measure(p.totalWeight)},
+            p.po});
     fillGrid(vsfgPurchaseOrders, purchaseOrderColumns(), std::move(rows));
 }
 

@@ -42,8 +42,22 @@ public:
 
     // Item grid columns.
     enum {
-        ColItem, ColDescription, ColFactoryCost, ColLandedCost, ColFOBPrice, ColWarehousePrice, ColLocation,
-        ColOnHand, ColCommitted, ColOnOrder, ColAvail, ColCubes, ColWeight, ColSpokenFor2, ColItemID, ItemCols
+        ColItem,
+        ColDescription,
+        ColFactoryCost,
+        ColLandedCost,
+        ColFOBPrice,
+        ColWarehousePrice,
+        ColLocation,
+        ColOnHand,
+        ColCommitted,
+        ColOnOrder,
+        ColAvail,
+        ColCubes,
+        ColWeight,
+        ColSpokenFor2,
+        ColItemID,
+        ItemCols
     };
     enum { SOColOrderID = 16, SOCols = 17 };
     enum { POColPO = 0, POCols = 13 };

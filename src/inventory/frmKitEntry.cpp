@@ -177,8 +177,8 @@ void frmKitEntry::btnDelete_Click()
             Msg::refuse(MainMod::kRefuseSave);
             return;
         }
-        if (Msg::show(QStringLiteral("Are you sure you want to delete the '%1' Kit?").arg(name), QStringLiteral("Delete Confirmation"),
-                      Msg::Buttons::YesNo)
+        if (Msg::show(QStringLiteral("Are you sure you want to delete the '%1' Kit?").arg(name),
+                QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
         Kits::remove(name);

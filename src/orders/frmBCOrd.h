@@ -38,5 +38,5 @@ private:
     void releaseOwner();
 
     NeighbourHandle<IOrderEntry> m_owner;
-    std::vector<ScannedOrderBatches::Batch> m_batches;   // entry i of cmbOrder
+    std::vector<ScannedOrderBatches::Batch> m_batches; // entry i of cmbOrder
 };

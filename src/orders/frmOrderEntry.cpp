@@ -294,7 +294,8 @@ void frmOrderEntry::buildTotals()
     QLabel *lblTotalCubesCaption = label(f, "lblTotalCubesCaption", QStringLiteral("Total Cubes"), 120, 300, 1095, Qt::AlignRight);
     txtTotalCubes = placeControl<QLineEdit>(f, "txtTotalCubes", 1320, 240, 1095, 315);
     makeRoomForCaption(lblTotalCubesCaption, txtTotalCubes);
-    QLabel *lblTotalWeightCaption = label(f, "lblTotalWeightCaption", QStringLiteral("Total Weight"), 120, 660, 1095, Qt::AlignRight);
+    QLabel *lblTotalWeightCaption = label(
+        f, "lblTotalWeightCaption", QStringLiteral("Total Weight"), 120, 660, 1095, Qt::AlignRight);
     txtTotalWeight = placeControl<QLineEdit>(f, "txtTotalWeight", 1320, 600, 1095, 315);
     makeRoomForCaption(lblTotalWeightCaption, txtTotalWeight);
     QLabel *lblDiscountCaption = label(f, "lblDiscountCaption", QStringLiteral("Discount %"), 2520, 300, 1095, Qt::AlignRight);
@@ -344,10 +345,14 @@ void frmOrderEntry::buildButtons()
         const char *name;
         const char *caption;
     } buttons[] = {
-        {&btnLoadBCOrder, "btnLoadBCOrder", "Load BC Order"}, {&btnCloseOrder, "btnCloseOrder", "Close Order"},
-        {&btnAddItem, "btnAddItem", "Add New Item"},          {&btnVoid, "btnVoid", "Void Order"},
-        {&btnOpenOrder, "btnOpenOrder", "Open Order"},        {&btnSaveShip, "btnSaveShip", "Save and Ship"},
-        {&btnSave, "btnSave", "Save and Close"},              {&btnExit, "btnExit", "Exit"},
+        {&btnLoadBCOrder, "btnLoadBCOrder", "Load BC Order"},
+        {&btnCloseOrder, "btnCloseOrder", "Close Order"},
+        {&btnAddItem, "btnAddItem", "Add New Item"},
+        {&btnVoid, "btnVoid", "Void Order"},
+        {&btnOpenOrder, "btnOpenOrder", "Open Order"},
+        {&btnSaveShip, "btnSaveShip", "Save and Ship"},
+        {&btnSave, "btnSave", "Save and Close"},
+        {&btnExit, "btnExit", "Exit"},
     };
     int left = 120;
     for (const auto &b : buttons) {
@@ -359,16 +364,15 @@ void frmOrderEntry::buildButtons()
 
 void frmOrderEntry::connectHandlers()
 {
-    for (QComboBox *list : {cmbCustomer, cmbItem, cmbTerms, cmbSalesRep, cmbSalesType, cmbLocationOE, cmbShipMethod,
-                            cmbShipState, cmbBillState})
+    for (QComboBox *list :
+        {cmbCustomer, cmbItem, cmbTerms, cmbSalesRep, cmbSalesType, cmbLocationOE, cmbShipMethod, cmbShipState, cmbBillState})
         installTypeAhead(list);
-    for (QComboBox *list : {cmbCustomer, cmbItem, cmbKit, cmbTerms, cmbSalesRep, cmbSalesType, cmbLocationOE,
-                            cmbShipMethod, cmbShipState, cmbBillState, cmbPaymentType, cmbProductCategory})
+    for (QComboBox *list : {cmbCustomer, cmbItem, cmbKit, cmbTerms, cmbSalesRep, cmbSalesType, cmbLocationOE, cmbShipMethod,
+             cmbShipState, cmbBillState, cmbPaymentType, cmbProductCategory})
         ignoreWheel(list);
-    selectAllOnFocus({txtOrderNumber, txtFOB, txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, txtBillZip,
-                      txtBillContact, txtBillPhone, txtBillFax, txtShipTo, txtShipAddress1, txtShipAddress2,
-                      txtShipCity, txtShipZip, txtShipContact, txtShipPhone, txtShipFax, txtFreight, txtMisc,
-                      txtDiscountPercent, txtTaxPercent, txtQty, txtPriceEach, txtDescription});
+    selectAllOnFocus({txtOrderNumber, txtFOB, txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, txtBillZip, txtBillContact,
+        txtBillPhone, txtBillFax, txtShipTo, txtShipAddress1, txtShipAddress2, txtShipCity, txtShipZip, txtShipContact,
+        txtShipPhone, txtShipFax, txtFreight, txtMisc, txtDiscountPercent, txtTaxPercent, txtQty, txtPriceEach, txtDescription});
 
     connect(cmbCustomer, &QComboBox::activated, this, [this] { guarded([this] { customerChosen(); }); });
     connect(cmbItem, &QComboBox::activated, this, [this] { guarded([this] { itemChosen(); }); });
@@ -383,10 +387,10 @@ void frmOrderEntry::connectHandlers()
 
     onFocusLeave(txtFreight, [this] { checkTotalBox(txtFreight, QStringLiteral("Invalid Freight"), QStringLiteral("0.00")); });
     onFocusLeave(txtMisc, [this] { checkTotalBox(txtMisc, QStringLiteral("Invalid Miscellaneous"), QStringLiteral("0.00")); });
-    onFocusLeave(txtDiscountPercent, [this] {
-        checkTotalBox(txtDiscountPercent, QStringLiteral("Invalid Discount Percent"), QStringLiteral("0"));
-    });
-    onFocusLeave(txtTaxPercent, [this] { checkTotalBox(txtTaxPercent, QStringLiteral("Invalid Tax Percent"), QStringLiteral("0.00")); });
+    onFocusLeave(txtDiscountPercent,
+        [this] { checkTotalBox(txtDiscountPercent, QStringLiteral("Invalid Discount Percent"), QStringLiteral("0")); });
+    onFocusLeave(
+        txtTaxPercent, [this] { checkTotalBox(txtTaxPercent, QStringLiteral("Invalid Tax Percent"), QStringLiteral("0.00")); });
     onFocusLeave(txtPayment, [this] { checkPayment(); });
     onFocusLeave(txtOrderNumber, [this] {
         if (txtOrderNumber->isEnabled())
@@ -422,8 +426,8 @@ void frmOrderEntry::loadActions()
         BindKits();
         fillLists();
     });
-    for (QWidget *w : std::initializer_list<QWidget *>{lblQtyAvail, lblPriceExt, lblWeightExt, lblCubesExt,
-                                                       txtTotalCubes, txtTotalWeight})
+    for (QWidget *w :
+        std::initializer_list<QWidget *>{lblQtyAvail, lblPriceExt, lblWeightExt, lblCubesExt, txtTotalCubes, txtTotalWeight})
         w->setEnabled(false);
     dtOrderDate->setDate(Clock::today());
     txtMisc->setText(QStringLiteral("0"));
@@ -537,8 +541,8 @@ void frmOrderEntry::UpdateTotals()
     txtTotalWeight->setText(plainNumber(t.weight));
     lblSubTotal->setText(t.subTotal.toPlainText());
     txtTotalCost->setText(t.totalCost.toPlainText());
-    const Money total = orderTotal(t.subTotal, amountIn(txtFreight), amountIn(txtMisc), numberIn(txtDiscountPercent),
-                                   numberIn(txtTaxPercent));
+    const Money total = orderTotal(
+        t.subTotal, amountIn(txtFreight), amountIn(txtMisc), numberIn(txtDiscountPercent), numberIn(txtTaxPercent));
     lblTotal->setText(total.toPlainText());
 }
 
@@ -669,14 +673,12 @@ void frmOrderEntry::ClearForm()
     cmbShipMethod->setCurrentIndex(-1);
     for (QLineEdit *box : {txtReqShipDate, txtReqDeliveryDate, txtShipDate, txtETA})
         box->clear();
-    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtTotalCubes, txtTotalWeight, lblSubTotal,
-                                                             txtDiscountPercent, txtMisc, txtTaxPercent, lblTotal,
-                                                             txtOrderBalance})
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{
+             txtTotalCubes, txtTotalWeight, lblSubTotal, txtDiscountPercent, txtMisc, txtTaxPercent, lblTotal, txtOrderBalance})
         box->setText(QStringLiteral("0"));
-    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity,
-                                                             txtBillZip, txtBillContact, txtBillPhone, txtBillFax,
-                                                             txtShipTo, txtShipAddress1, txtShipAddress2, txtShipCity,
-                                                             txtShipZip, txtShipContact, txtShipPhone, txtShipFax})
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, txtBillZip,
+             txtBillContact, txtBillPhone, txtBillFax, txtShipTo, txtShipAddress1, txtShipAddress2, txtShipCity, txtShipZip,
+             txtShipContact, txtShipPhone, txtShipFax})
         box->clear();
     cmbBillState->setCurrentIndex(-1);
     cmbShipState->setCurrentIndex(-1);
@@ -727,9 +729,8 @@ void frmOrderEntry::setItemText(const QString &name)
 void frmOrderEntry::itemChosen(bool fromTextChange)
 {
     txtQty->setText(QStringLiteral("0"));
-    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtPriceEach, lblPriceExt, lblCubesExt, lblWeightExt,
-                                                             txtCubesEach, txtWeightEach, txtVendorPartNumber,
-                                                             txtCostEach, txtCategory, txtDescription, lblQtyAvail})
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtPriceEach, lblPriceExt, lblCubesExt, lblWeightExt, txtCubesEach,
+             txtWeightEach, txtVendorPartNumber, txtCostEach, txtCategory, txtDescription, lblQtyAvail})
         box->clear();
     if (cmbItem->currentText() == kAddNewItem) {
         btnAddItem_Click();
@@ -773,8 +774,7 @@ void frmOrderEntry::loadChosenItem()
 
 void frmOrderEntry::LoadCustomerPrice()
 {
-    const auto price = RetainedPrices::lookup(cmbCustomer->currentText(), txtItemID->text().toInt(),
-                                              cmbSalesType->currentText());
+    const auto price = RetainedPrices::lookup(cmbCustomer->currentText(), txtItemID->text().toInt(), cmbSalesType->currentText());
     if (price)
         txtPriceEach->setText(price->toPlainText());
 }
@@ -850,7 +850,7 @@ void frmOrderEntry::btnInsert_Click()
         const QString price = txtPriceEach->valueText();
         const QString qty = txtQty->text();
         const bool itemLine = !price.isEmpty() && !qty.isEmpty() && !cmbItem->currentText().isEmpty()
-            && NumberText::readAmount(price) && NumberText::readMeasure(qty);
+                              && NumberText::readAmount(price) && NumberText::readMeasure(qty);
         if (itemLine)
             insertItemLine();
         else
@@ -950,11 +950,11 @@ void frmOrderEntry::SavePriceChange()
         return;
     if (Msg::show(QStringLiteral("The price for this item and customer has been changed. Would you like to set this "
                                  "as the default price for this customer and item?"),
-                  QStringLiteral("Set Price Change?"), Msg::Buttons::YesNo, Msg::Icon::None)
+            QStringLiteral("Set Price Change?"), Msg::Buttons::YesNo, Msg::Icon::None)
         != Msg::Answer::Yes)
         return;
-    RetainedPrices::storePrice(cmbCustomer->currentText(), txtItemID->text().toInt(), cmbSalesType->currentText(),
-                               amountIn(txtPriceEach));
+    RetainedPrices::storePrice(
+        cmbCustomer->currentText(), txtItemID->text().toInt(), cmbSalesType->currentText(), amountIn(txtPriceEach));
 }
 
 void frmOrderEntry::btnRemove_Click()
@@ -966,7 +966,7 @@ void frmOrderEntry::btnRemove_Click()
             say(QStringLiteral("One or more Shipments exists for this Order. The line item cannot be deleted."),
                 QStringLiteral("Cannot Delete Line Item"));
         } else if (Msg::show(QStringLiteral("Are you sure you want to delete line item %1?").arg(lblItem->text()),
-                             QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo, Msg::Icon::None)
+                       QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo, Msg::Icon::None)
                    == Msg::Answer::Yes) {
             const bool stored = !id.isEmpty() && SalesOrders::lineStored(id.toInt(), m_lines.at(r - 1).number);
             m_lines.remove(r - 1, stored);
@@ -1014,9 +1014,8 @@ void frmOrderEntry::ClearLineItem()
     txtItemID->clear();
     cmbItem->setCurrentIndex(-1);
     txtQty->setText(QStringLiteral("0"));
-    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtPriceEach, lblPriceExt, lblCubesExt, lblWeightExt,
-                                                             txtCubesEach, txtWeightEach, txtVendorPartNumber,
-                                                             txtShipped, lblQtyAvail, txtCategory, txtDescription})
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtPriceEach, lblPriceExt, lblCubesExt, lblWeightExt, txtCubesEach,
+             txtWeightEach, txtVendorPartNumber, txtShipped, lblQtyAvail, txtCategory, txtDescription})
         box->clear();
 }
 

@@ -217,6 +217,6 @@ private:
 
     OrderLines m_lines;
     bool m_insideKit = false;
-    bool m_weightsHidden = false;   // a container order made by purchase order entry
-    bool m_paymentMoved = false;    // the stored down payment is already a payment on an invoice
+    bool m_weightsHidden = false; // a container order made by purchase order entry
+    bool m_paymentMoved = false;  // the stored down payment is already a payment on an invoice
 };

@@ -109,9 +109,9 @@ OrderSave::Draft frmOrderEntry::draft() const
     d.requestedDeliveryDate = txtReqDeliveryDate->text();
     d.eta = txtETA->text();
     d.shipTo = {txtShipTo->text(), txtShipAddress1->text(), txtShipAddress2->text(), txtShipCity->text(),
-                cmbShipState->currentText(), txtShipZip->text(), txtShipPhone->number(), txtShipFax->number()};
+        cmbShipState->currentText(), txtShipZip->text(), txtShipPhone->number(), txtShipFax->number()};
     d.billTo = {txtBillTo->text(), txtBillAddress1->text(), txtBillAddress2->text(), txtBillCity->text(),
-                cmbBillState->currentText(), txtBillZip->text(), txtBillPhone->number(), txtBillFax->number()};
+        cmbBillState->currentText(), txtBillZip->text(), txtBillPhone->number(), txtBillFax->number()};
     d.shipToContact = txtShipContact->text();
     d.billToContact = txtBillContact->text();
     d.freight = amountOf(txtFreight);
@@ -143,7 +143,7 @@ void frmOrderEntry::btnSave_Click()
     if (cmbSalesType->currentText() == QLatin1String(kContainer) && cmbProductCategory->currentText().isEmpty()
         && !ask(QStringLiteral("You have not selected a Product Category for the container, are you sure you want to "
                                "continue?"),
-                QStringLiteral("No Product Category Selected")))
+            QStringLiteral("No Product Category Selected")))
         return;
     SaveOrder();
 }
@@ -167,28 +167,25 @@ void frmOrderEntry::SaveOrder()
     const OrderSave::Draft d = draft();
     switch (OrderSave::check(d, MainMod::HasPermission(QStringLiteral("Order Entry")))) {
     case OrderSave::Refusal::Permission:
-        Msg::show(QLatin1String(OrderSave::kNoPermission), QLatin1String(OrderSave::kNoPermissionTitle),
-                  Msg::Buttons::OK, Msg::Icon::Exclamation);
+        Msg::show(QLatin1String(OrderSave::kNoPermission), QLatin1String(OrderSave::kNoPermissionTitle), Msg::Buttons::OK,
+            Msg::Icon::Exclamation);
         return;
-    case OrderSave::Refusal::Required:
-        say(QLatin1String(OrderSave::kRequired), QLatin1String(OrderSave::kRequiredTitle));
-        return;
+    case OrderSave::Refusal::Required: say(QLatin1String(OrderSave::kRequired), QLatin1String(OrderSave::kRequiredTitle)); return;
     case OrderSave::Refusal::DirectSaleRequired:
         say(QLatin1String(OrderSave::kDirectSaleRequired), QLatin1String(OrderSave::kRequiredTitle));
         return;
-    case OrderSave::Refusal::None:
-        break;
+    case OrderSave::Refusal::None: break;
     }
     bool pickTicket = true;
     if (d.salesType == QLatin1String(kContainer))
-        pickTicket = ask(QStringLiteral("Do you want to print a Pick Ticket for this Container Sale?"),
-                         QStringLiteral("Pick Ticket Print"));
+        pickTicket = ask(
+            QStringLiteral("Do you want to print a Pick Ticket for this Container Sale?"), QStringLiteral("Pick Ticket Print"));
 
     std::optional<OrderSave::Outcome> out;
     {
         HourglassGuard hourglass;
         if (!guarded([&] { out = OrderSave::save(d); }))
-            return;   // shown; nothing stored, the window as it was
+            return; // shown; nothing stored, the window as it was
     }
     lblID->setText(QString::number(out->orderId));
     BCOrderLoaded = false;
@@ -201,13 +198,11 @@ void frmOrderEntry::SaveOrder()
         if (out->invoiceId)
             guarded([&] { reports->PrintInvoice(*out->invoiceId, ReportMode::PrintNow, company.InvoicePrintQty); });
         else
-            guarded([&] {
-                reports->PrintSalesOrder(out->orderId, company.SalesOrderPrintQty, ReportMode::PrintNow, QString());
-            });
+            guarded([&] { reports->PrintSalesOrder(out->orderId, company.SalesOrderPrintQty, ReportMode::PrintNow, QString()); });
     }
     if (chkShip->isChecked())
         if (IShipmentEntry *shipment = Neighbours::shipmentEntry())
-            shipment->SelectOrder(d.customer, out->orderId);   // not there: the window stays open without it
+            shipment->SelectOrder(d.customer, out->orderId); // not there: the window stays open without it
     closeForm();
 }
 
@@ -233,8 +228,8 @@ void frmOrderEntry::resetForOpen()
     for (QWidget *w : namedControls())
         w->setEnabled(true);
     btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
-    for (QWidget *w : std::initializer_list<QWidget *>{lblQtyAvail, lblPriceExt, lblWeightExt, lblCubesExt,
-                                                       txtTotalCubes, txtTotalWeight})
+    for (QWidget *w :
+        std::initializer_list<QWidget *>{lblQtyAvail, lblPriceExt, lblWeightExt, lblCubesExt, txtTotalCubes, txtTotalWeight})
         w->setEnabled(false);
     BCOrderLoaded = false;
     BCOrderNumber.clear();
@@ -389,9 +384,8 @@ void frmOrderEntry::applyHeaderLock()
 {
     if (OrderSave::shippedSum(m_lines.lines()) <= 0)
         return;
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbCustomer, txtOrderNumber, cmbTerms, cmbSalesType,
-                                                       cmbSalesRep, dtOrderDate, txtShipDate, cmbShipMethod,
-                                                       txtReqShipDate, txtETA})
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbCustomer, txtOrderNumber, cmbTerms, cmbSalesType, cmbSalesRep,
+             dtOrderDate, txtShipDate, cmbShipMethod, txtReqShipDate, txtETA})
         w->setEnabled(false);
 }
 
@@ -410,9 +404,8 @@ void frmOrderEntry::ReopenOrder()
     btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
     if (!m_lines.isEmpty())
         cmbSalesType->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{chkDirectSale, lblQtyAvail, lblPriceExt, lblCubesExt,
-                                                       lblWeightExt, txtTotalCubes, txtTotalWeight, lblSubTotal,
-                                                       lblTotal})
+    for (QWidget *w : std::initializer_list<QWidget *>{chkDirectSale, lblQtyAvail, lblPriceExt, lblCubesExt, lblWeightExt,
+             txtTotalCubes, txtTotalWeight, lblSubTotal, lblTotal})
         w->setEnabled(false);
     applyPaymentLock();
     applyHeaderLock();

@@ -39,13 +39,12 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int 
 }
 
 const QString kMoney = QStringLiteral("$#,###.##");
-const Qt::Alignment kDefaultAlign = Qt::AlignRight | Qt::AlignVCenter;   // the grid's own, for numbers
+const Qt::Alignment kDefaultAlign = Qt::AlignRight | Qt::AlignVCenter; // the grid's own, for numbers
 
 const QStringList &statuses()
 {
-    static const QStringList list = {QStringLiteral("Open"),           QStringLiteral("Partially Shipped"),
-                                     QStringLiteral("Fully Shipped"),  QStringLiteral("Partially Paid"),
-                                     QStringLiteral("Paid"),           QStringLiteral("Void")};
+    static const QStringList list = {QStringLiteral("Open"), QStringLiteral("Partially Shipped"), QStringLiteral("Fully Shipped"),
+        QStringLiteral("Partially Paid"), QStringLiteral("Paid"), QStringLiteral("Void")};
     return list;
 }
 
@@ -54,13 +53,20 @@ const QStringList &statuses()
 QList<GridColumn> orderColumns(bool withPaid)
 {
     QList<GridColumn> c = {
-        {.caption = QStringLiteral("Order Number")},   {.caption = QStringLiteral("Customer")},
-        {.caption = QStringLiteral("Order Date")},     {.caption = QStringLiteral("Ship Date")},
-        {.caption = QStringLiteral("Req. Del. Date")}, {.caption = QStringLiteral("Product Category")},
-        {.caption = QStringLiteral("Status")},         {.caption = QStringLiteral("Total"), .format = kMoney},
-        {.caption = QStringLiteral("Zone")},           {.caption = QStringLiteral("Ship To")},
-        {.caption = QStringLiteral("Ship To Phone")},  {.caption = QStringLiteral("Ship To Fax")},
-        {.caption = QStringLiteral("Date Added")},     {.caption = QStringLiteral("OrderID")},
+        {.caption = QStringLiteral("Order Number")},
+        {.caption = QStringLiteral("Customer")},
+        {.caption = QStringLiteral("Order Date")},
+        {.caption = QStringLiteral("Ship Date")},
+        {.caption = QStringLiteral("Req. Del. Date")},
+        {.caption = QStringLiteral("Product Category")},
+        {.caption = QStringLiteral("Status")},
+        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Zone")},
+        {.caption = QStringLiteral("Ship To")},
+        {.caption = QStringLiteral("Ship To Phone")},
+        {.caption = QStringLiteral("Ship To Fax")},
+        {.caption = QStringLiteral("Date Added")},
+        {.caption = QStringLiteral("OrderID")},
     };
     if (withPaid) {
         c.insert(8, {.caption = QStringLiteral("Amount Paid"), .format = kMoney});
@@ -127,8 +133,8 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
     dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600);
     // A wider caption of the check box takes its room from the first picker's left side.
     if (const int overlap = chkOrderDate->geometry().right() + 1 + kCaptionGap - dtStartDate->x(); overlap > 0)
-        dtStartDate->setGeometry(dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap,
-                                 dtStartDate->height());
+        dtStartDate->setGeometry(
+            dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap, dtStartDate->height());
     lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
     dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600);
     lblLocation = label(Frame1, "lblLocation", QStringLiteral("Location"), 4440, 630, 855, Qt::AlignRight);
@@ -185,7 +191,7 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
     connect(btnPrintSearchShort, &QPushButton::clicked, this, &frmOrderNavigator::btnPrintSearchShort_Click);
     connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgOrders, &Grid::rowColChanged, this,
-            [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
+        [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
     connect(vsfgOrders, &Grid::dblClick, this, [this] { guarded([this] { openOrder(false); }); });
 }
 
@@ -295,8 +301,8 @@ void frmOrderNavigator::UpdateGrids()
                   << texts.amount(o.total);
         if (c.withPaid)
             row.cells << texts.amount(o.paid);
-        row.cells << cellText(o.zone) << cellText(OrderSearch::shipToLine(o)) << cellText(o.shipToPhone)
-                  << cellText(o.shipToFax) << date(o.dateAdded) << QString::number(o.id);
+        row.cells << cellText(o.zone) << cellText(OrderSearch::shipToLine(o)) << cellText(o.shipToPhone) << cellText(o.shipToFax)
+                  << date(o.dateAdded) << QString::number(o.id);
         rows.append(std::move(row));
     });
     fillGrid(vsfgOrders, orderColumns(c.withPaid), std::move(rows));
@@ -319,10 +325,10 @@ void frmOrderNavigator::showLines(int row)
     GridTexts texts;
     for (const OrderSearch::Line &l : OrderSearch::lines(orderOfRow(row)))
         rows.append({{texts.number(l.itemNumber), cellText(l.itemName), cellText(l.vendorNo), cellText(l.description),
-                      cellText(l.category), texts.measure(l.quantity), texts.number(l.shipped), texts.amount(l.priceEach),
-                      texts.amount(l.priceExt), texts.measure(l.weightEach), texts.measure(l.weightExt),
-                      texts.measure(l.cubesEach), texts.measure(l.cubesExt)},
-                     l.itemNumber});
+                         cellText(l.category), texts.measure(l.quantity), texts.number(l.shipped), texts.amount(l.priceEach),
+                         texts.amount(l.priceExt), texts.measure(l.weightEach), texts.measure(l.weightExt),
+                         texts.measure(l.cubesEach), texts.measure(l.cubesExt)},
+            l.itemNumber});
     fillGrid(vsfgItems, lineColumns(), std::move(rows));
 }
 
@@ -381,14 +387,14 @@ void frmOrderNavigator::btnNewShipment_Click()
     guarded([this] {
         const qint32 order = orderOfRow(vsfgOrders->row());
         if (order <= 0) {
-            Neighbours::shipmentEntry();   // opened as from the menu
+            Neighbours::shipmentEntry(); // opened as from the menu
             return;
         }
         // The status as stored now: the grid's may be older than the last shipment or payment.
         const std::optional<QString> status = OrderSearch::storedStatus(order);
         if (!status || (*status != QLatin1String("Open") && *status != QLatin1String("Partially Shipped"))) {
             Msg::show(QStringLiteral("No shipments can be made for this order.  This order has either been closed or voided."),
-                      QStringLiteral("Order Closed"));
+                QStringLiteral("Order Closed"));
             return;
         }
         if (IShipmentEntry *entry = Neighbours::shipmentEntry())
@@ -463,6 +469,6 @@ void frmOrderNavigator::closeActions()
 void frmOrderNavigator::resizeEvent(QResizeEvent *event)
 {
     ChildForm::resizeEvent(event);
-    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3,
-                           .lowerGrid = vsfgItems});
+    layoutNavigator(
+        this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3, .lowerGrid = vsfgItems});
 }

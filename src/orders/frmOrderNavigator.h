@@ -95,6 +95,6 @@ private:
     void warnIfInactive();
     qint32 orderOfRow(int row) const;
 
-    std::vector<bool> m_customerInactive;   // entry i of cmbCustomer
-    std::vector<qint64> m_salesRepIds;      // entry i of cmbSalesRep
+    std::vector<bool> m_customerInactive; // entry i of cmbCustomer
+    std::vector<qint64> m_salesRepIds;    // entry i of cmbSalesRep
 };

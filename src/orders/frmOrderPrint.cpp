@@ -60,9 +60,8 @@ frmOrderPrint::frmOrderPrint(QWidget *parent) : ChildForm(parent)
     chkPickTicket = checkBox(this, "chkPickTicket", QStringLiteral("Pick Ticket"), 120, 840, 1695);
     lblPickTicketQty = label(this, "lblPickTicketQty", QStringLiteral("Qty"), 2160, 855, 330);
     txtPickTicketQty = qtyBox(this, "txtPickTicketQty", 840);
-    makeRoomForCaptions({{lblSalesOrderQty, txtSalesOrderQty},
-                         {lblAcknowledgementQty, txtAcknowledgementQty},
-                         {lblPickTicketQty, txtPickTicketQty}});
+    makeRoomForCaptions({{lblSalesOrderQty, txtSalesOrderQty}, {lblAcknowledgementQty, txtAcknowledgementQty},
+        {lblPickTicketQty, txtPickTicketQty}});
     chkBCLabels = checkBox(this, "chkBCLabels", QStringLiteral("BC Shipping Labels"), 120, 1200, 1815);
     btnPrint = placeControl<QPushButton>(this, "btnPrint", 3000, 120, 1095, 375);
     btnPrint->setText(QStringLiteral("Print"));
@@ -137,8 +136,8 @@ void frmOrderPrint::PrintAcknowledgements(const QList<qint32> &orders)
 {
     if (IReports *reports = Neighbours::reports())
         for (qint32 order : orders)
-            reports->PrintSalesOrder(order, copies(txtAcknowledgementQty), ReportMode::PrintNow,
-                                     QStringLiteral("ACKNOWLEDGEMENT"));
+            reports->PrintSalesOrder(
+                order, copies(txtAcknowledgementQty), ReportMode::PrintNow, QStringLiteral("ACKNOWLEDGEMENT"));
 }
 
 void frmOrderPrint::PrintPickTickets(const QList<qint32> &orders)

@@ -43,11 +43,16 @@ const QString kCannotConvert = QStringLiteral("Cannot Convert Requisition");
 const QList<GridColumn> &requisitionColumns()
 {
     static const QList<GridColumn> c = {
-        {.caption = QStringLiteral("Order Number")}, {.caption = QStringLiteral("Customer")},
-        {.caption = QStringLiteral("Req Date")},     {.caption = QStringLiteral("Req. Del. Date")},
-        {.caption = QStringLiteral("Status")},       {.caption = QStringLiteral("Total"), .format = kMoney},
-        {.caption = QStringLiteral("Sale Type")},    {.caption = QStringLiteral("Terms")},
-        {.caption = QStringLiteral("Memo")},         {.caption = QStringLiteral("Req ID")},
+        {.caption = QStringLiteral("Order Number")},
+        {.caption = QStringLiteral("Customer")},
+        {.caption = QStringLiteral("Req Date")},
+        {.caption = QStringLiteral("Req. Del. Date")},
+        {.caption = QStringLiteral("Status")},
+        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Sale Type")},
+        {.caption = QStringLiteral("Terms")},
+        {.caption = QStringLiteral("Memo")},
+        {.caption = QStringLiteral("Req ID")},
         {.caption = QStringLiteral("User")},
     };
     return c;
@@ -108,8 +113,8 @@ frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
     dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600);
     // A wider caption of the check box takes its room from the first picker's left side.
     if (const int overlap = chkOrderDate->geometry().right() + 1 + kCaptionGap - dtStartDate->x(); overlap > 0)
-        dtStartDate->setGeometry(dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap,
-                                 dtStartDate->height());
+        dtStartDate->setGeometry(
+            dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap, dtStartDate->height());
     lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
     dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600);
     lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 4800, 630, 495, Qt::AlignRight);
@@ -147,7 +152,7 @@ frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
     connect(btnDeny, &QPushButton::clicked, this, &frmOrderReqNavigator::btnDeny_Click);
     connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgOrders, &Grid::rowColChanged, this,
-            [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
+        [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
 }
 
 void frmOrderReqNavigator::loadActions()
@@ -165,7 +170,7 @@ void frmOrderReqNavigator::BindLists()
 {
     HourglassGuard hourglass;
     fillList(cmbStatus, {QString::fromLatin1(RequisitionSearch::kRequisition), QString::fromLatin1(RequisitionSearch::kApproved),
-                         QString::fromLatin1(RequisitionSearch::kDenied)});
+                            QString::fromLatin1(RequisitionSearch::kDenied)});
     guarded([this] {
         fillList(cmbCustomer, Customers::names());
         QStringList reps;
@@ -203,9 +208,9 @@ void frmOrderReqNavigator::UpdateGrids()
     GridTexts texts;
     for (const RequisitionSearch::Requisition &r : RequisitionSearch::search(c))
         rows.append({{cellText(r.orderNumber), cellText(r.customer), dateText(r.reqDate), cellText(r.reqDelDate),
-                      cellText(r.status), texts.amount(r.total), cellText(r.salesType), cellText(r.terms), cellText(r.memo),
-                      QString::number(r.id), cellText(r.enteredBy)},
-                     r.id});
+                         cellText(r.status), texts.amount(r.total), cellText(r.salesType), cellText(r.terms), cellText(r.memo),
+                         QString::number(r.id), cellText(r.enteredBy)},
+            r.id});
     fillGrid(vsfgOrders, requisitionColumns(), std::move(rows));
     vsfgItems->setRows(0);
 }
@@ -220,11 +225,11 @@ void frmOrderReqNavigator::showLines(int row)
     QList<GridRow> rows;
     GridTexts texts;
     for (const RequisitionSearch::Line &l : RequisitionSearch::lines(qint32(vsfgOrders->rowKey(row))))
-        rows.append({{texts.number(l.itemNumber), texts.number(l.item), cellText(l.itemName), cellText(l.description),
-                      texts.measure(l.quantity), texts.amount(l.priceEach), texts.amount(l.priceExt),
-                      texts.measure(l.weightEach), texts.measure(l.weightExt), texts.measure(l.cubesEach),
-                      texts.measure(l.cubesExt)},
-                     l.itemNumber});
+        rows.append(
+            {{texts.number(l.itemNumber), texts.number(l.item), cellText(l.itemName), cellText(l.description),
+                 texts.measure(l.quantity), texts.amount(l.priceEach), texts.amount(l.priceExt), texts.measure(l.weightEach),
+                 texts.measure(l.weightExt), texts.measure(l.cubesEach), texts.measure(l.cubesExt)},
+                l.itemNumber});
     fillGrid(vsfgItems, lineColumns(), std::move(rows));
 }
 
@@ -234,7 +239,7 @@ qint32 frmOrderReqNavigator::undecidedRequisition(const QString &refusal, const 
     const qint32 id = row > 0 ? qint32(vsfgOrders->rowKey(row)) : 0;
     if (id <= 0) {
         Msg::show(QStringLiteral("No Requisition selected. Please select a requisition first."),
-                  QStringLiteral("No Requisition Selected"));
+            QStringLiteral("No Requisition Selected"));
         return 0;
     }
     // The stored status, with its letter case: the web application may have decided since the search.
@@ -257,11 +262,11 @@ void frmOrderReqNavigator::cmbConvert_Click()
         if (!RequisitionSearch::convertible(id)) {
             Msg::show(QStringLiteral("Selected Requisition cannot be converted, it has no lines or lacks its customer, order "
                                      "number, sales type, delivery date or terms."),
-                      kCannotConvert);
+                kCannotConvert);
             return;
         }
         if (Msg::show(QStringLiteral("Are you sure you want to convert the selected Requisition?"),
-                      QStringLiteral("Convert Requisition Confirmation"), Msg::Buttons::YesNo)
+                QStringLiteral("Convert Requisition Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
         // Looked at again after the question, before order entry takes it.
@@ -288,8 +293,8 @@ void frmOrderReqNavigator::btnDeny_Click()
         const qint32 id = undecidedRequisition(cannot, title);
         if (id <= 0)
             return;
-        if (Msg::show(QStringLiteral("Are you sure you want to deny the selected Requisition?"), QStringLiteral("Deny Confirmation"),
-                      Msg::Buttons::YesNo)
+        if (Msg::show(QStringLiteral("Are you sure you want to deny the selected Requisition?"),
+                QStringLiteral("Deny Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
         if (!RequisitionSearch::decide(id, QString::fromLatin1(RequisitionSearch::kDenied)))
@@ -314,6 +319,6 @@ void frmOrderReqNavigator::btnClear_Click()
 void frmOrderReqNavigator::resizeEvent(QResizeEvent *event)
 {
     ChildForm::resizeEvent(event);
-    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3,
-                           .lowerGrid = vsfgItems});
+    layoutNavigator(
+        this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3, .lowerGrid = vsfgItems});
 }

@@ -63,5 +63,5 @@ private:
     // not (searching again when the stored status moved on since the search) and gives 0.
     qint32 undecidedRequisition(const QString &refusal, const QString &title);
 
-    std::vector<qint64> m_salesRepIds;   // entry i of cmbSalesRep
+    std::vector<qint64> m_salesRepIds; // entry i of cmbSalesRep
 };

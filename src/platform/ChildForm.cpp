@@ -7,13 +7,15 @@
 Qt::WindowFlags closableFrameFlags(bool minimiseButton)
 {
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint;
+                            | Qt::WindowCloseButtonHint;
     if (minimiseButton)
         flags |= Qt::WindowMinimizeButtonHint;
     return flags;
 }
 
-ChildForm::ChildForm(QWidget *parent) : QWidget(parent) {}
+ChildForm::ChildForm(QWidget *parent) : QWidget(parent)
+{
+}
 
 QMdiSubWindow *ChildForm::subWindow() const
 {

@@ -15,8 +15,7 @@ FileDialogs::SaveHandler &saveHandler()
 }
 } // namespace
 
-QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &suggested,
-                                     const QString &filter)
+QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
 {
     if (saveHandler())
         return saveHandler()(parent, caption, suggested, filter);
@@ -28,14 +27,12 @@ FileDialogs::SaveHandler FileDialogs::setSaveHandler(SaveHandler handler)
     return std::exchange(saveHandler(), std::move(handler));
 }
 
-QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
-                                     const QString &selectedFilter)
+QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &selectedFilter)
 {
     if (openHandler())
         return openHandler()(parent, caption, filter, selectedFilter);
     QString chosenFilter = selectedFilter;
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter,
-                                        selectedFilter.isEmpty() ? nullptr : &chosenFilter);
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter, selectedFilter.isEmpty() ? nullptr : &chosenFilter);
 }
 
 FileDialogs::OpenHandler FileDialogs::setOpenHandler(OpenHandler handler)

@@ -22,8 +22,8 @@ void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton);
 
 // A caption placed in twips (left, top, width; 255 high), its text aligned as given and
 // centred in its height.
-QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
-              Qt::Alignment align = Qt::AlignLeft);
+QLabel *label(
+    QWidget *parent, const char *name, const QString &text, int left, int top, int width, Qt::Alignment align = Qt::AlignLeft);
 
 // A free text as a grid cell: tabs and line breaks become blanks.
 QString cellText(QString text);

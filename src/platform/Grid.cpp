@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-Grid::Grid(QWidget *parent)
-    : QTableView(parent), m_model(new GridModel(this))
+Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
     QFont bold = font();
     bold.setBold(true);
@@ -23,8 +22,8 @@ Grid::Grid(QWidget *parent)
         applyRowState();
         applyHeaderVisibility();
     });
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
-            [this] { m_model->outlineCol = std::max(0, firstVisibleCol()); });
+    connect(
+        horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { m_model->outlineCol = std::max(0, firstVisibleCol()); });
     // A header click sorts inside the model; hidden rows follow their rows.
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { applyRowState(); });
 
@@ -39,8 +38,7 @@ Grid::Grid(QWidget *parent)
     setWordWrap(false);
     setTabKeyNavigation(false);
     setMouseTracking(true);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionMode(Selection::Cell);
     applyHeaderVisibility();
 }
@@ -49,9 +47,18 @@ Grid::~Grid() = default;
 
 // ---- shape ----------------------------------------------------------------------------------
 
-int Grid::rows() const { return int(m_model->rows.size()); }
-int Grid::cols() const { return int(m_model->columns.size()); }
-int Grid::fixedRows() const { return m_model->fixedRows; }
+int Grid::rows() const
+{
+    return int(m_model->rows.size());
+}
+int Grid::cols() const
+{
+    return int(m_model->columns.size());
+}
+int Grid::fixedRows() const
+{
+    return m_model->fixedRows;
+}
 
 void Grid::setRows(int rows)
 {
@@ -422,8 +429,7 @@ void Grid::setColAlignment(int col, Qt::Alignment alignment)
     m_model->columns[col].align = alignment;
     m_model->flush();
     if (m_model->viewRows() > 0)
-        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->viewRows() - 1, col),
-                                  {Qt::TextAlignmentRole});
+        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->viewRows() - 1, col), {Qt::TextAlignmentRole});
 }
 
 Qt::Alignment Grid::colAlignment(int col) const
@@ -449,8 +455,7 @@ void Grid::setColFormat(int col, const QString &pattern)
     m_model->columns[col].dateFormat = isGridDatePattern(pattern);
     m_model->flush();
     if (m_model->viewRows() > 0)
-        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->viewRows() - 1, col),
-                                  {Qt::DisplayRole});
+        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->viewRows() - 1, col), {Qt::DisplayRole});
 }
 
 QString Grid::colFormat(int col) const
@@ -509,7 +514,7 @@ void Grid::autoSize(int firstCol, int lastCol)
     // Long grids: rank the texts of every column in one pass over the rows, by the digits
     // before the point for formatted numbers (grouping and decimals follow from them), by
     // length otherwise. Bold and total rows are ranked apart, as their font is wider.
-    using Candidates = std::vector<std::pair<int, int>>;   // (rank, row), smallest rank first
+    using Candidates = std::vector<std::pair<int, int>>; // (rank, row), smallest rank first
     struct Pick {
         bool numeric = false;
         Candidates best, bestBold;
@@ -538,8 +543,7 @@ void Grid::autoSize(int firstCol, int lastCol)
             for (int c = firstCol; c <= lastCol; ++c) {
                 if (m_model->columns.at(c).hidden)
                     continue;
-                if (above && c < cells && c < above->cells.size()
-                    && row.cells.at(c).constData() == above->cells.at(c).constData())
+                if (above && c < cells && c < above->cells.size() && row.cells.at(c).constData() == above->cells.at(c).constData())
                     continue;
                 Pick &p = picks[size_t(c - firstCol)];
                 Candidates &heap = bold ? p.bestBold : p.best;
@@ -564,10 +568,10 @@ void Grid::autoSize(int firstCol, int lastCol)
     for (int c = firstCol; c <= lastCol; ++c) {
         const GridColumnState &column = m_model->columns.at(c);
         if (column.hidden)
-            continue;   // fitted when shown again
+            continue; // fitted when shown again
         int width = 0;
         if (fixed > 0 && n > 0)
-            width = headerFm.horizontalAdvance(m_model->rows[0].text(c)) + (m_headerSorting ? 16 : 0);   // sort arrow
+            width = headerFm.horizontalAdvance(m_model->rows[0].text(c)) + (m_headerSorting ? 16 : 0); // sort arrow
         auto measure = [&](int r) {
             const GridRowData &row = m_model->rows[size_t(r)];
             const QString shown = formatGridCell(row.text(c), column);
@@ -598,8 +602,7 @@ void Grid::setColEditable(int col, bool editable)
     m_model->columns[col].editable = editable;
     m_model->flush();
     if (m_model->viewRows() > 0)
-        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->viewRows() - 1, col),
-                                  {Qt::BackgroundRole});
+        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->viewRows() - 1, col), {Qt::BackgroundRole});
 }
 
 bool Grid::isColEditable(int col) const
@@ -921,7 +924,7 @@ void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previou
         return;
     if (m_selection == Selection::ListBox) {
         if (m_extending && m_cursor.isValid())
-            return;   // only the moving end moved
+            return; // only the moving end moved
         const int from = m_cursor.isValid() ? gridRow(m_cursor) : gridRow(previous);
         m_cursor = current;
         const int to = gridRow(current);

@@ -36,12 +36,12 @@ struct GridSubtotalStyle {
 //     fillGrid(vsfgOrders, kColumns, rows);   // rows: cells plus each row's record key
 struct GridColumn {
     QString caption;
-    QString format;                            // as Grid::setColFormat; empty: as stored
-    Qt::Alignment align = Qt::AlignCenter;     // the cells
+    QString format;                        // as Grid::setColFormat; empty: as stored
+    Qt::Alignment align = Qt::AlignCenter; // the cells
     Qt::Alignment headerAlign = Qt::AlignCenter;
     bool hidden = false;
     bool editable = false;
-    int width = -1;                            // fixed width in pixels; -1: fitted to the texts
+    int width = -1; // fixed width in pixels; -1: fitted to the texts
 };
 
 // One data row: its cells (in column order; missing cells are empty), the record it shows
@@ -49,7 +49,7 @@ struct GridColumn {
 struct GridRow {
     QStringList cells;
     qint64 key = 0;
-    QColor foreColor, backColor;               // invalid: the grid's own
+    QColor foreColor, backColor; // invalid: the grid's own
     bool bold = false;
     // A total row made by the caller: the column its group is grouped on (-1: a grand
     // total). It shows, prints and collapses as the rows of Grid::subtotal do.
@@ -62,11 +62,11 @@ Q_DECLARE_TYPEINFO(GridRow, Q_RELOCATABLE_TYPE);
 class GridTexts {
 public:
     QString number(qint64 n);
-    QString amount(const std::optional<Money> &m);     // plain decimal; empty when not stored
-    QString measure(const std::optional<double> &v);   // plain decimal; empty when not stored
+    QString amount(const std::optional<Money> &m);   // plain decimal; empty when not stored
+    QString measure(const std::optional<double> &v); // plain decimal; empty when not stored
 
 private:
-    QList<QString> m_small;                            // 0 .. 1023
+    QList<QString> m_small; // 0 .. 1023
     QHash<qint64, QString> m_numbers, m_amounts;
     QHash<quint64, QString> m_measures;
 };
@@ -87,11 +87,11 @@ public:
 
     // ---- Shape. Column settings survive setRows(0); rows carry their colours with them.
     int rows() const;
-    void setRows(int rows);                    // 0 removes everything, the header included
+    void setRows(int rows); // 0 removes everything, the header included
     int cols() const;
     void setCols(int cols);
     int fixedRows() const;
-    void setFixedRows(int fixedRows);          // 0 or 1; 1 shows row 0 as the column header
+    void setFixedRows(int fixedRows); // 0 or 1; 1 shows row 0 as the column header
     // Adds a row from tab-separated text (fields past cols() are dropped) at the end, or
     // before `atRow`. After setRows(0) the first one is the header row when fixedRows() is 1.
     // rows() and textMatrix() see the row at once; the view (and model()) learns of rows
@@ -114,29 +114,29 @@ public:
 
     // ---- Cells. textMatrix is the stored text; displayText applies the column's format.
     QString textMatrix(int row, int col) const;
-    void setTextMatrix(int row, int col, const QString &text);   // raises no edit events
+    void setTextMatrix(int row, int col, const QString &text); // raises no edit events
     QString displayText(int row, int col) const;
 
     // ---- Row keys: the record a row shows (an item, an order line), kept beside its cells so
     // that a window never reads a record number back from what a cell shows. 0: none. Keys
     // move with their rows when sorted; a total row takes the key its rows share.
     void setRowKey(int row, qint64 key);
-    qint64 rowKey(int row) const;              // 0 outside the rows
-    int findRowByKey(qint64 key, int startRow = -1) const;   // -1 when no row has it
+    qint64 rowKey(int row) const;                          // 0 outside the rows
+    int findRowByKey(qint64 key, int startRow = -1) const; // -1 when no row has it
 
     // ---- Current cell, selection and scrolling (rows as above; -1 when there is none).
     int row() const;
     int col() const;
-    void setRow(int row);                      // a row below the data rows clears the current cell
+    void setRow(int row); // a row below the data rows clears the current cell
     void setCol(int col);
     // The moving end of the selection. In a ListBox grid a Shift+click or Shift+arrow moves
     // only this end: row() stays where the selection started and no rowColChanged comes.
     int rowSel() const;
     bool isSelected(int row) const;
-    QList<int> selectedRows() const;           // ascending
-    int mouseRow() const;                      // the row under the mouse pointer, -1 outside rows
+    QList<int> selectedRows() const; // ascending
+    int mouseRow() const;            // the row under the mouse pointer, -1 outside rows
     int topRow() const;
-    void setTopRow(int row);                   // scrolls; never moves the current cell
+    void setTopRow(int row); // scrolls; never moves the current cell
     using QAbstractItemView::setSelectionMode;
     void setSelectionMode(Selection mode);
     Selection selectionKind() const { return m_selection; }
@@ -144,7 +144,7 @@ public:
     // ---- Columns (0-based). Cells and header are centred unless told otherwise.
     void setColAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment colAlignment(int col) const;
-    void setFixedAlignment(int col, Qt::Alignment alignment);   // the header cell
+    void setFixedAlignment(int col, Qt::Alignment alignment); // the header cell
     // Display format: a number pattern ("$#,###.##", "#,###.##", "0") or a date pattern
     // ("mm/dd/yyyy"). Cells that do not read as a number (or date) show as stored.
     void setColFormat(int col, const QString &pattern);
@@ -176,12 +176,12 @@ public:
     void setRowForeColor(int row, const QColor &color);
     void setRowBackColor(int row, int firstCol, int lastCol, const QColor &color);
     void setRowForeColor(int row, int firstCol, int lastCol, const QColor &color);
-    QColor cellBackColor(int row, int col) const;       // the colour shown, shading included
+    QColor cellBackColor(int row, int col) const; // the colour shown, shading included
     QColor cellForeColor(int row, int col) const;
     void setRowBold(int row, bool bold);
     bool isRowBold(int row) const;
     void setRowHiddenAt(int row, bool hidden);
-    bool isRowHiddenAt(int row) const;       // hidden by code or inside a collapsed group
+    bool isRowHiddenAt(int row) const; // hidden by code or inside a collapsed group
 
     // ---- Editing as a user does it: makes the cell current and opens its editor (beforeEdit
     // first); false when the cell takes no edit or the edit was cancelled.
@@ -191,7 +191,7 @@ public:
 
     // ---- Search. Partial: the cell begins with the text.
     int findRow(const QString &text, int col, bool partial = true, bool caseSensitive = false,
-                int startRow = -1) const;            // startRow -1: the first data row
+        int startRow = -1) const; // startRow -1: the first data row
     // The quick search box rule: empty text scrolls back to the first row; otherwise the first
     // shown row whose cell begins with the text (any letter case) becomes the top row; no match
     // changes nothing. Never moves the current cell or the selection. Returns the row or -1.
@@ -200,15 +200,14 @@ public:
     // ---- Outline subtotals. Groups are runs of consecutive data rows with the same text in
     // groupOnCol (-1: one grand total over all data rows). A later call with the same group
     // column fills the same total rows (sum some columns, then average another).
-    void subtotal(SubtotalKind kind, int groupOnCol = -1, const QList<int> &totalOnCols = {},
-                  const SubtotalStyle &style = {});
+    void subtotal(SubtotalKind kind, int groupOnCol = -1, const QList<int> &totalOnCols = {}, const SubtotalStyle &style = {});
     void setSubtotalPosition(SubtotalPosition position);
     SubtotalPosition subtotalPosition() const { return m_subtotalPosition; }
     bool isSubtotal(int row) const;
     // The outline bar: a +/- box on group total rows (click it, or press + / -).
     void setOutlineBar(bool shown);
     bool outlineBar() const { return m_outlineBar; }
-    void setOutlineCollapsed(bool collapsed);          // every group at once
+    void setOutlineCollapsed(bool collapsed); // every group at once
     void setGroupCollapsed(int totalRow, bool collapsed);
     bool isGroupCollapsed(int totalRow) const;
 
@@ -219,9 +218,9 @@ public:
 
 signals:
     void rowColChanged(int oldRow, int oldCol, int newRow, int newCol);
-    void beforeEdit(int row, int col, bool &cancel);   // connect directly; set cancel to refuse
-    void afterEdit(int row, int col);                  // a user's edit was committed to the cell
-    void dblClick(int row, int col);                   // under the mouse; -1 outside the cells
+    void beforeEdit(int row, int col, bool &cancel); // connect directly; set cancel to refuse
+    void afterEdit(int row, int col);                // a user's edit was committed to the cell
+    void dblClick(int row, int col);                 // under the mouse; -1 outside the cells
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -247,8 +246,8 @@ private:
     bool m_outlineBar = false;
     bool m_headerSorting = false;
     bool m_resetting = false;
-    bool m_extending = false;                  // a Shift key or click is extending the selection
-    QPersistentModelIndex m_cursor;            // ListBox: the row the selection started from
+    bool m_extending = false;       // a Shift key or click is extending the selection
+    QPersistentModelIndex m_cursor; // ListBox: the row the selection started from
     QList<QPair<int, int>> m_pendingAfterEdit;
 };
 
@@ -258,8 +257,7 @@ enum class GridFit { AutoSize, KeepWidths };
 // row and the data rows added in one batch, then the widths fitted to the texts (unless told
 // to keep them, for a caller that adds total rows first). Sorting and selection settings of
 // the grid stay as they are.
-void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows,
-              GridFit fit = GridFit::AutoSize);
+void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows, GridFit fit = GridFit::AutoSize);
 
 // The same fill row by row, each row moved straight into the grid: long fills build no list
 // of rows first, and the rows of the previous fill are freed before the new ones are made.
@@ -272,7 +270,7 @@ public:
     GridFill(const GridFill &) = delete;
     GridFill &operator=(const GridFill &) = delete;
 
-    void reserve(qsizetype rows);              // data rows to come, when known
+    void reserve(qsizetype rows); // data rows to come, when known
     void add(GridRow &&row);
     void finish();
 
@@ -284,5 +282,4 @@ private:
 };
 
 // Shows the print dialog (through PrintService) and prints the grid; false when cancelled.
-bool printGridWithDialog(Grid *grid, const QString &documentName,
-                         QPageLayout::Orientation orientation = QPageLayout::Portrait);
+bool printGridWithDialog(Grid *grid, const QString &documentName, QPageLayout::Orientation orientation = QPageLayout::Portrait);

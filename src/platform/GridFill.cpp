@@ -12,8 +12,7 @@ void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows,
     fill.finish();
 }
 
-GridFill::GridFill(Grid *grid, const QList<GridColumn> &columns, GridFit fit)
-    : m_grid(grid), m_columns(columns), m_fit(fit)
+GridFill::GridFill(Grid *grid, const QList<GridColumn> &columns, GridFit fit) : m_grid(grid), m_columns(columns), m_fit(fit)
 {
     const int n = int(columns.size());
     grid->setRows(0);

@@ -29,7 +29,7 @@ QString formatDate(const QDate &d, const QString &pattern)
 
 // A sortable key: numbers as numbers, dates as dates, the rest as text without letter case.
 struct SortKey {
-    int kind = 2;            // 0 number, 1 date, 2 text
+    int kind = 2; // 0 number, 1 date, 2 text
     double number = 0;
     qint64 day = 0;
     QString text;
@@ -127,12 +127,9 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const GridRowData &r = at(index);
     const GridColumnState &c = columns.at(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return formatGridCell(r.text(index.column()), c);
-    case Qt::EditRole:
-        return r.text(index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(c.align);
+    case Qt::DisplayRole: return formatGridCell(r.text(index.column()), c);
+    case Qt::EditRole: return r.text(index.column());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(c.align);
     case Qt::BackgroundRole: {
         const QColor col = backColor(r, index.column());
         return col.isValid() ? QVariant(col) : QVariant();
@@ -141,14 +138,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         const QColor col = foreColor(r, index.column());
         return col.isValid() ? QVariant(col) : QVariant();
     }
-    case Qt::FontRole:
-        return r.bold ? QVariant(boldFont) : QVariant();
+    case Qt::FontRole: return r.bold ? QVariant(boldFont) : QVariant();
     case Qt::DecorationRole:
         if (outlineBar && r.totalGroupCol >= 0 && index.column() == outlineCol)
             return gridOutlineBox(r.collapsed);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -186,8 +181,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.row() < viewRows() && index.column() < columns.size() && columns.at(index.column()).editable
-        && !at(index).isTotal())
+    if (index.row() < viewRows() && index.column() < columns.size() && columns.at(index.column()).editable && !at(index).isTotal())
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -256,7 +250,8 @@ void GridModel::queueFlush()
     if (bulkDepth > 0 || flushQueued)
         return;
     flushQueued = true;
-    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void GridModel::endReset()
@@ -382,8 +377,8 @@ void GridModel::applyOutline(bool above)
 
 // ---- subtotals ------------------------------------------------------------------------------
 
-void GridModel::subtotal(Grid::SubtotalKind kind, int groupOnCol, const QList<int> &totalOnCols,
-                         const Grid::SubtotalStyle &style, bool above)
+void GridModel::subtotal(
+    Grid::SubtotalKind kind, int groupOnCol, const QList<int> &totalOnCols, const Grid::SubtotalStyle &style, bool above)
 {
     flush();
     auto &all = rows;
@@ -417,7 +412,8 @@ void GridModel::subtotal(Grid::SubtotalKind kind, int groupOnCol, const QList<in
         if (groupOnCol >= 0) {
             size_t groups = 0;
             for (size_t i = 0; i < rest.size(); ++i)
-                if (!rest[i].isTotal() && (i == 0 || rest[i - 1].isTotal() || rest[i].text(groupOnCol) != rest[i - 1].text(groupOnCol)))
+                if (!rest[i].isTotal()
+                    && (i == 0 || rest[i - 1].isTotal() || rest[i].text(groupOnCol) != rest[i - 1].text(groupOnCol)))
                     ++groups;
             out.reserve(out.size() + rest.size() + groups + 1);
         }
@@ -435,10 +431,9 @@ void GridModel::subtotal(Grid::SubtotalKind kind, int groupOnCol, const QList<in
                 t.cells.resize(cols);
             const int captionCol = groupOnCol >= 0 ? groupOnCol : 0;
             if (!reused || !style.caption.isEmpty()) {
-                QString caption = style.caption.isEmpty()
-                                      ? (groupOnCol >= 0 ? key : QStringLiteral("Total"))
-                                      : style.caption.contains(QLatin1String("%1")) ? style.caption.arg(key)
-                                                                                    : style.caption;
+                QString caption = style.caption.isEmpty() ? (groupOnCol >= 0 ? key : QStringLiteral("Total"))
+                                  : style.caption.contains(QLatin1String("%1")) ? style.caption.arg(key)
+                                                                                : style.caption;
                 if (captionCol < cols && !totalOnCols.contains(captionCol))
                     t.cells[captionCol] = caption;
             }

@@ -16,19 +16,19 @@
 #include <vector>
 
 inline const QColor kGridEditableShade(238, 238, 238);
-inline constexpr int kGridDataRow = INT_MIN;        // totalGroupCol of a row that is not a total row
-inline constexpr int kGridOutlineBoxWidth = 20;     // the +/- box at the left of a group total's cell
+inline constexpr int kGridDataRow = INT_MIN;    // totalGroupCol of a row that is not a total row
+inline constexpr int kGridOutlineBoxWidth = 20; // the +/- box at the left of a group total's cell
 
 struct GridRowData {
     QStringList cells;
     QColor back, fore;
-    QList<QColor> cellBack, cellFore;       // empty unless a cell colour was set
-    qint64 key = 0;                         // the record the row shows; 0 none
-    int totalGroupCol = kGridDataRow;       // -1 grand total, >= 0 the column grouped on
+    QList<QColor> cellBack, cellFore; // empty unless a cell colour was set
+    qint64 key = 0;                   // the record the row shows; 0 none
+    int totalGroupCol = kGridDataRow; // -1 grand total, >= 0 the column grouped on
     bool bold = false;
-    bool hidden = false;                    // hidden by code
-    bool collapsed = false;                 // on a group total row: its rows are hidden
-    bool outlineHidden = false;             // inside a collapsed group
+    bool hidden = false;        // hidden by code
+    bool collapsed = false;     // on a group total row: its rows are hidden
+    bool outlineHidden = false; // inside a collapsed group
 
     bool isTotal() const { return totalGroupCol != kGridDataRow; }
     QString text(int col) const { return col < cells.size() ? cells.at(col) : QString(); }
@@ -41,7 +41,7 @@ struct GridColumnState {
     Qt::Alignment fixedAlign = Qt::AlignCenter;
     bool hidden = false;
     bool editable = false;
-    int width = -1;                         // -1: the view's default
+    int width = -1; // -1: the view's default
 };
 
 bool isGridDatePattern(const QString &pattern);
@@ -61,7 +61,7 @@ public:
     std::vector<GridRowData> rows;
     QList<GridColumnState> columns;
     int fixedRows = 1;
-    int announced = 0;          // storage rows the view has been told about
+    int announced = 0; // storage rows the view has been told about
     int bulkDepth = 0;
     bool flushQueued = false;
     bool outlineBar = false;
@@ -72,10 +72,7 @@ public:
 
     int viewRows() const { return std::max(0, announced - fixedRows); }
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : viewRows(); }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(columns.size());
-    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(columns.size()); }
     const GridRowData &at(const QModelIndex &index) const { return rows[size_t(index.row() + fixedRows)]; }
 
     QVariant data(const QModelIndex &index, int role) const override;
@@ -108,8 +105,8 @@ public:
     void appendRow(GridRow &&row);
 
     // Outline subtotals (see Grid::subtotal); the caller resets the view around it.
-    void subtotal(Grid::SubtotalKind kind, int groupOnCol, const QList<int> &totalOnCols,
-                  const Grid::SubtotalStyle &style, bool above);
+    void subtotal(
+        Grid::SubtotalKind kind, int groupOnCol, const QList<int> &totalOnCols, const Grid::SubtotalStyle &style, bool above);
     // The data rows that a group total row totals: the run of data rows next to it.
     std::pair<int, int> groupOf(int totalRow, bool above) const;
     void applyOutline(bool above);

@@ -56,8 +56,8 @@ QList<QStringList> Grid::printGrid(QPagedPaintDevice *device) const
 
     p.scale(scale, scale);
     const QPen gridPen(QColor(160, 160, 160), 0);
-    auto drawRow = [&](int y, const QStringList &texts, const QList<Qt::Alignment> &aligns,
-                       const QList<QColor> &backs, const QList<QColor> &fores, bool bold) {
+    auto drawRow = [&](int y, const QStringList &texts, const QList<Qt::Alignment> &aligns, const QList<QColor> &backs,
+                       const QList<QColor> &fores, bool bold) {
         int x = 0;
         p.setFont(bold ? boldFont : cellFont);
         for (int i = 0; i < columns.size(); ++i) {

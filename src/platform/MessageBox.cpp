@@ -44,7 +44,7 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
 void error(const QString &detail)
 {
     show(QStringLiteral("The operation failed and nothing was saved.\n\n%1").arg(detail), QStringLiteral("Database Error"),
-         Buttons::OK, Icon::Critical);
+        Buttons::OK, Icon::Critical);
 }
 
 void refuse(const char *text)

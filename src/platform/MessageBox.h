@@ -23,8 +23,14 @@ using Handler = std::function<Answer(const Request &)>;
 
 Answer show(const QString &text, const QString &title = {}, Buttons buttons = Buttons::OK, Icon icon = Icon::None);
 // The common shapes.
-inline void warn(const QString &text, const QString &title) { show(text, title, Buttons::OK, Icon::Exclamation); }
-inline void info(const QString &text, const QString &title) { show(text, title, Buttons::OK, Icon::None); }
+inline void warn(const QString &text, const QString &title)
+{
+    show(text, title, Buttons::OK, Icon::Exclamation);
+}
+inline void info(const QString &text, const QString &title)
+{
+    show(text, title, Buttons::OK, Icon::None);
+}
 inline bool askYesNo(const QString &text, const QString &title, Icon icon = Icon::Question)
 {
     return show(text, title, Buttons::YesNo, icon) == Answer::Yes;

@@ -7,10 +7,22 @@
 #include <QWidget>
 
 namespace {
-int tw(const QWidget *w) { return w->width() * 15; }
-int th(const QWidget *w) { return w->height() * 15; }
-void setWidthTwips(QWidget *w, int t) { w->resize(twips(t), w->height()); }
-void setHeightTwips(QWidget *w, int t) { w->resize(w->width(), twips(t)); }
+int tw(const QWidget *w)
+{
+    return w->width() * 15;
+}
+int th(const QWidget *w)
+{
+    return w->height() * 15;
+}
+void setWidthTwips(QWidget *w, int t)
+{
+    w->resize(twips(t), w->height());
+}
+void setHeightTwips(QWidget *w, int t)
+{
+    w->resize(w->width(), twips(t));
+}
 } // namespace
 
 void layoutNavigator(const ChildForm *window, const NavigatorLayout &p)

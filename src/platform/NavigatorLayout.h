@@ -11,9 +11,9 @@ struct NavigatorLayout {
     QWidget *upperGrid = nullptr;
     QWidget *lowerFrame = nullptr; // Frame3: follows Frame2
     QWidget *lowerGrid = nullptr;
-    int upperGridThreshold = 700;  // twips: the upper grid follows its frame only above this height
+    int upperGridThreshold = 700; // twips: the upper grid follows its frame only above this height
     int lowerGridThreshold = 350;
-    int lowerGridMargin = 350;     // twips taken from the lower frame's height for its grid
+    int lowerGridMargin = 350; // twips taken from the lower frame's height for its grid
 };
 
 // Applies the rule for the window's current outer size (all figures in twips): frames W - 300

@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-struct ContainerLine;   // orders/core/ContainerLine.h
+struct ContainerLine; // orders/core/ContainerLine.h
 
 // What every neighbour interface gives: the window that carries the operations, so that a
 // guarded handle can tell whether it is still open.
@@ -59,9 +59,9 @@ public:
     virtual void BindItems() = 0;
     virtual void BindCustomers() = 0;
     virtual void setCustomerText(const QString &name) = 0; // cmbCustomer's text: runs the customer choice
-    virtual QString salesTypeText() const = 0;       // cmbSalesType's text
-    virtual void setItemText(const QString &name) = 0; // cmbItem's text: runs the chosen-item handling
-    virtual void setShipNum(qint32 shipment) = 0;      // the shipment whose order it shows (txtShipNum)
+    virtual QString salesTypeText() const = 0;             // cmbSalesType's text
+    virtual void setItemText(const QString &name) = 0;     // cmbItem's text: runs the chosen-item handling
+    virtual void setShipNum(qint32 shipment) = 0;          // the shipment whose order it shows (txtShipNum)
     virtual void UpdateTotals() = 0;
     // True while the window shows a stored order (whose lines a save would write over).
     virtual bool showsStoredOrder() const = 0;
@@ -211,4 +211,4 @@ IVendorEntry *vendorEntry();
 IVendorNameChange *vendorNameChange();
 IOrderNavigator *orderNavigator();
 IBCOrderDialog *bcOrderDialog();
-}
+} // namespace Neighbours

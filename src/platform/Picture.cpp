@@ -129,9 +129,9 @@ bool PendingFile::write(const QString &targetPath, const QByteArray &bytes, QStr
     // Created new with the folder's usual permissions, so others can read the picture.
     QFile file;
     for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
-        file.setFileName(QDir(folder).filePath(QLatin1String(kTemporaryPrefix)
-                                               + QString::number(QRandomGenerator::global()->generate64(), 36)
-                                               + QLatin1String(kTemporarySuffix)));
+        file.setFileName(
+            QDir(folder).filePath(QLatin1String(kTemporaryPrefix) + QString::number(QRandomGenerator::global()->generate64(), 36)
+                                  + QLatin1String(kTemporarySuffix)));
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     if (!file.isOpen())

@@ -162,8 +162,7 @@ bool PrintService::printNow(const PrintJob &job, int copies)
     return true;
 }
 
-PrintCapture::PrintCapture(bool acceptDialogs)
-    : m_accept(acceptDialogs), m_previous(currentCapture())
+PrintCapture::PrintCapture(bool acceptDialogs) : m_accept(acceptDialogs), m_previous(currentCapture())
 {
     currentCapture() = this;
 }

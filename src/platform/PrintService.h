@@ -20,18 +20,18 @@ struct PrintedDocument {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QList<QStringList> pages;
     QByteArray pdf;
-    int copies = 1;                 // print-at-once jobs: the copies asked for
+    int copies = 1; // print-at-once jobs: the copies asked for
 
-    QStringList lines() const;      // every page's lines, one after another
+    QStringList lines() const; // every page's lines, one after another
 };
 
 // A job printed at once: its pages painted one at a time, in points scaled to the device.
 struct PrintJob {
-    QString name;                   // the job's name: "Invoice 1234"
-    QPageLayout pageLayout;         // page size and orientation; drawn from the page's corner
+    QString name;           // the job's name: "Invoice 1234"
+    QPageLayout pageLayout; // page size and orientation; drawn from the page's corner
     int pageCount = 0;
     std::function<void(QPainter &painter, int page, double scale)> paintPage;
-    std::function<QStringList(int page)> pageText;  // what a capture keeps of each page
+    std::function<QStringList(int page)> pageText; // what a capture keeps of each page
 };
 
 class PrintService {

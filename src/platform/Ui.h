@@ -9,7 +9,10 @@
 class QWidget;
 
 // Positions and sizes are given in twips, 15 to a pixel.
-constexpr int twips(int t) { return t / 15; }
+constexpr int twips(int t)
+{
+    return t / 15;
+}
 
 // Creates a control named as the window's description names it, placed in twips
 // (left, top, width, height) inside its parent.

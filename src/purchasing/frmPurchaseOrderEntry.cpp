@@ -110,8 +110,8 @@ void chooseQuietly(QComboBox *box, const QString &text)
 QStringList cells(const PurchaseOrderLine &l)
 {
     return {QString::number(l.number), l.itemName, l.vendorPartNumber, QString::number(l.quantity), QString::number(l.received),
-            l.priceEach.toPlainText(), l.priceExt().toPlainText(), plainNumber(l.cubesEach), plainNumber(l.cubesExt()),
-            plainNumber(l.weightEach), plainNumber(l.weightExt()), QString::number(l.itemId)};
+        l.priceEach.toPlainText(), l.priceExt().toPlainText(), plainNumber(l.cubesEach), plainNumber(l.cubesExt()),
+        plainNumber(l.weightEach), plainNumber(l.weightExt()), QString::number(l.itemId)};
 }
 
 // A money box's amount: its plain value when it reads as one.
@@ -198,7 +198,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent
     const int totalsTop = 6660, boxTop = 6900, step = 1620;
     const char *totalNames[] = {"Label20", "Label21", "Label22", "Label23", "Label24", "Label25"};
     const QString totalCaptions[] = {QStringLiteral("Total Cubes"), QStringLiteral("Total Weight"), QStringLiteral("Subtotal"),
-                                     QStringLiteral("Freight"), QStringLiteral("Miscellaneous"), QStringLiteral("Total")};
+        QStringLiteral("Freight"), QStringLiteral("Miscellaneous"), QStringLiteral("Total")};
     for (int i = 0; i < 6; ++i)
         label(this, totalNames[i], totalCaptions[i], 120 + i * step, totalsTop, 1500);
     txtTotalCubes = box(this, "txtTotalCubes", 120, boxTop, 1500);
@@ -241,7 +241,7 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent
     connect(vsfgItems, &Grid::beforeEdit, this, &frmPurchaseOrderEntry::vsfgItems_BeforeEdit, Qt::DirectConnection);
     connect(vsfgItems, &Grid::afterEdit, this, [this](int row, int col) { guarded([&] { vsfgItems_AfterEdit(row, col); }); });
     connect(vsfgItems, &Grid::rowColChanged, this,
-            [this](int, int, int newRow, int) { guarded([&] { vsfgItems_AfterRowColChange(newRow); }); });
+        [this](int, int, int newRow, int) { guarded([&] { vsfgItems_AfterRowColChange(newRow); }); });
     connect(btnInsert, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnInsert_Click);
     connect(btnRemove, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnRemove_Click);
     connect(btnClear, &QPushButton::clicked, this, &frmPurchaseOrderEntry::btnClear_Click);
@@ -269,9 +269,9 @@ void frmPurchaseOrderEntry::loadActions()
     });
     dtPODate->setDate(Clock::today());
     dtShipDate->setDate(Clock::today());
-    for (QLineEdit *b : {static_cast<QLineEdit *>(txtTotalCubes), static_cast<QLineEdit *>(txtTotalWeight),
-                         static_cast<QLineEdit *>(txtMisc), static_cast<QLineEdit *>(txtFreight),
-                         static_cast<QLineEdit *>(lblSubTotal), static_cast<QLineEdit *>(lblTotal)})
+    for (QLineEdit *b :
+        {static_cast<QLineEdit *>(txtTotalCubes), static_cast<QLineEdit *>(txtTotalWeight), static_cast<QLineEdit *>(txtMisc),
+            static_cast<QLineEdit *>(txtFreight), static_cast<QLineEdit *>(lblSubTotal), static_cast<QLineEdit *>(lblTotal)})
         b->setText(QStringLiteral("0"));
     lblStatus->clear();
     RefreshGrid();
@@ -425,7 +425,7 @@ void frmPurchaseOrderEntry::cmbLocation_Click()
     if (isStored() && !m_lines.isEmpty() && chosen != m_originalLocation) {
         if (!Msg::askYesNo(QStringLiteral("Changing the location will effect all items on order and received for the previous "
                                           "location.  Are you sure you want to change the location?"),
-                           QStringLiteral("Confirm Location Change"), Msg::Icon::None)) {
+                QStringLiteral("Confirm Location Change"), Msg::Icon::None)) {
             // Nothing moves at the save: the location stays what it was.
             chooseQuietly(cmbLocation, m_currentLocation);
             return;
@@ -547,8 +547,9 @@ void frmPurchaseOrderEntry::btnInsert_Click()
         }
         const QString item = chosenItem();
         const std::optional<qint32> qty = PurchaseOrderRules::lineQuantity(txtQty->text());
-        const std::optional<Money> price =
-            txtPriceEach->valueText().trimmed().isEmpty() ? std::nullopt : NumberText::readAmount(txtPriceEach->valueText());
+        const std::optional<Money> price = txtPriceEach->valueText().trimmed().isEmpty()
+                                               ? std::nullopt
+                                               : NumberText::readAmount(txtPriceEach->valueText());
         if (!item.isEmpty() && qty && price) {
             PurchaseOrderLine edited = m_entry;
             edited.itemName = item;
@@ -582,7 +583,7 @@ void frmPurchaseOrderEntry::btnInsert_Click()
                 }
                 if (m_lines.add(edited) == PurchaseOrderLines::AddResult::AlreadyExists) {
                     Msg::show(QStringLiteral("This item already exists.  Please select the item to update its quantities."),
-                              QStringLiteral("Item Already Exists"));
+                        QStringLiteral("Item Already Exists"));
                     focusItemList();
                     return;
                 }
@@ -598,14 +599,14 @@ void frmPurchaseOrderEntry::btnInsert_Click()
             const QStringList refused = m_lines.addKit(PurchaseOrders::kitMembers(cmbKit->currentText(), chosenVendor()), *k);
             for (qsizetype i = 0; i < refused.size(); ++i)
                 Msg::show(QStringLiteral("This item already exists.  Please select the item to update its quantities."),
-                          QStringLiteral("Item Already Exists"));
+                    QStringLiteral("Item Already Exists"));
             chooseQuietly(cmbKit, {});
             RefreshGrid();
             ClearLineItem();
             CalcTotals();
         } else {
             Msg::show(QStringLiteral("You must enter Item, Quantity, and Price before saving."),
-                      QStringLiteral("Not Enough Information"));
+                QStringLiteral("Not Enough Information"));
         }
         focusItemList();
     });
@@ -619,11 +620,11 @@ void frmPurchaseOrderEntry::btnRemove_Click()
             return;
         if (m_lines.hasStoredReceipts(r)) {
             Msg::show(QStringLiteral("One or more Receipts exists for this Order. The line item cannot be deleted."),
-                      QStringLiteral("Cannot Delete Line Item"));
+                QStringLiteral("Cannot Delete Line Item"));
             return;
         }
         if (!Msg::askYesNo(QStringLiteral("Are you sure you want to delete line item ") + lblItem->text() + QStringLiteral("?"),
-                           QStringLiteral("Delete Confirmation"), Msg::Icon::None))
+                QStringLiteral("Delete Confirmation"), Msg::Icon::None))
             return;
         m_lines.remove(r);
         RefreshGrid();
@@ -687,7 +688,7 @@ void frmPurchaseOrderEntry::vsfgItems_AfterEdit(int row, int)
     if (received > l->quantity)
         raise = Msg::askYesNo(QStringLiteral("Qty received is greater than qty ordered.  Would you like to adjust the qty ordered "
                                              "to match the qty received?"),
-                              QStringLiteral("Excess Quantity Received"), Msg::Icon::None);
+            QStringLiteral("Excess Quantity Received"), Msg::Icon::None);
     m_lines.setReceived(row, received, raise);
     writeRow(row);
     CalcTotals();
@@ -718,8 +719,7 @@ void frmPurchaseOrderEntry::vsfgItems_AfterRowColChange(int newRow)
 
 void frmPurchaseOrderEntry::CalcTotals()
 {
-    const PurchaseOrderTotals t =
-        m_lines.totals(Money::fromText(txtFreight->valueText()), Money::fromText(txtMisc->valueText()));
+    const PurchaseOrderTotals t = m_lines.totals(Money::fromText(txtFreight->valueText()), Money::fromText(txtMisc->valueText()));
     txtTotalCubes->setText(plainNumber(t.totalCubes));
     txtTotalWeight->setText(plainNumber(t.totalWeight));
     lblSubTotal->setText(t.subTotal.toPlainText());
@@ -738,7 +738,7 @@ void frmPurchaseOrderEntry::setNewLines(std::vector<PurchaseOrderLine> lines)
 bool frmPurchaseOrderEntry::ReopenOrder()
 {
     if (!Msg::askYesNo(QStringLiteral("Are you sure you want to open this purchase order?"),
-                       QStringLiteral("Open Purchase Order Confirmations"), Msg::Icon::None))
+            QStringLiteral("Open Purchase Order Confirmations"), Msg::Icon::None))
         return false;
     lblStatus->setText(kOpen);
     return true;
@@ -753,7 +753,7 @@ void frmPurchaseOrderEntry::btnClose_Click()
 {
     if (!Msg::askYesNo(QStringLiteral("There are items that have been ordered but not received.  Do you want to set the "
                                       "quantity ordered to the quantity received and close the order?"),
-                       QStringLiteral("Close Purchase Order Confirmation"), Msg::Icon::None))
+            QStringLiteral("Close Purchase Order Confirmation"), Msg::Icon::None))
         return;
     lblStatus->setText(kClosed);
     m_lines.closeAll();
@@ -775,7 +775,7 @@ void frmPurchaseOrderEntry::btnVoidOrder_Click()
         return;
     }
     if (!Msg::askYesNo(QStringLiteral("Are you sure you want to void this purchase order?"),
-                       QStringLiteral("Void Purchase Order Confirmations"), Msg::Icon::None)) {
+            QStringLiteral("Void Purchase Order Confirmations"), Msg::Icon::None)) {
         Msg::show(QStringLiteral("Purchase order was not voided. No changes have been made."), QStringLiteral("No Changes Made"));
         return;
     }
@@ -790,7 +790,7 @@ void frmPurchaseOrderEntry::btnLoadBC_Click()
 {
     if (!isStored()) {
         Msg::show(QStringLiteral("You must load an existing Purchase Order before retrieving Barcode Scans."),
-                  QStringLiteral("Invalid Selection"));
+            QStringLiteral("Invalid Selection"));
         return;
     }
     if (guarded([this] { LoadBCReceipts(); })) {
@@ -808,7 +808,7 @@ void frmPurchaseOrderEntry::LoadBCReceipts()
             return Msg::askYesNo(QStringLiteral("The qty received for Line %1 will be greater than qty ordered. Would you like to "
                                                 "increase the qty ordered to match?")
                                      .arg(s.lineNumber),
-                                 QStringLiteral("Quantity Mismatch"), Msg::Icon::None);
+                QStringLiteral("Quantity Mismatch"), Msg::Icon::None);
         });
     }
     RefreshGrid();
@@ -820,10 +820,9 @@ void frmPurchaseOrderEntry::LoadBCReceipts()
 void frmPurchaseOrderEntry::setLocked(bool locked)
 {
     m_locked = locked;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             cmbVendor, dtPODate, dtShipDate, txtETA, cmbLocation, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtQty,
-             txtPriceEach, btnInsert, btnRemove, btnClear, txtFreight, txtMisc, btnClose, btnOpenOrder, btnVoidOrder, btnSave,
-             vsfgItems, btnReceive, cmbItem})
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbVendor, dtPODate, dtShipDate, txtETA, cmbLocation, txtAddress1,
+             txtAddress2, txtCity, cmbState, txtZip, txtQty, txtPriceEach, btnInsert, btnRemove, btnClear, txtFreight, txtMisc,
+             btnClose, btnOpenOrder, btnVoidOrder, btnSave, vsfgItems, btnReceive, cmbItem})
         w->setEnabled(!locked);
     btnLoadBC->setEnabled(!locked);
 }

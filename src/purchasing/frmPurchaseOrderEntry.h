@@ -58,8 +58,21 @@ public:
     QString originalLocation() const { return m_originalLocation; }
 
     // Grid columns.
-    enum { ColNumber, ColItem, ColPartNo, ColQty, ColReceived, ColPriceEach, ColPriceExt, ColCubesEach, ColCubesExt,
-           ColWeightEach, ColWeightExt, ColID, ColCount };
+    enum {
+        ColNumber,
+        ColItem,
+        ColPartNo,
+        ColQty,
+        ColReceived,
+        ColPriceEach,
+        ColPriceExt,
+        ColCubesEach,
+        ColCubesExt,
+        ColWeightEach,
+        ColWeightExt,
+        ColID,
+        ColCount
+    };
 
     static const QString kAddNewItem;
     static const QString kAddNewVendor;
@@ -75,7 +88,7 @@ public:
     QLabel *lblStatus;
     QPushButton *btnLoadBC;
     QCheckBox *chkSalesOrder;
-    QLineEdit *txtOrgPO;              // the number as loaded; hidden
+    QLineEdit *txtOrgPO; // the number as loaded; hidden
     // Ship Address.
     QGroupBox *fraShipAddress;
     QComboBox *cmbLocation;
@@ -150,17 +163,17 @@ private:
     void setLocked(bool locked);
     void writeRow(int r);
     void focusItemList();
-    QString chosenVendor() const;       // empty while "(Add New Vendor)" or nothing is chosen
-    QString chosenItem() const;         // empty while "(Add New Item)" or nothing is chosen
+    QString chosenVendor() const; // empty while "(Add New Vendor)" or nothing is chosen
+    QString chosenItem() const;   // empty while "(Add New Item)" or nothing is chosen
     bool isStored() const { return m_po != 0; }
     bool isStoredBefore() const;
 
     PurchaseOrderLines m_lines;
-    qint32 m_po = 0;                    // txtPONumber's number
-    PurchaseOrderLine m_entry;          // the hidden values of the line entry (item number, part no., each-values, received)
-    int m_loadedLine = 0;               // lblItem's number
-    QString m_originalLocation;         // the location as loaded
-    QString m_currentLocation;          // the location chosen before the current choice
+    qint32 m_po = 0;            // txtPONumber's number
+    PurchaseOrderLine m_entry;  // the hidden values of the line entry (item number, part no., each-values, received)
+    int m_loadedLine = 0;       // lblItem's number
+    QString m_originalLocation; // the location as loaded
+    QString m_currentLocation;  // the location chosen before the current choice
     bool m_BCReceiptsLoaded = false;
-    bool m_locked = false;              // a "Void" purchase order was loaded
+    bool m_locked = false; // a "Void" purchase order was loaded
 };

@@ -31,11 +31,16 @@ const QString kMoney = QStringLiteral("$#,###.##");
 const QList<GridColumn> &orderColumns()
 {
     static const QList<GridColumn> table = {
-        {.caption = QStringLiteral("PO Number")}, {.caption = QStringLiteral("Vendor")},
-        {.caption = QStringLiteral("PO Date")},   {.caption = QStringLiteral("Ship Date")},
-        {.caption = QStringLiteral("ETA")},       {.caption = QStringLiteral("Track #")},
-        {.caption = QStringLiteral("Status")},    {.caption = QStringLiteral("Total"), .format = kMoney},
-        {.caption = QStringLiteral("Location")},  {.caption = QStringLiteral("Cubes")},
+        {.caption = QStringLiteral("PO Number")},
+        {.caption = QStringLiteral("Vendor")},
+        {.caption = QStringLiteral("PO Date")},
+        {.caption = QStringLiteral("Ship Date")},
+        {.caption = QStringLiteral("ETA")},
+        {.caption = QStringLiteral("Track #")},
+        {.caption = QStringLiteral("Status")},
+        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Location")},
+        {.caption = QStringLiteral("Cubes")},
         {.caption = QStringLiteral("Weight")},
     };
     return table;
@@ -66,7 +71,10 @@ QString dateText(const QString &stored)
     return d.isValid() ? shortDate(d) : cellText(stored);
 }
 
-QString wholeText(const std::optional<qint64> &n) { return n ? QString::number(*n) : QString(); }
+QString wholeText(const std::optional<qint64> &n)
+{
+    return n ? QString::number(*n) : QString();
+}
 
 QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top)
 {
@@ -109,10 +117,14 @@ frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : ChildFor
     makeRoomForCaption(Label4, dtEndDate);
 
     const std::pair<QPushButton **, std::pair<const char *, const char *>> buttons[] = {
-        {&cmdPrintRed, {"cmdPrintRed", "Print Red."}}, {&btnPrint, {"btnPrint", "Print"}},
-        {&btnPrintBC, {"btnPrintBC", "Print BC"}},     {&btnCopy, {"btnCopy", "Copy"}},
-        {&btnNewPO, {"btnNewPO", "New"}},              {&btnFind, {"btnFind", "Find"}},
-        {&btnClear, {"btnClear", "Clear"}},            {&btnExit, {"btnExit", "Exit"}},
+        {&cmdPrintRed, {"cmdPrintRed", "Print Red."}},
+        {&btnPrint, {"btnPrint", "Print"}},
+        {&btnPrintBC, {"btnPrintBC", "Print BC"}},
+        {&btnCopy, {"btnCopy", "Copy"}},
+        {&btnNewPO, {"btnNewPO", "New"}},
+        {&btnFind, {"btnFind", "Find"}},
+        {&btnClear, {"btnClear", "Clear"}},
+        {&btnExit, {"btnExit", "Exit"}},
     };
     int left = 120;
     for (const auto &[member, names] : buttons) {
@@ -138,7 +150,7 @@ frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : ChildFor
     connect(btnPrintBC, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnPrintBC_Click);
     connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgOrders, &Grid::rowColChanged, this,
-            [this](int, int, int newRow, int) { guarded([this, newRow] { vsfgOrders_AfterRowColChange(newRow); }); });
+        [this](int, int, int newRow, int) { guarded([this, newRow] { vsfgOrders_AfterRowColChange(newRow); }); });
     connect(vsfgOrders, &Grid::dblClick, this, [this] { guarded([this] { vsfgOrders_DblClick(); }); });
 }
 
@@ -163,7 +175,7 @@ void frmPurchaseOrderNavigator::closeActions()
 void frmPurchaseOrderNavigator::BindLists()
 {
     fillList(cmbStatus, {QString::fromLatin1(PurchaseOrders::kOpen), QString::fromLatin1(PurchaseOrders::kClosed),
-                         QString::fromLatin1(PurchaseOrders::kVoid)});
+                            QString::fromLatin1(PurchaseOrders::kVoid)});
     guarded([this] { fillList(cmbVendor, Vendors::names()); });
     dtStartDate->setDate(Clock::today());
     dtEndDate->setDate(Clock::today());
@@ -198,9 +210,9 @@ void frmPurchaseOrderNavigator::UpdateGrids()
         for (const PurchaseOrderSearch::Found &f : found) {
             GridRow row;
             row.key = f.po;
-            row.cells = {texts.number(f.po),         cellText(f.vendor),     dateText(f.poDate), dateText(f.shipDate),
-                         cellText(f.eta),            cellText(f.trackNumber), cellText(f.status), texts.amount(f.total),
-                         cellText(f.location),       texts.measure(f.totalCubes), texts.measure(f.totalWeight)};
+            row.cells = {texts.number(f.po), cellText(f.vendor), dateText(f.poDate), dateText(f.shipDate), cellText(f.eta),
+                cellText(f.trackNumber), cellText(f.status), texts.amount(f.total), cellText(f.location),
+                texts.measure(f.totalCubes), texts.measure(f.totalWeight)};
             rows.append(std::move(row));
         }
         {
@@ -227,10 +239,9 @@ void frmPurchaseOrderNavigator::vsfgOrders_AfterRowColChange(int newRow)
     GridTexts texts;
     for (const PurchaseOrderSearch::Line &l : PurchaseOrderSearch::lines(po))
         rows.append({.cells = {texts.number(l.number), wholeText(l.item), cellText(l.vendorPartNumber), wholeText(l.quantity),
-                               wholeText(l.received), texts.amount(l.priceEach), texts.amount(l.priceExt),
-                               texts.measure(l.cubesEach), texts.measure(l.cubesExt), texts.measure(l.weightEach),
-                               texts.measure(l.weightExt)},
-                     .key = l.number});
+                         wholeText(l.received), texts.amount(l.priceEach), texts.amount(l.priceExt), texts.measure(l.cubesEach),
+                         texts.measure(l.cubesExt), texts.measure(l.weightEach), texts.measure(l.weightExt)},
+            .key = l.number});
     fillGrid(vsfgItems, lineColumns(), std::move(rows));
 }
 
@@ -308,6 +319,6 @@ void frmPurchaseOrderNavigator::btnPrintBC_Click()
 void frmPurchaseOrderNavigator::resizeEvent(QResizeEvent *event)
 {
     ChildForm::resizeEvent(event);
-    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3,
-                           .lowerGrid = vsfgItems});
+    layoutNavigator(
+        this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3, .lowerGrid = vsfgItems});
 }

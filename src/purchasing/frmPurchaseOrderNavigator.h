@@ -39,8 +39,20 @@ public:
     QGroupBox *Frame3;
     Grid *vsfgItems;
 
-    enum { ColPO, ColVendor, ColPODate, ColShipDate, ColETA, ColTrack, ColStatus, ColTotal, ColLocation, ColCubes, ColWeight,
-           OrderCols };
+    enum {
+        ColPO,
+        ColVendor,
+        ColPODate,
+        ColShipDate,
+        ColETA,
+        ColTrack,
+        ColStatus,
+        ColTotal,
+        ColLocation,
+        ColCubes,
+        ColWeight,
+        OrderCols
+    };
 
 public slots:
     // Runs the search with the criteria shown; purchase order entry calls it when it closes.

@@ -18,5 +18,5 @@ protected:
     void runReport() override;
 
 private:
-    QList<StoredReceipts::Receipt> m_receipts;   // one per entry of cmbOrder, in its order
+    QList<StoredReceipts::Receipt> m_receipts; // one per entry of cmbOrder, in its order
 };

@@ -80,14 +80,14 @@ frmVendorEntry::frmVendorEntry(QWidget *parent) : ChildForm(parent)
     m_height = top + 375 + 120;
 
     makeRoomForCaptions({{lblName, cmbName}, {lblPhone, txtPhone}, {lblFax, txtFax}, {lblEmail, txtEmail},
-                         {lblWebsite, txtWebsite}, {lblAddress1, txtAddress1}, {lblAddress2, txtAddress2},
-                         {lblCity, txtCity}, {lblState, cmbState}, {lblZip, txtZip}, {lblCountry, txtCountry}});
-    pressOnEnter(btnSave, {cmbName, txtPhone, txtFax, txtEmail, txtWebsite, txtAddress1, txtAddress2, txtCity, cmbState,
-                           txtZip, txtCountry});
+        {lblWebsite, txtWebsite}, {lblAddress1, txtAddress1}, {lblAddress2, txtAddress2}, {lblCity, txtCity},
+        {lblState, cmbState}, {lblZip, txtZip}, {lblCountry, txtCountry}});
+    pressOnEnter(btnSave,
+        {cmbName, txtPhone, txtFax, txtEmail, txtWebsite, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtCountry});
     selectAllOnFocus({txtAddress1, txtAddress2, txtCity, txtZip, txtPhone, txtFax, txtEmail, txtWebsite, txtCountry});
 
-    QWidget *order[] = {cmbName, txtPhone, txtFax, txtEmail, txtWebsite, txtAddress1, txtAddress2, txtCity, cmbState,
-                        txtZip, txtCountry, btnChangeName, btnSave, btnExit};
+    QWidget *order[] = {cmbName, txtPhone, txtFax, txtEmail, txtWebsite, txtAddress1, txtAddress2, txtCity, cmbState, txtZip,
+        txtCountry, btnChangeName, btnSave, btnExit};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

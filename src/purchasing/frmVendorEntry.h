@@ -23,8 +23,8 @@ public:
     // Sets the name text, which shows that vendor (the rename's call-back).
     void setNameText(const QString &name) override;
 
-    QLabel *lblName, *lblPhone, *lblFax, *lblEmail, *lblWebsite, *lblAddress1, *lblAddress2, *lblCity, *lblState,
-        *lblZip, *lblCountry;
+    QLabel *lblName, *lblPhone, *lblFax, *lblEmail, *lblWebsite, *lblAddress1, *lblAddress2, *lblCity, *lblState, *lblZip,
+        *lblCountry;
     QComboBox *cmbName;
     PhoneEdit *txtPhone;
     PhoneEdit *txtFax;
@@ -36,7 +36,7 @@ public:
     QComboBox *cmbState;
     QLineEdit *txtZip;
     QLineEdit *txtCountry;
-    QLineEdit *txtVendorID;   // hidden: the stored vendor shown, empty for a new name
+    QLineEdit *txtVendorID; // hidden: the stored vendor shown, empty for a new name
     QPushButton *btnChangeName;
     QPushButton *btnSave;
     QPushButton *btnExit;
@@ -54,5 +54,5 @@ private:
     void FillForm();
     void ClearFields();
 
-    int m_height = 0;   // twips, from the last row of buttons
+    int m_height = 0; // twips, from the last row of buttons
 };

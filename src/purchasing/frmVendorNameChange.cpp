@@ -61,7 +61,7 @@ void frmVendorNameChange::btnChange_Click()
             return;
         }
         if (!Msg::askYesNo(QStringLiteral("Are you sure you want to change this Vendor's name to %1?").arg(newName),
-                           QStringLiteral("Confirm Change"), Msg::Icon::None))
+                QStringLiteral("Confirm Change"), Msg::Icon::None))
             return;
         bool renamed = false;
         {
@@ -70,7 +70,7 @@ void frmVendorNameChange::btnChange_Click()
         }
         if (!renamed) {
             Msg::info(QStringLiteral("There is no vendor named %1. No changes have been made.").arg(oldName),
-                      QStringLiteral("Vendor Not Found"));
+                QStringLiteral("Vendor Not Found"));
             return;
         }
         Msg::info(QStringLiteral("The Vendor's name has been changed"), QStringLiteral("Name Changed"));

@@ -14,8 +14,7 @@ namespace BCMod {
 namespace {
 const QString kTooMany = QStringLiteral("You cannot print more than 32767 labels at once.");
 
-void labels(const char *layout, const QString &number, const std::function<qint64()> &fill,
-            const std::function<QSqlQuery()> &read)
+void labels(const char *layout, const QString &number, const std::function<qint64()> &fill, const std::function<QSqlQuery()> &read)
 {
     ReportRun::Options o;
     o.layout = QLatin1String(layout);
@@ -33,26 +32,29 @@ void labels(const char *layout, const QString &number, const std::function<qint6
 
 void PrintOrderBoxLabels(qint32 order)
 {
-    labels("crptItemBoxLabelRptShip", QString::number(order), [order] { return BoxLabels::fillOrder(order); },
-           &BoxLabels::shipLabels);
+    labels(
+        "crptItemBoxLabelRptShip", QString::number(order), [order] { return BoxLabels::fillOrder(order); },
+        &BoxLabels::shipLabels);
 }
 
 void PrintPOBoxLabels(qint32 po)
 {
-    labels("crptItemBoxLabelRptPO", QString::number(po), [po] { return BoxLabels::fillPurchaseOrder(po); },
-           [] { return BoxLabels::poLabels(false); });
+    labels(
+        "crptItemBoxLabelRptPO", QString::number(po), [po] { return BoxLabels::fillPurchaseOrder(po); },
+        [] { return BoxLabels::poLabels(false); });
 }
 
 void PrintItemBoxLabelsShip(const QList<qint32> &items, const QString &quantity)
 {
-    labels("crptItemBoxLabelRptShip", QString(), [&] { return BoxLabels::fillItemsShip(items, quantity); },
-           &BoxLabels::shipLabels);
+    labels(
+        "crptItemBoxLabelRptShip", QString(), [&] { return BoxLabels::fillItemsShip(items, quantity); }, &BoxLabels::shipLabels);
 }
 
 void PrintItemBoxLabelsPO(const QList<qint32> &items, const QString &quantity)
 {
-    labels("crptItemBoxLabelRptPO", QString(), [&] { return BoxLabels::fillItemsPO(items, quantity); },
-           [] { return BoxLabels::poLabels(true); });
+    labels(
+        "crptItemBoxLabelRptPO", QString(), [&] { return BoxLabels::fillItemsPO(items, quantity); },
+        [] { return BoxLabels::poLabels(true); });
 }
 
 void PrintInventoryTags()

@@ -36,8 +36,7 @@ void ReportParamWindow::loadActions()
 
 QComboBox *ReportParamWindow::addList(const char *name, const QString &caption, int left, int top, int width, bool typeAhead)
 {
-    auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + QByteArray(name).mid(3)).constData(), left, top + 60,
-                                       1500, 285);
+    auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + QByteArray(name).mid(3)).constData(), left, top + 60, 1500, 285);
     label->setText(caption);
     auto *list = placeControl<QComboBox>(this, name, left + 1560, top, width, 315);
     list->setEditable(false);
@@ -99,8 +98,8 @@ qint32 ReportParamWindow::chosenNumber(const QComboBox *list)
     return i < 0 ? 0 : list->itemData(i).toInt();
 }
 
-void ReportParamWindow::fillWithAll(QComboBox *list, const QString &allText, const QStringList &entries,
-                                    const QList<qint32> &numbers)
+void ReportParamWindow::fillWithAll(
+    QComboBox *list, const QString &allText, const QStringList &entries, const QList<qint32> &numbers)
 {
     fillList(list, QStringList{allText} + entries);
     for (int i = 0; i < numbers.size() && i < entries.size(); ++i)
@@ -115,8 +114,7 @@ bool ReportParamWindow::allChosen(const QComboBox *list)
 
 QDateEdit *ReportParamWindow::addDatePicker(const char *name, const QString &caption, int left, int top)
 {
-    auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + QByteArray(name).mid(2)).constData(), left, top + 60,
-                                       1500, 285);
+    auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + QByteArray(name).mid(2)).constData(), left, top + 60, 1500, 285);
     label->setText(caption);
     auto *picker = placeControl<QDateEdit>(this, name, left + 1560, top, 1500, 315);
     picker->setCalendarPopup(true);

@@ -55,8 +55,8 @@ protected:
     static qint32 chosenNumber(const QComboBox *list);
     // A list of records with "**All ...**" first, preset to it; `numbers`, when given, are
     // the records' companion numbers (item data; the first entry has none).
-    static void fillWithAll(QComboBox *list, const QString &allText, const QStringList &entries,
-                            const QList<qint32> &numbers = {});
+    static void fillWithAll(
+        QComboBox *list, const QString &allText, const QStringList &entries, const QList<qint32> &numbers = {});
     // True when the list's first entry ("**All ...**") is chosen.
     static bool allChosen(const QComboBox *list);
     // A captioned date picker preset to today, showing the short date.

@@ -29,12 +29,15 @@ ReportOutput *g_output = nullptr;
 void reportError(const QString &detail)
 {
     Msg::show(QStringLiteral("The report could not be produced.\n\n%1").arg(detail), QStringLiteral("Report Error"),
-              Msg::Buttons::OK, Msg::Icon::Critical);
+        Msg::Buttons::OK, Msg::Icon::Critical);
 }
 
 } // namespace
 
-void setOutput(ReportOutput *output) { g_output = output; }
+void setOutput(ReportOutput *output)
+{
+    g_output = output;
+}
 
 ReportOutput *output()
 {
@@ -78,7 +81,7 @@ bool run(const Options &options, const std::function<void(report::ReportDocument
             doc = std::make_unique<report::ReportDocument>(report::layouts::make(options.layout));
             fill(*doc);
             setHeaderTexts(*doc);
-            doc->sharedPages();     // laid out under the hourglass
+            doc->sharedPages(); // laid out under the hourglass
         } catch (const Refusal &r) {
             doc.reset();
             Msg::warn(r.text(), r.title());

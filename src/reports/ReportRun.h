@@ -24,11 +24,11 @@ public:
 namespace ReportRun {
 
 struct Options {
-    QString layout;             // "crptInvoiceReport"
-    QString permission;         // asked first when not empty
+    QString layout;     // "crptInvoiceReport"
+    QString permission; // asked first when not empty
     ReportMode mode = ReportMode::Preview;
-    int copies = 1;             // printing at once only
-    QString recordNumber;       // for the job name
+    int copies = 1;       // printing at once only
+    QString recordNumber; // for the job name
 };
 
 // Runs one report. `fill` runs its query, binds it and sets the report's own texts and

@@ -29,7 +29,7 @@ void setRange(ReportDocument &doc, const QDate &begin, const QDate &end)
 }
 
 void salesByCustomer(const char *layout, const std::optional<QString> &customer, const std::optional<QString> &location,
-                     const QDate &begin, const QDate &end, bool detail)
+    const QDate &begin, const QDate &end, bool detail)
 {
     ReportRun::run(preview(layout), [&](ReportDocument &doc) {
         QSqlQuery q = Q::salesByCustomer(customer, location, begin, end, detail);
@@ -58,8 +58,7 @@ void salesOrderSummary(const char *layout, bool openOnly, const QDate &begin, co
 }
 } // namespace
 
-void PrintCustomerStatements(const std::optional<QString> &customer, const QDate &begin, const QDate &end,
-                             bool printZeroBalances)
+void PrintCustomerStatements(const std::optional<QString> &customer, const QDate &begin, const QDate &end, bool printZeroBalances)
 {
     ReportRun::run(preview("crptCustomerStatements"), [&](ReportDocument &doc) {
         // Other workstations share the work tables: fill and read them in one go.
@@ -86,14 +85,14 @@ void PrintOpenInvoices(const QDate &asOf)
     });
 }
 
-void PrintSalesByCustomer(const std::optional<QString> &customer, const std::optional<QString> &location,
-                          const QDate &begin, const QDate &end)
+void PrintSalesByCustomer(
+    const std::optional<QString> &customer, const std::optional<QString> &location, const QDate &begin, const QDate &end)
 {
     salesByCustomer("crptSalesByCustomer", customer, location, begin, end, false);
 }
 
-void PrintSalesByCustomerDetail(const std::optional<QString> &customer, const std::optional<QString> &location,
-                                const QDate &begin, const QDate &end)
+void PrintSalesByCustomerDetail(
+    const std::optional<QString> &customer, const std::optional<QString> &location, const QDate &begin, const QDate &end)
 {
     salesByCustomer("crptSalesByCustomerDetail", customer, location, begin, end, true);
 }
@@ -117,8 +116,8 @@ void PrintSalesByRepRedacted(qint32 rep, const QDate &begin, const QDate &end, b
     salesByRep("crptSalesByRepRedacted", rep, begin, end, cashBasis);
 }
 
-void PrintSalesByItem(const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin,
-                      const QDate &end)
+void PrintSalesByItem(
+    const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end)
 {
     ReportRun::run(preview("crptSalesByItem"), [&](ReportDocument &doc) {
         QSqlQuery q = Q::salesByItem(item, location, begin, end);
@@ -148,7 +147,7 @@ void PrintSalesByItemMonth(const QList<qint32> &items, const QString &location, 
     }
     if (found.months.size() > kSlots) {
         Msg::show(QStringLiteral("You cannot select more than twelve months."), QStringLiteral("Invalid Selection"),
-                  Msg::Buttons::OK, Msg::Icon::None);
+            Msg::Buttons::OK, Msg::Icon::None);
         return;
     }
     ReportRun::run(preview("crptSalesByItemMonthReport"), [&](ReportDocument &doc) {

@@ -58,9 +58,8 @@ void PrintAvailableInventory(const QStringList &locations, bool showZero, bool o
         doc.bind(q);
         doc.setText(kSelection, ItemReports::quotedList(locations));
         if (!showZero)
-            doc.setSectionSuppression(7, [](const report::RowContext &r) {
-                return r.formula(QStringLiteral("Available")).toDouble() == 0;
-            });
+            doc.setSectionSuppression(
+                7, [](const report::RowContext &r) { return r.formula(QStringLiteral("Available")).toDouble() == 0; });
     });
 }
 
@@ -71,15 +70,14 @@ void PrintCategoryListing()
 
 void PrintCustomerListing(bool all)
 {
-    listing("crptCustomerListing", "Customer Listing Report", [all] {
-        return ListingQueries::customers(all ? ListingQueries::Customers::All : ListingQueries::Customers::Active);
-    });
+    listing("crptCustomerListing", "Customer Listing Report",
+        [all] { return ListingQueries::customers(all ? ListingQueries::Customers::All : ListingQueries::Customers::Active); });
 }
 
 void PrintCustomerContact()
 {
     listing("crptCustomerContact", "Customer Listing Report",
-            [] { return ListingQueries::customers(ListingQueries::Customers::Contacts); });
+        [] { return ListingQueries::customers(ListingQueries::Customers::Contacts); });
 }
 
 void PrintLocationListing()
@@ -182,7 +180,7 @@ void registerProcedures()
 {
     MDI::registerProcedure(QStringLiteral("Reports.PrintCategoryListing"), &PrintCategoryListing);
     MDI::registerProcedure(QStringLiteral("Reports.PrintCustomerListing"),
-                           MDI::Procedure([](const QVariant &all) { PrintCustomerListing(all.toBool()); }));
+        MDI::Procedure([](const QVariant &all) { PrintCustomerListing(all.toBool()); }));
     MDI::registerProcedure(QStringLiteral("Reports.PrintCustomerContact"), &PrintCustomerContact);
     MDI::registerProcedure(QStringLiteral("Reports.PrintLocationListing"), &PrintLocationListing);
     MDI::registerProcedure(QStringLiteral("Reports.PrintSalesRepListing"), &PrintSalesRepListing);

@@ -19,7 +19,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kGap = 12;     // pixels between pages and around them
+constexpr double kGap = 12; // pixels between pages and around them
 // The zoom the user chose last; a new report starts with it (0 = fit width).
 double g_zoom = 0;
 Viewer *g_viewer = nullptr;
@@ -212,9 +212,15 @@ QAction *Viewer::addCommand(const QString &text, const QKeySequence &key, void (
     return action;
 }
 
-Viewer *Viewer::instance() { return g_viewer; }
+Viewer *Viewer::instance()
+{
+    return g_viewer;
+}
 
-report::ReportDocument *Viewer::current() { return g_viewer ? g_viewer->document() : nullptr; }
+report::ReportDocument *Viewer::current()
+{
+    return g_viewer ? g_viewer->document() : nullptr;
+}
 
 Viewer *Viewer::showReport(std::unique_ptr<report::ReportDocument> doc)
 {
@@ -246,7 +252,10 @@ void Viewer::setDocument(std::unique_ptr<report::ReportDocument> doc)
     showPageNumber(m_view->currentPage());
 }
 
-int Viewer::pageCount() const { return m_doc ? m_doc->pages().pageCount() : 0; }
+int Viewer::pageCount() const
+{
+    return m_doc ? m_doc->pages().pageCount() : 0;
+}
 
 void Viewer::showPageNumber(int page)
 {
@@ -254,10 +263,22 @@ void Viewer::showPageNumber(int page)
         txtPage->setText(QString::number(page + 1));
 }
 
-void Viewer::firstPage() { m_view->goToPage(0); }
-void Viewer::previousPage() { m_view->goToPage(m_view->currentPage() - 1); }
-void Viewer::nextPage() { m_view->goToPage(m_view->currentPage() + 1); }
-void Viewer::lastPage() { m_view->goToPage(pageCount() - 1); }
+void Viewer::firstPage()
+{
+    m_view->goToPage(0);
+}
+void Viewer::previousPage()
+{
+    m_view->goToPage(m_view->currentPage() - 1);
+}
+void Viewer::nextPage()
+{
+    m_view->goToPage(m_view->currentPage() + 1);
+}
+void Viewer::lastPage()
+{
+    m_view->goToPage(pageCount() - 1);
+}
 
 void Viewer::zoomIn()
 {
@@ -322,11 +343,11 @@ void Viewer::exportPdf()
     if (!m_doc)
         return;
     const QString title = m_doc->layout().title;
-    const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("Export PDF"), title + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF Files (*.pdf)"));
+    const QString file = FileDialogs::getSaveFileName(
+        this, QStringLiteral("Export PDF"), title + QStringLiteral(".pdf"), QStringLiteral("PDF Files (*.pdf)"));
     if (file.isEmpty())
         return;
     if (!report::writePdf(m_doc->pages(), title, file))
-        Msg::show(QStringLiteral("The file %1 could not be written.").arg(file), QStringLiteral("Export PDF"),
-                  Msg::Buttons::OK, Msg::Icon::Exclamation);
+        Msg::show(QStringLiteral("The file %1 could not be written.").arg(file), QStringLiteral("Export PDF"), Msg::Buttons::OK,
+            Msg::Icon::Exclamation);
 }

@@ -22,8 +22,8 @@ public:
     // Page sizes: zoom 0 fits the width, -1 the whole page, otherwise the factor (1 = 100%).
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
-    double scale() const;                   // screen pixels per point
-    int currentPage() const;                // 0-based: the page at the top of the view
+    double scale() const;    // screen pixels per point
+    int currentPage() const; // 0-based: the page at the top of the view
     void goToPage(int page);
     int pagesPainted() const { return m_painted; }
 
@@ -41,7 +41,7 @@ private:
 
     std::shared_ptr<const report::PageModel> m_pages;
     double m_zoom = 0;
-    int m_painted = 0;      // pages painted by the last paint event (tests)
+    int m_painted = 0; // pages painted by the last paint event (tests)
 };
 
 class Viewer : public ChildForm {
@@ -59,7 +59,7 @@ public:
 
     report::ReportDocument *document() const { return m_doc.get(); }
     ReportPageView *pageView() const { return m_view; }
-    int currentPage() const { return m_view->currentPage(); }    // 0-based
+    int currentPage() const { return m_view->currentPage(); } // 0-based
     int pageCount() const;
 
     QToolBar *toolBar;

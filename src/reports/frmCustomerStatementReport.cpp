@@ -31,5 +31,5 @@ QString frmCustomerStatementReport::permission() const
 void frmCustomerStatementReport::runReport()
 {
     Reports::PrintCustomerStatements(allChosen(cmbCustomer) ? std::nullopt : std::optional(cmbCustomer->currentText()),
-                                     dtStart->date(), dtEnd->date(), chkZeroBalance->isChecked());
+        dtStart->date(), dtEnd->date(), chkZeroBalance->isChecked());
 }

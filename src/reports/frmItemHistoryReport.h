@@ -9,7 +9,7 @@ public:
     explicit frmItemHistoryReport(QWidget *parent = nullptr);
 
     QComboBox *cmbItem;
-    QComboBox *cmbItemID;       // hidden: the item numbers in cmbItem's order
+    QComboBox *cmbItemID; // hidden: the item numbers in cmbItem's order
     QComboBox *cmbLocation;
 
 protected:

@@ -12,7 +12,7 @@ public:
     explicit frmItemInvTagReport(QWidget *parent = nullptr);
 
     QListWidget *lstItem;
-    QListWidget *lstID;         // hidden: the item numbers in lstItem's order
+    QListWidget *lstID; // hidden: the item numbers in lstItem's order
     QPushButton *btnSelectAll;
     QPushButton *btnSelectNone;
     QLabel *lblQty;

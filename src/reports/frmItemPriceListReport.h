@@ -9,7 +9,7 @@ public:
     explicit frmItemPriceListReport(QWidget *parent = nullptr);
 
     QListWidget *lstItem;
-    QListWidget *lstID;         // hidden: the item numbers in lstItem's order
+    QListWidget *lstID; // hidden: the item numbers in lstItem's order
 
 protected:
     void fillChoices() override;

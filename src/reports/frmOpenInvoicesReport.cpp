@@ -11,7 +11,9 @@ frmOpenInvoicesReport::frmOpenInvoicesReport(QWidget *parent)
     dtStart = addDatePicker("dtStart", QStringLiteral("As Of:"), 120, 180);
 }
 
-void frmOpenInvoicesReport::fillChoices() {}
+void frmOpenInvoicesReport::fillChoices()
+{
+}
 
 QString frmOpenInvoicesReport::permission() const
 {

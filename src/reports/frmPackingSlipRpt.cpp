@@ -7,7 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 
-frmPackingSlipRpt::frmPackingSlipRpt(QWidget *parent) : ReportParamWindow(QStringLiteral("Packing Slip Report"), 4440, 1500, parent)
+frmPackingSlipRpt::frmPackingSlipRpt(QWidget *parent)
+    : ReportParamWindow(QStringLiteral("Packing Slip Report"), 4440, 1500, parent)
 {
     setObjectName(QStringLiteral("frmPackingSlipRpt"));
     cmbShipment = addList("cmbShipment", QStringLiteral("Shipment:"), 120, 240, 2400);

@@ -10,7 +10,7 @@ public:
 
     QLabel *lblOrders;
     QComboBox *cmbOrders;
-    QComboBox *cmbOrdersID;     // hidden: the numbers at the same index
+    QComboBox *cmbOrdersID; // hidden: the numbers at the same index
 
 protected:
     void fillChoices() override;

@@ -27,6 +27,6 @@ QString frmSalesByCustomerLocation::permission() const
 
 void frmSalesByCustomerLocation::runReport()
 {
-    Reports::PrintSalesByCustomerLocation(allChosen(cmbCustomer) ? std::nullopt : std::optional(cmbCustomer->currentText()),
-                                          dtStart->date(), dtEnd->date());
+    Reports::PrintSalesByCustomerLocation(
+        allChosen(cmbCustomer) ? std::nullopt : std::optional(cmbCustomer->currentText()), dtStart->date(), dtEnd->date());
 }

@@ -30,6 +30,5 @@ QString frmSalesByItem::permission() const
 void frmSalesByItem::runReport()
 {
     Reports::PrintSalesByItem(allChosen(cmbItem) ? std::nullopt : std::optional(cmbItem->currentText()),
-                              allChosen(cmbLocation) ? std::nullopt : std::optional(cmbLocation->currentText()),
-                              dtStart->date(), dtEnd->date());
+        allChosen(cmbLocation) ? std::nullopt : std::optional(cmbLocation->currentText()), dtStart->date(), dtEnd->date());
 }

@@ -7,7 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 
-frmSalesOrderBORpt::frmSalesOrderBORpt(QWidget *parent) : ReportParamWindow(QStringLiteral("Sales Order Back Order Report"), 4440, 1500, parent)
+frmSalesOrderBORpt::frmSalesOrderBORpt(QWidget *parent)
+    : ReportParamWindow(QStringLiteral("Sales Order Back Order Report"), 4440, 1500, parent)
 {
     setObjectName(QStringLiteral("frmSalesOrderBORpt"));
     cmbOrdersID = addList("cmbOrdersID", QStringLiteral("Order Number:"), 120, 240, 2400);

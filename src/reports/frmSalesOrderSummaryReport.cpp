@@ -17,7 +17,9 @@ frmSalesOrderSummaryReport::frmSalesOrderSummaryReport(QWidget *parent)
     chkShowDetail->setText(QStringLiteral("Show Line Item Detail"));
 }
 
-void frmSalesOrderSummaryReport::fillChoices() {}
+void frmSalesOrderSummaryReport::fillChoices()
+{
+}
 
 QString frmSalesOrderSummaryReport::permission() const
 {

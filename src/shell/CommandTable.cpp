@@ -18,14 +18,13 @@ CommandDef window(const char *menu, const char *caption, const char *name, const
     return {s(menu), s(caption), s(name), CommandKind::Window, s(target), {}, {}, {}};
 }
 
-CommandDef guardedWindow(const char *menu, const char *caption, const char *name, const char *target,
-                         const char *permission, const char *refusal)
+CommandDef guardedWindow(
+    const char *menu, const char *caption, const char *name, const char *target, const char *permission, const char *refusal)
 {
     return {s(menu), s(caption), s(name), CommandKind::Window, s(target), {}, s(permission), s(refusal)};
 }
 
-CommandDef procedure(const char *menu, const char *caption, const char *name, const char *target,
-                     const QVariant &argument = {})
+CommandDef procedure(const char *menu, const char *caption, const char *name, const char *target, const QVariant &argument = {})
 {
     return {s(menu), s(caption), s(name), CommandKind::Procedure, s(target), argument, {}, {}};
 }
@@ -126,15 +125,15 @@ const std::vector<CommandDef> &commandTable()
         procedure("Reports/Admin", "Vendor Listing", "VendorListing", "Reports.PrintVendorListing"),
 
         guardedWindow("Reports/InventoryReports", "Item Price List", "ItemPriceList", "frmItemPriceListReport",
-                      "Item Price List Report", kReport),
+            "Item Price List Report", kReport),
         // The item detail procedure asks nothing itself; the menu asks for it.
         {s("Reports/InventoryReports"), s("Item Listing Detail"), s("ItemListing"), CommandKind::Procedure,
-         s("Reports.PrintItemDetail"), {}, s("Item Detail Report"), s(kReport)},
+            s("Reports.PrintItemDetail"), {}, s("Item Detail Report"), s(kReport)},
         guardedWindow("Reports/InventoryReports", "Available Inventory", "AvailableInventory", "frmAvailableInventoryReport",
-                      "Available Inventory Report", kReport),
+            "Available Inventory Report", kReport),
         window("Reports/InventoryReports", "Reorder Report", "ReorderReport", "frmReorderReport"),
         guardedWindow("Reports/InventoryReports", "Item History Report", "ItemHistoryReport", "frmItemHistoryReport",
-                      "Item History Report", kReport),
+            "Item History Report", kReport),
         procedure("Reports/InventoryReports", "Showroom Inventory BC Tags", "InventoryTags", "BCMod.PrintInventoryTags"),
         window("Reports/InventoryReports", "Purchase Order BC Labels", "POBCLabels", "frmPOBCLabels"),
         window("Reports/InventoryReports", "Shipment BC Labels", "ShipmentBCLabels", "frmShipBCLabels"),

@@ -7,21 +7,21 @@
 #include <vector>
 
 struct MenuDef {
-    QString path;       // control names from the top, "/"-separated ("Reports/Sales")
+    QString path; // control names from the top, "/"-separated ("Reports/Sales")
     QString caption;
 };
 
 enum class CommandKind {
-    Window,     // opens (or re-uses) the child window named by target
-    Procedure,  // runs the report or label procedure named by target, with argument
-    Exit,       // ends the program at once
+    Window,    // opens (or re-uses) the child window named by target
+    Procedure, // runs the report or label procedure named by target, with argument
+    Exit,      // ends the program at once
     LogOff,
 };
 
 struct CommandDef {
-    QString menu;       // the menu's path as in MenuDef::path
+    QString menu; // the menu's path as in MenuDef::path
     QString caption;
-    QString name;       // the menu control's name (objectName of the action)
+    QString name; // the menu control's name (objectName of the action)
     CommandKind kind = CommandKind::Window;
     QString target;     // window class or procedure name; empty for the built-ins
     QVariant argument;  // handed to the procedure; invalid when it takes none

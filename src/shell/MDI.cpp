@@ -140,19 +140,13 @@ void MDI::runCommand(const QString &name)
             return;
         }
         switch (cmd->kind) {
-        case CommandKind::Exit:
-            exitApplication();
-            return;
-        case CommandKind::LogOff:
-            logOff();
-            return;
+        case CommandKind::Exit: exitApplication(); return;
+        case CommandKind::LogOff: logOff(); return;
         case CommandKind::Procedure:
             if (const Procedure p = procedures().value(cmd->target))
                 p(cmd->argument);
             return;
-        case CommandKind::Window:
-            openWindow(cmd->target);
-            return;
+        case CommandKind::Window: openWindow(cmd->target); return;
         }
     });
 }

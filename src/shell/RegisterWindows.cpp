@@ -65,7 +65,8 @@ void registerAllWindows()
     MDI::registerWindow(QStringLiteral("frmZoneEntry"), [] { return new frmZoneEntry; });
     MDI::registerWindow(QStringLiteral("frmTerritoryEntry"), [] { return new frmTerritoryEntry; });
     MDI::registerWindow(QStringLiteral("frmPaymentMethodEntry"), [] { return new frmPaymentMethodEntry; });
-    MDI::registerWindow(QStringLiteral("frmProductCategoryForContainerEntry"), [] { return new frmProductCategoryForContainerEntry; });
+    MDI::registerWindow(
+        QStringLiteral("frmProductCategoryForContainerEntry"), [] { return new frmProductCategoryForContainerEntry; });
     MDI::registerWindow(QStringLiteral("frmStateEntry"), [] { return new frmStateEntry; });
     MDI::registerWindow(QStringLiteral("frmLocationEntry"), [] { return new frmLocationEntry; });
     MDI::registerWindow(QStringLiteral("frmTermsEntry"), [] { return new frmTermsEntry; });

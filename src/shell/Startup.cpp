@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <iostream>
 
-VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+}
 
 bool VarnockApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -66,7 +68,7 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
 
     if (!AcquireSingleInstance(lockPath)) {
         Msg::show(QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"),
-                  Msg::Buttons::OK, Msg::Icon::None);
+            Msg::Buttons::OK, Msg::Icon::None);
         delete mdi;
         return 0;
     }

@@ -24,4 +24,4 @@ int Main(const QString &programDir, const QString &lockPath = {}, bool createDat
 // "--create-admin LOGIN": adds a first administrator, password read from standard input;
 // the database is created when missing.
 int CreateAdminFromCommandLine(const QString &programDir, const QString &login);
-}
+} // namespace MainMod

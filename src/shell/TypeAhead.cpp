@@ -36,10 +36,8 @@ bool isTypedKey(const QKeyEvent *k)
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        return true;
+    case Qt::Key_Escape: return false;
+    default: return true;
     }
 }
 

@@ -11,7 +11,7 @@ namespace MainMod {
 void ComboTypeAhead(QComboBox *list, QString &keyText);
 // Forgets the search in progress.
 void resetTypeAhead();
-}
+} // namespace MainMod
 
 // Makes a drop-down list searchable: every typed key goes to MainMod::ComboTypeAhead.
 // Choosing an entry this way emits activated() and textActivated() exactly as a mouse

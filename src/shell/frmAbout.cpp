@@ -136,8 +136,7 @@ void frmAbout::StartSysInfo()
         // A path that is there but does not start is not tried elsewhere.
         if (!value.isEmpty() && QProcess::startDetached(value, {}))
             return;
-    } else if (GetKeyValue(Registry::Root::LocalMachine, QString::fromLatin1(kSysInfoLocationKey), QStringLiteral("MSINFO"),
-                           value)
+    } else if (GetKeyValue(Registry::Root::LocalMachine, QString::fromLatin1(kSysInfoLocationKey), QStringLiteral("MSINFO"), value)
                && !value.isEmpty()) {
         const QString program = QDir(value).filePath(QStringLiteral("MSINFO32.EXE"));
         if (QFileInfo(program).isFile() && QProcess::startDetached(program, {}))
@@ -156,7 +155,6 @@ void frmAbout::keyPressEvent(QKeyEvent *event)
         cmdOK->click();
         event->accept();
         return;
-    default:
-        ChildForm::keyPressEvent(event);
+    default: ChildForm::keyPressEvent(event);
     }
 }

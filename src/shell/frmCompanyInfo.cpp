@@ -90,28 +90,29 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     txtSalesOrderFooter = box(f, "txtSalesOrderFooter", "Sales Order Footer", 3300, y, 2340, 1740, "SalesOrderFooter");
     txtInvoiceFooter = box(f, "txtInvoiceFooter", "Invoice Footer", 3300, y += row, 2340, 1740, "InvoiceFooter");
     txtPackingSlipFooter = box(f, "txtPackingSlipFooter", "Packing Slip Footer", 3300, y += row, 2340, 1740, "PackingSlipFooter");
-    txtAcknowledgementFooter = box(f, "txtAcknowledgementFooter", "Acknowledgement Footer", 3300, y += row, 2340, 1740, "AcknowledgementFooter");
+    txtAcknowledgementFooter = box(
+        f, "txtAcknowledgementFooter", "Acknowledgement Footer", 3300, y += row, 2340, 1740, "AcknowledgementFooter");
     txtSalesOrderPrintQty = box(f, "txtSalesOrderPrintQty", "Sales Order Print Qty", 3300, y += row, 2340, 735, nullptr);
     txtInvoicePrintQty = box(f, "txtInvoicePrintQty", "Invoice Print Qty", 3300, y += row, 2340, 735, nullptr);
     txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3300, y += row, 2340, 735, nullptr);
     txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3300, y += row, 2340, 735, nullptr);
 
     // Captions sized from their text in this font; each column's boxes keep one left edge.
-    makeRoomForCaptions({beside(txtCompany), beside(txtAddress1), beside(txtAddress2), beside(txtCity), beside(cmbState),
-                         beside(txtZip)});
+    makeRoomForCaptions(
+        {beside(txtCompany), beside(txtAddress1), beside(txtAddress2), beside(txtCity), beside(cmbState), beside(txtZip)});
     makeRoomForCaptions({beside(txtPhone), beside(txtFax), beside(txtEmail), beside(txtWebsite), beside(txtTaxID)});
     makeRoomForCaptions({beside(txtImageDirectory), beside(txtKeyPressDelay), beside(txtEmailNotification)});
     makeRoomForCaptions({beside(txtSalesOrderFooter), beside(txtInvoiceFooter), beside(txtPackingSlipFooter),
-                         beside(txtAcknowledgementFooter), beside(txtSalesOrderPrintQty), beside(txtInvoicePrintQty),
-                         beside(txtPackingSlipPrintQty), beside(txtPickTicketPrintQty)});
+        beside(txtAcknowledgementFooter), beside(txtSalesOrderPrintQty), beside(txtInvoicePrintQty),
+        beside(txtPackingSlipPrintQty), beside(txtPickTicketPrintQty)});
     // "(Seconds)" follows the delay box and stays clear of the footers' captions: where the
     // two do not fit, the delay box gives up room on its right.
     seconds->resize(seconds->sizeHint().width(), seconds->height());
     const int secondsLatest = beside(txtPackingSlipFooter).first->x() - kCaptionGap - seconds->width();
     if (const int over = txtKeyPressDelay->geometry().right() + 1 + kCaptionGap - secondsLatest; over > 0)
         txtKeyPressDelay->resize(std::max(0, txtKeyPressDelay->width() - over), txtKeyPressDelay->height());
-    seconds->move(std::min(std::max(seconds->x(), txtKeyPressDelay->geometry().right() + 1 + kCaptionGap), secondsLatest),
-                  seconds->y());
+    seconds->move(
+        std::min(std::max(seconds->x(), txtKeyPressDelay->geometry().right() + 1 + kCaptionGap), secondsLatest), seconds->y());
 
     btnSave = placeControl<QPushButton>(this, "btnSave", 4800, 6390, 1455, 375);
     btnSave->setText(QStringLiteral("Save And Close"));
@@ -119,11 +120,10 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
     btnExit = placeControl<QPushButton>(this, "btnExit", 6360, 6390, 1320, 375);
     btnExit->setText(QStringLiteral("Exit"));
 
-    const QList<QWidget *> order = {txtCompany, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtPhone, txtFax,
-                                    txtEmail, txtWebsite, txtTaxID, txtImageDirectory, txtKeyPressDelay,
-                                    txtSalesOrderFooter, txtInvoiceFooter, txtPackingSlipFooter, txtAcknowledgementFooter,
-                                    txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty,
-                                    txtPickTicketPrintQty, btnSave, btnExit, txtEmailNotification};
+    const QList<QWidget *> order = {txtCompany, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtPhone, txtFax, txtEmail,
+        txtWebsite, txtTaxID, txtImageDirectory, txtKeyPressDelay, txtSalesOrderFooter, txtInvoiceFooter, txtPackingSlipFooter,
+        txtAcknowledgementFooter, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty,
+        btnSave, btnExit, txtEmailNotification};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     for (QWidget *w : order)
@@ -131,7 +131,8 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
             pressOnEnter(btnSave, {w});
     selectAllOnFocus({txtCompany, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone, txtFax, txtEmail, txtWebsite, txtTaxID});
 
-    for (QLineEdit *n : {txtKeyPressDelay, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
+    for (QLineEdit *n :
+        {txtKeyPressDelay, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
         onFocusLeave(n, [this, n] {
             if (!m_closing && !MainMod::Exiting)
                 checkNumberBox(n);
@@ -160,8 +161,8 @@ void frmCompanyInfo::FillForm()
     if (!c) {
         txtPhone->setText(QString());
         txtFax->setText(QString());
-        for (QLineEdit *b : {txtCompany, txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtWebsite,
-                             txtTaxID, txtLogo, txtEmailNotification})
+        for (QLineEdit *b : {txtCompany, txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtWebsite, txtTaxID, txtLogo,
+                 txtEmailNotification})
             b->clear();
         cmbState->setCurrentIndex(-1);
         return;
@@ -196,7 +197,7 @@ bool frmCompanyInfo::checkNumberBox(QLineEdit *n)
     if (!Company::belowOne(n->text()))
         return true;
     Msg::info(QString::fromLatin1(n == txtKeyPressDelay ? Company::kQuantityMessage : Company::kPrintQtyMessage),
-              QString::fromLatin1(Company::kInvalidEntry));
+        QString::fromLatin1(Company::kInvalidEntry));
     n->setFocus();
     return false;
 }
@@ -214,10 +215,9 @@ void frmCompanyInfo::btnSave_Click()
         }
         // The boxes are checked when they lose the focus, which a box that never had it
         // or Enter does not do; nothing but a number reaches a number column.
-        const std::pair<QLineEdit *, QString (*)(const QString &)> numbers[] = {
-            {txtKeyPressDelay, &Company::keyPressDelayProblem},    {txtSalesOrderPrintQty, &Company::printQtyProblem},
-            {txtInvoicePrintQty, &Company::printQtyProblem},       {txtPackingSlipPrintQty, &Company::printQtyProblem},
-            {txtPickTicketPrintQty, &Company::printQtyProblem}};
+        const std::pair<QLineEdit *, QString (*)(const QString &)> numbers[] = {{txtKeyPressDelay, &Company::keyPressDelayProblem},
+            {txtSalesOrderPrintQty, &Company::printQtyProblem}, {txtInvoicePrintQty, &Company::printQtyProblem},
+            {txtPackingSlipPrintQty, &Company::printQtyProblem}, {txtPickTicketPrintQty, &Company::printQtyProblem}};
         for (const auto &[n, problem] : numbers) {
             const QString text = problem(n->text());
             if (!text.isEmpty()) {

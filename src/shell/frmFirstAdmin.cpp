@@ -54,7 +54,8 @@ frmFirstAdmin::frmFirstAdmin(QWidget *parent) : QDialog(parent)
 
 void frmFirstAdmin::btnSave_Click()
 {
-    if (txtName->text().trimmed().isEmpty() || txtUsername->text().trimmed().isEmpty() || txtPassword->text().trimmed().isEmpty()) {
+    if (txtName->text().trimmed().isEmpty() || txtUsername->text().trimmed().isEmpty()
+        || txtPassword->text().trimmed().isEmpty()) {
         Msg::warn(QStringLiteral("Name, Username and Password are required."), QStringLiteral("Required Fields"));
         return;
     }

@@ -68,13 +68,13 @@ void frmLogin::btnLogin_Click()
 {
     if (txtUsername->text().isEmpty()) {
         Msg::show(QStringLiteral("You must enter a username"), QStringLiteral("Invalid Username"), Msg::Buttons::OK,
-                  Msg::Icon::Exclamation);
+            Msg::Icon::Exclamation);
         txtUsername->setFocus();
         return;
     }
     if (txtPassword->text().isEmpty()) {
         Msg::show(QStringLiteral("You must enter a password"), QStringLiteral("Invalid Password"), Msg::Buttons::OK,
-                  Msg::Icon::Exclamation);
+            Msg::Icon::Exclamation);
         txtPassword->setFocus();
         return;
     }
@@ -83,7 +83,7 @@ void frmLogin::btnLogin_Click()
         return;
     if (!match) {
         Msg::show(QStringLiteral("Your username and/or password is invalid."), QStringLiteral("Invalid Username/Password"),
-                  Msg::Buttons::OK, Msg::Icon::Exclamation);
+            Msg::Buttons::OK, Msg::Icon::Exclamation);
         txtUsername->clear();
         txtPassword->clear();
         txtUsername->setFocus();

@@ -10,8 +10,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--create-admin") == 0 && i + 1 < argc) {
             QCoreApplication app(argc, argv);
-            return MainMod::CreateAdminFromCommandLine(QCoreApplication::applicationDirPath(),
-                                                       QString::fromLocal8Bit(argv[i + 1]));
+            return MainMod::CreateAdminFromCommandLine(
+                QCoreApplication::applicationDirPath(), QString::fromLocal8Bit(argv[i + 1]));
         }
         if (std::strcmp(argv[i], "--create-database") == 0)
             createDatabase = true;

@@ -40,5 +40,5 @@ private:
 
     QPointer<QWidget> m_owner;
     std::function<bool(const ScannedShipments::Batch &)> m_take;
-    std::vector<ScannedShipments::Batch> m_batches;   // entry i of cmbOrder
+    std::vector<ScannedShipments::Batch> m_batches; // entry i of cmbOrder
 };

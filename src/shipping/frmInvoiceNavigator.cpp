@@ -133,7 +133,7 @@ frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : ChildForm(parent)
     connect(btnDeletePayment, &QPushButton::clicked, this, &frmInvoiceNavigator::btnDeletePayment_Click);
     connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgInvoices, &Grid::rowColChanged, this,
-            [this](int, int, int newRow, int) { guarded([this, newRow] { showPayments(newRow); }); });
+        [this](int, int, int newRow, int) { guarded([this, newRow] { showPayments(newRow); }); });
 }
 
 void frmInvoiceNavigator::loadActions()
@@ -225,8 +225,8 @@ void frmInvoiceNavigator::fillPayments(qint32 invoice)
     GridTexts texts;
     for (const Receivables::PaymentRow &p : Receivables::paymentsOf(invoice))
         rows.append({{QString::number(p.id), dateCell(p.entryDate), texts.amount(p.amount), texts.amount(p.adjustment),
-                      cellText(p.method), cellText(p.checkNum), cellText(p.enteredBy)},
-                     p.id});
+                         cellText(p.method), cellText(p.checkNum), cellText(p.enteredBy)},
+            p.id});
     fillGrid(vsfgPayments, paymentColumns(), std::move(rows));
     m_shownInvoice = invoice;
 }
@@ -245,7 +245,7 @@ void frmInvoiceNavigator::btnDeletePayment_Click()
             return;
         }
         if (Msg::show(QStringLiteral("Are you sure you want to delete payment ID %1?").arg(payment),
-                      QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
+                QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
         // The order's status stays as stored: recomputing it here would, for one, un-void an order.
@@ -289,8 +289,13 @@ void frmInvoiceNavigator::btnClear_Click()
 void frmInvoiceNavigator::resizeEvent(QResizeEvent *event)
 {
     ChildForm::resizeEvent(event);
-    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgInvoices, .lowerFrame = Frame3,
-                           .lowerGrid = vsfgPayments, .lowerGridThreshold = 750, .lowerGridMargin = 750});
+    layoutNavigator(this, {.criteria = Frame1,
+                              .upperFrame = Frame2,
+                              .upperGrid = vsfgInvoices,
+                              .lowerFrame = Frame3,
+                              .lowerGrid = vsfgPayments,
+                              .lowerGridThreshold = 750,
+                              .lowerGridMargin = 750});
     // The button sits below the payments grid, at the frame's right (when the rule placed the frames).
     const QWidget *outer = subWindow() ? static_cast<const QWidget *>(subWindow()) : this;
     if (outer->isMinimized() || (outer->height() - Frame1->height()) * 15 - 650 <= 0)

@@ -55,6 +55,6 @@ private:
     void fillPayments(qint32 invoice);
     std::optional<qint32> chosenInvoice() const;
 
-    std::vector<qint32> m_invoices;     // cmbInvoice's entries, in list order
-    std::optional<qint32> m_shownInvoice;   // whose payments the payments grid lists
+    std::vector<qint32> m_invoices;       // cmbInvoice's entries, in list order
+    std::optional<qint32> m_shownInvoice; // whose payments the payments grid lists
 };

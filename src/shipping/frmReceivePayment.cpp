@@ -52,8 +52,8 @@ frmReceivePayment::frmReceivePayment(QWidget *parent) : ChildForm(parent)
     Label5 = label(this, "Label5", QStringLiteral("Check #"), 90, 2055, 780, right);
     txtCheckNumber = placeControl<QLineEdit>(this, "txtCheckNumber", 960, 2040, 1335, 285);
     limitToColumn(txtCheckNumber, "Payments", "CheckNum");
-    makeRoomForCaptions({{Label1, cmbCustomer}, {Label2, cmbInvoice}, {Label3, dtDate}, {Label4, cmbPaymentMethod},
-                         {Label5, txtCheckNumber}});
+    makeRoomForCaptions(
+        {{Label1, cmbCustomer}, {Label2, cmbInvoice}, {Label3, dtDate}, {Label4, cmbPaymentMethod}, {Label5, txtCheckNumber}});
 
     Label6 = label(this, "Label6", QStringLiteral("Invoice Balance"), 3300, 120, 1530, right);
     txtInvoiceBalance = placeControl<MoneyEdit>(this, "txtInvoiceBalance", 4920, 120, 1335, 255);
@@ -63,8 +63,8 @@ frmReceivePayment::frmReceivePayment(QWidget *parent) : ChildForm(parent)
     txtPaymentAmount = placeControl<MoneyEdit>(this, "txtPaymentAmount", 4920, 840, 1335, 255);
     Label9 = label(this, "Label9", QStringLiteral("New Balance"), 3300, 1200, 1530, right);
     txtNewBalance = placeControl<MoneyEdit>(this, "txtNewBalance", 4920, 1200, 1335, 255);
-    makeRoomForCaptions({{Label6, txtInvoiceBalance}, {Label7, txtAdjustments}, {Label8, txtPaymentAmount},
-                         {Label9, txtNewBalance}});
+    makeRoomForCaptions(
+        {{Label6, txtInvoiceBalance}, {Label7, txtAdjustments}, {Label8, txtPaymentAmount}, {Label9, txtNewBalance}});
 
     btnSave = placeControl<QPushButton>(this, "btnSave", 3720, 1920, 1215, 375);
     btnSave->setText(QStringLiteral("Save"));
@@ -223,7 +223,7 @@ void frmReceivePayment::btnSave_Click()
         // On the texts: a proposal of "0.00" counts as an entered amount.
         if (txtPaymentAmount->rawText() == kZero && txtAdjustments->rawText() == kZero) {
             Msg::info(QStringLiteral("You must enter a payment or adjustment amount."),
-                      QStringLiteral("Invalid Payment/Adjustment Amount"));
+                QStringLiteral("Invalid Payment/Adjustment Amount"));
             return;
         }
         {

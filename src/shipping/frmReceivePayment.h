@@ -48,5 +48,5 @@ private:
     void amountLeft(MoneyEdit *box);
     std::optional<qint32> chosenInvoice() const;
 
-    std::vector<qint32> m_invoices;     // cmbInvoice's entries, in list order
+    std::vector<qint32> m_invoices; // cmbInvoice's entries, in list order
 };

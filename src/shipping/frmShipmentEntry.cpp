@@ -27,8 +27,8 @@
 #include <QTabWidget>
 
 namespace {
-const QString kClosedOrder =
-    QStringLiteral("No shipments can be made for this order.  This order has either been closed or voided.");
+const QString kClosedOrder = QStringLiteral(
+    "No shipments can be made for this order.  This order has either been closed or voided.");
 
 // Places a caption and its box on one row of a frame or tab page.
 QLabel *caption(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
@@ -54,8 +54,8 @@ db::Address addressOf(QLineEdit *name, QLineEdit *a1, QLineEdit *a2, QLineEdit *
     return a;
 }
 
-void showAddress(const db::Address &a, QLineEdit *name, QLineEdit *a1, QLineEdit *a2, QLineEdit *city, QComboBox *state,
-                 QLineEdit *zip)
+void showAddress(
+    const db::Address &a, QLineEdit *name, QLineEdit *a1, QLineEdit *a2, QLineEdit *city, QComboBox *state, QLineEdit *zip)
 {
     name->setText(a.name);
     a1->setText(a.address1);
@@ -161,12 +161,16 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
     vsfgItemsCopy = placeControl<Grid>(this, "vsfgItemsCopy", 0, 0, 100, 100);
     vsfgItemsCopy->hide();
 
-    struct ButtonPlace { QPushButton **button; const char *name; const char *text; int left, width; };
-    const ButtonPlace buttons[] = {
-        {&btnLoadBCShip, "btnLoadBCShip", "Load BC Ship", 240, 1335}, {&btnOrder, "btnOrder", "Order", 1680, 1095},
-        {&btnEdit, "btnEdit", "Edit", 2880, 1095}, {&btnReverse, "btnReverse", "Reverse", 4080, 1095},
-        {&btnShipAll, "btnShipAll", "Ship All", 5280, 1095}, {&btnSave, "btnSave", "Save", 6480, 1095},
-        {&btnExit, "btnExit", "Exit", 7680, 1095}};
+    struct ButtonPlace {
+        QPushButton **button;
+        const char *name;
+        const char *text;
+        int left, width;
+    };
+    const ButtonPlace buttons[] = {{&btnLoadBCShip, "btnLoadBCShip", "Load BC Ship", 240, 1335},
+        {&btnOrder, "btnOrder", "Order", 1680, 1095}, {&btnEdit, "btnEdit", "Edit", 2880, 1095},
+        {&btnReverse, "btnReverse", "Reverse", 4080, 1095}, {&btnShipAll, "btnShipAll", "Ship All", 5280, 1095},
+        {&btnSave, "btnSave", "Save", 6480, 1095}, {&btnExit, "btnExit", "Exit", 7680, 1095}};
     for (const ButtonPlace &b : buttons) {
         *b.button = placeControl<QPushButton>(this, b.name, b.left, 6840, b.width, 375);
         (*b.button)->setText(QString::fromLatin1(b.text));
@@ -256,15 +260,16 @@ void frmShipmentEntry::loadActions()
 
 QList<QWidget *> frmShipmentEntry::computedBoxes() const
 {
-    return {txtOrderFreight, txtOrderMisc, txtPrevFreight, txtPrevMisc, txtDiscount, txtSubtotal, txtTax, txtTotal, txtCubes, txtWeight};
+    return {txtOrderFreight, txtOrderMisc, txtPrevFreight, txtPrevMisc, txtDiscount, txtSubtotal, txtTax, txtTotal, txtCubes,
+        txtWeight};
 }
 
 QList<QWidget *> frmShipmentEntry::inputControls() const
 {
     return {cmbCustomer, cmbOrder, dtDate, cmbLocation, cmbShipMethod, txtTrackNumber, cmbTerms, txtShipTo, txtShipAddress1,
-            txtShipAddress2, txtShipCity, cmbShipState, txtShipZip, txtFOB, txtBillTo, txtBillAddress1, txtBillAddress2,
-            txtBillCity, cmbBillState, txtBillZip, txtMemo, txtFreight, txtMisc, btnLoadBCShip, btnOrder, btnEdit,
-            btnReverse, btnShipAll, btnSave};
+        txtShipAddress2, txtShipCity, cmbShipState, txtShipZip, txtFOB, txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity,
+        cmbBillState, txtBillZip, txtMemo, txtFreight, txtMisc, btnLoadBCShip, btnOrder, btnEdit, btnReverse, btnShipAll,
+        btnSave};
 }
 
 void frmShipmentEntry::setMode(Mode mode)
@@ -343,7 +348,7 @@ void frmShipmentEntry::ClearForm()
     for (QComboBox *c : {cmbLocation, cmbShipMethod, cmbShipState, cmbBillState, cmbTerms})
         choose(c, QString());
     for (QLineEdit *t : {txtShipTo, txtShipAddress1, txtShipAddress2, txtShipCity, txtShipZip, txtBillTo, txtBillAddress1,
-                         txtBillAddress2, txtBillCity, txtBillZip, txtDiscount, txtTax})
+             txtBillAddress2, txtBillCity, txtBillZip, txtDiscount, txtTax})
         t->clear();
     for (MoneyEdit *m : {txtOrderFreight, txtOrderMisc, txtPrevFreight, txtPrevMisc, txtFreight, txtMisc, txtSubtotal, txtTotal})
         m->clear();
@@ -459,9 +464,8 @@ bool frmShipmentEntry::SelectOrder(const QString &customer, qint32 order)
 namespace {
 const QList<GridColumn> &lineColumns()
 {
-    static const QList<GridColumn> columns = {
-        {.caption = QStringLiteral("#")}, {.caption = QStringLiteral("Item")}, {.caption = QStringLiteral("Part No.")},
-        {.caption = QStringLiteral("Category")}, {.caption = QStringLiteral("Ordered")},
+    static const QList<GridColumn> columns = {{.caption = QStringLiteral("#")}, {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Part No.")}, {.caption = QStringLiteral("Category")}, {.caption = QStringLiteral("Ordered")},
         {.caption = QStringLiteral("Total Shipped")}, {.caption = QStringLiteral("This Shipment"), .editable = true},
         {.caption = QStringLiteral("Price Each"), .format = QStringLiteral("$#,###.##")},
         {.caption = QStringLiteral("Price Ext."), .format = QStringLiteral("$#,###.##")},
@@ -481,13 +485,13 @@ void frmShipmentEntry::RefreshGrid()
     QList<GridRow> rows;
     rows.reserve(qsizetype(m_lines.size()));
     for (const Shipments::Line &l : m_lines)
-        rows.append({{QString::number(l.lineNumber), cellText(l.itemName), cellText(l.partNumber), cellText(l.category),
-                      QString::number(l.ordered), QString::number(l.shipped), QStringLiteral("0"), l.priceEach.toPlainText(),
-                      (l.priceEach * l.shipped).toPlainText(), plainNumber(l.cubesEach),
-                      plainNumber(l.cubesEach * double(l.shipped)), plainNumber(l.weightEach),
-                      plainNumber(l.weightEach * double(l.shipped)), QString::number(l.item), cellText(l.description),
-                      l.costEach.toPlainText(), QStringLiteral("0")},
-                     l.lineNumber});
+        rows.append(
+            {{QString::number(l.lineNumber), cellText(l.itemName), cellText(l.partNumber), cellText(l.category),
+                 QString::number(l.ordered), QString::number(l.shipped), QStringLiteral("0"), l.priceEach.toPlainText(),
+                 (l.priceEach * l.shipped).toPlainText(), plainNumber(l.cubesEach), plainNumber(l.cubesEach * double(l.shipped)),
+                 plainNumber(l.weightEach), plainNumber(l.weightEach * double(l.shipped)), QString::number(l.item),
+                 cellText(l.description), l.costEach.toPlainText(), QStringLiteral("0")},
+                l.lineNumber});
     fillGrid(vsfgItems, lineColumns(), std::move(rows));
 }
 
@@ -560,7 +564,7 @@ void frmShipmentEntry::afterEditRule(int row)
         const qint64 others = l.shipped - (m_edit && size_t(row - 1) < m_saved.size() ? m_saved[size_t(row - 1)] : 0);
         if (others + qty > l.ordered) {
             Msg::show(QStringLiteral("Quantity Shipped cannot be greater than Quantity Ordered."),
-                      QStringLiteral("Excess Quantity Shipped"));
+                QStringLiteral("Excess Quantity Shipped"));
             qty = l.ordered - others;
         }
     }
@@ -594,7 +598,7 @@ bool frmShipmentEntry::saveShipment()
     if (m_lines.empty() || !m_orderId || cmbOrder->currentText().isEmpty() || cmbLocation->currentText().isEmpty()
         || cmbCustomer->currentText().isEmpty()) {
         Msg::show(QStringLiteral("Customer, Order, Ship From, and Shipment Quantities are required."),
-                  QStringLiteral("Unable to Save"));
+            QStringLiteral("Unable to Save"));
         return false;
     }
     const auto amount = [](MoneyEdit *box) -> std::optional<Money> {
@@ -632,7 +636,7 @@ bool frmShipmentEntry::saveShipment()
         d.scanBatch = ShipmentSave::ScanBatch{m_bcBatch->orderId, m_bcBatch->shipDate};
     for (size_t i = 0; i < m_lines.size(); ++i)
         d.lines.push_back({m_lines[i].lineNumber, m_lines[i].item, m_lines[i].itemName, m_qty[i],
-                           i < m_saved.size() ? m_saved[i] : 0, m_lines[i].costEach});
+            i < m_saved.size() ? m_saved[i] : 0, m_lines[i].costEach});
 
     ShipmentSave::Outcome out;
     {
@@ -660,7 +664,7 @@ bool frmShipmentEntry::saveShipment()
     }
     if (out.openCredits)
         Msg::show(QStringLiteral("This customer has one or more open credits."), QStringLiteral("Open Credits"), Msg::Buttons::OK,
-                  Msg::Icon::Information);
+            Msg::Icon::Information);
     if (!m_saveBeforeOrder) {
         m_closing = true;
         closeForm();
@@ -728,8 +732,8 @@ void frmShipmentEntry::btnEdit_Click()
 {
     if (m_mode != Mode::Viewing || !m_shipmentId)
         return;
-    if (!Msg::askYesNo(QStringLiteral("Are you sure you want to Edit this shipment?"), QStringLiteral("Edit Shipment Confirmation"),
-                       Msg::Icon::None))
+    if (!Msg::askYesNo(QStringLiteral("Are you sure you want to Edit this shipment?"),
+            QStringLiteral("Edit Shipment Confirmation"), Msg::Icon::None))
         return;
     setMode(Mode::Editing);
     CreateCopyGrid();
@@ -741,7 +745,7 @@ void frmShipmentEntry::btnReverse_Click()
     if (m_mode != Mode::Viewing || !m_shipmentId)
         return;
     if (!Msg::askYesNo(QStringLiteral("Are you sure you want to Reverse this shipment?"),
-                       QStringLiteral("Reverse Shipment Confirmation"), Msg::Icon::None))
+            QStringLiteral("Reverse Shipment Confirmation"), Msg::Icon::None))
         return;
     m_reversed = true;
     m_edit = false;
@@ -761,13 +765,13 @@ void frmShipmentEntry::btnOrder_Click()
     // Its unsaved work would be replaced by this order.
     if (MDI::instance() && MDI::instance()->findWindow(QStringLiteral("frmOrderEntry"))) {
         Msg::show(QStringLiteral("Close Sales Order Entry before opening this shipment's order."),
-                  QStringLiteral("Sales Order Entry Open"));
+            QStringLiteral("Sales Order Entry Open"));
         return;
     }
     if (m_qty != m_saved
         && Msg::askYesNo(QStringLiteral("Opening this shipment's order will refresh this shipment. Would you like to save changes "
                                         "before opening this order?"),
-                         QStringLiteral("Save Changes Confirmation"), Msg::Icon::None)) {
+            QStringLiteral("Save Changes Confirmation"), Msg::Icon::None)) {
         m_saveBeforeOrder = true;
         saveShipment();
     }
@@ -860,7 +864,7 @@ void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
     }
     UpdateTotals();
     if (!skipped.isEmpty())
-        Msg::show(QStringLiteral("These scanned lines are not lines of the order and were not loaded: ") +
-                      skipped.join(QStringLiteral(", ")),
-                  QStringLiteral("Lines Not Loaded"));
+        Msg::show(QStringLiteral("These scanned lines are not lines of the order and were not loaded: ")
+                      + skipped.join(QStringLiteral(", ")),
+            QStringLiteral("Lines Not Loaded"));
 }

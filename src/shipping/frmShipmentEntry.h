@@ -58,9 +58,24 @@ public:
 
     // Grid columns.
     enum {
-        ColLine, ColItem, ColPartNo, ColCategory, ColOrdered, ColTotalShipped, ColThisShipment, ColPriceEach,
-        ColPriceExt, ColCubesEach, ColCubesExt, ColWeightEach, ColWeightExt, ColID, ColDescription, ColCostEach,
-        ColCostExt, ColCount
+        ColLine,
+        ColItem,
+        ColPartNo,
+        ColCategory,
+        ColOrdered,
+        ColTotalShipped,
+        ColThisShipment,
+        ColPriceEach,
+        ColPriceExt,
+        ColCubesEach,
+        ColCubesExt,
+        ColWeightEach,
+        ColWeightExt,
+        ColID,
+        ColDescription,
+        ColCostEach,
+        ColCostExt,
+        ColCount
     };
 
     QGroupBox *Frame1;
@@ -118,19 +133,19 @@ private:
     QList<QWidget *> computedBoxes() const;
 
     Mode m_mode = Mode::New;
-    bool m_newShipmentDone = false;            // a stored shipment has been shown ("no")
+    bool m_newShipmentDone = false; // a stored shipment has been shown ("no")
     bool m_edit = false;
     bool m_reversed = false;
     bool m_saveBeforeOrder = false;
-    bool m_locked = false;                     // customer and order fixed by NewShipment
-    std::optional<qint32> m_shipmentId;        // the stored shipment shown or edited
+    bool m_locked = false;              // customer and order fixed by NewShipment
+    std::optional<qint32> m_shipmentId; // the stored shipment shown or edited
     std::optional<qint32> m_orderId;
-    QString m_location;                        // the order's location, or the stored shipment's
+    QString m_location; // the order's location, or the stored shipment's
     std::optional<int> m_revision;
     std::optional<ScannedShipments::Batch> m_bcBatch;
-    std::vector<Shipments::Line> m_lines;      // row r is m_lines[r - 1]
-    std::vector<qint64> m_qty;                 // "This Shipment" of each row
-    std::vector<qint64> m_saved;               // the snapshot's quantities (editing)
+    std::vector<Shipments::Line> m_lines; // row r is m_lines[r - 1]
+    std::vector<qint64> m_qty;            // "This Shipment" of each row
+    std::vector<qint64> m_saved;          // the snapshot's quantities (editing)
     Shipments::Totals m_totals;
     Money m_freight, m_misc;
     double m_discount = 0, m_tax = 0;

@@ -29,10 +29,14 @@ const QString kMoney = QStringLiteral("$#,###.##");
 const QList<GridColumn> &shipmentColumns()
 {
     static const QList<GridColumn> table = {
-        {.caption = QStringLiteral("Customer")},      {.caption = QStringLiteral("Order Number")},
-        {.caption = QStringLiteral("Shipment ID")},   {.caption = QStringLiteral("Shipment Date")},
-        {.caption = QStringLiteral("Order ID")},      {.caption = QStringLiteral("Ship To")},
-        {.caption = QStringLiteral("Tracking #")},    {.caption = QStringLiteral("Invoice #")},
+        {.caption = QStringLiteral("Customer")},
+        {.caption = QStringLiteral("Order Number")},
+        {.caption = QStringLiteral("Shipment ID")},
+        {.caption = QStringLiteral("Shipment Date")},
+        {.caption = QStringLiteral("Order ID")},
+        {.caption = QStringLiteral("Ship To")},
+        {.caption = QStringLiteral("Tracking #")},
+        {.caption = QStringLiteral("Invoice #")},
         {.caption = QStringLiteral("Invoiced")},
     };
     return table;
@@ -41,12 +45,17 @@ const QList<GridColumn> &shipmentColumns()
 const QList<GridColumn> &lineColumns()
 {
     static const QList<GridColumn> table = {
-        {.caption = QStringLiteral("Item Number")},   {.caption = QStringLiteral("Qty Ordered")},
-        {.caption = QStringLiteral("Qty Shipped")},   {.caption = QStringLiteral("Item")},
-        {.caption = QStringLiteral("Description")},   {.caption = QStringLiteral("Price Each"), .format = kMoney},
+        {.caption = QStringLiteral("Item Number")},
+        {.caption = QStringLiteral("Qty Ordered")},
+        {.caption = QStringLiteral("Qty Shipped")},
+        {.caption = QStringLiteral("Item")},
+        {.caption = QStringLiteral("Description")},
+        {.caption = QStringLiteral("Price Each"), .format = kMoney},
         {.caption = QStringLiteral("Price Ext."), .format = kMoney},
-        {.caption = QStringLiteral("Cubes Each")},    {.caption = QStringLiteral("Cubes Ext.")},
-        {.caption = QStringLiteral("Weight Each")},   {.caption = QStringLiteral("Weight Ext.")},
+        {.caption = QStringLiteral("Cubes Each")},
+        {.caption = QStringLiteral("Cubes Ext.")},
+        {.caption = QStringLiteral("Weight Each")},
+        {.caption = QStringLiteral("Weight Ext.")},
     };
     return table;
 }
@@ -54,14 +63,14 @@ const QList<GridColumn> &lineColumns()
 // Name, two address lines, city and state joined by ", " (also around empty parts), then the zip.
 QString shipToText(const db::Address &a)
 {
-    return cellText(a.name + QStringLiteral(", ") + a.address1 + QStringLiteral(", ") + a.address2 + QStringLiteral(", ")
-                    + a.city + QStringLiteral(", ") + a.state + QStringLiteral("  ") + a.zip);
+    return cellText(a.name + QStringLiteral(", ") + a.address1 + QStringLiteral(", ") + a.address2 + QStringLiteral(", ") + a.city
+                    + QStringLiteral(", ") + a.state + QStringLiteral("  ") + a.zip);
 }
 
 bool sameShipTo(const db::Address &a, const db::Address &b)
 {
-    return a.name == b.name && a.address1 == b.address1 && a.address2 == b.address2 && a.city == b.city
-           && a.state == b.state && a.zip == b.zip;
+    return a.name == b.name && a.address1 == b.address1 && a.address2 == b.address2 && a.city == b.city && a.state == b.state
+           && a.zip == b.zip;
 }
 
 // An extension of a stored unit value by this shipment's quantity; empty when either is not stored.
@@ -143,7 +152,7 @@ frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
     connect(btnPrintSearch, &QPushButton::clicked, this, &frmShipmentNavigator::btnPrintSearch_Click);
     connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgShipments, &Grid::rowColChanged, this,
-            [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
+        [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
     connect(vsfgShipments, &Grid::dblClick, this, [this](int row, int) { guarded([this, row] { shipmentsDblClick(row); }); });
 }
 
@@ -209,8 +218,8 @@ void frmShipmentNavigator::UpdateGrids()
         GridRow row;
         row.key = qint64(found.size());
         row.cells.reserve(ShipmentCols);
-        row.cells << customerCell << cellText(r.orderNumber) << texts.number(r.shipment)
-                  << dateCell << (r.order ? texts.number(*r.order) : QString()) << shipToCell << cellText(r.trackNumber)
+        row.cells << customerCell << cellText(r.orderNumber) << texts.number(r.shipment) << dateCell
+                  << (r.order ? texts.number(*r.order) : QString()) << shipToCell << cellText(r.trackNumber)
                   << (r.invoice ? texts.number(*r.invoice) : QString())
                   << (r.invoiced ? (*r.invoiced ? QStringLiteral("True") : QStringLiteral("False")) : QString());
         rows.append(std::move(row));
@@ -248,10 +257,9 @@ void frmShipmentNavigator::showLines(int row)
         std::optional<Money> priceExt;
         if (l.priceEach && l.qty)
             priceExt = *l.priceEach * *l.qty;
-        r.cells << texts.number(l.lineNumber) << texts.measure(l.ordered)
-                << (l.qty ? texts.number(*l.qty) : QString()) << cellText(l.itemName) << cellText(l.description)
-                << texts.amount(l.priceEach) << texts.amount(priceExt) << texts.measure(l.cubesEach)
-                << extension(texts, l.cubesEach, l.qty) << texts.measure(l.weightEach)
+        r.cells << texts.number(l.lineNumber) << texts.measure(l.ordered) << (l.qty ? texts.number(*l.qty) : QString())
+                << cellText(l.itemName) << cellText(l.description) << texts.amount(l.priceEach) << texts.amount(priceExt)
+                << texts.measure(l.cubesEach) << extension(texts, l.cubesEach, l.qty) << texts.measure(l.weightEach)
                 << extension(texts, l.weightEach, l.qty);
         rows.append(std::move(r));
     }
@@ -344,6 +352,6 @@ void frmShipmentNavigator::btnClear_Click()
 void frmShipmentNavigator::resizeEvent(QResizeEvent *event)
 {
     ChildForm::resizeEvent(event);
-    layoutNavigator(this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgShipments, .lowerFrame = Frame3,
-                           .lowerGrid = vsfgItems});
+    layoutNavigator(this,
+        {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgShipments, .lowerFrame = Frame3, .lowerGrid = vsfgItems});
 }

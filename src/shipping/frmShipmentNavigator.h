@@ -45,8 +45,18 @@ public:
     QGroupBox *Frame3;
     Grid *vsfgItems;
 
-    enum { ColCustomer, ColOrderNumber, ColShipmentID, ColShipDate, ColOrderID, ColShipTo, ColTracking, ColInvoice,
-           ColInvoiced, ShipmentCols };
+    enum {
+        ColCustomer,
+        ColOrderNumber,
+        ColShipmentID,
+        ColShipDate,
+        ColOrderID,
+        ColShipTo,
+        ColTracking,
+        ColInvoice,
+        ColInvoiced,
+        ShipmentCols
+    };
 
 public slots:
     void btnFind_Click();
@@ -72,5 +82,5 @@ private:
     // The permission, then a chosen row; the row's shipment when both are there.
     const Found *chosenForReport(const QString &permission) const;
 
-    std::vector<Found> m_found;         // row keys are positions in here, plus one
+    std::vector<Found> m_found; // row keys are positions in here, plus one
 };

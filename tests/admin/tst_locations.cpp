@@ -29,10 +29,7 @@ class tst_locations : public QObject {
         db::exec(QStringLiteral("INSERT INTO Location (Name, Description, Address1, City, State, Zip) "
                                 "VALUES ('Main', 'Main warehouse', '1 Dock Road', 'Newark', 'NJ', '07101')"));
     }
-    QSqlRecord row(const QString &name)
-    {
-        return db::firstRow(QStringLiteral("SELECT * FROM Location WHERE Name = ?"), {name});
-    }
+    QSqlRecord row(const QString &name) { return db::firstRow(QStringLiteral("SELECT * FROM Location WHERE Name = ?"), {name}); }
     int count() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Location")).toInt(); }
 
 private slots:
@@ -151,9 +148,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("no permission") << false << "Depot" << "You do not have permission to save this record." << "Invalid Permission";
-        QTest::newRow("empty name") << true << "" << "Name is Required." << "Required Fields";
-        QTest::newRow("blank name") << true << "   " << "Name is Required." << "Required Fields";
+        QTest::newRow("no permission") << false << "Depot"
+                                       << "You do not have permission to save this record."
+                                       << "Invalid Permission";
+        QTest::newRow("empty name") << true << ""
+                                    << "Name is Required."
+                                    << "Required Fields";
+        QTest::newRow("blank name") << true << "   "
+                                    << "Name is Required."
+                                    << "Required Fields";
     }
     void refusals()
     {

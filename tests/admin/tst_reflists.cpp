@@ -21,17 +21,17 @@ struct ListCase {
 };
 const ListCase kCases[] = {
     {"frmShipMethodEntry", "cmbName", "ShipMethod", "Name", "Shipmethod Entry", "Shipping Name is Required.",
-     "Shipping Method  Entry", "Shipping Name"},
+        "Shipping Method  Entry", "Shipping Name"},
     {"frmCategoryEntry", "cmbCategory", "Category", "Name", "Category Entry", "Category Name is Required.", "Category Entry",
-     "Category Name"},
+        "Category Name"},
     {"frmZoneEntry", "cmbName", "Zone", "Name", "Zone Entry", "Zone Name is Required.", "Shipping Zone  Entry", "Zone Name"},
     {"frmTerritoryEntry", "cmbName", "Territory", "Name", "Territory Entry", "Territory Name is Required.", "Territory  Entry",
-     "Territory Name"},
+        "Territory Name"},
     {"frmPaymentMethodEntry", "cmbName", "PaymentType", "PaymentType", "Paymentmethod Entry", "Payment Name is Required.",
-     "Payment Method  Entry", "Payment Name:"},
+        "Payment Method  Entry", "Payment Name:"},
     {"frmProductCategoryForContainerEntry", "cmbName", "ProductCategoryForContainer", "ProductCategory",
-     "ProductCategoryForContainer Entry", "Product Category Name is Required.", "Product Category for Container  Entry",
-     "Product Category"},
+        "ProductCategoryForContainer Entry", "Product Category Name is Required.", "Product Category for Container  Entry",
+        "Product Category"},
     {"frmStateEntry", "cmbState", "State", "State", "State Entry", "State Name is Required.", "State Entry", "State Name"},
 };
 } // namespace
@@ -40,10 +40,7 @@ class tst_reflists : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
 
-    static void addListColumn()
-    {
-        QTest::addColumn<int>("list");
-    }
+    static void addListColumn() { QTest::addColumn<int>("list"); }
     static void addListRows()
     {
         for (int i = 0; i < int(std::size(kCases)); ++i)
@@ -60,13 +57,15 @@ class tst_reflists : public QObject {
     QStringList stored(const ListCase &c)
     {
         QStringList out;
-        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY rowid").arg(QLatin1String(c.column), QLatin1String(c.table))))
+        for (const QSqlRecord &r : db::rows(
+                 QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY rowid").arg(QLatin1String(c.column), QLatin1String(c.table))))
             out << r.value(0).toString();
         return out;
     }
     void store(const ListCase &c, const QString &name)
     {
-        db::exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (?)").arg(QLatin1String(c.table), QLatin1String(c.column)), {name});
+        db::exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (?)").arg(QLatin1String(c.table), QLatin1String(c.column)),
+            {name});
     }
     static QStringList items(QComboBox *box)
     {
@@ -81,7 +80,11 @@ private slots:
     void init() { m_db = std::make_unique<fx::TestDb>(); }
     void cleanup() { m_db.reset(); }
 
-    void windowsAreTheirOwnClasses_data() { addListColumn(); addListRows(); }
+    void windowsAreTheirOwnClasses_data()
+    {
+        addListColumn();
+        addListRows();
+    }
     void windowsAreTheirOwnClasses()
     {
         QFETCH(int, list);
@@ -93,7 +96,7 @@ private slots:
         QCOMPARE(w->lblName->text(), QLatin1String(c.label));
         QCOMPARE(w->subWindow()->pos(), QPoint(0, 0));
         const bool deletes = QByteArray(c.window) == "frmPaymentMethodEntry"
-            || QByteArray(c.window) == "frmProductCategoryForContainerEntry";
+                             || QByteArray(c.window) == "frmProductCategoryForContainerEntry";
         QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("btnDelete")) != nullptr, deletes);
         // Another list's window is a different window; the same command re-uses this one.
         const char *other = list == 0 ? "frmZoneEntry" : "frmShipMethodEntry";
@@ -104,7 +107,11 @@ private slots:
         QCOMPARE(qobject_cast<frmStateEntry *>(w) != nullptr, QByteArray(c.window) == "frmStateEntry");
     }
 
-    void saveStoresTrimmedNameOnce_data() { addListColumn(); addListRows(); }
+    void saveStoresTrimmedNameOnce_data()
+    {
+        addListColumn();
+        addListRows();
+    }
     void saveStoresTrimmedNameOnce()
     {
         QFETCH(int, list);
@@ -140,7 +147,11 @@ private slots:
         QCOMPARE(m_db->mdi()->findWindow(QLatin1String(c.window)), w); // stays open
     }
 
-    void apostropheNamesAreStoredAndFound_data() { addListColumn(); addListRows(); }
+    void apostropheNamesAreStoredAndFound_data()
+    {
+        addListColumn();
+        addListRows();
+    }
     void apostropheNamesAreStoredAndFound()
     {
         QFETCH(int, list);
@@ -165,7 +176,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         for (int i = 0; i < int(std::size(kCases)); ++i) {
             QTest::newRow(qPrintable(QStringLiteral("%1 empty").arg(QLatin1String(kCases[i].window)))) << i << QString();
-            QTest::newRow(qPrintable(QStringLiteral("%1 blanks").arg(QLatin1String(kCases[i].window)))) << i << QStringLiteral("   ");
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks").arg(QLatin1String(kCases[i].window))))
+                << i << QStringLiteral("   ");
         }
     }
     void requiredName()
@@ -191,7 +203,11 @@ private slots:
         }
     }
 
-    void permissionRefused_data() { addListColumn(); addListRows(); }
+    void permissionRefused_data()
+    {
+        addListColumn();
+        addListRows();
+    }
     void permissionRefused()
     {
         QFETCH(int, list);
@@ -203,14 +219,16 @@ private slots:
         frmListEntry *w = open(c);
         QComboBox *box = nameBox(w, c);
         box->setEditText(QStringLiteral("New One"));
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to save this record."), QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to save this record."), QStringLiteral("Invalid Permission"));
         w->btnSave->click();
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::Exclamation));
         QCOMPARE(box->currentText(), QStringLiteral("New One"));
         if (w->btnDelete) {
             box->setEditText(QStringLiteral("Kept"));
-            msgs.expect(Answer::OK, QStringLiteral("You do not have permission to save this record."), QStringLiteral("Invalid Permission"));
+            msgs.expect(Answer::OK, QStringLiteral("You do not have permission to save this record."),
+                QStringLiteral("Invalid Permission"));
             w->btnDelete->click();
             QCOMPARE(msgs.seen().size(), 2);
         }
@@ -279,7 +297,7 @@ private slots:
         box->setFocus();
         box->setEditText(longer);
         msgs.expect(Answer::OK, QStringLiteral("State Name cannot be longer than 20 characters. Please Re-Enter."),
-                    QStringLiteral("Invalid State Name"));
+            QStringLiteral("Invalid State Name"));
         w->btnExit->setFocus();
         QCOMPARE(msgs.seen().size(), 1);
         QVERIFY(box->hasFocus());
@@ -287,7 +305,7 @@ private slots:
 
         // Enter saves without leaving the box: the length is checked there too.
         msgs.expect(Answer::OK, QStringLiteral("State Name cannot be longer than 20 characters. Please Re-Enter."),
-                    QStringLiteral("Invalid State Name"));
+            QStringLiteral("Invalid State Name"));
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
         QCOMPARE(msgs.seen().size(), 2);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM State")).toInt(), 0);

@@ -100,12 +100,24 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<double>("storedPercent");
         QTest::addColumn<int>("storedDays");
-        QTest::newRow("no discount") << "0" << "0" << "" << 0.0 << 0;
-        QTest::newRow("both") << "1.5" << "10" << "" << 1.5 << 10;
-        QTest::newRow("percent only") << "2" << "0" << "Discount(Days) is required if Discount(%) is selected." << 0.0 << 0;
-        QTest::newRow("zero with decimals") << "0.00" << "0" << "Discount(Days) is required if Discount(%) is selected." << 0.0 << 0;
-        QTest::newRow("days only") << "0" << "15" << "Discount(%) is required if Discount(Days) is selected." << 0.0 << 0;
-        QTest::newRow("both empty") << "" << "" << "" << 0.0 << 0;
+        QTest::newRow("no discount") << "0"
+                                     << "0"
+                                     << "" << 0.0 << 0;
+        QTest::newRow("both") << "1.5"
+                              << "10"
+                              << "" << 1.5 << 10;
+        QTest::newRow("percent only") << "2"
+                                      << "0"
+                                      << "Discount(Days) is required if Discount(%) is selected." << 0.0 << 0;
+        QTest::newRow("zero with decimals") << "0.00"
+                                            << "0"
+                                            << "Discount(Days) is required if Discount(%) is selected." << 0.0 << 0;
+        QTest::newRow("days only") << "0"
+                                   << "15"
+                                   << "Discount(%) is required if Discount(Days) is selected." << 0.0 << 0;
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "" << 0.0 << 0;
     }
     void discountPair()
     {
@@ -144,9 +156,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("due");
-        QTest::newRow("no name") << "" << "30";
-        QTest::newRow("blank name") << "  " << "30";
-        QTest::newRow("no due days") << "Net 30" << "";
+        QTest::newRow("no name") << ""
+                                 << "30";
+        QTest::newRow("blank name") << "  "
+                                    << "30";
+        QTest::newRow("no due days") << "Net 30"
+                                     << "";
     }
     void requiredEntries()
     {
@@ -171,7 +186,8 @@ private slots:
         frmTermsEntry *w = open();
         w->cmbName->setEditText(QStringLiteral("Net 30"));
         w->txtDueDays->setText(QStringLiteral("30"));
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to save this record."), QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to save this record."), QStringLiteral("Invalid Permission"));
         w->btnSave->click();
         QCOMPARE(int(msgs.seen().value(0).icon), int(Msg::Icon::Exclamation));
         QCOMPARE(count(), 0);

@@ -65,15 +65,15 @@ class tst_userentry : public QObject {
         QStringList out;
         for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT p.Name FROM UserPermission up JOIN Permission p "
                                                            "ON p.ID = up.PermissionID WHERE up.UserID = ? ORDER BY p.Name"),
-                                            {id}))
+                 {id}))
             out << r.value(0).toString();
         return out;
     }
     static QStringList webCustomersOf(qint64 id)
     {
         QStringList out;
-        for (const QSqlRecord &r : db::rows(
-                 QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"), {id}))
+        for (const QSqlRecord &r :
+            db::rows(QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"), {id}))
             out << r.value(0).toString();
         return out;
     }
@@ -85,7 +85,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<fx::TestDb>();
-        m_db->mdi()->show();   // boxes react to the focus leaving only when shown
+        m_db->mdi()->show(); // boxes react to the focus leaving only when shown
         for (const char *s : {"NY", "CA"})
             db::exec(QStringLiteral("INSERT INTO State (State) VALUES (?)"), {QLatin1String(s)});
         for (const char *t : {"East", "West"})
@@ -103,9 +103,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("type");
-        QTest::newRow("no name") << "" << "NY" << "User";
-        QTest::newRow("no state") << "Dana" << "" << "User";
-        QTest::newRow("no type") << "Dana" << "NY" << "";
+        QTest::newRow("no name") << ""
+                                 << "NY"
+                                 << "User";
+        QTest::newRow("no state") << "Dana"
+                                  << ""
+                                  << "User";
+        QTest::newRow("no type") << "Dana"
+                                 << "NY"
+                                 << "";
     }
     void requiredFields()
     {
@@ -140,7 +146,7 @@ private slots:
         typeName(w, QStringLiteral("Ann"));
         w->txtUsername->setText(QStringLiteral("BOB.SMITH"));
         msgs.expect(Answer::OK, QStringLiteral("This username already exists.  Please choose a different username."),
-                    QStringLiteral("Username Exists"));
+            QStringLiteral("Username Exists"));
         leave(w->txtUsername);
         QCOMPARE(msgs.seen().size(), 1);
         QVERIFY(w->txtUsername->text().isEmpty());
@@ -184,7 +190,7 @@ private slots:
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(db::scalar(QStringLiteral("SELECT Name FROM \"User\" WHERE Type = 'User'")).toString(),
-                 QString(50, QLatin1Char('n')));
+            QString(50, QLatin1Char('n')));
     }
 
     void newUserAndTypeRule_data()
@@ -225,7 +231,7 @@ private slots:
         select(w->lstAllPermissions, {QStringLiteral("Item Entry"), QStringLiteral("Order Entry")});
         w->btnAdd->click();
         QCOMPARE(w->lstUserPermissions->count(), 2);
-        w->lstUserPermissions->clearSelection();   // saved whether selected or not
+        w->lstUserPermissions->clearSelection(); // saved whether selected or not
 
         w->cmbType->setCurrentIndex(w->cmbType->findText(type));
         QCOMPARE(w->cmbTerritory->isEnabled(), territoryEnabled);
@@ -269,7 +275,7 @@ private slots:
     {
         fx::loginAs(QStringLiteral("Admin"));
         const int carl = fx::addUser(QStringLiteral("Carl"), QStringLiteral("carl"), QStringLiteral("pw"), QStringLiteral("User"),
-                                     {QStringLiteral("Item Entry"), QStringLiteral("DB Maint")});
+            {QStringLiteral("Item Entry"), QStringLiteral("DB Maint")});
         db::exec(QStringLiteral("UPDATE \"User\" SET State = 'CA' WHERE ID = ?"), {carl});
         fx::ScriptedMessages msgs;
         frmUserEntry *w = open();
@@ -277,7 +283,7 @@ private slots:
         QCOMPARE(w->cmbName->currentText(), QStringLiteral("Carl"));
         QCOMPARE(texts(w->lstUserPermissions), (QStringList{"DB Maint", "Item Entry"}));
         QCOMPARE(w->lstAllPermissions->count() + w->lstUserPermissions->count(),
-                 db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")).toInt());
+            db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")).toInt());
         w->cmbType->setCurrentIndex(w->cmbType->findText(QStringLiteral("Admin")));
         w->btnSave->click();
         QCOMPARE(column(carl, "Type").toString(), QStringLiteral("Admin"));
@@ -288,9 +294,10 @@ private slots:
     void passwordNeverShownEmptyKeeps()
     {
         fx::loginAs(QStringLiteral("Admin"));
-        const int eve = fx::addUser(QStringLiteral("Eve"), QStringLiteral("eve"), QStringLiteral("Secret1"), QStringLiteral("User"));
+        const int eve = fx::addUser(
+            QStringLiteral("Eve"), QStringLiteral("eve"), QStringLiteral("Secret1"), QStringLiteral("User"));
         db::exec(QStringLiteral("UPDATE \"User\" SET State = 'NY', Address1 = '1 Main St', PickTicketPrintQty = 4 WHERE ID = ?"),
-                 {eve});
+            {eve});
         const QString storedHash = column(eve, "Password").toString();
         fx::ScriptedMessages msgs;
 
@@ -330,10 +337,10 @@ private slots:
         frmUserEntry *w = open();
         typeName(w, QStringLiteral("Fay"));
         w->txtCity->setText(QStringLiteral("Troy"));
-        leave(w->cmbName);   // same name: nothing reloaded
+        leave(w->cmbName); // same name: nothing reloaded
         typeName(w, QStringLiteral("FAY"));
         QCOMPARE(w->txtCity->text(), QStringLiteral("Troy"));
-        typeName(w, QStringLiteral("Gus"));   // another name replaces what is shown
+        typeName(w, QStringLiteral("Gus")); // another name replaces what is shown
         QVERIFY(w->txtCity->text().isEmpty());
         typeName(w, QStringLiteral("Fay"));
         QCOMPARE(w->txtCity->text(), QStringLiteral("Albany"));
@@ -413,7 +420,7 @@ private slots:
         QCOMPARE(w->lstAllPermissions->count(), 0);
         w->lstUserPermissions->setCurrentRow(-1);
         w->lstUserPermissions->clearSelection();
-        w->btnRemove->click();   // no current entry: nothing moves
+        w->btnRemove->click(); // no current entry: nothing moves
         QCOMPARE(w->lstAllPermissions->count(), 0);
         w->btnRemoveAll->click();
         QCOMPARE(texts(w->lstAllPermissions), all);
@@ -425,7 +432,7 @@ private slots:
         const int me = fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")}, QStringLiteral("joe"));
         db::exec(QStringLiteral("UPDATE \"User\" SET State = 'NY', WebPermission = 'WebSalesRep', Phone = '(555) 123-4567' "
                                 "WHERE ID = ?"),
-                 {me});
+            {me});
         db::exec(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (?, 'Acme')"), {me});
         fx::ScriptedMessages msgs;
         frmUserEntry *w = open();
@@ -434,8 +441,7 @@ private slots:
         QVERIFY(w->txtPassword->text().isEmpty());
         QVERIFY(w->txtPassword->isEnabled() && w->btnSave->isEnabled() && w->btnExit->isEnabled());
         for (QWidget *c : std::initializer_list<QWidget *>{w->cmbName, w->txtUsername, w->cmbType, w->cmbState, w->txtEmail,
-                                                          w->lstAllPermissions, w->btnAdd, w->optNoWeb, w->lstUserCustomers,
-                                                          w->SSTab1, w->Frame1, w->chkInactive})
+                 w->lstAllPermissions, w->btnAdd, w->optNoWeb, w->lstUserCustomers, w->SSTab1, w->Frame1, w->chkInactive})
             QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
         QVERIFY(w->Label1->isEnabled());
 
@@ -465,9 +471,12 @@ private slots:
         QTest::addColumn<QString>("fax");
         for (bool own : {false, true}) {
             const char *mode = own ? "own password" : "editor";
-            QTest::addRow("%s, dashes and spaces", mode) << own << "555-123-4567" << "+1 555 987 6543";
-            QTest::addRow("%s, as the mask shows", mode) << own << "(555) 123-4567" << "(555) 987-6543";
-            QTest::addRow("%s, partly typed", mode) << own << "(555) ___-1234" << "ext. 12";
+            QTest::addRow("%s, dashes and spaces", mode) << own << "555-123-4567"
+                                                         << "+1 555 987 6543";
+            QTest::addRow("%s, as the mask shows", mode) << own << "(555) 123-4567"
+                                                         << "(555) 987-6543";
+            QTest::addRow("%s, partly typed", mode) << own << "(555) ___-1234"
+                                                    << "ext. 12";
         }
     }
     void unchangedSaveKeepsPhoneAndFax()
@@ -499,8 +508,8 @@ private slots:
     {
         const int me = fx::loginAs(QStringLiteral("User"), {}, QStringLiteral("joe"));
         const QString longCity(70, QLatin1Char('c'));
-        db::exec(QStringLiteral("UPDATE \"User\" SET State = NULL, City = ?, SalesOrderPrintQty = 3 WHERE ID = ?"),
-                 {longCity, me});
+        db::exec(
+            QStringLiteral("UPDATE \"User\" SET State = NULL, City = ?, SalesOrderPrintQty = 3 WHERE ID = ?"), {longCity, me});
         fx::ScriptedMessages msgs;
         frmUserEntry *w = open();
         QVERIFY(w->ownPasswordMode());
@@ -541,7 +550,7 @@ private slots:
         w->cmbName->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(w->cmbName->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("boss"));
-        QVERIFY(w->txtUserID->text().isEmpty());   // typing alone loads nothing
+        QVERIFY(w->txtUserID->text().isEmpty()); // typing alone loads nothing
         w->txtEmail->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!w->txtUserID->text().isEmpty());
         w->txtEmail->setText(QStringLiteral("boss@example.com"));

@@ -95,23 +95,16 @@ class tst_customerentry : public QObject {
     qint64 addAcme()
     {
         return addCustomer(QStringLiteral("Acme"),
-                           {{QStringLiteral("Address1"), QStringLiteral("1 Main St")},
-                            {QStringLiteral("Address2"), QStringLiteral("Suite 5")},
-                            {QStringLiteral("City"), QStringLiteral("Albany")},
-                            {QStringLiteral("State"), QStringLiteral("NY")},
-                            {QStringLiteral("Phone"), QStringLiteral("555-123-4567")},
-                            {QStringLiteral("TaxRate"), 8.25},
-                            {QStringLiteral("Terms"), QStringLiteral("Net 30")},
-                            {QStringLiteral("Discounts"), 2},
-                            {QStringLiteral("SalesRep"), m_rita},
-                            {QStringLiteral("Zone"), QStringLiteral("East")},
-                            {QStringLiteral("RetainItemPrice"), -1},
-                            {QStringLiteral("Inactive"), 0},
-                            {QStringLiteral("DateEntered"), QStringLiteral("2020-01-02 03:04:05")},
-                            {QStringLiteral("EnteredBy"), QStringLiteral("old")},
-                            {QStringLiteral("BillTo"), QStringLiteral("Acme Billing")},
-                            {QStringLiteral("BillAddress2"), QStringLiteral("PO Box 9")},
-                            {QStringLiteral("BillState"), QStringLiteral("CA")}});
+            {{QStringLiteral("Address1"), QStringLiteral("1 Main St")}, {QStringLiteral("Address2"), QStringLiteral("Suite 5")},
+                {QStringLiteral("City"), QStringLiteral("Albany")}, {QStringLiteral("State"), QStringLiteral("NY")},
+                {QStringLiteral("Phone"), QStringLiteral("555-123-4567")}, {QStringLiteral("TaxRate"), 8.25},
+                {QStringLiteral("Terms"), QStringLiteral("Net 30")}, {QStringLiteral("Discounts"), 2},
+                {QStringLiteral("SalesRep"), m_rita}, {QStringLiteral("Zone"), QStringLiteral("East")},
+                {QStringLiteral("RetainItemPrice"), -1}, {QStringLiteral("Inactive"), 0},
+                {QStringLiteral("DateEntered"), QStringLiteral("2020-01-02 03:04:05")},
+                {QStringLiteral("EnteredBy"), QStringLiteral("old")}, {QStringLiteral("BillTo"), QStringLiteral("Acme Billing")},
+                {QStringLiteral("BillAddress2"), QStringLiteral("PO Box 9")},
+                {QStringLiteral("BillState"), QStringLiteral("CA")}});
     }
 
 private slots:
@@ -142,7 +135,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Customer Entry/Edit"));
         QCOMPARE(w->subWindow()->pos(), QPoint(0, 0));
         QCOMPARE(w->size(), QSize(8070 / 15, 7530 / 15));
-        QCOMPARE(w->cmbCustomer->count(), 2);   // inactive customers too
+        QCOMPARE(w->cmbCustomer->count(), 2); // inactive customers too
         QCOMPARE(w->cmbState->count(), 3);
         QCOMPARE(w->cmbBillState->itemText(2), QStringLiteral("TX"));
         // Inactive reps are listed; the number list runs beside the names.
@@ -172,9 +165,9 @@ private slots:
         fx::ScriptedMessages msgs;
         typeName(w, QStringLiteral("AC"));
         QCOMPARE(w->txtAddress1->text(), QStringLiteral("Short St"));
-        QCOMPARE(w->txtTaxRate->text(), QStringLiteral("0"));   // none stored
+        QCOMPARE(w->txtTaxRate->text(), QStringLiteral("0")); // none stored
         QTest::keyClicks(w->cmbCustomer->lineEdit(), QStringLiteral("M"));
-        QCOMPARE(w->txtAddress1->text(), QString());             // "ACM": no customer
+        QCOMPARE(w->txtAddress1->text(), QString()); // "ACM": no customer
         QVERIFY(w->txtCustomerID->text().isEmpty());
         QTest::keyClicks(w->cmbCustomer->lineEdit(), QStringLiteral("E"));
         // "ACME" loads the stored "Acme"; the typed text stays as typed.
@@ -195,17 +188,16 @@ private slots:
         // The name box completes nothing: a shorter stored name is not grown to a longer one.
         typeName(w, QStringLiteral("Ac"));
         QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Ac"));
-        QCOMPARE(w->txtBillTo->text(), QString());   // replaced by Ac's empty block
+        QCOMPARE(w->txtBillTo->text(), QString()); // replaced by Ac's empty block
         QVERIFY(msgs.seen().isEmpty());
     }
 
     // A stored value that its list does not hold is added and chosen, so a save keeps it.
     void storedValueMissingFromItsListIsKept()
     {
-        addCustomer(QStringLiteral("Old Co"), {{QStringLiteral("State"), QStringLiteral("ZZ")},
-                                               {QStringLiteral("Terms"), QStringLiteral("Net 90")},
-                                               {QStringLiteral("Zone"), QStringLiteral("North")},
-                                               {QStringLiteral("SalesRep"), m_rita}});
+        addCustomer(QStringLiteral("Old Co"),
+            {{QStringLiteral("State"), QStringLiteral("ZZ")}, {QStringLiteral("Terms"), QStringLiteral("Net 90")},
+                {QStringLiteral("Zone"), QStringLiteral("North")}, {QStringLiteral("SalesRep"), m_rita}});
         frmCustomerEntry *w = open();
         typeName(w, QStringLiteral("Old Co"));
         QCOMPARE(w->cmbState->currentText(), QStringLiteral("ZZ"));
@@ -299,7 +291,8 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(customerCount(), 1);
         QCOMPARE(stored(QStringLiteral("New Co"), QStringLiteral("Name")).toString(), QStringLiteral("New Co"));
-        QVERIFY(stored(QStringLiteral("New Co"), QStringLiteral("DateEntered")).toString().startsWith(QStringLiteral("2026-12-13 ")));
+        QVERIFY(
+            stored(QStringLiteral("New Co"), QStringLiteral("DateEntered")).toString().startsWith(QStringLiteral("2026-12-13 ")));
         QCOMPARE(stored(QStringLiteral("New Co"), QStringLiteral("Inactive")).toInt(), 1);
         QCOMPARE(stored(QStringLiteral("New Co"), QStringLiteral("RetainItemPrice")).toInt(), 0);
         QCOMPARE(stored(QStringLiteral("New Co"), QStringLiteral("SalesRep")).toLongLong(), m_rita);
@@ -324,13 +317,23 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString required = QStringLiteral("State, Terms, Sales Rep, and Ship Zone are required.");
         const QString numeric = QStringLiteral("You must enter a numeric value.");
-        QTest::newRow("no permission, before the required check")
-            << "   " << false << "" << "x" << "0" << "You do not have permission to save this record." << "Invalid Permission";
-        QTest::newRow("blanks only") << "   " << true << "East" << "0" << "0" << required << "Required Fields";
-        QTest::newRow("no zone") << "Acme" << true << "" << "0" << "0" << required << "Required Fields";
-        QTest::newRow("tax not a number") << "Acme" << true << "East" << "12x" << "0" << numeric << "Invalid Tax Percent";
-        QTest::newRow("discount not a number") << "Acme" << true << "East" << "5" << "abc" << numeric
-                                               << "Invalid Discount Percent";
+        QTest::newRow("no permission, before the required check") << "   " << false << ""
+                                                                  << "x"
+                                                                  << "0"
+                                                                  << "You do not have permission to save this record."
+                                                                  << "Invalid Permission";
+        QTest::newRow("blanks only") << "   " << true << "East"
+                                     << "0"
+                                     << "0" << required << "Required Fields";
+        QTest::newRow("no zone") << "Acme" << true << ""
+                                 << "0"
+                                 << "0" << required << "Required Fields";
+        QTest::newRow("tax not a number") << "Acme" << true << "East"
+                                          << "12x"
+                                          << "0" << numeric << "Invalid Tax Percent";
+        QTest::newRow("discount not a number") << "Acme" << true << "East"
+                                               << "5"
+                                               << "abc" << numeric << "Invalid Discount Percent";
     }
     void saveRefusals()
     {
@@ -366,7 +369,8 @@ private slots:
     void failingSaveKeepsTheWindow()
     {
         addAcme();
-        db::exec(QStringLiteral("CREATE TRIGGER failCustomer BEFORE UPDATE ON Customer BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        db::exec(
+            QStringLiteral("CREATE TRIGGER failCustomer BEFORE UPDATE ON Customer BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         const QString before = snapshot();
         frmCustomerEntry *w = open();
         typeName(w, QStringLiteral("Acme"));
@@ -414,7 +418,7 @@ private slots:
         fx::ScriptedMessages msgs;
         for (int i = 0; i < messages; ++i)
             msgs.expect(Answer::OK, QStringLiteral("You cannot use apostrophe."), QStringLiteral("Invalid Input"));
-        edit->setText(QStringLiteral("ab'cd"));   // pasted
+        edit->setText(QStringLiteral("ab'cd")); // pasted
         QCOMPARE(msgs.seen().size(), messages);
         QCOMPARE(edit->text(), left);
     }
@@ -424,9 +428,9 @@ private slots:
     void sameAsAboveBilling()
     {
         addAcme();
-        addCustomer(QStringLiteral("Beta"), {{QStringLiteral("BillTo"), QStringLiteral("Beta Accounts")},
-                                             {QStringLiteral("BillCity"), QStringLiteral("Boston")},
-                                             {QStringLiteral("BillState"), QStringLiteral("TX")}});
+        addCustomer(QStringLiteral("Beta"),
+            {{QStringLiteral("BillTo"), QStringLiteral("Beta Accounts")}, {QStringLiteral("BillCity"), QStringLiteral("Boston")},
+                {QStringLiteral("BillState"), QStringLiteral("TX")}});
         frmCustomerEntry *w = open();
         typeName(w, QStringLiteral("Acme"));
         w->chkSameBill->click();
@@ -440,7 +444,7 @@ private slots:
         w->btnSave->click();
         QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("BillAddress2")).toString(), QStringLiteral("Floor 3"));
         QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("BillTo")).toString(), QStringLiteral("Acme"));
-        QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("BillCity")).toString(), QString());   // never stored
+        QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("BillCity")).toString(), QString()); // never stored
         QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("BillState")).toString(), QStringLiteral("NY"));
 
         // An empty main Address 2 keeps the stored bill-to one.
@@ -502,7 +506,8 @@ private slots:
         fx::ScriptedMessages msgs;
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
-        QCOMPARE(fakes.orderEntry.calls, QStringList({QStringLiteral("BindCustomers()"), QStringLiteral("setCustomerText(New Co)")}));
+        QCOMPARE(
+            fakes.orderEntry.calls, QStringList({QStringLiteral("BindCustomers()"), QStringLiteral("setCustomerText(New Co)")}));
         // Asked through the provider, which opens order entry again when it was closed.
         QCOMPARE(fakes.orderEntryOpened, 1);
         QVERIFY(fakes.orderEntry.isOpen());
@@ -538,7 +543,7 @@ private slots:
         fillRequired(w);
         fx::ScriptedMessages msgs;
         w->btnSave->click();
-        QVERIFY(!w->btnChangeName->isHidden());   // stays after the clearing
+        QVERIFY(!w->btnChangeName->isHidden()); // stays after the clearing
         // With an empty name it does nothing.
         w->btnChangeName->click();
         QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmCustomerNameChange")));

@@ -19,8 +19,8 @@ using Msg::Answer;
 
 namespace {
 
-qint64 addItem(const QString &name, const QVariant &warehouse, const QVariant &fob, int inactive = 0,
-               const QString &description = {})
+qint64 addItem(
+    const QString &name, const QVariant &warehouse, const QVariant &fob, int inactive = 0, const QString &description = {})
 {
     return db::lastInsertId(db::exec(
         QStringLiteral("INSERT INTO Item (Name, Description, WarehousePrice, FOBPrice, Inactive) VALUES (?, ?, ?, ?, ?)"),
@@ -33,11 +33,11 @@ void addCustomer(const QString &name, int retain, int inactive)
 }
 
 void addPrice(const QString &customer, qint64 item, const QVariant &warehouse, const QVariant &fob,
-              const QString &modified = QStringLiteral("2026-01-05 14:30:00"))
+    const QString &modified = QStringLiteral("2026-01-05 14:30:00"))
 {
     db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) "
                             "VALUES (?, ?, ?, ?, ?)"),
-             {customer, item, warehouse, fob, modified});
+        {customer, item, warehouse, fob, modified});
 }
 
 const QVariant kNull = QVariant(QMetaType(QMetaType::Double));
@@ -47,8 +47,8 @@ QStringList storedRows(const QString &customer)
 {
     QStringList out;
     for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ItemID, WarehousePrice, FOBPrice FROM CustomerPriceHistory "
-                                                      "WHERE Customer = ? ORDER BY ItemID"),
-                                        {customer})) {
+                                                       "WHERE Customer = ? ORDER BY ItemID"),
+             {customer})) {
         auto cell = [&](int i) { return r.value(i).isNull() ? QStringLiteral("-") : r.value(i).toString(); };
         out << cell(0) + QLatin1Char('/') + cell(1) + QLatin1Char('/') + cell(2);
     }
@@ -146,16 +146,16 @@ private slots:
         choose(w->cmbCustomer, QStringLiteral("Beta"));
         QCOMPARE(w->vsfgItems->rows(), 1);
         QCOMPARE(row(w->vsfgItems, 0),
-                 QStringList({QStringLiteral("Item ID"), QStringLiteral("Name"), QStringLiteral("Description"),
-                              QStringLiteral("Cust. FOB Price"), QStringLiteral("Cust. Fact. Price"),
-                              QStringLiteral("FOB Price"), QStringLiteral("Fact. Price"), QStringLiteral("Last Modified")}));
+            QStringList({QStringLiteral("Item ID"), QStringLiteral("Name"), QStringLiteral("Description"),
+                QStringLiteral("Cust. FOB Price"), QStringLiteral("Cust. Fact. Price"), QStringLiteral("FOB Price"),
+                QStringLiteral("Fact. Price"), QStringLiteral("Last Modified")}));
     }
 
     void loadsTheRowsByItemName()
     {
         addPrice(QStringLiteral("Acme"), m_lamp, 18, 14);
-        addPrice(QStringLiteral("Acme"), m_old, 4.5, kNull);        // inactive item, one price only
-        addPrice(QStringLiteral("Acme"), 999, 7, 6);                 // its item deleted since
+        addPrice(QStringLiteral("Acme"), m_old, 4.5, kNull); // inactive item, one price only
+        addPrice(QStringLiteral("Acme"), 999, 7, 6);         // its item deleted since
         addPrice(QStringLiteral("Acme"), m_desk, 1100.25, 850);
         addPrice(QStringLiteral("Beta"), m_chair, 1, 1);
         frmCustomerPriceHistory *w = open();
@@ -163,14 +163,13 @@ private slots:
         Grid *g = w->vsfgItems;
         QCOMPARE(g->rows(), 5);
         QCOMPARE(row(g, 1), QStringList({QStringLiteral("999"), {}, {}, QStringLiteral("7"), QStringLiteral("6"), {}, {},
-                                         QStringLiteral("1/5/2026 2:30:00 PM")}));
+                                QStringLiteral("1/5/2026 2:30:00 PM")}));
         QCOMPARE(row(g, 2, true), QStringList({QString::number(m_desk), QStringLiteral("Desk's Edge"), {},
-                                               QStringLiteral("$1,100.25"), QStringLiteral("$850.00"),
-                                               QStringLiteral("$1,234.50"), QStringLiteral("$900.00"),
-                                               QStringLiteral("1/5/2026 2:30:00 PM")}));
+                                      QStringLiteral("$1,100.25"), QStringLiteral("$850.00"), QStringLiteral("$1,234.50"),
+                                      QStringLiteral("$900.00"), QStringLiteral("1/5/2026 2:30:00 PM")}));
         QCOMPARE(g->textMatrix(3, 1), QStringLiteral("Lamp"));
         QCOMPARE(row(g, 4), QStringList({QString::number(m_old), QStringLiteral("Old Stool"), {}, QStringLiteral("4.5"), {},
-                                         QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("1/5/2026 2:30:00 PM")}));
+                                QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("1/5/2026 2:30:00 PM")}));
         for (int c = 0; c < 8; ++c)
             QCOMPARE(g->colAlignment(c) & Qt::AlignHCenter, Qt::AlignHCenter);
         QCOMPARE(g->cellBackColor(1, 3), QColor(238, 238, 238));
@@ -195,7 +194,7 @@ private slots:
 
         choose(w->cmbItem, QStringLiteral("Desk's Edge"));
         msgs.expect(Answer::OK, QStringLiteral("Item already exists in grid, please modify existing entry."),
-                    QStringLiteral("Item Already Exists"));
+            QStringLiteral("Item Already Exists"));
         w->btnAdd->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(w->vsfgItems->rows(), 2);
@@ -206,8 +205,8 @@ private slots:
         w->btnAdd->click();
         QCOMPARE(w->vsfgItems->rows(), 3);
         QCOMPARE(row(w->vsfgItems, 2).mid(0, 7),
-                 QStringList({QString::number(m_chair), QStringLiteral("Chair"), QStringLiteral("Oak chair"),
-                              QStringLiteral("10.5"), QStringLiteral("8"), QStringLiteral("10.5"), QStringLiteral("8")}));
+            QStringList({QString::number(m_chair), QStringLiteral("Chair"), QStringLiteral("Oak chair"), QStringLiteral("10.5"),
+                QStringLiteral("8"), QStringLiteral("10.5"), QStringLiteral("8")}));
         QVERIFY(w->vsfgItems->textMatrix(2, 7).startsWith(QStringLiteral("12/13/2026")));
         QCOMPARE(w->vsfgItems->cellBackColor(2, 4), QColor(238, 238, 238));
         QCOMPARE(w->cmbItem->currentIndex(), -1);
@@ -219,9 +218,12 @@ private slots:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("a price") << 3 << "12.75" << "12.75";
-        QTest::newRow("not a number") << 4 << "abc" << "0";
-        QTest::newRow("emptied") << 3 << "" << "0";
+        QTest::newRow("a price") << 3 << "12.75"
+                                 << "12.75";
+        QTest::newRow("not a number") << 4 << "abc"
+                                      << "0";
+        QTest::newRow("emptied") << 3 << ""
+                                 << "0";
     }
     void editRules()
     {
@@ -252,7 +254,7 @@ private slots:
         w->btnDelete->click();
         w->vsfgItems->setRow(2);
         msgs.expect(Answer::No, QStringLiteral("Are you sure you want to delete the selected Item?"),
-                    QStringLiteral("Delete Confirmation"));
+            QStringLiteral("Delete Confirmation"));
         w->btnDelete->click();
         QCOMPARE(w->vsfgItems->rows(), 3);
         msgs.expect(Answer::Yes);
@@ -260,7 +262,7 @@ private slots:
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(w->vsfgItems->rows(), 2);
         QCOMPARE(w->vsfgItems->textMatrix(1, 1), QStringLiteral("Chair"));
-        QCOMPARE(storedRows(QStringLiteral("Acme")).size(), 2);   // until Save
+        QCOMPARE(storedRows(QStringLiteral("Acme")).size(), 2); // until Save
         // Save then stores the remaining row only: the row keys follow the deletion.
         w->btnSave->click();
         QCOMPARE(storedRows(QStringLiteral("Acme")), QStringList({QStringLiteral("%1/9/7").arg(m_chair)}));
@@ -305,8 +307,8 @@ private slots:
     void saveStoresExactlyTheGridRows()
     {
         addPrice(QStringLiteral("Acme"), m_lamp, 18, 14);
-        addPrice(QStringLiteral("Acme"), 999, 7, 6);                 // its item deleted since
-        addPrice(QStringLiteral("Acme"), m_old, 4.5, kNull);        // one price only
+        addPrice(QStringLiteral("Acme"), 999, 7, 6);         // its item deleted since
+        addPrice(QStringLiteral("Acme"), m_old, 4.5, kNull); // one price only
         addPrice(QStringLiteral("Beta"), m_lamp, 1, 1);
         m_db->mdi()->show();
         frmCustomerPriceHistory *w = open();
@@ -314,7 +316,7 @@ private slots:
         choose(w->cmbCustomer, QStringLiteral("Acme"));
         choose(w->cmbItem, QStringLiteral("Desk's Edge"));
         w->btnAdd->click();
-        QCOMPARE(w->vsfgItems->textMatrix(2, 1), QStringLiteral("Lamp"));   // after the orphan row
+        QCOMPARE(w->vsfgItems->textMatrix(2, 1), QStringLiteral("Lamp")); // after the orphan row
         editCell(w->vsfgItems, 2, 3, QStringLiteral("19.99"));
         Clock::setToday(QDate(2026, 12, 20));
         fx::ScriptedMessages msgs;
@@ -322,13 +324,13 @@ private slots:
         Clock::setToday(QDate(2026, 12, 13));
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(storedRows(QStringLiteral("Acme")),
-                 QStringList({QStringLiteral("%1/1234.5/900").arg(m_desk), QStringLiteral("%1/19.99/14").arg(m_lamp),
-                              QStringLiteral("%1/4.5/-").arg(m_old), QStringLiteral("999/7/6")}));
+            QStringList({QStringLiteral("%1/1234.5/900").arg(m_desk), QStringLiteral("%1/19.99/14").arg(m_lamp),
+                QStringLiteral("%1/4.5/-").arg(m_old), QStringLiteral("999/7/6")}));
         QCOMPARE(storedRows(QStringLiteral("Beta")), QStringList({QStringLiteral("%1/1/1").arg(m_lamp)}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory WHERE Customer = 'Acme' "
                                            "AND Modified LIKE '2026-12-20 %'"))
                      .toInt(),
-                 4);
+            4);
         // The window is cleared; choosing the customer again shows the rows by item name.
         QCOMPARE(w->cmbCustomer->currentIndex(), -1);
         QCOMPARE(w->vsfgItems->rows(), 0);
@@ -337,8 +339,8 @@ private slots:
         QStringList order;
         for (int r = 1; r < w->vsfgItems->rows(); ++r)
             order << w->vsfgItems->textMatrix(r, 0);
-        QCOMPARE(order, QStringList({QStringLiteral("999"), QString::number(m_desk), QString::number(m_lamp),
-                                     QString::number(m_old)}));
+        QCOMPARE(order,
+            QStringList({QStringLiteral("999"), QString::number(m_desk), QString::number(m_lamp), QString::number(m_old)}));
     }
 
     void anotherCustomerDropsUnsavedRows()
@@ -361,7 +363,7 @@ private slots:
         QTest::addColumn<QVariant>("warehouse");
         QTest::addColumn<QVariant>("fob");
         QTest::addColumn<bool>("hasRow");
-        QTest::addColumn<QString>("expected");   // empty: no retained price
+        QTest::addColumn<QString>("expected"); // empty: no retained price
         QTest::newRow("Regular takes the warehouse price") << "Regular" << QVariant(12.5) << QVariant(9.0) << true << "12.5";
         QTest::newRow("Container takes the FOB price") << "Container" << QVariant(12.5) << QVariant(9.0) << true << "9";
         QTest::newRow("another type takes the FOB price") << "Showroom" << QVariant(12.5) << QVariant(9.25) << true << "9.25";
@@ -403,8 +405,9 @@ private slots:
             addPrice(QStringLiteral("Acme"), m_lamp, 12, 9, QStringLiteral("2020-01-01 00:00:00"));
         RetainedPrices::storePrice(QStringLiteral("Acme"), qint32(m_lamp), salesType, Money::fromText(QStringLiteral("42.5")));
         QCOMPARE(storedRows(QStringLiteral("Acme")), QStringList({QStringLiteral("%1/").arg(m_lamp) + stored}));
-        QVERIFY(db::scalar(QStringLiteral("SELECT Modified FROM CustomerPriceHistory")).toString().startsWith(
-            QStringLiteral("2026-12-13 ")));
+        QVERIFY(db::scalar(QStringLiteral("SELECT Modified FROM CustomerPriceHistory"))
+                    .toString()
+                    .startsWith(QStringLiteral("2026-12-13 ")));
         // The level without a price leaves the item's own price standing.
         const QString other = salesType == QLatin1String("Regular") ? QStringLiteral("Container") : QStringLiteral("Regular");
         QCOMPARE(RetainedPrices::lookup(QStringLiteral("Acme"), qint32(m_lamp), other).has_value(), hasRow);

@@ -77,7 +77,7 @@ class tst_customerrename : public QObject {
         for (const char *c : {"Acme", "acme", "Beta"}) {
             const QString name = QString::fromLatin1(c);
             db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice) VALUES (?, ?, 5)"),
-                     {name, c[0] == 'a' ? 2 : 1});
+                {name, c[0] == 'a' ? 2 : 1});
             db::exec(QStringLiteral("INSERT INTO OrderReqs (Customer, Status) VALUES (?, 'Requisition')"), {name});
             db::exec(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (7, ?)"), {name});
         }
@@ -112,20 +112,31 @@ private slots:
         QTest::addColumn<QString>("newName");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        const QString exists =
-            QStringLiteral("The new customer name you have entered already exists in the database.  Please choose another name.");
+        const QString exists = QStringLiteral(
+            "The new customer name you have entered already exists in the database.  Please choose another name.");
         const QString required = QStringLiteral("New Name is a required field.");
-        QTest::newRow("permission first, even with no new name")
-            << false << "Acme" << "" << "You do not have permission to save this record." << "Invalid Permission";
-        QTest::newRow("no new name") << true << "Acme" << "" << required << "Required Field";
-        QTest::newRow("the old name itself") << true << "Acme" << "ACME" << exists << "Customer Exists";
-        QTest::newRow("another's in other case, blanks around") << true << "Acme" << " beta " << exists << "Customer Exists";
-        QTest::newRow("blanks only") << true << "Acme" << "   " << required << "Required Field";
-        QTest::newRow("apostrophe") << true << "Acme" << "O'Neil" << "You cannot use apostrophe in customer names"
+        QTest::newRow("permission first, even with no new name") << false << "Acme"
+                                                                 << ""
+                                                                 << "You do not have permission to save this record."
+                                                                 << "Invalid Permission";
+        QTest::newRow("no new name") << true << "Acme"
+                                     << "" << required << "Required Field";
+        QTest::newRow("the old name itself") << true << "Acme"
+                                             << "ACME" << exists << "Customer Exists";
+        QTest::newRow("another's in other case, blanks around") << true << "Acme"
+                                                                << " beta " << exists << "Customer Exists";
+        QTest::newRow("blanks only") << true << "Acme"
+                                     << "   " << required << "Required Field";
+        QTest::newRow("apostrophe") << true << "Acme"
+                                    << "O'Neil"
+                                    << "You cannot use apostrophe in customer names"
                                     << "Invalid Input";
         QTest::newRow("too long") << true << "Acme" << QString(76, QLatin1Char('x'))
-                                  << "Customer names can be at most 75 characters." << "Invalid Input";
-        QTest::newRow("no customer of the old name") << true << "Ghost" << "Gamma" << "There is no customer with this name."
+                                  << "Customer names can be at most 75 characters."
+                                  << "Invalid Input";
+        QTest::newRow("no customer of the old name") << true << "Ghost"
+                                                     << "Gamma"
+                                                     << "There is no customer with this name."
                                                      << "Customer Not Found";
     }
     void refusals()
@@ -159,7 +170,7 @@ private slots:
         w->txtNewName->setText(QStringLiteral("  Acme Corp "));
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::No, QStringLiteral("Are you sure you want to change this customer's name to   Acme Corp ?"),
-                    QStringLiteral("Confirm Change"));
+            QStringLiteral("Confirm Change"));
         w->btnChange->click();
         QCOMPARE(msgs.seen().at(0).buttons, Msg::Buttons::YesNo);
         QCOMPARE(names(), before);
@@ -187,19 +198,17 @@ private slots:
             .expect(Answer::OK, QStringLiteral("The customer's name has been changed"), QStringLiteral("Name Changed"));
         w->btnChange->click();
         QVERIFY(!msgs.pendingExpectations());
-        QCOMPARE(names(), QStringList({QStringLiteral("Customer:Acme Corp,Beta"),
-                                       QStringLiteral("Invoice:Acme Corp"),
-                                       QStringLiteral("Orders:Acme Corp,Acme Corp,Beta"),
-                                       QStringLiteral("Payments:Acme Corp"),
-                                       QStringLiteral("Shipment:Acme Corp"),
-                                       QStringLiteral("CustomerPriceHistory:Acme Corp,Acme Corp,Beta"),
-                                       QStringLiteral("OrderReqs:Acme Corp,Acme Corp,Beta"),
-                                       QStringLiteral("WebUserCustomers:Acme Corp,Acme Corp,Beta")}));
+        QCOMPARE(
+            names(), QStringList({QStringLiteral("Customer:Acme Corp,Beta"), QStringLiteral("Invoice:Acme Corp"),
+                         QStringLiteral("Orders:Acme Corp,Acme Corp,Beta"), QStringLiteral("Payments:Acme Corp"),
+                         QStringLiteral("Shipment:Acme Corp"), QStringLiteral("CustomerPriceHistory:Acme Corp,Acme Corp,Beta"),
+                         QStringLiteral("OrderReqs:Acme Corp,Acme Corp,Beta"),
+                         QStringLiteral("WebUserCustomers:Acme Corp,Acme Corp,Beta")}));
         QTRY_VERIFY(!renameWindow());
         frmCustomerEntry *e = entry();
         QVERIFY(e);
         QCOMPARE(e->cmbCustomer->currentText(), QStringLiteral("Acme Corp"));
-        QVERIFY(!e->txtCustomerID->text().isEmpty());   // loaded under its new name
+        QVERIFY(!e->txtCustomerID->text().isEmpty()); // loaded under its new name
         QVERIFY(e->cmbCustomer->findText(QStringLiteral("Acme Corp")) >= 0);
         QCOMPARE(e->cmbCustomer->findText(QStringLiteral("Acme")), -1);
     }

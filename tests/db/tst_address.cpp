@@ -45,8 +45,8 @@ private slots:
         QTest::newRow("order bill-to") << "Orders" << C::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")) << 8;
         QTest::newRow("order ship-to") << "Orders" << C::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")) << 8;
         QTest::newRow("purchase order ship-to")
-            << "PurchaseOrder"
-            << C::prefixed(QStringLiteral("ShipToLocation"), QStringLiteral("ShipTo")).withoutPhoneAndFax() << 6;
+            << "PurchaseOrder" << C::prefixed(QStringLiteral("ShipToLocation"), QStringLiteral("ShipTo")).withoutPhoneAndFax()
+            << 6;
     }
     void blocksNameTheTablesColumns()
     {
@@ -64,17 +64,17 @@ private slots:
     {
         const auto bill = db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("Bill"));
         const db::Address a{QStringLiteral("Acme"), QStringLiteral("1 Main St"), QStringLiteral("Suite 2"),
-                            QStringLiteral("Newark"), QStringLiteral("NJ"), QStringLiteral("07102"),
-                            QStringLiteral("(973) 555-0100"), QStringLiteral("973-555-0101")};
+            QStringLiteral("Newark"), QStringLiteral("NJ"), QStringLiteral("07102"), QStringLiteral("(973) 555-0100"),
+            QStringLiteral("973-555-0101")};
         db::ColumnValues v;
         v.set(QStringLiteral("Name"), QStringLiteral("Acme"));
         db::writeAddress(v, a, bill, db::AddressWrite::Every);
         const qint64 id = v.insert(QStringLiteral("Customer"));
         const auto read = [&] {
-            return db::readAddress(db::firstRow(QStringLiteral("SELECT %1 FROM Customer WHERE ID = ?")
-                                                    .arg(bill.list().join(QStringLiteral(", "))),
-                                                {id}),
-                                   bill);
+            return db::readAddress(
+                db::firstRow(
+                    QStringLiteral("SELECT %1 FROM Customer WHERE ID = ?").arg(bill.list().join(QStringLiteral(", "))), {id}),
+                bill);
         };
         db::Address back = read();
         QCOMPARE(back.name, a.name);

@@ -16,8 +16,8 @@ class tst_database : public QObject {
 private slots:
     void init()
     {
-        db::open(m_dir.filePath(QStringLiteral("%1-%2.db").arg(QLatin1String(QTest::currentTestFunction()),
-                                                                QString::number(++m_opened))));
+        db::open(m_dir.filePath(
+            QStringLiteral("%1-%2.db").arg(QLatin1String(QTest::currentTestFunction()), QString::number(++m_opened))));
     }
     void cleanup() { db::close(); }
 

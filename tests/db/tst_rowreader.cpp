@@ -59,7 +59,7 @@ private slots:
         for (int k = 1; k <= 4; ++k)
             db::exec(QStringLiteral("INSERT INTO T VALUES (?, ?)"), {k, QStringLiteral("v%1").arg(k)});
         db::RowReader r(QStringLiteral("SELECT K FROM T WHERE K >= ? AND V <> ? AND ? IS NULL ORDER BY K"),
-                        {2, QStringLiteral("v3"), QVariant()});
+            {2, QStringLiteral("v3"), QVariant()});
         QList<qint64> keys;
         while (r.next())
             keys << r.integer(0);

@@ -202,8 +202,8 @@ void tst_Schema::tablesAndColumns()
 void tst_Schema::noOtherTables()
 {
     QSet<QString> names;
-    for (const QSqlRecord &r : db::rows(QStringLiteral(
-             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")))
+    for (const QSqlRecord &r :
+        db::rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")))
         names.insert(r.value(0).toString());
     QCOMPARE(names.size(), 45);
     QCOMPARE(int(db::tableDefs().size()), 45);
@@ -216,8 +216,8 @@ void tst_Schema::autonumbersNotReused_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("key");
-    for (const char *t : {"Orders", "Invoice", "Shipment", "Payments", "SODownPayment", "Item", "Customer",
-                          "Vendor", "Adjustments", "Term"})
+    for (const char *t :
+        {"Orders", "Invoice", "Shipment", "Payments", "SODownPayment", "Item", "Customer", "Vendor", "Adjustments", "Term"})
         QTest::newRow(t) << QString::fromLatin1(t) << QStringLiteral("ID");
     QTest::newRow("PurchaseOrder") << QStringLiteral("PurchaseOrder") << QStringLiteral("PO");
 }
@@ -261,8 +261,8 @@ void tst_Schema::textIgnoresLetterCase()
     for (const char *name : {"Men's", "beds", "Armchairs"})
         db::exec(insert, {QString::fromLatin1(name)});
 
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(db::ident(table), column),
-                   {QStringLiteral("MEN'S")}), 1);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(db::ident(table), column), {QStringLiteral("MEN'S")}), 1);
 
     // Lists are sorted by name as a user reads them, not by character code.
     QStringList order;
@@ -294,19 +294,17 @@ void tst_Schema::itemLocationFigures()
 
     // A relative change on a row that another figure created is exact.
     db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = (SpokenFor - ?) WHERE Item = ? AND Location = ?"),
-             {3, 7, QStringLiteral("MAIN")});
+        {3, 7, QStringLiteral("MAIN")});
     QCOMPARE(db::scalar(QStringLiteral("SELECT SpokenFor FROM ItemLocation")).toInt(), -3);
 
     // One row per item and location, whatever the letter case of the name.
-    QVERIFY_THROWS_EXCEPTION(db::Error,
-        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (7, 'main')")));
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (7, 'main')")));
     db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (7, 'Annex')"));
     db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (8, 'Main')"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ItemLocation")), 3);
 
     // A figure cannot be made empty.
-    QVERIFY_THROWS_EXCEPTION(db::Error,
-        db::exec(QStringLiteral("UPDATE ItemLocation SET OnOrder = NULL WHERE Item = 8")));
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("UPDATE ItemLocation SET OnOrder = NULL WHERE Item = 8")));
 }
 
 void tst_Schema::itemDefaultsForOrderEntry()
@@ -332,8 +330,8 @@ void tst_Schema::movementLogItemIsText()
     // The item history report finds an item's movements by the number's plain decimal text.
     db::exec(QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, AdjQty, Notes, AdjBy) "
                             "VALUES (?, ?, ?, ?, ?, ?)"),
-             {QStringLiteral("2024-05-02"), 57, QStringLiteral("Main"), -3, QStringLiteral("Shipment 12 Entry"),
-              QStringLiteral("dana")});
+        {QStringLiteral("2024-05-02"), 57, QStringLiteral("Main"), -3, QStringLiteral("Shipment 12 Entry"),
+            QStringLiteral("dana")});
     QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(Item) FROM Adjustments")).toString(), QStringLiteral("text"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Item = ?"), {QStringLiteral("57")}), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Item = ?"), {57}), 1);
@@ -344,12 +342,10 @@ void tst_Schema::moneyColumnsAreNumbers_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    const char *cols[][2] = {{"Orders", "SubTotal"}, {"Orders", "Total"}, {"Orders", "Freight"},
-                             {"OrderItems", "PriceEach"}, {"Invoice", "Subtotal"}, {"Invoice", "Total"},
-                             {"Shipment", "Total"}, {"Payments", "Amount"}, {"Payments", "Adjustment"},
-                             {"PurchaseOrder", "Total"}, {"Item", "WarehousePrice"}, {"SODownPayment", "Amount"},
-                             {"CustomerPriceHistory", "FOBPrice"}, {"OrderReqs", "Total"},
-                             {"tmpCustomerStatement", "Total"}, {"Term", "Discount"}};
+    const char *cols[][2] = {{"Orders", "SubTotal"}, {"Orders", "Total"}, {"Orders", "Freight"}, {"OrderItems", "PriceEach"},
+        {"Invoice", "Subtotal"}, {"Invoice", "Total"}, {"Shipment", "Total"}, {"Payments", "Amount"}, {"Payments", "Adjustment"},
+        {"PurchaseOrder", "Total"}, {"Item", "WarehousePrice"}, {"SODownPayment", "Amount"}, {"CustomerPriceHistory", "FOBPrice"},
+        {"OrderReqs", "Total"}, {"tmpCustomerStatement", "Total"}, {"Term", "Discount"}};
     for (const auto &c : cols)
         QTest::newRow(qPrintable(QStringLiteral("%1.%2").arg(QLatin1String(c[0]), QLatin1String(c[1]))))
             << QString::fromLatin1(c[0]) << QString::fromLatin1(c[1]);
@@ -363,12 +359,11 @@ void tst_Schema::moneyColumnsAreNumbers()
     // A rounded amount handed over as text is kept as the number, so sums and comparisons work.
     if (table == QLatin1String("OrderItems"))
         db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, PriceEach) VALUES (1, 1, ?)"),
-                 {QStringLiteral("1234.57")});
+            {QStringLiteral("1234.57")});
     else
-        db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(db::ident(table), column),
-                 {QStringLiteral("1234.57")});
-    QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(%2) FROM %1").arg(db::ident(table), column)).toString(),
-             QStringLiteral("real"));
+        db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(db::ident(table), column), {QStringLiteral("1234.57")});
+    QCOMPARE(
+        db::scalar(QStringLiteral("SELECT typeof(%2) FROM %1").arg(db::ident(table), column)).toString(), QStringLiteral("real"));
 }
 
 void tst_Schema::uniqueNames_data()
@@ -400,19 +395,18 @@ void tst_Schema::lineKeys_data()
     QTest::addColumn<QString>("rewrite");
     QTest::newRow("OrderItems") << QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Quantity) VALUES (5, 2, 1)")
                                 << QStringLiteral("DELETE FROM OrderItems WHERE OrderID = 5");
-    QTest::newRow("ShipmentItems")
-        << QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (5, 9, 2, 1)")
-        << QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = 5");
-    QTest::newRow("PurchaseOrderItems")
-        << QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity) VALUES (5, 2, 1)")
-        << QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = 5");
-    QTest::newRow("PurchaseOrderReceiptHistory")
-        << QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Received) "
-                          "VALUES (5, '2024-03-01', 1, 2, 1)")
-        << QStringLiteral("DELETE FROM PurchaseOrderReceiptHistory WHERE PO = 5");
-    QTest::newRow("CustomerPriceHistory")
-        << QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice) VALUES ('Acme', 2, 10)")
-        << QStringLiteral("DELETE FROM CustomerPriceHistory WHERE Customer = 'ACME'");
+    QTest::newRow("ShipmentItems") << QStringLiteral(
+        "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (5, 9, 2, 1)")
+                                   << QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = 5");
+    QTest::newRow("PurchaseOrderItems") << QStringLiteral(
+        "INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity) VALUES (5, 2, 1)")
+                                        << QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = 5");
+    QTest::newRow("PurchaseOrderReceiptHistory") << QStringLiteral(
+        "INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Received) "
+        "VALUES (5, '2024-03-01', 1, 2, 1)") << QStringLiteral("DELETE FROM PurchaseOrderReceiptHistory WHERE PO = 5");
+    QTest::newRow("CustomerPriceHistory") << QStringLiteral(
+        "INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice) VALUES ('Acme', 2, 10)")
+                                          << QStringLiteral("DELETE FROM CustomerPriceHistory WHERE Customer = 'ACME'");
 }
 
 void tst_Schema::lineKeys()
@@ -520,10 +514,12 @@ void tst_Schema::schemaDocumentUpToDate()
     }
     QFile in(path);
     QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("%1 is missing; run this test with "
-                                                                   "VARNOCK_WRITE_SCHEMA_DOC=1").arg(path)));
+                                                                     "VARNOCK_WRITE_SCHEMA_DOC=1")
+                                                          .arg(path)));
     const QString stored = QString::fromUtf8(in.readAll());
     QVERIFY2(stored == generated, qPrintable(QStringLiteral("%1 is out of date; run this test with "
-                                                           "VARNOCK_WRITE_SCHEMA_DOC=1 to rewrite it").arg(path)));
+                                                            "VARNOCK_WRITE_SCHEMA_DOC=1 to rewrite it")
+                                                 .arg(path)));
 }
 
 QTEST_GUILESS_MAIN(tst_Schema)

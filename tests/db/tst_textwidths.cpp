@@ -53,14 +53,22 @@ private slots:
         QTest::addColumn<QString>("save");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("width");
-        QTest::newRow("user name") << "user name" << "User" << 50;
-        QTest::newRow("user address") << "user address" << "User" << 50;
-        QTest::newRow("location city") << "location city" << "Location" << 50;
-        QTest::newRow("company footer") << "company footer" << "Company" << 250;
-        QTest::newRow("category") << "category" << "Category" << 50;
-        QTest::newRow("term description") << "term description" << "Term" << 255;
-        QTest::newRow("item bin location") << "item bin location" << "Item" << 100;
-        QTest::newRow("purchase order track number") << "purchase order track number" << "PurchaseOrder" << 250;
+        QTest::newRow("user name") << "user name"
+                                   << "User" << 50;
+        QTest::newRow("user address") << "user address"
+                                      << "User" << 50;
+        QTest::newRow("location city") << "location city"
+                                       << "Location" << 50;
+        QTest::newRow("company footer") << "company footer"
+                                        << "Company" << 250;
+        QTest::newRow("category") << "category"
+                                  << "Category" << 50;
+        QTest::newRow("term description") << "term description"
+                                          << "Term" << 255;
+        QTest::newRow("item bin location") << "item bin location"
+                                           << "Item" << 100;
+        QTest::newRow("purchase order track number") << "purchase order track number"
+                                                     << "PurchaseOrder" << 250;
     }
     void savesRefuseLongerText()
     {

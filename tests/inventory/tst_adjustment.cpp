@@ -23,7 +23,8 @@
 using Msg::Answer;
 
 namespace {
-const QString kTwoCounts = QStringLiteral("You can only load one BC Inventory Count before saving the adjustment and creating a new one.");
+const QString kTwoCounts = QStringLiteral(
+    "You can only load one BC Inventory Count before saving the adjustment and creating a new one.");
 QString notFound(const QString &name, int qty)
 {
     return QStringLiteral("The Item: %1 with scanned qty: %2 was NOT found in the grid. The item must be inactive. "
@@ -40,9 +41,9 @@ class tst_adjustment : public QObject {
 
     int addItem(const QString &name, int inactive = 0)
     {
-        return int(db::lastInsertId(
-            db::exec(QStringLiteral("INSERT INTO Item (Name, Description, Category, Vendor, Inactive) VALUES (?, ?, 'Seating', 'Acme', ?)"),
-                     {name, name + QStringLiteral(" desc"), inactive})));
+        return int(db::lastInsertId(db::exec(
+            QStringLiteral("INSERT INTO Item (Name, Description, Category, Vendor, Inactive) VALUES (?, ?, 'Seating', 'Acme', ?)"),
+            {name, name + QStringLiteral(" desc"), inactive})));
     }
     void stock(int item, const QString &location, int qty)
     {
@@ -50,8 +51,9 @@ class tst_adjustment : public QObject {
     }
     qint64 addCount(const QString &date, int item, const QString &name, int qty)
     {
-        return db::lastInsertId(db::exec(QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES (?, ?, ?, ?)"),
-                                         {date, item, name, qty}));
+        return db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES (?, ?, ?, ?)"),
+                {date, item, name, qty}));
     }
     QVariant onHand(int item, const QString &location)
     {
@@ -128,10 +130,10 @@ private slots:
         QCOMPARE(w->cmbLocation->count(), 2);
 
         chooseLocation(w, QStringLiteral("Main"));
-        QCOMPARE(w->vsfgItems->rows(), 4);   // the inactive item is not listed
+        QCOMPARE(w->vsfgItems->rows(), 4); // the inactive item is not listed
         QCOMPARE(w->vsfgItems->textMatrix(0, 3), QStringLiteral("New Qty On Hand"));
         const QStringList chair{QStringLiteral("Chair"), QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("0"),
-                                QString::number(m_chair), QStringLiteral("Chair desc"), QStringLiteral("Seating"), QStringLiteral("Acme")};
+            QString::number(m_chair), QStringLiteral("Chair desc"), QStringLiteral("Seating"), QStringLiteral("Acme")};
         for (int c = 0; c < 8; ++c)
             QCOMPARE(w->vsfgItems->textMatrix(1, c), chair.at(c));
         QCOMPARE(cell(w, QStringLiteral("Desk"), 1), QStringLiteral("0"));
@@ -148,17 +150,37 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("adjustment");
         QTest::addColumn<QString>("newOnHand");
-        QTest::newRow("positive") << "5" << "5" << "17";
-        QTest::newRow("negative") << "-15" << "-15" << "-3";
-        QTest::newRow("blanks and sign") << " +4 " << "4" << "16";
-        QTest::newRow("zero") << "0" << "0" << "12";
+        QTest::newRow("positive") << "5"
+                                  << "5"
+                                  << "17";
+        QTest::newRow("negative") << "-15"
+                                  << "-15"
+                                  << "-3";
+        QTest::newRow("blanks and sign") << " +4 "
+                                         << "4"
+                                         << "16";
+        QTest::newRow("zero") << "0"
+                              << "0"
+                              << "12";
         // Not whole numbers: the cell becomes 0 and New Qty On Hand keeps what it showed.
-        QTest::newRow("text") << "abc" << "0" << "13";
-        QTest::newRow("fraction") << "2.5" << "0" << "13";
-        QTest::newRow("leading number") << "3 boxes" << "0" << "13";
-        QTest::newRow("thousands") << "1,000" << "0" << "13";
-        QTest::newRow("empty") << "" << "0" << "13";
-        QTest::newRow("too large") << "99999999999" << "0" << "13";
+        QTest::newRow("text") << "abc"
+                              << "0"
+                              << "13";
+        QTest::newRow("fraction") << "2.5"
+                                  << "0"
+                                  << "13";
+        QTest::newRow("leading number") << "3 boxes"
+                                        << "0"
+                                        << "13";
+        QTest::newRow("thousands") << "1,000"
+                                   << "0"
+                                   << "13";
+        QTest::newRow("empty") << ""
+                               << "0"
+                               << "13";
+        QTest::newRow("too large") << "99999999999"
+                                   << "0"
+                                   << "13";
     }
     void typedAdjustment()
     {
@@ -185,7 +207,7 @@ private slots:
         const QPointF at(w->cmbLocation->rect().center());
         for (int delta : {-120, 120}) {
             QWheelEvent wheel(at, w->cmbLocation->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+                Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(w->cmbLocation, &wheel);
         }
         QCOMPARE(w->cmbLocation->currentIndex(), chosen);
@@ -217,7 +239,7 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
 
         QCOMPARE(onHand(m_chair, QStringLiteral("Main")).toInt(), 17);
-        QCOMPARE(onHand(m_desk, QStringLiteral("Main")).toInt(), 4);     // the row was created
+        QCOMPARE(onHand(m_desk, QStringLiteral("Main")).toInt(), 4); // the row was created
         QCOMPARE(onHand(m_lamp, QStringLiteral("Main")).toInt(), 3);
         QCOMPARE(onHand(m_lamp, QStringLiteral("Annex")).toInt(), 7);
         const auto log = db::rows(QStringLiteral("SELECT EntryDate, Item, Location, AdjQty, AdjAcFor, AdjOrder, Notes, AdjBy "
@@ -249,9 +271,15 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("no permission comes first") << false << "" << "You do not have permission to save this record." << "Invalid Permission";
-        QTest::newRow("no permission") << false << "Count" << "You do not have permission to save this record." << "Invalid Permission";
-        QTest::newRow("no description") << true << "" << "Description is a required fields" << "Required Fields";
+        QTest::newRow("no permission comes first") << false << ""
+                                                   << "You do not have permission to save this record."
+                                                   << "Invalid Permission";
+        QTest::newRow("no permission") << false << "Count"
+                                       << "You do not have permission to save this record."
+                                       << "Invalid Permission";
+        QTest::newRow("no description") << true << ""
+                                        << "Description is a required fields"
+                                        << "Required Fields";
     }
     void saveRefusals()
     {
@@ -297,8 +325,9 @@ private slots:
         const PrintedDocument &doc = capture.documents().first();
         QCOMPARE(doc.name, QStringLiteral("12/13/2026  - Damaged"));
         QCOMPARE(doc.orientation, QPageLayout::Portrait);
-        QCOMPARE(doc.lines(), (QStringList{QStringLiteral("Item\tQty On Hand\tAdjustment\tNew Qty On Hand\tDescription\tCategory\tVendor"),
-                                           QStringLiteral("Lamp\t3\t-2\t1\tLamp desc\tSeating\tAcme")}));
+        QCOMPARE(doc.lines(),
+            (QStringList{QStringLiteral("Item\tQty On Hand\tAdjustment\tNew Qty On Hand\tDescription\tCategory\tVendor"),
+                QStringLiteral("Lamp\t3\t-2\t1\tLamp desc\tSeating\tAcme")}));
         QCOMPARE(onHand(m_lamp, QStringLiteral("Main")).toInt(), 1);
         QVERIFY(w->chkPrint->isChecked());
         QCOMPARE(w->vsfgItems->rows(), 1);
@@ -324,7 +353,7 @@ private slots:
         addCount(date, m_chair, QStringLiteral("Chair"), 9);
         addCount(date, m_lamp, QStringLiteral("Lamp"), 2);
         addCount(date, m_old, QStringLiteral("Old"), 1);
-        addCount(date, m_lamp, QStringLiteral("Lamp"), 4);      // one item counted in two places
+        addCount(date, m_lamp, QStringLiteral("Lamp"), 4); // one item counted in two places
         addCount(date, 999, QStringLiteral("Ghost"), 6);
         addCount(QStringLiteral("2026-12-02"), m_chair, QStringLiteral("Chair"), 1);
 
@@ -394,7 +423,7 @@ private slots:
         frmInventoryAdjustment *w = open();
         // No location: refused before the dialog opens.
         msgs.expect(Answer::OK, QStringLiteral("You must select a location before loading a BC Inventory Count."),
-                    QStringLiteral("Select Location"));
+            QStringLiteral("Select Location"));
         w->btnLoadBCInventoryCount->click();
         QVERIFY(!countDialog());
         QVERIFY(w->isEnabled());

@@ -41,7 +41,10 @@ QVariant column(qint64 id, const QString &name)
     return db::scalar(QStringLiteral("SELECT %1 FROM Item WHERE ID = ?").arg(name), {id});
 }
 
-int itemCount() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Item")).toInt(); }
+int itemCount()
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Item")).toInt();
+}
 
 } // namespace
 
@@ -54,7 +57,7 @@ class tst_itementry : public QObject {
     frmItemEntry *open() { return m_db->mdi()->child<frmItemEntry>(); }
 
     qint64 addItem(const QString &name, const QString &vendor = QStringLiteral("Acme"), int inactive = 0,
-                   const QString &extraColumns = {}, const QVariantList &extraValues = {})
+        const QString &extraColumns = {}, const QVariantList &extraValues = {})
     {
         QString cols = QStringLiteral("Name, Category, Vendor, Inactive");
         QString marks = QStringLiteral("?, ?, ?, ?");
@@ -146,12 +149,22 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         const QString required = QStringLiteral("Name, Category, and Vendor are required.");
-        QTest::newRow("no name") << "" << "Chairs" << "Acme" << true << required << "Required Fields";
-        QTest::newRow("name of blanks") << "   " << "Chairs" << "Acme" << true << required << "Required Fields";
-        QTest::newRow("no category") << "Stool" << "" << "Acme" << true << required << "Required Fields";
-        QTest::newRow("no vendor") << "Stool" << "Chairs" << "" << true << required << "Required Fields";
-        QTest::newRow("no permission") << "Stool" << "Chairs" << "Acme" << false
-                                       << "You do not have permission to save this record." << "Invalid Permission";
+        QTest::newRow("no name") << ""
+                                 << "Chairs"
+                                 << "Acme" << true << required << "Required Fields";
+        QTest::newRow("name of blanks") << "   "
+                                        << "Chairs"
+                                        << "Acme" << true << required << "Required Fields";
+        QTest::newRow("no category") << "Stool"
+                                     << ""
+                                     << "Acme" << true << required << "Required Fields";
+        QTest::newRow("no vendor") << "Stool"
+                                   << "Chairs"
+                                   << "" << true << required << "Required Fields";
+        QTest::newRow("no permission") << "Stool"
+                                       << "Chairs"
+                                       << "Acme" << false << "You do not have permission to save this record."
+                                       << "Invalid Permission";
     }
     void saveRefusals()
     {
@@ -184,11 +197,16 @@ private slots:
         QTest::addColumn<QString>("vendorPart");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("vendorPartAfter");
-        QTest::newRow("other letter case") << "OAK chair" << "" << true << "";
-        QTest::newRow("blanks around") << "  Oak Chair " << "" << true << "";
-        QTest::newRow("new name fills vendor no.") << "  Pine Chair " << "" << false << "Pine Chair";
-        QTest::newRow("vendor no. already typed") << "Pine Chair" << "PC-1" << false << "PC-1";
-        QTest::newRow("apostrophe") << "Kid's Chair" << "" << false << "Kid's Chair";
+        QTest::newRow("other letter case") << "OAK chair"
+                                           << "" << true << "";
+        QTest::newRow("blanks around") << "  Oak Chair "
+                                       << "" << true << "";
+        QTest::newRow("new name fills vendor no.") << "  Pine Chair "
+                                                   << "" << false << "Pine Chair";
+        QTest::newRow("vendor no. already typed") << "Pine Chair"
+                                                  << "PC-1" << false << "PC-1";
+        QTest::newRow("apostrophe") << "Kid's Chair"
+                                    << "" << false << "Kid's Chair";
     }
     void nameCheckOnLeavingTheBox()
     {
@@ -229,16 +247,36 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("factory cost") << "txtFactoryCost" << "abc" << "Factory Cost must be a number.";
-        QTest::newRow("landed cost, trailing text") << "txtLandedCost" << "12x" << "Landed Cost must be a number.";
-        QTest::newRow("prev landed cost") << "txtPrevLandedCost" << "1.2.3" << "Prev. Landed Cost must be a number.";
-        QTest::newRow("fob price") << "txtFOBPrice" << "$" << "FOB Price must be a number.";
-        QTest::newRow("warehouse price") << "txtWarehousePrice" << "--5" << "Warehouse Price must be a number.";
-        QTest::newRow("weight") << "txtWeight" << "heavy" << "Weight must be a number.";
-        QTest::newRow("cubes") << "txtCubes" << "3 cu" << "Cubes must be a number.";
-        QTest::newRow("reorder point") << "txtReorderPoint" << "ten" << "Reorder Point must be a whole number.";
-        QTest::newRow("reorder fraction") << "txtReorderPoint" << "2.5" << "Reorder Point must be a whole number.";
-        QTest::newRow("reorder too large") << "txtReorderPoint" << "9999999999" << "Reorder Point must be a whole number.";
+        QTest::newRow("factory cost") << "txtFactoryCost"
+                                      << "abc"
+                                      << "Factory Cost must be a number.";
+        QTest::newRow("landed cost, trailing text") << "txtLandedCost"
+                                                    << "12x"
+                                                    << "Landed Cost must be a number.";
+        QTest::newRow("prev landed cost") << "txtPrevLandedCost"
+                                          << "1.2.3"
+                                          << "Prev. Landed Cost must be a number.";
+        QTest::newRow("fob price") << "txtFOBPrice"
+                                   << "$"
+                                   << "FOB Price must be a number.";
+        QTest::newRow("warehouse price") << "txtWarehousePrice"
+                                         << "--5"
+                                         << "Warehouse Price must be a number.";
+        QTest::newRow("weight") << "txtWeight"
+                                << "heavy"
+                                << "Weight must be a number.";
+        QTest::newRow("cubes") << "txtCubes"
+                               << "3 cu"
+                               << "Cubes must be a number.";
+        QTest::newRow("reorder point") << "txtReorderPoint"
+                                       << "ten"
+                                       << "Reorder Point must be a whole number.";
+        QTest::newRow("reorder fraction") << "txtReorderPoint"
+                                          << "2.5"
+                                          << "Reorder Point must be a whole number.";
+        QTest::newRow("reorder too large") << "txtReorderPoint"
+                                           << "9999999999"
+                                           << "Reorder Point must be a whole number.";
     }
     void numberBoxRefusals()
     {
@@ -335,11 +373,10 @@ private slots:
     void editKeepsEmptiedOptionalsAndWritesBinLocation()
     {
         const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0,
-                                  QStringLiteral("Description, VendorPartNumber, FactoryCost, Weight, ReorderPoint, Width, "
-                                                 "BinLocation, DateEntered, EnteredBy"),
-                                  {QStringLiteral("Solid oak"), QStringLiteral("OC-1"), 55.5, 12.0, 3,
-                                   QStringLiteral("20"), QStringLiteral("B-7"), QStringLiteral("2020-01-02"),
-                                   QStringLiteral("founder")});
+            QStringLiteral("Description, VendorPartNumber, FactoryCost, Weight, ReorderPoint, Width, "
+                           "BinLocation, DateEntered, EnteredBy"),
+            {QStringLiteral("Solid oak"), QStringLiteral("OC-1"), 55.5, 12.0, 3, QStringLiteral("20"), QStringLiteral("B-7"),
+                QStringLiteral("2020-01-02"), QStringLiteral("founder")});
         frmItemEntry *w = open();
         show(w, id);
         QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
@@ -350,8 +387,8 @@ private slots:
         QCOMPARE(w->txtWeight->text(), QStringLiteral("12"));
         QCOMPARE(w->txtReorderPoint->text(), QStringLiteral("3"));
 
-        for (QLineEdit *box : std::initializer_list<QLineEdit *>{w->txtVendorPart, w->txtFactoryCost, w->txtWeight, w->txtReorderPoint, w->txtWidth,
-                               w->txtBinLocation})
+        for (QLineEdit *box : std::initializer_list<QLineEdit *>{
+                 w->txtVendorPart, w->txtFactoryCost, w->txtWeight, w->txtReorderPoint, w->txtWidth, w->txtBinLocation})
             box->clear();
         w->txtDescription->clear();
         w->cmbCategory->setCurrentText(QStringLiteral("Tables"));
@@ -376,8 +413,7 @@ private slots:
     // A cost with more decimals than the box shows is not rounded by saving the item.
     void unchangedMoneyKeepsItsDecimals()
     {
-        const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0,
-                                  QStringLiteral("LandedCost"), {12.3456});
+        const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0, QStringLiteral("LandedCost"), {12.3456});
         frmItemEntry *w = open();
         show(w, id);
         QCOMPARE(w->txtLandedCost->text(), QStringLiteral("$12.35"));
@@ -413,9 +449,8 @@ private slots:
     {
         QFile::copy(makePicture(QStringLiteral("oak.png"), 40, 30), itemsFolder() + QStringLiteral("/oak.png"));
         const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Birch & Co"), 0,
-                                  QStringLiteral("FOBPrice, Height, BinLocation, Image, ImageBlob"),
-                                  {80, QStringLiteral("36"), QStringLiteral("C-1"), QStringLiteral("oak.png"),
-                                   QByteArray("thumb")});
+            QStringLiteral("FOBPrice, Height, BinLocation, Image, ImageBlob"),
+            {80, QStringLiteral("36"), QStringLiteral("C-1"), QStringLiteral("oak.png"), QByteArray("thumb")});
         frmItemEntry *w = open();
         show(w, id);
         QCOMPARE(w->txtImage->text(), QStringLiteral("oak.png"));
@@ -445,7 +480,8 @@ private slots:
     void deleteOfAUsedItemIsRefused_data()
     {
         QTest::addColumn<QString>("use");
-        QTest::newRow("stock row of zeros") << "INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, 'Main', 0, 0, 0)";
+        QTest::newRow("stock row of zeros")
+            << "INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, 'Main', 0, 0, 0)";
         QTest::newRow("order line") << "INSERT INTO OrderItems (OrderID, ItemNumber, Item) VALUES (1, 1, ?)";
     }
     void deleteOfAUsedItemIsRefused()
@@ -457,9 +493,9 @@ private slots:
         show(w, id);
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete the selected Item: Oak Chair"),
-                    QStringLiteral("Delete Confirmation"));
+            QStringLiteral("Delete Confirmation"));
         msgs.expect(Answer::OK, QStringLiteral("This Item has been used in a previous transaction. It cannot be deleted."),
-                    QStringLiteral("Cannot Delete Item"));
+            QStringLiteral("Cannot Delete Item"));
         w->btnDelete->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(itemCount(), 1);
@@ -501,8 +537,8 @@ private slots:
 
         show(w, id);
         fx::loginAs(QStringLiteral("User"), {}, QStringLiteral("guest"));
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to save this record."),
-                    QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to save this record."), QStringLiteral("Invalid Permission"));
         w->btnDelete->click();
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(itemCount(), 1);
@@ -519,7 +555,7 @@ private slots:
         w->btnSelect->click();
         QCOMPARE(w->txtImage->text(), QStringLiteral("big.jpg"));
         QCOMPARE(w->txtSelectedImage->text(), source);
-        QVERIFY(!QFile::exists(itemsFolder() + QStringLiteral("/big.jpg")));   // nothing before Save
+        QVERIFY(!QFile::exists(itemsFolder() + QStringLiteral("/big.jpg"))); // nothing before Save
         fx::ScriptedMessages msgs;
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
@@ -542,8 +578,8 @@ private slots:
     void pictureNotKeptByNewOrCancel()
     {
         const QString source = makePicture(QStringLiteral("p.png"), 100, 50);
-        const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0, QStringLiteral("Image"),
-                                  {QStringLiteral("old.png")});
+        const qint64 id = addItem(
+            QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0, QStringLiteral("Image"), {QStringLiteral("old.png")});
         frmItemEntry *w = open();
         fillRequired(w, QStringLiteral("Pine Chair"));
         chooseFile(source);
@@ -581,10 +617,13 @@ private slots:
         QTest::addColumn<QString>("typedName");
         QTest::addColumn<bool>("folderMissing");
         QTest::addColumn<QString>("messageStart");
-        QTest::newRow("folder in name") << true << "sub/evil.png" << false << "The image \"sub/evil.png\" must be a plain file name";
-        QTest::newRow("backslash in name") << true << "..\\evil.png" << false << "The image \"..\\evil.png\" must be a plain file name";
+        QTest::newRow("folder in name") << true << "sub/evil.png" << false
+                                        << "The image \"sub/evil.png\" must be a plain file name";
+        QTest::newRow("backslash in name") << true << "..\\evil.png" << false
+                                           << "The image \"..\\evil.png\" must be a plain file name";
         QTest::newRow("parent folder") << true << "..evil.png" << false << "The image \"..evil.png\" must be a plain file name";
-        QTest::newRow("typed without a picture") << false << "../evil.png" << false << "The image \"../evil.png\" must be a plain file name";
+        QTest::newRow("typed without a picture")
+            << false << "../evil.png" << false << "The image \"../evil.png\" must be a plain file name";
         QTest::newRow("items folder missing") << true << "" << true << "The folder";
     }
     void pictureRefusals()
@@ -612,7 +651,7 @@ private slots:
         QCOMPARE(itemCount(), 0);
         QCOMPARE(QDir(m_images->path()).entryList(QDir::Files), QStringList{QStringLiteral("p.png")});
         QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
-        QCOMPARE(w->txtSelectedImage->text(), select ? source : QString());   // still pending
+        QCOMPARE(w->txtSelectedImage->text(), select ? source : QString()); // still pending
     }
 
     // A statement failing after the row is written, or the picture file failing last:
@@ -631,7 +670,7 @@ private slots:
             db::exec(QStringLiteral("CREATE TRIGGER failThumb BEFORE UPDATE OF ImageBlob ON Item "
                                     "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
         else
-            QVERIFY(QDir(itemsFolder()).mkdir(QStringLiteral("p.png")));   // a folder where the file goes
+            QVERIFY(QDir(itemsFolder()).mkdir(QStringLiteral("p.png"))); // a folder where the file goes
         frmItemEntry *w = open();
         fillRequired(w, QStringLiteral("Oak Chair"));
         chooseFile(source);
@@ -659,7 +698,7 @@ private slots:
             old.write("old picture");
         }
         const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0, QStringLiteral("Image, ImageBlob"),
-                                  {QStringLiteral("oak.png"), QByteArray("thumb")});
+            {QStringLiteral("oak.png"), QByteArray("thumb")});
         // A deferred key checked only at COMMIT, broken by the thumbnail's update.
         db::exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         db::exec(QStringLiteral("CREATE TABLE tmpParent (ID INTEGER PRIMARY KEY)"));
@@ -692,7 +731,7 @@ private slots:
             QFile f(itemsFolder() + QLatin1Char('/') + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
-            f.flush();   // else closing would write, and date, it now
+            f.flush(); // else closing would write, and date, it now
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
         };
         touch(QStringLiteral(".varnock-picture-killed.tmp"), 3600);
@@ -708,8 +747,8 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
         QStringList left = QDir(itemsFolder()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
-        QCOMPARE(left, (QStringList{QStringLiteral(".varnock-picture-busy.tmp"), QStringLiteral("big.jpg"),
-                                    QStringLiteral("notes.tmp")}));
+        QCOMPARE(left,
+            (QStringList{QStringLiteral(".varnock-picture-busy.tmp"), QStringLiteral("big.jpg"), QStringLiteral("notes.tmp")}));
     }
 
     // ---- hand-back --------------------------------------------------------------------------
@@ -735,7 +774,7 @@ private slots:
         IItemEntry *entry = Neighbours::itemEntry();
         QVERIFY(entry);
         entry->handBackTo(&fakes.orderEntry);
-        entry->handBackTo(&fakes.purchaseOrderEntry);   // its flag is not set: never told
+        entry->handBackTo(&fakes.purchaseOrderEntry); // its flag is not set: never told
         frmItemEntry *w = open();
         QCOMPARE(static_cast<QObject *>(w), entry->neighbourWindow());
         if (!openerOpen)
@@ -747,7 +786,7 @@ private slots:
         QCOMPARE(itemCount(), 1);
         QCOMPARE(fakes.orderEntry.calls, calls);
         QVERIFY(fakes.purchaseOrderEntry.calls.isEmpty());
-        QCOMPARE(fakes.orderEntryOpened, 0);   // a closed opener is not opened again
+        QCOMPARE(fakes.orderEntryOpened, 0); // a closed opener is not opened again
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const bool stillOpen = m_db->mdi()->child<frmItemEntry>(false) != nullptr;
         QCOMPARE(stillOpen, !openerOpen);
@@ -764,7 +803,7 @@ private slots:
         IItemEntry *entry = Neighbours::itemEntry();
         QVERIFY(entry);
         entry->handBackTo(&fakes.purchaseOrderEntry);
-        entry->handBackTo(&fakes.orderEntry);   // its flag is not set: never told
+        entry->handBackTo(&fakes.orderEntry); // its flag is not set: never told
         entry->lockVendor(QStringLiteral("Birch & Co"));
         frmItemEntry *w = open();
         QVERIFY(!w->cmbVendor->isEnabled());
@@ -776,7 +815,8 @@ private slots:
         fx::ScriptedMessages msgs;
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
-        QCOMPARE(fakes.purchaseOrderEntry.calls, (QStringList{QStringLiteral("BindItems()"), QStringLiteral("setItemText(Birch Stool)")}));
+        QCOMPARE(fakes.purchaseOrderEntry.calls,
+            (QStringList{QStringLiteral("BindItems()"), QStringLiteral("setItemText(Birch Stool)")}));
         QVERIFY(fakes.orderEntry.calls.isEmpty());
         QCOMPARE(db::scalar(QStringLiteral("SELECT Vendor FROM Item")).toString(), QStringLiteral("Birch & Co"));
         QVERIFY(!MainMod::ItemEntryFromPurchaseOrder);
@@ -804,10 +844,9 @@ private slots:
     void itemListModes()
     {
         addItem(QStringLiteral("Zebra Rug"), QStringLiteral("Acme"), 0,
-                QStringLiteral("FactoryCost, LandedCost, FOBPrice, WarehousePrice, Weight, Cubes"),
-                {1234.5, 12, 0, -3, 1500.25, 0});
+            QStringLiteral("FactoryCost, LandedCost, FOBPrice, WarehousePrice, Weight, Cubes"), {1234.5, 12, 0, -3, 1500.25, 0});
         addItem(QStringLiteral("apple crate"), QStringLiteral("Birch & Co"), 0, QStringLiteral("FactoryCost, Weight"),
-                {QVariant(), QVariant()});
+            {QVariant(), QVariant()});
         addItem(QStringLiteral("Old Lamp"), QStringLiteral("Birch & Co"), 1);
         frmItemEntry *w = open();
         Grid *g = w->vsfgItems;
@@ -824,7 +863,7 @@ private slots:
         QCOMPARE(g->displayText(2, 11), QStringLiteral("-$3.00"));
         QCOMPARE(g->displayText(2, 12), QStringLiteral("1,500.25"));
         QCOMPARE(g->displayText(2, 13), QStringLiteral("0.00"));
-        QCOMPARE(g->displayText(1, 7), QString());   // nothing stored: nothing shown
+        QCOMPARE(g->displayText(1, 7), QString()); // nothing stored: nothing shown
         QCOMPARE(g->displayText(1, 12), QString());
         // A window disabled as a whole (nobody logged in) is not in vendor mode.
         w->subWindow()->setEnabled(false);
@@ -833,10 +872,10 @@ private slots:
         QCOMPARE(g->rows(), 3);
 
         w->chkShowInactives->setChecked(true);
-        QCOMPARE(g->rows(), 3);   // takes effect at the next rebuild
+        QCOMPARE(g->rows(), 3); // takes effect at the next rebuild
         w->btnRefresh->click();
         QCOMPARE(g->rows(), 4);
-        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("Zebra Rug"));   // stored order
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("Zebra Rug")); // stored order
         QCOMPARE(g->textMatrix(3, 1), QStringLiteral("Old Lamp"));
         QCOMPARE(g->textMatrix(3, 3), QStringLiteral("Inactive"));
         QCOMPARE(g->cellForeColor(3, 0), QColor(240, 0, 0));
@@ -936,10 +975,14 @@ private slots:
         QTest::addColumn<QString>("left");
         const QString dimA = QStringLiteral("You cannot use apostrophe in dimensions");
         const QString dimQ = QStringLiteral("You cannot use quotations in dimensions");
-        QTest::newRow("apostrophe in the middle") << "txtWidth" << "12'34" << QStringList{dimA, dimA, dimA} << "12";
-        QTest::newRow("quote at the end") << "txtDepth" << "30\"" << QStringList{dimQ} << "30";
-        QTest::newRow("cubes") << "txtCubes" << "4'" << QStringList{"You cannot use apostrophe in cubes"} << "4";
-        QTest::newRow("clean") << "txtHeight" << "7 ft" << QStringList{} << "7 ft";
+        QTest::newRow("apostrophe in the middle") << "txtWidth"
+                                                  << "12'34" << QStringList{dimA, dimA, dimA} << "12";
+        QTest::newRow("quote at the end") << "txtDepth"
+                                          << "30\"" << QStringList{dimQ} << "30";
+        QTest::newRow("cubes") << "txtCubes"
+                               << "4'" << QStringList{"You cannot use apostrophe in cubes"} << "4";
+        QTest::newRow("clean") << "txtHeight"
+                               << "7 ft" << QStringList{} << "7 ft";
     }
     void dimensionAndCubesGuards()
     {
@@ -979,7 +1022,7 @@ private slots:
         QCOMPARE(w->SSTab1->currentIndex(), 0);
 
         sub->resize(twips(12000), twips(11000));
-        QCOMPARE(w->fItems->width(), twips(12000 - 300) );
+        QCOMPARE(w->fItems->width(), twips(12000 - 300));
         const int frameHeight = w->fItems->height();
         QVERIFY(qAbs(frameHeight - twips(11000 - 3975 - 375 - 675)) <= 2);
         QVERIFY(qAbs(w->vsfgItems->width() - (w->fItems->width() - twips(250))) <= 1);

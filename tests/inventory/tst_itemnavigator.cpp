@@ -25,38 +25,42 @@ class tst_itemnavigator : public QObject {
 
     int addItem(const QString &name, const QString &description = {})
     {
-        return int(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name, Description, FactoryCost, LandedCost, FOBPrice, "
-                                                             "WarehousePrice, Cubes, Weight) VALUES (?, ?, 1234.5, 20, 30, 40, 2.5, 11)"),
-                                             {name, description})));
+        return int(
+            db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name, Description, FactoryCost, LandedCost, FOBPrice, "
+                                                     "WarehousePrice, Cubes, Weight) VALUES (?, ?, 1234.5, 20, 30, 40, 2.5, 11)"),
+                {name, description})));
     }
     void stock(int item, const QString &location, int qty, int spokenFor, int onOrder)
     {
         db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
-                 {item, location, qty, spokenFor, onOrder});
+            {item, location, qty, spokenFor, onOrder});
     }
     int addOrder(const QString &reference, const QString &status)
     {
-        return int(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Orders (OrderNumber, Customer, Status, OrderDate, ShipDate, "
-                                                            "SubTotal, Freight, Miscellaneous, Total, SalesType) "
-                                                            "VALUES (?, 'Acme', ?, '2026-11-02', 'next week', 1234.5, 10, 0, 1244.5, 'Regular')"),
-                                             {reference, status})));
+        return int(db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO Orders (OrderNumber, Customer, Status, OrderDate, ShipDate, "
+                                    "SubTotal, Freight, Miscellaneous, Total, SalesType) "
+                                    "VALUES (?, 'Acme', ?, '2026-11-02', 'next week', 1234.5, 10, 0, 1244.5, 'Regular')"),
+                {reference, status})));
     }
     void addOrderLine(int order, int line, int item, const QVariant &qty, const QVariant &shipped)
     {
         db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) VALUES (?, ?, ?, ?, ?)"),
-                 {order, line, item, qty, shipped});
+            {order, line, item, qty, shipped});
     }
     int addPurchaseOrder(const QString &status)
     {
-        return int(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, Status, PODate, ShipToLocation, SubTotal, "
-                                                            "Freight, Misc, Total, TotalCubes, TotalWeight) "
-                                                            "VALUES ('Maker', ?, '2026-10-05', 'Main', 2000, 100, 5, 2105, 1234.5, 300)"),
-                                             {status})));
+        return int(db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, Status, PODate, ShipToLocation, SubTotal, "
+                                    "Freight, Misc, Total, TotalCubes, TotalWeight) "
+                                    "VALUES ('Maker', ?, '2026-10-05', 'Main', 2000, 100, 5, 2105, 1234.5, 300)"),
+                {status})));
     }
     void addPurchaseLine(int po, int line, int item, int qty, int received)
     {
-        db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, Quantity, Received) VALUES (?, ?, ?, ?, ?)"),
-                 {po, line, item, qty, received});
+        db::exec(
+            QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, Quantity, Received) VALUES (?, ?, ?, ?, ?)"),
+            {po, line, item, qty, received});
     }
 
     // Inventory > Item Navigator.
@@ -112,7 +116,7 @@ private slots:
         m_cotton2 = addItem(QStringLiteral("1000 Cotton"));
         stock(m_chair, QStringLiteral("Main"), 10, 4, 0);
         stock(m_chair, QStringLiteral("Back"), 2, 5, 0);
-        stock(m_lamp, QStringLiteral("Main"), 0, 0, 0);        // all figures 0: not listed
+        stock(m_lamp, QStringLiteral("Main"), 0, 0, 0); // all figures 0: not listed
         stock(m_shelf, QStringLiteral("Back"), 0, 0, 5);
         stock(m_cotton, QStringLiteral("Main"), 1, 0, 0);
         stock(m_cotton2, QStringLiteral("Main"), 1, 0, 0);
@@ -168,16 +172,34 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("items");
-        QTest::addColumn<QString>("onHand");   // of the first total row
-        QTest::newRow("location") << "Back" << "" << "" << QStringList{"Chair", "Shelf"} << "2";
-        QTest::newRow("chosen item") << "" << "Chair" << "" << QStringList{"Chair"} << "12";
-        QTest::newRow("item without figures") << "" << "Lamp" << "" << QStringList{} << "";
-        QTest::newRow("text in any case") << "" << "" << "HAI" << QStringList{"Chair"} << "12";
-        QTest::newRow("item and text apply together") << "" << "Chair" << "desk" << QStringList{} << "";
-        QTest::newRow("percent is plain") << "" << "" << "0%" << QStringList{"100% Cotton"} << "1";
-        QTest::newRow("percent alone") << "" << "" << "%" << QStringList{"100% Cotton"} << "1";
-        QTest::newRow("underscore is plain") << "" << "" << "0_" << QStringList{} << "";
-        QTest::newRow("apostrophe") << "" << "" << "o'b" << QStringList{"O'Brien Stool"} << "3";
+        QTest::addColumn<QString>("onHand"); // of the first total row
+        QTest::newRow("location") << "Back"
+                                  << ""
+                                  << "" << QStringList{"Chair", "Shelf"} << "2";
+        QTest::newRow("chosen item") << ""
+                                     << "Chair"
+                                     << "" << QStringList{"Chair"} << "12";
+        QTest::newRow("item without figures") << ""
+                                              << "Lamp"
+                                              << "" << QStringList{} << "";
+        QTest::newRow("text in any case") << ""
+                                          << ""
+                                          << "HAI" << QStringList{"Chair"} << "12";
+        QTest::newRow("item and text apply together") << ""
+                                                      << "Chair"
+                                                      << "desk" << QStringList{} << "";
+        QTest::newRow("percent is plain") << ""
+                                          << ""
+                                          << "0%" << QStringList{"100% Cotton"} << "1";
+        QTest::newRow("percent alone") << ""
+                                       << ""
+                                       << "%" << QStringList{"100% Cotton"} << "1";
+        QTest::newRow("underscore is plain") << ""
+                                             << ""
+                                             << "0_" << QStringList{} << "";
+        QTest::newRow("apostrophe") << ""
+                                    << ""
+                                    << "o'b" << QStringList{"O'Brien Stool"} << "3";
     }
     void criteria()
     {
@@ -203,12 +225,12 @@ private slots:
         const int voided = addOrder(QStringLiteral("REF-1"), QStringLiteral("Void"));
         addOrderLine(voided, 1, m_chair, 5, 2);
         const int closed = addOrder(QStringLiteral("REF-1"), QStringLiteral("Closed"));
-        addOrderLine(closed, 1, m_chair, 4, 4);            // fully shipped
-        addOrderLine(closed, 2, m_chair, 2, 3);            // shipped beyond its quantity
-        addOrderLine(closed, 3, m_chair, QVariant(), 0);   // no quantity
+        addOrderLine(closed, 1, m_chair, 4, 4);          // fully shipped
+        addOrderLine(closed, 2, m_chair, 2, 3);          // shipped beyond its quantity
+        addOrderLine(closed, 3, m_chair, QVariant(), 0); // no quantity
         addOrderLine(closed, 4, m_desk, 9, 0);
         const int open1 = addPurchaseOrder(QStringLiteral("Open"));
-        addPurchaseLine(open1, 1, m_chair, 10, 10);        // received in full, still listed
+        addPurchaseLine(open1, 1, m_chair, 10, 10); // received in full, still listed
         const int closedPo = addPurchaseOrder(QStringLiteral("Closed"));
         addPurchaseLine(closedPo, 1, m_chair, 10, 0);
         const int twice = addPurchaseOrder(QStringLiteral("Open"));
@@ -317,7 +339,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_db->mdi()));
         QMdiSubWindow *sub = w->subWindow();
         QCOMPARE(sub->width(), twips(9000));
-        sub->resize(600, 700);   // 9000 x 10500 twips: half of the spare height is 4362
+        sub->resize(600, 700); // 9000 x 10500 twips: half of the spare height is 4362
         QCOMPARE(w->Frame2->width(), twips(9000 - 325));
         QCOMPARE(w->Frame2->height(), twips(4362 - 400));
         QCOMPARE(w->vsfgItems->height(), twips(w->Frame2->height() * 15 - 375));
@@ -328,8 +350,8 @@ private slots:
         QCOMPARE(w->Frame1->width(), twips(8655));
 
         // Captions show their whole text before the boxes, which keep one left edge.
-        const QList<QPair<QLabel *, QWidget *>> captions{{w->Label1, w->cmbLocation}, {w->Label2, w->cmbPartNumber},
-                                                         {w->Label3, w->txtPartNumber}};
+        const QList<QPair<QLabel *, QWidget *>> captions{
+            {w->Label1, w->cmbLocation}, {w->Label2, w->cmbPartNumber}, {w->Label3, w->txtPartNumber}};
         for (const auto &[caption, box] : captions) {
             QVERIFY(caption->width() >= caption->sizeHint().width());
             QVERIFY(caption->geometry().right() < box->x());

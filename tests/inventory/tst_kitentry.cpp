@@ -21,8 +21,8 @@ class tst_kitentry : public QObject {
 
     int addItem(const QString &name, const QString &description, int inactive = 0)
     {
-        return int(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name, Description, Inactive) VALUES (?, ?, ?)"),
-                                             {name, description, inactive})));
+        return int(db::lastInsertId(db::exec(
+            QStringLiteral("INSERT INTO Item (Name, Description, Inactive) VALUES (?, ?, ?)"), {name, description, inactive})));
     }
     frmKitEntry *open() { return qobject_cast<frmKitEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmKitEntry"))); }
     void pick(frmKitEntry *w, const QString &startsWith)
@@ -40,7 +40,7 @@ class tst_kitentry : public QObject {
         QStringList out;
         for (const auto &r : db::rows(QStringLiteral("SELECT Item.Name FROM KitItems JOIN Item ON Item.ID = KitItems.ItemID "
                                                      "WHERE KitName = ? ORDER BY KitItems.rowid"),
-                                      {kit}))
+                 {kit}))
             out << r.value(0).toString();
         return out;
     }
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(w->lstAllItems->item(1)->text(), QStringLiteral("B -- "));
         // Each entry carries its item's number; no hidden list beside it.
         QCOMPARE(w->lstAllItems->item(0)->data(Qt::UserRole).toLongLong(),
-                 db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'A'")).toLongLong());
+            db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'A'")).toLongLong());
         QVERIFY(!w->findChild<QListWidget *>(QStringLiteral("lstAllItemsID")));
     }
 
@@ -128,9 +128,12 @@ private slots:
         QTest::addColumn<bool>("withMember");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("no permission") << false << "K" << true << "You do not have permission to save this record." << "Invalid Permission";
-        QTest::newRow("no name") << true << "" << true << "Kit Name and one or more items are required." << "Required Fields";
-        QTest::newRow("no member") << true << "K" << false << "Kit Name and one or more items are required." << "Required Fields";
+        QTest::newRow("no permission") << false << "K" << true << "You do not have permission to save this record."
+                                       << "Invalid Permission";
+        QTest::newRow("no name") << true << "" << true << "Kit Name and one or more items are required."
+                                 << "Required Fields";
+        QTest::newRow("no member") << true << "K" << false << "Kit Name and one or more items are required."
+                                   << "Required Fields";
     }
     void refusals()
     {
@@ -174,12 +177,14 @@ private slots:
         fx::ScriptedMessages msgs;
         frmKitEntry *w = open();
         w->cmbKitName->setEditText(QStringLiteral("K1"));
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to save this record."), QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to save this record."), QStringLiteral("Invalid Permission"));
         w->btnDelete->click();
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Kit")).toInt(), 1);
 
         fx::grant(user, QStringLiteral("Item Entry"));
-        msgs.expect(Answer::No, QStringLiteral("Are you sure you want to delete the 'K1' Kit?"), QStringLiteral("Delete Confirmation"));
+        msgs.expect(
+            Answer::No, QStringLiteral("Are you sure you want to delete the 'K1' Kit?"), QStringLiteral("Delete Confirmation"));
         w->btnDelete->click();
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM KitItems")).toInt(), 2);
 
@@ -205,7 +210,7 @@ private slots:
         QCOMPARE(w->cmbKitName->currentText(), QStringLiteral("K1"));
         QCOMPARE(w->lstKitItems->count(), 0);
         QTest::keyClicks(w->cmbKitName->lineEdit(), QStringLiteral("0"));
-        QCOMPARE(w->lstKitItems->count(), 1);   // the whole name of a stored kit shows it
+        QCOMPARE(w->lstKitItems->count(), 1); // the whole name of a stored kit shows it
 
         w->btnNew->click();
         QTest::keyClicks(w->cmbKitName->lineEdit(), QStringLiteral("K"));

@@ -19,8 +19,9 @@ class tst_bcord : public QObject {
 
     static void scan(const QString &number, const QString &date, const QString &type, const QString &item, int qty)
     {
-        db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) VALUES (?, ?, ?, ?, ?)"),
-                 {number, date, type, item, qty});
+        db::exec(
+            QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) VALUES (?, ?, ?, ?, ?)"),
+            {number, date, type, item, qty});
     }
     // As order entry's "Load BC Order" opens it.
     frmBCOrd *open()
@@ -57,7 +58,7 @@ private slots:
         for (int i = 0; i < w->cmbOrder->count(); ++i)
             entries << w->cmbOrder->itemText(i);
         QCOMPARE(entries, (QStringList{"AA1  -  2026-12-01  -  Regular", "AA1  -  2026-12-02  -  Container",
-                                       "AA1  -  2026-12-02  -  Regular", "BB7  -  12/01/2026  -  Regular"}));
+                              "AA1  -  2026-12-02  -  Regular", "BB7  -  12/01/2026  -  Regular"}));
         QCOMPARE(w->cmbOrder->currentIndex(), -1);
         QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("setFormEnabled(false)")});
         QVERIFY(!fakes.orderEntry.formEnabled);
@@ -77,9 +78,9 @@ private slots:
         QVERIFY(!fakes.orderEntry.formEnabled);
         w->cmbOrder->setCurrentIndex(3);
         w->btnOK->click();
-        QCOMPARE(fakes.orderEntry.calls, (QStringList{QStringLiteral("setFormEnabled(false)"), QStringLiteral("setFormEnabled(true)"),
-                                                       QStringLiteral("SetBCOrderLoaded(BB7, 12/01/2026, Regular)"),
-                                                       QStringLiteral("LoadBCOrd()")}));
+        QCOMPARE(fakes.orderEntry.calls,
+            (QStringList{QStringLiteral("setFormEnabled(false)"), QStringLiteral("setFormEnabled(true)"),
+                QStringLiteral("SetBCOrderLoaded(BB7, 12/01/2026, Regular)"), QStringLiteral("LoadBCOrd()")}));
         QVERIFY(fakes.orderEntry.formEnabled);
         QTRY_VERIFY(!isOpen());
         // The scanned rows stay until order entry saves the order.
@@ -103,7 +104,8 @@ private slots:
         else
             w->btnCancel->click();
         QTRY_VERIFY(!isOpen());
-        QCOMPARE(fakes.orderEntry.calls, (QStringList{QStringLiteral("setFormEnabled(false)"), QStringLiteral("setFormEnabled(true)")}));
+        QCOMPARE(fakes.orderEntry.calls,
+            (QStringList{QStringLiteral("setFormEnabled(false)"), QStringLiteral("setFormEnabled(true)")}));
     }
 };
 

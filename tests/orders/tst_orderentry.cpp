@@ -64,8 +64,7 @@ class tst_orderentry : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
 
-    qint64 addItem(const QString &name, double fob, double warehouse, double factory = 0, double landed = 0,
-                   int inactive = 0)
+    qint64 addItem(const QString &name, double fob, double warehouse, double factory = 0, double landed = 0, int inactive = 0)
     {
         return db::lastInsertId(db::exec(
             QStringLiteral("INSERT INTO Item (Name, Description, FOBPrice, WarehousePrice, FactoryCost, LandedCost, Cubes, "
@@ -76,18 +75,15 @@ class tst_orderentry : public QObject {
     {
         return fx::addUser(name, QString(), QStringLiteral("x"), QStringLiteral("Sales Rep"), {}, inactive);
     }
-    void addCustomer(const QString &name, const QVariant &discount = {}, const QVariant &tax = {},
-                     const QVariant &rep = {}, bool retain = false)
+    void addCustomer(const QString &name, const QVariant &discount = {}, const QVariant &tax = {}, const QVariant &rep = {},
+        bool retain = false)
     {
         db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice, Discounts, TaxRate, SalesRep, Terms, "
                                 "ShipTo, ShipCity, ShipState, BillTo, BillState) "
                                 "VALUES (?, 0, ?, ?, ?, ?, 'Net 30', ?, 'Springfield', 'CA', ?, 'NV')"),
-                 {name, retain ? -1 : 0, discount, tax, rep, name + QStringLiteral(" Dock"), name + QStringLiteral(" AP")});
+            {name, retain ? -1 : 0, discount, tax, rep, name + QStringLiteral(" Dock"), name + QStringLiteral(" AP")});
     }
-    frmOrderEntry *open()
-    {
-        return qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
-    }
+    frmOrderEntry *open() { return qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry"))); }
     static void choose(QComboBox *box, const QString &text)
     {
         const int i = box->findText(text);
@@ -124,12 +120,12 @@ class tst_orderentry : public QObject {
     // A stored order with its lines, shown as an opened order would be.
     void showStoredOrder(frmOrderEntry *w, const QString &status, const QList<int> &shipped)
     {
-        db::exec(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, SalesType) VALUES (5, ?, 'Acme', 'Regular')"),
-                 {status});
+        db::exec(
+            QStringLiteral("INSERT INTO Orders (ID, Status, Customer, SalesType) VALUES (5, ?, 'Acme', 'Regular')"), {status});
         for (int i = 0; i < shipped.size(); ++i)
             db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, Shipped, PriceEach, "
                                     "Item) VALUES (5, ?, ?, 10, ?, 3, 0)"),
-                     {i + 1, QStringLiteral("Stored %1").arg(i + 1), shipped[i]});
+                {i + 1, QStringLiteral("Stored %1").arg(i + 1), shipped[i]});
         choose(w->cmbSalesType, QStringLiteral("Regular"));
         w->lblID->setText(QStringLiteral("5"));
         w->lblStatus->setText(status);
@@ -178,8 +174,8 @@ private slots:
         QCOMPARE(w->subWindow()->size(), QSize(twips(11835), twips(8715)));
         QCOMPARE(w->tbsInfo->currentIndex(), 0);
         QCOMPARE(w->tbsInfo->tabText(3), QStringLiteral("Memo "));
-        for (QComboBox *list : {w->cmbCustomer, w->cmbSalesType, w->cmbLocationOE, w->cmbTerms, w->cmbSalesRep,
-                                w->cmbShipMethod, w->cmbItem, w->cmbKit})
+        for (QComboBox *list : {w->cmbCustomer, w->cmbSalesType, w->cmbLocationOE, w->cmbTerms, w->cmbSalesRep, w->cmbShipMethod,
+                 w->cmbItem, w->cmbKit})
             QVERIFY2(list->currentIndex() == -1, qPrintable(list->objectName()));
         QCOMPARE(w->cmbCustomer->itemText(1), QStringLiteral("Acme"));
         QCOMPARE(w->cmbSalesType->count(), 3);
@@ -309,7 +305,8 @@ private slots:
         frmOrderEntry *empty = w;
         select(empty, 1);
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete line item 1?"), QStringLiteral("Delete Confirmation"));
+        msgs.expect(
+            Answer::Yes, QStringLiteral("Are you sure you want to delete line item 1?"), QStringLiteral("Delete Confirmation"));
         empty->btnRemove->click();
         QVERIFY(empty->cmbSalesType->isEnabled());
         empty->setCustomerText(QStringLiteral("Acme"));
@@ -373,16 +370,44 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("title");     // empty: accepted
-        QTest::addColumn<QString>("after");     // a money box holds "0.00" as its amount, 0
+        QTest::addColumn<QString>("title"); // empty: accepted
+        QTest::addColumn<QString>("after"); // a money box holds "0.00" as its amount, 0
         QTest::addColumn<QString>("total");
-        QTest::newRow("freight abc") << "txtFreight" << "abc" << "Invalid Freight" << "0" << "0";
-        QTest::newRow("freight empty") << "txtFreight" << "" << "Invalid Freight" << "0" << "0";
-        QTest::newRow("freight 1,000") << "txtFreight" << "1,000" << "" << "1000" << "1000";
-        QTest::newRow("misc x") << "txtMisc" << "x" << "Invalid Miscellaneous" << "0" << "0";
-        QTest::newRow("misc 2.5") << "txtMisc" << "2.5" << "" << "2.5" << "2.5";
-        QTest::newRow("discount abc") << "txtDiscountPercent" << "abc" << "Invalid Discount Percent" << "0" << "0";
-        QTest::newRow("tax 5%") << "txtTaxPercent" << "5%" << "Invalid Tax Percent" << "0.00" << "0";
+        QTest::newRow("freight abc") << "txtFreight"
+                                     << "abc"
+                                     << "Invalid Freight"
+                                     << "0"
+                                     << "0";
+        QTest::newRow("freight empty") << "txtFreight"
+                                       << ""
+                                       << "Invalid Freight"
+                                       << "0"
+                                       << "0";
+        QTest::newRow("freight 1,000") << "txtFreight"
+                                       << "1,000"
+                                       << ""
+                                       << "1000"
+                                       << "1000";
+        QTest::newRow("misc x") << "txtMisc"
+                                << "x"
+                                << "Invalid Miscellaneous"
+                                << "0"
+                                << "0";
+        QTest::newRow("misc 2.5") << "txtMisc"
+                                  << "2.5"
+                                  << ""
+                                  << "2.5"
+                                  << "2.5";
+        QTest::newRow("discount abc") << "txtDiscountPercent"
+                                      << "abc"
+                                      << "Invalid Discount Percent"
+                                      << "0"
+                                      << "0";
+        QTest::newRow("tax 5%") << "txtTaxPercent"
+                                << "5%"
+                                << "Invalid Tax Percent"
+                                << "0.00"
+                                << "0";
     }
     void totalBoxesAreChecked()
     {
@@ -410,17 +435,45 @@ private slots:
         QTest::addColumn<QString>("tax");
         QTest::addColumn<QString>("payment");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("balance");   // empty: left as it was
+        QTest::addColumn<QString>("balance"); // empty: left as it was
         const QString tooMuch = QStringLiteral("Payment amount cannot be greater than Order Total.");
-        QTest::newRow("equal") << "113.4" << "" << "113.40" << "" << "0";
-        QTest::newRow("one cent more") << "113.4" << "" << "113.41" << tooMuch << "";
-        QTest::newRow("abc") << "113.4" << "" << "abc" << "Payment amount must be numeric." << "";
-        QTest::newRow("empty") << "113.4" << "" << "" << "" << "113.4";
-        QTest::newRow("part") << "113.4" << "" << "$13.40" << "" << "100";
+        QTest::newRow("equal") << "113.4"
+                               << ""
+                               << "113.40"
+                               << ""
+                               << "0";
+        QTest::newRow("one cent more") << "113.4"
+                                       << ""
+                                       << "113.41" << tooMuch << "";
+        QTest::newRow("abc") << "113.4"
+                             << ""
+                             << "abc"
+                             << "Payment amount must be numeric."
+                             << "";
+        QTest::newRow("empty") << "113.4"
+                               << ""
+                               << ""
+                               << ""
+                               << "113.4";
+        QTest::newRow("part") << "113.4"
+                              << ""
+                              << "$13.40"
+                              << ""
+                              << "100";
         // 10.833 shows as $10.83, 10.837 as $10.84: the payment meets the total as shown.
-        QTest::newRow("total shown rounded down, equal") << "10" << "8.33" << "10.83" << "" << "0";
-        QTest::newRow("total shown rounded down, a cent more") << "10" << "8.33" << "10.84" << tooMuch << "";
-        QTest::newRow("total shown rounded up, equal") << "10" << "8.37" << "10.84" << "" << "0";
+        QTest::newRow("total shown rounded down, equal") << "10"
+                                                         << "8.33"
+                                                         << "10.83"
+                                                         << ""
+                                                         << "0";
+        QTest::newRow("total shown rounded down, a cent more") << "10"
+                                                               << "8.33"
+                                                               << "10.84" << tooMuch << "";
+        QTest::newRow("total shown rounded up, equal") << "10"
+                                                       << "8.37"
+                                                       << "10.84"
+                                                       << ""
+                                                       << "0";
     }
     void paymentIsCheckedAgainstTheTotal()
     {
@@ -450,8 +503,8 @@ private slots:
         frmOrderEntry *w = open();
         fx::ScriptedMessages msgs;
         w->txtOrderNumber->setText(QStringLiteral("O'Brien PO"));
-        msgs.expect(Answer::OK, QStringLiteral("A previous order with this order number exists."),
-                    QStringLiteral("Order Number Exists"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("A previous order with this order number exists."), QStringLiteral("Order Number Exists"));
         leave(w->txtOrderNumber);
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(w->txtOrderNumber->text(), QStringLiteral("O'Brien PO"));
@@ -476,7 +529,7 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
         w->lblStatus->setText(QStringLiteral("Partially Shipped"));
         msgs.expect(Answer::OK, QStringLiteral("You cannot select Direct Sale if this Order already has a shipment."),
-                    QStringLiteral("Invalid Selection"));
+            QStringLiteral("Invalid Selection"));
         w->chkDirectSale->click();
         QVERIFY(!w->chkDirectSale->isChecked());
         QVERIFY(!msgs.pendingExpectations());
@@ -533,13 +586,20 @@ private slots:
         QTest::addColumn<QVariant>("retainedFob");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("cost");
-        QTest::newRow("Regular") << "Regular" << false << QVariant() << QVariant() << "40" << "22";
-        QTest::newRow("Container") << "Container" << false << QVariant() << QVariant() << "30" << "15";
-        QTest::newRow("another type") << "Showroom" << false << QVariant() << QVariant() << "30" << "15";
-        QTest::newRow("retained, Regular") << "Regular" << true << QVariant(35) << QVariant(25) << "35" << "22";
-        QTest::newRow("retained, Container") << "Container" << true << QVariant(35) << QVariant(25) << "25" << "15";
-        QTest::newRow("retained at the other level only") << "Container" << true << QVariant(35) << QVariant() << "30" << "15";
-        QTest::newRow("customer keeps no prices") << "Regular" << false << QVariant(35) << QVariant(25) << "40" << "22";
+        QTest::newRow("Regular") << "Regular" << false << QVariant() << QVariant() << "40"
+                                 << "22";
+        QTest::newRow("Container") << "Container" << false << QVariant() << QVariant() << "30"
+                                   << "15";
+        QTest::newRow("another type") << "Showroom" << false << QVariant() << QVariant() << "30"
+                                      << "15";
+        QTest::newRow("retained, Regular") << "Regular" << true << QVariant(35) << QVariant(25) << "35"
+                                           << "22";
+        QTest::newRow("retained, Container") << "Container" << true << QVariant(35) << QVariant(25) << "25"
+                                             << "15";
+        QTest::newRow("retained at the other level only") << "Container" << true << QVariant(35) << QVariant() << "30"
+                                                          << "15";
+        QTest::newRow("customer keeps no prices") << "Regular" << false << QVariant(35) << QVariant(25) << "40"
+                                                  << "22";
     }
     void itemIsPricedBySaleTypeAndRetainedPrice()
     {
@@ -553,7 +613,7 @@ private slots:
         if (retainedWarehouse.isValid())
             db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice) "
                                     "VALUES ('Acme', 1, ?, ?)"),
-                     {retainedWarehouse, retainedFob});
+                {retainedWarehouse, retainedFob});
         frmOrderEntry *w = open();
         w->setCustomerText(QStringLiteral("Acme"));
         choose(w->cmbSalesType, salesType);
@@ -575,21 +635,42 @@ private slots:
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("add new item") << "addNew" << "You must select an item to add." << "Invalid Item";
-        QTest::newRow("no sale type") << "noSaleType" << "You must select a sale type before adding items." << "Select Sale Type";
-        QTest::newRow("nothing entered") << "nothing" << "You must enter Item, Quantity, and Price before saving." << "Not Enough Information";
-        QTest::newRow("kit of 0") << "kitZero" << "You must enter Item, Quantity, and Price before saving." << "Not Enough Information";
-        QTest::newRow("kit without a sale type") << "kitNoType" << "You must enter Item, Quantity, and Price before saving."
+        QTest::newRow("add new item") << "addNew"
+                                      << "You must select an item to add."
+                                      << "Invalid Item";
+        QTest::newRow("no sale type") << "noSaleType"
+                                      << "You must select a sale type before adding items."
+                                      << "Select Sale Type";
+        QTest::newRow("nothing entered") << "nothing"
+                                         << "You must enter Item, Quantity, and Price before saving."
+                                         << "Not Enough Information";
+        QTest::newRow("kit of 0") << "kitZero"
+                                  << "You must enter Item, Quantity, and Price before saving."
+                                  << "Not Enough Information";
+        QTest::newRow("kit without a sale type") << "kitNoType"
+                                                 << "You must enter Item, Quantity, and Price before saving."
                                                  << "Not Enough Information";
-        QTest::newRow("kit beyond 32 bits") << "kitHuge" << "You must enter Item, Quantity, and Price before saving."
+        QTest::newRow("kit beyond 32 bits") << "kitHuge"
+                                            << "You must enter Item, Quantity, and Price before saving."
                                             << "Not Enough Information";
-        QTest::newRow("kit list left without a sale type") << "leaveKit" << "You must select a sale type before adding items."
+        QTest::newRow("kit list left without a sale type") << "leaveKit"
+                                                           << "You must select a sale type before adding items."
                                                            << "Select Sale Type";
-        QTest::newRow("fraction") << "fraction" << "Quantity must be a whole number." << "Invalid Quantity";
-        QTest::newRow("unchanged") << "unchanged" << "Line Item data has not changed." << "Cannot Change Item";
-        QTest::newRow("description only") << "description" << "Line Item data has not changed." << "Cannot Change Item";
-        QTest::newRow("other item") << "otherItem" << "You cannot change the item." << "Cannot Change Item";
-        QTest::newRow("below shipped") << "belowShipped" << "Quantity ordered can't be less than quantity shipped." << "Cannot Change Item";
+        QTest::newRow("fraction") << "fraction"
+                                  << "Quantity must be a whole number."
+                                  << "Invalid Quantity";
+        QTest::newRow("unchanged") << "unchanged"
+                                   << "Line Item data has not changed."
+                                   << "Cannot Change Item";
+        QTest::newRow("description only") << "description"
+                                          << "Line Item data has not changed."
+                                          << "Cannot Change Item";
+        QTest::newRow("other item") << "otherItem"
+                                    << "You cannot change the item."
+                                    << "Cannot Change Item";
+        QTest::newRow("below shipped") << "belowShipped"
+                                       << "Quantity ordered can't be less than quantity shipped."
+                                       << "Cannot Change Item";
     }
     void lineRefusals()
     {
@@ -600,7 +681,7 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES ('Set', 3)"));
         frmOrderEntry *w = open();
         const bool withoutType = scenario == QLatin1String("noSaleType") || scenario == QLatin1String("kitNoType")
-            || scenario == QLatin1String("leaveKit");
+                                 || scenario == QLatin1String("leaveKit");
         if (scenario == QLatin1String("belowShipped")) {
             showStoredOrder(w, QStringLiteral("Open"), {9});
         } else if (!withoutType) {
@@ -611,7 +692,7 @@ private slots:
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, text, title);
         if (scenario == QLatin1String("addNew")) {
-            w->cmbItem->setCurrentIndex(0);   // shown without its choice running
+            w->cmbItem->setCurrentIndex(0); // shown without its choice running
             w->btnInsert->click();
         } else if (scenario == QLatin1String("noSaleType")) {
             w->setItemText(QStringLiteral("Chair"));
@@ -658,7 +739,7 @@ private slots:
         QVERIFY(w->cmbSalesType->isEnabled());
         enterLine(w, QStringLiteral("Chair"), QStringLiteral("1"));
         QVERIFY(!w->cmbSalesType->isEnabled());
-        enterLine(w, QStringLiteral("Desk"), QStringLiteral("0"));   // a quantity of 0 is a line
+        enterLine(w, QStringLiteral("Desk"), QStringLiteral("0")); // a quantity of 0 is a line
         enterLine(w, QStringLiteral("Lamp"), QStringLiteral("3"), QStringLiteral("9.5"));
         enterLine(w, QStringLiteral("Chair"), QStringLiteral("2"));
         QCOMPARE(column(w, 0), QStringList({"1", "2", "3", "4"}));
@@ -669,11 +750,13 @@ private slots:
 
         fx::ScriptedMessages msgs;
         select(w, 2);
-        msgs.expect(Answer::No, QStringLiteral("Are you sure you want to delete line item 2?"), QStringLiteral("Delete Confirmation"));
+        msgs.expect(
+            Answer::No, QStringLiteral("Are you sure you want to delete line item 2?"), QStringLiteral("Delete Confirmation"));
         w->btnRemove->click();
         QCOMPARE(w->lineModel().count(), 4);
         select(w, 2);
-        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete line item 2?"), QStringLiteral("Delete Confirmation"));
+        msgs.expect(
+            Answer::Yes, QStringLiteral("Are you sure you want to delete line item 2?"), QStringLiteral("Delete Confirmation"));
         w->btnRemove->click();
         QCOMPARE(column(w, 0), QStringList({"1", "2", "3"}));
         QCOMPARE(column(w, 1), QStringList({"Chair", "Lamp", "Chair"}));
@@ -696,7 +779,7 @@ private slots:
         select(w, 1);
         QCOMPARE(w->txtShipped->text(), QStringLiteral("9"));
         QCOMPARE(value(w->txtPriceEach), QStringLiteral("3"));
-        w->txtQty->setText(QStringLiteral("10"));   // as many as before: 9 shipped, 10 ordered
+        w->txtQty->setText(QStringLiteral("10")); // as many as before: 9 shipped, 10 ordered
         w->txtPriceEach->setText(QStringLiteral("4"));
         w->btnInsert->click();
         QCOMPARE(column(w, 0), QStringList({"1", "2"}));
@@ -730,7 +813,7 @@ private slots:
         showStoredOrder(w, QStringLiteral("Partially Shipped"), {0, 1});
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, QStringLiteral("One or more Shipments exists for this Order. The line item cannot be deleted."),
-                    QStringLiteral("Cannot Delete Line Item"));
+            QStringLiteral("Cannot Delete Line Item"));
         select(w, 1);
         w->btnRemove->click();
         QVERIFY(!msgs.pendingExpectations());
@@ -779,14 +862,20 @@ private slots:
         QTest::addColumn<QString>("salesType");
         QTest::addColumn<bool>("retains");
         QTest::addColumn<QString>("price");
-        QTest::addColumn<QString>("answer");   // empty: no question
-        QTest::addColumn<QVariant>("stored");   // the sale type's column: WarehousePrice for "Regular", else FOBPrice
-        QTest::newRow("changed, Yes") << "Regular" << true << "33" << "Yes" << QVariant(33);
-        QTest::newRow("changed, Yes, Container") << "Container" << true << "33" << "Yes" << QVariant(33);
-        QTest::newRow("changed, No") << "Regular" << true << "33" << "No" << QVariant();
-        QTest::newRow("unchanged") << "Regular" << true << "40" << "" << QVariant();
-        QTest::newRow("unchanged, Container") << "Container" << true << "30" << "" << QVariant();
-        QTest::newRow("no retained prices") << "Regular" << false << "33" << "" << QVariant();
+        QTest::addColumn<QString>("answer");  // empty: no question
+        QTest::addColumn<QVariant>("stored"); // the sale type's column: WarehousePrice for "Regular", else FOBPrice
+        QTest::newRow("changed, Yes") << "Regular" << true << "33"
+                                      << "Yes" << QVariant(33);
+        QTest::newRow("changed, Yes, Container") << "Container" << true << "33"
+                                                 << "Yes" << QVariant(33);
+        QTest::newRow("changed, No") << "Regular" << true << "33"
+                                     << "No" << QVariant();
+        QTest::newRow("unchanged") << "Regular" << true << "40"
+                                   << "" << QVariant();
+        QTest::newRow("unchanged, Container") << "Container" << true << "30"
+                                              << "" << QVariant();
+        QTest::newRow("no retained prices") << "Regular" << false << "33"
+                                            << "" << QVariant();
     }
     void priceChangeIsOffered()
     {
@@ -804,9 +893,9 @@ private slots:
         fx::ScriptedMessages msgs;
         if (!answer.isEmpty())
             msgs.expect(answer == QLatin1String("Yes") ? Answer::Yes : Answer::No,
-                        QStringLiteral("The price for this item and customer has been changed. Would you like to set this "
-                                       "as the default price for this customer and item?"),
-                        QStringLiteral("Set Price Change?"));
+                QStringLiteral("The price for this item and customer has been changed. Would you like to set this "
+                               "as the default price for this customer and item?"),
+                QStringLiteral("Set Price Change?"));
         enterLine(w, QStringLiteral("Chair"), QStringLiteral("1"), price);
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(msgs.seen().size(), answer.isEmpty() ? 0 : 1);
@@ -830,7 +919,7 @@ private slots:
         w->setItemText(QStringLiteral("Chair"));
         QCOMPARE(w->lblQtyAvail->text(), QStringLiteral("6"));
         choose(w->cmbLocationOE, QStringLiteral("Annex"));
-        QCOMPARE(w->lblQtyAvail->text(), QStringLiteral("6"));   // until an item is chosen again
+        QCOMPARE(w->lblQtyAvail->text(), QStringLiteral("6")); // until an item is chosen again
         w->setItemText(QStringLiteral("Chair"));
         QCOMPARE(w->lblQtyAvail->text(), QStringLiteral("0"));
     }
@@ -858,8 +947,10 @@ private slots:
     {
         QTest::addColumn<QString>("salesType");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("with a sale type") << "Regular" << "Stool";
-        QTest::newRow("without") << "" << "";
+        QTest::newRow("with a sale type") << "Regular"
+                                          << "Stool";
+        QTest::newRow("without") << ""
+                                 << "";
     }
     void itemEntryHandsTheNewItemBack()
     {

@@ -26,27 +26,20 @@
 
 using Msg::Answer;
 
-
 class tst_orderlifecycle : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
     std::unique_ptr<fx::FakeNeighbours> m_fakes;
     QHash<QString, qint32> m_items;
 
-    frmOrderEntry *window()
-    {
-        return qobject_cast<frmOrderEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry")));
-    }
-    frmOrderEntry *open()
-    {
-        return qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
-    }
+    frmOrderEntry *window() { return qobject_cast<frmOrderEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"))); }
+    frmOrderEntry *open() { return qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry"))); }
     qint32 addItem(const QString &name, double price, bool inactive = false)
     {
         const qint32 id = qint32(db::lastInsertId(
             db::exec(QStringLiteral("INSERT INTO Item (Name, FOBPrice, WarehousePrice, FactoryCost, LandedCost, Inactive) "
                                     "VALUES (?, ?, ?, 1, 2, ?)"),
-                     {name, price, price, inactive ? 1 : 0})));
+                {name, price, price, inactive ? 1 : 0})));
         m_items.insert(name, id);
         return id;
     }
@@ -74,19 +67,16 @@ class tst_orderlifecycle : public QObject {
         return w;
     }
     qint32 lastOrder() { return db::scalar(QStringLiteral("SELECT MAX(ID) FROM Orders")).toInt(); }
-    static int count(const QString &table)
-    {
-        return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
-    }
+    static int count(const QString &table) { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
     QStringList prints() const { return m_fakes->reports.calls; }
     // A stored order straight in the tables: lines "item:qty:shipped".
     qint32 storeOrder(const QString &status, const QStringList &lines, const QString &customer = QStringLiteral("Acme"))
     {
-        const qint32 id = qint32(db::lastInsertId(db::exec(
-            QStringLiteral("INSERT INTO Orders (Status, Customer, OrderNumber, OrderDate, Location, SalesType, Terms, "
-                           "Freight, ShipTo, ShipToCity, BillTo, Memo, ShipDate) VALUES (?, ?, 'PO-9', '2026-11-02', "
-                           "'Main', 'Regular', 'Net 30', 7, 'Dock 4', 'Reno', 'Acme AP', 'Call first', '11/20/2026')"),
-            {status.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(status), customer})));
+        const qint32 id = qint32(db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO Orders (Status, Customer, OrderNumber, OrderDate, Location, SalesType, Terms, "
+                                    "Freight, ShipTo, ShipToCity, BillTo, Memo, ShipDate) VALUES (?, ?, 'PO-9', '2026-11-02', "
+                                    "'Main', 'Regular', 'Net 30', 7, 'Dock 4', 'Reno', 'Acme AP', 'Call first', '11/20/2026')"),
+                {status.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(status), customer})));
         int n = 0;
         qint64 shipment = 0;
         for (const QString &l : lines) {
@@ -94,9 +84,9 @@ class tst_orderlifecycle : public QObject {
             ++n;
             db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, Shipped, PriceEach, "
                                     "Item, CostEach, CostExt) VALUES (?, ?, ?, ?, ?, 10, ?, 1, ?)"),
-                     {id, n, f[0], f[1].toInt(), f.value(2).toInt(), m_items.value(f[0]), f[1].toInt()});
+                {id, n, f[0], f[1].toInt(), f.value(2).toInt(), m_items.value(f[0]), f[1].toInt()});
             StockLedger::post(m_items.value(f[0]), QStringLiteral("Main"), StockFigure::SpokenFor,
-                              f[1].toInt() - f.value(2).toInt(), QStringLiteral("setup"));
+                f[1].toInt() - f.value(2).toInt(), QStringLiteral("setup"));
             if (f.value(2).toInt() != 0) {
                 if (!shipment)
                     shipment = sales::addShipment(id);
@@ -115,8 +105,8 @@ class tst_orderlifecycle : public QObject {
     static qint64 spoken(qint32 item) { return StockLedger::figures(item, QStringLiteral("Main")).SpokenFor; }
     QList<QWidget *> headerControls(frmOrderEntry *w)
     {
-        return {w->cmbCustomer, w->txtOrderNumber, w->cmbTerms, w->cmbSalesType, w->cmbSalesRep,
-                w->dtOrderDate, w->txtShipDate, w->cmbShipMethod, w->txtReqShipDate, w->txtETA};
+        return {w->cmbCustomer, w->txtOrderNumber, w->cmbTerms, w->cmbSalesType, w->cmbSalesRep, w->dtOrderDate, w->txtShipDate,
+            w->cmbShipMethod, w->txtReqShipDate, w->txtETA};
     }
 
 private slots:
@@ -161,16 +151,16 @@ private slots:
         QVERIFY(!window());
         const qint32 id = lastOrder();
         QCOMPARE(db::scalar(QStringLiteral("SELECT Status || ' ' || DateAdded || ' ' || EnteredBy FROM Orders")).toString(),
-                 QStringLiteral("Open 2026-12-13 clerk"));
+            QStringLiteral("Open 2026-12-13 clerk"));
         QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName FROM OrderItems ORDER BY ItemNumber")),
-                 (QStringList{"1:Chair", "2:Desk", "3:Chair"}));
+            (QStringList{"1:Chair", "2:Desk", "3:Chair"}));
         QCOMPARE(spoken(m_items.value("Chair")), 5);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Notes = ?"),
-                            {QStringLiteral("Order %1 Entry").arg(id)})
+                     {QStringLiteral("Order %1 Entry").arg(id)})
                      .toInt(),
-                 3);
+            3);
         QCOMPARE(prints(), (QStringList{QStringLiteral("PrintPickTicket(%1, PrintNow, 2)").arg(id),
-                                        QStringLiteral("PrintSalesOrder(%1, 3, PrintNow, )").arg(id)}));
+                               QStringLiteral("PrintSalesOrder(%1, 3, PrintNow, )").arg(id)}));
     }
 
     void refusalsWriteNothing_data()
@@ -180,13 +170,14 @@ private slots:
         QTest::addColumn<int>("icon");
         const QString required = QStringLiteral("Customer, Ship From, Line Items, and Freight are required");
         const int none = int(Msg::Icon::None);
-        QTest::newRow("no permission") << "permission" << "You do not have permission to save this record."
-                                       << int(Msg::Icon::Exclamation);
+        QTest::newRow("no permission") << "permission"
+                                       << "You do not have permission to save this record." << int(Msg::Icon::Exclamation);
         QTest::newRow("empty freight") << "freight" << required << none;
         QTest::newRow("no lines") << "lines" << required << none;
         QTest::newRow("no ship-from") << "location" << required << none;
         QTest::newRow("direct sale without payment type")
-            << "direct" << "Payment amount, payment type, and location are required for Direct Sales." << none;
+            << "direct"
+            << "Payment amount, payment type, and location are required for Direct Sales." << none;
     }
     void refusalsWriteNothing()
     {
@@ -221,8 +212,7 @@ private slots:
         QTest::addColumn<bool>("saved");
         QTest::addColumn<bool>("pickTicket");
         QTest::newRow("no category, No") << "" << QList<int>{int(Answer::No)} << false << false;
-        QTest::newRow("no category, Yes, no pick ticket") << "" << QList<int>{int(Answer::Yes), int(Answer::No)} << true
-                                                          << false;
+        QTest::newRow("no category, Yes, no pick ticket") << "" << QList<int>{int(Answer::Yes), int(Answer::No)} << true << false;
         QTest::newRow("category, pick ticket") << "Sofas" << QList<int>{int(Answer::Yes)} << true << true;
     }
     void containerQuestions()
@@ -354,7 +344,7 @@ private slots:
         const qint32 id = lastOrder();
         const int invoice = db::scalar(QStringLiteral("SELECT ID FROM Invoice")).toInt();
         QCOMPARE(prints(), (QStringList{QStringLiteral("PrintPickTicket(%1, PrintNow, 2)").arg(id),
-                                        QStringLiteral("PrintInvoice(%1, PrintNow, 4)").arg(invoice)}));
+                               QStringLiteral("PrintInvoice(%1, PrintNow, 4)").arg(invoice)}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Paid"));
         QCOMPARE(atPrint, (QStringList{"PrintPickTicket:Paid:2", "PrintInvoice:Paid:2"}));
         m_fakes->reports.onCall = nullptr;
@@ -375,13 +365,14 @@ private slots:
 
     void openOrderShowsTheStoredOrder()
     {
-        const qint32 rep = fx::addUser(QStringLiteral("Old Rep"), QString(), QStringLiteral("x"), QStringLiteral("Sales Rep"),
-                                       {}, true);
+        const qint32 rep = fx::addUser(
+            QStringLiteral("Old Rep"), QString(), QStringLiteral("x"), QStringLiteral("Sales Rep"), {}, true);
         db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Gone Co', 1)"));
         const qint32 id = storeOrder(QString(), {"Chair:4", "Desk:1"}, QStringLiteral("Gone Co"));
         db::exec(QStringLiteral("UPDATE Orders SET SalesRep = ? WHERE ID = ?"), {rep, id});
-        db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount, PaymentMethod, CheckNo) VALUES (?, 25, 'Check', '77')"),
-                 {id});
+        db::exec(
+            QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount, PaymentMethod, CheckNo) VALUES (?, 25, 'Check', '77')"),
+            {id});
         db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount) VALUES (?, 99)"), {id});
         frmOrderEntry *w = open();
         w->OpenOrder(id);
@@ -437,9 +428,9 @@ private slots:
         const qint32 copy = lastOrder();
         QVERIFY(copy != id);
         QCOMPARE(db::column(QStringLiteral("SELECT OrderID || ':' || Amount FROM SODownPayment ORDER BY ID")),
-                 (QStringList{QStringLiteral("%1:100").arg(id), QStringLiteral("%1:100").arg(copy)}));
+            (QStringList{QStringLiteral("%1:100").arg(id), QStringLiteral("%1:100").arg(copy)}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {id}).toString(),
-                 QStringLiteral("Partially Shipped"));
+            QStringLiteral("Partially Shipped"));
     }
 
     void closedOrderIsViewOnlyUntilReopened()
@@ -447,15 +438,15 @@ private slots:
         const qint32 id = storeOrder(QStringLiteral("Closed"), {"Chair:4"});
         frmOrderEntry *w = open();
         w->OpenOrder(id);
-        for (QWidget *c : std::initializer_list<QWidget *>{w->btnSave, w->btnVoid, w->cmbCustomer, w->txtFreight,
-                                                           w->cmbItem, w->btnInsert, w->lblStatus})
+        for (QWidget *c : std::initializer_list<QWidget *>{
+                 w->btnSave, w->btnVoid, w->cmbCustomer, w->txtFreight, w->cmbItem, w->btnInsert, w->lblStatus})
             QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
         for (QWidget *c : std::initializer_list<QWidget *>{w->btnOpenOrder, w->btnExit, w->vsfgItems, w->tbsInfo})
             QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
         {
             fx::ScriptedMessages msgs;
             msgs.expect(Answer::No, QStringLiteral("Are you sure you want to open this order?"),
-                        QStringLiteral("Open Order Confirmations"));
+                QStringLiteral("Open Order Confirmations"));
             w->btnOpenOrder->click();
             QCOMPARE(w->lblStatus->text(), QStringLiteral("Closed"));
         }
@@ -490,7 +481,7 @@ private slots:
         const qint32 id = storeOrder(status, {"Chair:4"});
         db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount, PaymentMethod, CheckNo, MovedToPayment) "
                                 "VALUES (?, 30, 'Check', '12', 1)"),
-                 {id});
+            {id});
         frmOrderEntry *w = open();
         w->OpenOrder(id);
         fx::ScriptedMessages msgs;
@@ -506,7 +497,7 @@ private slots:
         QVERIFY(!window());
         QCOMPARE(db::column(QStringLiteral("SELECT Amount || ':' || PaymentMethod || ':' || CheckNo || ':' || MovedToPayment "
                                            "FROM SODownPayment")),
-                 QStringList{"30:Check:12:1"});
+            QStringList{"30:Check:12:1"});
     }
 
     void headerLock_data()
@@ -536,7 +527,7 @@ private slots:
         auto scan = [](const QString &date, const QString &item, int qty) {
             db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
                                     "VALUES ('BC-1', ?, 'Container', ?, ?)"),
-                     {date, item, qty});
+                {date, item, qty});
         };
         for (const auto &[item, qty] : std::initializer_list<std::pair<const char *, int>>{
                  {"Lamp", 3}, {"Chair", 1}, {"Chair", 2}, {"chair", 9}, {"Stool", 1}, {"Sofa", 1}})
@@ -547,7 +538,7 @@ private slots:
         {
             fx::ScriptedMessages msgs;
             msgs.expect(Answer::OK, QStringLiteral("You must select a Customer before loading a BC scanned Order."),
-                        QStringLiteral("No Customer Selected"));
+                QStringLiteral("No Customer Selected"));
             w->btnLoadBCOrder->click();
             QVERIFY(m_fakes->bcOrderDialog.calls.isEmpty());
         }
@@ -572,8 +563,8 @@ private slots:
         QCOMPARE(column(w, 0), (QStringList{"1", "2", "3", "4", "5"}));
         QStringList notFound = msgs.texts();
         notFound.sort();
-        QCOMPARE(notFound, (QStringList{"Item: Sofa not found in list.", "Item: Stool not found in list.",
-                                            "Item: chair not found in list."}));
+        QCOMPARE(notFound,
+            (QStringList{"Item: Sofa not found in list.", "Item: Stool not found in list.", "Item: chair not found in list."}));
         // Only the batch loaded last goes with the save.
         msgs.clear();
         msgs.answerAll(Answer::Yes);
@@ -616,7 +607,7 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer, OrderNumber, SalesType, ReqDelDate, Terms, Memo, "
                                 "SalesRep, ShipTo, BillTo) VALUES (3, ?, 'WEB-3', 'Regular', '1/9/2027', 'Net 30', 'web', ?, "
                                 "NULL, 'Their AP')"),
-                 {customer, repGiven ? QVariant(rep) : QVariant(QMetaType(QMetaType::Int))});
+            {customer, repGiven ? QVariant(rep) : QVariant(QMetaType(QMetaType::Int))});
         db::exec(QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemName, PriceEach, Quantity) VALUES "
                                 "(3, 'Chair', 35, 2), (3, 'Gone', 1, 1), (3, 'Lamp', 8, 1)"));
         frmOrderEntry *w = open();
@@ -709,7 +700,7 @@ private slots:
         w->OpenOrder(storeOrder(QStringLiteral("Open"), {"Desk:1"}));
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, QStringLiteral("Save or close the order in Sales Order Entry before converting a requisition."),
-                    QStringLiteral("Order Entry In Use"));
+            QStringLiteral("Order Entry In Use"));
         QVERIFY(!w->LoadRequisition(4));
     }
 
@@ -722,7 +713,8 @@ private slots:
         w->OpenOrder(id);
         choose(w->cmbLocationOE, QStringLiteral("Main"));
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to close this order?"), QStringLiteral("Close Confirmation"));
+        msgs.expect(
+            Answer::Yes, QStringLiteral("Are you sure you want to close this order?"), QStringLiteral("Close Confirmation"));
         w->btnCloseOrder->click();
         QCOMPARE(column(w, 4), (QStringList{"4", "0"}));
         QCOMPARE(w->vsfgItems->textMatrix(1, 7), QStringLiteral("40"));
@@ -757,7 +749,7 @@ private slots:
         if (stored) {
             w = open();
             w->OpenOrder(storeOrder(QStringLiteral("Open"), lines));
-            w->chkDirectSale->setChecked(true);   // ticked, yet a void never ships
+            w->chkDirectSale->setChecked(true); // ticked, yet a void never ships
             w->txtPayment->setText(QStringLiteral("10"));
             w->cmbPaymentType->setEditText(QStringLiteral("Cash"));
         } else {
@@ -773,8 +765,8 @@ private slots:
             QVERIFY(prints().isEmpty());
             return;
         }
-        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want ot void this Order?"),
-                    QStringLiteral("Void Order Confirmation"));
+        msgs.expect(
+            Answer::Yes, QStringLiteral("Are you sure you want ot void this Order?"), QStringLiteral("Void Order Confirmation"));
         w->btnVoid->click();
         QVERIFY(!window());
         QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Void"));

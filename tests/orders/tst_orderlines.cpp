@@ -113,9 +113,15 @@ private slots:
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("tax");
         QTest::addColumn<QString>("total");
-        QTest::newRow("discount on the subtotal, tax on all") << "100" << "10" << "5" << 10.0 << 8.0 << "113.4";
-        QTest::newRow("no lines") << "0" << "10" << "5" << 10.0 << 8.0 << "16.2";
-        QTest::newRow("not rounded to cents") << "10.01" << "0" << "0" << 0.0 << 8.25 << "10.8358";
+        QTest::newRow("discount on the subtotal, tax on all") << "100"
+                                                              << "10"
+                                                              << "5" << 10.0 << 8.0 << "113.4";
+        QTest::newRow("no lines") << "0"
+                                  << "10"
+                                  << "5" << 10.0 << 8.0 << "16.2";
+        QTest::newRow("not rounded to cents") << "10.01"
+                                              << "0"
+                                              << "0" << 0.0 << 8.25 << "10.8358";
     }
     void orderTotal()
     {
@@ -125,9 +131,9 @@ private slots:
         QFETCH(double, discount);
         QFETCH(double, tax);
         QFETCH(QString, total);
-        QCOMPARE(::orderTotal(Money::fromText(subTotal), Money::fromText(freight), Money::fromText(misc), discount, tax)
-                     .toPlainText(),
-                 total);
+        QCOMPARE(
+            ::orderTotal(Money::fromText(subTotal), Money::fromText(freight), Money::fromText(misc), discount, tax).toPlainText(),
+            total);
     }
 
     void pricesAndCostsBySaleType_data()
@@ -135,10 +141,18 @@ private slots:
         QTest::addColumn<QString>("salesType");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("cost");
-        QTest::newRow("Regular") << "Regular" << "40" << "22";
-        QTest::newRow("Container") << "Container" << "30" << "15";
-        QTest::newRow("another type") << "Showroom" << "30" << "15";
-        QTest::newRow("letter case counts") << "regular" << "30" << "15";
+        QTest::newRow("Regular") << "Regular"
+                                 << "40"
+                                 << "22";
+        QTest::newRow("Container") << "Container"
+                                   << "30"
+                                   << "15";
+        QTest::newRow("another type") << "Showroom"
+                                      << "30"
+                                      << "15";
+        QTest::newRow("letter case counts") << "regular"
+                                            << "30"
+                                            << "15";
     }
     void pricesAndCostsBySaleType()
     {
@@ -175,8 +189,7 @@ private slots:
         const auto lines = SalesOrders::lines(7);
         QCOMPARE(lines.size(), size_t(2));
         QCOMPARE(lines[0].item, QStringLiteral("A"));
-        QCOMPARE(lines[1].cells().mid(4, 11),
-                 QStringList({"3", "0", "2.5", "7.5", "1", "3", "2", "6", "0", "4", "11"}));
+        QCOMPARE(lines[1].cells().mid(4, 11), QStringList({"3", "0", "2.5", "7.5", "1", "3", "2", "6", "0", "4", "11"}));
     }
 
     void repeatedOrderNumberLeavesOutTheOwnOrder()

@@ -28,15 +28,15 @@ class tst_ordernavigator : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
     int m_rep1 = 0, m_rep2 = 0;
-    QHash<QString, qint32> m_orders;   // by reference
+    QHash<QString, qint32> m_orders; // by reference
 
     void addCustomer(const QString &name, const QString &zone, const QString &state, int inactive = 0)
     {
         db::exec(QStringLiteral("INSERT INTO Customer (Name, Zone, ShipState, Inactive) VALUES (?, ?, ?, ?)"),
-                 {name, zone, state, inactive});
+            {name, zone, state, inactive});
     }
-    qint32 addOrder(const QString &reference, const QString &customer, const QString &status, const QString &date,
-                    int rep, const QString &location)
+    qint32 addOrder(const QString &reference, const QString &customer, const QString &status, const QString &date, int rep,
+        const QString &location)
     {
         const qint32 id = qint32(db::lastInsertId(db::exec(
             QStringLiteral("INSERT INTO Orders (OrderNumber, Customer, Status, OrderDate, SalesRep, Location, Total, ShipDate, "
@@ -61,10 +61,7 @@ class tst_ordernavigator : public QObject {
             out << g->textMatrix(r, col);
         return out;
     }
-    static void choose(QComboBox *list, const QString &text)
-    {
-        list->setCurrentIndex(list->findText(text));
-    }
+    static void choose(QComboBox *list, const QString &text) { list->setCurrentIndex(list->findText(text)); }
     static void tick(frmOrderNavigator *w, const QStringList &statuses)
     {
         for (int i = 0; i < w->cmbStatus->count(); ++i)
@@ -94,8 +91,10 @@ private slots:
     {
         m_db = std::make_unique<fx::TestDb>();
         fx::loginAs(QStringLiteral("Admin"));
-        m_rep1 = fx::addUser(QStringLiteral("Rita Rep"), QStringLiteral("rita"), QStringLiteral("pw"), QStringLiteral("Sales Rep"));
-        m_rep2 = fx::addUser(QStringLiteral("Sam Gone"), QStringLiteral("sam"), QStringLiteral("pw"), QStringLiteral("Sales Rep"), {}, true);
+        m_rep1 = fx::addUser(
+            QStringLiteral("Rita Rep"), QStringLiteral("rita"), QStringLiteral("pw"), QStringLiteral("Sales Rep"));
+        m_rep2 = fx::addUser(
+            QStringLiteral("Sam Gone"), QStringLiteral("sam"), QStringLiteral("pw"), QStringLiteral("Sales Rep"), {}, true);
         db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main'), ('Back')"));
         db::exec(QStringLiteral("INSERT INTO Zone (Name) VALUES ('North'), ('South')"));
         db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('CA'), ('NY')"));
@@ -103,12 +102,18 @@ private slots:
         addCustomer(QStringLiteral("O'Brien"), QStringLiteral("South"), QStringLiteral("NY"));
         addCustomer(QStringLiteral("Zed Co"), QStringLiteral("North"), QStringLiteral("NY"), 1);
         m_orders.clear();
-        addOrder(QStringLiteral("A120"), QStringLiteral("Acme"), QStringLiteral("Open"), QStringLiteral("2026-12-01"), m_rep1, QStringLiteral("Main"));
-        addOrder(QStringLiteral("12B"), QStringLiteral("Acme"), QStringLiteral("Partially Shipped"), QStringLiteral("2026-12-02"), m_rep2, QStringLiteral("Back"));
-        addOrder(QStringLiteral("C-1"), QStringLiteral("O'Brien"), QStringLiteral("Closed"), QStringLiteral("2026-12-03"), m_rep1, QStringLiteral("Main"));
-        addOrder(QStringLiteral("50%"), QStringLiteral("O'Brien"), QStringLiteral("Fully Shipped"), QStringLiteral("2026-12-05T10:30:00"), m_rep2, QStringLiteral("Main"));
-        addOrder(QStringLiteral("X_1"), QStringLiteral("Zed Co"), QString(), QStringLiteral("2026-11-30"), 0, QStringLiteral("Back"));
-        addOrder(QStringLiteral("ZZ"), QStringLiteral("Zed Co"), QStringLiteral("Void"), QStringLiteral("2026-12-05"), 0, QStringLiteral("Main"));
+        addOrder(QStringLiteral("A120"), QStringLiteral("Acme"), QStringLiteral("Open"), QStringLiteral("2026-12-01"), m_rep1,
+            QStringLiteral("Main"));
+        addOrder(QStringLiteral("12B"), QStringLiteral("Acme"), QStringLiteral("Partially Shipped"), QStringLiteral("2026-12-02"),
+            m_rep2, QStringLiteral("Back"));
+        addOrder(QStringLiteral("C-1"), QStringLiteral("O'Brien"), QStringLiteral("Closed"), QStringLiteral("2026-12-03"), m_rep1,
+            QStringLiteral("Main"));
+        addOrder(QStringLiteral("50%"), QStringLiteral("O'Brien"), QStringLiteral("Fully Shipped"),
+            QStringLiteral("2026-12-05T10:30:00"), m_rep2, QStringLiteral("Main"));
+        addOrder(
+            QStringLiteral("X_1"), QStringLiteral("Zed Co"), QString(), QStringLiteral("2026-11-30"), 0, QStringLiteral("Back"));
+        addOrder(QStringLiteral("ZZ"), QStringLiteral("Zed Co"), QStringLiteral("Void"), QStringLiteral("2026-12-05"), 0,
+            QStringLiteral("Main"));
         MainMod::CopyingOrder = false;
     }
     void cleanup() { m_db.reset(); }
@@ -123,8 +128,8 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Sales Order Navigator"));
         QCOMPARE(w->vsfgOrders->rows(), 0);
         QCOMPARE(w->vsfgItems->rows(), 0);
-        QCOMPARE(w->cmbCustomer->count(), 3);       // inactive ones too
-        QCOMPARE(w->cmbSalesRep->count(), 2);       // inactive reps too
+        QCOMPARE(w->cmbCustomer->count(), 3); // inactive ones too
+        QCOMPARE(w->cmbSalesRep->count(), 2); // inactive reps too
         QCOMPARE(w->cmbStatus->count(), 6);
         QCOMPARE(w->cmbStatus->item(5)->text(), QStringLiteral("Void"));
         QCOMPARE(w->dtStartDate->date(), QDate(2026, 12, 13));
@@ -170,8 +175,10 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("window");
-        QTest::newRow("orders") << "OrderNavigator" << "frmOrderNavigator";
-        QTest::newRow("requisitions") << "ReqNav" << "frmOrderReqNavigator";
+        QTest::newRow("orders") << "OrderNavigator"
+                                << "frmOrderNavigator";
+        QTest::newRow("requisitions") << "ReqNav"
+                                      << "frmOrderReqNavigator";
     }
     void menuNeedsPermission()
     {
@@ -181,7 +188,8 @@ private slots:
         QVERIFY(m_db->mdi()->commandAction(command)->isEnabled());
         {
             fx::ScriptedMessages msgs;
-            msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this report."), QStringLiteral("Invalid Permission"));
+            msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this report."),
+                QStringLiteral("Invalid Permission"));
             m_db->mdi()->runCommand(command);
             QVERIFY(!m_db->mdi()->findWindow(window));
         }
@@ -194,7 +202,7 @@ private slots:
     {
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QStringList>("statuses");
-        QTest::addColumn<QDate>("from");   // invalid: "Order Date" not ticked
+        QTest::addColumn<QDate>("from"); // invalid: "Order Date" not ticked
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("rep");
@@ -203,30 +211,71 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QStringList>("found");
         const QStringList none;
-        QTest::newRow("no criterion: by customer, then reference")
-            << "" << none << QDate() << QDate() << "" << "" << "" << "" << ""
-            << QStringList{"12B", "A120", "50%", "C-1", "X_1", "ZZ"};
-        QTest::newRow("two statuses") << "" << QStringList{"Open", "Partially Shipped"} << QDate() << QDate() << "" << "" << "" << ""
+        QTest::newRow("no criterion: by customer, then reference") << "" << none << QDate() << QDate() << ""
+                                                                   << ""
+                                                                   << ""
+                                                                   << ""
+                                                                   << "" << QStringList{"12B", "A120", "50%", "C-1", "X_1", "ZZ"};
+        QTest::newRow("two statuses") << "" << QStringList{"Open", "Partially Shipped"} << QDate() << QDate() << ""
+                                      << ""
+                                      << ""
+                                      << ""
                                       << "" << QStringList{"12B", "A120"};
-        QTest::newRow("one day, a time of day included")
-            << "" << none << QDate(2026, 12, 5) << QDate(2026, 12, 5) << "" << "" << "" << "" << "" << QStringList{"50%", "ZZ"};
-        QTest::newRow("start after end") << "" << none << QDate(2026, 12, 5) << QDate(2026, 12, 1) << "" << "" << "" << "" << ""
-                                         << QStringList{};
-        QTest::newRow("reference contains 12") << "" << none << QDate() << QDate() << "12" << "" << "" << "" << ""
-                                               << QStringList{"12B", "A120"};
-        QTest::newRow("percent only itself") << "" << none << QDate() << QDate() << "%" << "" << "" << "" << "" << QStringList{"50%"};
-        QTest::newRow("underscore only itself") << "" << none << QDate() << QDate() << "_" << "" << "" << "" << "" << QStringList{"X_1"};
-        QTest::newRow("rep by user number") << "" << none << QDate() << QDate() << "" << "Rita Rep" << "" << "" << ""
-                                            << QStringList{"A120", "C-1"};
-        QTest::newRow("customer's state") << "" << none << QDate() << QDate() << "" << "" << "NY" << "" << ""
-                                          << QStringList{"50%", "C-1", "X_1", "ZZ"};
-        QTest::newRow("customer's zone") << "" << none << QDate() << QDate() << "" << "" << "" << "North" << ""
-                                         << QStringList{"12B", "A120", "X_1", "ZZ"};
-        QTest::newRow("location") << "" << none << QDate() << QDate() << "" << "" << "" << "" << "Back" << QStringList{"12B", "X_1"};
-        QTest::newRow("apostrophe") << "O'Brien" << none << QDate() << QDate() << "" << "" << "" << "" << ""
-                                    << QStringList{"50%", "C-1"};
+        QTest::newRow("one day, a time of day included") << "" << none << QDate(2026, 12, 5) << QDate(2026, 12, 5) << ""
+                                                         << ""
+                                                         << ""
+                                                         << ""
+                                                         << "" << QStringList{"50%", "ZZ"};
+        QTest::newRow("start after end") << "" << none << QDate(2026, 12, 5) << QDate(2026, 12, 1) << ""
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "" << QStringList{};
+        QTest::newRow("reference contains 12") << "" << none << QDate() << QDate() << "12"
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "" << QStringList{"12B", "A120"};
+        QTest::newRow("percent only itself") << "" << none << QDate() << QDate() << "%"
+                                             << ""
+                                             << ""
+                                             << ""
+                                             << "" << QStringList{"50%"};
+        QTest::newRow("underscore only itself") << "" << none << QDate() << QDate() << "_"
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "" << QStringList{"X_1"};
+        QTest::newRow("rep by user number") << "" << none << QDate() << QDate() << ""
+                                            << "Rita Rep"
+                                            << ""
+                                            << ""
+                                            << "" << QStringList{"A120", "C-1"};
+        QTest::newRow("customer's state") << "" << none << QDate() << QDate() << ""
+                                          << ""
+                                          << "NY"
+                                          << ""
+                                          << "" << QStringList{"50%", "C-1", "X_1", "ZZ"};
+        QTest::newRow("customer's zone") << "" << none << QDate() << QDate() << ""
+                                         << ""
+                                         << ""
+                                         << "North"
+                                         << "" << QStringList{"12B", "A120", "X_1", "ZZ"};
+        QTest::newRow("location") << "" << none << QDate() << QDate() << ""
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "Back" << QStringList{"12B", "X_1"};
+        QTest::newRow("apostrophe") << "O'Brien" << none << QDate() << QDate() << ""
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "" << QStringList{"50%", "C-1"};
         QTest::newRow("criteria together") << "Acme" << QStringList{"Open"} << QDate(2026, 12, 1) << QDate(2026, 12, 31) << "A"
-                                           << "Rita Rep" << "CA" << "North" << "Main" << QStringList{"A120"};
+                                           << "Rita Rep"
+                                           << "CA"
+                                           << "North"
+                                           << "Main" << QStringList{"A120"};
     }
     void search()
     {
@@ -248,7 +297,7 @@ private slots:
             w->dtStartDate->setDate(from);
             w->dtEndDate->setDate(to);
         } else {
-            w->dtStartDate->setDate(QDate(2030, 1, 1));   // ignored while not ticked
+            w->dtStartDate->setDate(QDate(2030, 1, 1)); // ignored while not ticked
         }
         w->txtOrderNumber->setText(text);
         choose(w->cmbSalesRep, rep);
@@ -266,10 +315,11 @@ private slots:
         const qint64 inv1 = sales::addInvoice(a120);
         const qint64 inv2 = sales::addInvoice(a120);
         sales::addPayment(inv1, 100, 5);
-        sales::addPayment(inv1, 50.25, QVariant());   // an empty adjustment counts 0
+        sales::addPayment(inv1, 50.25, QVariant()); // an empty adjustment counts 0
         sales::addPayment(inv2, 0.1, 0.2);
         db::exec(QStringLiteral("UPDATE Orders SET ShipToAddress1 = '' WHERE ID = ?"), {m_orders.value(QStringLiteral("C-1"))});
-        db::exec(QStringLiteral("UPDATE Orders SET ShipToAddress2 = 'Suite 2' WHERE ID = ?"), {m_orders.value(QStringLiteral("12B"))});
+        db::exec(
+            QStringLiteral("UPDATE Orders SET ShipToAddress2 = 'Suite 2' WHERE ID = ?"), {m_orders.value(QStringLiteral("12B"))});
 
         frmOrderNavigator *w = open();
         w->btnFind->click();
@@ -285,7 +335,8 @@ private slots:
         QCOMPARE(g->textMatrix(row, 8), QStringLiteral("North"));
         QCOMPARE(g->textMatrix(row, 9), QStringLiteral("Dock 4, 1 Main St, Springfield, IL 62701"));
         QCOMPARE(g->textMatrix(rowOf(w, QStringLiteral("C-1")), 9), QStringLiteral("Dock 4, , Springfield, IL 62701"));
-        QCOMPARE(g->textMatrix(rowOf(w, QStringLiteral("12B")), 9), QStringLiteral("Dock 4, 1 Main St, Suite 2, Springfield, IL 62701"));
+        QCOMPARE(g->textMatrix(rowOf(w, QStringLiteral("12B")), 9),
+            QStringLiteral("Dock 4, 1 Main St, Suite 2, Springfield, IL 62701"));
         QCOMPARE(g->textMatrix(row, 12), QStringLiteral("12/10/2026"));
         QCOMPARE(g->textMatrix(row, 13), QString::number(a120));
         QCOMPARE(g->colAlignment(13), Qt::Alignment(Qt::AlignCenter));
@@ -307,11 +358,12 @@ private slots:
         const qint64 chair = sales::addItem(QStringLiteral("Chair"));
         db::exec(QStringLiteral("UPDATE Item SET VendorPartNumber = 'VP-9' WHERE ID = ?"), {chair});
         const qint32 a120 = m_orders.value(QStringLiteral("A120"));
-        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemDescription, Quantity, Shipped, PriceEach, "
-                                "PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Category) "
-                                "VALUES (?, 2, ?, 'Oak chair', 4, 1, 1250.5, 5002, 1.5, 6, 2, 8, 'Seating'), "
-                                "(?, 1, 999, 'Gone item', 1, 0, 10, 10, 0, 0, 0, 0, '')"),
-                 {a120, chair, a120});
+        db::exec(
+            QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemDescription, Quantity, Shipped, PriceEach, "
+                           "PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Category) "
+                           "VALUES (?, 2, ?, 'Oak chair', 4, 1, 1250.5, 5002, 1.5, 6, 2, 8, 'Seating'), "
+                           "(?, 1, 999, 'Gone item', 1, 0, 10, 10, 0, 0, 0, 0, '')"),
+            {a120, chair, a120});
         frmOrderNavigator *w = open();
         w->btnFind->click();
         w->vsfgOrders->setRow(rowOf(w, QStringLiteral("A120")));
@@ -361,7 +413,7 @@ private slots:
         Grid *g = w->vsfgOrders;
         g->sortByCol(1, Qt::DescendingOrder);
         g->horizontalHeader()->moveSection(13, 0);
-        w->chkShowPaid->setChecked(true);   // no new search: the 14 columns stay
+        w->chkShowPaid->setChecked(true); // no new search: the 14 columns stay
         const int row = rowOf(w, QStringLiteral("12B"));
         QCOMPARE(g->textMatrix(row, 0), QStringLiteral("12B"));
         doubleClick(g, row);
@@ -403,7 +455,7 @@ private slots:
         fakes.orderEntry.onOpenOrder = [&](qint32) { flagAtOpen << MainMod::CopyingOrder; };
         frmOrderNavigator *w = open();
         w->btnFind->click();
-        w->btnCopy->click();                 // no current row yet
+        w->btnCopy->click(); // no current row yet
         QVERIFY(fakes.orderEntry.calls.isEmpty());
         w->vsfgOrders->setRow(rowOf(w, QStringLiteral("C-1")));
         w->btnCopy->click();
@@ -426,17 +478,26 @@ private slots:
     void shipOrderTestsTheStoredStatus_data()
     {
         QTest::addColumn<QString>("reference");
-        QTest::addColumn<QString>("storedNow");   // empty: as at the search
+        QTest::addColumn<QString>("storedNow"); // empty: as at the search
         QTest::addColumn<bool>("ships");
-        QTest::newRow("fully shipped") << "50%" << "" << false;
-        QTest::newRow("void") << "ZZ" << "" << false;
-        QTest::newRow("closed") << "C-1" << "" << false;
-        QTest::newRow("empty status") << "X_1" << "" << false;
-        QTest::newRow("partially shipped") << "12B" << "" << true;
-        QTest::newRow("open") << "A120" << "" << true;
-        QTest::newRow("open, shipped in full since") << "A120" << "Fully Shipped" << false;
-        QTest::newRow("void, reopened since") << "ZZ" << "Open" << true;
-        QTest::newRow("open, lower case since") << "A120" << "open" << false;
+        QTest::newRow("fully shipped") << "50%"
+                                       << "" << false;
+        QTest::newRow("void") << "ZZ"
+                              << "" << false;
+        QTest::newRow("closed") << "C-1"
+                                << "" << false;
+        QTest::newRow("empty status") << "X_1"
+                                      << "" << false;
+        QTest::newRow("partially shipped") << "12B"
+                                           << "" << true;
+        QTest::newRow("open") << "A120"
+                              << "" << true;
+        QTest::newRow("open, shipped in full since") << "A120"
+                                                     << "Fully Shipped" << false;
+        QTest::newRow("void, reopened since") << "ZZ"
+                                              << "Open" << true;
+        QTest::newRow("open, lower case since") << "A120"
+                                                << "open" << false;
     }
     void shipOrderTestsTheStoredStatus()
     {
@@ -452,8 +513,9 @@ private slots:
         w->vsfgOrders->setRow(rowOf(w, reference));
         fx::ScriptedMessages msgs;
         if (!ships)
-            msgs.expect(Answer::OK, QStringLiteral("No shipments can be made for this order.  This order has either been closed or voided."),
-                        QStringLiteral("Order Closed"));
+            msgs.expect(Answer::OK,
+                QStringLiteral("No shipments can be made for this order.  This order has either been closed or voided."),
+                QStringLiteral("Order Closed"));
         w->btnNewShipment->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(fakes.shipmentEntry.calls, ships ? QStringList{QStringLiteral("NewShipment(%1)").arg(order)} : QStringList{});
@@ -492,7 +554,7 @@ private slots:
         choose(w->cmbCustomer, QStringLiteral("O'Brien"));
         choose(w->cmbSalesRep, QStringLiteral("Rita Rep"));
         choose(w->cmbState, QStringLiteral("NY"));
-        choose(w->cmbLocation, QStringLiteral("Back"));   // not a criterion of the printouts
+        choose(w->cmbLocation, QStringLiteral("Back")); // not a criterion of the printouts
         tick(w, {QStringLiteral("Void"), QStringLiteral("Open")});
         w->chkOrderDate->setChecked(true);
         w->dtStartDate->setDate(QDate(2026, 12, 1));
@@ -501,7 +563,7 @@ private slots:
         w->btnPrintSearchShort->click();
         const QString criteria = QStringLiteral("O'Brien, C, [Open,Void], NY, , 1, 2026-12-01, 2026-12-13, %1").arg(m_rep1);
         QCOMPARE(fakes.reports.calls, (QStringList{QStringLiteral("PrintOrderSearchLong(%1)").arg(criteria),
-                                                   QStringLiteral("PrintOrderSearchShort(%1)").arg(criteria)}));
+                                          QStringLiteral("PrintOrderSearchShort(%1)").arg(criteria)}));
     }
 
     void inactiveCustomerWarnsOnEveryLeaving()
@@ -521,7 +583,7 @@ private slots:
         msgs.expect(Answer::OK, QStringLiteral("This customer is set to InActive Status."), QStringLiteral("Inactive Customer"));
         msgs.expect(Answer::OK, QStringLiteral("This customer is set to InActive Status."), QStringLiteral("Inactive Customer"));
         leaveWith(QStringLiteral("Zed Co"));
-        leaveWith(QStringLiteral("Acme"));   // active: no warning
+        leaveWith(QStringLiteral("Acme")); // active: no warning
         leaveWith(QStringLiteral("Zed Co"));
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(msgs.seen().size(), 2);
@@ -588,10 +650,14 @@ private slots:
     {
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters") << "abc" << "Print quantity must be greater than 0.";
-        QTest::newRow("zero") << "0" << "Print quantity must be greater than 0.";
-        QTest::newRow("fraction") << "2.5" << "Print quantity must be a whole number from 1 to 32767.";
-        QTest::newRow("too many") << "40000" << "Print quantity must be a whole number from 1 to 32767.";
+        QTest::newRow("letters") << "abc"
+                                 << "Print quantity must be greater than 0.";
+        QTest::newRow("zero") << "0"
+                              << "Print quantity must be greater than 0.";
+        QTest::newRow("fraction") << "2.5"
+                                  << "Print quantity must be a whole number from 1 to 32767.";
+        QTest::newRow("too many") << "40000"
+                                  << "Print quantity must be a whole number from 1 to 32767.";
     }
     void printSelectionRefusesABadCount()
     {
@@ -619,7 +685,7 @@ private slots:
         fx::FakeNeighbours fakes;
         frmOrderNavigator *w = open();
         w->btnFind->click();
-        w->btnPrint->click();               // no current row
+        w->btnPrint->click(); // no current row
         auto *print = qobject_cast<frmOrderPrint *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderPrint")));
         print->chkSalesOrder->setChecked(true);
         print->btnPrint->click();

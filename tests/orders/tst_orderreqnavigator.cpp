@@ -30,10 +30,10 @@ class tst_orderreqnavigator : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
     int m_rep = 0;
-    QHash<QString, qint32> m_reqs;   // by reference
+    QHash<QString, qint32> m_reqs; // by reference
 
-    qint32 addReq(const QString &reference, const QString &customer, const QString &date, const QString &status,
-                  int lines = 1, int rep = 0)
+    qint32 addReq(
+        const QString &reference, const QString &customer, const QString &date, const QString &status, int lines = 1, int rep = 0)
     {
         const qint32 id = qint32(db::lastInsertId(db::exec(
             QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, ReqDate, ReqDelDate, Status, Total, SalesType, Terms, "
@@ -44,7 +44,7 @@ class tst_orderreqnavigator : public QObject {
             db::exec(QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemNumber, Item, ItemName, Description, Quantity, "
                                     "PriceEach, PriceExt, WeightEach, WeightExt, CubesEach, CubesExt) "
                                     "VALUES (?, ?, 77, 'Chair', 'Oak chair', 3, 1250.5, 3751.5, 1234.567, 3703.7, 2.5, 7.5)"),
-                     {id, l});
+                {id, l});
         m_reqs.insert(reference, id);
         return id;
     }
@@ -80,7 +80,8 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0), ('O''Brien', 0), ('Sleepy', 1)"));
         db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays) VALUES ('Net 30', 30)"));
         m_reqs.clear();
-        addReq(QStringLiteral("A120"), QStringLiteral("Acme"), QStringLiteral("2026-12-02"), QStringLiteral("Requisition"), 2, m_rep);
+        addReq(QStringLiteral("A120"), QStringLiteral("Acme"), QStringLiteral("2026-12-02"), QStringLiteral("Requisition"), 2,
+            m_rep);
         addReq(QStringLiteral("12B"), QStringLiteral("Acme"), QStringLiteral("2026-12-01T09:15:00"), QStringLiteral("Approved"));
         addReq(QStringLiteral("OB-1"), QStringLiteral("O'Brien"), QStringLiteral("2026-12-05"), QStringLiteral("Denied"));
         addReq(QStringLiteral("7%"), QStringLiteral("O'Brien"), QStringLiteral("2026-12-03"), QStringLiteral("Requisition"), 0);
@@ -91,20 +92,32 @@ private slots:
     {
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QDate>("from");   // invalid: not ticked
+        QTest::addColumn<QDate>("from"); // invalid: not ticked
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("rep");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("none: by customer, then date") << "" << "" << QDate() << QDate() << "" << ""
-                                                      << QStringList{"12B", "A120", "7%", "OB-1"};
-        QTest::newRow("customer and status") << "Acme" << "Requisition" << QDate() << QDate() << "" << "" << QStringList{"A120"};
-        QTest::newRow("apostrophe") << "O'Brien" << "" << QDate() << QDate() << "" << "" << QStringList{"7%", "OB-1"};
-        QTest::newRow("contains 12") << "" << "" << QDate() << QDate() << "12" << "" << QStringList{"12B", "A120"};
-        QTest::newRow("percent only itself") << "" << "" << QDate() << QDate() << "%" << "" << QStringList{"7%"};
-        QTest::newRow("both end days, a time of day included")
-            << "" << "" << QDate(2026, 12, 1) << QDate(2026, 12, 3) << "" << "" << QStringList{"12B", "A120", "7%"};
-        QTest::newRow("rep") << "" << "" << QDate() << QDate() << "" << "Rita Rep" << QStringList{"A120"};
+        QTest::newRow("none: by customer, then date") << ""
+                                                      << "" << QDate() << QDate() << ""
+                                                      << "" << QStringList{"12B", "A120", "7%", "OB-1"};
+        QTest::newRow("customer and status") << "Acme"
+                                             << "Requisition" << QDate() << QDate() << ""
+                                             << "" << QStringList{"A120"};
+        QTest::newRow("apostrophe") << "O'Brien"
+                                    << "" << QDate() << QDate() << ""
+                                    << "" << QStringList{"7%", "OB-1"};
+        QTest::newRow("contains 12") << ""
+                                     << "" << QDate() << QDate() << "12"
+                                     << "" << QStringList{"12B", "A120"};
+        QTest::newRow("percent only itself") << ""
+                                             << "" << QDate() << QDate() << "%"
+                                             << "" << QStringList{"7%"};
+        QTest::newRow("both end days, a time of day included") << ""
+                                                               << "" << QDate(2026, 12, 1) << QDate(2026, 12, 3) << ""
+                                                               << "" << QStringList{"12B", "A120", "7%"};
+        QTest::newRow("rep") << ""
+                             << "" << QDate() << QDate() << ""
+                             << "Rita Rep" << QStringList{"A120"};
     }
     void search()
     {
@@ -156,7 +169,7 @@ private slots:
         QCOMPARE(items->displayText(1, 7), QStringLiteral("1,234.57"));
         QCOMPARE(items->displayText(1, 10), QStringLiteral("7.50"));
         g->setRow(rowOf(w, QStringLiteral("7%")));
-        QCOMPARE(items->rows(), 1);   // no lines: the header alone
+        QCOMPARE(items->rows(), 1); // no lines: the header alone
 
         w->dtEndDate->setDate(QDate(2026, 2, 3));
         w->chkOrderDate->setChecked(true);
@@ -185,7 +198,7 @@ private slots:
         w->vsfgOrders->setRow(rowOf(w, QStringLiteral("A120")));
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::No, QStringLiteral("Are you sure you want to convert the selected Requisition?"),
-                    QStringLiteral("Convert Requisition Confirmation"));
+            QStringLiteral("Convert Requisition Confirmation"));
         w->cmbConvert->click();
         QVERIFY(fakes.orderEntry.calls.isEmpty());
         QCOMPARE(statusOf(QStringLiteral("A120")), QStringLiteral("Requisition"));
@@ -216,36 +229,62 @@ private slots:
 
     void refusals_data()
     {
-        QTest::addColumn<QString>("button");        // "convert" or "deny"
-        QTest::addColumn<QString>("reference");     // empty: no row
-        QTest::addColumn<QString>("change");        // SQL run after the search, on the requisition
+        QTest::addColumn<QString>("button");    // "convert" or "deny"
+        QTest::addColumn<QString>("reference"); // empty: no row
+        QTest::addColumn<QString>("change");    // SQL run after the search, on the requisition
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("gridStatusAfter");
-        QTest::newRow("convert, no row") << "convert" << "" << "" << kNoneSelected << "No Requisition Selected" << "";
-        QTest::newRow("deny, no row") << "deny" << "" << "" << kNoneSelected << "No Requisition Selected" << "";
-        QTest::newRow("convert approved") << "convert" << "12B" << "" << kCannotConvert << "Cannot Convert Requisition" << "Approved";
-        QTest::newRow("deny denied") << "deny" << "OB-1" << "" << kCannotDeny << "Cannot Deny Requisition" << "Denied";
+        QTest::newRow("convert, no row") << "convert"
+                                         << ""
+                                         << "" << kNoneSelected << "No Requisition Selected"
+                                         << "";
+        QTest::newRow("deny, no row") << "deny"
+                                      << ""
+                                      << "" << kNoneSelected << "No Requisition Selected"
+                                      << "";
+        QTest::newRow("convert approved") << "convert"
+                                          << "12B"
+                                          << "" << kCannotConvert << "Cannot Convert Requisition"
+                                          << "Approved";
+        QTest::newRow("deny denied") << "deny"
+                                     << "OB-1"
+                                     << "" << kCannotDeny << "Cannot Deny Requisition"
+                                     << "Denied";
         QTest::newRow("convert, denied on the web since")
-            << "convert" << "A120" << "UPDATE OrderReqs SET Status = 'Denied' WHERE ID = ?" << kCannotConvert
-            << "Cannot Convert Requisition" << "Denied";
+            << "convert"
+            << "A120"
+            << "UPDATE OrderReqs SET Status = 'Denied' WHERE ID = ?" << kCannotConvert << "Cannot Convert Requisition"
+            << "Denied";
         QTest::newRow("deny, lower case on the web since")
-            << "deny" << "A120" << "UPDATE OrderReqs SET Status = 'requisition' WHERE ID = ?" << kCannotDeny
-            << "Cannot Deny Requisition" << "requisition";
-        QTest::newRow("convert without lines") << "convert" << "7%" << "" << kIncomplete << "Cannot Convert Requisition"
+            << "deny"
+            << "A120"
+            << "UPDATE OrderReqs SET Status = 'requisition' WHERE ID = ?" << kCannotDeny << "Cannot Deny Requisition"
+            << "requisition";
+        QTest::newRow("convert without lines") << "convert"
+                                               << "7%"
+                                               << "" << kIncomplete << "Cannot Convert Requisition"
                                                << "Requisition";
         QTest::newRow("convert, inactive customer")
-            << "convert" << "A120" << "UPDATE OrderReqs SET Customer = 'Sleepy' WHERE ID = ?" << kIncomplete
-            << "Cannot Convert Requisition" << "Requisition";
+            << "convert"
+            << "A120"
+            << "UPDATE OrderReqs SET Customer = 'Sleepy' WHERE ID = ?" << kIncomplete << "Cannot Convert Requisition"
+            << "Requisition";
         QTest::newRow("convert, unknown terms")
-            << "convert" << "A120" << "UPDATE OrderReqs SET Terms = 'Net 99' WHERE ID = ?" << kIncomplete
-            << "Cannot Convert Requisition" << "Requisition";
+            << "convert"
+            << "A120"
+            << "UPDATE OrderReqs SET Terms = 'Net 99' WHERE ID = ?" << kIncomplete << "Cannot Convert Requisition"
+            << "Requisition";
         QTest::newRow("convert, no delivery date")
-            << "convert" << "A120" << "UPDATE OrderReqs SET ReqDelDate = NULL WHERE ID = ?" << kIncomplete
-            << "Cannot Convert Requisition" << "Requisition";
+            << "convert"
+            << "A120"
+            << "UPDATE OrderReqs SET ReqDelDate = NULL WHERE ID = ?" << kIncomplete << "Cannot Convert Requisition"
+            << "Requisition";
         QTest::newRow("convert, no reference")
-            << "convert" << "A120" << "UPDATE OrderReqs SET OrderNumber = '' WHERE ID = ?" << kIncomplete
-            << "Cannot Convert Requisition" << "Requisition";
+            << "convert"
+            << "A120"
+            << "UPDATE OrderReqs SET OrderNumber = '' WHERE ID = ?" << kIncomplete << "Cannot Convert Requisition"
+            << "Requisition";
     }
     void refusals()
     {
@@ -282,7 +321,8 @@ private slots:
         w->btnFind->click();
         w->vsfgOrders->setRow(rowOf(w, QStringLiteral("7%")));
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::No, QStringLiteral("Are you sure you want to deny the selected Requisition?"), QStringLiteral("Deny Confirmation"));
+        msgs.expect(Answer::No, QStringLiteral("Are you sure you want to deny the selected Requisition?"),
+            QStringLiteral("Deny Confirmation"));
         w->btnDeny->click();
         QCOMPARE(statusOf(QStringLiteral("7%")), QStringLiteral("Requisition"));
         msgs.expect(Answer::Yes);

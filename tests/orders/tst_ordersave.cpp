@@ -99,7 +99,7 @@ class tst_ordersave : public QObject {
         QStringList out;
         for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Location, AdjQty, AdjAcFor, Notes, AdjBy, EntryDate "
                                                            "FROM Adjustments WHERE Item = ? ORDER BY ID"),
-                                            {QString::number(itemId)})) {
+                 {QString::number(itemId)})) {
             auto v = [&](int i) { return r.value(i).isNull() ? QStringLiteral("-") : r.value(i).toString(); };
             out << QStringLiteral("%1:%2/%3:%4").arg(v(0), v(1), v(2), v(3));
         }
@@ -131,15 +131,15 @@ private slots:
 
         const QSqlRecord h = db::firstRow(QStringLiteral("SELECT * FROM Orders WHERE ID = ?"), {out.orderId});
         QCOMPARE(h.value("Status").toString(), QStringLiteral("Open"));
-        QVERIFY(!h.value("Memo").isNull());   // an empty memo box stores an empty text
+        QVERIFY(!h.value("Memo").isNull()); // an empty memo box stores an empty text
         QCOMPARE(h.value("DateAdded").toString(), QStringLiteral("2026-12-13"));
         QCOMPARE(h.value("EnteredBy").toString(), QStringLiteral("clerk"));
         QCOMPARE(h.value("OrderDate").toString(), QStringLiteral("2026-12-10"));
         QCOMPARE(h.value("DirectSale").toInt(), 0);
         QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName || ':' || Quantity FROM OrderItems "
                                            "WHERE OrderID = ? ORDER BY ItemNumber"),
-                            {out.orderId}),
-                 (QStringList{"1:Chair:2", "2:Table:1", "3:Chair:3"}));
+                     {out.orderId}),
+            (QStringList{"1:Chair:2", "2:Table:1", "3:Chair:3"}));
 
         // Two lines of one item: one stock row, one movement row each.
         QCOMPARE(spoken(item("Chair")), 5);
@@ -147,7 +147,7 @@ private slots:
         const QString notes = QStringLiteral("Order %1 Entry").arg(out.orderId);
         QCOMPARE(movements(item("Chair")), (QStringList{"Main:-/2:" + notes, "Main:-/3:" + notes}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT AdjBy || ' ' || EntryDate FROM Adjustments LIMIT 1")).toString(),
-                 QStringLiteral("clerk 2026-12-13"));
+            QStringLiteral("clerk 2026-12-13"));
         QCOMPARE(count(QStringLiteral("SODownPayment")), 0);
     }
 
@@ -155,14 +155,22 @@ private slots:
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("emptied FOB keeps the stored one") << "FOB" << "Origin";
-        QTest::newRow("emptied memo clears it") << "Memo" << "";
-        QTest::newRow("emptied ship date clears it") << "ShipDate" << "";
-        QTest::newRow("empty discount stores 0") << "DiscountPercent" << "0";
-        QTest::newRow("empty tax stores 0") << "TaxPercent" << "0";
-        QTest::newRow("empty misc stores 0") << "Miscellaneous" << "0";
-        QTest::newRow("subtotal in cents") << "SubTotal" << "1234.57";
-        QTest::newRow("status shown is stored before the rule") << "Status" << "Open";
+        QTest::newRow("emptied FOB keeps the stored one") << "FOB"
+                                                          << "Origin";
+        QTest::newRow("emptied memo clears it") << "Memo"
+                                                << "";
+        QTest::newRow("emptied ship date clears it") << "ShipDate"
+                                                     << "";
+        QTest::newRow("empty discount stores 0") << "DiscountPercent"
+                                                 << "0";
+        QTest::newRow("empty tax stores 0") << "TaxPercent"
+                                            << "0";
+        QTest::newRow("empty misc stores 0") << "Miscellaneous"
+                                             << "0";
+        QTest::newRow("subtotal in cents") << "SubTotal"
+                                           << "1234.57";
+        QTest::newRow("status shown is stored before the rule") << "Status"
+                                                                << "Open";
     }
     void headerKinds()
     {
@@ -248,7 +256,7 @@ private slots:
     void downPayments_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("rows");   // "order:amount:moved" of every row, by ID
+        QTest::addColumn<QStringList>("rows"); // "order:amount:moved" of every row, by ID
         QTest::newRow("new order with 0 gets no row") << "new0" << QStringList{};
         QTest::newRow("new order with an amount") << "new" << QStringList{"S:100:0"};
         QTest::newRow("stored, amount emptied keeps its row at 0") << "emptied" << QStringList{"S:0:0"};
@@ -283,7 +291,8 @@ private slots:
             other = OrderSave::save(again).orderId;
         }
         QStringList got;
-        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT OrderID, Amount, MovedToPayment FROM SODownPayment ORDER BY ID")))
+        for (const QSqlRecord &r :
+            db::rows(QStringLiteral("SELECT OrderID, Amount, MovedToPayment FROM SODownPayment ORDER BY ID")))
             got << QStringLiteral("%1:%2:%3")
                        .arg(r.value(0).toInt() == source ? "S" : (r.value(0).toInt() == other ? "N" : "?"))
                        .arg(Money::fromVariant(r.value(1)).toPlainText(), r.value(2).toString());
@@ -300,30 +309,72 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("newOrder");
         QTest::addColumn<QStringList>("postings");
-        QTest::newRow("new order, two lines of one item") << "A:2,A:3" << "" << "" << "" << "Main" << true
-                                                         << QStringList{"A@Main:2", "A@Main:3"};
-        QTest::newRow("new order, a line of 0 writes its row") << "A:0" << "" << "" << "" << "Main" << true
-                                                               << QStringList{"A@Main:0"};
-        QTest::newRow("copy to another location commits all there")
-            << "A:5,B:2" << "" << "" << "Main" << "East" << true << QStringList{"A@East:5", "B@East:2"};
-        QTest::newRow("5 to 8") << "A:8" << "A:5" << "" << "Main" << "Main" << false << QStringList{"A@Main:3"};
-        QTest::newRow("5 to 2") << "A:2" << "A:5" << "" << "Main" << "Main" << false << QStringList{"A@Main:-3"};
-        QTest::newRow("unchanged writes nothing") << "A:5,B:2" << "A:5,B:2" << "" << "Main" << "Main" << false
-                                                  << QStringList{};
-        QTest::newRow("added and removed lines") << "A:5,C:4" << "A:5" << "B:2" << "Main" << "Main" << false
-                                                 << QStringList{"C@Main:4", "B@Main:-2"};
-        QTest::newRow("all removed, new ones added") << "C:1" << "" << "A:5,B:2" << "Main" << "Main" << false
-                                                     << QStringList{"C@Main:1", "A@Main:-5", "B@Main:-2"};
-        QTest::newRow("move with nothing shipped") << "A:5,B:3" << "A:5,B:2" << "" << "Main" << "East" << false
-                                                   << QStringList{"A@Main:-5", "B@Main:-2", "A@East:5", "B@East:3"};
-        QTest::newRow("move of 10 ordered, 4 shipped") << "A:10:4" << "A:10:4" << "" << "Main" << "East" << false
-                                                       << QStringList{"A@Main:-6", "A@East:6"};
-        QTest::newRow("move with a removed line") << "A:5" << "A:5" << "B:2" << "Main" << "East" << false
-                                                  << QStringList{"A@Main:-5", "B@Main:-2", "A@East:5"};
-        QTest::newRow("stored order without a location") << "A:5" << "A:5" << "" << "" << "East" << false
-                                                         << QStringList{"A@East:5"};
-        QTest::newRow("letter case counts as a move") << "A:5" << "A:5" << "" << "Main" << "MAIN" << false
-                                                      << QStringList{"A@Main:-5", "A@MAIN:5"};
+        QTest::newRow("new order, two lines of one item") << "A:2,A:3"
+                                                          << ""
+                                                          << ""
+                                                          << ""
+                                                          << "Main" << true << QStringList{"A@Main:2", "A@Main:3"};
+        QTest::newRow("new order, a line of 0 writes its row") << "A:0"
+                                                               << ""
+                                                               << ""
+                                                               << ""
+                                                               << "Main" << true << QStringList{"A@Main:0"};
+        QTest::newRow("copy to another location commits all there") << "A:5,B:2"
+                                                                    << ""
+                                                                    << ""
+                                                                    << "Main"
+                                                                    << "East" << true << QStringList{"A@East:5", "B@East:2"};
+        QTest::newRow("5 to 8") << "A:8"
+                                << "A:5"
+                                << ""
+                                << "Main"
+                                << "Main" << false << QStringList{"A@Main:3"};
+        QTest::newRow("5 to 2") << "A:2"
+                                << "A:5"
+                                << ""
+                                << "Main"
+                                << "Main" << false << QStringList{"A@Main:-3"};
+        QTest::newRow("unchanged writes nothing") << "A:5,B:2"
+                                                  << "A:5,B:2"
+                                                  << ""
+                                                  << "Main"
+                                                  << "Main" << false << QStringList{};
+        QTest::newRow("added and removed lines") << "A:5,C:4"
+                                                 << "A:5"
+                                                 << "B:2"
+                                                 << "Main"
+                                                 << "Main" << false << QStringList{"C@Main:4", "B@Main:-2"};
+        QTest::newRow("all removed, new ones added") << "C:1"
+                                                     << ""
+                                                     << "A:5,B:2"
+                                                     << "Main"
+                                                     << "Main" << false << QStringList{"C@Main:1", "A@Main:-5", "B@Main:-2"};
+        QTest::newRow("move with nothing shipped")
+            << "A:5,B:3"
+            << "A:5,B:2"
+            << ""
+            << "Main"
+            << "East" << false << QStringList{"A@Main:-5", "B@Main:-2", "A@East:5", "B@East:3"};
+        QTest::newRow("move of 10 ordered, 4 shipped") << "A:10:4"
+                                                       << "A:10:4"
+                                                       << ""
+                                                       << "Main"
+                                                       << "East" << false << QStringList{"A@Main:-6", "A@East:6"};
+        QTest::newRow("move with a removed line") << "A:5"
+                                                  << "A:5"
+                                                  << "B:2"
+                                                  << "Main"
+                                                  << "East" << false << QStringList{"A@Main:-5", "B@Main:-2", "A@East:5"};
+        QTest::newRow("stored order without a location") << "A:5"
+                                                         << "A:5"
+                                                         << ""
+                                                         << ""
+                                                         << "East" << false << QStringList{"A@East:5"};
+        QTest::newRow("letter case counts as a move") << "A:5"
+                                                      << "A:5"
+                                                      << ""
+                                                      << "Main"
+                                                      << "MAIN" << false << QStringList{"A@Main:-5", "A@MAIN:5"};
     }
     void commitment()
     {
@@ -347,7 +398,7 @@ private slots:
             names.insert(item(n), n);
         QStringList got;
         for (const OrderSave::Posting &p :
-             OrderSave::commitment(parse(lines), parse(snapshot), parse(removed), stored, location, newOrder))
+            OrderSave::commitment(parse(lines), parse(snapshot), parse(removed), stored, location, newOrder))
             got << QStringLiteral("%1@%2:%3").arg(names.value(p.item), p.location).arg(p.change);
         QCOMPARE(got, postings);
     }
@@ -380,8 +431,10 @@ private slots:
     {
         QTest::addColumn<QString>("payment");
         QTest::addColumn<QString>("status");
-        QTest::newRow("paid in full") << "60" << "Paid";
-        QTest::newRow("paid in part") << "20" << "Partially Paid";
+        QTest::newRow("paid in full") << "60"
+                                      << "Paid";
+        QTest::newRow("paid in part") << "20"
+                                      << "Partially Paid";
     }
     void directSale()
     {
@@ -405,9 +458,8 @@ private slots:
         QCOMPARE(o.value("DirectSale").toInt(), 1);
         QCOMPARE(o.value("ShipDate").toString(), QStringLiteral("12/10/2026"));
         QCOMPARE(o.value("ETA").toString(), QStringLiteral("12/10/2026"));
-        QCOMPARE(db::column(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
-                            {out.orderId}),
-                 (QStringList{"3", "2"}));
+        QCOMPARE(db::column(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {out.orderId}),
+            (QStringList{"3", "2"}));
 
         const QSqlRecord s = db::firstRow(QStringLiteral("SELECT * FROM Shipment"));
         const qint32 shipment = s.value("ID").toInt();
@@ -417,11 +469,11 @@ private slots:
         QCOMPARE(s.value("Invoiced").toInt(), 1);
         QCOMPARE(s.value("ShipDate").toString(), QStringLiteral("2026-12-10"));
         QCOMPARE(s.value("ShipTo").toString(), QStringLiteral("Dock"));
-        QVERIFY(!s.value("BillTo").isNull());   // written also when empty
+        QVERIFY(!s.value("BillTo").isNull()); // written also when empty
         QVERIFY(s.value("FOB").isNull());
         QCOMPARE(db::column(QStringLiteral("SELECT OrderLineItem || ':' || Qty || ':' || ItemName FROM ShipmentItems "
                                            "ORDER BY OrderLineItem")),
-                 (QStringList{"1:3:Men's Chair", "2:2:Table"}));
+            (QStringList{"1:3:Men's Chair", "2:2:Table"}));
 
         const QSqlRecord i = db::firstRow(QStringLiteral("SELECT * FROM Invoice"));
         QCOMPARE(i.value("ID").toInt(), *out.invoiceId);
@@ -444,8 +496,7 @@ private slots:
         QCOMPARE(StockLedger::figures(item("Men's Chair"), QStringLiteral("Main")).Quantity, 7);
         const QString ship = QStringLiteral("Shipment %1 Entry (Direct Sale)").arg(shipment);
         QCOMPARE(movements(item("Men's Chair")).mid(2),
-                 (QStringList{QStringLiteral("Main:-/3:Order %1 Entry").arg(out.orderId), "Main:-3/-:" + ship,
-                              "Main:-/-3:" + ship}));
+            (QStringList{QStringLiteral("Main:-/3:Order %1 Entry").arg(out.orderId), "Main:-3/-:" + ship, "Main:-/-3:" + ship}));
         QCOMPARE(count(QStringLiteral("SODownPayment")), 0);
 
         // Opened and saved again: the mark shows unticked; nothing runs a second time.
@@ -462,15 +513,15 @@ private slots:
         Draft d = newDraft({line("Chair", 1, 0, 3.3333)});
         d.directSale = true;
         d.taxPercent = 8.33;
-        d.total = orderTotal(d.subTotal, Money(), Money(), 0, 8.33);   // 3.6110
-        d.payment = QStringLiteral("3.61");                              // the total as shown
+        d.total = orderTotal(d.subTotal, Money(), Money(), 0, 8.33); // 3.6110
+        d.payment = QStringLiteral("3.61");                          // the total as shown
         d.paymentType = QStringLiteral("Cash");
         QCOMPARE(OrderSave::save(d).status, QStringLiteral("Paid"));
-        QCOMPARE(db::scalar(QStringLiteral("SELECT Subtotal || ' ' || Total FROM Invoice")).toString(),
-                 QStringLiteral("3.33 3.61"));
+        QCOMPARE(
+            db::scalar(QStringLiteral("SELECT Subtotal || ' ' || Total FROM Invoice")).toString(), QStringLiteral("3.33 3.61"));
         // The shipment keeps its total as computed.
-        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT Total FROM Shipment"))).toPlainText(),
-                 QStringLiteral("3.611"));
+        QCOMPARE(
+            Money::fromVariant(db::scalar(QStringLiteral("SELECT Total FROM Shipment"))).toPlainText(), QStringLiteral("3.611"));
     }
 
     void closeThenSaveReleasesTheRest()
@@ -502,7 +553,7 @@ private slots:
         const int moves = count(QStringLiteral("Adjustments"));
         Draft d = storedDraft(id);
         d.statusShown = QStringLiteral("Void");
-        d.directSale = true;   // ticked, but a void never ships
+        d.directSale = true; // ticked, but a void never ships
         d.payment = QStringLiteral("20");
         d.paymentType = QStringLiteral("Cash");
         const auto out = OrderSave::save(d);
@@ -519,7 +570,7 @@ private slots:
         auto add = [](const QString &number, const QString &date, const QString &type, const QString &name, int qty) {
             db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
                                     "VALUES (?, ?, ?, ?, ?)"),
-                     {number, date, type, name, qty});
+                {number, date, type, name, qty});
         };
         add("PO'1", "12/1/2026", "Regular", "Table", 2);
         add("PO'1", "12/1/2026", "Regular", "Chair", 1);
@@ -538,7 +589,7 @@ private slots:
         d.scanBatch = OrderSave::ScanBatch{"PO'1", "12/1/2026", "Regular"};
         OrderSave::save(d);
         QCOMPARE(db::column(QStringLiteral("SELECT OrderDate || ':' || SaleType FROM OrderItemBC ORDER BY Qty")),
-                 (QStringList{"12/2/2026:Regular", "12/1/2026:Container"}));
+            (QStringList{"12/2/2026:Regular", "12/1/2026:Container"}));
     }
 
     void requisitionReader()

@@ -67,30 +67,25 @@ private slots:
         QTest::newRow("nothing shipped") << "5:,3:" << 80.0 << none << "Paid" << false << "Open";
         QTest::newRow("nothing shipped, paid") << "5:,3:" << 80.0 << QStringList{"80/0"} << "Open" << false << "Open";
         QTest::newRow("part shipped") << "5:2,3:" << 80.0 << none << "Open" << false << "Partially Shipped";
-        QTest::newRow("part shipped, paid in full") << "5:2,3:3" << 80.0 << QStringList{"80/0"} << "Open" << false
-                                                    << "Partially Shipped";
-        QTest::newRow("shipped beyond the quantity") << "5:6" << 50.0 << QStringList{"50/0"} << "Open" << false
-                                                     << "Partially Shipped";
+        QTest::newRow("part shipped, paid in full")
+            << "5:2,3:3" << 80.0 << QStringList{"80/0"} << "Open" << false << "Partially Shipped";
+        QTest::newRow("shipped beyond the quantity")
+            << "5:6" << 50.0 << QStringList{"50/0"} << "Open" << false << "Partially Shipped";
         QTest::newRow("all reversed back to 0") << "5:5+-5,3:3+-3" << 80.0 << none << "Fully Shipped" << false << "Open";
-        QTest::newRow("fully shipped over two shipments") << "5:2+3,3:3" << 80.0 << none << "Open" << false
-                                                          << "Fully Shipped";
-        QTest::newRow("paid exactly in cents") << "1:1" << 0.30 << QStringList{"0.10/0", "0.20/0"} << "Open" << false
-                                               << "Paid";
+        QTest::newRow("fully shipped over two shipments") << "5:2+3,3:3" << 80.0 << none << "Open" << false << "Fully Shipped";
+        QTest::newRow("paid exactly in cents") << "1:1" << 0.30 << QStringList{"0.10/0", "0.20/0"} << "Open" << false << "Paid";
         QTest::newRow("paid with adjustment") << "2:2" << 100.0 << QStringList{"98/2"} << "Open" << false << "Paid";
-        QTest::newRow("empty adjustment counts the amount") << "2:2" << 100.0 << QStringList{"100/-"} << "Open" << false
-                                                            << "Paid";
-        QTest::newRow("empty amount counts the adjustment") << "2:2" << 100.0 << QStringList{"-/40"} << "Open" << false
-                                                            << "Partially Paid";
-        QTest::newRow("paid in part") << "2:2" << 100.0 << QStringList{"40/0", "10/0"} << "Open" << false
-                                      << "Partially Paid";
-        QTest::newRow("overpaid") << "2:2" << 100.0 << QStringList{"100/0", "0.01/0"} << "Open" << false
-                                  << "Partially Paid";
-        QTest::newRow("payments cancel out") << "2:2" << 100.0 << QStringList{"30/0", "-30/0"} << "Paid" << false
-                                             << "Fully Shipped";
+        QTest::newRow("empty adjustment counts the amount")
+            << "2:2" << 100.0 << QStringList{"100/-"} << "Open" << false << "Paid";
+        QTest::newRow("empty amount counts the adjustment")
+            << "2:2" << 100.0 << QStringList{"-/40"} << "Open" << false << "Partially Paid";
+        QTest::newRow("paid in part") << "2:2" << 100.0 << QStringList{"40/0", "10/0"} << "Open" << false << "Partially Paid";
+        QTest::newRow("overpaid") << "2:2" << 100.0 << QStringList{"100/0", "0.01/0"} << "Open" << false << "Partially Paid";
+        QTest::newRow("payments cancel out")
+            << "2:2" << 100.0 << QStringList{"30/0", "-30/0"} << "Paid" << false << "Fully Shipped";
         QTest::newRow("total 0, nothing paid") << "2:2" << 0.0 << none << "Open" << false << "Fully Shipped";
         QTest::newRow("found through an invoice") << "5:2+3" << 25.0 << QStringList{"25/0"} << "Open" << true << "Paid";
-        QTest::newRow("void overwritten when called directly") << "5:5" << 25.0 << none << "Void" << false
-                                                               << "Fully Shipped";
+        QTest::newRow("void overwritten when called directly") << "5:5" << 25.0 << none << "Void" << false << "Fully Shipped";
         QTest::newRow("closed overwritten") << "5:" << 25.0 << none << "Closed" << false << "Open";
     }
     void rule()
@@ -147,7 +142,7 @@ private slots:
         const qint64 order = sales::addOrder(10.0, QStringLiteral("Closed"));
         build(order, QStringLiteral("1:1"), {});
         QString orderId;
-        MainMod::UpdateOrderStatus(orderId, QStringLiteral("999"));   // no such invoice
+        MainMod::UpdateOrderStatus(orderId, QStringLiteral("999")); // no such invoice
         QVERIFY(orderId.isEmpty());
         MainMod::UpdateOrderStatus(orderId, QString());
         QVERIFY(orderId.isEmpty());
@@ -183,11 +178,11 @@ private slots:
                                 "BEGIN INSERT INTO Written VALUES (NEW.ID); END"));
         QCOMPARE(OrderStatus::updateAll(), 2);
         QCOMPARE(db::column(QStringLiteral("SELECT ID FROM Written ORDER BY ID")),
-                 (QStringList{QString::number(changed), QString::number(shipped)}));
+            (QStringList{QString::number(changed), QString::number(shipped)}));
         QCOMPARE(sales::statusOf(same), QStringLiteral("Fully Shipped"));
         QCOMPARE(sales::statusOf(changed), QStringLiteral("Partially Shipped"));
         QCOMPARE(sales::statusOf(shipped), QStringLiteral("Fully Shipped"));
-        QCOMPARE(OrderStatus::updateAll(), 0);   // a second run finds nothing to change
+        QCOMPARE(OrderStatus::updateAll(), 0); // a second run finds nothing to change
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Written")).toInt(), 2);
     }
 };

@@ -71,16 +71,16 @@ void tst_Grid::buildsFromTabSeparatedRows()
 {
     Grid g;
     fill(g, QStringLiteral("ID\tItem\tPrice"),
-         {QStringLiteral("1\tChair\t12.5"), QStringLiteral("2\tTable"), QStringLiteral("3\tLamp\t4\textra")});
+        {QStringLiteral("1\tChair\t12.5"), QStringLiteral("2\tTable"), QStringLiteral("3\tLamp\t4\textra")});
     QCOMPARE(g.rows(), 4);
     QCOMPARE(g.cols(), 3);
     QCOMPARE(g.textMatrix(0, 1), QStringLiteral("Item"));
     QCOMPARE(g.textMatrix(1, 1), QStringLiteral("Chair"));
-    QCOMPARE(g.textMatrix(2, 2), QString());          // a short row leaves the rest empty
+    QCOMPARE(g.textMatrix(2, 2), QString());           // a short row leaves the rest empty
     QCOMPARE(g.textMatrix(3, 2), QStringLiteral("4")); // fields past the last column are dropped
     QCOMPARE(g.textMatrix(9, 0), QString());
     // The view shows the header row as its header and the data rows as its rows.
-    g.row();   // any view operation brings the view up to date
+    g.row(); // any view operation brings the view up to date
     QCOMPARE(g.model()->rowCount(), 3);
     QCOMPARE(g.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Price"));
     QCOMPARE(g.model()->data(cell(g, 3, 1)).toString(), QStringLiteral("Lamp"));
@@ -120,7 +120,7 @@ void tst_Grid::rowsAddedOneByOneReachTheView()
     QCoreApplication::processEvents();
     QCOMPARE(g.model()->rowCount(), 500);
     g.addItem(QStringLiteral("Last\t1\t2"));
-    g.setTopRow(501);          // view operations see every row added so far
+    g.setTopRow(501); // view operations see every row added so far
     QCOMPARE(g.model()->rowCount(), 501);
     QCOMPARE(g.textMatrix(501, 0), QStringLiteral("Last"));
 
@@ -134,7 +134,8 @@ void tst_Grid::rowsAddedOneByOneReachTheView()
     QCOMPARE(g.model()->rowCount(), 11);
 
     // Rows given as cells; cells past the columns are dropped.
-    g.addRows({{QStringLiteral("y"), QStringLiteral("3")}, {QStringLiteral("z"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}});
+    g.addRows({{QStringLiteral("y"), QStringLiteral("3")},
+        {QStringLiteral("z"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}});
     QCOMPARE(g.model()->rowCount(), 13);
     QCOMPARE(g.textMatrix(12, 1), QStringLiteral("3"));
     QCOMPARE(g.textMatrix(12, 2), QString());
@@ -167,23 +168,57 @@ void tst_Grid::formats_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("money") << "$#,###.##" << "1234.5" << "$1,234.50";
-    QTest::newRow("money rounds") << "$#,###.##" << "1234567.899" << "$1,234,567.90";
-    QTest::newRow("money whole") << "$#,###.##" << "12" << "$12.00";
-    QTest::newRow("money zero") << "$#,###.##" << "0" << "$0.00";
-    QTest::newRow("money negative whole") << "$#,###.##" << "-3" << "-$3.00";
-    QTest::newRow("money negative") << "$#,###.##" << "-12.25" << "-$12.25";
-    QTest::newRow("money text stays") << "$#,###.##" << "n/a" << "n/a";
-    QTest::newRow("money empty stays") << "$#,###.##" << "" << "";
-    QTest::newRow("weight") << "#,###.##" << "2500.125" << "2,500.13";
-    QTest::newRow("weight zero") << "#,###.##" << "0" << "0.00";
-    QTest::newRow("weight tenths") << "#,###.##" << "12.5" << "12.50";
-    QTest::newRow("whole") << "0" << "12.6" << "13";
-    QTest::newRow("standard") << "#,##0.00" << "1234.5" << "1,234.50";
-    QTest::newRow("date from iso") << "mm/dd/yyyy" << "2024-03-05" << "03/05/2024";
-    QTest::newRow("date from short") << "mm/dd/yyyy" << "3/5/2024" << "03/05/2024";
-    QTest::newRow("not a date") << "mm/dd/yyyy" << "ASAP" << "ASAP";
-    QTest::newRow("no format") << "" << "1234.5" << "1234.5";
+    QTest::newRow("money") << "$#,###.##"
+                           << "1234.5"
+                           << "$1,234.50";
+    QTest::newRow("money rounds") << "$#,###.##"
+                                  << "1234567.899"
+                                  << "$1,234,567.90";
+    QTest::newRow("money whole") << "$#,###.##"
+                                 << "12"
+                                 << "$12.00";
+    QTest::newRow("money zero") << "$#,###.##"
+                                << "0"
+                                << "$0.00";
+    QTest::newRow("money negative whole") << "$#,###.##"
+                                          << "-3"
+                                          << "-$3.00";
+    QTest::newRow("money negative") << "$#,###.##"
+                                    << "-12.25"
+                                    << "-$12.25";
+    QTest::newRow("money text stays") << "$#,###.##"
+                                      << "n/a"
+                                      << "n/a";
+    QTest::newRow("money empty stays") << "$#,###.##"
+                                       << ""
+                                       << "";
+    QTest::newRow("weight") << "#,###.##"
+                            << "2500.125"
+                            << "2,500.13";
+    QTest::newRow("weight zero") << "#,###.##"
+                                 << "0"
+                                 << "0.00";
+    QTest::newRow("weight tenths") << "#,###.##"
+                                   << "12.5"
+                                   << "12.50";
+    QTest::newRow("whole") << "0"
+                           << "12.6"
+                           << "13";
+    QTest::newRow("standard") << "#,##0.00"
+                              << "1234.5"
+                              << "1,234.50";
+    QTest::newRow("date from iso") << "mm/dd/yyyy"
+                                   << "2024-03-05"
+                                   << "03/05/2024";
+    QTest::newRow("date from short") << "mm/dd/yyyy"
+                                     << "3/5/2024"
+                                     << "03/05/2024";
+    QTest::newRow("not a date") << "mm/dd/yyyy"
+                                << "ASAP"
+                                << "ASAP";
+    QTest::newRow("no format") << ""
+                               << "1234.5"
+                               << "1234.5";
 }
 
 void tst_Grid::formats()
@@ -194,7 +229,7 @@ void tst_Grid::formats()
     Grid g;
     fill(g, QStringLiteral("Item\tValue"), {QStringLiteral("x\t") + raw});
     g.setColFormat(1, pattern);
-    QCOMPARE(g.textMatrix(1, 1), raw);             // the cell keeps what was written
+    QCOMPARE(g.textMatrix(1, 1), raw); // the cell keeps what was written
     QCOMPARE(g.displayText(1, 1), shown);
     g.row();
     QCOMPARE(g.model()->data(cell(g, 1, 1), Qt::DisplayRole).toString(), shown);
@@ -210,8 +245,8 @@ void tst_Grid::hiddenColumnsAndAlignmentSurviveRebuild()
     g.setColWidth(0, 77);
     // Cells and headers are centred unless set otherwise.
     QCOMPARE(Qt::Alignment(g.model()->data(cell(g, 1, 0), Qt::TextAlignmentRole).toInt()), Qt::Alignment(Qt::AlignCenter));
-    QCOMPARE(Qt::Alignment(g.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt()),
-             Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(
+        Qt::Alignment(g.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt()), Qt::Alignment(Qt::AlignCenter));
     QVERIFY(g.model()->data(cell(g, 1, 2), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
 
     fill(g, QStringLiteral("Item\tID\tQty"), numbered(2));
@@ -289,7 +324,7 @@ void tst_Grid::userEditRaisesAfterEditButCodeDoesNot()
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("-5"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(after.count(), 1);        // the editor commits at the next event-loop turn
+    QTRY_COMPARE(after.count(), 1); // the editor commits at the next event-loop turn
     QCOMPARE(after.at(0).at(0).toInt(), 2);
     QCOMPARE(after.at(0).at(1).toInt(), 2);
     QCOMPARE(textWhenRaised, QList<QString>{QStringLiteral("-5")});
@@ -316,7 +351,7 @@ void tst_Grid::colours()
     fill(g, QStringLiteral("A\tB\tC"), numbered(3));
     g.setColEditable(2, true);
     const QColor blue(0, 100, 200), red(240, 0, 0), green(230, 250, 230);
-    g.setRowBackColor(1, 0, 2, blue);          // a loaded row: its own colour over the shading
+    g.setRowBackColor(1, 0, 2, blue); // a loaded row: its own colour over the shading
     QCOMPARE(g.cellBackColor(1, 2), blue);
     QCOMPARE(g.cellBackColor(2, 2), QColor(238, 238, 238));
     g.setRowForeColor(2, red);
@@ -327,7 +362,7 @@ void tst_Grid::colours()
     QCOMPARE(g.cellBackColor(3, 0), green);
     g.setCellBackColor(3, 0, Qt::yellow);
     QCOMPARE(g.cellBackColor(3, 0), QColor(Qt::yellow));
-    g.setRowBackColor(3, green);               // the row's colour replaces its cells' colours
+    g.setRowBackColor(3, green); // the row's colour replaces its cells' colours
     QCOMPARE(g.cellBackColor(3, 0), green);
     g.row();
     QCOMPARE(g.model()->data(cell(g, 2, 0), Qt::ForegroundRole).value<QColor>(), red);
@@ -396,7 +431,7 @@ void tst_Grid::currentCellSignals()
     Grid g;
     fill(g, QStringLiteral("Item\tA\tB"), numbered(5));
     g.setSelectionMode(Grid::Selection::ByRow);
-    QCOMPARE(g.row(), -1);                 // no current cell until one is chosen
+    QCOMPARE(g.row(), -1); // no current cell until one is chosen
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
     QSignalSpy moved(&g, &Grid::rowColChanged);
@@ -444,7 +479,7 @@ void tst_Grid::listBoxRowStaysWhileTheSelectionExtends()
     QCOMPARE(g.row(), 2);
     QCOMPARE(g.rowSel(), 4);
     QCOMPARE(g.selectedRows(), (QList<int>{2, 3, 4}));
-    QCOMPARE(moved.count(), 1);          // only the moving end moved
+    QCOMPARE(moved.count(), 1); // only the moving end moved
     QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(g.row(), 2);
     QCOMPARE(g.rowSel(), 5);
@@ -488,32 +523,32 @@ void tst_Grid::headerClickSortsRows()
 {
     Grid g;
     fill(g, QStringLiteral("Name\tQty\tDate"),
-         {QStringLiteral("pear\t10\t1/15/2024"), QStringLiteral("Apple\t9\t12/1/2023"), QStringLiteral("fig\t100\t2/3/2024")});
+        {QStringLiteral("pear\t10\t1/15/2024"), QStringLiteral("Apple\t9\t12/1/2023"), QStringLiteral("fig\t100\t2/3/2024")});
     g.setSelectionMode(Grid::Selection::ByRow);
     g.setHeaderSorting(true);
     g.setColumnsMovable(true);
     g.resize(400, 300);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
-    QCOMPARE(g.textMatrix(1, 0), QStringLiteral("pear"));   // no sort before a click
-    g.setRow(1);                                             // "pear"
+    QCOMPARE(g.textMatrix(1, 0), QStringLiteral("pear")); // no sort before a click
+    g.setRow(1);                                          // "pear"
 
     auto clickHeader = [&](int col) {
         QHeaderView *h = g.horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+            QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
     };
-    clickHeader(1);    // numbers as numbers
+    clickHeader(1); // numbers as numbers
     QCOMPARE(g.textMatrix(1, 1), QStringLiteral("9"));
     QCOMPARE(g.textMatrix(2, 1), QStringLiteral("10"));
     QCOMPARE(g.textMatrix(3, 1), QStringLiteral("100"));
-    QCOMPARE(g.textMatrix(g.row(), 0), QStringLiteral("pear"));   // the chosen row follows its record
-    clickHeader(1);    // the other way
+    QCOMPARE(g.textMatrix(g.row(), 0), QStringLiteral("pear")); // the chosen row follows its record
+    clickHeader(1);                                             // the other way
     QCOMPARE(g.textMatrix(1, 1), QStringLiteral("100"));
-    clickHeader(2);    // dates as dates
+    clickHeader(2); // dates as dates
     QCOMPARE(g.textMatrix(1, 0), QStringLiteral("Apple"));
     QCOMPARE(g.textMatrix(3, 0), QStringLiteral("fig"));
-    clickHeader(0);    // text without letter case
+    clickHeader(0); // text without letter case
     QCOMPARE(g.textMatrix(1, 0), QStringLiteral("Apple"));
     QCOMPARE(g.textMatrix(2, 0), QStringLiteral("fig"));
 
@@ -530,8 +565,8 @@ void tst_Grid::subtotalsPerGroup()
     Grid g;
     // Stock rows of two items: on hand, committed, on order, item number.
     fill(g, QStringLiteral("Item\tLocation\tOn Hand\tCommitted\tOn Order\tID"),
-         {QStringLiteral("Chair\tMain\t10\t4\t\t7"), QStringLiteral("Chair\tNorth\t2\t5\t3\t7"),
-          QStringLiteral("Desk\tMain\t1\t0\t0\t9")});
+        {QStringLiteral("Chair\tMain\t10\t4\t\t7"), QStringLiteral("Chair\tNorth\t2\t5\t3\t7"),
+            QStringLiteral("Desk\tMain\t1\t0\t0\t9")});
     g.setSubtotalPosition(Grid::SubtotalPosition::Below);
     Grid::SubtotalStyle style;
     style.format = QStringLiteral("0");
@@ -540,13 +575,13 @@ void tst_Grid::subtotalsPerGroup()
     g.subtotal(Grid::SubtotalKind::Sum, 0, {2, 3, 4}, style);
     g.subtotal(Grid::SubtotalKind::Average, 0, {5});
 
-    QCOMPARE(g.rows(), 6);     // header, 2 + total, 1 + total
+    QCOMPARE(g.rows(), 6); // header, 2 + total, 1 + total
     QVERIFY(!g.isSubtotal(1) && !g.isSubtotal(2) && g.isSubtotal(3) && !g.isSubtotal(4) && g.isSubtotal(5));
-    QCOMPARE(g.textMatrix(3, 0), QStringLiteral("Chair"));   // the group's value as caption
+    QCOMPARE(g.textMatrix(3, 0), QStringLiteral("Chair")); // the group's value as caption
     QCOMPARE(g.textMatrix(3, 2), QStringLiteral("12"));
     QCOMPARE(g.textMatrix(3, 3), QStringLiteral("9"));
-    QCOMPARE(g.textMatrix(3, 4), QStringLiteral("3"));       // an empty cell counts as 0
-    QCOMPARE(g.textMatrix(3, 5), QStringLiteral("7"));       // the average of one number is that number
+    QCOMPARE(g.textMatrix(3, 4), QStringLiteral("3")); // an empty cell counts as 0
+    QCOMPARE(g.textMatrix(3, 5), QStringLiteral("7")); // the average of one number is that number
     QCOMPARE(g.textMatrix(5, 2), QStringLiteral("1"));
     QCOMPARE(g.textMatrix(5, 5), QStringLiteral("9"));
     QCOMPARE(g.textMatrix(3, 1), QString());
@@ -575,7 +610,7 @@ void tst_Grid::subtotalAverageAndGrandTotal()
 {
     Grid g;
     fill(g, QStringLiteral("Location\tQty\tPrice"),
-         {QStringLiteral("A\t3\t10.10"), QStringLiteral("B\t\t0.20"), QStringLiteral("C\t-1\t0.05")});
+        {QStringLiteral("A\t3\t10.10"), QStringLiteral("B\t\t0.20"), QStringLiteral("C\t-1\t0.05")});
     g.setSubtotalPosition(Grid::SubtotalPosition::Below);
     Grid::SubtotalStyle money;
     money.format = QStringLiteral("$#,##0.00");
@@ -585,7 +620,7 @@ void tst_Grid::subtotalAverageAndGrandTotal()
     QVERIFY(g.isSubtotal(4));
     QCOMPARE(g.textMatrix(4, 0), QStringLiteral("Total"));
     QCOMPARE(g.textMatrix(4, 1), QStringLiteral("2"));
-    QCOMPARE(g.textMatrix(4, 2), QStringLiteral("$10.35"));     // summed exactly, not in binary floating point
+    QCOMPARE(g.textMatrix(4, 2), QStringLiteral("$10.35")); // summed exactly, not in binary floating point
     QCOMPARE(g.cellBackColor(4, 2), QColor(230, 250, 230));
 
     g.subtotal(Grid::SubtotalKind::Clear);
@@ -597,8 +632,8 @@ void tst_Grid::outlineCollapse()
 {
     Grid g;
     fill(g, QStringLiteral("Item\tLocation\tQty"),
-         {QStringLiteral("Chair\tMain\t1"), QStringLiteral("Chair\tNorth\t2"), QStringLiteral("Desk\tMain\t3"),
-          QStringLiteral("Lamp\tMain\t4"), QStringLiteral("Lamp\tSouth\t5")});
+        {QStringLiteral("Chair\tMain\t1"), QStringLiteral("Chair\tNorth\t2"), QStringLiteral("Desk\tMain\t3"),
+            QStringLiteral("Lamp\tMain\t4"), QStringLiteral("Lamp\tSouth\t5")});
     g.resize(400, 300);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
@@ -627,7 +662,7 @@ void tst_Grid::outlineCollapse()
     QVERIFY(!g.isGroupCollapsed(6));
     QVERIFY(!g.isRowHiddenAt(7) && !g.isRowHiddenAt(8));
     QVERIFY(g.isRowHiddenAt(2));
-    QCOMPARE(g.row(), -1);            // the box click only opens the group
+    QCOMPARE(g.row(), -1); // the box click only opens the group
 
     g.setGroupCollapsed(6, true);
     QVERIFY(g.isRowHiddenAt(8));
@@ -689,8 +724,8 @@ void tst_Grid::fillGridFromColumnTable()
     g.setColFormat(2, QStringLiteral("0"));
     const QString longMemo = QStringLiteral("a memo far wider than forty pixels in any font");
     fillGrid(&g, columns,
-             {{{QStringLiteral("A-1"), QStringLiteral("1234.5"), QStringLiteral("2"), QStringLiteral("7"), longMemo}, 7},
-              {{QStringLiteral("A-2"), QStringLiteral("0")}, 9}});
+        {{{QStringLiteral("A-1"), QStringLiteral("1234.5"), QStringLiteral("2"), QStringLiteral("7"), longMemo}, 7},
+            {{QStringLiteral("A-2"), QStringLiteral("0")}, 9}});
     QCOMPARE(g.cols(), 5);
     QCOMPARE(g.rows(), 3);
     QCOMPARE(g.fixedRows(), 1);
@@ -699,14 +734,14 @@ void tst_Grid::fillGridFromColumnTable()
     QCOMPARE(g.textMatrix(0, 3), QStringLiteral("ID"));
     QCOMPARE(g.displayText(1, 1), QStringLiteral("$1,234.50"));
     QCOMPARE(g.displayText(2, 1), QStringLiteral("$0.00"));
-    QCOMPARE(g.textMatrix(2, 4), QString());        // a short row leaves the rest empty
+    QCOMPARE(g.textMatrix(2, 4), QString()); // a short row leaves the rest empty
     QCOMPARE(g.colFormat(2), QString());
     QCOMPARE(g.colAlignment(1), Qt::AlignRight | Qt::AlignVCenter);
     QVERIFY(!g.isColHidden(0) && g.isColHidden(3));
     QVERIFY(g.isColEditable(2) && !g.isColEditable(1));
     QCOMPARE(g.rowKey(1), qint64(7));
     QCOMPARE(g.rowKey(2), qint64(9));
-    QCOMPARE(g.rowKey(0), qint64(0));               // the header row shows no record
+    QCOMPARE(g.rowKey(0), qint64(0)); // the header row shows no record
     QCOMPARE(g.rowKey(3), qint64(0));
     QCOMPARE(g.findRowByKey(9), 2);
     QCOMPARE(g.findRowByKey(4), -1);
@@ -726,9 +761,8 @@ void tst_Grid::rowKeysFollowTheirRows()
     Grid g;
     const QList<GridColumn> columns = {{.caption = QStringLiteral("Item")}, {.caption = QStringLiteral("Qty")}};
     fillGrid(&g, columns,
-             {{{QStringLiteral("pear"), QStringLiteral("10")}, 30},
-              {{QStringLiteral("apple"), QStringLiteral("9")}, 10},
-              {{QStringLiteral("fig"), QStringLiteral("100")}, 20}});
+        {{{QStringLiteral("pear"), QStringLiteral("10")}, 30}, {{QStringLiteral("apple"), QStringLiteral("9")}, 10},
+            {{QStringLiteral("fig"), QStringLiteral("100")}, 20}});
     g.sortByCol(0);
     QCOMPARE(g.textMatrix(1, 0), QStringLiteral("apple"));
     QCOMPARE(g.rowKey(1), qint64(10));
@@ -762,8 +796,8 @@ void tst_Grid::madeTotalRowsActAsSubtotals()
     g.resize(400, 300);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
-    const QList<GridColumn> columns = {{.caption = QStringLiteral("Item")}, {.caption = QStringLiteral("Location")},
-                                       {.caption = QStringLiteral("Qty")}};
+    const QList<GridColumn> columns = {
+        {.caption = QStringLiteral("Item")}, {.caption = QStringLiteral("Location")}, {.caption = QStringLiteral("Qty")}};
     auto total = [](const QString &item, const QString &qty, qint64 key) {
         GridRow r{{item, QString(), qty}, key};
         r.backColor = QColor(238, 238, 238);
@@ -772,12 +806,12 @@ void tst_Grid::madeTotalRowsActAsSubtotals()
         return r;
     };
     fillGrid(&g, columns,
-             {total(QStringLiteral("Chair"), QStringLiteral("3"), 7),
-              {{QStringLiteral("Chair"), QStringLiteral("Main"), QStringLiteral("1")}, 7},
-              {{QStringLiteral("Chair"), QStringLiteral("North"), QStringLiteral("2")}, 7},
-              total(QStringLiteral("Desk"), QStringLiteral("3"), 9),
-              {{QStringLiteral("Desk"), QStringLiteral("Main"), QStringLiteral("3")}, 9}},
-             GridFit::KeepWidths);
+        {total(QStringLiteral("Chair"), QStringLiteral("3"), 7),
+            {{QStringLiteral("Chair"), QStringLiteral("Main"), QStringLiteral("1")}, 7},
+            {{QStringLiteral("Chair"), QStringLiteral("North"), QStringLiteral("2")}, 7},
+            total(QStringLiteral("Desk"), QStringLiteral("3"), 9),
+            {{QStringLiteral("Desk"), QStringLiteral("Main"), QStringLiteral("3")}, 9}},
+        GridFit::KeepWidths);
     g.setOutlineBar(true);
     g.setOutlineCollapsed(true);
     QVERIFY(g.isSubtotal(1) && !g.isSubtotal(2) && g.isSubtotal(4));
@@ -786,27 +820,26 @@ void tst_Grid::madeTotalRowsActAsSubtotals()
     QVERIFY(g.isRowHiddenAt(2) && g.isRowHiddenAt(3) && g.isRowHiddenAt(5));
     QVERIFY(!g.isRowHiddenAt(1) && !g.isRowHiddenAt(4));
     g.row();
-    QVERIFY(!(g.model()->data(cell(g, 1, 0), Qt::DecorationRole).isNull()));   // the +/- box
+    QVERIFY(!(g.model()->data(cell(g, 1, 0), Qt::DecorationRole).isNull())); // the +/- box
     g.setGroupCollapsed(4, false);
     QVERIFY(!g.isRowHiddenAt(5) && g.isRowHiddenAt(2));
     // Printed as shown: the open group's rows, the closed group's total only.
     PrintCapture capture;
     QVERIFY(printGridWithDialog(&g, QStringLiteral("Stock")));
-    QCOMPARE(capture.documents().first().lines(),
-             (QStringList{QStringLiteral("Item\tLocation\tQty"), QStringLiteral("Chair\t\t3"), QStringLiteral("Desk\t\t3"),
-                          QStringLiteral("Desk\tMain\t3")}));
+    QCOMPARE(capture.documents().first().lines(), (QStringList{QStringLiteral("Item\tLocation\tQty"), QStringLiteral("Chair\t\t3"),
+                                                      QStringLiteral("Desk\t\t3"), QStringLiteral("Desk\tMain\t3")}));
 }
 
 void tst_Grid::printsShownRowsThroughPrintService()
 {
     Grid g;
     fill(g, QStringLiteral("Item\tOn Hand\tAdjustment\tNew\tID"),
-         {QStringLiteral("Chair\t12\t5\t17\t7"), QStringLiteral("Desk\t3\t0\t0\t8"),
-          QStringLiteral("Lamp\t1234\t-4.5\t1229.5\t9")});
+        {QStringLiteral("Chair\t12\t5\t17\t7"), QStringLiteral("Desk\t3\t0\t0\t8"),
+            QStringLiteral("Lamp\t1234\t-4.5\t1229.5\t9")});
     g.setColHidden(4, true);
     g.setColFormat(1, QStringLiteral("#,###.##"));
     g.autoSize();
-    g.setRowHiddenAt(2, true);       // a row without an adjustment is left out
+    g.setRowHiddenAt(2, true); // a row without an adjustment is left out
 
     PrintCapture capture;
     QVERIFY(printGridWithDialog(&g, QStringLiteral("3/5/2024  - Year end"), QPageLayout::Portrait));
@@ -816,9 +849,8 @@ void tst_Grid::printsShownRowsThroughPrintService()
     QCOMPARE(doc.name, QStringLiteral("3/5/2024  - Year end"));
     QCOMPARE(doc.orientation, QPageLayout::Portrait);
     QCOMPARE(doc.pages.size(), 1);
-    QCOMPARE(doc.lines(), (QStringList{QStringLiteral("Item\tOn Hand\tAdjustment\tNew"),
-                                       QStringLiteral("Chair\t12.00\t5\t17"),
-                                       QStringLiteral("Lamp\t1,234.00\t-4.5\t1229.5")}));
+    QCOMPARE(doc.lines(), (QStringList{QStringLiteral("Item\tOn Hand\tAdjustment\tNew"), QStringLiteral("Chair\t12.00\t5\t17"),
+                              QStringLiteral("Lamp\t1,234.00\t-4.5\t1229.5")}));
     QVERIFY(doc.pdf.startsWith("%PDF"));
 }
 

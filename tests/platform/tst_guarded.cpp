@@ -24,9 +24,12 @@ private slots:
         QTest::addColumn<int>("icon");
         const QString failed = QStringLiteral("The operation failed and nothing was saved.\n\n");
         QTest::newRow("nothing") << 0 << QString() << QString() << -1;
-        QTest::newRow("refusal") << 1 << "Print quantity must be greater than 0." << "Invalid Entry" << int(Msg::Icon::Exclamation);
-        QTest::newRow("database error") << 2 << failed + "no such table: Nowhere" << "Database Error" << int(Msg::Icon::Critical);
-        QTest::newRow("other failure") << 3 << failed + "std::bad_alloc" << "Database Error" << int(Msg::Icon::Critical);
+        QTest::newRow("refusal") << 1 << "Print quantity must be greater than 0."
+                                 << "Invalid Entry" << int(Msg::Icon::Exclamation);
+        QTest::newRow("database error") << 2 << failed + "no such table: Nowhere"
+                                        << "Database Error" << int(Msg::Icon::Critical);
+        QTest::newRow("other failure") << 3 << failed + "std::bad_alloc"
+                                       << "Database Error" << int(Msg::Icon::Critical);
     }
     void shows()
     {

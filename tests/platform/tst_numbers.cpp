@@ -36,24 +36,60 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("standard") << "1234.5" << "#,##0.00" << "1,234.50";
-        QTest::newRow("standard zero") << "0" << "#,##0.00" << "0.00";
-        QTest::newRow("standard negative") << "-1234567.891" << "#,##0.00" << "-1,234,567.89";
-        QTest::newRow("standard rounds half away") << "2.345" << "#,##0.00" << "2.35";
-        QTest::newRow("standard rounds negative half away") << "-2.345" << "#,##0.00" << "-2.35";
-        QTest::newRow("grid money") << "1234.5" << "$#,###.##" << "$1,234.50";
-        QTest::newRow("grid money cents") << "19.99" << "$#,###.##" << "$19.99";
-        QTest::newRow("grid money whole") << "12" << "$#,###.##" << "$12.00";
-        QTest::newRow("grid money zero") << "0" << "$#,###.##" << "$0.00";
-        QTest::newRow("grid money below a cent") << "0.004" << "$#,###.##" << "$0.00";
-        QTest::newRow("grid money negative") << "-3" << "$#,###.##" << "-$3.00";
-        QTest::newRow("grid money negative cents") << "-0.5" << "$#,###.##" << "-$0.50";
-        QTest::newRow("grid weight") << "1234.567" << "#,###.##" << "1,234.57";
-        QTest::newRow("grid weight zero") << "0" << "#,###.##" << "0.00";
-        QTest::newRow("grid weight tenths") << "12.5" << "#,###.##" << "12.50";
-        QTest::newRow("whole number") << "12.5" << "0" << "13";
-        QTest::newRow("parentheses negative") << "-12.5" << "$#,##0.00;($#,##0.00)" << "($12.50)";
-        QTest::newRow("parentheses positive") << "12.5" << "$#,##0.00;($#,##0.00)" << "$12.50";
+        QTest::newRow("standard") << "1234.5"
+                                  << "#,##0.00"
+                                  << "1,234.50";
+        QTest::newRow("standard zero") << "0"
+                                       << "#,##0.00"
+                                       << "0.00";
+        QTest::newRow("standard negative") << "-1234567.891"
+                                           << "#,##0.00"
+                                           << "-1,234,567.89";
+        QTest::newRow("standard rounds half away") << "2.345"
+                                                   << "#,##0.00"
+                                                   << "2.35";
+        QTest::newRow("standard rounds negative half away") << "-2.345"
+                                                            << "#,##0.00"
+                                                            << "-2.35";
+        QTest::newRow("grid money") << "1234.5"
+                                    << "$#,###.##"
+                                    << "$1,234.50";
+        QTest::newRow("grid money cents") << "19.99"
+                                          << "$#,###.##"
+                                          << "$19.99";
+        QTest::newRow("grid money whole") << "12"
+                                          << "$#,###.##"
+                                          << "$12.00";
+        QTest::newRow("grid money zero") << "0"
+                                         << "$#,###.##"
+                                         << "$0.00";
+        QTest::newRow("grid money below a cent") << "0.004"
+                                                 << "$#,###.##"
+                                                 << "$0.00";
+        QTest::newRow("grid money negative") << "-3"
+                                             << "$#,###.##"
+                                             << "-$3.00";
+        QTest::newRow("grid money negative cents") << "-0.5"
+                                                   << "$#,###.##"
+                                                   << "-$0.50";
+        QTest::newRow("grid weight") << "1234.567"
+                                     << "#,###.##"
+                                     << "1,234.57";
+        QTest::newRow("grid weight zero") << "0"
+                                          << "#,###.##"
+                                          << "0.00";
+        QTest::newRow("grid weight tenths") << "12.5"
+                                            << "#,###.##"
+                                            << "12.50";
+        QTest::newRow("whole number") << "12.5"
+                                      << "0"
+                                      << "13";
+        QTest::newRow("parentheses negative") << "-12.5"
+                                              << "$#,##0.00;($#,##0.00)"
+                                              << "($12.50)";
+        QTest::newRow("parentheses positive") << "12.5"
+                                              << "$#,##0.00;($#,##0.00)"
+                                              << "$12.50";
     }
     void formats()
     {
@@ -70,7 +106,8 @@ private slots:
         for (int i = 0; i < 10; ++i)
             sum += Money::fromText(QStringLiteral("0.10"));
         QCOMPARE(sum, Money::fromCents(100));
-        QVERIFY((Money::fromText(QStringLiteral("0.10")) + Money::fromText(QStringLiteral("0.20"))).sameCents(Money::fromText(QStringLiteral("0.30"))));
+        QVERIFY((Money::fromText(QStringLiteral("0.10")) + Money::fromText(QStringLiteral("0.20")))
+                    .sameCents(Money::fromText(QStringLiteral("0.30"))));
         QCOMPARE(Money::fromText(QStringLiteral("2.005")).cents(), 201);
         QCOMPARE(Money::fromText(QStringLiteral("-2.005")).cents(), -201);
         QCOMPARE(Money::fromText(QStringLiteral("12.5abc")).toPlainText(), QStringLiteral("12.5"));
@@ -81,8 +118,10 @@ private slots:
         QCOMPARE(Money::fromText(QStringLiteral("12 ")).toPlainText(), QStringLiteral("12"));
         QCOMPARE(Money::fromText(QStringLiteral("1 2")).toPlainText(), QStringLiteral("12"));
         QCOMPARE(Money::fromVariant(QVariant(0.3)).toPlainText(), QStringLiteral("0.3"));
-        QCOMPARE(Money::fromText(QStringLiteral("3")).times(Money::fromText(QStringLiteral("1.15"))).toPlainText(), QStringLiteral("3.45"));
-        QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money::fromText(QStringLiteral("4"))).toPlainText(), QStringLiteral("2.5"));
+        QCOMPARE(Money::fromText(QStringLiteral("3")).times(Money::fromText(QStringLiteral("1.15"))).toPlainText(),
+            QStringLiteral("3.45"));
+        QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money::fromText(QStringLiteral("4"))).toPlainText(),
+            QStringLiteral("2.5"));
         QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money()), Money());
     }
 

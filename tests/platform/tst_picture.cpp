@@ -49,9 +49,12 @@ void tst_Picture::storesChosenPictureAt800UnderItems_data()
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("format");
-    QTest::newRow("backslash, jpeg") << "\\" << "chair.jpg" << QByteArray("jpeg");
-    QTest::newRow("slash, png") << "/" << "chair.png" << QByteArray("png");
-    QTest::newRow("no separator, bmp") << "" << "Chair Large.bmp" << QByteArray("bmp");
+    QTest::newRow("backslash, jpeg") << "\\"
+                                     << "chair.jpg" << QByteArray("jpeg");
+    QTest::newRow("slash, png") << "/"
+                                << "chair.png" << QByteArray("png");
+    QTest::newRow("no separator, bmp") << ""
+                                       << "Chair Large.bmp" << QByteArray("bmp");
 }
 
 void tst_Picture::storesChosenPictureAt800UnderItems()
@@ -135,7 +138,7 @@ void tst_Picture::folderProblemsAreErrors()
     const Picture::PathResult r = Picture::itemsPicturePath(dir, QStringLiteral("chair.jpg"));
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
-    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("no-such-place"))));   // nothing is created
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("no-such-place")))); // nothing is created
 }
 
 void tst_Picture::unreadableAndUnsavablePictures()
@@ -166,7 +169,7 @@ void tst_Picture::openDialogGoesThroughHandler()
             return QStringLiteral("/pictures/chair.jpg");
         });
     QCOMPARE(FileDialogs::getOpenFileName(nullptr, QStringLiteral("Select Image"), QStringLiteral("PNG Files (*.png)")),
-             QStringLiteral("/pictures/chair.jpg"));
+        QStringLiteral("/pictures/chair.jpg"));
     QCOMPARE(askedCaption, QStringLiteral("Select Image"));
     QCOMPARE(askedFilter, QStringLiteral("PNG Files (*.png)"));
     FileDialogs::setOpenHandler([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });

@@ -24,11 +24,9 @@ Layout groupedLayout()
     l.name = QStringLiteral("crptTest");
     l.title = QStringLiteral("Test Listing");
     LayoutBuilder b(l);
-    b.fields({{QStringLiteral("Customer"), FieldType::String, 51},
-              {QStringLiteral("Item"), FieldType::String, 51},
-              {QStringLiteral("Amount"), FieldType::Number, 8},
-              {QStringLiteral("Memo"), FieldType::String, 256},
-              {QStringLiteral("Invoice"), FieldType::Long, 4}});
+    b.fields({{QStringLiteral("Customer"), FieldType::String, 51}, {QStringLiteral("Item"), FieldType::String, 51},
+        {QStringLiteral("Amount"), FieldType::Number, 8}, {QStringLiteral("Memo"), FieldType::String, 256},
+        {QStringLiteral("Invoice"), FieldType::Long, 4}});
     l.groups = QStringList{QStringLiteral("Customer")};
     b.section(SectionKind::PageHeader, 40);
     b.text(QStringLiteral("Title"), QStringLiteral("TEST LISTING"), QRectF(0, 0, 300, 16), bold(12));
@@ -37,20 +35,21 @@ Layout groupedLayout()
     b.text(QStringLiteral("Intro"), QStringLiteral("Start"), QRectF(0, 0, 200, 12));
     b.section(SectionKind::GroupHeader, 20, 0);
     b.field(QStringLiteral("Customer"), QRectF(0, 2, 200, 12), Format::Plain, bold());
-    b.total(QStringLiteral("HeaderTotal"), QStringLiteral("Amount"), 0, QRectF(300, 2, 100, 12), Format::Money,
-            TotalOp::Sum, right());
+    b.total(QStringLiteral("HeaderTotal"), QStringLiteral("Amount"), 0, QRectF(300, 2, 100, 12), Format::Money, TotalOp::Sum,
+        right());
     b.section(SectionKind::Detail, 16);
     b.field(QStringLiteral("Item"), QRectF(10, 1, 150, 12));
     b.field(QStringLiteral("Amount"), QRectF(300, 1, 100, 12), Format::Money, right());
     b.field(QStringLiteral("Memo"), QRectF(410, 1, 120, 12), Format::Plain, growing());
     b.section(SectionKind::GroupFooter, 20, 0);
-    b.total(QStringLiteral("GroupTotal"), QStringLiteral("Amount"), 0, QRectF(300, 2, 100, 12), Format::Money,
-            TotalOp::Sum, right(8, true));
-    b.total(QStringLiteral("InvoiceTotal"), QStringLiteral("Amount"), 0, QRectF(410, 2, 100, 12), Format::Money,
-            TotalOp::Sum, right()).oncePer = QStringLiteral("Invoice");
+    b.total(QStringLiteral("GroupTotal"), QStringLiteral("Amount"), 0, QRectF(300, 2, 100, 12), Format::Money, TotalOp::Sum,
+        right(8, true));
+    b.total(QStringLiteral("InvoiceTotal"), QStringLiteral("Amount"), 0, QRectF(410, 2, 100, 12), Format::Money, TotalOp::Sum,
+         right())
+        .oncePer = QStringLiteral("Invoice");
     b.section(SectionKind::ReportFooter, 20);
-    b.total(QStringLiteral("GrandTotal"), QStringLiteral("Amount"), -1, QRectF(300, 2, 100, 12), Format::Money,
-            TotalOp::Sum, right(8, true));
+    b.total(QStringLiteral("GrandTotal"), QStringLiteral("Amount"), -1, QRectF(300, 2, 100, 12), Format::Money, TotalOp::Sum,
+        right(8, true));
     b.section(SectionKind::PageFooter, 20);
     b.pageNumber(QStringLiteral("PageNo"), QRectF(400, 4, 140, 12), right());
     return l;
@@ -81,7 +80,10 @@ DataTable sixtyRows()
     return t;
 }
 
-QStringList pageTexts(const PageModel &m, int page) { return m.pages[size_t(page)].texts(); }
+QStringList pageTexts(const PageModel &m, int page)
+{
+    return m.pages[size_t(page)].texts();
+}
 
 int sectionOf(const Layout &l, SectionKind kind)
 {
@@ -150,9 +152,8 @@ private slots:
     void bindingIsByPositionAndKeepsColumnNames()
     {
         fx::TestDb dbGuard(false);
-        const std::vector<FieldDef> three{{QStringLiteral("A"), FieldType::Long, 4},
-                                          {QStringLiteral("B"), FieldType::String, 51},
-                                          {QStringLiteral("C"), FieldType::Number, 8}};
+        const std::vector<FieldDef> three{{QStringLiteral("A"), FieldType::Long, 4}, {QStringLiteral("B"), FieldType::String, 51},
+            {QStringLiteral("C"), FieldType::Number, 8}};
         // Five columns into three fields: the names play no part, extra columns dropped.
         QSqlQuery five = db::exec(QStringLiteral("SELECT 1 AS C, 'x' AS A, 2.5 AS B, 4 AS D, 5 AS E"));
         DataTable t = report::bind(three, five);
@@ -277,9 +278,8 @@ private slots:
             // A detail condition drops single rows; totals are left alone.
             ReportDocument doc(l);
             doc.setData(sixtyRows());
-            doc.setSectionSuppression(detail, [](const RowContext &r) {
-                return r.field(QStringLiteral("Item")).toString() == QStringLiteral("Item 21");
-            });
+            doc.setSectionSuppression(detail,
+                [](const RowContext &r) { return r.field(QStringLiteral("Item")).toString() == QStringLiteral("Item 21"); });
             const PageModel &m = doc.pages();
             QCOMPARE(m.itemsNamed(QStringLiteral("Item")).size(), size_t(59));
             QCOMPARE(m.itemsNamed(QStringLiteral("GroupTotal"))[1]->text, QStringLiteral("$1,254.50"));
@@ -288,9 +288,8 @@ private slots:
             // A group header condition on the group's total drops exactly that group.
             ReportDocument doc(l);
             doc.setData(sixtyRows());
-            doc.setSectionSuppression(header, [](const RowContext &r) {
-                return r.total(QStringLiteral("GroupTotal")).toDouble() > 1000;
-            });
+            doc.setSectionSuppression(
+                header, [](const RowContext &r) { return r.total(QStringLiteral("GroupTotal")).toDouble() > 1000; });
             const PageModel &m = doc.pages();
             QCOMPARE(m.itemsNamed(QStringLiteral("Item")).size(), size_t(40));
             QStringList customers;
@@ -318,12 +317,12 @@ private slots:
     {
         Layout l = groupedLayout();
         l.sections[size_t(sectionOf(l, SectionKind::GroupFooter) - 1)].elements[0].hidden = true;
-        l.formulas.push_back({QStringLiteral("Doubled"), [](const RowContext &r) -> QVariant {
-                                  return r.total(QStringLiteral("GroupTotal")).toDouble() * 2;
-                              }});
+        l.formulas.push_back({QStringLiteral("Doubled"),
+            [](const RowContext &r) -> QVariant { return r.total(QStringLiteral("GroupTotal")).toDouble() * 2; }});
         LayoutBuilder b(l);
         b.section(SectionKind::GroupFooter, 14, 0);
-        b.field(QStringLiteral("DoubledTotal"), QRectF(300, 0, 100, 12), Format::Money, right()).source = QStringLiteral("Doubled");
+        b.field(QStringLiteral("DoubledTotal"), QRectF(300, 0, 100, 12), Format::Money, right()).source = QStringLiteral(
+            "Doubled");
         ReportDocument doc(l);
         doc.setData(sixtyRows());
         const PageModel &m = doc.pages();
@@ -425,7 +424,7 @@ private slots:
         QVERIFY2(fonts.contains(QStringLiteral("LiberationSans")), qPrintable(fonts));
         for (const QString &line : fonts.split(QLatin1Char('\n')))
             if (line.contains(QStringLiteral("LiberationSans")))
-                QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(line));   // embedded
+                QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(line)); // embedded
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.contains(QStringLiteral("Test Listing")));
         QVERIFY(info.contains(QStringLiteral("Pages:           2")));
@@ -463,12 +462,12 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("tags.pdf"));
         QVERIFY(writePdf(m, l.title, pdf));
         run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                        QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("tags"))});
+                                            QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("tags"))});
         const QString decoded = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), dir.filePath(QStringLiteral("tags.png"))});
         QVERIFY2(decoded.split(QLatin1Char('\n')).contains(QStringLiteral("CODE-128:1234567890")), qPrintable(decoded));
         // One image: the PNG; the garbage bytes draw nothing.
         const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 3);   // two heading lines, one image
+        QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 3); // two heading lines, one image
         const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.contains(QStringLiteral("1234567890")));
     }

@@ -34,11 +34,11 @@ class tst_ponavigator : public QObject {
         return qobject_cast<N *>(m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderNavigator")));
     }
     static void addPurchaseOrder(qint32 po, const QString &vendor, const QString &status, const QString &date,
-                                 const QVariant &total = 100, const QVariant &eta = {})
+        const QVariant &total = 100, const QVariant &eta = {})
     {
         db::exec(QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, Total, "
                                 "ShipToLocation, TotalCubes, TotalWeight) VALUES (?, ?, ?, ?, ?, ?, NULL, ?, 'Main', 12.5, 1300)"),
-                 {po, vendor, status, date, date, eta, total});
+            {po, vendor, status, date, date, eta, total});
     }
     static QStringList column(const Grid *g, int col)
     {
@@ -124,17 +124,16 @@ private slots:
         db::exec(QStringLiteral("UPDATE PurchaseOrder SET TrackNumber = 'T-9', ETA = 'Late Jan', Total = 1234.5 WHERE PO = 1234"));
         N *w = open();
         w->btnFind->click();
-        QCOMPARE(column(w->vsfgOrders, N::ColPO),
-                 (QStringList{QStringLiteral("7"), QStringLiteral("120"), QStringLiteral("1234"), QStringLiteral("12"),
-                              QStringLiteral("112"), QStringLiteral("40000")}));
+        QCOMPARE(column(w->vsfgOrders, N::ColPO), (QStringList{QStringLiteral("7"), QStringLiteral("120"), QStringLiteral("1234"),
+                                                      QStringLiteral("12"), QStringLiteral("112"), QStringLiteral("40000")}));
         QCOMPARE(w->vsfgOrders->cols(), 11);
         QStringList headers;
         for (int c = 0; c < w->vsfgOrders->cols(); ++c)
             headers << w->vsfgOrders->textMatrix(0, c);
-        QCOMPARE(headers, (QStringList{QStringLiteral("PO Number"), QStringLiteral("Vendor"), QStringLiteral("PO Date"),
-                                       QStringLiteral("Ship Date"), QStringLiteral("ETA"), QStringLiteral("Track #"),
-                                       QStringLiteral("Status"), QStringLiteral("Total"), QStringLiteral("Location"),
-                                       QStringLiteral("Cubes"), QStringLiteral("Weight")}));
+        QCOMPARE(headers,
+            (QStringList{QStringLiteral("PO Number"), QStringLiteral("Vendor"), QStringLiteral("PO Date"),
+                QStringLiteral("Ship Date"), QStringLiteral("ETA"), QStringLiteral("Track #"), QStringLiteral("Status"),
+                QStringLiteral("Total"), QStringLiteral("Location"), QStringLiteral("Cubes"), QStringLiteral("Weight")}));
         const int r = 3;
         QCOMPARE(w->vsfgOrders->textMatrix(r, N::ColVendor), QStringLiteral("Acme"));
         QCOMPARE(w->vsfgOrders->textMatrix(r, N::ColPODate), QStringLiteral("12/5/2026"));
@@ -154,25 +153,36 @@ private slots:
     {
         QTest::addColumn<QString>("vendor");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QDate>("from");   // invalid: chkPODate not ticked
+        QTest::addColumn<QDate>("from"); // invalid: chkPODate not ticked
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QStringList>("found");
         const QDate none;
-        QTest::newRow("vendor") << "Birch" << "" << none << none << "" << QStringList{"12", "112"};
-        QTest::newRow("vendor with apostrophe") << "O'Hara" << "" << none << none << "" << QStringList{"40000"};
-        QTest::newRow("status") << "" << "Open" << none << none << "" << QStringList{"7", "120", "112", "40000"};
-        QTest::newRow("dates, both ends included") << "" << "" << QDate(2026, 12, 1) << QDate(2026, 12, 10) << ""
-                                                   << QStringList{"1234", "12", "112", "40000"};
-        QTest::newRow("one day") << "" << "" << QDate(2026, 12, 13) << QDate(2026, 12, 13) << "" << QStringList{"120"};
-        QTest::newRow("start after end") << "" << "" << QDate(2026, 12, 10) << QDate(2026, 12, 1) << "" << QStringList{};
-        QTest::newRow("part of the number") << "" << "" << none << none << "12" << QStringList{"120", "1234", "12", "112"};
-        QTest::newRow("percent is a plain character") << "" << "" << none << none << "%" << QStringList{};
-        QTest::newRow("underscore is a plain character") << "" << "" << none << none << "1_" << QStringList{};
-        QTest::newRow("apostrophe finds nothing") << "" << "" << none << none << "1'" << QStringList{};
-        QTest::newRow("all combined") << "Acme" << "Open" << QDate(2026, 12, 1) << QDate(2026, 12, 31) << "12"
-                                      << QStringList{"120"};
-        QTest::newRow("number and vendor") << "Birch" << "" << none << none << "12" << QStringList{"12", "112"};
+        QTest::newRow("vendor") << "Birch"
+                                << "" << none << none << "" << QStringList{"12", "112"};
+        QTest::newRow("vendor with apostrophe") << "O'Hara"
+                                                << "" << none << none << "" << QStringList{"40000"};
+        QTest::newRow("status") << ""
+                                << "Open" << none << none << "" << QStringList{"7", "120", "112", "40000"};
+        QTest::newRow("dates, both ends included")
+            << ""
+            << "" << QDate(2026, 12, 1) << QDate(2026, 12, 10) << "" << QStringList{"1234", "12", "112", "40000"};
+        QTest::newRow("one day") << ""
+                                 << "" << QDate(2026, 12, 13) << QDate(2026, 12, 13) << "" << QStringList{"120"};
+        QTest::newRow("start after end") << ""
+                                         << "" << QDate(2026, 12, 10) << QDate(2026, 12, 1) << "" << QStringList{};
+        QTest::newRow("part of the number") << ""
+                                            << "" << none << none << "12" << QStringList{"120", "1234", "12", "112"};
+        QTest::newRow("percent is a plain character") << ""
+                                                      << "" << none << none << "%" << QStringList{};
+        QTest::newRow("underscore is a plain character") << ""
+                                                         << "" << none << none << "1_" << QStringList{};
+        QTest::newRow("apostrophe finds nothing") << ""
+                                                  << "" << none << none << "1'" << QStringList{};
+        QTest::newRow("all combined") << "Acme"
+                                      << "Open" << QDate(2026, 12, 1) << QDate(2026, 12, 31) << "12" << QStringList{"120"};
+        QTest::newRow("number and vendor") << "Birch"
+                                           << "" << none << none << "12" << QStringList{"12", "112"};
     }
     void criteria()
     {
@@ -223,9 +233,9 @@ private slots:
         QStringList second;
         for (int c = 2; c < 11; ++c)
             second << w->vsfgItems->displayText(2, c);
-        QCOMPARE(second, (QStringList{QStringLiteral("D-1"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("$1,000.00"),
-                                      QStringLiteral("$3,000.00"), QStringLiteral("2.5"), QStringLiteral("7.5"),
-                                      QStringLiteral("40"), QStringLiteral("120")}));
+        QCOMPARE(second, (QStringList{QStringLiteral("D-1"), QStringLiteral("3"), QStringLiteral("1"),
+                             QStringLiteral("$1,000.00"), QStringLiteral("$3,000.00"), QStringLiteral("2.5"),
+                             QStringLiteral("7.5"), QStringLiteral("40"), QStringLiteral("120")}));
         // Another column of the same row lists the same lines again; another row its own.
         w->vsfgOrders->setCol(4);
         QCOMPARE(w->vsfgItems->rows(), 3);
@@ -276,14 +286,13 @@ private slots:
         QVERIFY(!MainMod::CopyingPurchaseOrder);
 
         w->btnFind->click();
-        w->vsfgOrders->setRow(6);   // 40000: wider than 16 bits
+        w->vsfgOrders->setRow(6); // 40000: wider than 16 bits
         w->btnPrint->click();
         w->cmdPrintRed->click();
         w->btnPrintBC->click();
         QCOMPARE(m_fakes->reports.calls,
-                 (QStringList{QStringLiteral("PrintPurchaseOrder(40000, 1, Preview, false)"),
-                              QStringLiteral("PrintPurchaseOrder(40000, 1, Preview, true)"),
-                              QStringLiteral("PrintPOBoxLabels(40000)")}));
+            (QStringList{QStringLiteral("PrintPurchaseOrder(40000, 1, Preview, false)"),
+                QStringLiteral("PrintPurchaseOrder(40000, 1, Preview, true)"), QStringLiteral("PrintPOBoxLabels(40000)")}));
         emit w->vsfgOrders->dblClick(6, 0);
         QVERIFY(!MainMod::CopyingPurchaseOrder);
         QCOMPARE(m_fakes->purchaseOrderEntry.openedPurchaseOrders, (QList<qint32>{40000}));

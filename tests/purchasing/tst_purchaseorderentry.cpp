@@ -37,8 +37,8 @@ const QString kLandedTitle = QStringLiteral("Update Landed Cost Confirmation");
 const QString kDeleteTitle = QStringLiteral("Delete Confirmation");
 const QString kExists = QStringLiteral("This item already exists.  Please select the item to update its quantities.");
 const QString kNotEnough = QStringLiteral("You must enter Item, Quantity, and Price before saving.");
-const QString kExcess =
-    QStringLiteral("Qty received is greater than qty ordered.  Would you like to adjust the qty ordered to match the qty received?");
+const QString kExcess = QStringLiteral(
+    "Qty received is greater than qty ordered.  Would you like to adjust the qty ordered to match the qty received?");
 const QString kLocationQuestion = QStringLiteral("Changing the location will effect all items on order and received for the "
                                                  "previous location.  Are you sure you want to change the location?");
 
@@ -65,12 +65,12 @@ class tst_purchaseorderentry : public QObject {
     QHash<QString, qint32> m_item;
 
     qint32 addItem(const QString &name, const QString &vendor, const QVariant &cost, const QVariant &cubes = 1,
-                   const QVariant &weight = 2, int inactive = 0)
+        const QVariant &weight = 2, int inactive = 0)
     {
         const qint32 id = qint32(db::lastInsertId(
             db::exec(QStringLiteral("INSERT INTO Item (Name, Vendor, FactoryCost, Cubes, Weight, VendorPartNumber, Inactive, "
                                     "LandedCost) VALUES (?, ?, ?, ?, ?, ?, ?, 7)"),
-                     {name, vendor, cost, cubes, weight, name.left(1) + QStringLiteral("-1"), inactive})));
+                {name, vendor, cost, cubes, weight, name.left(1) + QStringLiteral("-1"), inactive})));
         m_item.insert(name, id);
         return id;
     }
@@ -138,7 +138,7 @@ class tst_purchaseorderentry : public QObject {
 
     // A stored purchase order, as an earlier save of this window leaves it.
     qint32 store(const QList<Line> &lines, const QString &location = QStringLiteral("Main"),
-                 const QString &vendor = QStringLiteral("Acme"))
+        const QString &vendor = QStringLiteral("Acme"))
     {
         std::vector<PurchaseOrderLine> rows;
         int n = 0;
@@ -182,19 +182,20 @@ class tst_purchaseorderentry : public QObject {
     QVariant figure(const QString &column, const QString &item, const QString &location = QStringLiteral("Main"))
     {
         return value(QStringLiteral("SELECT %1 FROM ItemLocation WHERE Item = ? AND Location = ?").arg(column),
-                     {m_item.value(item), location});
+            {m_item.value(item), location});
     }
     // Every movement row of the item, "AdjQty/AdjOrder at Location: Notes".
     QStringList moves(const QString &item)
     {
         QStringList out;
-        QSqlQuery q = db::exec(QStringLiteral("SELECT AdjQty, AdjOrder, Location, Notes FROM Adjustments WHERE Item = ? ORDER BY ID"),
-                               {QString::number(m_item.value(item))});
+        QSqlQuery q = db::exec(
+            QStringLiteral("SELECT AdjQty, AdjOrder, Location, Notes FROM Adjustments WHERE Item = ? ORDER BY ID"),
+            {QString::number(m_item.value(item))});
         while (q.next())
             out << QStringLiteral("%1/%2 at %3: %4")
                        .arg(q.value(0).isNull() ? QStringLiteral("-") : q.value(0).toString(),
-                            q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString(), q.value(2).toString(),
-                            q.value(3).toString());
+                           q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString());
         return out;
     }
     static int count(const QString &table) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
@@ -261,7 +262,7 @@ private slots:
         QCOMPARE(w->vsfgItems->rows(), 1);
         QCOMPARE(w->vsfgItems->cols(), 12);
         const QStringList headers{"#", "Item", "Part No.", "Qty", "Received", "Price Each", "Price Ext.", "Cubes Each",
-                                  "Cubes Ext.", "Weight Each", "Weight Ext.", "ID"};
+            "Cubes Ext.", "Weight Each", "Weight Ext.", "ID"};
         for (int c = 0; c < 12; ++c)
             QCOMPARE(cell(w, 0, c), headers.at(c));
         QVERIFY(w->vsfgItems->isColHidden(W::ColID));
@@ -344,18 +345,31 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("price");
-        QTest::addColumn<int>("loadRow");   // 0: a new line
+        QTest::addColumn<int>("loadRow"); // 0: a new line
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         const QString cannot = QStringLiteral("Cannot Change Item");
-        QTest::newRow("item already on a line") << "Chair" << "5" << "" << 0 << kExists << "Item Already Exists";
-        QTest::newRow("unchanged") << "Chair" << "10" << "2.5" << 1 << "Line Item data has not changed." << cannot;
-        QTest::newRow("other item") << "Desk" << "10" << "2.5" << 1 << "You cannot change the item." << cannot;
-        QTest::newRow("below received")
-            << "Chair" << "3" << "2.5" << 1 << "Quantity ordered can't be less than quantity received." << cannot;
-        QTest::newRow("no quantity") << "Desk" << "" << "5" << 0 << kNotEnough << "Not Enough Information";
-        QTest::newRow("fraction") << "Desk" << "1.5" << "5" << 0 << kNotEnough << "Not Enough Information";
-        QTest::newRow("add new item") << "(Add New Item)" << "2" << "5" << 0 << kNotEnough << "Not Enough Information";
+        QTest::newRow("item already on a line") << "Chair"
+                                                << "5"
+                                                << "" << 0 << kExists << "Item Already Exists";
+        QTest::newRow("unchanged") << "Chair"
+                                   << "10"
+                                   << "2.5" << 1 << "Line Item data has not changed." << cannot;
+        QTest::newRow("other item") << "Desk"
+                                    << "10"
+                                    << "2.5" << 1 << "You cannot change the item." << cannot;
+        QTest::newRow("below received") << "Chair"
+                                        << "3"
+                                        << "2.5" << 1 << "Quantity ordered can't be less than quantity received." << cannot;
+        QTest::newRow("no quantity") << "Desk"
+                                     << ""
+                                     << "5" << 0 << kNotEnough << "Not Enough Information";
+        QTest::newRow("fraction") << "Desk"
+                                  << "1.5"
+                                  << "5" << 0 << kNotEnough << "Not Enough Information";
+        QTest::newRow("add new item") << "(Add New Item)"
+                                      << "2"
+                                      << "5" << 0 << kNotEnough << "Not Enough Information";
     }
     void insertRefusals()
     {
@@ -412,21 +426,24 @@ private slots:
     void kits_data()
     {
         QTest::addColumn<QStringList>("members");
-        QTest::addColumn<QString>("before");   // an item on a line before the kit, or empty
+        QTest::addColumn<QString>("before"); // an item on a line before the kit, or empty
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QStringList>("lines"); // "item qty"
         QTest::addColumn<int>("refused");
-        QTest::newRow("member twice") << QStringList{"Desk", "Chair", "Desk"} << "" << "3" << QStringList{"Chair 3", "Desk 6"} << 0;
-        QTest::newRow("other vendor and inactive skipped")
-            << QStringList{"Sofa's Arm", "Old", "Lamp"} << "" << "2" << QStringList{"Lamp 2"} << 0;
-        QTest::newRow("member on an earlier line")
-            << QStringList{"Chair", "Lamp", "Stool"} << "Lamp" << "1" << QStringList{"Lamp 5", "Chair 1", "Stool 1"} << 1;
-        QTest::newRow("member on the last line") << QStringList{"Chair", "Lamp"} << "Chair" << "1"
-                                                 << QStringList{"Chair 6", "Lamp 1"} << 0;
-        QTest::newRow("half to even") << QStringList{"Lamp"} << "" << "2.5" << QStringList{"Lamp 2"} << 0;
-        QTest::newRow("negative") << QStringList{"Lamp"} << "" << "-3" << QStringList{"Lamp -3"} << 0;
-        QTest::newRow("line loaded") << QStringList{"Lamp", "Stool"} << "Chair" << "2" << QStringList{"Chair 5", "Lamp 2", "Stool 2"}
-                                     << 0;
+        QTest::newRow("member twice") << QStringList{"Desk", "Chair", "Desk"} << ""
+                                      << "3" << QStringList{"Chair 3", "Desk 6"} << 0;
+        QTest::newRow("other vendor and inactive skipped") << QStringList{"Sofa's Arm", "Old", "Lamp"} << ""
+                                                           << "2" << QStringList{"Lamp 2"} << 0;
+        QTest::newRow("member on an earlier line") << QStringList{"Chair", "Lamp", "Stool"} << "Lamp"
+                                                   << "1" << QStringList{"Lamp 5", "Chair 1", "Stool 1"} << 1;
+        QTest::newRow("member on the last line") << QStringList{"Chair", "Lamp"} << "Chair"
+                                                 << "1" << QStringList{"Chair 6", "Lamp 1"} << 0;
+        QTest::newRow("half to even") << QStringList{"Lamp"} << ""
+                                      << "2.5" << QStringList{"Lamp 2"} << 0;
+        QTest::newRow("negative") << QStringList{"Lamp"} << ""
+                                  << "-3" << QStringList{"Lamp -3"} << 0;
+        QTest::newRow("line loaded") << QStringList{"Lamp", "Stool"} << "Chair"
+                                     << "2" << QStringList{"Chair 5", "Lamp 2", "Stool 2"} << 0;
     }
     void kits()
     {
@@ -501,14 +518,19 @@ private slots:
     void excessReceived_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("answer");   // -1: no question
+        QTest::addColumn<int>("answer"); // -1: no question
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("received");
-        QTest::newRow("yes raises the order") << "12" << int(Answer::Yes) << "12" << "12";
-        QTest::newRow("no caps the receipt") << "12" << int(Answer::No) << "10" << "10";
-        QTest::newRow("within the order") << "8" << -1 << "10" << "8";
-        QTest::newRow("rounded") << "7.6" << -1 << "10" << "8";
-        QTest::newRow("not a number") << "abc" << -1 << "10" << "0";
+        QTest::newRow("yes raises the order") << "12" << int(Answer::Yes) << "12"
+                                              << "12";
+        QTest::newRow("no caps the receipt") << "12" << int(Answer::No) << "10"
+                                             << "10";
+        QTest::newRow("within the order") << "8" << -1 << "10"
+                                          << "8";
+        QTest::newRow("rounded") << "7.6" << -1 << "10"
+                                 << "8";
+        QTest::newRow("not a number") << "abc" << -1 << "10"
+                                      << "0";
     }
     void excessReceived()
     {
@@ -581,17 +603,17 @@ private slots:
         QCOMPARE(l.value("PriceExt").toDouble(), 25.0);
         QCOMPARE(value(QStringLiteral("SELECT Received FROM PurchaseOrderReceiptHistory WHERE PO = ? AND PODateCount = 1 "
                                       "AND ReceiptDate = '2026-12-13'"),
-                       {po})
+                     {po})
                      .toInt(),
-                 4);
+            4);
         QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), 4);
         QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toInt(), 6);
         const QString entry = QStringLiteral("Purchase Order %1 Entry").arg(po);
-        QCOMPARE(moves(QStringLiteral("Chair")), (QStringList{QStringLiteral("4/- at Main: ") + entry,
-                                                              QStringLiteral("-/6 at Main: ") + entry}));
+        QCOMPARE(moves(QStringLiteral("Chair")),
+            (QStringList{QStringLiteral("4/- at Main: ") + entry, QStringLiteral("-/6 at Main: ") + entry}));
         QCOMPARE(value(QStringLiteral("SELECT AdjBy FROM Adjustments")).toString(), QStringLiteral("tester"));
         QCOMPARE(m_fakes->reports.calls, (QStringList{QStringLiteral("PrintPOReceipt(%1, 2026-12-13, 1, PrintNow)").arg(po),
-                                                      QStringLiteral("PrintPurchaseOrder(%1, 1, PrintNow, false)").arg(po)}));
+                                             QStringLiteral("PrintPurchaseOrder(%1, 1, PrintNow, false)").arg(po)}));
     }
 
     // The report procedures themselves: the receipt of this save, then the purchase order
@@ -632,13 +654,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         const QString required = QStringLiteral("Vendor Name, Location, and Line Items are required.");
-        QTest::newRow("permission") << "permission" << "You do not have permission to save this record."
+        QTest::newRow("permission") << "permission"
+                                    << "You do not have permission to save this record."
                                     << "Invalid Permission";
         QTest::newRow("no location") << "location" << required << "Required Fields";
         QTest::newRow("no lines") << "lines" << required << "Required Fields";
         QTest::newRow("add new vendor") << "vendor" << required << "Required Fields";
-        QTest::newRow("freight") << "freight" << "Freight must be a number." << "Invalid Input";
-        QTest::newRow("misc") << "misc" << "Miscellaneous must be a number." << "Invalid Input";
+        QTest::newRow("freight") << "freight"
+                                 << "Freight must be a number."
+                                 << "Invalid Input";
+        QTest::newRow("misc") << "misc"
+                              << "Miscellaneous must be a number."
+                              << "Invalid Input";
     }
     void saveRefusals()
     {
@@ -653,7 +680,7 @@ private slots:
             insertLine(w, QStringLiteral("Chair"), QStringLiteral("1"));
         if (refusal == QLatin1String("vendor")) {
             MainMod::VendorEntryFromPurchaseOrder = false;
-            w->cmbVendor->setCurrentIndex(0);   // "(Add New Vendor)", as the list shows it
+            w->cmbVendor->setCurrentIndex(0); // "(Add New Vendor)", as the list shows it
         }
         if (refusal == QLatin1String("freight"))
             w->txtFreight->setText(QStringLiteral("ten"));
@@ -760,7 +787,8 @@ private slots:
 
     void receiptsNumberedPerDay()
     {
-        const qint32 first = store({{QStringLiteral("Chair"), 10, 0}, {QStringLiteral("Desk"), 10, 5}, {QStringLiteral("Lamp"), 10, 1}});
+        const qint32 first = store(
+            {{QStringLiteral("Chair"), 10, 0}, {QStringLiteral("Desk"), 10, 5}, {QStringLiteral("Lamp"), 10, 1}});
         const qint32 other = store({{QStringLiteral("Chair"), 10, 0}});
         fx::ScriptedMessages msgs;
         auto receive = [&](qint32 po, const QList<QPair<int, QString>> &typed) {
@@ -778,22 +806,22 @@ private slots:
         receive(other, {{1, QStringLiteral("1")}});
 
         QStringList receipts;
-        QSqlQuery q = db::exec(QStringLiteral("SELECT PO, ReceiptDate, PODateCount, ItemNumber, Received, PriceExt "
-                                              "FROM PurchaseOrderReceiptHistory ORDER BY PO, ReceiptDate, PODateCount, ItemNumber"));
+        QSqlQuery q = db::exec(
+            QStringLiteral("SELECT PO, ReceiptDate, PODateCount, ItemNumber, Received, PriceExt "
+                           "FROM PurchaseOrderReceiptHistory ORDER BY PO, ReceiptDate, PODateCount, ItemNumber"));
         while (q.next())
             receipts << QStringLiteral("%1 %2 #%3 line %4: %5 for %6")
                             .arg(q.value(0).toInt() == first ? QStringLiteral("first") : QStringLiteral("other"),
-                                 q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
-                                 QString::number(q.value(5).toDouble()));
-        QCOMPARE(receipts, (QStringList{
-                               "first 2026-12-13 #1 line 1: 3 for 3", "first 2026-12-13 #1 line 2: -2 for -2",
+                                q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                                QString::number(q.value(5).toDouble()));
+        QCOMPARE(receipts, (QStringList{"first 2026-12-13 #1 line 1: 3 for 3", "first 2026-12-13 #1 line 2: -2 for -2",
                                "first 2026-12-13 #1 line 3: 0 for 0", "first 2026-12-13 #2 line 1: 1 for 1",
                                "first 2026-12-13 #2 line 2: 0 for 0", "first 2026-12-13 #2 line 3: 0 for 0",
                                "first 2026-12-14 #1 line 1: 0 for 0", "first 2026-12-14 #1 line 2: 0 for 0",
                                "first 2026-12-14 #1 line 3: 1 for 1", "other 2026-12-13 #1 line 1: 1 for 1"}));
         QCOMPARE(m_fakes->reports.calls.mid(0, 2),
-                 (QStringList{QStringLiteral("PrintPOReceipt(%1, 2026-12-13, 1, PrintNow)").arg(first),
-                              QStringLiteral("PrintPurchaseOrder(%1, 1, PrintNow, false)").arg(first)}));
+            (QStringList{QStringLiteral("PrintPOReceipt(%1, 2026-12-13, 1, PrintNow)").arg(first),
+                QStringLiteral("PrintPurchaseOrder(%1, 1, PrintNow, false)").arg(first)}));
         QCOMPARE(m_fakes->reports.calls.at(4), QStringLiteral("PrintPOReceipt(%1, 2026-12-14, 1, PrintNow)").arg(first));
     }
 
@@ -801,20 +829,20 @@ private slots:
     {
         const qint32 po = store({{QStringLiteral("Chair"), 10, 4}, {QStringLiteral("Desk"), 2, 0}});
         const QStringList before{figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toString(),
-                                 figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toString(),
-                                 figure(QStringLiteral("OnOrder"), QStringLiteral("Desk")).toString()};
+            figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toString(),
+            figure(QStringLiteral("OnOrder"), QStringLiteral("Desk")).toString()};
         QCOMPARE(before, (QStringList{"4", "6", "2"}));
         fx::ScriptedMessages msgs;
         save(openStored(po), msgs);
         QCOMPARE(count(QStringLiteral("PurchaseOrderReceiptHistory")), 0);
         QCOMPARE(m_fakes->reports.calls, QStringList{QStringLiteral("PrintPurchaseOrder(%1, 1, PrintNow, false)").arg(po)});
         QCOMPARE((QStringList{figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toString(),
-                              figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toString(),
-                              figure(QStringLiteral("OnOrder"), QStringLiteral("Desk")).toString()}),
-                 before);
+                     figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toString(),
+                     figure(QStringLiteral("OnOrder"), QStringLiteral("Desk")).toString()}),
+            before);
         const QString edit = QStringLiteral("Purchase Order %1 Edit").arg(po);
         QCOMPARE(moves(QStringLiteral("Chair")).mid(2),
-                 (QStringList{"-/-6 at Main: " + edit, "-4/- at Main: " + edit, "4/- at Main: " + edit, "-/6 at Main: " + edit}));
+            (QStringList{"-/-6 at Main: " + edit, "-4/- at Main: " + edit, "4/- at Main: " + edit, "-/6 at Main: " + edit}));
     }
 
     // ---------------------------------------------------------------- posting
@@ -837,7 +865,8 @@ private slots:
         msgs.expect(Answer(answer), kLocationQuestion, QStringLiteral("Confirm Location Change"));
         choose(w->cmbLocation, QStringLiteral("Annex"), false);
         QCOMPARE(w->cmbLocation->currentText(), postedAt);
-        QCOMPARE(w->txtAddress1->text(), postedAt == QLatin1String("Main") ? QStringLiteral("1 Main St") : QStringLiteral("9 Annex Rd"));
+        QCOMPARE(w->txtAddress1->text(),
+            postedAt == QLatin1String("Main") ? QStringLiteral("1 Main St") : QStringLiteral("9 Annex Rd"));
         save(w, msgs);
         QVERIFY(!msgs.pendingExpectations());
         const QString other = postedAt == QLatin1String("Main") ? QStringLiteral("Annex") : QStringLiteral("Main");
@@ -869,9 +898,9 @@ private slots:
         msgs.expect(Answer::Yes, kLocationQuestion);
         choose(w->cmbLocation, QStringLiteral("Annex"), false);
         msgs.expect(Answer::No, QStringLiteral("Are you sure you want to void this purchase order?"),
-                    QStringLiteral("Void Purchase Order Confirmations"));
+            QStringLiteral("Void Purchase Order Confirmations"));
         msgs.expect(Answer::OK, QStringLiteral("Purchase order was not voided. No changes have been made."),
-                    QStringLiteral("No Changes Made"));
+            QStringLiteral("No Changes Made"));
         w->btnVoidOrder->click();
         QCOMPARE(w->vsfgItems->rows(), 4);
         msgs.expect(Answer::Yes, {}, QStringLiteral("Void Purchase Order Confirmations"));
@@ -882,8 +911,8 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(), QStringLiteral("Void"));
         QCOMPARE(db::column(QStringLiteral("SELECT ItemName || ' ' || Quantity || '/' || Received FROM PurchaseOrderItems "
                                            "WHERE PO = ? ORDER BY ItemNumber"),
-                            {po}),
-                 (QStringList{"Chair 10/4", "Desk 3/0"}));
+                     {po}),
+            (QStringList{"Chair 10/4", "Desk 3/0"}));
         QCOMPARE(count(QStringLiteral("PurchaseOrderReceiptHistory")), 0);
         for (const QString &loc : {QStringLiteral("Main"), QStringLiteral("Annex")})
             for (const QString &item : {QStringLiteral("Chair"), QStringLiteral("Desk"), QStringLiteral("Lamp")}) {
@@ -908,13 +937,13 @@ private slots:
     void removedStoredLinesReversed()
     {
         const qint32 po = store({{QStringLiteral("Chair"), 5, 0}, {QStringLiteral("Desk"), 7, 0}, {QStringLiteral("Lamp"), 9, 2},
-                                 {QStringLiteral("Stool"), 11, 0}});
+            {QStringLiteral("Stool"), 11, 0}});
         fx::ScriptedMessages msgs;
         W *w = openStored(po);
         // A received stored line stays.
         w->vsfgItems->setRow(3);
         msgs.expect(Answer::OK, QStringLiteral("One or more Receipts exists for this Order. The line item cannot be deleted."),
-                    QStringLiteral("Cannot Delete Line Item"));
+            QStringLiteral("Cannot Delete Line Item"));
         w->btnRemove->click();
         QCOMPARE(w->vsfgItems->rows(), 5);
         // Line 1 goes; the former line 4 (Stool) is now line 3 and goes next.
@@ -940,9 +969,10 @@ private slots:
         QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Lamp")).toInt(), 7);
         QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Lamp")).toInt(), 2);
         QCOMPARE(moves(QStringLiteral("Stool")).last(), QStringLiteral("-/-11 at Main: Purchase Order %1 Edit").arg(po));
-        QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ' ' || ItemName FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
-                            {po}),
-                 (QStringList{"1 Desk", "2 Lamp"}));
+        QCOMPARE(db::column(QStringLiteral(
+                                "SELECT ItemNumber || ' ' || ItemName FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
+                     {po}),
+            (QStringList{"1 Desk", "2 Lamp"}));
     }
 
     void removingNewLineKeepsSnapshot()
@@ -981,7 +1011,7 @@ private slots:
         db::exec(QStringLiteral("UPDATE Item SET Cubes = 30 WHERE Name = 'Chair'"));
         db::exec(QStringLiteral("UPDATE Item SET Cubes = NULL, FactoryCost = 8 WHERE Name = 'Stool'"));
         const qint32 po = store({{QStringLiteral("Chair"), 1, 0}, {QStringLiteral("Desk"), 1, 0}, {QStringLiteral("Chair"), 1, 0},
-                                 {QStringLiteral("Stool"), 1, 0}});
+            {QStringLiteral("Stool"), 1, 0}});
         // The stored lines say 1 cube each; make the purchase order's total cubes 60.
         db::exec(QStringLiteral("UPDATE PurchaseOrderItems SET CubesEach = 15 WHERE PO = ?"), {po});
         fx::ScriptedMessages msgs;
@@ -990,17 +1020,18 @@ private slots:
         w->txtFreight->setText(QStringLiteral("100"));
         w->txtMisc->setText(QStringLiteral("20"));
         msgs.expect(Answer(answer),
-                    QStringLiteral("The cost per cube for this order is: 2.00. Click yes to update the \r\nlanded cost for each of "
-                                   "the items listed on this Purchase Order. \r\nClick No to NOT update the landed cost."),
-                    kLandedTitle);
+            QStringLiteral("The cost per cube for this order is: 2.00. Click yes to update the \r\nlanded cost for each of "
+                           "the items listed on this Purchase Order. \r\nClick No to NOT update the landed cost."),
+            kLandedTitle);
         w->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(msgs.seen().last().buttons, Msg::Buttons::YesNo);
         QCOMPARE(msgs.seen().last().icon, Msg::Icon::None);
         auto costs = [](const char *item) {
-            return db::firstRow(QStringLiteral("SELECT LandedCost, LandedCostPrev FROM Item WHERE Name = ?"), {QLatin1String(item)});
+            return db::firstRow(
+                QStringLiteral("SELECT LandedCost, LandedCostPrev FROM Item WHERE Name = ?"), {QLatin1String(item)});
         };
-        QCOMPARE(costs("Chair").value(0).toDouble(), chair);   // 30 cubes x 2 + 2.5
+        QCOMPARE(costs("Chair").value(0).toDouble(), chair); // 30 cubes x 2 + 2.5
         QCOMPARE(costs("Chair").value(1).toDouble(), chairPrev);
         if (answer == int(Answer::Yes)) {
             QCOMPARE(costs("Desk").value(0).toDouble(), 102.0);
@@ -1016,9 +1047,10 @@ private slots:
         const qint32 po = store({{QStringLiteral("Chair"), 10, 4, QStringLiteral("2.5")}});
         fx::ScriptedMessages msgs;
         W *w = openStored(po);
-        msgs.expect(Answer::No, QStringLiteral("There are items that have been ordered but not received.  Do you want to set the "
-                                               "quantity ordered to the quantity received and close the order?"),
-                    QStringLiteral("Close Purchase Order Confirmation"));
+        msgs.expect(Answer::No,
+            QStringLiteral("There are items that have been ordered but not received.  Do you want to set the "
+                           "quantity ordered to the quantity received and close the order?"),
+            QStringLiteral("Close Purchase Order Confirmation"));
         w->btnClose->click();
         QCOMPARE(cell(w, 1, W::ColQty), QStringLiteral("10"));
         msgs.expect(Answer::Yes, {}, QStringLiteral("Close Purchase Order Confirmation"));
@@ -1028,7 +1060,8 @@ private slots:
         const QSqlRecord l = db::firstRow(QStringLiteral("SELECT Quantity, PriceExt FROM PurchaseOrderItems WHERE PO = ?"), {po});
         QCOMPARE(l.value(0).toInt(), 4);
         QCOMPARE(l.value(1).toDouble(), 10.0);
-        QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(), QStringLiteral("Closed"));
+        QCOMPARE(
+            value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(), QStringLiteral("Closed"));
         QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toInt(), 0);
         QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), 4);
     }
@@ -1042,9 +1075,10 @@ private slots:
         QCOMPARE(column(w, W::ColReceived), (QStringList{"10", "3"}));
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
         save(w, msgs);
-        QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(), QStringLiteral("Closed"));
+        QCOMPARE(
+            value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(), QStringLiteral("Closed"));
         QCOMPARE(db::column(QStringLiteral("SELECT Received FROM PurchaseOrderReceiptHistory ORDER BY ItemNumber")),
-                 (QStringList{"6", "3"}));
+            (QStringList{"6", "3"}));
         QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Desk")).toInt(), 3);
         QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Desk")).toInt(), 0);
 
@@ -1053,11 +1087,11 @@ private slots:
         w = openStored(po);
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Closed"));
         msgs.expect(Answer::No, QStringLiteral("Are you sure you want to open this purchase order?"),
-                    QStringLiteral("Open Purchase Order Confirmations"));
+            QStringLiteral("Open Purchase Order Confirmations"));
         insertLine(w, QStringLiteral("Lamp"), QStringLiteral("1"));
         QCOMPARE(w->vsfgItems->rows(), 3);
         msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to open this purchase order?"),
-                    QStringLiteral("Open Purchase Order Confirmations"));
+            QStringLiteral("Open Purchase Order Confirmations"));
         w->btnOpenOrder->click();
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
         insertLine(w, QStringLiteral("Lamp"), QStringLiteral("1"));
@@ -1069,13 +1103,16 @@ private slots:
 
     void loadScans_data()
     {
-        QTest::addColumn<int>("answer");   // -1: no question
+        QTest::addColumn<int>("answer"); // -1: no question
         QTest::addColumn<int>("scanned");
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("received");
-        QTest::newRow("within the order") << -1 << 2 << "10" << "9";
-        QTest::newRow("yes raises the order") << int(Answer::Yes) << 5 << "12" << "12";
-        QTest::newRow("no caps the receipt") << int(Answer::No) << 5 << "10" << "10";
+        QTest::newRow("within the order") << -1 << 2 << "10"
+                                          << "9";
+        QTest::newRow("yes raises the order") << int(Answer::Yes) << 5 << "12"
+                                              << "12";
+        QTest::newRow("no caps the receipt") << int(Answer::No) << 5 << "10"
+                                             << "10";
     }
     void loadScans()
     {
@@ -1087,28 +1124,28 @@ private slots:
         const qint32 other = store({{QStringLiteral("Chair"), 1, 0}});
         auto scan = [](qint32 p, const QVariant &line, qint32 item, const QVariant &qty) {
             db::exec(QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (?, ?, ?, ?)"),
-                     {p, line, item, qty});
+                {p, line, item, qty});
         };
         scan(po, 1, m_item.value(QStringLiteral("Chair")), scanned);
-        scan(po, 2, m_item.value(QStringLiteral("Chair")), 1);   // another item than line 2's: skipped
+        scan(po, 2, m_item.value(QStringLiteral("Chair")), 1); // another item than line 2's: skipped
         scan(po, 2, m_item.value(QStringLiteral("Desk")), 2);
-        scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5);   // not whole: skipped
-        scan(po, 9, m_item.value(QStringLiteral("Desk")), 1);     // no such line
+        scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5); // not whole: skipped
+        scan(po, 9, m_item.value(QStringLiteral("Desk")), 1);   // no such line
         scan(other, 1, m_item.value(QStringLiteral("Chair")), 1);
         fx::ScriptedMessages msgs;
 
         W *fresh = newOrder();
         msgs.expect(Answer::OK, QStringLiteral("You must load an existing Purchase Order before retrieving Barcode Scans."),
-                    QStringLiteral("Invalid Selection"));
+            QStringLiteral("Invalid Selection"));
         fresh->btnLoadBC->click();
         fresh->closeForm();
 
         W *w = openStored(po);
         if (answer >= 0)
             msgs.expect(Answer(answer),
-                        QStringLiteral("The qty received for Line 1 will be greater than qty ordered. Would you like to increase "
-                                       "the qty ordered to match?"),
-                        QStringLiteral("Quantity Mismatch"));
+                QStringLiteral("The qty received for Line 1 will be greater than qty ordered. Would you like to increase "
+                               "the qty ordered to match?"),
+                QStringLiteral("Quantity Mismatch"));
         w->btnLoadBC->click();
         QVERIFY(!msgs.pendingExpectations());
         QVERIFY(w->isBCReceiptsLoaded());
@@ -1126,10 +1163,11 @@ private slots:
 
     void copyIsNewOrder()
     {
-        const qint32 po = store({{QStringLiteral("Chair"), 10, 5}, {QStringLiteral("Desk"), 3, 0}, {QStringLiteral("Lamp"), 8, 7}});
+        const qint32 po = store(
+            {{QStringLiteral("Chair"), 10, 5}, {QStringLiteral("Desk"), 3, 0}, {QStringLiteral("Lamp"), 8, 7}});
         db::exec(QStringLiteral("UPDATE PurchaseOrder SET ETA = 'soon', TrackNumber = 'T1', PODate = '2026-01-05', Freight = 12, "
                                 "Memo = 'm' WHERE PO = ?"),
-                 {po});
+            {po});
         const int moved = count(QStringLiteral("Adjustments"));
         fx::ScriptedMessages msgs;
         MainMod::CopyingPurchaseOrder = true;
@@ -1152,9 +1190,9 @@ private slots:
         QVERIFY(copy > po);
         QCOMPARE(count(QStringLiteral("PurchaseOrderReceiptHistory")), 0);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Notes = ?"),
-                       {QStringLiteral("Purchase Order %1 Entry").arg(copy)})
+                     {QStringLiteral("Purchase Order %1 Entry").arg(copy)})
                      .toInt(),
-                 3);
+            3);
         QCOMPARE(count(QStringLiteral("Adjustments")), moved + 3);
         QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toInt(), 15);
         QCOMPARE(value(QStringLiteral("SELECT Freight FROM PurchaseOrder WHERE PO = ?"), {copy}).toDouble(), 12.0);
@@ -1165,26 +1203,28 @@ private slots:
         const qint32 voided = store({{QStringLiteral("Chair"), 2, 0}});
         db::exec(QStringLiteral("UPDATE PurchaseOrder SET Status = 'Void' WHERE PO = ?"), {voided});
         const qint32 stored = store({{QStringLiteral("Desk"), 2, 0}});
-        db::exec(QStringLiteral("UPDATE PurchaseOrder SET ShipToAddress2 = NULL, Status = NULL, Freight = NULL WHERE PO = ?"), {stored});
+        db::exec(QStringLiteral("UPDATE PurchaseOrder SET ShipToAddress2 = NULL, Status = NULL, Freight = NULL WHERE PO = ?"),
+            {stored});
         fx::ScriptedMessages msgs;
         W *w = openStored(voided);
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Void"));
         for (QWidget *c : std::initializer_list<QWidget *>{w->btnSave, w->vsfgItems, w->cmbItem, w->btnInsert, w->btnClose,
-                                                            w->btnReceive, w->txtFreight, w->cmbLocation, w->btnLoadBC})
+                 w->btnReceive, w->txtFreight, w->cmbLocation, w->btnLoadBC})
             QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
         QVERIFY(w->txtMemo->isEnabled());
         QVERIFY(w->btnExit->isEnabled());
 
         w->OpenPurchaseOrder(stored);
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
-        QCOMPARE(w->txtAddress2->text(), QStringLiteral("Suite 5"));   // the location's own
+        QCOMPARE(w->txtAddress2->text(), QStringLiteral("Suite 5")); // the location's own
         QCOMPARE(w->txtFreight->valueText(), QStringLiteral("0"));
         QVERIFY(w->btnSave->isEnabled());
         QVERIFY(w->cmbItem->isEnabled());
         QVERIFY(!w->dtPODate->isEnabled());
         save(w, msgs);
         QVERIFY(!isOpen());
-        QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {stored}).toString(), QStringLiteral("Open"));
+        QCOMPARE(
+            value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {stored}).toString(), QStringLiteral("Open"));
 
         // A number that finds nothing changes nothing.
         w = open();
@@ -1246,7 +1286,7 @@ private slots:
     {
         db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
                                 "CostEach) VALUES (?, ?, ?, ?, ?, ?, 99, 1)"),
-                 {order, number, item, storedName, qty, shipped});
+            {order, number, item, storedName, qty, shipped});
     }
 
     void copySalesOrderAppendsItsLines()
@@ -1263,7 +1303,8 @@ private slots:
         W *w = open();
         w->CopySalesOrder(7);
         QCOMPARE(column(w, W::ColNumber), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-        QCOMPARE(column(w, W::ColItem), (QStringList{QStringLiteral("Desk"), QStringLiteral("Sofa's Arm"), QStringLiteral("Chair")}));
+        QCOMPARE(
+            column(w, W::ColItem), (QStringList{QStringLiteral("Desk"), QStringLiteral("Sofa's Arm"), QStringLiteral("Chair")}));
         QCOMPARE(column(w, W::ColPartNo), (QStringList{QStringLiteral("D-1"), QStringLiteral("S-1"), QStringLiteral("C-1")}));
         QCOMPARE(column(w, W::ColQty), (QStringList{QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("3")}));
         QCOMPARE(column(w, W::ColReceived), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
@@ -1272,8 +1313,8 @@ private slots:
         QCOMPARE(column(w, W::ColCubesExt), (QStringList{QStringLiteral("25"), QStringLiteral("2"), QStringLiteral("3")}));
         QCOMPARE(column(w, W::ColWeightExt), (QStringList{QStringLiteral("300"), QStringLiteral("4"), QStringLiteral("6")}));
         QCOMPARE(column(w, W::ColID), (QStringList{QString::number(m_item.value(QStringLiteral("Desk"))),
-                                                   QString::number(m_item.value(QStringLiteral("Sofa's Arm"))),
-                                                   QString::number(m_item.value(QStringLiteral("Chair")))}));
+                                          QString::number(m_item.value(QStringLiteral("Sofa's Arm"))),
+                                          QString::number(m_item.value(QStringLiteral("Chair")))}));
         for (int r = 1; r <= 3; ++r)
             QCOMPARE(w->vsfgItems->cellBackColor(r, W::ColReceived), QColor(238, 238, 238));
         QCOMPARE(w->lblSubTotal->valueText(), QStringLiteral("1225.5"));
@@ -1307,9 +1348,9 @@ private slots:
         insertLine(w, QStringLiteral("Lamp"), QStringLiteral("2"));
         w->CopySalesOrder(8);
         QCOMPARE(column(w, W::ColNumber),
-                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
-        QCOMPARE(column(w, W::ColItem), (QStringList{QStringLiteral("Chair"), QStringLiteral("Lamp"), QStringLiteral("Desk"),
-                                                     QStringLiteral("Chair")}));
+            (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+        QCOMPARE(column(w, W::ColItem),
+            (QStringList{QStringLiteral("Chair"), QStringLiteral("Lamp"), QStringLiteral("Desk"), QStringLiteral("Chair")}));
         QCOMPARE(w->lblSubTotal->valueText(), QStringLiteral("213.5"));
         // Row r holds line r: removing line 3 renumbers the one below it.
         choose(w->cmbVendor, QStringLiteral("Acme"));
@@ -1322,16 +1363,19 @@ private slots:
         save(w, msgs);
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(value(QStringLiteral("SELECT group_concat(ItemNumber || ':' || ItemName || ':' || Quantity, ' ') FROM "
-                                      "(SELECT * FROM PurchaseOrderItems ORDER BY ItemNumber)")).toString(),
-                 QStringLiteral("1:Chair:1 2:Lamp:2 3:Chair:4"));
+                                      "(SELECT * FROM PurchaseOrderItems ORDER BY ItemNumber)"))
+                     .toString(),
+            QStringLiteral("1:Chair:1 2:Lamp:2 3:Chair:4"));
     }
 
     // ---------------------------------------------------------------- the container sales order
 
     void containerSalesOrderInSalesOrderEntry()
     {
-        db::exec(QStringLiteral("UPDATE Item SET FOBPrice = 55, Description = 'Oak chair', Category = 'Chairs' WHERE Name = 'Chair'"));
-        db::exec(QStringLiteral("UPDATE Item SET FOBPrice = 20, Description = 'Pine desk', Category = 'Desks' WHERE Name = 'Desk'"));
+        db::exec(
+            QStringLiteral("UPDATE Item SET FOBPrice = 55, Description = 'Oak chair', Category = 'Chairs' WHERE Name = 'Chair'"));
+        db::exec(
+            QStringLiteral("UPDATE Item SET FOBPrice = 20, Description = 'Pine desk', Category = 'Desks' WHERE Name = 'Desk'"));
         fx::ScriptedMessages msgs;
         W *w = newOrder();
         insertLine(w, QStringLiteral("Chair"), QStringLiteral("10"), QStringLiteral("40"));
@@ -1357,9 +1401,9 @@ private slots:
             return cells;
         };
         QCOMPARE(row(1), (QStringList{"1", "Chair", "C-1", "Oak chair", "10", "0", "55", "550", "1", "10", "2", "20", chair, "40",
-                                      "400", "Chairs"}));
+                             "400", "Chairs"}));
         QCOMPARE(row(2), (QStringList{"2", "Desk", "D-1", "Pine desk", "5", "0", "20", "100", "1", "5", "2", "10", desk, "12.5",
-                                      "62.5", "Desks"}));
+                             "62.5", "Desks"}));
         for (int c : {2, 10, 11, 12, 13, 14, 15})
             QVERIFY2(order->vsfgItems->isColHidden(c), qPrintable(QString::number(c)));
         for (int c : {0, 1, 3, 4, 5, 6, 7, 8, 9})
@@ -1374,15 +1418,19 @@ private slots:
         QTest::addColumn<bool>("containerType");
         QTest::addColumn<bool>("storedOrderShown");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("lines");   // as handed over: number:item:qty:price:cost
+        QTest::addColumn<QString>("lines"); // as handed over: number:item:qty:price:cost
         const QString noType = QStringLiteral("The container sales order was not created: there is no sales type \"Container\".");
-        const QString stored = QStringLiteral("The container sales order was not created: Sales Order Entry shows a stored order.");
+        const QString stored = QStringLiteral(
+            "The container sales order was not created: Sales Order Entry shows a stored order.");
         const QString ordered = QStringLiteral("1:Chair:10:55:2.5 2:Desk:5:0:100");
-        QTest::newRow("save, not ticked") << "save" << false << true << false << "" << "";
+        QTest::newRow("save, not ticked") << "save" << false << true << false << ""
+                                          << "";
         QTest::newRow("save") << "save" << true << true << false << "" << ordered;
-        QTest::newRow("close") << "close" << true << true << false << "" << "1:Chair:4:55:2.5 2:Desk:0:0:100";
+        QTest::newRow("close") << "close" << true << true << false << ""
+                               << "1:Chair:4:55:2.5 2:Desk:0:0:100";
         QTest::newRow("void") << "void" << true << true << false << "" << ordered;
-        QTest::newRow("void, not ticked") << "void" << false << true << false << "" << "";
+        QTest::newRow("void, not ticked") << "void" << false << true << false << ""
+                                          << "";
         QTest::newRow("no sales type Container") << "save" << true << false << false << noType << "";
         QTest::newRow("a stored order shown") << "save" << true << true << true << stored << "";
     }
@@ -1404,7 +1452,8 @@ private slots:
             ++asked;
             return &orderEntry;
         });
-        const qint32 po = store({{QStringLiteral("Chair"), 10, 4, QStringLiteral("2.5")}, {QStringLiteral("Desk"), 5, 0, QStringLiteral("100")}});
+        const qint32 po = store(
+            {{QStringLiteral("Chair"), 10, 4, QStringLiteral("2.5")}, {QStringLiteral("Desk"), 5, 0, QStringLiteral("100")}});
         W *w = openStored(po);
         w->chkSalesOrder->setChecked(ticked);
         fx::ScriptedMessages msgs;
@@ -1422,17 +1471,22 @@ private slots:
         else
             w->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
-        QCOMPARE(msgs.seen().size(), message.isEmpty() ? (command == QLatin1String("save") ? 1 : 2) : (command == QLatin1String("save") ? 2 : 3));
+        QCOMPARE(msgs.seen().size(),
+            message.isEmpty() ? (command == QLatin1String("save") ? 1 : 2) : (command == QLatin1String("save") ? 2 : 3));
         QVERIFY(!isOpen());
         // The purchase order's save stands whatever became of the sales order.
         QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(),
-                 command == QLatin1String("close") ? QStringLiteral("Closed")
-                                                   : command == QLatin1String("void") ? QStringLiteral("Void") : QStringLiteral("Open"));
+            command == QLatin1String("close")  ? QStringLiteral("Closed")
+            : command == QLatin1String("void") ? QStringLiteral("Void")
+                                               : QStringLiteral("Open"));
         QCOMPARE(asked, ticked && containerType ? 1 : 0);
         QStringList handed;
         for (const ContainerLine &l : orderEntry.containerLines)
-            handed << QStringLiteral("%1:%2:%3:%4:%5").arg(l.number).arg(l.itemName).arg(l.quantity).arg(l.priceEach.toPlainText(),
-                                                                                                       l.costEach.toPlainText());
+            handed << QStringLiteral("%1:%2:%3:%4:%5")
+                          .arg(l.number)
+                          .arg(l.itemName)
+                          .arg(l.quantity)
+                          .arg(l.priceEach.toPlainText(), l.costEach.toPlainText());
         QCOMPARE(handed.join(QLatin1Char(' ')), lines);
         QCOMPARE(orderEntry.calls.contains(QStringLiteral("MakeContainerOrder(2)")), !lines.isEmpty());
     }
@@ -1485,7 +1539,7 @@ private slots:
         entry->OpenPurchaseOrder(po);
         W *w = qobject_cast<W *>(m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderEntry")));
         QCOMPARE(w->txtPONumber->text(), QString::number(po));
-        QCOMPARE(Neighbours::purchaseOrderEntry(), entry);   // re-used while open
+        QCOMPARE(Neighbours::purchaseOrderEntry(), entry); // re-used while open
     }
 
     void addNewItemHandsBack()
@@ -1569,7 +1623,6 @@ private slots:
         QVERIFY(w->cmbItem->isEnabled());
         QCOMPARE(w->cmbItem->itemText(w->cmbItem->count() - 1), QStringLiteral("Zed Table"));
     }
-
 };
 
 QTEST_MAIN(tst_purchaseorderentry)

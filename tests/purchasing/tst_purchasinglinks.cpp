@@ -45,8 +45,8 @@ class tst_purchasinglinks : public QObject {
     std::unique_ptr<fx::FakeNeighbours> m_fakes;
     QHash<QString, qint32> m_item;
 
-    qint32 addItem(const QString &name, const QString &partNo, const QString &description, const QString &category,
-                   double fob, double factoryCost, double cubes, double weight)
+    qint32 addItem(const QString &name, const QString &partNo, const QString &description, const QString &category, double fob,
+        double factoryCost, double cubes, double weight)
     {
         const qint32 id = qint32(db::lastInsertId(db::exec(
             QStringLiteral("INSERT INTO Item (Name, Vendor, VendorPartNumber, Description, Category, FOBPrice, WarehousePrice, "
@@ -134,7 +134,7 @@ class tst_purchasinglinks : public QObject {
         QSqlQuery q = db::exec(QStringLiteral("SELECT ItemNumber, ItemName, VendorPartNumber, ItemDescription, Quantity, Shipped, "
                                               "PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item, CostEach, "
                                               "CostExt, Category FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
-                               {order});
+            {order});
         QStringList out;
         while (q.next()) {
             QStringList cells;
@@ -166,10 +166,14 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice, Terms) VALUES ('Acme', 0, 0, 'Net 30')"));
         db::exec(QStringLiteral("INSERT INTO ProductCategoryForContainer (ProductCategory) VALUES ('Sofas')"));
         m_item.clear();
-        addItem(QStringLiteral("Chair"), QStringLiteral("C-1"), QStringLiteral("Oak chair"), QStringLiteral("Chairs"), 55, 2.5, 1, 3);
-        addItem(QStringLiteral("Gone"), QStringLiteral("G-1"), QStringLiteral("Deleted later"), QStringLiteral("Misc"), 9, 1, 1, 1);
-        addItem(QStringLiteral("Desk"), QStringLiteral("D-1"), QStringLiteral("Pine desk"), QStringLiteral("Desks"), 20, 100, 2, 10);
-        addItem(QStringLiteral("Lamp"), QStringLiteral("L-1"), QStringLiteral("Brass lamp"), QStringLiteral("Lamps"), 8, 4, 0.5, 1);
+        addItem(
+            QStringLiteral("Chair"), QStringLiteral("C-1"), QStringLiteral("Oak chair"), QStringLiteral("Chairs"), 55, 2.5, 1, 3);
+        addItem(
+            QStringLiteral("Gone"), QStringLiteral("G-1"), QStringLiteral("Deleted later"), QStringLiteral("Misc"), 9, 1, 1, 1);
+        addItem(
+            QStringLiteral("Desk"), QStringLiteral("D-1"), QStringLiteral("Pine desk"), QStringLiteral("Desks"), 20, 100, 2, 10);
+        addItem(
+            QStringLiteral("Lamp"), QStringLiteral("L-1"), QStringLiteral("Brass lamp"), QStringLiteral("Lamps"), 8, 4, 0.5, 1);
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
     }
     void cleanup()
@@ -185,24 +189,27 @@ private slots:
 
     void containerOrderSavedInSalesOrderEntry_data()
     {
-        QTest::addColumn<QString>("before");   // what sales order entry shows before the purchase order's save
+        QTest::addColumn<QString>("before"); // what sales order entry shows before the purchase order's save
         QTest::addColumn<QStringList>("purchaseLines");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("subTotal");
         QTest::addColumn<QString>("totalCost");
         const QString chair = QStringLiteral("1|Chair|C-1|Oak chair|10|0|55|550|1.5|15|2|20|%1|40|400|Chairs");
         const QString desk = QStringLiteral("%1|Desk|D-1|Pine desk|5|0|20|100|1.5|7.5|2|10|%2|12.5|62.5|Desks");
-        QTest::newRow("not open") << "" << QStringList{"Chair:10:40", "Desk:5:12.50"} << QStringList{chair, desk.arg(2)}
-                                  << "650" << "462.5";
+        QTest::newRow("not open") << "" << QStringList{"Chair:10:40", "Desk:5:12.50"} << QStringList{chair, desk.arg(2)} << "650"
+                                  << "462.5";
         // The new order keeps its customer and memo; its own lines are replaced.
         QTest::newRow("a new order shown") << "new" << QStringList{"Chair:10:40", "Desk:5:12.50"}
-                                           << QStringList{chair, desk.arg(2)} << "650" << "462.5";
+                                           << QStringList{chair, desk.arg(2)} << "650"
+                                           << "462.5";
         // The copy of a stored order is a new order too.
-        QTest::newRow("a stored order's copy shown") << "copy" << QStringList{"Chair:10:40", "Desk:5:12.50"}
-                                                     << QStringList{chair, desk.arg(2)} << "650" << "462.5";
+        QTest::newRow("a stored order's copy shown")
+            << "copy" << QStringList{"Chair:10:40", "Desk:5:12.50"} << QStringList{chair, desk.arg(2)} << "650"
+            << "462.5";
         // A line whose item was deleted gives no sales order line; the others keep their numbers.
-        QTest::newRow("an item deleted since") << "" << QStringList{"Chair:10:40", "Gone:3:1", "Desk:5:12.50"}
-                                               << QStringList{chair, desk.arg(3)} << "650" << "462.5";
+        QTest::newRow("an item deleted since")
+            << "" << QStringList{"Chair:10:40", "Gone:3:1", "Desk:5:12.50"} << QStringList{chair, desk.arg(3)} << "650"
+            << "462.5";
     }
     void containerOrderSavedInSalesOrderEntry()
     {
@@ -254,7 +261,7 @@ private slots:
         choose(w->cmbLocationOE, QStringLiteral("Main"));
         choose(w->cmbProductCategory, QStringLiteral("Sofas"));
         msgs.expect(Answer::No, QStringLiteral("Do you want to print a Pick Ticket for this Container Sale?"),
-                    QStringLiteral("Pick Ticket Print"));
+            QStringLiteral("Pick Ticket Print"));
         w->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(msgs.seen().size(), 2);
@@ -268,10 +275,10 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT Customer || '|' || Status || '|' || SalesType || '|' || ProductCategory || '|' "
                                            "|| Location || '|' || SubTotal || '|' || TotalCost || '|' || COALESCE(Memo, '') "
                                            "FROM Orders WHERE ID = ?"),
-                            {order})
+                     {order})
                      .toString(),
-                 QStringLiteral("Acme|Open|Container|Sofas|Main|%1|%2|%3")
-                     .arg(subTotal, totalCost, before == QLatin1String("new") ? QStringLiteral("Keep me") : QString()));
+            QStringLiteral("Acme|Open|Container|Sofas|Main|%1|%2|%3")
+                .arg(subTotal, totalCost, before == QLatin1String("new") ? QStringLiteral("Keep me") : QString()));
         // The container's goods are spoken for at the ship-from location; the replaced line is not.
         QCOMPARE(figure(QStringLiteral("Chair"), &StockFigures::SpokenFor), 10);
         QCOMPARE(figure(QStringLiteral("Desk"), &StockFigures::SpokenFor), 5);
@@ -279,7 +286,7 @@ private slots:
         QCOMPARE(m_fakes->reports.calls.filter(QStringLiteral("PrintSalesOrder(%1,").arg(order)).size(), 1);
         // The two documents are not linked: the purchase order stands as saved.
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItems WHERE PO = ?"), {po}).toInt(),
-                 int(purchaseLines.size()));
+            int(purchaseLines.size()));
     }
 
     // Sales order entry as the purchase order's save finds it; a refused container order
@@ -354,8 +361,8 @@ private slots:
     {
         // Order numbers wider than 16 bits.
         db::exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Orders', 39999)"));
-        const qint32 order = saveSalesOrder({QStringLiteral("Chair:3"), QStringLiteral("Desk:2"), QStringLiteral("Chair:1"),
-                                             QStringLiteral("Gone:4")});
+        const qint32 order = saveSalesOrder(
+            {QStringLiteral("Chair:3"), QStringLiteral("Desk:2"), QStringLiteral("Chair:1"), QStringLiteral("Gone:4")});
         QCOMPARE(order, 40000);
         const QStringList orderBefore = orderLines(order);
         QCOMPARE(orderBefore.size(), 4);
@@ -390,12 +397,13 @@ private slots:
         p->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
         const qint32 po = db::scalar(QStringLiteral("SELECT MAX(PO) FROM PurchaseOrder")).toInt();
-        QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName || ':' || Item || ':' || Quantity || ':' || "
-                                           "Received || ':' || PriceEach FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
-                            {po}),
-                 (QStringList{QStringLiteral("1:Oak Chair:%1:3:0:3.25").arg(id(QStringLiteral("Chair"))),
-                              QStringLiteral("2:Desk:%1:2:0:100").arg(id(QStringLiteral("Desk"))),
-                              QStringLiteral("3:Oak Chair:%1:1:0:3.25").arg(id(QStringLiteral("Chair")))}));
+        QCOMPARE(
+            db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName || ':' || Item || ':' || Quantity || ':' || "
+                                      "Received || ':' || PriceEach FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
+                {po}),
+            (QStringList{QStringLiteral("1:Oak Chair:%1:3:0:3.25").arg(id(QStringLiteral("Chair"))),
+                QStringLiteral("2:Desk:%1:2:0:100").arg(id(QStringLiteral("Desk"))),
+                QStringLiteral("3:Oak Chair:%1:1:0:3.25").arg(id(QStringLiteral("Chair")))}));
         QCOMPARE(figure(QStringLiteral("Chair"), &StockFigures::OnOrder), 4);
         QCOMPARE(figure(QStringLiteral("Desk"), &StockFigures::OnOrder), 2);
         // The sales order is not touched.
@@ -410,10 +418,13 @@ private slots:
     {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("vendorShown");
-        QTest::newRow("new purchase order") << "" << "Zed";
-        QTest::newRow("purchase order entry closed meanwhile") << "closed" << "Zed";
+        QTest::newRow("new purchase order") << ""
+                                            << "Zed";
+        QTest::newRow("purchase order entry closed meanwhile") << "closed"
+                                                               << "Zed";
         // Its vendor stays: choosing one would clear the location its next save reverses at.
-        QTest::newRow("a stored purchase order opened meanwhile") << "stored" << "Acme";
+        QTest::newRow("a stored purchase order opened meanwhile") << "stored"
+                                                                  << "Acme";
     }
     void newVendorHandedBack()
     {

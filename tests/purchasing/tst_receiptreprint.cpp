@@ -21,7 +21,8 @@ class tst_receiptreprint : public QObject {
     frmPurchaseOrderReceiptPrint *open()
     {
         m_db->mdi()->runCommand(QStringLiteral("POReceiptReport"));
-        return qobject_cast<frmPurchaseOrderReceiptPrint *>(m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderReceiptPrint")));
+        return qobject_cast<frmPurchaseOrderReceiptPrint *>(
+            m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderReceiptPrint")));
     }
     bool isOpen()
     {
@@ -34,7 +35,7 @@ class tst_receiptreprint : public QObject {
         for (int line = 1; line <= lines; ++line)
             db::exec(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Received) "
                                     "VALUES (?, ?, ?, ?, 1)"),
-                     {po, date, number, line});
+                {po, date, number, line});
     }
 
 private slots:
@@ -65,8 +66,8 @@ private slots:
         for (int i = 0; i < w->cmbOrder->count(); ++i)
             entries << w->cmbOrder->itemText(i);
         QCOMPARE(entries, (QStringList{QStringLiteral("9  -  12/14/2026  -  1"), QStringLiteral("12  -  11/2/2026  -  1"),
-                                       QStringLiteral("12  -  12/13/2026  -  1"), QStringLiteral("12  -  12/13/2026  -  2"),
-                                       QStringLiteral("40000  -  12/1/2026  -  1")}));
+                              QStringLiteral("12  -  12/13/2026  -  1"), QStringLiteral("12  -  12/13/2026  -  2"),
+                              QStringLiteral("40000  -  12/1/2026  -  1")}));
         QCOMPARE(w->cmbOrder->currentIndex(), -1);
 
         // Stored later: listed only when the window opens again.

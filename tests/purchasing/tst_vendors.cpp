@@ -22,7 +22,10 @@ class tst_vendors : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
 
-    frmVendorEntry *openVendors() { return qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry"))); }
+    frmVendorEntry *openVendors()
+    {
+        return qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+    }
     frmVendorNameChange *renameWindow()
     {
         return qobject_cast<frmVendorNameChange *>(m_db->mdi()->findWindow(QStringLiteral("frmVendorNameChange")));
@@ -209,10 +212,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
-        QTest::newRow("no permission") << false << "Depot" << "You do not have permission to save this record."
+        QTest::newRow("no permission") << false << "Depot"
+                                       << "You do not have permission to save this record."
                                        << "Invalid Permission" << int(Msg::Icon::Exclamation);
-        QTest::newRow("empty name") << true << "" << "Name is Required." << "Required Fields" << int(Msg::Icon::None);
-        QTest::newRow("blank name") << true << "   " << "Name is Required." << "Required Fields" << int(Msg::Icon::None);
+        QTest::newRow("empty name") << true << ""
+                                    << "Name is Required."
+                                    << "Required Fields" << int(Msg::Icon::None);
+        QTest::newRow("blank name") << true << "   "
+                                    << "Name is Required."
+                                    << "Required Fields" << int(Msg::Icon::None);
     }
     void saveRefusals()
     {
@@ -311,14 +319,21 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString exists = QStringLiteral(
             "The new Vendor name you have entered already exists in the database.  Please choose another name.");
-        QTest::newRow("no permission") << false << "Apex" << "You do not have permission to save this record."
+        QTest::newRow("no permission") << false << "Apex"
+                                       << "You do not have permission to save this record."
                                        << "Invalid Permission";
-        QTest::newRow("empty") << true << "" << "New Name is a required field." << "Required Field";
-        QTest::newRow("blanks") << true << "  " << "New Name is a required field." << "Required Field";
+        QTest::newRow("empty") << true << ""
+                               << "New Name is a required field."
+                               << "Required Field";
+        QTest::newRow("blanks") << true << "  "
+                                << "New Name is a required field."
+                                << "Required Field";
         QTest::newRow("another vendor's") << true << "Brill" << exists << "Vendor Exists";
         QTest::newRow("letter case only") << true << "ACME" << exists << "Vendor Exists";
         QTest::newRow("another's, with blanks") << true << " brill " << exists << "Vendor Exists";
-        QTest::newRow("apostrophe") << true << "Acme's" << "You cannot use apostrophe in vendor names" << "Invalid Input";
+        QTest::newRow("apostrophe") << true << "Acme's"
+                                    << "You cannot use apostrophe in vendor names"
+                                    << "Invalid Input";
     }
     void renameRefusals()
     {
@@ -340,7 +355,7 @@ private slots:
         QVERIFY(isOpen("frmVendorNameChange"));
         QCOMPARE(r->txtNewName->text(), newName);
         QCOMPARE(db::column(QStringLiteral("SELECT Name FROM Vendor ORDER BY Name")),
-                 (QStringList{QStringLiteral("Acme"), QStringLiteral("Brill")}));
+            (QStringList{QStringLiteral("Acme"), QStringLiteral("Brill")}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT Vendor FROM Item")).toString(), QStringLiteral("Acme"));
     }
 
@@ -373,8 +388,9 @@ private slots:
             w->btnExit->click();
             QVERIFY(!isOpen("frmVendorEntry"));
         }
-        msgs.expect(answerYes ? Answer::Yes : Answer::No, QStringLiteral("Are you sure you want to change this Vendor's name to Apex Mills?"),
-                    QStringLiteral("Confirm Change"));
+        msgs.expect(answerYes ? Answer::Yes : Answer::No,
+            QStringLiteral("Are you sure you want to change this Vendor's name to Apex Mills?"),
+            QStringLiteral("Confirm Change"));
         if (answerYes)
             msgs.expect(Answer::OK, QStringLiteral("The Vendor's name has been changed"), QStringLiteral("Name Changed"));
         r->btnChange->click();
@@ -383,8 +399,10 @@ private slots:
 
         const QString name = answerYes ? QStringLiteral("Apex Mills") : QStringLiteral("Acme");
         QCOMPARE(db::column(QStringLiteral("SELECT Name FROM Vendor ORDER BY ID")), (QStringList{name, QStringLiteral("Brill")}));
-        QCOMPARE(db::column(QStringLiteral("SELECT Vendor FROM Item ORDER BY Name")), (QStringList{name, name, QStringLiteral("Brill")}));
-        QCOMPARE(db::column(QStringLiteral("SELECT Vendor FROM PurchaseOrder ORDER BY PO")), (QStringList{name, QStringLiteral("Brill")}));
+        QCOMPARE(db::column(QStringLiteral("SELECT Vendor FROM Item ORDER BY Name")),
+            (QStringList{name, name, QStringLiteral("Brill")}));
+        QCOMPARE(db::column(QStringLiteral("SELECT Vendor FROM PurchaseOrder ORDER BY PO")),
+            (QStringList{name, QStringLiteral("Brill")}));
         QCOMPARE(isOpen("frmVendorNameChange"), !answerYes);
         if (answerYes) {
             auto *v = qobject_cast<frmVendorEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
@@ -404,7 +422,8 @@ private slots:
         addAcme();
         db::exec(QStringLiteral("INSERT INTO Item (Name, Vendor) VALUES ('Chair', 'Acme')"));
         db::exec(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, Status) VALUES ('Acme', 'Open')"));
-        db::exec(QStringLiteral("CREATE TRIGGER failRename BEFORE UPDATE ON PurchaseOrder BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        db::exec(QStringLiteral(
+            "CREATE TRIGGER failRename BEFORE UPDATE ON PurchaseOrder BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         fx::ScriptedMessages msgs;
         auto *r = qobject_cast<frmVendorNameChange *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorNameChange")));
         r->setOldName(QStringLiteral("Acme"));
@@ -429,7 +448,7 @@ private slots:
         r->txtNewName->setText(QStringLiteral("Apex"));
         msgs.expect(Answer::Yes);
         msgs.expect(Answer::OK, QStringLiteral("There is no vendor named Gone. No changes have been made."),
-                    QStringLiteral("Vendor Not Found"));
+            QStringLiteral("Vendor Not Found"));
         r->btnChange->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(vendorCount(), 0);

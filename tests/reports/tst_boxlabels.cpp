@@ -38,7 +38,7 @@ qint64 item(const QString &name, const QVariant &height = QString(), const QVari
 {
     return insert(QStringLiteral("INSERT INTO Item (Name, Description, VendorPartNumber, Height, Width, Depth, Cubes, Weight, "
                                  "Inactive) VALUES (?, ?, 'VP-' || ?, ?, '20', NULL, ?, 12.5, ?)"),
-                  {name, name + QStringLiteral(" desc"), name, height, cubes, inactive});
+        {name, name + QStringLiteral(" desc"), name, height, cubes, inactive});
 }
 
 QStringList rows(const QString &sql)
@@ -72,8 +72,8 @@ QByteArray png()
 
 qint64 purchaseOrder(const QString &status)
 {
-    return insert(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, Status, PODate) VALUES ('Maker', ?, '2026-10-05')"),
-                  {status});
+    return insert(
+        QStringLiteral("INSERT INTO PurchaseOrder (Vendor, Status, PODate) VALUES ('Maker', ?, '2026-10-05')"), {status});
 }
 } // namespace
 
@@ -94,17 +94,20 @@ private slots:
     {
         const qint64 table = item(QStringLiteral("O'Brien 6' Table"), QStringLiteral("36 in"));
         const qint64 o = sales::addOrder(10);
-        db::exec(QStringLiteral("UPDATE Orders SET OrderNumber = 'PO-9', ShipTo = 'Dock', ShipToCity = 'Dayton' WHERE ID = ?"), {o});
+        db::exec(
+            QStringLiteral("UPDATE Orders SET OrderNumber = 'PO-9', ShipTo = 'Dock', ShipToCity = 'Dayton' WHERE ID = ?"), {o});
         sales::addLine(o, 2, 5, table, 2, QStringLiteral("O'Brien 6' Table"));
-        sales::addLine(o, 1, 3, table, 3, QStringLiteral("O'Brien 6' Table"));   // fully shipped
+        sales::addLine(o, 1, 3, table, 3, QStringLiteral("O'Brien 6' Table")); // fully shipped
         fx::ReportRecorder rec;
         BCMod::PrintOrderBoxLabels(qint32(o));
-        const QString row = QStringLiteral("%1|2|2026-12-01|PO-9|Acme|Dock|Dayton|%2|O'Brien 6' Table|O'Brien 6' Table desc|36|20|0|0|12.5")
-                                .arg(o).arg(table);
+        const QString row = QStringLiteral(
+            "%1|2|2026-12-01|PO-9|Acme|Dock|Dayton|%2|O'Brien 6' Table|O'Brien 6' Table desc|36|20|0|0|12.5")
+                                .arg(o)
+                                .arg(table);
         QCOMPARE(rows(QStringLiteral("SELECT OrderID, OrderLineNumber, OrderDate, CustOrderNumber, CustomerName, ShipTo, "
                                      "ShipToCity, ItemID, ItemName, ItemDescription, Height, Width, Depth, Cubes, Weight "
                                      "FROM tmpItemBoxLabelRptShip")),
-                 (QStringList{row, row, row}));
+            (QStringList{row, row, row}));
         QCOMPARE(rec.last().layout, QStringLiteral("crptItemBoxLabelRptShip"));
         QCOMPARE(rec.last().doc->pages().pageCount(), 3);
         const auto barcodes = rec.last().doc->pages().itemsNamed(QStringLiteral("ItemIDBarcode"));
@@ -123,14 +126,16 @@ private slots:
     {
         const qint64 chair = item(QStringLiteral("Chair"));
         const qint64 po = purchaseOrder(QStringLiteral("Open"));
-        db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received) "
-                                "VALUES (?, 1, ?, 'Chair', 'LINE-VP', 4, 1), (?, 2, ?, 'Chair', 'LINE-VP', 4, 4)"),
-                 {po, chair, po, chair});
+        db::exec(QStringLiteral(
+                     "INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received) "
+                     "VALUES (?, 1, ?, 'Chair', 'LINE-VP', 4, 1), (?, 2, ?, 'Chair', 'LINE-VP', 4, 4)"),
+            {po, chair, po, chair});
         fx::ReportRecorder rec;
         BCMod::PrintPOBoxLabels(qint32(po));
         const QString row = QStringLiteral("%1|1|2026-10-05|%2|Chair|LINE-VP").arg(po).arg(chair);
-        QCOMPARE(rows(QStringLiteral("SELECT PONumber, POLineNumber, PODate, ItemID, ItemName, VendorPartNumber FROM tmpItemBoxLabelRptPO")),
-                 (QStringList{row, row, row}));
+        QCOMPARE(rows(QStringLiteral(
+                     "SELECT PONumber, POLineNumber, PODate, ItemID, ItemName, VendorPartNumber FROM tmpItemBoxLabelRptPO")),
+            (QStringList{row, row, row}));
         QCOMPARE(rec.last().layout, QStringLiteral("crptItemBoxLabelRptPO"));
         QCOMPARE(rec.last().doc->pages().pageCount(), 3);
     }
@@ -159,19 +164,22 @@ private slots:
     void chosenItemsBothStyles()
     {
         // Items numbered 12, 40 and 7, chosen in that order.
-        db::exec(QStringLiteral("INSERT INTO Item (ID, Name, Height, Cubes, VendorPartNumber) VALUES "
-                                "(12, 'Mirror', '', NULL, 'M-1'), (40, 'Armoire', '36 in', 2.5, 'A-1'), (7, 'Table', NULL, 1, 'T-1')"));
+        db::exec(QStringLiteral(
+            "INSERT INTO Item (ID, Name, Height, Cubes, VendorPartNumber) VALUES "
+            "(12, 'Mirror', '', NULL, 'M-1'), (40, 'Armoire', '36 in', 2.5, 'A-1'), (7, 'Table', NULL, 1, 'T-1')"));
         fx::ReportRecorder rec;
         BCMod::PrintItemBoxLabelsPO({12, 40, 7}, QStringLiteral("2"));
         QCOMPARE(rows(QStringLiteral("SELECT ItemName, Height, Cubes, PONumber, POLineNumber, PODate, VendorPartNumber "
-                                     "FROM tmpItemBoxLabelRptPO")).size(), 6);
+                                     "FROM tmpItemBoxLabelRptPO"))
+                     .size(),
+            6);
         QStringList names;
         for (const report::Item *it : rec.last().doc->pages().itemsNamed(QStringLiteral("ItemName")))
             names << it->text;
         QCOMPARE(names, (QStringList{"Armoire", "Armoire", "Mirror", "Mirror", "Table", "Table"}));
         QCOMPARE(rows(QStringLiteral("SELECT DISTINCT ItemName, Height, Cubes, PONumber, POLineNumber, PODate, VendorPartNumber "
                                      "FROM tmpItemBoxLabelRptPO ORDER BY ItemName")),
-                 (QStringList{"Armoire|36|2.5|0|0|2026-12-13|A-1", "Mirror|0|0|0|0|2026-12-13|M-1", "Table|0|1|0|0|2026-12-13|T-1"}));
+            (QStringList{"Armoire|36|2.5|0|0|2026-12-13|A-1", "Mirror|0|0|0|0|2026-12-13|M-1", "Table|0|1|0|0|2026-12-13|T-1"}));
         // No order barcode on chosen-item labels.
         QVERIFY(rec.last().doc->pages().itemsNamed(QStringLiteral("DocumentNumberBarcode")).empty());
 
@@ -179,7 +187,7 @@ private slots:
         QCOMPARE(count("tmpItemBoxLabelRptShip"), 12);
         QCOMPARE(rows(QStringLiteral("SELECT DISTINCT OrderID, OrderLineNumber, OrderDate, CustOrderNumber, CustomerName, "
                                      "ShipTo IS NULL FROM tmpItemBoxLabelRptShip")),
-                 QStringList{"0|0|2026-12-13|NA|NA|1"});
+            QStringList{"0|0|2026-12-13|NA|NA|1"});
     }
 
     void tooManyLabelsAreRefusedAndWriteNothing()
@@ -188,7 +196,8 @@ private slots:
         BCMod::PrintItemBoxLabelsPO({qint32(chair)}, QStringLiteral("2"));
         fx::ScriptedMessages msgs;
         fx::ReportRecorder rec;
-        msgs.expect(Answer::OK, QStringLiteral("You cannot print more than 32767 labels at once."), QStringLiteral("Invalid Selection"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You cannot print more than 32767 labels at once."), QStringLiteral("Invalid Selection"));
         BCMod::PrintItemBoxLabelsPO({qint32(chair)}, QStringLiteral("32768"));
         QVERIFY(rec.runs.isEmpty());
         QCOMPARE(count("tmpItemBoxLabelRptPO"), 2);
@@ -212,7 +221,8 @@ private slots:
         QCOMPARE(w->cmbOrders->itemText(0), QString::number(partly));
         QCOMPARE(w->cmbOrders->currentIndex(), -1);
         // The permission comes before the empty choice.
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to run this report."), QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to run this report."), QStringLiteral("Invalid Permission"));
         w->btnOK->click();
         QCOMPARE(msgs.seen().last().icon, Msg::Icon::Exclamation);
         fx::grant(user, QStringLiteral("Order Entry"));
@@ -237,7 +247,8 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("PO Barcode Labels"));
         QCOMPARE(w->cmbOrders->count(), 1);
         QCOMPARE(w->cmbOrders->itemText(0), QString::number(po));
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to run this report."), QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to run this report."), QStringLiteral("Invalid Permission"));
         w->btnOK->click();
         fx::grant(user, QStringLiteral("Purchase Order Entry"));
         msgs.expect(Answer::OK, QStringLiteral("You must select a Purchase Order."), QStringLiteral("Invalid Selection"));
@@ -273,7 +284,8 @@ private slots:
 
         w->btnSelectNone->click();
         w->txtQty->setText(QStringLiteral("2"));
-        msgs.expect(Answer::OK, QStringLiteral("You must select an Item and specify a quantity."), QStringLiteral("Invalid Selection"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You must select an Item and specify a quantity."), QStringLiteral("Invalid Selection"));
         w->btnOK->click();
         w->lstItem->item(0)->setCheckState(Qt::Checked);
         w->optShip->setChecked(true);
@@ -287,21 +299,27 @@ private slots:
     {
         const qint64 chair = item(QStringLiteral("Chair"));
         for (int id : {12, 15}) {
-            db::exec(QStringLiteral("INSERT INTO Orders (ID, Customer, Status, OrderDate) VALUES (?, 'Acme', 'Open', '2026-12-01')"), {id});
-            db::exec(QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, PODate) VALUES (?, 'Maker', 'Open', '2026-10-05')"), {id});
+            db::exec(
+                QStringLiteral("INSERT INTO Orders (ID, Customer, Status, OrderDate) VALUES (?, 'Acme', 'Open', '2026-12-01')"),
+                {id});
+            db::exec(QStringLiteral(
+                         "INSERT INTO PurchaseOrder (PO, Vendor, Status, PODate) VALUES (?, 'Maker', 'Open', '2026-10-05')"),
+                {id});
         }
         sales::addLine(12, 1, 2, chair, 0, QStringLiteral("Chair"));
         db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received) "
-                                "VALUES (12, 1, ?, 'Chair', 3, 0)"), {chair});
+                                "VALUES (12, 1, ?, 'Chair', 3, 0)"),
+            {chair});
         MainMod::CompanySettings.KeyPressDelay = 1;
         fx::ReportRecorder rec;
-        for (const auto &[command, className] : {std::pair{"ShipmentBCLabels", "frmShipBCLabels"}, std::pair{"POBCLabels", "frmPOBCLabels"}}) {
+        for (const auto &[command, className] :
+            {std::pair{"ShipmentBCLabels", "frmShipBCLabels"}, std::pair{"POBCLabels", "frmPOBCLabels"}}) {
             m_db->mdi()->runCommand(QLatin1String(command));
             ChildForm *w = m_db->mdi()->findWindow(QLatin1String(className));
             QVERIFY(w);
             auto *numbers = fx::find<QComboBox>(w, QStringLiteral("cmbOrders"));
             QCOMPARE(numbers->itemText(0), QStringLiteral("15"));
-            QCOMPARE(fx::typeFirstLetterAt(numbers, QStringLiteral("15")), QStringLiteral("15"));   // a plain list steps on to 12
+            QCOMPARE(fx::typeFirstLetterAt(numbers, QStringLiteral("15")), QStringLiteral("15")); // a plain list steps on to 12
             MainMod::resetTypeAhead();
             numbers->setCurrentIndex(-1);
             QTest::keyClicks(numbers, QStringLiteral("12"));
@@ -327,10 +345,11 @@ private slots:
         QVERIFY(report::writePdf(rec.last().doc->pages(), QStringLiteral("Labels"), pdf));
         QProcess raster;
         raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
-                                                   QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("label"))});
+                                                     QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("label"))});
         QVERIFY(raster.waitForFinished(60000));
         QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("label.png"))});
+        zbar.start(QStringLiteral("zbarimg"),
+            {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("label.png"))});
         QVERIFY(zbar.waitForFinished(60000));
         QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), QStringLiteral("4711"));
     }

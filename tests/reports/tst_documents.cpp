@@ -44,32 +44,35 @@ std::vector<Statement> statements()
         {QStringLiteral("crptPackingSlipReport"), [] { return DocumentQueries::packingSlip(1); }},
         {QStringLiteral("crptPurchaseOrderReport"), [] { return DocumentQueries::purchaseOrder(1); }},
         {QStringLiteral("crptPurchaseOrderReceiptReport"),
-         [] { return DocumentQueries::purchaseOrderReceipt(1, QDate(2026, 12, 1), 1); }},
+            [] { return DocumentQueries::purchaseOrderReceipt(1, QDate(2026, 12, 1), 1); }},
         {QStringLiteral("crptCustomerStatements"), [] { return SalesReportQueries::statement(std::nullopt, kDay, kDay); }},
         {QStringLiteral("crptOpenInvoices"), [] { return SalesReportQueries::openInvoices(kDay); }},
         {QStringLiteral("crptSalesByCustomer"),
-         [] { return SalesReportQueries::salesByCustomer(std::nullopt, std::nullopt, kDay, kDay, false); }},
+            [] { return SalesReportQueries::salesByCustomer(std::nullopt, std::nullopt, kDay, kDay, false); }},
         {QStringLiteral("crptSalesByCustomerDetail"),
-         [] { return SalesReportQueries::salesByCustomer(QStringLiteral("A"), QStringLiteral("B"), kDay, kDay, true); }},
+            [] { return SalesReportQueries::salesByCustomer(QStringLiteral("A"), QStringLiteral("B"), kDay, kDay, true); }},
         {QStringLiteral("crptSalesByCustomerLocation"),
-         [] { return SalesReportQueries::salesByCustomerLocation(std::nullopt, kDay, kDay); }},
+            [] { return SalesReportQueries::salesByCustomerLocation(std::nullopt, kDay, kDay); }},
         {QStringLiteral("crptSalesByRep"), [] { return SalesReportQueries::salesByRep(0, kDay, kDay, false); }},
         {QStringLiteral("crptSalesByRepRedacted"), [] { return SalesReportQueries::salesByRep(1, kDay, kDay, true); }},
-        {QStringLiteral("crptSalesByItem"), [] { return SalesReportQueries::salesByItem(std::nullopt, std::nullopt, kDay, kDay); }},
-        {QStringLiteral("crptSalesOrderSummaryReport"), [] { return SalesReportQueries::salesOrderSummary(true, kDay, kDay, false); }},
+        {QStringLiteral("crptSalesByItem"),
+            [] { return SalesReportQueries::salesByItem(std::nullopt, std::nullopt, kDay, kDay); }},
+        {QStringLiteral("crptSalesOrderSummaryReport"),
+            [] { return SalesReportQueries::salesOrderSummary(true, kDay, kDay, false); }},
         {QStringLiteral("crptSalesOrderSummaryReportDetail"),
-         [] { return SalesReportQueries::salesOrderSummary(false, kDay, kDay, true); }},
+            [] { return SalesReportQueries::salesOrderSummary(false, kDay, kDay, true); }},
         // The month columns are made from the data: the statement gives the item and one month.
-        {QStringLiteral("crptSalesByItemMonthReport"), [] {
-             return db::exec(QStringLiteral("SELECT 1 AS ID, 'x' AS Name, 0 AS \"2005-01\", 0 AS \"2005-02\", "
-                                            "0 AS \"2005-03\", 0 AS \"2005-04\", 0 AS \"2005-05\", 0 AS \"2005-06\", "
-                                            "0 AS \"2005-07\", 0 AS \"2005-08\", 0 AS \"2005-09\", 0 AS \"2005-10\", "
-                                            "0 AS \"2005-11\", 0 AS \"2005-12\""));
-         }},
+        {QStringLiteral("crptSalesByItemMonthReport"),
+            [] {
+                return db::exec(QStringLiteral("SELECT 1 AS ID, 'x' AS Name, 0 AS \"2005-01\", 0 AS \"2005-02\", "
+                                               "0 AS \"2005-03\", 0 AS \"2005-04\", 0 AS \"2005-05\", 0 AS \"2005-06\", "
+                                               "0 AS \"2005-07\", 0 AS \"2005-08\", 0 AS \"2005-09\", 0 AS \"2005-10\", "
+                                               "0 AS \"2005-11\", 0 AS \"2005-12\""));
+            }},
         {QStringLiteral("crptItemHistoryReport"), [] { return ItemReports::itemHistory(1, QStringLiteral("Main")); }},
         {QStringLiteral("crptReorderReport"), [] { return ItemReports::reorder(QStringLiteral("Main")); }},
         {QStringLiteral("crptAvailableInventoryReport"),
-         [] { return ItemReports::availableInventory({QStringLiteral("Main")}, true); }},
+            [] { return ItemReports::availableInventory({QStringLiteral("Main")}, true); }},
         {QStringLiteral("crptCategoryListing"), &ListingQueries::categories},
         {QStringLiteral("crptCustomerListing"), [] { return ListingQueries::customers(ListingQueries::Customers::All); }},
         {QStringLiteral("crptCustomerContact"), [] { return ListingQueries::customers(ListingQueries::Customers::Contacts); }},
@@ -114,8 +117,8 @@ QStringList textsSet(const QString &layout)
     }
     if (layout.startsWith(QLatin1String("crptSalesBy")) || layout.startsWith(QLatin1String("crptSalesOrderSummary")))
         return {QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
-    for (const char *selection : {"crptItemHistoryReport", "crptReorderReport", "crptAvailableInventoryReport",
-                                  "crptItemNavSOReport"})
+    for (const char *selection :
+        {"crptItemHistoryReport", "crptReorderReport", "crptAvailableInventoryReport", "crptItemNavSOReport"})
         if (layout == QLatin1String(selection))
             return {QStringLiteral("SelectionText")};
     return {};
@@ -145,21 +148,23 @@ qint64 insert(const QString &sql, const QVariantList &binds = {})
 // An order of two lines (10 x $12.50 and 4 x $3.25) for customer Acme of rep Rita.
 qint64 twoLineOrder()
 {
-    const qint64 rep = fx::addUser(QStringLiteral("Rita Rep"), QStringLiteral("rita"), QStringLiteral("x"), QStringLiteral("User"));
+    const qint64 rep = fx::addUser(
+        QStringLiteral("Rita Rep"), QStringLiteral("rita"), QStringLiteral("x"), QStringLiteral("User"));
     db::exec(QStringLiteral("INSERT INTO Customer (Name, Address1, City, State, Zip, Phone) "
                             "VALUES ('Acme', '1 Elm St', 'Dayton', 'OH', '45402', '555-0100')"));
-    const qint64 order = insert(QStringLiteral(
-        "INSERT INTO Orders (Customer, OrderDate, DateAdded, OrderNumber, SalesRep, Status, SalesType, Memo, "
-        "ShipTo, ShipToCity, ShipToState, ShipToZip, SubTotal, Freight, Miscellaneous, Total) "
-        "VALUES ('Acme', '2026-12-01', '2026-12-01 09:30:00', 'PO-77', ?, 'Open', 'Regular', 'Call first', "
-        "'Acme Dock', 'Dayton', 'OH', '45403', 138, 10, 0, 148)"), {rep});
+    const qint64 order = insert(
+        QStringLiteral("INSERT INTO Orders (Customer, OrderDate, DateAdded, OrderNumber, SalesRep, Status, SalesType, Memo, "
+                       "ShipTo, ShipToCity, ShipToState, ShipToZip, SubTotal, Freight, Miscellaneous, Total) "
+                       "VALUES ('Acme', '2026-12-01', '2026-12-01 09:30:00', 'PO-77', ?, 'Open', 'Regular', 'Call first', "
+                       "'Acme Dock', 'Dayton', 'OH', '45403', 138, 10, 0, 148)"),
+        {rep});
     const qint64 chair = insert(QStringLiteral("INSERT INTO Item (Name, BinLocation) VALUES ('Chair', 'A-01')"));
     const qint64 table = insert(QStringLiteral("INSERT INTO Item (Name, BinLocation) VALUES ('Table', 'B-02')"));
     db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, ItemDescription, Quantity, Shipped, "
                             "PriceEach, PriceExt, WeightEach, WeightExt, CubesEach, CubesExt) "
                             "VALUES (?, 1, ?, 'Chair', 'Oak chair', 10, 0, 12.5, 125, 2, 20, 0.5, 5), "
                             "(?, 2, ?, 'Table', 'Pine table', 4, 0, 3.25, 13, 10, 40, 1.25, 5)"),
-             {order, chair, order, table});
+        {order, chair, order, table});
     return order;
 }
 
@@ -206,7 +211,7 @@ private slots:
         QCOMPARE(rec.count(), int(l.fields.size()));
         for (int i = 0; i < rec.count(); ++i)
             QVERIFY2(rec.fieldName(i).compare(l.fields[size_t(i)].name, Qt::CaseInsensitive) == 0,
-                     qPrintable(QStringLiteral("%1: %2").arg(rec.fieldName(i), l.fields[size_t(i)].name)));
+                qPrintable(QStringLiteral("%1: %2").arg(rec.fieldName(i), l.fields[size_t(i)].name)));
 
         // Every name a procedure reaches exists with the right kind.
         ReportDocument doc(l);
@@ -254,8 +259,9 @@ private slots:
                     continue;
                 QString widest;
                 const int f = l.fieldIndex(e.source);
-                const bool numberField = f >= 0 && (l.fields[size_t(f)].type == FieldType::Number
-                                                    || l.fields[size_t(f)].type == FieldType::Long);
+                const bool numberField = f >= 0
+                                         && (l.fields[size_t(f)].type == FieldType::Number
+                                             || l.fields[size_t(f)].type == FieldType::Long);
                 switch (e.format) {
                 case Format::Money: widest = QStringLiteral("-$9,999,999.99"); break;
                 case Format::Number2: widest = QStringLiteral("-99,999.99"); break;
@@ -270,9 +276,9 @@ private slots:
                 if (widest.isEmpty() || (f >= 0 && l.fields[size_t(f)].name.endsWith(QLatin1String("ID"))))
                     continue;
                 if (e.kind == ElementKind::Formula && e.format == Format::Plain)
-                    continue;   // text formulas (the city lines)
+                    continue; // text formulas (the city lines)
                 QVERIFY2(TextMeasure::width(l.fontFamily, e.style, widest) <= e.rect.width() + 0.01,
-                         qPrintable(QStringLiteral("%1 in %2").arg(e.name, layout)));
+                    qPrintable(QStringLiteral("%1 in %2").arg(e.name, layout)));
             }
         }
     }
@@ -283,9 +289,14 @@ private slots:
         QTest::addColumn<QString>("shownTitle");
         QTest::addColumn<QString>("footer");
         QTest::addColumn<bool>("signature");
-        QTest::newRow("sales order") << QString() << "SALES ORDER" << "Thank you for your order." << true;
-        QTest::newRow("acknowledgement") << "ACKNOWLEDGEMENT" << "ACKNOWLEDGEMENT" << "Please check this acknowledgement." << false;
-        QTest::newRow("other title") << "CONFIRMATION" << "CONFIRMATION" << "Please check this acknowledgement." << false;
+        QTest::newRow("sales order") << QString() << "SALES ORDER"
+                                     << "Thank you for your order." << true;
+        QTest::newRow("acknowledgement") << "ACKNOWLEDGEMENT"
+                                         << "ACKNOWLEDGEMENT"
+                                         << "Please check this acknowledgement." << false;
+        QTest::newRow("other title") << "CONFIRMATION"
+                                     << "CONFIRMATION"
+                                     << "Please check this acknowledgement." << false;
     }
 
     void salesOrderTitles()
@@ -303,7 +314,7 @@ private slots:
         QCOMPARE(itemTexts(m, QStringLiteral("Footer")), QStringList{footer});
         QCOMPARE(m.itemsNamed(QStringLiteral("SignatureLine")).size(), size_t(signature ? 1 : 0));
         QCOMPARE(itemTexts(m, QStringLiteral("SignatureText")),
-                 signature ? QStringList{QStringLiteral("Customer Signature")} : QStringList{});
+            signature ? QStringList{QStringLiteral("Customer Signature")} : QStringList{});
         QCOMPARE(itemTexts(m, QStringLiteral("ItemName")), (QStringList{"Chair", "Table"}));
         QCOMPARE(itemTexts(m, QStringLiteral("PriceExt")), (QStringList{"$125.00", "$13.00"}));
         QCOMPARE(itemTexts(m, QStringLiteral("ID")), QStringList{QString::number(order)});
@@ -392,15 +403,23 @@ private slots:
 
     void invoicePaymentsText_data()
     {
-        QTest::addColumn<QStringList>("payments");     // method|check|amount|adjustment, "" for null
+        QTest::addColumn<QStringList>("payments"); // method|check|amount|adjustment, "" for null
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("paid");
         QTest::addColumn<QString>("adjusted");
         QTest::newRow("check and cash") << QStringList{"Check|1001|1234.5|", "Cash||20|"}
-                                        << "Check:1001 $1,234.50\r\nCash: $20.00\r\n" << "$1,254.50" << "";
-        QTest::newRow("adjustment only") << QStringList{"Check|1002|0|15"} << "Check:1002 $0.00\r\n" << "$0.00" << "$15.00";
-        QTest::newRow("null amount") << QStringList{"Check|1003||5"} << "Check:1003 \r\n" << "" << "$5.00";
-        QTest::newRow("no payments") << QStringList{} << "" << "" << "";
+                                        << "Check:1001 $1,234.50\r\nCash: $20.00\r\n"
+                                        << "$1,254.50"
+                                        << "";
+        QTest::newRow("adjustment only") << QStringList{"Check|1002|0|15"} << "Check:1002 $0.00\r\n"
+                                         << "$0.00"
+                                         << "$15.00";
+        QTest::newRow("null amount") << QStringList{"Check|1003||5"} << "Check:1003 \r\n"
+                                     << ""
+                                     << "$5.00";
+        QTest::newRow("no payments") << QStringList{} << ""
+                                     << ""
+                                     << "";
     }
 
     void invoicePaymentsText()
@@ -417,7 +436,7 @@ private slots:
             const QStringList f = p.split(QLatin1Char('|'));
             db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Method, CheckNum, Amount, Adjustment) "
                                     "VALUES (?, 'Acme', ?, ?, ?, ?)"),
-                     {invoice, orNull(f[0]), orNull(f[1]), orNull(f[2]), orNull(f[3])});
+                {invoice, orNull(f[0]), orNull(f[1]), orNull(f[2]), orNull(f[3])});
         }
         QCOMPARE(DocumentQueries::invoicePaymentsText(qint32(invoice)), text);
         fx::ReportRecorder rec;
@@ -518,7 +537,7 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, VendorPartNumber, Quantity, "
                                 "Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt) "
                                 "VALUES (?, 1, ?, 'Chair', 'WC-1', 20, 5, 12.5, 250, 0.625, 12.5, 15, 300)"),
-                 {po, chair});
+            {po, chair});
         fx::ReportRecorder rec;
         Reports::PrintPurchaseOrder(qint32(po), 1, ReportMode::Preview, false);
         const PageModel &full = rec.last().doc->pages();
@@ -543,10 +562,10 @@ private slots:
         auto receive = [&](const QString &when, int count, int line, int qty) {
             db::exec(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, "
                                     "ItemName, Received, PriceEach, PriceExt) VALUES (?, ?, ?, ?, ?, ?, 2, ?)"),
-                     {po, when, count, line, QStringLiteral("Line %1").arg(line), qty, qty * 2});
+                {po, when, count, line, QStringLiteral("Line %1").arg(line), qty, qty * 2});
         };
         receive(QStringLiteral("2026-12-10"), 1, 1, 3);
-        receive(QStringLiteral("2026-12-10 15:45:00"), 2, 2, 7);   // a time of day does not hide it
+        receive(QStringLiteral("2026-12-10 15:45:00"), 2, 2, 7); // a time of day does not hide it
         receive(QStringLiteral("2026-12-10 15:45:00"), 2, 3, 1);
         receive(QStringLiteral("2026-12-11"), 1, 1, 9);
         fx::ReportRecorder rec;
@@ -568,10 +587,10 @@ private slots:
         fx::loginAs(QStringLiteral("User"));
         fx::ReportRecorder rec;
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this report."),
-                    QStringLiteral("Invalid Permission"));
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this report."),
-                    QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to view this report."), QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to view this report."), QStringLiteral("Invalid Permission"));
         Reports::PrintPOReceipt(1, QDate(2026, 12, 10), 1, ReportMode::PrintNow);
         Reports::PrintPurchaseOrder(1, 1, ReportMode::PrintNow, false);
         QVERIFY(rec.runs.isEmpty());

@@ -41,7 +41,10 @@ public:
         fillWithAll(cmbCustomer, QStringLiteral("**All Customers**"), {QStringLiteral("Acme"), QStringLiteral("Bolt")}, {7, 9});
         fillCheckList(lstLocations, {QStringLiteral("Main"), QStringLiteral("North"), QStringLiteral("South")});
     }
-    void runReport() override { ran << QString::number(chosenNumber(cmbCustomer)) + QLatin1Char(' ') + checkedTexts(lstLocations).join(QLatin1Char(',')); }
+    void runReport() override
+    {
+        ran << QString::number(chosenNumber(cmbCustomer)) + QLatin1Char(' ') + checkedTexts(lstLocations).join(QLatin1Char(','));
+    }
     QComboBox *cmbCustomer;
     QDateEdit *dtStartDate;
     QListWidget *lstLocations;
@@ -61,11 +64,11 @@ struct WindowCase {
 const WindowCase kWindows[] = {
     {"SalesOrder", "frmSalesOrderRpt", "cmbOrdersID", "Sales Order Report", "You must select an Order.", "crptSalesOrderReport"},
     {"SalesOrderBO", "frmSalesOrderBORpt", "cmbOrdersID", "Sales Order Report", "You must select an Order.",
-     "crptSalesOrderBOReport"},
+        "crptSalesOrderBOReport"},
     {"PickTicket", "frmPickTicketRpt", "cmbOrders", "Pick Ticket Report", "You must select an Invoice.", "crptPickTicketReport"},
     {"Invoice", "frmInvoiceReport", "cmbInvoice", "Invoice Report", "You must select an Invoice.", "crptInvoiceReport"},
     {"PackingSlip", "frmPackingSlipRpt", "cmbShipment", "Packing Slip Report", "You must select an Invoice.",
-     "crptPackingSlipReport"},
+        "crptPackingSlipReport"},
 };
 
 QStringList entries(QComboBox *box)
@@ -126,11 +129,11 @@ private slots:
         QVERIFY(w);
         auto *list = fx::find<QComboBox>(w, QLatin1String(c.list));
         // Newest first, nothing chosen, no typing.
-        const QList<qint64> &numbers = QString::fromLatin1(c.list) == QLatin1String("cmbShipment") ? m_shipments
+        const QList<qint64> &numbers = QString::fromLatin1(c.list) == QLatin1String("cmbShipment")  ? m_shipments
                                        : QString::fromLatin1(c.list) == QLatin1String("cmbInvoice") ? m_invoices
-                                                                                                   : m_orders;
-        QCOMPARE(entries(list), (QStringList{QString::number(numbers[2]), QString::number(numbers[1]),
-                                             QString::number(numbers[0])}));
+                                                                                                    : m_orders;
+        QCOMPARE(
+            entries(list), (QStringList{QString::number(numbers[2]), QString::number(numbers[1]), QString::number(numbers[0])}));
         QCOMPARE(list->currentIndex(), -1);
         QVERIFY(!list->isEditable());
         QCOMPARE(fx::find<QPushButton>(w, QStringLiteral("btnOK"))->text(), QStringLiteral("Ok"));
@@ -138,8 +141,8 @@ private slots:
 
         // Refused: the window stays open with its choice.
         list->setCurrentIndex(1);
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to run this report."),
-                    QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to run this report."), QStringLiteral("Invalid Permission"));
         fx::find<QPushButton>(w, QStringLiteral("btnOK"))->click();
         QCOMPARE(msgs.seen().last().icon, Msg::Icon::Exclamation);
         QVERIFY(m_db->mdi()->findWindow(QLatin1String(c.className)));
@@ -227,7 +230,8 @@ private slots:
         fx::loginAs(QStringLiteral("Admin"));
         fx::ScriptedMessages msgs;
         db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Method, CheckNum, Amount) "
-                                "VALUES (?, 'Acme', 'Check', '1001', 1234.5)"), {m_invoices[2]});
+                                "VALUES (?, 'Acme', 'Check', '1001', 1234.5)"),
+            {m_invoices[2]});
         auto *w = qobject_cast<frmInvoiceReport *>(open(kWindows[3]));
         w->cmbInvoice->setCurrentIndex(0);
         w->btnOK->click();
@@ -240,8 +244,9 @@ private slots:
         QVERIFY(m.pages[0].texts().contains(QStringLiteral("Check:1001 $1,234.50")));
 
         QTemporaryDir dir;
-        auto previous = FileDialogs::setSaveHandler(
-            [&](QWidget *, const QString &, const QString &, const QString &) { return dir.filePath(QStringLiteral("inv.pdf")); });
+        auto previous = FileDialogs::setSaveHandler([&](QWidget *, const QString &, const QString &, const QString &) {
+            return dir.filePath(QStringLiteral("inv.pdf"));
+        });
         for (QAction *a : v->actions())
             if (a->text() == QLatin1String("Export PDF..."))
                 a->trigger();

@@ -36,19 +36,19 @@ QStringList allTexts(const report::ReportDocument &doc)
     return out;
 }
 
-qint64 customer(const QString &name, int inactive = 0, const QVariant &rep = {}, const QString &zone = {},
-                const QString &shipState = {})
+qint64 customer(
+    const QString &name, int inactive = 0, const QVariant &rep = {}, const QString &zone = {}, const QString &shipState = {})
 {
     return insert(QStringLiteral("INSERT INTO Customer (Name, Inactive, SalesRep, Zone, ShipState) VALUES (?, ?, ?, ?, ?)"),
-                  {name, inactive, rep, zone, shipState});
+        {name, inactive, rep, zone, shipState});
 }
 
 qint64 order(const QString &cust, const QString &reference, const QString &date, const QString &status = QStringLiteral("Open"),
-             const QVariant &rep = {})
+    const QVariant &rep = {})
 {
     return insert(QStringLiteral("INSERT INTO Orders (Customer, OrderNumber, OrderDate, Status, SalesRep, Total) "
                                  "VALUES (?, ?, ?, ?, ?, 10)"),
-                  {cust, reference, date, status, rep});
+        {cust, reference, date, status, rep});
 }
 } // namespace
 
@@ -66,16 +66,36 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("permission");
         QTest::addColumn<QString>("layout");
-        QTest::newRow("categories") << "CategoryListing" << "Category Listing Report" << "crptCategoryListing";
-        QTest::newRow("customers, all") << "CustomerListing" << "Customer Listing Report" << "crptCustomerListing";
-        QTest::newRow("customers, active") << "CustomerListingActive" << "Customer Listing Report" << "crptCustomerListing";
-        QTest::newRow("contacts") << "CustomerContact" << "Customer Listing Report" << "crptCustomerContact";
-        QTest::newRow("locations") << "LocationListing" << "Location Listing Report" << "crptLocationListing";
-        QTest::newRow("sales reps") << "SalesRepListing" << "Sales Rep Listing Report" << "crptSalesRepListing";
-        QTest::newRow("sales types") << "SalesTypeListing" << "Sales Type Listing Report" << "crptSalesTypeListing";
-        QTest::newRow("terms") << "TermsListing" << "Terms Listing Report" << "crptTermsListing";
-        QTest::newRow("users") << "UserPrivilegeListing" << "User/Privilege Listing Report" << "crptUserPrivilegeList";
-        QTest::newRow("vendors") << "VendorListing" << "Vendor Listing Report" << "crptVendorListing";
+        QTest::newRow("categories") << "CategoryListing"
+                                    << "Category Listing Report"
+                                    << "crptCategoryListing";
+        QTest::newRow("customers, all") << "CustomerListing"
+                                        << "Customer Listing Report"
+                                        << "crptCustomerListing";
+        QTest::newRow("customers, active") << "CustomerListingActive"
+                                           << "Customer Listing Report"
+                                           << "crptCustomerListing";
+        QTest::newRow("contacts") << "CustomerContact"
+                                  << "Customer Listing Report"
+                                  << "crptCustomerContact";
+        QTest::newRow("locations") << "LocationListing"
+                                   << "Location Listing Report"
+                                   << "crptLocationListing";
+        QTest::newRow("sales reps") << "SalesRepListing"
+                                    << "Sales Rep Listing Report"
+                                    << "crptSalesRepListing";
+        QTest::newRow("sales types") << "SalesTypeListing"
+                                     << "Sales Type Listing Report"
+                                     << "crptSalesTypeListing";
+        QTest::newRow("terms") << "TermsListing"
+                               << "Terms Listing Report"
+                               << "crptTermsListing";
+        QTest::newRow("users") << "UserPrivilegeListing"
+                               << "User/Privilege Listing Report"
+                               << "crptUserPrivilegeList";
+        QTest::newRow("vendors") << "VendorListing"
+                                 << "Vendor Listing Report"
+                                 << "crptVendorListing";
     }
 
     void menuCommands()
@@ -87,8 +107,8 @@ private slots:
         QVERIFY(m_db->mdi()->commandAction(command)->isEnabled());
         fx::ScriptedMessages msgs;
         fx::ReportRecorder rec;
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this report."),
-                    QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to view this report."), QStringLiteral("Invalid Permission"));
         m_db->mdi()->runCommand(command);
         QCOMPARE(msgs.seen().last().icon, Msg::Icon::Exclamation);
         QVERIFY(rec.runs.isEmpty());
@@ -107,7 +127,8 @@ private slots:
     void customerListings()
     {
         fx::loginAs(QStringLiteral("Admin"));
-        const int rep = fx::addUser(QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("pw"), QStringLiteral("Sales Rep"));
+        const int rep = fx::addUser(
+            QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("pw"), QStringLiteral("Sales Rep"));
         customer(QStringLiteral("Zeta"), 0, rep);
         customer(QStringLiteral("Alpha"), 1, rep);
         customer(QStringLiteral("Beta"), 0);
@@ -115,13 +136,13 @@ private slots:
         fx::ReportRecorder rec;
         Reports::PrintCustomerListing(true);
         QCOMPARE(column(*rec.last().doc, QStringLiteral("Customer.Name")),
-                 (QStringList{QStringLiteral("Beta"), QStringLiteral("Gone Rep"), QStringLiteral("Zeta"), QStringLiteral("Alpha")}));
+            (QStringList{QStringLiteral("Beta"), QStringLiteral("Gone Rep"), QStringLiteral("Zeta"), QStringLiteral("Alpha")}));
         QCOMPARE(column(*rec.last().doc, QStringLiteral("User.Name")),
-                 (QStringList{QString(), QString(), QStringLiteral("Rita"), QStringLiteral("Rita")}));
+            (QStringList{QString(), QString(), QStringLiteral("Rita"), QStringLiteral("Rita")}));
         QVERIFY(rec.last().doc->layout().orientation == QPageLayout::Landscape);
         Reports::PrintCustomerListing(false);
         QCOMPARE(column(*rec.last().doc, QStringLiteral("Customer.Name")),
-                 (QStringList{QStringLiteral("Beta"), QStringLiteral("Gone Rep"), QStringLiteral("Zeta")}));
+            (QStringList{QStringLiteral("Beta"), QStringLiteral("Gone Rep"), QStringLiteral("Zeta")}));
         Reports::PrintCustomerContact();
         QCOMPARE(rec.last().doc->data().rowCount(), 3);
     }
@@ -131,15 +152,15 @@ private slots:
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("adm"));
         fx::addUser(QStringLiteral("Nobody"), QStringLiteral("nob"), QStringLiteral("pw1"), QStringLiteral("User"));
         fx::addUser(QStringLiteral("Clerk"), QStringLiteral("clerk"), QStringLiteral("pw2"), QStringLiteral("User"),
-                    {QStringLiteral("Order Entry"), QStringLiteral("Item Entry")});
+            {QStringLiteral("Order Entry"), QStringLiteral("Item Entry")});
         fx::addUser(QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("pw3"), QStringLiteral("Sales Rep"), {}, true);
         fx::ReportRecorder rec;
         Reports::PrintUserPrivilegeListing();
         const auto &users = *rec.last().doc;
         QCOMPARE(column(users, QStringLiteral("User.Name")),
-                 (QStringList{QStringLiteral("adm"), QStringLiteral("Clerk"), QStringLiteral("Clerk"), QStringLiteral("Nobody")}));
+            (QStringList{QStringLiteral("adm"), QStringLiteral("Clerk"), QStringLiteral("Clerk"), QStringLiteral("Nobody")}));
         QCOMPARE(column(users, QStringLiteral("Permission.Name")),
-                 (QStringList{QString(), QStringLiteral("Item Entry"), QStringLiteral("Order Entry"), QString()}));
+            (QStringList{QString(), QStringLiteral("Item Entry"), QStringLiteral("Order Entry"), QString()}));
         // One group header per user.
         QCOMPARE(users.pages().itemsNamed(QStringLiteral("Username")).size(), size_t(3));
 
@@ -161,7 +182,7 @@ private slots:
         fx::ReportRecorder rec;
         Reports::PrintVendorListing();
         QCOMPARE(column(*rec.last().doc, QStringLiteral("Name")),
-                 (QStringList{QStringLiteral("Zulu"), QStringLiteral("Alpha"), QStringLiteral("Mike")}));
+            (QStringList{QStringLiteral("Zulu"), QStringLiteral("Alpha"), QStringLiteral("Mike")}));
     }
 
     void orderCriteria_data()
@@ -202,33 +223,40 @@ private slots:
         const SearchQueries::Criteria c = SearchQueries::orderCriteria(search);
         QCOMPARE(c.sql, where);
         QCOMPARE(c.binds, binds);
-        SearchQueries::orderSearchLong(search);     // runs
+        SearchQueries::orderSearchLong(search); // runs
     }
 
     void orderPrintoutsFindWhatTheCriteriaSay()
     {
         fx::loginAs(QStringLiteral("Admin"));
-        const int rep = fx::addUser(QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        const int rep = fx::addUser(
+            QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
         customer(QStringLiteral("Bob's Beds"), 0, {}, QStringLiteral("East"), QStringLiteral("OH"));
         customer(QStringLiteral("O'Brien"), 0, {}, QStringLiteral("West"), QStringLiteral("CA"));
         const qint64 three = order(QStringLiteral("Bob's Beds"), QStringLiteral("50%OFF"), QStringLiteral("2026-12-31 16:00:00"),
-                                   QStringLiteral("Open"), rep);
+            QStringLiteral("Open"), rep);
         for (int line = 1; line <= 3; ++line)
             sales::addLine(three, line, 2, 0, 0, QStringLiteral("Thing"));
-        db::exec(QStringLiteral("INSERT INTO Shipment (OrderID, Customer, ShipDate, ShipTo) VALUES (?, 'Bob''s Beds', '2026-12-02', 'Dock 1')"), {three});
-        db::exec(QStringLiteral("INSERT INTO Shipment (OrderID, Customer, ShipDate, ShipTo) VALUES (?, 'Bob''s Beds', '2026-12-03', 'Dock 2')"), {three});
+        db::exec(
+            QStringLiteral(
+                "INSERT INTO Shipment (OrderID, Customer, ShipDate, ShipTo) VALUES (?, 'Bob''s Beds', '2026-12-02', 'Dock 1')"),
+            {three});
+        db::exec(
+            QStringLiteral(
+                "INSERT INTO Shipment (OrderID, Customer, ShipDate, ShipTo) VALUES (?, 'Bob''s Beds', '2026-12-03', 'Dock 2')"),
+            {three});
         const qint64 bare = order(QStringLiteral("O'Brien"), QStringLiteral("500FF"), QStringLiteral("2026-11-30"));
         fx::ReportRecorder rec;
 
         Reports::PrintOrderSearchLong({});
         QCOMPARE(column(*rec.last().doc, QStringLiteral("ID")),
-                 (QStringList{QString::number(three), QString::number(three), QString::number(three), QString::number(bare)}));
+            (QStringList{QString::number(three), QString::number(three), QString::number(three), QString::number(bare)}));
         // The order without lines shows its header only.
         QCOMPARE(rec.last().doc->pages().itemsNamed(QStringLiteral("ItemName")).size(), size_t(3));
         QCOMPARE(rec.last().doc->pages().itemsNamed(QStringLiteral("OrderNumber")).size(), size_t(2));
         Reports::PrintOrderSearchShort({});
         QCOMPARE(column(*rec.last().doc, QStringLiteral("Orders.ID")),
-                 (QStringList{QString::number(three), QString::number(three), QString::number(bare)}));
+            (QStringList{QString::number(three), QString::number(three), QString::number(bare)}));
         QCOMPARE(column(*rec.last().doc, QStringLiteral("ShipTo")), (QStringList{"Dock 1", "Dock 2", QString()}));
 
         OrderSearch s;
@@ -241,7 +269,7 @@ private slots:
         QCOMPARE(column(*rec.last().doc, QStringLiteral("ID")), QStringList{QString::number(bare)});
         s = {};
         s.dateFlag = 1;
-        s.from = s.to = QDate(2026, 12, 31);     // a stored time of day on the last day counts
+        s.from = s.to = QDate(2026, 12, 31); // a stored time of day on the last day counts
         s.zone = QStringLiteral("East");
         s.state = QStringLiteral("OH");
         s.salesRep = QString::number(rep);
@@ -274,7 +302,7 @@ private slots:
         Reports::PrintShipmentSearch(s);
         const auto &doc = *rec.last().doc;
         QCOMPARE(column(doc, QStringLiteral("Shipment.ID")),
-                 (QStringList{QString::number(first), QString::number(first), QString::number(reversal)}));
+            (QStringList{QString::number(first), QString::number(first), QString::number(reversal)}));
         QCOMPARE(column(doc, QStringLiteral("Shipped")), (QStringList{"5", "2", "-5"}));
         QCOMPARE(column(doc, QStringLiteral("ItemName")), (QStringList{"Chair", "Table", "Chair"}));
         s.from = s.to = QDate(2026, 12, 3);

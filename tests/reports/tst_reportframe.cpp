@@ -102,25 +102,24 @@ private slots:
     void headerTexts_data()
     {
         QTest::addColumn<int>("style");
-        QTest::addColumn<QStringList>("fields");   // city, state, zip, phone, fax, website
+        QTest::addColumn<QStringList>("fields"); // city, state, zip, phone, fax, website
         QTest::addColumn<QStringList>("expected");
         const QStringList full{"Springfield", "IL", "62701", "555-1234", "555-9999", "www.acme.test"};
         QTest::newRow("listing") << int(HeaderStyle::Listing) << full
                                  << QStringList{"CompanyName=Acme", "CompanyAddress1=1 Main St",
-                                                "CompanyCityLine=Springfield, IL  62701",
-                                                "CompanyPhoneWebsite=555-1234  *  www.acme.test"};
+                                        "CompanyCityLine=Springfield, IL  62701",
+                                        "CompanyPhoneWebsite=555-1234  *  www.acme.test"};
         QTest::newRow("short listing") << int(HeaderStyle::ShortListing) << full
                                        << QStringList{"CompanyName=Acme", "CompanyAddress1=1 Main St",
-                                                      "CompanyCityLine=Springfield, IL  62701"};
+                                              "CompanyCityLine=Springfield, IL  62701"};
         QTest::newRow("document, no fax") << int(HeaderStyle::Document)
                                           << QStringList{"Springfield", "IL", "62701", "555-1234", "", "www.acme.test"}
                                           << QStringList{"CompanyAddress1=1 Main St", "CompanyCityLine=Springfield, IL  62701",
-                                                         "CompanyPhoneFax=555-1234  *  Fax ", "CompanyWebsite=www.acme.test",
-                                                         "CompanyEmail=info@acme.test"};
-        QTest::newRow("no city, state or zip") << int(HeaderStyle::ShortListing)
-                                               << QStringList{"", "", "", "555-1234", "1", "w"}
-                                               << QStringList{"CompanyName=Acme", "CompanyAddress1=1 Main St",
-                                                              "CompanyCityLine=,   "};
+                                                 "CompanyPhoneFax=555-1234  *  Fax ", "CompanyWebsite=www.acme.test",
+                                                 "CompanyEmail=info@acme.test"};
+        QTest::newRow("no city, state or zip")
+            << int(HeaderStyle::ShortListing) << QStringList{"", "", "", "555-1234", "1", "w"}
+            << QStringList{"CompanyName=Acme", "CompanyAddress1=1 Main St", "CompanyCityLine=,   "};
         QTest::newRow("none") << int(HeaderStyle::None) << full << QStringList{};
     }
 
@@ -129,8 +128,8 @@ private slots:
         QFETCH(int, style);
         QFETCH(QStringList, fields);
         QFETCH(QStringList, expected);
-        const CompanyHeader c{QStringLiteral("Acme"), QStringLiteral("1 Main St"), fields[0], fields[1], fields[2],
-                              fields[3], fields[4], fields[5], QStringLiteral("info@acme.test")};
+        const CompanyHeader c{QStringLiteral("Acme"), QStringLiteral("1 Main St"), fields[0], fields[1], fields[2], fields[3],
+            fields[4], fields[5], QStringLiteral("info@acme.test")};
         QStringList got;
         for (const auto &[name, text] : report::headerTexts(HeaderStyle(style), c))
             got << name + QLatin1Char('=') + text;
@@ -168,8 +167,8 @@ private slots:
         fx::loginAs(QStringLiteral("User"));
         fx::ReportRecorder recorder;
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this report."),
-                    QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to view this report."), QStringLiteral("Invalid Permission"));
         bool queried = false;
         ReportRun::Options o;
         o.layout = QStringLiteral("crptInvoiceReport");
@@ -215,7 +214,7 @@ private slots:
 
     void viewerPagesAndZoom()
     {
-        Viewer *v = Viewer::showReport(listing(120));   // 45 rows a page
+        Viewer *v = Viewer::showReport(listing(120)); // 45 rows a page
         QTest::qWait(0);
         QCOMPARE(v->pageCount(), 3);
         QCOMPARE(v->lblPageCount->text(), QStringLiteral("of 3"));
@@ -301,7 +300,7 @@ private slots:
             PrintCapture capture;
             capture.setPrinterAvailable(false);
             msgs.expect(Answer::OK, QStringLiteral("No printer is available. The document was not printed."),
-                        QStringLiteral("Print Error"));
+                QStringLiteral("Print Error"));
             QVERIFY(!PrintService::printNow(ReportRun::printJob(*doc, QStringLiteral("Numbers 7")), 1));
             QCOMPARE(msgs.seen().last().icon, Msg::Icon::Exclamation);
             capture.setPrinterAvailable(true);
@@ -332,8 +331,7 @@ private slots:
         QVERIFY(PrintService::printNow(ReportRun::printJob(*doc, QStringLiteral("Numbers 12")), 2));
         QVERIFY(PrintService::printNow(ReportRun::printJob(*doc, QStringLiteral("Numbers 12")), 1));
         AppSettings::setOverride(QStringLiteral("Printing/PrintToFolder"), QVariant());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"Numbers 12 (2).pdf", "Numbers 12.pdf"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"Numbers 12 (2).pdf", "Numbers 12.pdf"}));
         QVERIFY(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("Numbers 12.pdf"))})
                     .contains(QStringLiteral("Pages:           4")));
         QVERIFY(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("Numbers 12 (2).pdf"))})

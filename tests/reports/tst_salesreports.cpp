@@ -23,29 +23,28 @@ void customer(const QString &name)
 {
     db::exec(QStringLiteral("INSERT INTO Customer (Name, BillTo, BillAddress1, BillCity, BillState, BillZip) "
                             "VALUES (?, ?, '1 Elm St', 'Dayton', 'OH', '45402')"),
-             {name, name + QStringLiteral(" Billing")});
+        {name, name + QStringLiteral(" Billing")});
 }
 
-qint64 invoice(const QString &cust, const QString &date, double total, qint64 order = 0, qint64 shipment = 0,
-               double cost = 0)
+qint64 invoice(const QString &cust, const QString &date, double total, qint64 order = 0, qint64 shipment = 0, double cost = 0)
 {
     return insert(QStringLiteral("INSERT INTO Invoice (Customer, InvoiceDate, DueDate, Total, Subtotal, TotalCost, "
                                  "OrderID, Shipment, TermName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Net 30')"),
-                  {cust, date, date, total, total, cost, order, shipment});
+        {cust, date, date, total, total, cost, order, shipment});
 }
 
 void payment(qint64 inv, const QString &cust, const QString &date, const QVariant &amount, const QVariant &adjustment = 0,
-             const QVariant &checkNum = QStringLiteral("1001"))
+    const QVariant &checkNum = QStringLiteral("1001"))
 {
     db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum) "
                             "VALUES (?, ?, ?, ?, ?, 'Check', ?)"),
-             {inv, cust, date, amount, adjustment, checkNum});
+        {inv, cust, date, amount, adjustment, checkNum});
 }
 
 qint64 shipment(const QString &location, const QString &date = QStringLiteral("2026-11-10"), qint64 order = 0)
 {
     return insert(QStringLiteral("INSERT INTO Shipment (OrderID, Customer, ShipDate, Location) VALUES (?, 'Acme', ?, ?)"),
-                  {order, date, location});
+        {order, date, location});
 }
 
 QStringList texts(const PageModel &m)
@@ -178,16 +177,16 @@ private slots:
         payment(paid, QStringLiteral("Acme"), QStringLiteral("2026-11-10"), 50);
         const qint64 part = invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-03"), 80);
         payment(part, QStringLiteral("Acme"), QStringLiteral("2026-11-15 10:00:00"), 30);
-        payment(part, QStringLiteral("Acme"), QStringLiteral("2026-11-16"), 40);    // after the day
+        payment(part, QStringLiteral("Acme"), QStringLiteral("2026-11-16"), 40); // after the day
         const qint64 over = invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-04"), 10);
         payment(over, QStringLiteral("Acme"), QStringLiteral("2026-11-05"), 12);
-        invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-16"), 999);          // later
+        invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-16"), 999); // later
         fx::ReportRecorder rec;
         Reports::PrintOpenInvoices(QDate(2026, 11, 15));
         const ReportDocument &doc = *rec.last().doc;
         QCOMPARE(doc.text(QStringLiteral("AsOfDate")), QStringLiteral("11/15/2026"));
         QCOMPARE(itemTexts(doc, QStringLiteral("ID")),
-                 (QStringList{QString::number(unpaid), QString::number(part), QString::number(over)}));
+            (QStringList{QString::number(unpaid), QString::number(part), QString::number(over)}));
         QCOMPARE(itemTexts(doc, QStringLiteral("OpenAmount")), (QStringList{"$100.00", "$50.00", "-$2.00"}));
         QCOMPARE(itemTexts(doc, QStringLiteral("OpenAmountSumCustomer")), QStringList{"$148.00"});
         QCOMPARE(itemTexts(doc, QStringLiteral("PaidSumCustomer")), QStringList{"$42.00"});
@@ -202,7 +201,8 @@ private slots:
         QTest::newRow("all, all") << QString() << QString() << QStringList{"10", "20", "30", "40"};
         QTest::newRow("all, Main") << QString() << "Main" << QStringList{"10", "40"};
         QTest::newRow("Acme, all") << "Acme" << QString() << QStringList{"10", "20", "30"};
-        QTest::newRow("Acme, North") << "Acme" << "North" << QStringList{"20"};
+        QTest::newRow("Acme, North") << "Acme"
+                                     << "North" << QStringList{"20"};
     }
 
     void salesByCustomerCriteria()
@@ -239,16 +239,18 @@ private slots:
     // Three lines shipped by the invoice's shipment (one reversed later), one by another.
     void salesByCustomerDetail()
     {
-        const qint64 order = insert(QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status) VALUES ('Acme', '2026-11-01', 'Open')"));
+        const qint64 order = insert(
+            QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status) VALUES ('Acme', '2026-11-01', 'Open')"));
         for (int line = 1; line <= 4; ++line)
             db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, PriceEach, CostEach) "
                                     "VALUES (?, ?, ?, 5, 10, 4)"),
-                     {order, line, QStringLiteral("Item %1").arg(line)});
+                {order, line, QStringLiteral("Item %1").arg(line)});
         const qint64 ship = shipment(QStringLiteral("Main"), QStringLiteral("2026-11-05"), order);
         const qint64 other = shipment(QStringLiteral("Main"), QStringLiteral("2026-11-06"), order);
-        for (auto [s, line, qty] : {std::tuple{ship, 1, 2}, std::tuple{ship, 2, 1}, std::tuple{ship, 3, -1}, std::tuple{other, 4, 5}})
+        for (auto [s, line, qty] :
+            {std::tuple{ship, 1, 2}, std::tuple{ship, 2, 1}, std::tuple{ship, 3, -1}, std::tuple{other, 4, 5}})
             db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, ?, ?)"),
-                     {s, order, line, qty});
+                {s, order, line, qty});
         invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-07"), 100, order, ship);
         fx::ReportRecorder rec;
         Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, kBegin, kEnd);
@@ -292,14 +294,18 @@ private slots:
         QFETCH(QString, rep);
         QFETCH(bool, cash);
         QFETCH(QStringList, totals);
-        const int rita = fx::addUser(QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
-        const int sam = fx::addUser(QStringLiteral("Sam"), QStringLiteral("sam"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        const int rita = fx::addUser(
+            QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        const int sam = fx::addUser(
+            QStringLiteral("Sam"), QStringLiteral("sam"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
         db::exec(QStringLiteral("INSERT INTO Customer (Name, SalesRep) VALUES ('Acme', ?)"), {sam});
         auto order = [](const QVariant &r) {
-            return insert(QStringLiteral("INSERT INTO Orders (Customer, OrderDate, SalesRep) VALUES ('Acme', '2026-10-01', ?)"), {r});
+            return insert(
+                QStringLiteral("INSERT INTO Orders (Customer, OrderDate, SalesRep) VALUES ('Acme', '2026-10-01', ?)"), {r});
         };
         const qint64 ofRita = invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-02"), 10, order(rita));
-        const qint64 noRep = invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-03"), 30, order(QVariant(QMetaType(QMetaType::Int))));
+        const qint64 noRep = invoice(
+            QStringLiteral("Acme"), QStringLiteral("2026-11-03"), 30, order(QVariant(QMetaType(QMetaType::Int))));
         invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-04"), 20, order(sam));
         const qint64 before = invoice(QStringLiteral("Acme"), QStringLiteral("2026-10-15"), 40, order(sam));
         payment(ofRita, QStringLiteral("Acme"), QStringLiteral("2026-11-05"), 10);
@@ -320,7 +326,7 @@ private slots:
         for (const Page &p : redacted.pages().pages)
             for (const Item &it : p.items)
                 QVERIFY2(!it.element.contains(QLatin1String("Cost")) && !it.element.contains(QLatin1String("Margin")),
-                         qPrintable(it.element));
+                    qPrintable(it.element));
     }
 
     void accrualShowsAnUnpaidInvoiceWithEmptyPaid()
@@ -338,15 +344,16 @@ private slots:
     void salesByItem()
     {
         const qint64 order = insert(QStringLiteral("INSERT INTO Orders (Customer, OrderDate) VALUES ('Acme', '2026-11-01')"));
-        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, PriceEach, CostEach, PriceExt, CostExt) "
-                                "VALUES (?, 1, 'Chair', 10, 12.5, 5, 125, 50)"),
-                 {order});
+        db::exec(QStringLiteral(
+                     "INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, PriceEach, CostEach, PriceExt, CostExt) "
+                     "VALUES (?, 1, 'Chair', 10, 12.5, 5, 125, 50)"),
+            {order});
         QList<qint64> invoices;
         for (auto [loc, qty] : {std::pair{"Main", 4}, std::pair{"North", 6}, std::pair{"Main", -1}}) {
             const qint64 s = shipment(QLatin1String(loc), QStringLiteral("2026-11-05"), order);
             db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, ItemName, Qty) "
                                     "VALUES (?, ?, 1, 'Chair', ?)"),
-                     {s, order, qty});
+                {s, order, qty});
             invoices << invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-06"), 0, order, s);
         }
         fx::ReportRecorder rec;
@@ -365,20 +372,21 @@ private slots:
     {
         auto order = [](const char *status, const char *date) {
             return insert(QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status, Total) VALUES ('Acme', ?, ?, 10)"),
-                          {QLatin1String(date), QLatin1String(status)});
+                {QLatin1String(date), QLatin1String(status)});
         };
         const qint64 open = order("Open", "2026-11-02");
         const qint64 voided = order("Void", "2026-11-03");
         const qint64 openish = order("Open ", "2026-11-30 08:00:00");
         order("Open", "2026-12-01");
-        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity) VALUES (?, 2, 'B', 1), (?, 1, 'A', 1)"),
-                 {open, open});
+        db::exec(QStringLiteral(
+                     "INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity) VALUES (?, 2, 'B', 1), (?, 1, 'A', 1)"),
+            {open, open});
         fx::ReportRecorder rec;
         Reports::PrintSalesOrderSummary(true, kBegin, kEnd);
         QCOMPARE(column(*rec.last().doc, QStringLiteral("ID")), QStringList{QString::number(open)});
         Reports::PrintSalesOrderSummary(false, kBegin, kEnd);
         QCOMPARE(column(*rec.last().doc, QStringLiteral("ID")),
-                 (QStringList{QString::number(open), QString::number(voided), QString::number(openish)}));
+            (QStringList{QString::number(open), QString::number(voided), QString::number(openish)}));
         QCOMPARE(itemTexts(*rec.last().doc, QStringLiteral("TotalReport")), QStringList{"$30.00"});
 
         Reports::PrintSalesOrderSummaryDetail(false, kBegin, kEnd);
@@ -395,7 +403,9 @@ private slots:
         const qint32 lamp = qint32(insert(QStringLiteral("INSERT INTO Item (Name) VALUES ('Lamp')")));
         auto ship = [](qint64 item, const char *date, int qty, const char *loc = "Main") {
             const qint64 s = shipment(QLatin1String(loc), QLatin1String(date));
-            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, 0, 1, ?, ?)"), {s, item, qty});
+            db::exec(QStringLiteral(
+                         "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, 0, 1, ?, ?)"),
+                {s, item, qty});
         };
         ship(chair, "2024-01-10", 3);
         ship(chair, "2024-02-01", 2);
@@ -403,13 +413,12 @@ private slots:
         ship(desk, "2024-05-02", 4);
         ship(desk, "2024-06-15", 5);
         ship(desk, "2024-06-20", -2);          // a reversal lowers its month
-        ship(chair, "2024-03-05", 9, "North");  // another location
-        ship(lamp, "2024-03-05", 9);            // not chosen
+        ship(chair, "2024-03-05", 9, "North"); // another location
+        ship(lamp, "2024-03-05", 9);           // not chosen
         fx::ReportRecorder rec;
         Reports::PrintSalesByItemMonth({desk, chair}, QStringLiteral("Main"), QDate(2024, 1, 1), QDate(2024, 6, 30));
         const ReportDocument &doc = *rec.last().doc;
-        QCOMPARE(doc.data().columnNames,
-                 (QStringList{"ID", "Name", "2024-01", "2024-02", "2024-04", "2024-05", "2024-06"}));
+        QCOMPARE(doc.data().columnNames, (QStringList{"ID", "Name", "2024-01", "2024-02", "2024-04", "2024-05", "2024-06"}));
         QStringList headers;
         for (int k = 1; k <= 5; ++k)
             headers += itemTexts(doc, QStringLiteral("MonthHeader%1").arg(k));
@@ -442,7 +451,9 @@ private slots:
         const qint32 chair = qint32(insert(QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair')")));
         for (int m = 0; m < 13; ++m) {
             const qint64 s = shipment(QStringLiteral("Main"), QDate(2024, 1, 15).addMonths(m).toString(Qt::ISODate));
-            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, 0, 1, ?, 1)"), {s, chair});
+            db::exec(QStringLiteral(
+                         "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, 0, 1, ?, 1)"),
+                {s, chair});
         }
         fx::ReportRecorder rec;
         fx::ScriptedMessages msgs;

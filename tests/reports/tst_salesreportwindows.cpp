@@ -21,21 +21,22 @@ using Msg::Answer;
 namespace {
 struct WindowCase {
     const char *command, *className, *caption, *permission, *layout;
-    const char *list, *allText;   // the first list and its "**All ...**" entry (none: nullptr)
+    const char *list, *allText; // the first list and its "**All ...**" entry (none: nullptr)
 };
 
 const WindowCase kWindows[] = {
     {"Statements", "frmCustomerStatementReport", "Customer Statements", "Customer Statement Report", "crptCustomerStatements",
-     "cmbCustomer", "**All Customers**"},
-    {"OpenInvoices", "frmOpenInvoicesReport", "Open Invoices Report", "Open Invoices Report", "crptOpenInvoices", nullptr, nullptr},
+        "cmbCustomer", "**All Customers**"},
+    {"OpenInvoices", "frmOpenInvoicesReport", "Open Invoices Report", "Open Invoices Report", "crptOpenInvoices", nullptr,
+        nullptr},
     {"SalesByCustomer", "frmSalesByCustomer", "Sales By Customer Report", "Sales By Customer", "crptSalesByCustomer",
-     "cmbLocation", "**All Locations**"},
+        "cmbLocation", "**All Locations**"},
     {"SalesByCustomerLocation", "frmSalesByCustomerLocation", "Sales By Customer and Location Report", "Sales By Customer",
-     "crptSalesByCustomerLocation", "cmbCustomer", "**All Customers**"},
+        "crptSalesByCustomerLocation", "cmbCustomer", "**All Customers**"},
     {"SalesByRep", "frmSalesByRep", "Sales By Rep Report", "Sales By Rep", "crptSalesByRep", "cmbSalesRep", "**All Sales Reps**"},
     {"SalesByItem", "frmSalesByItem", "Sales By Item Report", "Sales By Item", "crptSalesByItem", "cmbItem", "**All Items**"},
     {"SalesOrderSummary", "frmSalesOrderSummaryReport", "Sales Order Summary Report", "Sales By Customer",
-     "crptSalesOrderSummaryReport", nullptr, nullptr},
+        "crptSalesOrderSummaryReport", nullptr, nullptr},
 };
 
 QStringList entries(QComboBox *box)
@@ -99,12 +100,12 @@ private slots:
             QCOMPARE(list->currentIndex(), 0);
             const QStringList e = entries(list);
             QCOMPARE(e.first(), QLatin1String(c.allText));
-            QCOMPARE(e.size(), 3);   // inactive entries too
+            QCOMPARE(e.size(), 3); // inactive entries too
         }
 
         // Refused: the window stays open.
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to run this report."),
-                    QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to run this report."), QStringLiteral("Invalid Permission"));
         ok(w);
         QCOMPARE(msgs.seen().last().icon, Msg::Icon::Exclamation);
         QVERIFY(m_db->mdi()->findWindow(QLatin1String(c.className)));
@@ -122,12 +123,14 @@ private slots:
     void choicesReachTheReports()
     {
         fx::loginAs(QStringLiteral("Admin"));
-        const int rep = fx::addUser(QStringLiteral("Sam"), QStringLiteral("sam"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        const int rep = fx::addUser(
+            QStringLiteral("Sam"), QStringLiteral("sam"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
         db::exec(QStringLiteral("INSERT INTO Orders (ID, Customer, OrderDate, SalesRep) VALUES (5, 'Acme', '2026-12-13', ?), "
                                 "(6, 'Bolt', '2026-12-13', NULL)"),
-                 {rep});
-        db::exec(QStringLiteral("INSERT INTO Invoice (Customer, InvoiceDate, OrderID, Total) VALUES ('Acme', '2026-12-13', 5, 10), "
-                                "('Bolt', '2026-12-13', 6, 20)"));
+            {rep});
+        db::exec(
+            QStringLiteral("INSERT INTO Invoice (Customer, InvoiceDate, OrderID, Total) VALUES ('Acme', '2026-12-13', 5, 10), "
+                           "('Bolt', '2026-12-13', 6, 20)"));
         fx::ReportRecorder rec;
 
         ChildForm *w = open("Statements", "frmCustomerStatementReport");
@@ -166,16 +169,46 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("statements customer") << "Statements" << "frmCustomerStatementReport" << "cmbCustomer" << "Acme" << "Acme";
-        QTest::newRow("by customer: customer") << "SalesByCustomer" << "frmSalesByCustomer" << "cmbCustomer" << "Acme" << "Acme";
-        QTest::newRow("by customer: location") << "SalesByCustomer" << "frmSalesByCustomer" << "cmbLocation" << "Main" << "Mill";
-        QTest::newRow("by customer and location: customer")
-            << "SalesByCustomerLocation" << "frmSalesByCustomerLocation" << "cmbCustomer" << "Acme" << "Acme";
-        QTest::newRow("by rep: rep") << "SalesByRep" << "frmSalesByRep" << "cmbSalesRep" << "Rita" << "Rita";
-        QTest::newRow("by item: item") << "SalesByItem" << "frmSalesByItem" << "cmbItem" << "Chair" << "Chair";
-        QTest::newRow("by item: location") << "SalesByItem" << "frmSalesByItem" << "cmbLocation" << "Main" << "Mill";
-        QTest::newRow("by item and month: location")
-            << "SalesByItemMonth" << "frmSalesByItemMonthReport" << "cmbLocation" << "Main" << "Main";
+        QTest::newRow("statements customer") << "Statements"
+                                             << "frmCustomerStatementReport"
+                                             << "cmbCustomer"
+                                             << "Acme"
+                                             << "Acme";
+        QTest::newRow("by customer: customer") << "SalesByCustomer"
+                                               << "frmSalesByCustomer"
+                                               << "cmbCustomer"
+                                               << "Acme"
+                                               << "Acme";
+        QTest::newRow("by customer: location") << "SalesByCustomer"
+                                               << "frmSalesByCustomer"
+                                               << "cmbLocation"
+                                               << "Main"
+                                               << "Mill";
+        QTest::newRow("by customer and location: customer") << "SalesByCustomerLocation"
+                                                            << "frmSalesByCustomerLocation"
+                                                            << "cmbCustomer"
+                                                            << "Acme"
+                                                            << "Acme";
+        QTest::newRow("by rep: rep") << "SalesByRep"
+                                     << "frmSalesByRep"
+                                     << "cmbSalesRep"
+                                     << "Rita"
+                                     << "Rita";
+        QTest::newRow("by item: item") << "SalesByItem"
+                                       << "frmSalesByItem"
+                                       << "cmbItem"
+                                       << "Chair"
+                                       << "Chair";
+        QTest::newRow("by item: location") << "SalesByItem"
+                                           << "frmSalesByItem"
+                                           << "cmbLocation"
+                                           << "Main"
+                                           << "Mill";
+        QTest::newRow("by item and month: location") << "SalesByItemMonth"
+                                                     << "frmSalesByItemMonthReport"
+                                                     << "cmbLocation"
+                                                     << "Main"
+                                                     << "Main";
     }
 
     void listsSearchAsKeysAreTyped()

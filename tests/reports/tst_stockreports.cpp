@@ -40,13 +40,13 @@ qint64 insert(const QString &sql, const QVariantList &binds = {})
 qint64 item(const QString &name, const QString &category = QString(), int inactive = 0)
 {
     return insert(QStringLiteral("INSERT INTO Item (Name, Category, Inactive, ReorderPoint) VALUES (?, ?, ?, 4)"),
-                  {name, category, inactive});
+        {name, category, inactive});
 }
 
 void stock(qint64 item, const QString &location, int quantity, int spokenFor, int onOrder)
 {
     db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, ?, ?, ?)"),
-             {item, location, quantity, spokenFor, onOrder});
+        {item, location, quantity, spokenFor, onOrder});
 }
 
 QByteArray png()
@@ -113,8 +113,8 @@ private slots:
         fx::ScriptedMessages msgs;
         fx::ReportRecorder rec;
         // The menu asks the permission first.
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this report."),
-                    QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to view this report."), QStringLiteral("Invalid Permission"));
         m_db->mdi()->runCommand(QStringLiteral("ItemHistoryReport"));
         QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmItemHistoryReport")));
 
@@ -124,10 +124,10 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Item History Report"));
         QCOMPARE(w->cmbItem->currentIndex(), -1);
         QCOMPARE(w->cmbLocation->currentIndex(), -1);
-        QCOMPARE(w->cmbItem->count(), 2);    // inactive items too
+        QCOMPARE(w->cmbItem->count(), 2); // inactive items too
         QVERIFY(w->cmbItemID->isHidden());
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to run this report."),
-                    QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to run this report."), QStringLiteral("Invalid Permission"));
         w->btnOK->click();
         QCOMPARE(msgs.seen().last().icon, Msg::Icon::Exclamation);
 
@@ -158,9 +158,21 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("history: item") << "ItemHistoryReport" << "frmItemHistoryReport" << "cmbItem" << "Chair" << "Chair";
-        QTest::newRow("history: location") << "ItemHistoryReport" << "frmItemHistoryReport" << "cmbLocation" << "A" << "Annex";
-        QTest::newRow("reorder: location") << "ReorderReport" << "frmReorderReport" << "cmbLocation" << "A" << "A";
+        QTest::newRow("history: item") << "ItemHistoryReport"
+                                       << "frmItemHistoryReport"
+                                       << "cmbItem"
+                                       << "Chair"
+                                       << "Chair";
+        QTest::newRow("history: location") << "ItemHistoryReport"
+                                           << "frmItemHistoryReport"
+                                           << "cmbLocation"
+                                           << "A"
+                                           << "Annex";
+        QTest::newRow("reorder: location") << "ReorderReport"
+                                           << "frmReorderReport"
+                                           << "cmbLocation"
+                                           << "A"
+                                           << "A";
     }
 
     void listsSearchAsKeysAreTyped()
@@ -183,8 +195,9 @@ private slots:
     {
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 chair = item(QStringLiteral("Chair"));
-        const QString add = QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, AdjQty, AdjAcFor, AdjOrder, Notes, AdjBy) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, 'n', 'bob')");
+        const QString add = QStringLiteral(
+            "INSERT INTO Adjustments (EntryDate, Item, Location, AdjQty, AdjAcFor, AdjOrder, Notes, AdjBy) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'n', 'bob')");
         db::exec(add, {QStringLiteral("2026-12-02"), QString::number(chair), QStringLiteral("A"), 5, 0, -5});
         db::exec(add, {QStringLiteral("2026-12-01"), QString::number(chair), QStringLiteral("A"), 0, 2, 0});
         db::exec(add, {QStringLiteral("2026-12-01"), QString::number(chair), QStringLiteral("B"), 9, 9, 9});
@@ -192,7 +205,8 @@ private slots:
         fx::ReportRecorder rec;
         Reports::PrintItemHistory(qint32(chair), QStringLiteral("Chair"), QStringLiteral("A"));
         const auto &doc = *rec.last().doc;
-        QCOMPARE(column(doc, QStringLiteral("EntryDate")), (QStringList{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-02")}));
+        QCOMPARE(
+            column(doc, QStringLiteral("EntryDate")), (QStringList{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-02")}));
         QCOMPARE(itemTexts(doc, QStringLiteral("TotalAdjQty")), QStringList{QStringLiteral("5")});
         QCOMPARE(itemTexts(doc, QStringLiteral("TotalAdjAcFor")), QStringList{QStringLiteral("2")});
         QCOMPARE(itemTexts(doc, QStringLiteral("TotalAdjOrder")), QStringList{QStringLiteral("-5")});
@@ -252,7 +266,7 @@ private slots:
         const qint64 old = item(QStringLiteral("Old"), QStringLiteral("Z-Beds"), 1);
         stock(sofa, QStringLiteral("A"), 4, 1, 0);
         stock(sofa, QStringLiteral("C"), 6, 0, 2);
-        stock(sofa, QStringLiteral("B"), 50, 0, 0);    // not ticked
+        stock(sofa, QStringLiteral("B"), 50, 0, 0); // not ticked
         stock(bed, QStringLiteral("C"), 1, 0, 0);
         stock(even, QStringLiteral("A"), 5, 5, 0);
         stock(old, QStringLiteral("A"), 2, 0, 0);
@@ -287,8 +301,8 @@ private slots:
         const qint64 zed = item(QStringLiteral("Zed Lamp"));
         item(QStringLiteral("Mid Rug"));
         const qint64 arm = item(QStringLiteral("Arm Chair"), QString(), 1);
-        db::exec(QStringLiteral("UPDATE Item SET ImageBlob = ?, WarehousePrice = 120.5, Height = '36 in' WHERE ID = ?"),
-                 {png(), zed});
+        db::exec(
+            QStringLiteral("UPDATE Item SET ImageBlob = ?, WarehousePrice = 120.5, Height = '36 in' WHERE ID = ?"), {png(), zed});
         stock(zed, QStringLiteral("A"), 3, 3, 0);
         fx::ScriptedMessages msgs;
         fx::ReportRecorder rec;
@@ -305,7 +319,8 @@ private slots:
         QCOMPARE(column(doc, QStringLiteral("SpokenFor")), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
         QCOMPARE(doc.pages().itemsNamed(QStringLiteral("ImageBlob")).size(), size_t(1));
         QCOMPARE(itemTexts(doc, QStringLiteral("WarehousePrice"))[1], QStringLiteral("$120.50"));
-        QVERIFY(!doc.pages().itemsNamed(QStringLiteral("LogoText")).empty() || !doc.pages().itemsNamed(QStringLiteral("Logo")).empty());
+        QVERIFY(!doc.pages().itemsNamed(QStringLiteral("LogoText")).empty()
+                || !doc.pages().itemsNamed(QStringLiteral("Logo")).empty());
     }
 
     // The price list heads with logo.png from the program's folder when there is one, drawn
@@ -375,10 +390,10 @@ private slots:
         const qint64 chair = item(QStringLiteral("Chair"));
         const qint64 a = sales::addOrder(100);
         sales::addLine(a, 1, 5, chair, 2);
-        sales::addLine(a, 2, 3, chair, 3);      // shipped in full
+        sales::addLine(a, 2, 3, chair, 3); // shipped in full
         const qint64 b = sales::addOrder(50, QStringLiteral("Void"));
-        sales::addLine(b, 1, 2, chair, 4);      // over-shipped: open -2
-        sales::addLine(b, 2, 9, chair + 1, 0);  // another item
+        sales::addLine(b, 1, 2, chair, 4);     // over-shipped: open -2
+        sales::addLine(b, 2, 9, chair + 1, 0); // another item
         fx::ReportRecorder rec;
         Reports::PrintItemSalesOrders(qint32(chair), QStringLiteral("Chair"));
         const auto &doc = *rec.last().doc;

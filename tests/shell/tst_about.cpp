@@ -127,23 +127,24 @@ private slots:
     void systemInformation_data()
     {
         QTest::addColumn<QString>("registry"); // "%1" stands for the test folder
-        QTest::addColumn<QString>("ran"); // the mark of the program started, empty for none
+        QTest::addColumn<QString>("ran");      // the mark of the program started, empty for none
 
         const QString first = QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n");
         const QString second = QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools Location]\n");
         QTest::newRow("nothing configured") << QString() << "";
         QTest::newRow("empty registry") << QStringLiteral("; nothing\n") << "";
         QTest::newRow("program path") << first + QStringLiteral("PATH=%1/sysinfo.sh\n") << "ran-path";
-        QTest::newRow("program path, other letter case and quotes") << QStringLiteral("[hkey_local_machine\\software\\microsoft\\shared tools\\msinfo]\n"
-                                                                                      "path=\"%1/sysinfo.sh\"\n")
-                                                                    << "ran-path";
+        QTest::newRow("program path, other letter case and quotes") << QStringLiteral(
+            "[hkey_local_machine\\software\\microsoft\\shared tools\\msinfo]\n"
+            "path=\"%1/sysinfo.sh\"\n") << "ran-path";
         QTest::newRow("program path that does not start; the folder is not tried")
             << first + QStringLiteral("PATH=%1/missing\n") + second + QStringLiteral("MSINFO=%1/tools\n") << "";
         QTest::newRow("folder with the program") << second + QStringLiteral("MSINFO=%1/tools\n") << "ran-folder";
         QTest::newRow("folder with a trailing slash") << second + QStringLiteral("MSINFO=%1/tools/\n") << "ran-folder";
         QTest::newRow("folder without the program") << second + QStringLiteral("MSINFO=%1\n") << "";
         QTest::newRow("folder whose program cannot run") << second + QStringLiteral("MSINFO=%1/broken\n") << "";
-        QTest::newRow("value under another key") << QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\nPATH=%1/sysinfo.sh\n") << "";
+        QTest::newRow("value under another key")
+            << QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\nPATH=%1/sysinfo.sh\n") << "";
     }
     void systemInformation()
     {
@@ -185,15 +186,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("value");
-        QTest::newRow("text") << "SOFTWARE\\Maker\\App" << "Folder" << true << "/opt/app";
-        QTest::newRow("letter case of key and name") << "software\\MAKER\\app" << "folder" << true << "/opt/app";
-        QTest::newRow("slashes in the key") << "SOFTWARE/Maker/App" << "Folder" << true << "/opt/app";
-        QTest::newRow("quoted with blanks") << "SOFTWARE\\Maker\\App" << "Title" << true << " My App ";
-        QTest::newRow("empty value") << "SOFTWARE\\Maker\\App" << "Blank" << true << "";
-        QTest::newRow("number") << "SOFTWARE\\Maker\\App" << "Count" << true << "31";
-        QTest::newRow("missing value") << "SOFTWARE\\Maker\\App" << "Nope" << false << "";
-        QTest::newRow("missing key") << "SOFTWARE\\Maker\\Other" << "Folder" << false << "";
-        QTest::newRow("parent key") << "SOFTWARE\\Maker" << "Folder" << false << "";
+        QTest::newRow("text") << "SOFTWARE\\Maker\\App"
+                              << "Folder" << true << "/opt/app";
+        QTest::newRow("letter case of key and name") << "software\\MAKER\\app"
+                                                     << "folder" << true << "/opt/app";
+        QTest::newRow("slashes in the key") << "SOFTWARE/Maker/App"
+                                            << "Folder" << true << "/opt/app";
+        QTest::newRow("quoted with blanks") << "SOFTWARE\\Maker\\App"
+                                            << "Title" << true << " My App ";
+        QTest::newRow("empty value") << "SOFTWARE\\Maker\\App"
+                                     << "Blank" << true << "";
+        QTest::newRow("number") << "SOFTWARE\\Maker\\App"
+                                << "Count" << true << "31";
+        QTest::newRow("missing value") << "SOFTWARE\\Maker\\App"
+                                       << "Nope" << false << "";
+        QTest::newRow("missing key") << "SOFTWARE\\Maker\\Other"
+                                     << "Folder" << false << "";
+        QTest::newRow("parent key") << "SOFTWARE\\Maker"
+                                    << "Folder" << false << "";
     }
     void registryValues()
     {

@@ -46,8 +46,8 @@ class tst_dbmaint : public QObject {
     }
     static QVariant lineValue(qint64 order, const char *column)
     {
-        return db::scalar(QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = 1").arg(QLatin1String(column)),
-                          {order});
+        return db::scalar(
+            QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = 1").arg(QLatin1String(column)), {order});
     }
     static QVariant spokenFor(qint64 item, const QString &location)
     {
@@ -62,8 +62,8 @@ class tst_dbmaint : public QObject {
     void sampleData()
     {
         const qint64 chair = sales::addItem(QStringLiteral("Chair"), 10, 12);
-        const qint64 o = sales::addOrder(10.0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Container"),
-                                         QDate(2026, 12, 13));
+        const qint64 o = sales::addOrder(
+            10.0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Container"), QDate(2026, 12, 13));
         sales::addLine(o, 1, 2, chair, 1, QStringLiteral("Old chair"));
         const qint64 s = sales::addShipment(o);
         sales::addShipmentLine(s, o, 1, 1, chair, QStringLiteral("Old chair"));
@@ -82,7 +82,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("text");
         const QString operation = QStringLiteral("You do not have permission to perform this operation.");
-        QTest::newRow("Apply") << "btnOk" << "You do not have permission to run this report.";
+        QTest::newRow("Apply") << "btnOk"
+                               << "You do not have permission to run this report.";
         QTest::newRow("Add 1 to Invoice") << "btnInvoice" << operation;
         QTest::newRow("Add 1 to Packing Slip") << "btnPS" << operation;
         QTest::newRow("Update Order Status") << "btnOrderStatus" << operation;
@@ -119,11 +120,16 @@ private slots:
         const qint64 chair = sales::addItem(QStringLiteral("Chair"), 10.25, 12.5);
         const qint64 table = sales::addItem(QStringLiteral("Table"), 100, 130.1);
         const QDate from(2026, 3, 1), to(2026, 3, 31);
-        const qint64 containerFirst = sales::addOrder(0, QStringLiteral("Paid"), QStringLiteral("Main"), QStringLiteral("Container"), from);
-        const qint64 regularLast = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Regular"), to);
-        const qint64 regularBefore = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Regular"), from.addDays(-1));
-        const qint64 containerAfter = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Container"), to.addDays(1));
-        const qint64 otherType = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Showroom"), from);
+        const qint64 containerFirst = sales::addOrder(
+            0, QStringLiteral("Paid"), QStringLiteral("Main"), QStringLiteral("Container"), from);
+        const qint64 regularLast = sales::addOrder(
+            0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Regular"), to);
+        const qint64 regularBefore = sales::addOrder(
+            0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Regular"), from.addDays(-1));
+        const qint64 containerAfter = sales::addOrder(
+            0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Container"), to.addDays(1));
+        const qint64 otherType = sales::addOrder(
+            0, QStringLiteral("Open"), QStringLiteral("Main"), QStringLiteral("Showroom"), from);
         for (qint64 o : {containerFirst, regularLast, regularBefore, containerAfter, otherType}) {
             sales::addLine(o, 1, 3, chair);
             sales::addLine(o, 2, 2, table);
@@ -136,12 +142,13 @@ private slots:
         w->dtStart->setDate(from);
         w->dtEnd->setDate(to);
         w->btnOk->click();
-        w->btnOk->click();   // the same range twice gives the same result
+        w->btnOk->click(); // the same range twice gives the same result
         QVERIFY(msgs.seen().isEmpty());
 
         auto cost = [](qint64 order, int line, const char *col) {
-            return db::scalar(QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = ?").arg(QLatin1String(col)),
-                              {order, line})
+            return db::scalar(
+                QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = ?").arg(QLatin1String(col)),
+                {order, line})
                 .toDouble();
         };
         QCOMPARE(cost(containerFirst, 1, "CostEach"), 10.25);
@@ -168,10 +175,14 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("existing");
-        QTest::newRow("invoice") << "btnInvoice" << "Invoice" << 3;
-        QTest::newRow("invoice, empty table") << "btnInvoice" << "Invoice" << 0;
-        QTest::newRow("packing slip") << "btnPS" << "Shipment" << 3;
-        QTest::newRow("packing slip, empty table") << "btnPS" << "Shipment" << 0;
+        QTest::newRow("invoice") << "btnInvoice"
+                                 << "Invoice" << 3;
+        QTest::newRow("invoice, empty table") << "btnInvoice"
+                                              << "Invoice" << 0;
+        QTest::newRow("packing slip") << "btnPS"
+                                      << "Shipment" << 3;
+        QTest::newRow("packing slip, empty table") << "btnPS"
+                                                   << "Shipment" << 0;
     }
     void addOneSkipsExactlyOneNumber()
     {
@@ -200,18 +211,18 @@ private slots:
         const qint64 table = sales::addItem(QStringLiteral("Table"));
         const qint64 lamp = sales::addItem(QStringLiteral("Lamp"));
         const qint64 a = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
-        sales::addLine(a, 1, 5, chair, 2);      // 3 outstanding
-        sales::addLine(a, 2, 4, table, 4);      // nothing outstanding
+        sales::addLine(a, 1, 5, chair, 2); // 3 outstanding
+        sales::addLine(a, 2, 4, table, 4); // nothing outstanding
         const qint64 b = sales::addOrder(0, QStringLiteral("Void"), QStringLiteral("main"));
-        sales::addLine(b, 1, 2, chair, 0);      // void orders count too: 2 more at Main
+        sales::addLine(b, 1, 2, chair, 0); // void orders count too: 2 more at Main
         const qint64 c = sales::addOrder(0, QStringLiteral("Paid"), QStringLiteral("Annex"));
-        sales::addLine(c, 1, 1, chair, 3);      // shipped beyond: -2
-        sales::addLine(c, 2, 6, lamp, 0);       // no stock row yet
+        sales::addLine(c, 1, 1, chair, 3); // shipped beyond: -2
+        sales::addLine(c, 2, 6, lamp, 0);  // no stock row yet
         const qint64 nowhere = sales::addOrder(0, QStringLiteral("Open"), QString());
         sales::addLine(nowhere, 1, 9, lamp, 0); // no location: nowhere to commit
         db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES "
                                 "(?, 'Main', 20, 99, 4), (?, 'Main', 8, 6, 0), (?, 'Annex', 1, 0, 0)"),
-                 {chair, table, chair});
+            {chair, table, chair});
 
         fx::ScriptedMessages msgs;
         frmDBMaint *w = open();
@@ -222,10 +233,16 @@ private slots:
             QCOMPARE(spokenFor(chair, QStringLiteral("Annex")).toInt(), -2);
             QCOMPARE(spokenFor(lamp, QStringLiteral("Annex")).toInt(), 6);
             QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM ItemLocation")).toInt(), 4);
-            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM ItemLocation WHERE Location IS NULL OR Location = ''")).toInt(), 0);
+            QCOMPARE(
+                db::scalar(QStringLiteral("SELECT COUNT(*) FROM ItemLocation WHERE Location IS NULL OR Location = ''")).toInt(),
+                0);
         }
-        QCOMPARE(db::scalar(QStringLiteral("SELECT Quantity FROM ItemLocation WHERE Item = ? AND Location = 'Main'"), {chair}).toInt(), 20);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT OnOrder FROM ItemLocation WHERE Item = ? AND Location = 'Main'"), {chair}).toInt(), 4);
+        QCOMPARE(
+            db::scalar(QStringLiteral("SELECT Quantity FROM ItemLocation WHERE Item = ? AND Location = 'Main'"), {chair}).toInt(),
+            20);
+        QCOMPARE(
+            db::scalar(QStringLiteral("SELECT OnOrder FROM ItemLocation WHERE Item = ? AND Location = 'Main'"), {chair}).toInt(),
+            4);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Adjustments")).toInt(), 0);
         QVERIFY(msgs.seen().isEmpty());
     }
@@ -244,22 +261,22 @@ private slots:
         open()->btnFixItemNames->click();
         QCOMPARE(lineValue(o, "ItemName").toString(), QStringLiteral("Armchair"));
         QCOMPARE(db::scalar(QStringLiteral("SELECT ItemName FROM ShipmentItems WHERE ShipmentID = ?"), {s}).toString(),
-                 QStringLiteral("Armchair"));
+            QStringLiteral("Armchair"));
         QVERIFY(db::scalar(QStringLiteral("SELECT ItemName FROM OrderItems WHERE OrderID = ? AND ItemNumber = 2"), {o}).isNull());
     }
 
     void updateOrderStatusAndVoidList_data()
     {
         QTest::addColumn<QVariant>("setting");
-        QTest::addColumn<QStringList>("expected");   // statuses of the four orders
+        QTest::addColumn<QStringList>("expected"); // statuses of the four orders
         QTest::newRow("no setting voids nothing")
             << QVariant() << QStringList{"Fully Shipped", "Open", "Void", "Partially Shipped"};
         QTest::newRow("empty setting voids nothing")
             << QVariant(QString()) << QStringList{"Fully Shipped", "Open", "Void", "Partially Shipped"};
         QTest::newRow("listed orders voided")
             << QVariant(QStringLiteral("1, 4,999,x")) << QStringList{"Void", "Open", "Void", "Void"};
-        QTest::newRow("list as read from a settings file")
-            << QVariant(QStringList{QStringLiteral("2"), QStringLiteral("4")}) << QStringList{"Fully Shipped", "Void", "Void", "Void"};
+        QTest::newRow("list as read from a settings file") << QVariant(QStringList{QStringLiteral("2"), QStringLiteral("4")})
+                                                           << QStringList{"Fully Shipped", "Void", "Void", "Void"};
     }
     void updateOrderStatusAndVoidList()
     {
@@ -268,7 +285,7 @@ private slots:
         AppSettings::setOverride(QStringLiteral("Maintenance/VoidOrders"), setting);
         fx::loginAs(QStringLiteral("Admin"));
         const QList<qint64> orders{sales::addOrder(0, QStringLiteral("Open")), sales::addOrder(0, QStringLiteral("Paid")),
-                                   sales::addOrder(0, QStringLiteral("Void")), sales::addOrder(0, QStringLiteral("Open"))};
+            sales::addOrder(0, QStringLiteral("Void")), sales::addOrder(0, QStringLiteral("Open"))};
         QCOMPARE(orders.last(), qint64(4));
         sales::addLine(orders[0], 1, 2);
         sales::addShipmentLine(sales::addShipment(orders[0]), orders[0], 1, 2);

@@ -35,9 +35,11 @@ class tst_login : public QObject {
     void setCompanyCounts(int so, int inv, int ps, int pt)
     {
         db::exec(QStringLiteral("DELETE FROM Company"));
-        db::exec(QStringLiteral("INSERT INTO Company (Name, State, SalesOrderPrintQty, InvoicePrintQty, PackingSlipPrintQty, PickTicketPrintQty) "
-                                "VALUES ('Firm', 'NY', ?, ?, ?, ?)"),
-                 {so, inv, ps, pt});
+        db::exec(
+            QStringLiteral(
+                "INSERT INTO Company (Name, State, SalesOrderPrintQty, InvoicePrintQty, PackingSlipPrintQty, PickTicketPrintQty) "
+                "VALUES ('Firm', 'NY', ?, ?, ?, ?)"),
+            {so, inv, ps, pt});
     }
 
 private slots:
@@ -52,13 +54,34 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("emptied");
-        QTest::newRow("no user") << "" << "pw" << "You must enter a username" << "Invalid Username" << false;
-        QTest::newRow("no password") << "ann" << "" << "You must enter a password" << "Invalid Password" << false;
-        QTest::newRow("wrong password") << "ann" << "nope" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
-        QTest::newRow("blank user") << "   " << "pw" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
-        QTest::newRow("injection in user") << "' OR '1'='1" << "x" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
-        QTest::newRow("injection in password") << "ann" << "' OR '1'='1" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
-        QTest::newRow("apostrophe") << "o'brien" << "it's" << "Your username and/or password is invalid." << "Invalid Username/Password" << true;
+        QTest::newRow("no user") << ""
+                                 << "pw"
+                                 << "You must enter a username"
+                                 << "Invalid Username" << false;
+        QTest::newRow("no password") << "ann"
+                                     << ""
+                                     << "You must enter a password"
+                                     << "Invalid Password" << false;
+        QTest::newRow("wrong password") << "ann"
+                                        << "nope"
+                                        << "Your username and/or password is invalid."
+                                        << "Invalid Username/Password" << true;
+        QTest::newRow("blank user") << "   "
+                                    << "pw"
+                                    << "Your username and/or password is invalid."
+                                    << "Invalid Username/Password" << true;
+        QTest::newRow("injection in user") << "' OR '1'='1"
+                                           << "x"
+                                           << "Your username and/or password is invalid."
+                                           << "Invalid Username/Password" << true;
+        QTest::newRow("injection in password") << "ann"
+                                               << "' OR '1'='1"
+                                               << "Your username and/or password is invalid."
+                                               << "Invalid Username/Password" << true;
+        QTest::newRow("apostrophe") << "o'brien"
+                                    << "it's"
+                                    << "Your username and/or password is invalid."
+                                    << "Invalid Username/Password" << true;
     }
     void refusals()
     {
@@ -82,7 +105,8 @@ private slots:
 
     void loginIgnoresLetterCaseAndStoresUserAsStored()
     {
-        const int id = fx::addUser(QStringLiteral("Ann"), QStringLiteral("Ann.Smith"), QStringLiteral("Secret1"), QStringLiteral("Sales Rep"));
+        const int id = fx::addUser(
+            QStringLiteral("Ann"), QStringLiteral("Ann.Smith"), QStringLiteral("Secret1"), QStringLiteral("Sales Rep"));
         fx::ScriptedMessages msgs;
         frmLogin *w = openLogin();
         typeAndLogin(w, QStringLiteral("  ANN.SMITH "), QStringLiteral(" sECRET1"));
@@ -91,7 +115,8 @@ private slots:
         QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("Ann.Smith"));
         QCOMPARE(MainMod::CurrentUser.Type, QStringLiteral("Sales Rep"));
         QVERIFY(m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled());
-        QVERIFY(m_db->mdi()->commandAction(QStringLiteral("CompanyInfo"))->isEnabled() || !MDI::isRegistered(QStringLiteral("frmCompanyInfo")));
+        QVERIFY(m_db->mdi()->commandAction(QStringLiteral("CompanyInfo"))->isEnabled()
+                || !MDI::isRegistered(QStringLiteral("frmCompanyInfo")));
         QVERIFY(!m_db->mdi()->child<frmLogin>(false) || !m_db->mdi()->child<frmLogin>(false)->isVisible());
     }
 
@@ -204,7 +229,8 @@ private slots:
 
     void nobodyLoggedInHasNoPermission()
     {
-        fx::addUser(QStringLiteral("X"), QStringLiteral("x"), QStringLiteral("pw"), QStringLiteral("User"), {QStringLiteral("Item Entry")});
+        fx::addUser(QStringLiteral("X"), QStringLiteral("x"), QStringLiteral("pw"), QStringLiteral("User"),
+            {QStringLiteral("Item Entry")});
         QVERIFY(!MainMod::HasPermission(QStringLiteral("Item Entry")));
     }
 
@@ -230,10 +256,15 @@ private slots:
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("new name") << "chief" << "" << "";
-        QTest::newRow("taken") << "boss" << "This username already exists.  Please choose a different username."
+        QTest::newRow("new name") << "chief"
+                                  << ""
+                                  << "";
+        QTest::newRow("taken") << "boss"
+                               << "This username already exists.  Please choose a different username."
                                << "Invalid Username";
-        QTest::newRow("apostrophe") << "o'neil" << "You cannot use apostrophe in user names" << "Invalid Username";
+        QTest::newRow("apostrophe") << "o'neil"
+                                    << "You cannot use apostrophe in user names"
+                                    << "Invalid Username";
     }
     void firstAdministratorWindow()
     {

@@ -22,7 +22,7 @@ using Msg::Answer;
 
 namespace {
 
-QStringList g_closed;                          // closing actions run, by window
+QStringList g_closed;                         // closing actions run, by window
 QList<QPair<QString, QVariant>> g_procedures; // procedures run, with their argument
 
 // A window as later subsystems build them: places itself, keeps what was typed.
@@ -152,8 +152,10 @@ private slots:
 
     void menusInOrder()
     {
-        const QStringList top = {"File", "Sales Orders", "Shipments", "Purchase Orders", "AR", "Inventory", "Administrative", "Reports", "Help"};
-        const QStringList topNames = {"File", "Orders", "Shipments", "PurchaseOrders", "AR", "Inventory", "Administrative", "Reports", "Help"};
+        const QStringList top = {
+            "File", "Sales Orders", "Shipments", "Purchase Orders", "AR", "Inventory", "Administrative", "Reports", "Help"};
+        const QStringList topNames = {
+            "File", "Orders", "Shipments", "PurchaseOrders", "AR", "Inventory", "Administrative", "Reports", "Help"};
         QStringList captions, names;
         for (QAction *a : mdi()->menuBar()->actions()) {
             QVERIFY(a->menu());
@@ -170,8 +172,10 @@ private slots:
             captions << a->text();
             names << a->menu()->objectName();
         }
-        QCOMPARE(captions, (QStringList{"Sales", "Sales Orders", "Shipments", "Purchasing", "Administrative", "Inventory", "Accounts Receivable"}));
-        QCOMPARE(names, (QStringList{"Sales", "SalesOrderS", "ShipmentsReports", "Purchasing", "Admin", "InventoryReports", "ARReports"}));
+        QCOMPARE(captions, (QStringList{"Sales", "Sales Orders", "Shipments", "Purchasing", "Administrative", "Inventory",
+                               "Accounts Receivable"}));
+        QCOMPARE(names,
+            (QStringList{"Sales", "SalesOrderS", "ShipmentsReports", "Purchasing", "Admin", "InventoryReports", "ARReports"}));
         // Together with the positions checked command by command, nothing else is in the menus.
         QCOMPARE(commandCount(), 64);
         for (QAction *a : allActions()) {
@@ -183,11 +187,11 @@ private slots:
 
     void commandTable_data()
     {
-        QTest::addColumn<QStringList>("menuPath");  // captions from the menu bar down
-        QTest::addColumn<int>("position");          // place in its menu
+        QTest::addColumn<QStringList>("menuPath"); // captions from the menu bar down
+        QTest::addColumn<int>("position");         // place in its menu
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("target");        // window, procedure, or "Exit" / "LogOff"
+        QTest::addColumn<QString>("target"); // window, procedure, or "Exit" / "LogOff"
         QTest::addColumn<QVariant>("argument");
         QTest::addColumn<QString>("permission");
         QTest::addColumn<QString>("refusal");
@@ -196,11 +200,14 @@ private slots:
         const QString screen = QStringLiteral("You do not have permission to view this screen.");
         QStringList path;
         int pos = 0;
-        auto menu = [&](QStringList p) { path = p; pos = 0; };
+        auto menu = [&](QStringList p) {
+            path = p;
+            pos = 0;
+        };
         auto row = [&](const char *caption, const char *name, const char *target, const QVariant &arg = {},
                        const QString &permission = {}, const QString &refusal = {}) {
-            QTest::newRow(name) << path << pos++ << QString::fromUtf8(caption) << QString::fromUtf8(name) << QString::fromUtf8(target)
-                                << arg << permission << refusal;
+            QTest::newRow(name) << path << pos++ << QString::fromUtf8(caption) << QString::fromUtf8(name)
+                                << QString::fromUtf8(target) << arg << permission << refusal;
         };
 
         menu({"File"});
@@ -374,7 +381,8 @@ private slots:
         open->txtNote->setText(QStringLiteral("half typed"));
         open->subWindow()->move(40, 30);
 
-        msgs.expect(Answer::OK, QStringLiteral("You do not have permission to view this screen."), QStringLiteral("Invalid Permission"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("You do not have permission to view this screen."), QStringLiteral("Invalid Permission"));
         mdi()->commandAction(QStringLiteral("InvoiceNavigator"))->trigger();
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(mdi()->area()->subWindowList().size(), 1);
@@ -462,13 +470,13 @@ private slots:
         title.titleBarState = sub->windowState();
         title.subControls = QStyle::SC_All;
         const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-        title.rect = QRect(border, border, sub->width() - 2 * border,
-                           sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sub));
+        title.rect = QRect(
+            border, border, sub->width() - 2 * border, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sub));
         const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &title, QStyle::SC_TitleBarCloseButton, sub);
         QVERIFY(box.isValid());
         QVERIFY(sub->rect().contains(box));
-        QCOMPARE(sub->style()->hitTestComplexControl(QStyle::CC_TitleBar, &title, box.center(), sub),
-                 QStyle::SC_TitleBarCloseButton);
+        QCOMPARE(
+            sub->style()->hitTestComplexControl(QStyle::CC_TitleBar, &title, box.center(), sub), QStyle::SC_TitleBarCloseButton);
 
         QPointer<frmLogin> guard = login;
         QTest::mouseMove(sub, box.center());

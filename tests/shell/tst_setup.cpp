@@ -114,9 +114,18 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("no permission") << false << "Firm" << "NY" << "You do not have permission to save this record." << "Invalid Permission";
-        QTest::newRow("no name") << true << "" << "NY" << "Name and State Required." << "Required Fields";
-        QTest::newRow("no state") << true << "Firm" << "" << "Name and State Required." << "Required Fields";
+        QTest::newRow("no permission") << false << "Firm"
+                                       << "NY"
+                                       << "You do not have permission to save this record."
+                                       << "Invalid Permission";
+        QTest::newRow("no name") << true << ""
+                                 << "NY"
+                                 << "Name and State Required."
+                                 << "Required Fields";
+        QTest::newRow("no state") << true << "Firm"
+                                  << ""
+                                  << "Name and State Required."
+                                  << "Required Fields";
     }
     void requiredAndPermission()
     {
@@ -143,11 +152,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("no separator") << "/srv/pics" << "/srv/pics/";
-        QTest::newRow("one separator") << "/srv/pics/" << "/srv/pics/";
-        QTest::newRow("two separators") << "/srv/pics//" << "/srv/pics/";
-        QTest::newRow("backslash kept") << "pics\\" << "pics\\";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("no separator") << "/srv/pics"
+                                      << "/srv/pics/";
+        QTest::newRow("one separator") << "/srv/pics/"
+                                       << "/srv/pics/";
+        QTest::newRow("two separators") << "/srv/pics//"
+                                        << "/srv/pics/";
+        QTest::newRow("backslash kept") << "pics\\"
+                                        << "pics\\";
     }
     void imageDirectory()
     {
@@ -168,11 +182,21 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("delay 0.5") << "txtKeyPressDelay" << "0.5" << "Quantity must be greater than 0.";
-        QTest::newRow("delay 1") << "txtKeyPressDelay" << "1" << "";
-        QTest::newRow("print 0") << "txtInvoicePrintQty" << "0" << "Print quantity must be greater than 0.";
-        QTest::newRow("print empty") << "txtPickTicketPrintQty" << "" << "Print quantity must be greater than 0.";
-        QTest::newRow("print 2abc") << "txtSalesOrderPrintQty" << "2abc" << "";
+        QTest::newRow("delay 0.5") << "txtKeyPressDelay"
+                                   << "0.5"
+                                   << "Quantity must be greater than 0.";
+        QTest::newRow("delay 1") << "txtKeyPressDelay"
+                                 << "1"
+                                 << "";
+        QTest::newRow("print 0") << "txtInvoicePrintQty"
+                                 << "0"
+                                 << "Print quantity must be greater than 0.";
+        QTest::newRow("print empty") << "txtPickTicketPrintQty"
+                                     << ""
+                                     << "Print quantity must be greater than 0.";
+        QTest::newRow("print 2abc") << "txtSalesOrderPrintQty"
+                                    << "2abc"
+                                    << "";
     }
     void numberBoxCheckedWhenLeft()
     {
@@ -200,13 +224,27 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty print qty") << "txtPackingSlipPrintQty" << "" << "Print quantity must be greater than 0.";
-        QTest::newRow("print qty 0") << "txtSalesOrderPrintQty" << "0" << "Print quantity must be greater than 0.";
-        QTest::newRow("letters after") << "txtInvoicePrintQty" << "2abc" << "Print quantity must be a whole number from 1 to 32767.";
-        QTest::newRow("too many") << "txtInvoicePrintQty" << "40000" << "Print quantity must be a whole number from 1 to 32767.";
-        QTest::newRow("empty delay") << "txtKeyPressDelay" << "" << "Quantity must be greater than 0.";
-        QTest::newRow("delay 0.5") << "txtKeyPressDelay" << "0.5" << "Quantity must be greater than 0.";
-        QTest::newRow("delay with text") << "txtKeyPressDelay" << "2 sec" << "Quantity must be a number of seconds.";
+        QTest::newRow("empty print qty") << "txtPackingSlipPrintQty"
+                                         << ""
+                                         << "Print quantity must be greater than 0.";
+        QTest::newRow("print qty 0") << "txtSalesOrderPrintQty"
+                                     << "0"
+                                     << "Print quantity must be greater than 0.";
+        QTest::newRow("letters after") << "txtInvoicePrintQty"
+                                       << "2abc"
+                                       << "Print quantity must be a whole number from 1 to 32767.";
+        QTest::newRow("too many") << "txtInvoicePrintQty"
+                                  << "40000"
+                                  << "Print quantity must be a whole number from 1 to 32767.";
+        QTest::newRow("empty delay") << "txtKeyPressDelay"
+                                     << ""
+                                     << "Quantity must be greater than 0.";
+        QTest::newRow("delay 0.5") << "txtKeyPressDelay"
+                                   << "0.5"
+                                   << "Quantity must be greater than 0.";
+        QTest::newRow("delay with text") << "txtKeyPressDelay"
+                                         << "2 sec"
+                                         << "Quantity must be a number of seconds.";
     }
     void saveRefusesWhatANumberColumnCannotHold()
     {
@@ -244,9 +282,10 @@ private slots:
 
     void showsAndRewritesOnlyTheFirstRow()
     {
-        db::exec(QStringLiteral("INSERT INTO Company (Name, State, City, Phone, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "
-                                "PackingSlipPrintQty, PickTicketPrintQty, Logo, ImageDirectory) "
-                                "VALUES ('First', 'ny', NULL, '(555) 123-4567', 2, 1, 2, 3, 4, 'logo.bmp', '/pics/')"));
+        db::exec(
+            QStringLiteral("INSERT INTO Company (Name, State, City, Phone, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "
+                           "PackingSlipPrintQty, PickTicketPrintQty, Logo, ImageDirectory) "
+                           "VALUES ('First', 'ny', NULL, '(555) 123-4567', 2, 1, 2, 3, 4, 'logo.bmp', '/pics/')"));
         db::exec(QStringLiteral("INSERT INTO Company (Name, State) VALUES ('Second', 'CA')"));
         fx::loginAs(QStringLiteral("Admin"));
         fx::ScriptedMessages msgs;
@@ -284,17 +323,21 @@ private slots:
     {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("fax");
-        QTest::newRow("dashes and spaces") << "555-123-4567" << "+1 555 987 6543";
-        QTest::newRow("as the mask shows") << "(555) 123-4567" << "(555) 987-6543";
-        QTest::newRow("partly typed") << "(555) ___-1234" << "";
+        QTest::newRow("dashes and spaces") << "555-123-4567"
+                                           << "+1 555 987 6543";
+        QTest::newRow("as the mask shows") << "(555) 123-4567"
+                                           << "(555) 987-6543";
+        QTest::newRow("partly typed") << "(555) ___-1234"
+                                      << "";
     }
     void unchangedSaveKeepsPhoneAndFax()
     {
         QFETCH(QString, phone);
         QFETCH(QString, fax);
-        db::exec(QStringLiteral("INSERT INTO Company (Name, State, Phone, Fax, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "
-                                "PackingSlipPrintQty, PickTicketPrintQty) VALUES ('Firm', 'NY', ?, ?, 1, 1, 1, 1, 1)"),
-                 {phone, fax});
+        db::exec(
+            QStringLiteral("INSERT INTO Company (Name, State, Phone, Fax, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "
+                           "PackingSlipPrintQty, PickTicketPrintQty) VALUES ('Firm', 'NY', ?, ?, 1, 1, 1, 1, 1)"),
+            {phone, fax});
         fx::loginAs(QStringLiteral("Admin"));
         fx::ScriptedMessages msgs;
         frmCompanyInfo *w = open();
@@ -308,9 +351,10 @@ private slots:
 
     void editedPhoneIsSavedAsTyped()
     {
-        db::exec(QStringLiteral("INSERT INTO Company (Name, State, Phone, Fax, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "
-                                "PackingSlipPrintQty, PickTicketPrintQty) VALUES ('Firm', 'NY', '555-123-4567', "
-                                "'+1 555 987 6543', 1, 1, 1, 1, 1)"));
+        db::exec(
+            QStringLiteral("INSERT INTO Company (Name, State, Phone, Fax, KeyPressDelay, SalesOrderPrintQty, InvoicePrintQty, "
+                           "PackingSlipPrintQty, PickTicketPrintQty) VALUES ('Firm', 'NY', '555-123-4567', "
+                           "'+1 555 987 6543', 1, 1, 1, 1, 1)"));
         fx::loginAs(QStringLiteral("Admin"));
         fx::ScriptedMessages msgs;
         frmCompanyInfo *w = open();

@@ -100,10 +100,14 @@ private slots:
     {
         QTest::addColumn<QString>("connect");
         QTest::addColumn<QString>("file");
-        QTest::newRow("data source") << "PWD=KRW;Data Source=shop.db" << "/prog/shop.db";
-        QTest::newRow("bare path") << "shop.db" << "/prog/shop.db";
-        QTest::newRow("absolute") << "Provider=X;Data Source=/data/shop.db;" << "/data/shop.db";
-        QTest::newRow("backslashes") << "Data Source=data\\shop.db" << "/prog/data/shop.db";
+        QTest::newRow("data source") << "PWD=KRW;Data Source=shop.db"
+                                     << "/prog/shop.db";
+        QTest::newRow("bare path") << "shop.db"
+                                   << "/prog/shop.db";
+        QTest::newRow("absolute") << "Provider=X;Data Source=/data/shop.db;"
+                                  << "/data/shop.db";
+        QTest::newRow("backslashes") << "Data Source=data\\shop.db"
+                                     << "/prog/data/shop.db";
     }
     void databaseFromConnectText()
     {
@@ -127,7 +131,8 @@ private slots:
     {
         QFETCH(QByteArray, config);
         QFETCH(QString, message);
-        const QString dir = config.isNull() ? m_dir.filePath(QStringLiteral("empty")) : writeConfig(QString::fromLatin1(QTest::currentDataTag()), config);
+        const QString dir = config.isNull() ? m_dir.filePath(QStringLiteral("empty"))
+                                            : writeConfig(QString::fromLatin1(QTest::currentDataTag()), config);
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK);
         QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("lock"))), 1);
@@ -144,8 +149,10 @@ private slots:
         QTest::addColumn<QString>("third");
         QTest::addColumn<QString>("file");
         const QString abs = m_dir.filePath(QStringLiteral("srv/varnock/varnock.db"));
-        QTest::newRow("data source") << "Data Source=varnock.db" << "varnock.db";
-        QTest::newRow("bare name") << "varnock.db" << "varnock.db";
+        QTest::newRow("data source") << "Data Source=varnock.db"
+                                     << "varnock.db";
+        QTest::newRow("bare name") << "varnock.db"
+                                   << "varnock.db";
         QTest::newRow("bare absolute path") << abs << abs;
         QTest::newRow("quoted absolute path") << QStringLiteral("\"%1\"").arg(abs) << abs;
     }
@@ -154,7 +161,7 @@ private slots:
         QFETCH(QString, third);
         QFETCH(QString, file);
         const QString dir = writeConfig(QStringLiteral("configured-%1").arg(QString::fromLatin1(QTest::currentDataTag())),
-                                        "Varnock\nDesktop\n" + third.toUtf8() + "\n");
+            "Varnock\nDesktop\n" + third.toUtf8() + "\n");
         const QString path = QDir::cleanPath(QDir(dir).filePath(file));
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile::remove(path);
@@ -199,7 +206,8 @@ private slots:
         {
             db::open(dir + QStringLiteral("/v.db"));
             MainMod::CreateAdministrator(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("pw"));
-            db::exec(QStringLiteral("INSERT INTO Company (Name, State, KeyPressDelay, InvoicePrintQty) VALUES ('Firm', 'NY', 1.5, 2)"));
+            db::exec(QStringLiteral(
+                "INSERT INTO Company (Name, State, KeyPressDelay, InvoicePrintQty) VALUES ('Firm', 'NY', 1.5, 2)"));
             db::close();
         }
         const QString lock = m_dir.filePath(QStringLiteral("varnock.lock"));
@@ -221,7 +229,8 @@ private slots:
         delete mdi;
         db::close();
         MainMod::Exiting = false;
-        msgs.expect(Answer::OK, QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"));
+        msgs.expect(
+            Answer::OK, QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"));
         // The first copy still holds the lock.
         QCOMPARE(MainMod::Main(dir, lock), 0);
         QCOMPARE(msgs.seen().size(), 1);
@@ -236,10 +245,18 @@ private slots:
         QTest::addColumn<QString>("wayland");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("runtime folder, X display") << true << "" << ":1" << "varnock-_1.lock";
-        QTest::newRow("runtime folder, Wayland first") << true << "wayland-0" << ":1" << "varnock-wayland-0.lock";
-        QTest::newRow("runtime folder, no display") << true << "" << "" << "varnock.lock";
-        QTest::newRow("no runtime folder") << false << "" << "host:10.0" << "varnock-clerk-host_10.0.lock";
+        QTest::newRow("runtime folder, X display") << true << ""
+                                                   << ":1"
+                                                   << "varnock-_1.lock";
+        QTest::newRow("runtime folder, Wayland first") << true << "wayland-0"
+                                                       << ":1"
+                                                       << "varnock-wayland-0.lock";
+        QTest::newRow("runtime folder, no display") << true << ""
+                                                    << ""
+                                                    << "varnock.lock";
+        QTest::newRow("no runtime folder") << false << ""
+                                           << "host:10.0"
+                                           << "varnock-clerk-host_10.0.lock";
     }
     void singleInstanceLockPath()
     {

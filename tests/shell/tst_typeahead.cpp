@@ -69,16 +69,19 @@ private slots:
 
         QTest::newRow("quick succession") << 1.0 << "br" << QList<qint64>{1000, 1500} << QStringList{"Bakery", "Bread"} << 2;
         QTest::newRow("pause starts anew") << 1.0 << "br" << QList<qint64>{1000, 3000} << QStringList{"Bakery", "Bakery"} << 1;
-        QTest::newRow("exactly the delay starts anew") << 1.0 << "br" << QList<qint64>{1000, 2000} << QStringList{"Bakery", "Bakery"} << 1;
+        QTest::newRow("exactly the delay starts anew")
+            << 1.0 << "br" << QList<qint64>{1000, 2000} << QStringList{"Bakery", "Bakery"} << 1;
         QTest::newRow("just under the delay") << 0.5 << "br" << QList<qint64>{1000, 1499} << QStringList{"Bakery", "Bread"} << 2;
-        QTest::newRow("any letter case") << 1.0 << "BRO" << QList<qint64>{1000, 1100, 1200} << QStringList{"Bakery", "Bread", "brown"} << 3;
-        QTest::newRow("zero delay: only the first letter counts") << 0.0 << "brb" << QList<qint64>{1000, 1000, 1000}
-                                                                 << QStringList{"Bakery", "Bakery", "Bakery"} << 2;
+        QTest::newRow("any letter case") << 1.0 << "BRO" << QList<qint64>{1000, 1100, 1200}
+                                         << QStringList{"Bakery", "Bread", "brown"} << 3;
+        QTest::newRow("zero delay: only the first letter counts")
+            << 0.0 << "brb" << QList<qint64>{1000, 1000, 1000} << QStringList{"Bakery", "Bakery", "Bakery"} << 2;
         QTest::newRow("no match at first leaves the list") << 1.0 << "x" << QList<qint64>{1000} << QStringList{""} << 0;
         QTest::newRow("a failed search stays failed until a pause")
-            << 1.0 << "bxrbr" << QList<qint64>{1000, 1200, 1400, 2500, 2700} << QStringList{"Bakery", "Bakery", "Bakery", "Bakery", "Bread"} << 3;
-        QTest::newRow("backspace is part of the search") << 1.0 << "br\bo" << QList<qint64>{1000, 1100, 1200, 1300}
-                                                         << QStringList{"Bakery", "Bread", "Bread", "Bread"} << 2;
+            << 1.0 << "bxrbr" << QList<qint64>{1000, 1200, 1400, 2500, 2700}
+            << QStringList{"Bakery", "Bakery", "Bakery", "Bakery", "Bread"} << 3;
+        QTest::newRow("backspace is part of the search")
+            << 1.0 << "br\bo" << QList<qint64>{1000, 1100, 1200, 1300} << QStringList{"Bakery", "Bread", "Bread", "Bread"} << 2;
     }
     void search()
     {

@@ -60,8 +60,7 @@ QRect inkRect(const QWidget *w)
             return {};
         if (l->hasScaledContents())
             return l->geometry();
-        return QStyle::alignedRect(l->layoutDirection(), l->alignment(), pix.deviceIndependentSize().toSize(),
-                                   l->contentsRect())
+        return QStyle::alignedRect(l->layoutDirection(), l->alignment(), pix.deviceIndependentSize().toSize(), l->contentsRect())
             .translated(l->pos());
     }
     return w->geometry();

@@ -30,13 +30,14 @@ void addInvoice(qint64 id, const QString &customer, const QDate &date, double to
     db::exec(QStringLiteral("INSERT INTO Invoice (ID, Customer, InvoiceDate, DueDate, Subtotal, Freight, Miscellaneous, Discount, "
                             "Tax, Total, TermName, Shipment, OrderID, MemoField) "
                             "VALUES (?, ?, ?, ?, ?, 5, 0, 2, ?, ?, 'Net 30', ?, ?, 'Call\tfirst')"),
-             {id, customer, isoDate(date), isoDate(date.addDays(30)), total - 5, tax, total, id + 100, order});
+        {id, customer, isoDate(date), isoDate(date.addDays(30)), total - 5, tax, total, id + 100, order});
 }
 void addPayment(qint64 id, qint64 invoice, double amount, double adjustment)
 {
-    db::exec(QStringLiteral("INSERT INTO Payments (ID, Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum, EnteredBy) "
-                            "VALUES (?, ?, 'Acme', '2026-12-05', ?, ?, 'Check', '1001', 'clerk')"),
-             {id, invoice, amount, adjustment});
+    db::exec(
+        QStringLiteral("INSERT INTO Payments (ID, Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum, EnteredBy) "
+                       "VALUES (?, ?, 'Acme', '2026-12-05', ?, ?, 'Check', '1001', 'clerk')"),
+        {id, invoice, amount, adjustment});
 }
 } // namespace
 
@@ -137,13 +138,18 @@ private slots:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("invoices");
         const QDate d;
-        QTest::newRow("customer with an apostrophe") << "Zed's" << "" << false << d << d << QStringList{"17"};
-        QTest::newRow("inactive customer") << "Gone" << "" << false << d << d << QStringList{"3"};
-        QTest::newRow("number") << "" << "9" << false << d << d << QStringList{"9"};
-        QTest::newRow("another customer's number") << "Acme" << "17" << false << d << d << QStringList{};
-        QTest::newRow("both days included") << "" << "" << true << QDate(2026, 12, 2) << QDate(2026, 12, 3)
-                                            << QStringList{"5", "9"};
-        QTest::newRow("start after end") << "" << "" << true << QDate(2026, 12, 3) << QDate(2026, 12, 2) << QStringList{};
+        QTest::newRow("customer with an apostrophe") << "Zed's"
+                                                     << "" << false << d << d << QStringList{"17"};
+        QTest::newRow("inactive customer") << "Gone"
+                                           << "" << false << d << d << QStringList{"3"};
+        QTest::newRow("number") << ""
+                                << "9" << false << d << d << QStringList{"9"};
+        QTest::newRow("another customer's number") << "Acme"
+                                                   << "17" << false << d << d << QStringList{};
+        QTest::newRow("both days included") << ""
+                                            << "" << true << QDate(2026, 12, 2) << QDate(2026, 12, 3) << QStringList{"5", "9"};
+        QTest::newRow("start after end") << ""
+                                         << "" << true << QDate(2026, 12, 3) << QDate(2026, 12, 2) << QStringList{};
     }
     void criteria()
     {
@@ -193,7 +199,7 @@ private slots:
         frmInvoiceNavigator *w = open();
         w->btnFind->click();
         Grid *g = w->vsfgInvoices;
-        g->sortByCol(9, Qt::DescendingOrder);               // by total: 17 first
+        g->sortByCol(9, Qt::DescendingOrder); // by total: 17 first
         g->horizontalHeader()->moveSection(0, 5);
         g->setRow(1);
         w->btnPrintInvoice->click();
@@ -207,7 +213,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::newRow("permission") << false << QString::fromLatin1(MainMod::kRefuseRunReport) << "Invalid Permission";
-        QTest::newRow("no row") << true << "You must select an Invoice." << "Invalid Selection";
+        QTest::newRow("no row") << true << "You must select an Invoice."
+                                << "Invalid Selection";
     }
     void printInvoiceRefusals()
     {
@@ -232,10 +239,12 @@ private slots:
         QTest::addColumn<bool>("rowChosen");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("permission before the selection") << false << false << QString::fromLatin1(MainMod::kRefuseSave)
-                                                         << "Invalid Permission";
-        QTest::newRow("permission with a row") << false << true << QString::fromLatin1(MainMod::kRefuseSave) << "Invalid Permission";
-        QTest::newRow("no payment row") << true << false << "No payment selected." << "No Payment Selected";
+        QTest::newRow("permission before the selection")
+            << false << false << QString::fromLatin1(MainMod::kRefuseSave) << "Invalid Permission";
+        QTest::newRow("permission with a row")
+            << false << true << QString::fromLatin1(MainMod::kRefuseSave) << "Invalid Permission";
+        QTest::newRow("no payment row") << true << false << "No payment selected."
+                                        << "No Payment Selected";
     }
     void deletePaymentRefusals()
     {
@@ -279,12 +288,14 @@ private slots:
         w->vsfgPayments->setRow(2);
 
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::No, QStringLiteral("Are you sure you want to delete payment ID 40?"), QStringLiteral("Delete Confirmation"));
+        msgs.expect(
+            Answer::No, QStringLiteral("Are you sure you want to delete payment ID 40?"), QStringLiteral("Delete Confirmation"));
         w->btnDeletePayment->click();
         QCOMPARE(shipping::count(QStringLiteral("Payments")), 3);
         QCOMPARE(column(w->vsfgPayments, 0), (QStringList{"31", "40"}));
 
-        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete payment ID 40?"), QStringLiteral("Delete Confirmation"));
+        msgs.expect(
+            Answer::Yes, QStringLiteral("Are you sure you want to delete payment ID 40?"), QStringLiteral("Delete Confirmation"));
         w->btnDeletePayment->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(shipping::count(QStringLiteral("Payments"), QStringLiteral("ID = 40")), 0);

@@ -25,14 +25,18 @@ namespace {
 const QDate kToday(2026, 12, 13);
 
 qint64 addInvoice(const QString &customer, double total, const QDate &date, const QVariant &discountDays,
-                  const QVariant &discount, qint64 order = 0)
+    const QVariant &discount, qint64 order = 0)
 {
-    return db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Invoice (Customer, Total, InvoiceDate, TermDiscountDays, TermDiscount, "
-                                                    "OrderID) VALUES (?, ?, ?, ?, ?, ?)"),
-                                     {customer, total, isoDate(date), discountDays, discount, order}));
+    return db::lastInsertId(
+        db::exec(QStringLiteral("INSERT INTO Invoice (Customer, Total, InvoiceDate, TermDiscountDays, TermDiscount, "
+                                "OrderID) VALUES (?, ?, ?, ?, ?, ?)"),
+            {customer, total, isoDate(date), discountDays, discount, order}));
 }
 
-QVariant none() { return QVariant(QMetaType(QMetaType::Double)); }
+QVariant none()
+{
+    return QVariant(QMetaType(QMetaType::Double));
+}
 } // namespace
 
 class tst_receivepayment : public QObject {
@@ -121,7 +125,8 @@ private slots:
         QCOMPARE(w->cmbInvoice->count(), 0);
         choose(w->cmbPaymentMethod, QStringLiteral("Cash"));
         type(w->txtPaymentAmount, QStringLiteral("5"));
-        msgs.expect(Answer::OK, QStringLiteral("You must select a Customer, Invoice, and Payment Type"), QStringLiteral("Required Fields"));
+        msgs.expect(Answer::OK, QStringLiteral("You must select a Customer, Invoice, and Payment Type"),
+            QStringLiteral("Required Fields"));
         w->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(payments(), 0);
@@ -142,7 +147,7 @@ private slots:
 
     void proposal_data()
     {
-        QTest::addColumn<int>("daysAgo");           // the invoice date before the payment date
+        QTest::addColumn<int>("daysAgo"); // the invoice date before the payment date
         QTest::addColumn<double>("total");
         QTest::addColumn<double>("paid");
         QTest::addColumn<QVariant>("discountDays");
@@ -150,17 +155,39 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::addColumn<QString>("adjustment");
         QTest::addColumn<QString>("newBalance");
-        QTest::newRow("paid on the invoice day") << 0 << 1000.0 << 0.0 << QVariant(10) << QVariant(2) << "1000" << "20.00" << "980.00";
-        QTest::newRow("last discount day") << 10 << 1000.0 << 0.0 << QVariant(10) << QVariant(2) << "1000" << "20.00" << "980.00";
-        QTest::newRow("day after") << 11 << 1000.0 << 0.0 << QVariant(10) << QVariant(2) << "1000" << "0" << "1,000.00";
-        QTest::newRow("before the invoice date") << -3 << 1000.0 << 0.0 << QVariant(10) << QVariant(2) << "1000" << "20.00" << "980.00";
-        QTest::newRow("second payment, remaining balance") << 2 << 1000.0 << 500.0 << QVariant(10) << QVariant(2) << "500" << "10.00" << "490.00";
-        QTest::newRow("empty discount") << 0 << 1000.0 << 0.0 << QVariant(10) << none() << "1000" << "0" << "1,000.00";
-        QTest::newRow("empty discount days") << 0 << 1000.0 << 0.0 << none() << QVariant(2) << "1000" << "0" << "1,000.00";
-        QTest::newRow("terms without discount") << 0 << 1000.0 << 0.0 << QVariant(0) << QVariant(0) << "1000" << "0.00" << "1,000.00";
-        QTest::newRow("thousands counted in full") << 0 << 61728.0 << 0.0 << QVariant(10) << QVariant(2) << "61728" << "1,234.56" << "60,493.44";
-        QTest::newRow("unrounded balance, rounded proposal") << 0 << 100.0 << 0.005 << QVariant(10) << QVariant(2.5) << "99.995" << "2.50" << "97.50";
-        QTest::newRow("paid in full") << 30 << 1000.0 << 1000.0 << QVariant(10) << QVariant(2) << "0" << "0" << "0.00";
+        QTest::newRow("paid on the invoice day") << 0 << 1000.0 << 0.0 << QVariant(10) << QVariant(2) << "1000"
+                                                 << "20.00"
+                                                 << "980.00";
+        QTest::newRow("last discount day") << 10 << 1000.0 << 0.0 << QVariant(10) << QVariant(2) << "1000"
+                                           << "20.00"
+                                           << "980.00";
+        QTest::newRow("day after") << 11 << 1000.0 << 0.0 << QVariant(10) << QVariant(2) << "1000"
+                                   << "0"
+                                   << "1,000.00";
+        QTest::newRow("before the invoice date") << -3 << 1000.0 << 0.0 << QVariant(10) << QVariant(2) << "1000"
+                                                 << "20.00"
+                                                 << "980.00";
+        QTest::newRow("second payment, remaining balance") << 2 << 1000.0 << 500.0 << QVariant(10) << QVariant(2) << "500"
+                                                           << "10.00"
+                                                           << "490.00";
+        QTest::newRow("empty discount") << 0 << 1000.0 << 0.0 << QVariant(10) << none() << "1000"
+                                        << "0"
+                                        << "1,000.00";
+        QTest::newRow("empty discount days") << 0 << 1000.0 << 0.0 << none() << QVariant(2) << "1000"
+                                             << "0"
+                                             << "1,000.00";
+        QTest::newRow("terms without discount") << 0 << 1000.0 << 0.0 << QVariant(0) << QVariant(0) << "1000"
+                                                << "0.00"
+                                                << "1,000.00";
+        QTest::newRow("thousands counted in full") << 0 << 61728.0 << 0.0 << QVariant(10) << QVariant(2) << "61728"
+                                                   << "1,234.56"
+                                                   << "60,493.44";
+        QTest::newRow("unrounded balance, rounded proposal") << 0 << 100.0 << 0.005 << QVariant(10) << QVariant(2.5) << "99.995"
+                                                             << "2.50"
+                                                             << "97.50";
+        QTest::newRow("paid in full") << 30 << 1000.0 << 1000.0 << QVariant(10) << QVariant(2) << "0"
+                                      << "0"
+                                      << "0.00";
     }
     void proposal()
     {
@@ -197,12 +224,20 @@ private slots:
     void amountBoxes_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("payment");      // the box's text after leaving it
-        QTest::addColumn<QString>("newBalance");   // as the box shows it
-        QTest::newRow("pays the rest") << "980" << "980" << "$0.00";
-        QTest::newRow("overpaid") << "1,500.50" << "1,500.50" << "($520.50)";
-        QTest::newRow("letters") << "abc" << "0" << "$980.00";
-        QTest::newRow("negative") << "-20" << "-20" << "$1,000.00";
+        QTest::addColumn<QString>("payment");    // the box's text after leaving it
+        QTest::addColumn<QString>("newBalance"); // as the box shows it
+        QTest::newRow("pays the rest") << "980"
+                                       << "980"
+                                       << "$0.00";
+        QTest::newRow("overpaid") << "1,500.50"
+                                  << "1,500.50"
+                                  << "($520.50)";
+        QTest::newRow("letters") << "abc"
+                                 << "0"
+                                 << "$980.00";
+        QTest::newRow("negative") << "-20"
+                                  << "-20"
+                                  << "$1,000.00";
     }
     void amountBoxes()
     {
@@ -244,8 +279,10 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("checkNo");
         QTest::addColumn<QVariant>("storedCheckNo");
-        QTest::newRow("check") << "Check" << "1001" << QVariant(QStringLiteral("1001"));
-        QTest::newRow("typed type, no check number") << "Wire Transfer" << "" << QVariant();
+        QTest::newRow("check") << "Check"
+                               << "1001" << QVariant(QStringLiteral("1001"));
+        QTest::newRow("typed type, no check number") << "Wire Transfer"
+                                                     << "" << QVariant();
     }
     void saveStoresThePaymentAndTheStatus()
     {
@@ -266,12 +303,13 @@ private slots:
         typeMethod(w, method);
         w->txtCheckNumber->setText(checkNo);
         type(w->txtPaymentAmount, QStringLiteral("0.20"));
-        fx::ScriptedMessages msgs;   // nothing is said on success
+        fx::ScriptedMessages msgs; // nothing is said on success
         w->btnSave->click();
 
         QCOMPARE(payments(), 2);
-        const QSqlRecord r = db::firstRow(QStringLiteral("SELECT Invoice, EntryDate, Amount, Adjustment, Method, CheckNum, Customer, "
-                                                         "EnteredBy FROM Payments ORDER BY ID DESC"));
+        const QSqlRecord r = db::firstRow(
+            QStringLiteral("SELECT Invoice, EntryDate, Amount, Adjustment, Method, CheckNum, Customer, "
+                           "EnteredBy FROM Payments ORDER BY ID DESC"));
         QCOMPARE(r.value(0).toLongLong(), invoice);
         QCOMPARE(r.value(1).toString(), QStringLiteral("2026-12-20"));
         QCOMPARE(Money::fromVariant(r.value(2)), Money::fromCents(20));
@@ -303,12 +341,19 @@ private slots:
         QTest::addColumn<QString>("payment");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("permission") << false << "Cash" << "5" << QString::fromLatin1(MainMod::kRefuseSave) << "Invalid Permission";
-        QTest::newRow("payment type") << true << "" << "5" << "You must select a Customer, Invoice, and Payment Type"
+        QTest::newRow("permission") << false << "Cash"
+                                    << "5" << QString::fromLatin1(MainMod::kRefuseSave) << "Invalid Permission";
+        QTest::newRow("payment type") << true << ""
+                                      << "5"
+                                      << "You must select a Customer, Invoice, and Payment Type"
                                       << "Required Fields";
-        QTest::newRow("both amounts 0") << true << "Cash" << "0" << "You must enter a payment or adjustment amount."
+        QTest::newRow("both amounts 0") << true << "Cash"
+                                        << "0"
+                                        << "You must enter a payment or adjustment amount."
                                         << "Invalid Payment/Adjustment Amount";
-        QTest::newRow("letters read as 0") << true << "Cash" << "x" << "You must enter a payment or adjustment amount."
+        QTest::newRow("letters read as 0") << true << "Cash"
+                                           << "x"
+                                           << "You must enter a payment or adjustment amount."
                                            << "Invalid Payment/Adjustment Amount";
     }
     void refusals()

@@ -150,10 +150,9 @@ void tst_shipmententry::opensFromTheMenu()
     QCOMPARE(w->windowTitle(), QStringLiteral("Shipment Entry"));
     QCOMPARE(w->subWindow()->pos(), QPoint(0, 0));
     for (QWidget *box : {static_cast<QWidget *>(w->txtOrderFreight), static_cast<QWidget *>(w->txtPrevFreight),
-                         static_cast<QWidget *>(w->txtOrderMisc), static_cast<QWidget *>(w->txtPrevMisc),
-                         static_cast<QWidget *>(w->txtCubes), static_cast<QWidget *>(w->txtWeight),
-                         static_cast<QWidget *>(w->txtDiscount), static_cast<QWidget *>(w->txtTax),
-                         static_cast<QWidget *>(w->txtSubtotal), static_cast<QWidget *>(w->txtTotal)})
+             static_cast<QWidget *>(w->txtOrderMisc), static_cast<QWidget *>(w->txtPrevMisc), static_cast<QWidget *>(w->txtCubes),
+             static_cast<QWidget *>(w->txtWeight), static_cast<QWidget *>(w->txtDiscount), static_cast<QWidget *>(w->txtTax),
+             static_cast<QWidget *>(w->txtSubtotal), static_cast<QWidget *>(w->txtTotal)})
         QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
     QVERIFY(w->txtFreight->isEnabled());
     QVERIFY(w->txtMisc->isEnabled());
@@ -232,7 +231,7 @@ void tst_shipmententry::typeAhead()
     QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Zed's"));
     QCOMPARE(w->cmbOrder->count(), 1);
     QTest::keyClick(w->cmbOrder, 'z');
-    QCOMPARE(w->vsfgItems->rows(), 1);   // the order has no lines: the header only
+    QCOMPARE(w->vsfgItems->rows(), 1); // the order has no lines: the header only
     QCOMPARE(w->orderId().has_value(), true);
     QTest::keyClick(w->cmbLocation, 'b');
     QCOMPARE(w->cmbLocation->currentText(), QStringLiteral("B"));
@@ -278,17 +277,23 @@ void tst_shipmententry::totals()
 
 void tst_shipmententry::overShip_data()
 {
-    QTest::addColumn<int>("savedBefore");   // shipped by this shipment before editing (-1: new)
+    QTest::addColumn<int>("savedBefore"); // shipped by this shipment before editing (-1: new)
     QTest::addColumn<int>("shippedElsewhere");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("message");
-    QTest::newRow("new, too many") << -1 << 4 << "7" << "6" << true;
-    QTest::newRow("new, exactly") << -1 << 4 << "6" << "6" << false;
-    QTest::newRow("new, negative") << -1 << 4 << "-2" << "-2" << false;
-    QTest::newRow("new, fraction") << -1 << 4 << "2.5" << "0" << false;
-    QTest::newRow("edit, within") << 10 << 0 << "8" << "8" << false;
-    QTest::newRow("edit, too many") << 10 << 0 << "12" << "10" << true;
+    QTest::newRow("new, too many") << -1 << 4 << "7"
+                                   << "6" << true;
+    QTest::newRow("new, exactly") << -1 << 4 << "6"
+                                  << "6" << false;
+    QTest::newRow("new, negative") << -1 << 4 << "-2"
+                                   << "-2" << false;
+    QTest::newRow("new, fraction") << -1 << 4 << "2.5"
+                                   << "0" << false;
+    QTest::newRow("edit, within") << 10 << 0 << "8"
+                                  << "8" << false;
+    QTest::newRow("edit, too many") << 10 << 0 << "12"
+                                    << "10" << true;
 }
 
 void tst_shipmententry::overShip()
@@ -305,7 +310,8 @@ void tst_shipmententry::overShip()
         const qint32 id = shipThroughWindow({savedBefore});
         m_fakes->reports.calls.clear();
         w = openStored(id);
-        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"), QStringLiteral("Edit Shipment Confirmation"));
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"),
+            QStringLiteral("Edit Shipment Confirmation"));
         w->btnEdit->click();
     }
     QFETCH(bool, message);
@@ -360,9 +366,13 @@ void tst_shipmententry::saveRefusals_data()
     QTest::addColumn<QString>("freight");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
-    QTest::newRow("no permission") << false << true << "0" << "You do not have permission to save this record." << "Invalid Permission";
+    QTest::newRow("no permission") << false << true << "0"
+                                   << "You do not have permission to save this record."
+                                   << "Invalid Permission";
     QTest::newRow("no ship-from") << true << false << "0" << kRequired << "Unable to Save";
-    QTest::newRow("freight not an amount") << true << true << "12x" << "Freight and Misc. must be amounts." << "Invalid Entry";
+    QTest::newRow("freight not an amount") << true << true << "12x"
+                                           << "Freight and Misc. must be amounts."
+                                           << "Invalid Entry";
 }
 
 void tst_shipmententry::saveRefusals()
@@ -394,7 +404,8 @@ void tst_shipmententry::saveRefusals()
     QCoreApplication::processEvents();
     frmShipmentEntry *fresh = open();
     fresh->btnSave->click();
-    QCOMPARE(again.texts(), QStringList{permitted ? kRequired : QStringLiteral("You do not have permission to save this record.")});
+    QCOMPARE(
+        again.texts(), QStringList{permitted ? kRequired : QStringLiteral("You do not have permission to save this record.")});
 }
 
 void tst_shipmententry::saveStoresPrintsAndCloses()
@@ -414,7 +425,7 @@ void tst_shipmententry::saveStoresPrintsAndCloses()
     QCOMPARE(value(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Partially Shipped"));
     QCOMPARE(value(QStringLiteral("SELECT Memo FROM Shipment")).toString(), QStringLiteral("Call first"));
     QCOMPARE(m_fakes->reports.calls, QStringList({QStringLiteral("PrintInvoice(%1, PrintNow, 2)").arg(invoice),
-                                                  QStringLiteral("PrintPackingSlip(%1, PrintNow, 3)").arg(shipment)}));
+                                         QStringLiteral("PrintPackingSlip(%1, PrintNow, 3)").arg(shipment)}));
     QVERIFY(!isOpen());
     QVERIFY(msgs.seen().isEmpty());
 }
@@ -468,7 +479,7 @@ void tst_shipmententry::largeNumbersRoundTrip()
     stored->btnEdit->click();
     stored->btnOrder->click();
     QCOMPARE(m_fakes->orderEntry.calls,
-             QStringList({QStringLiteral("OpenOrder(40000)"), QStringLiteral("setShipNum(%1)").arg(shipment)}));
+        QStringList({QStringLiteral("OpenOrder(40000)"), QStringLiteral("setShipNum(%1)").arg(shipment)}));
 }
 
 void tst_shipmententry::downPaymentPrintedWithIt()
@@ -478,7 +489,8 @@ void tst_shipmententry::downPaymentPrintedWithIt()
     QList<qint64> paymentsWhenPrinted;
     m_fakes->reports.onCall = [&](const QString &) { paymentsWhenPrinted << count(QStringLiteral("Payments")); };
     // Another invoice of the customer paid beyond its total: the notice after the save.
-    const qint64 other = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Invoice (Shipment, Customer, Total) VALUES (0, 'Acme', 99.99)")));
+    const qint64 other = db::lastInsertId(
+        db::exec(QStringLiteral("INSERT INTO Invoice (Shipment, Customer, Total) VALUES (0, 'Acme', 99.99)")));
     db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, 'Acme', 100, 0)"), {other});
     fx::ScriptedMessages msgs;
     msgs.expect(Answer::OK, QStringLiteral("This customer has one or more open credits."), QStringLiteral("Open Credits"));
@@ -543,7 +555,7 @@ void tst_shipmententry::editThenSave()
     w->btnEdit->click();
     QCOMPARE(w->mode(), frmShipmentEntry::Mode::Editing);
     QVERIFY(w->btnOrder->isEnabled() && !w->cmbCustomer->isEnabled() && !w->btnEdit->isEnabled());
-    QCOMPARE(w->cmbTerms->currentIndex(), -1);   // "Direct Sale" is not a listed term
+    QCOMPARE(w->cmbTerms->currentIndex(), -1); // "Direct Sale" is not a listed term
     type(w, 1, QStringLiteral("3"));
     w->btnSave->click();
     QCOMPARE(shipped(m_order, 1), 3);
@@ -561,7 +573,8 @@ void tst_shipmententry::reverseThenSave()
     const QString before = value(QStringLiteral("SELECT Total FROM Shipment WHERE ID = ?"), {id}).toString();
     frmShipmentEntry *w = openStored(id);
     fx::ScriptedMessages msgs;
-    msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Reverse this shipment?"), QStringLiteral("Reverse Shipment Confirmation"));
+    msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Reverse this shipment?"),
+        QStringLiteral("Reverse Shipment Confirmation"));
     w->btnReverse->click();
     QCOMPARE(w->mode(), frmShipmentEntry::Mode::Reversing);
     QCOMPARE(qty(w, 1), QStringLiteral("-5"));
@@ -584,8 +597,9 @@ void tst_shipmententry::newShipmentRefusesClosedOrder()
     frmShipmentEntry *w = open();
     db::exec(QStringLiteral("UPDATE Orders SET Status = 'Closed'"));
     fx::ScriptedMessages msgs;
-    msgs.expect(Answer::OK, QStringLiteral("No shipments can be made for this order.  This order has either been closed or voided."),
-                QStringLiteral("Order Closed"));
+    msgs.expect(Answer::OK,
+        QStringLiteral("No shipments can be made for this order.  This order has either been closed or voided."),
+        QStringLiteral("Order Closed"));
     w->NewShipment(qint32(m_order));
     QCOMPARE(w->vsfgItems->rows(), 0);
 
@@ -617,7 +631,7 @@ void tst_shipmententry::orderButton_data()
 {
     QTest::addColumn<bool>("orderEntryOpen");
     QTest::addColumn<bool>("changed");
-    QTest::addColumn<int>("answer");        // to the save question; -1 none asked
+    QTest::addColumn<int>("answer"); // to the save question; -1 none asked
     QTest::addColumn<int>("shipped");
     QTest::addColumn<bool>("handedOver");
     QTest::newRow("order entry open") << true << true << -1 << 5 << false;
@@ -647,18 +661,19 @@ void tst_shipmententry::orderButton()
     }
     if (orderEntryOpen)
         msgs.expect(Answer::OK, QStringLiteral("Close Sales Order Entry before opening this shipment's order."),
-                    QStringLiteral("Sales Order Entry Open"));
+            QStringLiteral("Sales Order Entry Open"));
     if (answer >= 0)
-        msgs.expect(Answer(answer), QStringLiteral("Opening this shipment's order will refresh this shipment. Would you like to save "
-                                                   "changes before opening this order?"),
-                    QStringLiteral("Save Changes Confirmation"));
+        msgs.expect(Answer(answer),
+            QStringLiteral("Opening this shipment's order will refresh this shipment. Would you like to save "
+                           "changes before opening this order?"),
+            QStringLiteral("Save Changes Confirmation"));
     w->btnOrder->click();
     QVERIFY(!msgs.pendingExpectations());
     QTEST(int(shipped(m_order, 1)), "shipped");
     QFETCH(bool, handedOver);
     if (handedOver) {
         QCOMPARE(m_fakes->orderEntry.calls,
-                 QStringList({QStringLiteral("OpenOrder(%1)").arg(m_order), QStringLiteral("setShipNum(%1)").arg(id)}));
+            QStringList({QStringLiteral("OpenOrder(%1)").arg(m_order), QStringLiteral("setShipNum(%1)").arg(id)}));
         QVERIFY(MainMod::OrderEntryFromShipment);
     } else {
         QVERIFY(m_fakes->orderEntry.calls.isEmpty());
@@ -673,7 +688,7 @@ void tst_shipmententry::orderButton()
 void tst_shipmententry::refreshAfterOrderEntry()
 {
     const qint32 id = shipThroughWindow({5});
-    db::exec(QStringLiteral("UPDATE Shipment SET Location = 'B' WHERE ID = ?"), {id});   // shipped from B
+    db::exec(QStringLiteral("UPDATE Shipment SET Location = 'B' WHERE ID = ?"), {id}); // shipped from B
     db::exec(QStringLiteral("UPDATE ItemLocation SET Quantity = 95 WHERE Location = 'B'"));
     db::exec(QStringLiteral("UPDATE ItemLocation SET Quantity = 100 WHERE Location = 'A'"));
     m_fakes->reports.calls.clear();
@@ -695,12 +710,13 @@ void tst_shipmententry::refreshAfterOrderEntry()
     QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("A")), 96);
     QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("B")), 100);
     QCOMPARE(shipped(m_order, 1), 4);
-    QCOMPARE(value(QStringLiteral("SELECT Total FROM Invoice WHERE Shipment = ?"), {id}).toDouble(), 110.0);   // 4 x 15 and the freight
+    QCOMPARE(
+        value(QStringLiteral("SELECT Total FROM Invoice WHERE Shipment = ?"), {id}).toDouble(), 110.0); // 4 x 15 and the freight
     QCOMPARE(value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {id}).toLongLong(), invoice);
     // Every save from the window writes the opened revision plus one.
     QCOMPARE(value(QStringLiteral("SELECT Revision FROM Shipment WHERE ID = ?"), {id}).toInt(), 1);
     QCOMPARE(value(QStringLiteral("SELECT Revision FROM Invoice WHERE ID = ?"), {invoice}).toInt(), 1);
-    QVERIFY(m_fakes->reports.calls.isEmpty());   // saved first: no documents
+    QVERIFY(m_fakes->reports.calls.isEmpty()); // saved first: no documents
     frmShipmentEntry *shown = frmShipmentEntry::instance(false);
     QVERIFY(shown);
     QCOMPARE(shown->mode(), frmShipmentEntry::Mode::Viewing);
@@ -716,7 +732,7 @@ void tst_shipmententry::refreshClosesAndShowsAgain()
     msgs.expect(Answer::Yes);
     w->btnEdit->click();
     w->txtTrackNumber->setText(QStringLiteral("TRK-9"));
-    w->btnOrder->click();   // nothing typed in the grid: no question
+    w->btnOrder->click(); // nothing typed in the grid: no question
     QVERIFY(!msgs.pendingExpectations());
     db::exec(QStringLiteral("UPDATE OrderItems SET PriceEach = 12 WHERE ItemNumber = 1"));
     w->RefreshAfterOrderEntry(id);
@@ -755,7 +771,7 @@ void tst_shipmententry::refreshWhileNotEditing()
     w->RefreshAfterOrderEntry(first);
     QCOMPARE(w->shipmentId(), std::optional<qint32>(first));
     QCOMPARE(value(QStringLiteral("SELECT SUM(COALESCE(Revision, 0)) FROM Shipment")).toLongLong(), revisionsBefore);
-    QVERIFY(m_fakes->reports.calls.size() == 4);   // the two first saves only
+    QVERIFY(m_fakes->reports.calls.size() == 4); // the two first saves only
 }
 
 void tst_shipmententry::scannedBatch()
@@ -781,12 +797,12 @@ void tst_shipmententry::scannedBatch()
     QVERIFY(!w->isEnabled());
     d->cmbOrder->setCurrentIndex(0);
     msgs.expect(Answer::OK, QStringLiteral("These scanned lines are not lines of the order and were not loaded: 9"),
-                QStringLiteral("Lines Not Loaded"));
+        QStringLiteral("Lines Not Loaded"));
     d->btnOK->click();
     QCoreApplication::processEvents();
     QVERIFY(w->isEnabled());
     QCOMPARE(QStringList({qty(w, 1), qty(w, 2), qty(w, 3), qty(w, 4)}),
-             QStringList({QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("1")}));
+        QStringList({QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("1")}));
     QVERIFY(w->isBCShipLoaded());
     QCOMPARE(w->txtSubtotal->text(), QStringLiteral("$101.00"));
     w->btnSave->click();
@@ -804,7 +820,8 @@ void tst_shipmententry::scannedBatchRefused()
     QVERIFY(d);
     d->cmbOrder->setCurrentIndex(0);
     fx::ScriptedMessages msgs;
-    msgs.expect(Answer::OK, QStringLiteral("The scanned shipment's order cannot be loaded here."), QStringLiteral("Invalid Selection"));
+    msgs.expect(
+        Answer::OK, QStringLiteral("The scanned shipment's order cannot be loaded here."), QStringLiteral("Invalid Selection"));
     d->btnOK->click();
     QVERIFY(!w->isBCShipLoaded());
     QVERIFY(!w->isEnabled());

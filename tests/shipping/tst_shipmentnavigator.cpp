@@ -32,8 +32,8 @@ class tst_shipmentnavigator : public QObject {
     // Shipments by their order's reference.
     QHash<QString, qint64> m_shipment, m_invoice;
 
-    qint64 addShipment(const QString &customer, const QString &reference, const QDate &shipDate, const QString &track,
-                       bool invoiced)
+    qint64 addShipment(
+        const QString &customer, const QString &reference, const QDate &shipDate, const QString &track, bool invoiced)
     {
         OrderSpec o;
         o.customer = customer;
@@ -41,11 +41,13 @@ class tst_shipmentnavigator : public QObject {
         const qint64 order = addOrder(o);
         addLine(order, 1, QStringLiteral("Chair"), 10, 4);
         const qint64 s = db::lastInsertId(db::exec(
-            QStringLiteral("INSERT INTO Shipment (OrderID, Customer, ShipDate, TrackNumber, ShipTo, ShipToAddress1, ShipToCity, "
-                           "ShipToState, ShipToZip, Invoiced) VALUES (?, ?, ?, ?, 'Dock 4', '1 Main St', 'Fresno', 'CA', '93650', ?)"),
+            QStringLiteral(
+                "INSERT INTO Shipment (OrderID, Customer, ShipDate, TrackNumber, ShipTo, ShipToAddress1, ShipToCity, "
+                "ShipToState, ShipToZip, Invoiced) VALUES (?, ?, ?, ?, 'Dock 4', '1 Main St', 'Fresno', 'CA', '93650', ?)"),
             {order, customer, isoDate(shipDate), track, invoiced ? 1 : 0}));
-        db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, 1, 1, 3)"),
-                 {s, order});
+        db::exec(
+            QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, 1, 1, 3)"),
+            {s, order});
         m_shipment[reference] = s;
         if (invoiced)
             m_invoice[reference] = db::lastInsertId(db::exec(
@@ -131,18 +133,37 @@ private slots:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("references");
         const QDate d;
-        QTest::newRow("reference contains 12") << "" << "12" << "" << false << d << d << QStringList{"12", "A123"};
-        QTest::newRow("percent is plain") << "" << "%" << "" << false << d << d << QStringList{"X%Y"};
-        QTest::newRow("underscore is plain") << "" << "_" << "" << false << d << d << QStringList{};
-        QTest::newRow("any letter case") << "" << "a1" << "" << false << d << d << QStringList{"A123"};
-        QTest::newRow("tracking contains") << "" << "" << "trk" << false << d << d << QStringList{"A123", "X%Y"};
-        QTest::newRow("inactive customer") << "Gone" << "" << "" << false << d << d << QStringList{"X%Y"};
-        QTest::newRow("apostrophe") << "Zed's" << "" << "" << false << d << d << QStringList{"B1"};
-        QTest::newRow("both days included") << "" << "" << "" << true << QDate(2026, 12, 2) << QDate(2026, 12, 3)
+        QTest::newRow("reference contains 12") << ""
+                                               << "12"
+                                               << "" << false << d << d << QStringList{"12", "A123"};
+        QTest::newRow("percent is plain") << ""
+                                          << "%"
+                                          << "" << false << d << d << QStringList{"X%Y"};
+        QTest::newRow("underscore is plain") << ""
+                                             << "_"
+                                             << "" << false << d << d << QStringList{};
+        QTest::newRow("any letter case") << ""
+                                         << "a1"
+                                         << "" << false << d << d << QStringList{"A123"};
+        QTest::newRow("tracking contains") << ""
+                                           << ""
+                                           << "trk" << false << d << d << QStringList{"A123", "X%Y"};
+        QTest::newRow("inactive customer") << "Gone"
+                                           << ""
+                                           << "" << false << d << d << QStringList{"X%Y"};
+        QTest::newRow("apostrophe") << "Zed's"
+                                    << ""
+                                    << "" << false << d << d << QStringList{"B1"};
+        QTest::newRow("both days included") << ""
+                                            << ""
+                                            << "" << true << QDate(2026, 12, 2) << QDate(2026, 12, 3)
                                             << QStringList{"12", "A123"};
-        QTest::newRow("start after end") << "" << "" << "" << true << QDate(2026, 12, 3) << QDate(2026, 12, 2) << QStringList{};
-        QTest::newRow("together") << "Acme" << "1" << "" << true << QDate(2026, 12, 3) << QDate(2026, 12, 31)
-                                  << QStringList{"12"};
+        QTest::newRow("start after end") << ""
+                                         << ""
+                                         << "" << true << QDate(2026, 12, 3) << QDate(2026, 12, 2) << QStringList{};
+        QTest::newRow("together") << "Acme"
+                                  << "1"
+                                  << "" << true << QDate(2026, 12, 3) << QDate(2026, 12, 31) << QStringList{"12"};
     }
     void criteria()
     {
@@ -177,13 +198,14 @@ private slots:
     void linesOfTheCurrentShipment()
     {
         // Shipped 3 at 2.5 cubes, 10 weight and 4.25 each; and a reversal of it.
-        db::exec(QStringLiteral("UPDATE OrderItems SET CubesEach = 2.5, WeightEach = 10, PriceEach = 4.25, ItemDescription = 'Oak'"));
+        db::exec(
+            QStringLiteral("UPDATE OrderItems SET CubesEach = 2.5, WeightEach = 10, PriceEach = 4.25, ItemDescription = 'Oak'"));
         const qint64 original = m_shipment[QStringLiteral("A123")];
         const qint64 order = value(QStringLiteral("SELECT OrderID FROM Shipment WHERE ID = ?"), {original}).toLongLong();
         const qint64 reversal = db::lastInsertId(db::exec(
             QStringLiteral("INSERT INTO Shipment (OrderID, Customer, ShipDate) VALUES (?, 'Acme', '2026-12-05')"), {order}));
         db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, 1, -3)"),
-                 {reversal, order});
+            {reversal, order});
 
         Nav *w = open();
         w->btnFind->click();
@@ -218,16 +240,16 @@ private slots:
     void doubleClickOpensTheShipment()
     {
         Nav *w = open();
-        emit w->vsfgShipments->dblClick(-1, -1);         // an empty grid
+        emit w->vsfgShipments->dblClick(-1, -1); // an empty grid
         w->btnFind->click();
         Grid *g = w->vsfgShipments;
         const int r = rowOf(g, QStringLiteral("B1"));
         g->setRow(r);
         emit g->dblClick(r, 0);
-        emit g->dblClick(0, 0);                          // the header row
+        emit g->dblClick(0, 0); // the header row
         QCOMPARE(m_fakes->shipmentEntry.calls,
-                 (QStringList{"OpenShipment()", QStringLiteral("OpenShipment(%1)").arg(m_shipment[QStringLiteral("B1")]),
-                              "OpenShipment()"}));
+            (QStringList{
+                "OpenShipment()", QStringLiteral("OpenShipment(%1)").arg(m_shipment[QStringLiteral("B1")]), "OpenShipment()"}));
     }
 
     void sortedAndDraggedRowsKeepTheirShipment()
@@ -235,7 +257,7 @@ private slots:
         Nav *w = open();
         w->btnFind->click();
         Grid *g = w->vsfgShipments;
-        g->sortByCol(Nav::ColTracking, Qt::DescendingOrder);     // "TRK-2" (X%Y) first
+        g->sortByCol(Nav::ColTracking, Qt::DescendingOrder); // "TRK-2" (X%Y) first
         g->horizontalHeader()->moveSection(Nav::ColInvoice, 0);
         g->horizontalHeader()->moveSection(Nav::ColShipmentID, 1);
         g->setRow(1);
@@ -244,9 +266,10 @@ private slots:
         w->btnPrintPackSlip->click();
         emit g->dblClick(1, 0);
         QCOMPARE(m_fakes->reports.calls,
-                 (QStringList{QStringLiteral("PrintInvoice(%1, Preview, 1)").arg(m_invoice[QStringLiteral("X%Y")]),
-                              QStringLiteral("PrintPackingSlip(%1, Preview, 1)").arg(m_shipment[QStringLiteral("X%Y")])}));
-        QCOMPARE(m_fakes->shipmentEntry.calls, QStringList{QStringLiteral("OpenShipment(%1)").arg(m_shipment[QStringLiteral("X%Y")])});
+            (QStringList{QStringLiteral("PrintInvoice(%1, Preview, 1)").arg(m_invoice[QStringLiteral("X%Y")]),
+                QStringLiteral("PrintPackingSlip(%1, Preview, 1)").arg(m_shipment[QStringLiteral("X%Y")])}));
+        QCOMPARE(
+            m_fakes->shipmentEntry.calls, QStringList{QStringLiteral("OpenShipment(%1)").arg(m_shipment[QStringLiteral("X%Y")])});
     }
 
     void printDocuments_data()
@@ -254,18 +277,30 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("permission");
         QTest::addColumn<bool>("permitted");
-        QTest::addColumn<QString>("reference");        // the chosen row; empty: none
+        QTest::addColumn<QString>("reference"); // the chosen row; empty: none
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("call");
         const QString refuse = QString::fromLatin1(MainMod::kRefuseRunReport);
         const QString select = QStringLiteral("You must select a Shipment.");
-        QTest::newRow("invoice: permission first") << "btnPrintInvoice" << "Invoice Report" << false << "" << refuse << "";
-        QTest::newRow("invoice: no row") << "btnPrintInvoice" << "Invoice Report" << true << "" << select << "";
-        QTest::newRow("invoice") << "btnPrintInvoice" << "Invoice Report" << true << "A123" << "" << "PrintInvoice({invoice}, Preview, 1)";
-        QTest::newRow("invoice: none") << "btnPrintInvoice" << "Invoice Report" << true << "12" << "" << "";
-        QTest::newRow("slip: permission first") << "btnPrintPackSlip" << "Packing Slip Report" << false << "" << refuse << "";
-        QTest::newRow("slip: no row") << "btnPrintPackSlip" << "Packing Slip Report" << true << "" << select << "";
-        QTest::newRow("slip without invoice") << "btnPrintPackSlip" << "Packing Slip Report" << true << "12" << ""
+        QTest::newRow("invoice: permission first") << "btnPrintInvoice"
+                                                   << "Invoice Report" << false << "" << refuse << "";
+        QTest::newRow("invoice: no row") << "btnPrintInvoice"
+                                         << "Invoice Report" << true << "" << select << "";
+        QTest::newRow("invoice") << "btnPrintInvoice"
+                                 << "Invoice Report" << true << "A123"
+                                 << ""
+                                 << "PrintInvoice({invoice}, Preview, 1)";
+        QTest::newRow("invoice: none") << "btnPrintInvoice"
+                                       << "Invoice Report" << true << "12"
+                                       << ""
+                                       << "";
+        QTest::newRow("slip: permission first") << "btnPrintPackSlip"
+                                                << "Packing Slip Report" << false << "" << refuse << "";
+        QTest::newRow("slip: no row") << "btnPrintPackSlip"
+                                      << "Packing Slip Report" << true << "" << select << "";
+        QTest::newRow("slip without invoice") << "btnPrintPackSlip"
+                                              << "Packing Slip Report" << true << "12"
+                                              << ""
                                               << "PrintPackingSlip({shipment}, Preview, 1)";
     }
     void printDocuments()
@@ -284,21 +319,23 @@ private slots:
         }
         fx::ScriptedMessages msgs;
         if (!message.isEmpty())
-            msgs.expect(Answer::OK, message, permitted ? QStringLiteral("Invalid Selection") : QStringLiteral("Invalid Permission"));
+            msgs.expect(
+                Answer::OK, message, permitted ? QStringLiteral("Invalid Selection") : QStringLiteral("Invalid Permission"));
         fx::find<QPushButton>(w, button)->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(msgs.seen().size(), message.isEmpty() ? 0 : 1);
-        const QStringList expected = call.isEmpty()
-            ? QStringList{}
-            : QStringList{QString(call)
-                              .replace(QStringLiteral("{invoice}"), QString::number(m_invoice.value(reference)))
-                              .replace(QStringLiteral("{shipment}"), QString::number(m_shipment.value(reference)))};
+        const QStringList expected = call.isEmpty() ? QStringList{}
+                                                    : QStringList{QString(call)
+                                                                      .replace(QStringLiteral("{invoice}"),
+                                                                          QString::number(m_invoice.value(reference)))
+                                                                      .replace(QStringLiteral("{shipment}"),
+                                                                          QString::number(m_shipment.value(reference)))};
         QCOMPARE(m_fakes->reports.calls, expected);
     }
 
     void printResults()
     {
-        fx::loginAs(QStringLiteral("Clerk"), {}, QStringLiteral("clerk"));   // no permission is asked
+        fx::loginAs(QStringLiteral("Clerk"), {}, QStringLiteral("clerk")); // no permission is asked
         Nav *w = open();
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, QStringLiteral("There are no results to print."), QStringLiteral("No Results"));

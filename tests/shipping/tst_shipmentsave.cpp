@@ -17,8 +17,8 @@ namespace {
 const QDate kToday(2026, 12, 13);
 
 // A save of the order as shipment entry would hand it over: the quantities by line number.
-ShipmentSave::Draft draftFor(qint64 order, const QMap<int, qint64> &qty, const QString &from = QStringLiteral("A"),
-                             const QDate &date = QDate(2026, 3, 10))
+ShipmentSave::Draft draftFor(
+    qint64 order, const QMap<int, qint64> &qty, const QString &from = QStringLiteral("A"), const QDate &date = QDate(2026, 3, 10))
 {
     const auto header = Shipments::order(qint32(order));
     ShipmentSave::Draft d;
@@ -68,8 +68,8 @@ QStringList adjustmentRows()
     while (q.next())
         out << QStringLiteral("%1 %2 %3 %4 %5")
                    .arg(q.value(0).toString(), q.value(1).toString(),
-                        q.value(2).isNull() ? QStringLiteral("-") : q.value(2).toString(),
-                        q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString(), q.value(4).toString());
+                       q.value(2).isNull() ? QStringLiteral("-") : q.value(2).toString(),
+                       q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString(), q.value(4).toString());
     return out;
 }
 
@@ -78,7 +78,7 @@ QString snapshot()
 {
     QString out;
     for (const char *t : {"Shipment", "ShipmentItems", "Invoice", "Payments", "SODownPayment", "ItemLocation", "Adjustments",
-                          "OrderItems", "Orders", "ShipmentItemsBC"}) {
+             "OrderItems", "Orders", "ShipmentItemsBC"}) {
         QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
         while (q.next()) {
             for (int i = 0; i < q.record().count(); ++i)
@@ -129,17 +129,21 @@ private slots:
 
 void tst_shipmentsave::totals_data()
 {
-    QTest::addColumn<QString>("lines");   // qty x price, ...
+    QTest::addColumn<QString>("lines"); // qty x price, ...
     QTest::addColumn<double>("freight");
     QTest::addColumn<double>("misc");
     QTest::addColumn<double>("discount");
     QTest::addColumn<double>("tax");
     QTest::addColumn<QString>("subtotal");
     QTest::addColumn<QString>("total");
-    QTest::newRow("discount and tax") << "2x10,3x20" << 10.0 << 5.0 << 10.0 << 8.0 << "80.00" << "93.96";
-    QTest::newRow("thousands") << "1x1234.5" << 0.0 << 0.0 << 0.0 << 0.0 << "1,234.50" << "1234.5";
-    QTest::newRow("total unrounded") << "3x0.3333" << 0.0 << 0.0 << 0.0 << 7.0 << "1.00" << "1.0699";
-    QTest::newRow("reversal negative") << "-2x10,-3x20" << -10.0 << 0.0 << 0.0 << 0.0 << "-80.00" << "-90";
+    QTest::newRow("discount and tax") << "2x10,3x20" << 10.0 << 5.0 << 10.0 << 8.0 << "80.00"
+                                      << "93.96";
+    QTest::newRow("thousands") << "1x1234.5" << 0.0 << 0.0 << 0.0 << 0.0 << "1,234.50"
+                               << "1234.5";
+    QTest::newRow("total unrounded") << "3x0.3333" << 0.0 << 0.0 << 0.0 << 7.0 << "1.00"
+                                     << "1.0699";
+    QTest::newRow("reversal negative") << "-2x10,-3x20" << -10.0 << 0.0 << 0.0 << 0.0 << "-80.00"
+                                       << "-90";
 }
 
 void tst_shipmentsave::totals()
@@ -169,13 +173,15 @@ void tst_shipmentsave::newShipmentFromAnotherLocation()
     QCOMPARE(spokenFor(QStringLiteral("Chair"), QStringLiteral("A")), 98);
     QCOMPARE(spokenFor(QStringLiteral("Chair"), QStringLiteral("B")), 100);
     const QString notes = QStringLiteral("Shipment %1 Entry").arg(out.shipmentId);
-    QCOMPARE(adjustmentRows(), QStringList({QStringLiteral("2026-12-13 B -2 - ") + notes, QStringLiteral("2026-12-13 A - -2 ") + notes}));
+    QCOMPARE(adjustmentRows(),
+        QStringList({QStringLiteral("2026-12-13 B -2 - ") + notes, QStringLiteral("2026-12-13 A - -2 ") + notes}));
     QCOMPARE(value(QStringLiteral("SELECT AdjBy FROM Adjustments LIMIT 1")).toString(), QStringLiteral("clerk"));
     QCOMPARE(shipped(m_order, 1), 2);
     QCOMPARE(shipped(m_order, 2), 0);
-    QCOMPARE(count(QStringLiteral("ShipmentItems")), 1);   // no row for a quantity of 0
+    QCOMPARE(count(QStringLiteral("ShipmentItems")), 1); // no row for a quantity of 0
     QCOMPARE(value(QStringLiteral("SELECT ShipDate FROM Orders WHERE ID = ?"), {m_order}).toString(), QStringLiteral("3/10/2026"));
-    QCOMPARE(value(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {m_order}).toString(), QStringLiteral("Partially Shipped"));
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {m_order}).toString(),
+        QStringLiteral("Partially Shipped"));
 
     const QSqlRecord s = db::firstRow(QStringLiteral("SELECT * FROM Shipment WHERE ID = ?"), {out.shipmentId});
     QCOMPARE(s.value("Revision").toInt(), 0);
@@ -206,7 +212,7 @@ void tst_shipmentsave::stockRelief_data()
     QTest::addColumn<int>("firstQty");
     QTest::addColumn<QString>("editFrom");
     QTest::addColumn<int>("editQty");
-    QTest::addColumn<QList<qint64>>("figures");   // Quantity A, Quantity B, SpokenFor A, SpokenFor B
+    QTest::addColumn<QList<qint64>>("figures"); // Quantity A, Quantity B, SpokenFor A, SpokenFor B
     QTest::addColumn<int>("editRows");
     QTest::newRow("lowered in place") << "A" << 5 << "A" << 3 << QList<qint64>{97, 100, 97, 100} << 2;
     QTest::newRow("to zero") << "A" << 5 << "A" << 0 << QList<qint64>{100, 100, 100, 100} << 2;
@@ -230,11 +236,13 @@ void tst_shipmentsave::stockRelief()
     const QString chair = QStringLiteral("Chair");
     QCOMPARE(QList<qint64>({quantity(chair, "A"), quantity(chair, "B"), spokenFor(chair, "A"), spokenFor(chair, "B")}), figures);
     QCOMPARE(count(QStringLiteral("Adjustments")) - before, editRows);
-    QCOMPARE(count(QStringLiteral("Adjustments"), QStringLiteral("Notes = ?"), {QStringLiteral("Shipment %1 Edit").arg(id)}), editRows);
+    QCOMPARE(count(QStringLiteral("Adjustments"), QStringLiteral("Notes = ?"), {QStringLiteral("Shipment %1 Edit").arg(id)}),
+        editRows);
     QCOMPARE(shipped(m_order, 1), editQty);
     QCOMPARE(count(QStringLiteral("ShipmentItems"), QStringLiteral("ShipmentID = ?"), {id}), editQty ? 1 : 0);
     // The line not shipped writes nothing.
-    QCOMPARE(count(QStringLiteral("Adjustments"), QStringLiteral("Item = ?"), {QString::number(itemId(QStringLiteral("Desk")))}), 0);
+    QCOMPARE(
+        count(QStringLiteral("Adjustments"), QStringLiteral("Item = ?"), {QString::number(itemId(QStringLiteral("Desk")))}), 0);
 }
 
 void tst_shipmentsave::secondSaveMovesStockOnce()
@@ -267,7 +275,9 @@ void tst_shipmentsave::editRewritesInPlace()
     QCOMPARE(b.shipmentId, a.shipmentId);
     QCOMPARE(b.invoiceId, a.invoiceId);
     QCOMPARE(count(QStringLiteral("Invoice")), 1);
-    QCOMPARE(value(QStringLiteral("SELECT Qty FROM ShipmentItems WHERE ShipmentID = ? AND OrderLineItem = 1"), {a.shipmentId}).toInt(), 3);
+    QCOMPARE(
+        value(QStringLiteral("SELECT Qty FROM ShipmentItems WHERE ShipmentID = ? AND OrderLineItem = 1"), {a.shipmentId}).toInt(),
+        3);
     QCOMPARE(count(QStringLiteral("ShipmentItems"), QStringLiteral("OrderLineItem = 2")), 0);
     QCOMPARE(shipped(m_order, 1), 3);
     QCOMPARE(shipped(m_order, 2), 0);
@@ -286,16 +296,19 @@ void tst_shipmentsave::reversal()
 {
     ShipmentSave::Draft first = draftFor(m_order, {{1, 5}, {2, 3}});
     first.freight = Money::fromDouble(12.5);
-    first.totals = Shipments::totals({{5, Money::fromCents(1000), {}, 0, 0}, {3, Money::fromCents(2000), {}, 0, 0}},
-                                     first.freight, {}, 0, 0);
+    first.totals = Shipments::totals(
+        {{5, Money::fromCents(1000), {}, 0, 0}, {3, Money::fromCents(2000), {}, 0, 0}}, first.freight, {}, 0, 0);
     const ShipmentSave::Outcome a = ShipmentSave::save(first);
     db::exec(QStringLiteral("UPDATE Shipment SET Revision = 4 WHERE ID = ?"), {a.shipmentId});
-    const QString reversedRow = db::firstRow(QStringLiteral("SELECT * FROM Shipment WHERE ID = ?"), {a.shipmentId}).value("Total").toString();
+    const QString reversedRow = db::firstRow(QStringLiteral("SELECT * FROM Shipment WHERE ID = ?"), {a.shipmentId})
+                                    .value("Total")
+                                    .toString();
 
     // As Reverse leaves the window: no number, negated figures, the opened revision.
     ShipmentSave::Draft r = draftFor(m_order, {{1, -5}, {2, -3}});
     r.freight = Money::fromDouble(-12.5);
-    r.totals = Shipments::totals({{-5, Money::fromCents(1000), {}, 0, 0}, {-3, Money::fromCents(2000), {}, 0, 0}}, r.freight, {}, 0, 0);
+    r.totals = Shipments::totals(
+        {{-5, Money::fromCents(1000), {}, 0, 0}, {-3, Money::fromCents(2000), {}, 0, 0}}, r.freight, {}, 0, 0);
     r.openedRevision = 4;
     const ShipmentSave::Outcome b = ShipmentSave::save(r);
 
@@ -309,7 +322,8 @@ void tst_shipmentsave::reversal()
     QCOMPARE(value(QStringLiteral("SELECT Total FROM Invoice WHERE ID = ?"), {b.invoiceId}).toDouble(), -122.5);
     QCOMPARE(value(QStringLiteral("SELECT Freight FROM Shipment WHERE ID = ?"), {b.shipmentId}).toDouble(), -12.5);
     QCOMPARE(value(QStringLiteral("SELECT SUM(Qty) FROM ShipmentItems WHERE ShipmentID = ?"), {b.shipmentId}).toInt(), -8);
-    QCOMPARE(db::firstRow(QStringLiteral("SELECT * FROM Shipment WHERE ID = ?"), {a.shipmentId}).value("Total").toString(), reversedRow);
+    QCOMPARE(db::firstRow(QStringLiteral("SELECT * FROM Shipment WHERE ID = ?"), {a.shipmentId}).value("Total").toString(),
+        reversedRow);
     QCOMPARE(value(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {m_order}).toString(), QStringLiteral("Open"));
 }
 
@@ -334,10 +348,18 @@ void tst_shipmentsave::terms_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("dueDays");
     QTest::addColumn<QString>("dueDate");
-    QTest::newRow("chosen wins") << "Net 30" << "Net 10" << "Net 10" << 10 << "2026-03-20";
-    QTest::newRow("order's when none chosen") << "Net 30" << "" << "Net 30" << 30 << "2026-04-09";
-    QTest::newRow("no term row") << "Gone Term" << "" << "Gone Term" << 0 << "2026-03-10";
-    QTest::newRow("no terms at all") << "" << "" << "" << 0 << "2026-03-10";
+    QTest::newRow("chosen wins") << "Net 30"
+                                 << "Net 10"
+                                 << "Net 10" << 10 << "2026-03-20";
+    QTest::newRow("order's when none chosen") << "Net 30"
+                                              << ""
+                                              << "Net 30" << 30 << "2026-04-09";
+    QTest::newRow("no term row") << "Gone Term"
+                                 << ""
+                                 << "Gone Term" << 0 << "2026-03-10";
+    QTest::newRow("no terms at all") << ""
+                                     << ""
+                                     << "" << 0 << "2026-03-10";
 }
 
 void tst_shipmentsave::terms()
@@ -362,7 +384,7 @@ void tst_shipmentsave::downPayments()
     d.saveBeforeOrder = true;
     const ShipmentSave::Outcome a = ShipmentSave::save(d);
     QVERIFY(a.downPaymentMoved);
-    QVERIFY(a.printDocuments);   // a moved down payment prints whatever the window holds
+    QVERIFY(a.printDocuments); // a moved down payment prints whatever the window holds
     const QSqlRecord p = db::firstRow(QStringLiteral("SELECT * FROM Payments"));
     QCOMPARE(p.value("Invoice").toLongLong(), a.invoiceId);
     QCOMPARE(p.value("Amount").toDouble(), 50.0);
@@ -377,7 +399,8 @@ void tst_shipmentsave::downPayments()
 
     const ShipmentSave::Outcome b = ShipmentSave::save(draftFor(m_order, {{1, 1}}));
     QVERIFY(b.downPaymentMoved);
-    QCOMPARE(count(QStringLiteral("Payments"), QStringLiteral("Invoice = ? AND Amount = 70 AND Method = 'Visa'"), {b.invoiceId}), 1);
+    QCOMPARE(
+        count(QStringLiteral("Payments"), QStringLiteral("Invoice = ? AND Amount = 70 AND Method = 'Visa'"), {b.invoiceId}), 1);
     ShipmentSave::Draft c = draftFor(m_order, {{1, 1}});
     c.saveBeforeOrder = true;
     const ShipmentSave::Outcome none = ShipmentSave::save(c);
@@ -410,12 +433,12 @@ void tst_shipmentsave::openCredits()
     if (own) {
         invoice = value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {id}).toLongLong();
     } else {
-        invoice = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Invoice (Shipment, Customer, Total) VALUES (999, ?, ?)"),
-                                            {customer, total}));
+        invoice = db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO Invoice (Shipment, Customer, Total) VALUES (999, ?, ?)"), {customer, total}));
     }
     if (paid.isValid())
         db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, ?, ?, 0)"),
-                 {invoice, customer, paid});
+            {invoice, customer, paid});
     QTEST(ShipmentSave::hasOpenCredits(QStringLiteral("Acme"), id), "credit");
     QTEST(ShipmentSave::save(editOf(id, {{1, 1}}, QStringLiteral("A"))).openCredits, "credit");
 }

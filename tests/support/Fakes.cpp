@@ -116,7 +116,10 @@ void FakeReports::PrintItemSalesOrders(qint32 itemId, const QString &itemName)
 }
 
 namespace {
-QString modeText(ReportMode mode) { return mode == ReportMode::Preview ? QStringLiteral("Preview") : QStringLiteral("PrintNow"); }
+QString modeText(ReportMode mode)
+{
+    return mode == ReportMode::Preview ? QStringLiteral("Preview") : QStringLiteral("PrintNow");
+}
 } // namespace
 
 void FakeReports::PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &title)
@@ -180,8 +183,8 @@ QString dateText(int flag, const QDate &from, const QDate &to)
 QString orderSearchText(const OrderSearchCriteria &c)
 {
     return QStringLiteral("%1, %2, [%3], %4, %5, %6, %7")
-        .arg(c.customer, c.orderNumber, c.statuses.join(QLatin1Char(',')), c.state, c.zone,
-             dateText(c.dateFlag, c.from, c.to), c.salesRep);
+        .arg(c.customer, c.orderNumber, c.statuses.join(QLatin1Char(',')), c.state, c.zone, dateText(c.dateFlag, c.from, c.to),
+            c.salesRep);
 }
 } // namespace
 
@@ -233,8 +236,7 @@ void FakeShipmentEntry::RefreshAfterOrderEntry(qint32 shipment)
 
 FakeNeighbours::FakeNeighbours()
     : m_previousReports(Neighbours::reportsProvider()), m_previousShipmentEntry(Neighbours::shipmentEntryProvider()),
-      m_previousOrderNavigator(Neighbours::orderNavigatorProvider()),
-      m_previousBCOrderDialog(Neighbours::bcOrderDialogProvider())
+      m_previousOrderNavigator(Neighbours::orderNavigatorProvider()), m_previousBCOrderDialog(Neighbours::bcOrderDialogProvider())
 {
     Neighbours::setOrderNavigator([this]() -> IOrderNavigator * {
         orderNavigator.open();

@@ -47,20 +47,20 @@ public:
     void LoadBCOrd() override;
     void setFormEnabled(bool enabled) override;
 
-    bool formEnabled = true;             // as setFormEnabled last left it
+    bool formEnabled = true; // as setFormEnabled last left it
     // Runs at every LoadRequisition call, before it answers (a test looks at the database then).
     std::function<void(qint32)> onLoadRequisition;
     // Runs at every OpenOrder call, before it is logged.
     std::function<void(qint32)> onOpenOrder;
-    QString salesType;          // what cmbSalesType shows
+    QString salesType; // what cmbSalesType shows
     QStringList calls;
     QList<qint32> openedOrders;
-    QString itemText;           // cmbItem's text as last set
-    qint32 shipNum = 0;         // txtShipNum as last set
-    QString customerText;       // cmbCustomer's text as last set
+    QString itemText;     // cmbItem's text as last set
+    qint32 shipNum = 0;   // txtShipNum as last set
+    QString customerText; // cmbCustomer's text as last set
     bool storedOrderShown = false;
     std::vector<ContainerLine> containerLines;
-    bool requisitionLoads = true;   // what LoadRequisition answers
+    bool requisitionLoads = true; // what LoadRequisition answers
 };
 
 class FakePurchaseOrderEntry : public IPurchaseOrderEntry, public FakeWindow {

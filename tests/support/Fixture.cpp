@@ -50,13 +50,13 @@ TestDb::~TestDb()
 }
 
 int addUser(const QString &name, const QString &username, const QString &password, const QString &type,
-            const QStringList &permissions, bool inactive)
+    const QStringList &permissions, bool inactive)
 {
     QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
                                           "VALUES (?, ?, ?, ?, ?, ?, 'None')")
                                .arg(db::ident(QStringLiteral("User"))),
-                           {name, type, inactive ? 1 : 0, isoDate(Clock::today()), username,
-                            password.isEmpty() ? QString() : Passwords::hash(password)});
+        {name, type, inactive ? 1 : 0, isoDate(Clock::today()), username,
+            password.isEmpty() ? QString() : Passwords::hash(password)});
     const int id = int(db::lastInsertId(q));
     for (const QString &p : permissions)
         grant(id, p);
@@ -92,9 +92,11 @@ ScriptedMessages::ScriptedMessages()
             const Step s = m_script.front();
             m_script.pop_front();
             if (!s.text.isEmpty() && s.text != r.text)
-                QTest::qFail(qPrintable(QStringLiteral("message \"%1\", expected \"%2\"").arg(r.text, s.text)), __FILE__, __LINE__);
+                QTest::qFail(
+                    qPrintable(QStringLiteral("message \"%1\", expected \"%2\"").arg(r.text, s.text)), __FILE__, __LINE__);
             if (!s.title.isEmpty() && s.title != r.title)
-                QTest::qFail(qPrintable(QStringLiteral("title \"%1\", expected \"%2\"").arg(r.title, s.title)), __FILE__, __LINE__);
+                QTest::qFail(
+                    qPrintable(QStringLiteral("title \"%1\", expected \"%2\"").arg(r.title, s.title)), __FILE__, __LINE__);
             return s.answer;
         }
         if (m_answerAll)

@@ -39,7 +39,7 @@ private:
 
 // Adds a user row and returns its number. Permissions are granted by name.
 int addUser(const QString &name, const QString &username, const QString &password, const QString &type,
-            const QStringList &permissions = {}, bool inactive = false);
+    const QStringList &permissions = {}, bool inactive = false);
 void grant(int userId, const QString &permission);
 // Logs a new user of the given type with the given permissions in (the program state and
 // the main window's menus, as a login would).
@@ -57,7 +57,11 @@ public:
     const QList<Msg::Request> &seen() const { return m_seen; }
     QStringList texts() const;
     bool pendingExpectations() const { return !m_script.empty(); }
-    void clear() { m_seen.clear(); m_script.clear(); }
+    void clear()
+    {
+        m_seen.clear();
+        m_script.clear();
+    }
 
 private:
     struct Step {

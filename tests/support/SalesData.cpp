@@ -14,19 +14,18 @@ QVariant orNull(const QVariant &v)
 
 qint64 addItem(const QString &name, double factoryCost, double landedCost)
 {
-    QSqlQuery q = db::exec(QStringLiteral("INSERT INTO Item (Name, FactoryCost, LandedCost) VALUES (?, ?, ?)"),
-                           {name, factoryCost, landedCost});
+    QSqlQuery q = db::exec(
+        QStringLiteral("INSERT INTO Item (Name, FactoryCost, LandedCost) VALUES (?, ?, ?)"), {name, factoryCost, landedCost});
     return db::lastInsertId(q);
 }
 
-qint64 addOrder(const QVariant &total, const QString &status, const QString &location, const QString &salesType,
-                const QDate &orderDate)
+qint64 addOrder(
+    const QVariant &total, const QString &status, const QString &location, const QString &salesType, const QDate &orderDate)
 {
     QSqlQuery q = db::exec(QStringLiteral("INSERT INTO Orders (Status, Customer, OrderDate, Location, SalesType, Total) "
                                           "VALUES (?, 'Acme', ?, ?, ?, ?)"),
-                           {status.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(status), isoDate(orderDate),
-                            location.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(location), salesType,
-                            orNull(total)});
+        {status.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(status), isoDate(orderDate),
+            location.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(location), salesType, orNull(total)});
     return db::lastInsertId(q);
 }
 
@@ -34,13 +33,13 @@ void addLine(qint64 order, int itemNumber, double quantity, qint64 item, int shi
 {
     db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, Shipped, Item, CostEach, CostExt) "
                             "VALUES (?, ?, ?, ?, ?, ?, 1, ?)"),
-             {order, itemNumber, itemName, quantity, shipped, item, quantity});
+        {order, itemNumber, itemName, quantity, shipped, item, quantity});
 }
 
 qint64 addShipment(qint64 order)
 {
-    QSqlQuery q = db::exec(QStringLiteral("INSERT INTO Shipment (OrderID, Customer, ShipDate) VALUES (?, 'Acme', '2026-12-02')"),
-                           {order});
+    QSqlQuery q = db::exec(
+        QStringLiteral("INSERT INTO Shipment (OrderID, Customer, ShipDate) VALUES (?, 'Acme', '2026-12-02')"), {order});
     return db::lastInsertId(q);
 }
 
@@ -48,13 +47,13 @@ void addShipmentLine(qint64 shipment, qint64 order, int orderLine, int qty, qint
 {
     db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) "
                             "VALUES (?, ?, ?, ?, ?, ?)"),
-             {shipment, order, orderLine, item, itemName, qty});
+        {shipment, order, orderLine, item, itemName, qty});
 }
 
 qint64 addInvoice(qint64 order, qint64 shipment)
 {
-    QSqlQuery q = db::exec(QStringLiteral("INSERT INTO Invoice (Shipment, OrderID, Customer) VALUES (?, ?, 'Acme')"),
-                           {shipment, order});
+    QSqlQuery q = db::exec(
+        QStringLiteral("INSERT INTO Invoice (Shipment, OrderID, Customer) VALUES (?, ?, 'Acme')"), {shipment, order});
     return db::lastInsertId(q);
 }
 
@@ -62,7 +61,7 @@ void addPayment(qint64 invoice, const QVariant &amount, const QVariant &adjustme
 {
     db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment) "
                             "VALUES (?, 'Acme', '2026-12-03', ?, ?)"),
-             {invoice, orNull(amount), orNull(adjustment)});
+        {invoice, orNull(amount), orNull(adjustment)});
 }
 
 QString statusOf(qint64 order)

@@ -9,14 +9,17 @@ void addBasics()
 {
     db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0), ('Zed''s', 0), ('Gone', 1)"));
     db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('A'), ('B')"));
-    db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays, DiscountDays, Discount) VALUES ('Net 30', 30, 10, 2), ('Net 10', 10, 0, 0)"));
+    db::exec(QStringLiteral(
+        "INSERT INTO Term (Name, DueDays, DiscountDays, Discount) VALUES ('Net 30', 30, 10, 2), ('Net 10', 10, 0, 0)"));
     db::exec(QStringLiteral("INSERT INTO ShipMethod (Name) VALUES ('Truck'), ('Air')"));
     db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('CA'), ('NY')"));
     for (const char *name : {"Chair", "Desk"}) {
-        const qint64 id = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES (?)"), {QString::fromLatin1(name)}));
+        const qint64 id = db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES (?)"), {QString::fromLatin1(name)}));
         for (const char *loc : {"A", "B"})
-            db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, 100, 100, 0)"),
-                     {id, QString::fromLatin1(loc)});
+            db::exec(QStringLiteral(
+                         "INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, ?, 100, 100, 0)"),
+                {id, QString::fromLatin1(loc)});
     }
 }
 
@@ -28,13 +31,14 @@ qint64 itemId(const QString &name)
 qint64 addOrder(const OrderSpec &s)
 {
     QSqlQuery q = db::exec(
-        QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Terms, Freight, Miscellaneous, "
-                       "DiscountPercent, TaxPercent, Memo, ShipTo, ShipToAddress1, ShipToCity, ShipToState, ShipToZip, BillTo, "
-                       "BillToCity, BillToState, ShipMethod, FOB, Total) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Dock 4', '1 Main St', 'Fresno', 'CA', '93650', 'Acme HQ', "
-                       "'Albany', 'NY', 'Truck', 'Origin', 0)"),
+        QStringLiteral(
+            "INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Terms, Freight, Miscellaneous, "
+            "DiscountPercent, TaxPercent, Memo, ShipTo, ShipToAddress1, ShipToCity, ShipToState, ShipToZip, BillTo, "
+            "BillToCity, BillToState, ShipMethod, FOB, Total) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Dock 4', '1 Main St', 'Fresno', 'CA', '93650', 'Acme HQ', "
+            "'Albany', 'NY', 'Truck', 'Origin', 0)"),
         {s.id ? QVariant(s.id) : QVariant(QMetaType(QMetaType::LongLong)), s.status, s.customer, s.reference,
-         isoDate(s.orderDate), s.location, s.terms, s.freight, s.misc, s.discount, s.tax, s.memo});
+            isoDate(s.orderDate), s.location, s.terms, s.freight, s.misc, s.discount, s.tax, s.memo});
     return db::lastInsertId(q);
 }
 
@@ -43,19 +47,21 @@ void addLine(qint64 order, int lineNumber, const QString &item, int quantity, do
     db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, VendorPartNumber, Category, "
                             "ItemDescription, Quantity, Shipped, PriceEach, PriceExt, CostEach, CubesEach, WeightEach) "
                             "VALUES (?, ?, ?, ?, 'P-1', 'Seating', 'A fine piece', ?, ?, ?, ?, 1, 2, 3)"),
-             {order, lineNumber, itemId(item), item, quantity, shipped, price, price * quantity});
+        {order, lineNumber, itemId(item), item, quantity, shipped, price, price * quantity});
 }
 
 void addDownPayment(qint64 order, double amount, const QString &method, const QString &checkNo)
 {
-    db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount, PaymentMethod, CheckNo, MovedToPayment) VALUES (?, ?, ?, ?, 0)"),
-             {order, amount, method, checkNo});
+    db::exec(QStringLiteral(
+                 "INSERT INTO SODownPayment (OrderID, Amount, PaymentMethod, CheckNo, MovedToPayment) VALUES (?, ?, ?, ?, 0)"),
+        {order, amount, method, checkNo});
 }
 
 void addScanRow(qint64 order, const QString &customer, const QVariant &shipDate, const QVariant &line, const QVariant &qty)
 {
-    db::exec(QStringLiteral("INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, OrderItemNumber, Shipped) VALUES (?, ?, ?, ?, ?)"),
-             {order, customer, shipDate, line, qty});
+    db::exec(QStringLiteral(
+                 "INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, OrderItemNumber, Shipped) VALUES (?, ?, ?, ?, ?)"),
+        {order, customer, shipDate, line, qty});
 }
 
 QVariant value(const QString &sql, const QVariantList &binds)
@@ -71,13 +77,15 @@ qint64 count(const QString &table, const QString &where, const QVariantList &bin
 qint64 quantity(const QString &item, const QString &location)
 {
     return db::scalar(QStringLiteral("SELECT COALESCE(Quantity, 0) FROM ItemLocation WHERE Item = ? AND Location = ?"),
-                      {itemId(item), location}).toLongLong();
+        {itemId(item), location})
+        .toLongLong();
 }
 
 qint64 spokenFor(const QString &item, const QString &location)
 {
     return db::scalar(QStringLiteral("SELECT COALESCE(SpokenFor, 0) FROM ItemLocation WHERE Item = ? AND Location = ?"),
-                      {itemId(item), location}).toLongLong();
+        {itemId(item), location})
+        .toLongLong();
 }
 
 qint64 shipped(qint64 order, int line)

@@ -17,7 +17,7 @@ struct OrderSpec {
     QDate orderDate = QDate(2026, 12, 1);
     double freight = 0, misc = 0, discount = 0, tax = 0;
     QString memo;
-    qint64 id = 0;                    // 0: the database gives the number
+    qint64 id = 0; // 0: the database gives the number
 };
 
 // Customers Acme (active), Zed's (active, an apostrophe) and Gone (inactive); locations A
@@ -28,8 +28,8 @@ qint64 itemId(const QString &name);
 qint64 addOrder(const OrderSpec &spec = {});
 // A line: item by name, ordered quantity, unit price; cost 1, cubes 2, weight 3 each.
 void addLine(qint64 order, int lineNumber, const QString &item, int quantity, double price, int shipped = 0);
-void addDownPayment(qint64 order, double amount, const QString &method = QStringLiteral("Check"),
-                    const QString &checkNo = QStringLiteral("101"));
+void addDownPayment(
+    qint64 order, double amount, const QString &method = QStringLiteral("Check"), const QString &checkNo = QStringLiteral("101"));
 void addScanRow(qint64 order, const QString &customer, const QVariant &shipDate, const QVariant &line, const QVariant &qty);
 
 QVariant value(const QString &sql, const QVariantList &binds = {});

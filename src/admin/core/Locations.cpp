@@ -42,8 +42,8 @@ void save(const LocationRecord &location)
     // The name is the key: written once, when the row is added.
     db::writeAddress(v, location.address, addressColumns().withoutName(), db::AddressWrite::NonEmpty);
 
-    const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")),
-                                   {location.address.name});
+    const QVariant id = db::scalar(
+        db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {location.address.name});
     if (id.isValid()) {
         v.update(QStringLiteral("Location"), QStringLiteral("ID"), id);
         return;

@@ -10,7 +10,7 @@
 namespace Locations {
 
 struct LocationRecord {
-    db::Address address;   // its name is the location's name; a location keeps no phone or fax
+    db::Address address; // its name is the location's name; a location keeps no phone or fax
     QString Description;
 };
 

@@ -27,7 +27,8 @@ std::optional<TermView> find(const QString &name)
     if (key.isEmpty())
         return std::nullopt;
     const QSqlRecord r = db::firstRow(
-        db::limitOne(QStringLiteral("SELECT Name, Description, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID")),
+        db::limitOne(
+            QStringLiteral("SELECT Name, Description, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID")),
         {key});
     if (r.isEmpty())
         return std::nullopt;
@@ -48,16 +49,16 @@ void save(const TermInput &term)
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
     if (!id.isValid()) {
         db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),
-                 {key, term.Description.isEmpty() ? QVariant() : QVariant(term.Description), term.DueDays, term.DiscountDays,
-                  term.Discount});
+            {key, term.Description.isEmpty() ? QVariant() : QVariant(term.Description), term.DueDays, term.DiscountDays,
+                term.Discount});
         return;
     }
     if (term.Description.isEmpty())
         db::exec(QStringLiteral("UPDATE Term SET DueDays = ?, DiscountDays = ?, Discount = ? WHERE ID = ?"),
-                 {term.DueDays, term.DiscountDays, term.Discount, id});
+            {term.DueDays, term.DiscountDays, term.Discount, id});
     else
         db::exec(QStringLiteral("UPDATE Term SET Description = ?, DueDays = ?, DiscountDays = ?, Discount = ? WHERE ID = ?"),
-                 {term.Description, term.DueDays, term.DiscountDays, term.Discount, id});
+            {term.Description, term.DueDays, term.DiscountDays, term.Discount, id});
 }
 
 } // namespace Terms

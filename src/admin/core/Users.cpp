@@ -94,8 +94,9 @@ std::vector<Entry> allPermissions()
 
 std::vector<Entry> salesReps()
 {
-    return entries(QStringLiteral("SELECT ID, Name FROM %1 WHERE Type = 'Sales Rep' ORDER BY Name").arg(db::ident(QStringLiteral("User"))),
-                   {});
+    return entries(
+        QStringLiteral("SELECT ID, Name FROM %1 WHERE Type = 'Sales Rep' ORDER BY Name").arg(db::ident(QStringLiteral("User"))),
+        {});
 }
 
 std::optional<Record> findByName(const QString &name)
@@ -133,7 +134,7 @@ std::vector<Entry> permissionsNotGranted(qint64 userId)
     return entries(QStringLiteral("SELECT ID, Name FROM Permission WHERE ID NOT IN "
                                   "(SELECT PermissionID FROM UserPermission WHERE UserID = ? AND PermissionID IS NOT NULL) "
                                   "ORDER BY Name"),
-                   {userId});
+        {userId});
 }
 
 std::vector<Entry> permissionsGranted(qint64 userId)
@@ -141,7 +142,7 @@ std::vector<Entry> permissionsGranted(qint64 userId)
     return entries(QStringLiteral("SELECT UserPermission.PermissionID, Permission.Name FROM UserPermission "
                                   "LEFT JOIN Permission ON UserPermission.PermissionID = Permission.ID "
                                   "WHERE UserPermission.UserID = ? ORDER BY Permission.Name"),
-                   {userId});
+        {userId});
 }
 
 QStringList customersNotShown(qint64 userId)
@@ -149,23 +150,21 @@ QStringList customersNotShown(qint64 userId)
     return column(QStringLiteral("SELECT Name FROM Customer WHERE Name NOT IN "
                                  "(SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? AND CustomerName IS NOT NULL) "
                                  "ORDER BY Name"),
-                  {userId});
+        {userId});
 }
 
 QStringList webCustomers(qint64 userId)
 {
-    return column(QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"),
-                  {userId});
+    return column(QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"), {userId});
 }
 
 bool usernameTaken(const QString &username, std::optional<qint64> exceptId)
 {
     if (exceptId)
         return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE Username = ? AND ID <> ?").arg(userTable())),
-                          {username, *exceptId})
+            {username, *exceptId})
             .isValid();
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE Username = ?").arg(userTable())), {username})
-        .isValid();
+    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE Username = ?").arg(userTable())), {username}).isValid();
 }
 
 std::optional<int> printQuantity(const QString &text)
@@ -190,13 +189,13 @@ qint64 save(const Save &s)
     db::Transaction tx;
 
     qint64 id = 0;
-    const QVariant found = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? ORDER BY ID").arg(table)),
-                                      {s.address.name});
+    const QVariant found = db::scalar(
+        db::limitOne(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? ORDER BY ID").arg(table)), {s.address.name});
     if (found.isValid()) {
         id = found.toLongLong();
     } else {
         QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, DateEntered) VALUES (?, ?)").arg(table),
-                               {s.address.name, isoDate(Clock::today())});
+            {s.address.name, isoDate(Clock::today())});
         id = db::lastInsertId(q);
     }
 
@@ -239,7 +238,8 @@ std::vector<Entry> activeSalesReps()
 {
     std::vector<Entry> out;
     for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Name FROM %1 WHERE Type = 'Sales Rep' AND Inactive = 0 "
-                                                       "ORDER BY Name").arg(userTable())))
+                                                       "ORDER BY Name")
+                                            .arg(userTable())))
         out.push_back({r.value(0).toLongLong(), r.value(1).toString()});
     return out;
 }

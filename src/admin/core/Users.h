@@ -30,7 +30,7 @@ std::vector<Entry> salesReps();
 // A stored user as the window shows it. The password is never read out.
 struct Record {
     qint64 id = 0;
-    db::Address address;   // its name is the user's name
+    db::Address address; // its name is the user's name
     QString email;
     QString type, territory, username, webPermission;
     bool inactive = false;
@@ -54,16 +54,16 @@ bool usernameTaken(const QString &username, std::optional<qint64> exceptId);
 // What a save writes. Empty texts leave the stored value as it was (a new user's columns
 // stay empty); the password is stored hashed.
 struct Save {
-    db::Address address;   // its name finds the row, and names a new one
+    db::Address address; // its name finds the row, and names a new one
     QString email;
     bool inactive = false;
     QString type;
-    QString territory;          // written only for type "Sales Rep"
+    QString territory; // written only for type "Sales Rep"
     QString username, password;
     std::optional<int> salesOrderPrintQty, invoicePrintQty, packingSlipPrintQty, pickTicketPrintQty;
-    QString webPermission;      // "WebAdmin", "WebSalesRep", "WebCustomer" or "None"
-    QList<qint64> permissionIds;   // in the order to store them; ignored for type "Admin"
-    QStringList webCustomerNames;  // stored only for "WebSalesRep" and "WebCustomer"
+    QString webPermission;        // "WebAdmin", "WebSalesRep", "WebCustomer" or "None"
+    QList<qint64> permissionIds;  // in the order to store them; ignored for type "Admin"
+    QStringList webCustomerNames; // stored only for "WebSalesRep" and "WebCustomer"
 };
 
 // Adds or updates the user named save.address.name with its permissions and web customers in one

@@ -23,14 +23,14 @@ const BlockColumns &mainColumns()
 }
 const BlockColumns &billColumns()
 {
-    static const BlockColumns c{db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("Bill")),
-                                QStringLiteral("BillContact")};
+    static const BlockColumns c{
+        db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("Bill")), QStringLiteral("BillContact")};
     return c;
 }
 const BlockColumns &shipColumns()
 {
-    static const BlockColumns c{db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("Ship")),
-                                QStringLiteral("ShipContact")};
+    static const BlockColumns c{
+        db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("Ship")), QStringLiteral("ShipContact")};
     return c;
 }
 
@@ -64,8 +64,8 @@ void writeLines(db::ColumnValues &v, const BlockColumns &c, const Block &from)
     v.setIfNotEmpty(c.contact, from.contact);
 }
 
-void writeOtherBlock(db::ColumnValues &v, const BlockColumns &c, const CustomerInput &in, const Block &own,
-                     bool sameAsMain, const QString &name)
+void writeOtherBlock(
+    db::ColumnValues &v, const BlockColumns &c, const CustomerInput &in, const Block &own, bool sameAsMain, const QString &name)
 {
     if (sameAsMain) {
         v.set(c.address.name, name);
@@ -180,16 +180,21 @@ void rename(const QString &oldName, const QString &newName)
     const QString name = newName.trimmed();
     // Customer first: its unique name index refuses a name taken meanwhile before anything moves.
     static const char *const kColumns[][2] = {
-        {"Customer", "Name"},         {"Invoice", "Customer"},          {"Orders", "Customer"},
-        {"Payments", "Customer"},     {"Shipment", "Customer"},         {"CustomerPriceHistory", "Customer"},
-        {"OrderReqs", "Customer"},    {"WebUserCustomers", "CustomerName"},
+        {"Customer", "Name"},
+        {"Invoice", "Customer"},
+        {"Orders", "Customer"},
+        {"Payments", "Customer"},
+        {"Shipment", "Customer"},
+        {"CustomerPriceHistory", "Customer"},
+        {"OrderReqs", "Customer"},
+        {"WebUserCustomers", "CustomerName"},
     };
     db::Transaction tx;
     if (auto refusal = checkRename(oldName, newName))
         throw *refusal;
     for (const auto &c : kColumns)
-        db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c[0]), QLatin1String(c[1])),
-                 {name, oldName});
+        db::exec(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c[0]), QLatin1String(c[1])), {name, oldName});
     tx.commit();
 }
 

@@ -25,13 +25,13 @@ struct Block {
 struct Customer {
     qint32 id = 0;
     QString name;
-    Block main;               // main.address.name is the customer's name
+    Block main; // main.address.name is the customer's name
     QString taxId;
-    std::optional<double> taxRate;   // empty when not stored
+    std::optional<double> taxRate; // empty when not stored
     std::optional<double> discounts;
     QString terms;
-    std::optional<qint32> salesRep;  // the rep's User.ID
-    QString repName;                 // empty when there is no rep or no user of that number
+    std::optional<qint32> salesRep; // the rep's User.ID
+    QString repName;                // empty when there is no rep or no user of that number
     QString zone;
     bool retainItemPrice = false;
     bool inactive = false;
@@ -52,11 +52,11 @@ bool exists(const QString &name);
 // sameAsMain the bill-to (ship-to) block is taken from the main block, with the customer's
 // name as its name; otherwise from its own texts, its state only when one is chosen.
 struct CustomerInput {
-    QString name;             // as typed; stored trimmed
-    Block main;               // its name unused
+    QString name; // as typed; stored trimmed
+    Block main;   // its name unused
     QString taxId;
     std::optional<double> taxRate, discounts;
-    QString terms, zone;      // always written
+    QString terms, zone; // always written
     qint32 salesRep = 0;
     bool inactive = false;
     bool retainItemPrice = false;

@@ -46,8 +46,9 @@ void storePrice(const QString &customer, qint32 itemId, const QString &salesType
         QStringLiteral("UPDATE CustomerPriceHistory SET %1 = ?, Modified = ? WHERE Customer = ? AND ItemID = ?").arg(column),
         {value.toVariant(), now, customer, itemId});
     if (q.numRowsAffected() <= 0)
-        db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, %1, Modified) VALUES (?, ?, ?, ?)").arg(column),
-                 {customer, itemId, value.toVariant(), now});
+        db::exec(
+            QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, %1, Modified) VALUES (?, ?, ?, ?)").arg(column),
+            {customer, itemId, value.toVariant(), now});
     tx.commit();
 }
 
@@ -86,7 +87,8 @@ std::vector<PriceRow> list(const QString &customer)
 std::optional<PriceRow> newRow(const QString &itemName)
 {
     const QSqlRecord r = db::firstRow(
-        db::limitOne(QStringLiteral("SELECT ID, Name, Description, WarehousePrice, FOBPrice FROM Item WHERE Name = ? ORDER BY ID")),
+        db::limitOne(
+            QStringLiteral("SELECT ID, Name, Description, WarehousePrice, FOBPrice FROM Item WHERE Name = ? ORDER BY ID")),
         {itemName});
     if (r.isEmpty())
         return std::nullopt;
@@ -107,8 +109,8 @@ void replaceAll(const QString &customer, const std::vector<PriceInput> &rows)
 {
     db::Transaction tx;
     db::exec(QStringLiteral("DELETE FROM CustomerPriceHistory WHERE Customer = ?"), {customer});
-    const QString sql =
-        QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) VALUES (?, ?, ?, ?, ?)");
+    const QString sql = QStringLiteral(
+        "INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) VALUES (?, ?, ?, ?, ?)");
     for (const PriceInput &p : rows)
         db::execCached(sql, {customer, p.itemId, bindable(p.warehousePrice), bindable(p.fobPrice), isoDateTime(Clock::now())});
     tx.commit();

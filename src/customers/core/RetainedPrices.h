@@ -24,8 +24,8 @@ QStringList customerNames();
 
 // One row of a customer's price list with its item's own prices.
 struct PriceRow {
-    qint32 itemId = 0;             // the row's own ItemID
-    bool itemFound = false;        // false: the item was deleted since
+    qint32 itemId = 0;      // the row's own ItemID
+    bool itemFound = false; // false: the item was deleted since
     QString itemName, description;
     std::optional<Money> customerWarehousePrice, customerFobPrice;
     std::optional<Money> itemWarehousePrice, itemFobPrice;
@@ -39,7 +39,7 @@ std::optional<PriceRow> newRow(const QString &itemName);
 // What the price list stores for one item.
 struct PriceInput {
     qint32 itemId = 0;
-    std::optional<Money> warehousePrice, fobPrice;   // empty: stored empty
+    std::optional<Money> warehousePrice, fobPrice; // empty: stored empty
 };
 // Replaces every row of the customer by the given rows, each with Modified now; one transaction.
 // Throws db::Error.

@@ -10,18 +10,17 @@ void inventory(std::vector<TableDef> &t)
     // so relative changes stay exact.
     t.push_back(table(2, QStringLiteral("ItemLocation"),
         {QStringLiteral("Item INTEGER NOT NULL"), QStringLiteral("Location TEXT COLLATE NOCASE NOT NULL"),
-         QStringLiteral("Quantity INTEGER NOT NULL DEFAULT 0"), QStringLiteral("SpokenFor INTEGER NOT NULL DEFAULT 0"),
-         QStringLiteral("OnOrder INTEGER NOT NULL DEFAULT 0")},
-        {QStringLiteral("UNIQUE (Item, Location)")},
-        {index(QStringLiteral("ItemLocation"), {QStringLiteral("Location")})},
+            QStringLiteral("Quantity INTEGER NOT NULL DEFAULT 0"), QStringLiteral("SpokenFor INTEGER NOT NULL DEFAULT 0"),
+            QStringLiteral("OnOrder INTEGER NOT NULL DEFAULT 0")},
+        {QStringLiteral("UNIQUE (Item, Location)")}, {index(QStringLiteral("ItemLocation"), {QStringLiteral("Location")})},
         QStringLiteral("order save, direct sale, shipment save, purchase order save, inventory adjustment, "
                        "spoken-for rebuild of database maintenance")));
 
     // The movement log; Item holds the item number as text.
     t.push_back(table(2, QStringLiteral("Adjustments"),
         {autoKey(QStringLiteral("ID")), date(QStringLiteral("EntryDate")), text(QStringLiteral("Item")),
-         text(QStringLiteral("Location")), whole(QStringLiteral("AdjQty")), whole(QStringLiteral("AdjAcFor")),
-         whole(QStringLiteral("AdjOrder")), text(QStringLiteral("Notes")), text(QStringLiteral("AdjBy"))},
+            text(QStringLiteral("Location")), whole(QStringLiteral("AdjQty")), whole(QStringLiteral("AdjAcFor")),
+            whole(QStringLiteral("AdjOrder")), text(QStringLiteral("Notes")), text(QStringLiteral("AdjBy"))},
         {},
         {index(QStringLiteral("Adjustments"), {QStringLiteral("Item"), QStringLiteral("Location"), QStringLiteral("EntryDate")})},
         QStringLiteral("every stock-changing save (one row per changed figure); rows are only added")));
@@ -30,37 +29,33 @@ void inventory(std::vector<TableDef> &t)
     // vendor part number without a null test, hence the defaults.
     t.push_back(table(2, QStringLiteral("Item"),
         {autoKey(QStringLiteral("ID")), text(QStringLiteral("Name")), text(QStringLiteral("Category")),
-         text(QStringLiteral("Description")), text(QStringLiteral("Image")), text(QStringLiteral("Vendor")),
-         QStringLiteral("VendorPartNumber TEXT COLLATE NOCASE DEFAULT ''"),
-         QStringLiteral("FactoryCost NUMERIC DEFAULT 0"), QStringLiteral("LandedCost NUMERIC DEFAULT 0"),
-         amount(QStringLiteral("LandedCostPrev")), QStringLiteral("FOBPrice NUMERIC DEFAULT 0"),
-         QStringLiteral("WarehousePrice NUMERIC DEFAULT 0"), QStringLiteral("Weight REAL DEFAULT 0"),
-         QStringLiteral("Cubes REAL DEFAULT 0"), whole(QStringLiteral("ReorderPoint")), flag(QStringLiteral("Inactive")),
-         date(QStringLiteral("DateEntered")), text(QStringLiteral("Height")), text(QStringLiteral("Width")),
-         text(QStringLiteral("Depth")), text(QStringLiteral("EnteredBy")), QStringLiteral("ImageBlob BLOB"),
-         text(QStringLiteral("BinLocation"))},
+            text(QStringLiteral("Description")), text(QStringLiteral("Image")), text(QStringLiteral("Vendor")),
+            QStringLiteral("VendorPartNumber TEXT COLLATE NOCASE DEFAULT ''"), QStringLiteral("FactoryCost NUMERIC DEFAULT 0"),
+            QStringLiteral("LandedCost NUMERIC DEFAULT 0"), amount(QStringLiteral("LandedCostPrev")),
+            QStringLiteral("FOBPrice NUMERIC DEFAULT 0"), QStringLiteral("WarehousePrice NUMERIC DEFAULT 0"),
+            QStringLiteral("Weight REAL DEFAULT 0"), QStringLiteral("Cubes REAL DEFAULT 0"),
+            whole(QStringLiteral("ReorderPoint")), flag(QStringLiteral("Inactive")), date(QStringLiteral("DateEntered")),
+            text(QStringLiteral("Height")), text(QStringLiteral("Width")), text(QStringLiteral("Depth")),
+            text(QStringLiteral("EnteredBy")), QStringLiteral("ImageBlob BLOB"), text(QStringLiteral("BinLocation"))},
         {},
-        {uniqueIndex(QStringLiteral("Item"), {QStringLiteral("Name")}),
-         index(QStringLiteral("Item"), {QStringLiteral("Vendor")}),
-         index(QStringLiteral("Item"), {QStringLiteral("Category")})},
+        {uniqueIndex(QStringLiteral("Item"), {QStringLiteral("Name")}), index(QStringLiteral("Item"), {QStringLiteral("Vendor")}),
+            index(QStringLiteral("Item"), {QStringLiteral("Category")})},
         QStringLiteral("Item Entry window; landed-cost update of purchase order entry; vendor rename")));
 
     t.push_back(table(2, QStringLiteral("InventoryCountBC"),
         {date(QStringLiteral("CountDate")), whole(QStringLiteral("ItemID")), text(QStringLiteral("ItemName")),
-         whole(QStringLiteral("Qty"))},
+            whole(QStringLiteral("Qty"))},
         {}, {index(QStringLiteral("InventoryCountBC"), {QStringLiteral("CountDate")})},
         QStringLiteral("scanner stations; the inventory adjustment save deletes a loaded count")));
 
     t.push_back(table(2, QStringLiteral("Kit"),
         {QStringLiteral("KitName TEXT COLLATE NOCASE NOT NULL"), date(QStringLiteral("DateAdded")),
-         text(QStringLiteral("Status"))},
-        {QStringLiteral("UNIQUE (KitName)")}, {},
-        QStringLiteral("Kit Entry window")));
+            text(QStringLiteral("Status"))},
+        {QStringLiteral("UNIQUE (KitName)")}, {}, QStringLiteral("Kit Entry window")));
 
     // No line number and no quantity: an item may stand in a kit twice.
-    t.push_back(table(2, QStringLiteral("KitItems"),
-        {text(QStringLiteral("KitName")), whole(QStringLiteral("ItemID"))},
-        {}, {index(QStringLiteral("KitItems"), {QStringLiteral("KitName")})},
+    t.push_back(table(2, QStringLiteral("KitItems"), {text(QStringLiteral("KitName")), whole(QStringLiteral("ItemID"))}, {},
+        {index(QStringLiteral("KitItems"), {QStringLiteral("KitName")})},
         QStringLiteral("Kit Entry window (deletes and rewrites a kit's rows)")));
 }
 

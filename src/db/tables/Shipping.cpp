@@ -8,65 +8,64 @@ void shipping(std::vector<TableDef> &t)
 {
     // Database maintenance adds a row with nothing but its number: every other column may be empty.
     QStringList s{autoKey(QStringLiteral("ID")), whole(QStringLiteral("OrderID")), text(QStringLiteral("Customer")),
-                  date(QStringLiteral("ShipDate")), text(QStringLiteral("Location")), text(QStringLiteral("FOB")),
-                  text(QStringLiteral("ShipMethod")), text(QStringLiteral("TrackNumber")), text(QStringLiteral("Memo")),
-                  text(QStringLiteral("ShipTo")), text(QStringLiteral("ShipToAddress1")),
-                  text(QStringLiteral("ShipToAddress2")), text(QStringLiteral("ShipToCity")),
-                  text(QStringLiteral("ShipToZip")), text(QStringLiteral("ShipToState"))};
+        date(QStringLiteral("ShipDate")), text(QStringLiteral("Location")), text(QStringLiteral("FOB")),
+        text(QStringLiteral("ShipMethod")), text(QStringLiteral("TrackNumber")), text(QStringLiteral("Memo")),
+        text(QStringLiteral("ShipTo")), text(QStringLiteral("ShipToAddress1")), text(QStringLiteral("ShipToAddress2")),
+        text(QStringLiteral("ShipToCity")), text(QStringLiteral("ShipToZip")), text(QStringLiteral("ShipToState"))};
     s << addressBlock(QStringLiteral("BillTo"), false);
-    s << amount(QStringLiteral("Freight")) << amount(QStringLiteral("Miscellaneous"))
-      << amount(QStringLiteral("TaxPercent")) << amount(QStringLiteral("DiscountPercent"))
-      << amount(QStringLiteral("SubTotal")) << amount(QStringLiteral("Total")) << measure(QStringLiteral("Cubes"))
-      << measure(QStringLiteral("Weight")) << amount(QStringLiteral("TotalCost")) << whole(QStringLiteral("Revision"))
-      << flag(QStringLiteral("Invoiced")) << date(QStringLiteral("InvoiceDate")) << text(QStringLiteral("EnteredBy"));
+    s << amount(QStringLiteral("Freight")) << amount(QStringLiteral("Miscellaneous")) << amount(QStringLiteral("TaxPercent"))
+      << amount(QStringLiteral("DiscountPercent")) << amount(QStringLiteral("SubTotal")) << amount(QStringLiteral("Total"))
+      << measure(QStringLiteral("Cubes")) << measure(QStringLiteral("Weight")) << amount(QStringLiteral("TotalCost"))
+      << whole(QStringLiteral("Revision")) << flag(QStringLiteral("Invoiced")) << date(QStringLiteral("InvoiceDate"))
+      << text(QStringLiteral("EnteredBy"));
     t.push_back(table(2, QStringLiteral("Shipment"), s, {},
         {index(QStringLiteral("Shipment"), {QStringLiteral("OrderID")}),
-         index(QStringLiteral("Shipment"), {QStringLiteral("Customer")}),
-         index(QStringLiteral("Shipment"), {QStringLiteral("ShipDate")})},
+            index(QStringLiteral("Shipment"), {QStringLiteral("Customer")}),
+            index(QStringLiteral("Shipment"), {QStringLiteral("ShipDate")})},
         QStringLiteral("shipment save and its invoice step; direct sale; customer rename (Customer); "
                        "database maintenance (blank row added and deleted)")));
 
     t.push_back(table(2, QStringLiteral("ShipmentItems"),
         {QStringLiteral("ShipmentID INTEGER NOT NULL"), whole(QStringLiteral("OrderID")),
-         QStringLiteral("OrderLineItem INTEGER NOT NULL"), whole(QStringLiteral("Item")),
-         text(QStringLiteral("ItemName")), whole(QStringLiteral("Qty")), amount(QStringLiteral("CostExt"))},
+            QStringLiteral("OrderLineItem INTEGER NOT NULL"), whole(QStringLiteral("Item")), text(QStringLiteral("ItemName")),
+            whole(QStringLiteral("Qty")), amount(QStringLiteral("CostExt"))},
         {QStringLiteral("PRIMARY KEY (ShipmentID, OrderLineItem)")},
         {index(QStringLiteral("ShipmentItems"), {QStringLiteral("OrderID"), QStringLiteral("OrderLineItem")}),
-         index(QStringLiteral("ShipmentItems"), {QStringLiteral("Item")})},
+            index(QStringLiteral("ShipmentItems"), {QStringLiteral("Item")})},
         QStringLiteral("shipment save (rewrites all lines); direct sale; database maintenance (ItemName)")));
 
     t.push_back(table(2, QStringLiteral("Invoice"),
         {autoKey(QStringLiteral("ID")), whole(QStringLiteral("Shipment")), whole(QStringLiteral("OrderID")),
-         text(QStringLiteral("Customer")), date(QStringLiteral("InvoiceDate")), date(QStringLiteral("DueDate")),
-         amount(QStringLiteral("Subtotal")), amount(QStringLiteral("Freight")), amount(QStringLiteral("Miscellaneous")),
-         amount(QStringLiteral("Discount")), amount(QStringLiteral("Tax")), amount(QStringLiteral("Total")),
-         amount(QStringLiteral("TotalCost")), text(QStringLiteral("TermName")), whole(QStringLiteral("TermDueDays")),
-         whole(QStringLiteral("TermDiscountDays")), amount(QStringLiteral("TermDiscount")),
-         text(QStringLiteral("MemoField")), whole(QStringLiteral("Revision"))},
+            text(QStringLiteral("Customer")), date(QStringLiteral("InvoiceDate")), date(QStringLiteral("DueDate")),
+            amount(QStringLiteral("Subtotal")), amount(QStringLiteral("Freight")), amount(QStringLiteral("Miscellaneous")),
+            amount(QStringLiteral("Discount")), amount(QStringLiteral("Tax")), amount(QStringLiteral("Total")),
+            amount(QStringLiteral("TotalCost")), text(QStringLiteral("TermName")), whole(QStringLiteral("TermDueDays")),
+            whole(QStringLiteral("TermDiscountDays")), amount(QStringLiteral("TermDiscount")), text(QStringLiteral("MemoField")),
+            whole(QStringLiteral("Revision"))},
         {},
         {index(QStringLiteral("Invoice"), {QStringLiteral("Shipment")}),
-         index(QStringLiteral("Invoice"), {QStringLiteral("OrderID")}),
-         index(QStringLiteral("Invoice"), {QStringLiteral("Customer")}),
-         index(QStringLiteral("Invoice"), {QStringLiteral("InvoiceDate")})},
+            index(QStringLiteral("Invoice"), {QStringLiteral("OrderID")}),
+            index(QStringLiteral("Invoice"), {QStringLiteral("Customer")}),
+            index(QStringLiteral("Invoice"), {QStringLiteral("InvoiceDate")})},
         QStringLiteral("invoice step of the shipment save; direct sale; customer rename (Customer); "
                        "database maintenance (blank row added and deleted)")));
 
     // The paid amount is SUM(Amount) + SUM(Adjustment): an empty value would void the sum.
     t.push_back(table(2, QStringLiteral("Payments"),
         {autoKey(QStringLiteral("ID")), whole(QStringLiteral("Invoice")), text(QStringLiteral("Customer")),
-         date(QStringLiteral("EntryDate")), QStringLiteral("Amount NUMERIC DEFAULT 0"),
-         QStringLiteral("Adjustment NUMERIC DEFAULT 0"), text(QStringLiteral("Method")), text(QStringLiteral("CheckNum")),
-         text(QStringLiteral("EnteredBy"))},
+            date(QStringLiteral("EntryDate")), QStringLiteral("Amount NUMERIC DEFAULT 0"),
+            QStringLiteral("Adjustment NUMERIC DEFAULT 0"), text(QStringLiteral("Method")), text(QStringLiteral("CheckNum")),
+            text(QStringLiteral("EnteredBy"))},
         {},
         {index(QStringLiteral("Payments"), {QStringLiteral("Invoice")}),
-         index(QStringLiteral("Payments"), {QStringLiteral("Customer")}),
-         index(QStringLiteral("Payments"), {QStringLiteral("EntryDate")})},
+            index(QStringLiteral("Payments"), {QStringLiteral("Customer")}),
+            index(QStringLiteral("Payments"), {QStringLiteral("EntryDate")})},
         QStringLiteral("payment receipt; down payment move of the shipment save; direct sale; customer rename "
                        "(Customer); invoice navigator (deletes)")));
 
     t.push_back(table(2, QStringLiteral("ShipmentItemsBC"),
         {whole(QStringLiteral("OrderID")), text(QStringLiteral("Customer")), text(QStringLiteral("ShipDate")),
-         whole(QStringLiteral("OrderItemNumber")), whole(QStringLiteral("Shipped"))},
+            whole(QStringLiteral("OrderItemNumber")), whole(QStringLiteral("Shipped"))},
         {}, {index(QStringLiteral("ShipmentItemsBC"), {QStringLiteral("OrderID"), QStringLiteral("ShipDate")})},
         QStringLiteral("scanner stations; the shipment save deletes a loaded batch")));
 }

@@ -15,7 +15,7 @@ std::vector<GridItem> activeItemsAt(const QString &location)
     QSqlQuery q = db::exec(QStringLiteral("SELECT Item.ID, Item.Name, ItemLocation.Quantity, Item.Description, Item.Category, "
                                           "Item.Vendor FROM Item LEFT JOIN ItemLocation ON ItemLocation.Item = Item.ID "
                                           "AND ItemLocation.Location = ? WHERE Item.Inactive <> 1 ORDER BY Item.Name"),
-                           {location});
+        {location});
     while (q.next()) {
         GridItem i;
         i.id = q.value(0).toInt();
@@ -60,7 +60,7 @@ std::vector<CountRow> countRows(const QString &countDate)
     std::vector<CountRow> out;
     QSqlQuery q = db::exec(QStringLiteral("SELECT rowid, ItemID, ItemName, Qty FROM InventoryCountBC WHERE CountDate = ? "
                                           "ORDER BY ItemName, rowid"),
-                           {countDate});
+        {countDate});
     while (q.next()) {
         CountRow r;
         r.rowId = q.value(0).toLongLong();
@@ -84,7 +84,7 @@ QHash<qint32, qint64> countedPerItem(const std::vector<CountRow> &rows)
 }
 
 void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
-          const QString &countDate, const QList<qint64> &countRowIds)
+    const QString &countDate, const QList<qint64> &countRowIds)
 {
     db::Transaction tx;
     for (const Line &l : lines)

@@ -34,11 +34,11 @@ std::optional<qint32> parseAdjustment(const QString &text);
 QStringList countDates();
 
 struct CountRow {
-    qint64 rowId = 0;        // the row's own key, so that exactly the loaded rows are deleted
+    qint64 rowId = 0; // the row's own key, so that exactly the loaded rows are deleted
     // ItemID by the leading-number rule; nothing when that is no whole item number.
     std::optional<qint32> itemId;
     QString itemName;
-    qint64 qty = 0;          // Qty by the leading-number rule, whole
+    qint64 qty = 0; // Qty by the leading-number rule, whole
 };
 // The rows of one count, by item name.
 std::vector<CountRow> countRows(const QString &countDate);
@@ -55,6 +55,6 @@ struct Line {
 // movement row per line (the date and the description as notes), and deletes the given
 // count rows (those of countDate only). Throws db::Error; nothing is kept then.
 void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
-          const QString &countDate = {}, const QList<qint64> &countRowIds = {});
+    const QString &countDate = {}, const QList<qint64> &countRowIds = {});
 
 } // namespace Adjustments

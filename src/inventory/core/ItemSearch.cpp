@@ -39,7 +39,7 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
         db::RowReader q(QStringLiteral("SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, "
                                        "Cubes, Weight FROM Item WHERE 1 = 1")
                             + itemWhere,
-                        itemBinds);
+            itemBinds);
         while (q.next()) {
             const qint32 id = qint32(q.integer(0));
             StockRow &item = items[id];
@@ -59,10 +59,11 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
 
     // Items outermost in the order of the name index (name, then number), each item's stock
     // rows in the order of their own (item, location) index: SQLite sorts nothing.
-    QString sql = QStringLiteral("SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
-                                 "ItemLocation.OnOrder FROM Item CROSS JOIN ItemLocation WHERE Item.ID = ItemLocation.Item "
-                                 "AND (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
-                                 "OR COALESCE(ItemLocation.OnOrder, 0) <> 0)");
+    QString sql = QStringLiteral(
+        "SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
+        "ItemLocation.OnOrder FROM Item CROSS JOIN ItemLocation WHERE Item.ID = ItemLocation.Item "
+        "AND (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
+        "OR COALESCE(ItemLocation.OnOrder, 0) <> 0)");
     QVariantList binds;
     if (!criteria.location.isEmpty()) {
         sql += QStringLiteral(" AND ItemLocation.Location = ?");
@@ -111,7 +112,7 @@ QSqlQuery openSalesOrderLinesQuery(qint32 item)
                                    "WHERE (OrderItems.Quantity - OrderItems.Shipped) <> 0 AND OrderItems.Item = ? "
                                    "ORDER BY Orders.ID, OrderItems.ItemNumber")
                         .arg(db::ident(QStringLiteral("User"))),
-                    {item});
+        {item});
 }
 
 std::vector<OpenOrderLine> openSalesOrderLines(qint32 item)
@@ -145,14 +146,15 @@ std::vector<OpenOrderLine> openSalesOrderLines(qint32 item)
 std::vector<OpenPurchaseOrder> openPurchaseOrders(qint32 item)
 {
     std::vector<OpenPurchaseOrder> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT PurchaseOrder.PO, PurchaseOrder.Vendor, PurchaseOrder.PODate, "
-                                          "PurchaseOrder.ShipDate, PurchaseOrder.ETA, PurchaseOrder.ShipToLocation, "
-                                          "PurchaseOrder.SubTotal, PurchaseOrder.Freight, PurchaseOrder.Misc, PurchaseOrder.Total, "
-                                          "PurchaseOrder.TotalCubes, PurchaseOrder.TotalWeight, PurchaseOrder.Status "
-                                          "FROM PurchaseOrder JOIN PurchaseOrderItems ON PurchaseOrder.PO = PurchaseOrderItems.PO "
-                                          "WHERE PurchaseOrder.Status = 'Open' AND PurchaseOrderItems.Item = ? "
-                                          "ORDER BY PurchaseOrder.PO, PurchaseOrderItems.ItemNumber"),
-                           {item});
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT PurchaseOrder.PO, PurchaseOrder.Vendor, PurchaseOrder.PODate, "
+                       "PurchaseOrder.ShipDate, PurchaseOrder.ETA, PurchaseOrder.ShipToLocation, "
+                       "PurchaseOrder.SubTotal, PurchaseOrder.Freight, PurchaseOrder.Misc, PurchaseOrder.Total, "
+                       "PurchaseOrder.TotalCubes, PurchaseOrder.TotalWeight, PurchaseOrder.Status "
+                       "FROM PurchaseOrder JOIN PurchaseOrderItems ON PurchaseOrder.PO = PurchaseOrderItems.PO "
+                       "WHERE PurchaseOrder.Status = 'Open' AND PurchaseOrderItems.Item = ? "
+                       "ORDER BY PurchaseOrder.PO, PurchaseOrderItems.ItemNumber"),
+        {item});
     while (q.next()) {
         OpenPurchaseOrder p;
         p.po = q.value(0).toInt();

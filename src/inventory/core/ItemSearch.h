@@ -17,9 +17,9 @@ namespace ItemSearch {
 QStringList itemNames();
 
 struct Criteria {
-    QString location;       // exact location, empty for all
-    QString itemName;       // exact item name, empty for all
-    QString nameContains;   // taken literally (no wildcards), any letter case
+    QString location;     // exact location, empty for all
+    QString itemName;     // exact item name, empty for all
+    QString nameContains; // taken literally (no wildcards), any letter case
 };
 
 // One stock row of an item at a location (an empty optional: nothing stored).
@@ -40,8 +40,8 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
 struct OpenOrderLine {
     qint32 orderId = 0;
     QString orderNumber, customer, billToPhone;
-    double qtyOpen = 0;                  // ordered less shipped
-    QString orderDate, shipDate, eta;    // as stored: ISO dates or free texts
+    double qtyOpen = 0;               // ordered less shipped
+    QString orderDate, shipDate, eta; // as stored: ISO dates or free texts
     QString status, salesType, salesRep, terms, memo;
     std::optional<Money> subTotal, freight, miscellaneous, total;
 };
@@ -54,7 +54,7 @@ QSqlQuery openSalesOrderLinesQuery(qint32 item);
 struct OpenPurchaseOrder {
     qint32 po = 0;
     QString vendor;
-    QString poDate, shipDate, eta;       // as stored: ISO dates or free texts
+    QString poDate, shipDate, eta; // as stored: ISO dates or free texts
     QString status, shipToLocation;
     std::optional<Money> subtotal, freight, misc, total;
     std::optional<double> totalCubes, totalWeight;

@@ -6,7 +6,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 
-
 namespace Items {
 
 namespace {
@@ -23,9 +22,8 @@ std::optional<qint64> whole(const QVariant &v)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-const char *kListColumnsSql =
-    "ID, Name, Description, Inactive, Category, Vendor, VendorPartNumber, FactoryCost, LandedCost, "
-    "LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint";
+const char *kListColumnsSql = "ID, Name, Description, Inactive, Category, Vendor, VendorPartNumber, FactoryCost, LandedCost, "
+                              "LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint";
 
 } // namespace
 
@@ -81,7 +79,7 @@ std::optional<Item> find(qint32 id)
                                           "ImageBlob IS NOT NULL, FactoryCost, LandedCost, LandedCostPrev, FOBPrice, "
                                           "WarehousePrice, Weight, Cubes, ReorderPoint, Width, Height, Depth, BinLocation, "
                                           "Inactive FROM Item WHERE ID = ?"),
-                           {id});
+        {id});
     if (!q.next())
         return std::nullopt;
     Item i;
@@ -111,14 +109,13 @@ std::optional<Item> find(qint32 id)
 
 bool nameExists(const QString &name, qint32 exceptId)
 {
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")), {name, exceptId})
-        .isValid();
+    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")), {name, exceptId}).isValid();
 }
 
 bool isUsed(qint32 id)
 {
     return db::scalar(db::limitOne(QStringLiteral("SELECT Item FROM OrderItems WHERE Item = ?")), {id}).isValid()
-        || db::scalar(db::limitOne(QStringLiteral("SELECT Item FROM ItemLocation WHERE Item = ?")), {id}).isValid();
+           || db::scalar(db::limitOne(QStringLiteral("SELECT Item FROM ItemLocation WHERE Item = ?")), {id}).isValid();
 }
 
 void remove(qint32 id)
@@ -135,11 +132,8 @@ void list(ListMode mode, const QString &vendor, const std::function<void(const L
         sql += QStringLiteral(" WHERE Vendor = ? AND Inactive <> 1 ORDER BY Name");
         binds << vendor;
         break;
-    case ListMode::All:
-        break;
-    case ListMode::Active:
-        sql += QStringLiteral(" WHERE Inactive <> 1 ORDER BY Name");
-        break;
+    case ListMode::All: break;
+    case ListMode::Active: sql += QStringLiteral(" WHERE Inactive <> 1 ORDER BY Name"); break;
     }
     db::RowReader q(sql, binds);
     ListItem i;
@@ -166,8 +160,7 @@ void list(ListMode mode, const QString &vendor, const std::function<void(const L
 std::vector<StockRow> stockRows(qint32 id)
 {
     std::vector<StockRow> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Location, Quantity, SpokenFor, OnOrder FROM ItemLocation WHERE Item = ?"),
-                           {id});
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Location, Quantity, SpokenFor, OnOrder FROM ItemLocation WHERE Item = ?"), {id});
     while (q.next())
         out.push_back({q.value(0).toString(), whole(q.value(1)), whole(q.value(2)), whole(q.value(3))});
     return out;

@@ -17,8 +17,8 @@ namespace Items {
 // EnteredBy are always written; an empty optional leaves the stored value (or, for a new
 // item, the column's default).
 struct ItemFields {
-    qint32 id = 0;                       // 0: a new item
-    QString name;                        // already without surrounding blanks
+    qint32 id = 0; // 0: a new item
+    QString name;  // already without surrounding blanks
     QString category;
     QString vendor;
     bool inactive = false;
@@ -41,8 +41,8 @@ qint32 save(const ItemFields &fields, const std::function<void(qint32 id)> &befo
 struct Item {
     qint32 id = 0;
     QString name, category, vendor, vendorPartNumber, description;
-    QString image;                       // the picture's file name
-    bool hasThumbnail = false;           // ImageBlob is stored
+    QString image;             // the picture's file name
+    bool hasThumbnail = false; // ImageBlob is stored
     std::optional<Money> factoryCost, landedCost, landedCostPrev, fobPrice, warehousePrice;
     std::optional<double> weight, cubes;
     std::optional<qint64> reorderPoint;

@@ -34,7 +34,7 @@ QStringList activeMemberNames(const QString &kitName)
 {
     return db::column(QStringLiteral("SELECT Item.Name FROM KitItems JOIN Item ON KitItems.ItemID = Item.ID "
                                      "WHERE KitItems.KitName = ? AND Item.InActive = 0 ORDER BY Item.Name"),
-                      {kitName});
+        {kitName});
 }
 
 std::optional<Kit> load(const QString &name)

@@ -10,12 +10,12 @@ namespace Kits {
 
 struct ListEntry {
     qint32 itemId = 0;
-    QString text;       // name, " -- ", description
+    QString text; // name, " -- ", description
 };
 
 struct Kit {
-    QString status;              // "Active" or "InActive"
-    QList<ListEntry> members;    // in the order of their items' names
+    QString status;           // "Active" or "InActive"
+    QList<ListEntry> members; // in the order of their items' names
 };
 
 // Active items for the left list, by name.

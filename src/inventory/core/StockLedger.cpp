@@ -31,24 +31,26 @@ const char *logColumn(StockFigure f)
 void change(qint32 item, const QString &location, StockFigure figure, qint64 delta, bool absolute)
 {
     const QString col = QLatin1String(column(figure));
-    const QString update = absolute
-        ? QStringLiteral("UPDATE ItemLocation SET %1 = ? WHERE Item = ? AND Location = ?").arg(col)
-        : QStringLiteral("UPDATE ItemLocation SET %1 = COALESCE(%1, 0) + ? WHERE Item = ? AND Location = ?").arg(col);
+    const QString update = absolute ? QStringLiteral("UPDATE ItemLocation SET %1 = ? WHERE Item = ? AND Location = ?").arg(col)
+                                    : QStringLiteral(
+                                        "UPDATE ItemLocation SET %1 = COALESCE(%1, 0) + ? WHERE Item = ? AND Location = ?")
+                                          .arg(col);
     QSqlQuery &q = db::execCached(update, {delta, item, location});
     if (q.numRowsAffected() > 0)
         return;
-    db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, %1) VALUES (?, ?, ?)").arg(col),
-                   {item, location, delta});
+    db::execCached(
+        QStringLiteral("INSERT INTO ItemLocation (Item, Location, %1) VALUES (?, ?, ?)").arg(col), {item, location, delta});
 }
 } // namespace
 
 void post(qint32 item, const QString &location, StockFigure figure, qint64 delta, const QString &notes, const QDate &date)
 {
     change(item, location, figure, delta, false);
-    db::execCached(QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, %1, Notes, AdjBy) VALUES (?, ?, ?, ?, ?, ?)")
-                       .arg(QLatin1String(logColumn(figure))),
-                   {isoDate(date.isValid() ? date : Clock::today()), QString::number(item), location, delta, notes,
-                    MainMod::CurrentUser.Username});
+    db::execCached(
+        QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, %1, Notes, AdjBy) VALUES (?, ?, ?, ?, ?, ?)")
+            .arg(QLatin1String(logColumn(figure))),
+        {isoDate(date.isValid() ? date : Clock::today()), QString::number(item), location, delta, notes,
+            MainMod::CurrentUser.Username});
 }
 
 void postUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 delta)
@@ -77,12 +79,33 @@ StockFigures figures(qint32 item, const QString &location)
     return f;
 }
 
-QString notesOrderEntry(qint64 order) { return QStringLiteral("Order %1 Entry").arg(order); }
-QString notesOrderEdit(qint64 order) { return QStringLiteral("Order %1 Edit").arg(order); }
-QString notesDirectSale(qint64 shipment) { return QStringLiteral("Shipment %1 Entry (Direct Sale)").arg(shipment); }
-QString notesShipmentEntry(qint64 shipment) { return QStringLiteral("Shipment %1 Entry").arg(shipment); }
-QString notesShipmentEdit(qint64 shipment) { return QStringLiteral("Shipment %1 Edit").arg(shipment); }
-QString notesPurchaseOrderEntry(qint64 po) { return QStringLiteral("Purchase Order %1 Entry").arg(po); }
-QString notesPurchaseOrderEdit(qint64 po) { return QStringLiteral("Purchase Order %1 Edit").arg(po); }
+QString notesOrderEntry(qint64 order)
+{
+    return QStringLiteral("Order %1 Entry").arg(order);
+}
+QString notesOrderEdit(qint64 order)
+{
+    return QStringLiteral("Order %1 Edit").arg(order);
+}
+QString notesDirectSale(qint64 shipment)
+{
+    return QStringLiteral("Shipment %1 Entry (Direct Sale)").arg(shipment);
+}
+QString notesShipmentEntry(qint64 shipment)
+{
+    return QStringLiteral("Shipment %1 Entry").arg(shipment);
+}
+QString notesShipmentEdit(qint64 shipment)
+{
+    return QStringLiteral("Shipment %1 Edit").arg(shipment);
+}
+QString notesPurchaseOrderEntry(qint64 po)
+{
+    return QStringLiteral("Purchase Order %1 Entry").arg(po);
+}
+QString notesPurchaseOrderEdit(qint64 po)
+{
+    return QStringLiteral("Purchase Order %1 Edit").arg(po);
+}
 
 } // namespace StockLedger

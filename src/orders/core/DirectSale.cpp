@@ -77,13 +77,13 @@ Result write(const OrderSave::Draft &d, qint32 orderId)
     r.invoiceId = ShipmentSave::writeInvoice(i);
 
     ShipmentSave::addPayment({.invoice = r.invoiceId,
-                              .customer = d.customer,
-                              .entryDate = d.orderDate,
-                              .amount = Money::fromText(d.payment.trimmed()),
-                              .adjustment = Money(),
-                              .method = d.paymentType,
-                              .checkNum = textOrEmpty(d.checkNumber),
-                              .enteredBy = user});
+        .customer = d.customer,
+        .entryDate = d.orderDate,
+        .amount = Money::fromText(d.payment.trimmed()),
+        .adjustment = Money(),
+        .method = d.paymentType,
+        .checkNum = textOrEmpty(d.checkNumber),
+        .enteredBy = user});
 
     ShipmentSave::Relief relief;
     relief.shipment = r.shipmentId;

@@ -12,14 +12,9 @@ void OrderLine::computeExtensions()
 
 QStringList OrderLine::cells() const
 {
-    return {QString::number(number),       item,
-            vendorPartNumber,              description,
-            plainNumber(quantity),         QString::number(shipped),
-            priceEach.toPlainText(),       priceExt.toPlainText(),
-            plainNumber(cubesEach),        plainNumber(cubesExt),
-            plainNumber(weightEach),       plainNumber(weightExt),
-            QString::number(itemId),       costEach.toPlainText(),
-            costExt.toPlainText(),         category};
+    return {QString::number(number), item, vendorPartNumber, description, plainNumber(quantity), QString::number(shipped),
+        priceEach.toPlainText(), priceExt.toPlainText(), plainNumber(cubesEach), plainNumber(cubesExt), plainNumber(weightEach),
+        plainNumber(weightExt), QString::number(itemId), costEach.toPlainText(), costExt.toPlainText(), category};
 }
 
 Money orderTotal(Money subTotal, Money freight, Money misc, double discountPercent, double taxPercent)
@@ -30,12 +25,10 @@ Money orderTotal(Money subTotal, Money freight, Money misc, double discountPerce
 
 QStringList OrderLines::headers()
 {
-    return {QStringLiteral("#"),           QStringLiteral("Item"),        QStringLiteral("Part No."),
-            QStringLiteral("Description"), QStringLiteral("Qty"),         QStringLiteral("Shipped"),
-            QStringLiteral("Price Each"),  QStringLiteral("Price Ext."),  QStringLiteral("Cubes Each"),
-            QStringLiteral("Cubes Ext."),  QStringLiteral("Weight Each"), QStringLiteral("Weight Ext."),
-            QStringLiteral("ID"),          QStringLiteral("Cost Each"),   QStringLiteral("CostExt"),
-            QStringLiteral("Category")};
+    return {QStringLiteral("#"), QStringLiteral("Item"), QStringLiteral("Part No."), QStringLiteral("Description"),
+        QStringLiteral("Qty"), QStringLiteral("Shipped"), QStringLiteral("Price Each"), QStringLiteral("Price Ext."),
+        QStringLiteral("Cubes Each"), QStringLiteral("Cubes Ext."), QStringLiteral("Weight Each"), QStringLiteral("Weight Ext."),
+        QStringLiteral("ID"), QStringLiteral("Cost Each"), QStringLiteral("CostExt"), QStringLiteral("Category")};
 }
 
 int OrderLines::indexOfNumber(qint32 number) const

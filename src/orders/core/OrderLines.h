@@ -11,8 +11,8 @@
 
 // One order line, in the grid's column order.
 struct OrderLine {
-    qint32 number = 0;          // "#": OrderItems.ItemNumber
-    QString item;               // item name
+    qint32 number = 0; // "#": OrderItems.ItemNumber
+    QString item;      // item name
     QString vendorPartNumber;
     QString description;
     double quantity = 0;
@@ -75,7 +75,11 @@ public:
     void takeSnapshot();
     const std::vector<OrderLine> &snapshot() const { return m_snapshot; }
     const std::vector<OrderLine> &removedLines() const { return m_removed; }
-    void clearSnapshot() { m_snapshot.clear(); m_removed.clear(); }
+    void clearSnapshot()
+    {
+        m_snapshot.clear();
+        m_removed.clear();
+    }
 
     LineTotals totals() const;
 

@@ -34,8 +34,8 @@ qint64 unshipped(const OrderLine &l)
     return units(l.quantity) - l.shipped;
 }
 
-void commitEach(std::vector<Posting> &out, const std::vector<OrderLine> &lines, size_t from, const QString &location,
-                bool unshippedOnly)
+void commitEach(
+    std::vector<Posting> &out, const std::vector<OrderLine> &lines, size_t from, const QString &location, bool unshippedOnly)
 {
     for (size_t i = from; i < lines.size(); ++i)
         out.push_back({lines[i].itemId, location, unshippedOnly ? unshipped(lines[i]) : units(lines[i].quantity)});
@@ -44,8 +44,7 @@ void commitEach(std::vector<Posting> &out, const std::vector<OrderLine> &lines, 
 qint32 writeHeader(const Draft &d)
 {
     db::ColumnValues v;
-    v.set(QStringLiteral("Status"),
-          d.isNew() || d.statusShown.isEmpty() ? QStringLiteral("Open") : d.statusShown);
+    v.set(QStringLiteral("Status"), d.isNew() || d.statusShown.isEmpty() ? QStringLiteral("Open") : d.statusShown);
     v.set(QStringLiteral("Customer"), d.customer);
     v.set(QStringLiteral("EnteredBy"), MainMod::CurrentUser.Username);
     v.set(QStringLiteral("Location"), d.location);
@@ -60,10 +59,10 @@ qint32 writeHeader(const Draft &d)
     v.setIfNotEmpty(QStringLiteral("RequestedDeliveryDate"), d.requestedDeliveryDate);
     v.setIfNotEmpty(QStringLiteral("ETA"), d.eta);
     db::writeAddress(v, d.shipTo, db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")),
-                     db::AddressWrite::NonEmpty);
+        db::AddressWrite::NonEmpty);
     v.setIfNotEmpty(QStringLiteral("ShipToContact"), d.shipToContact);
     db::writeAddress(v, d.billTo, db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")),
-                     db::AddressWrite::NonEmpty);
+        db::AddressWrite::NonEmpty);
     v.setIfNotEmpty(QStringLiteral("BillToContact"), d.billToContact);
     v.set(QStringLiteral("DateAdded"), isoDate(Clock::today()));
     v.setIfNotEmpty(QStringLiteral("ShipMethod"), d.shipMethod);
@@ -82,8 +81,9 @@ qint32 writeHeader(const Draft &d)
         return qint32(v.insert(QStringLiteral("Orders")));
     }
     // A stored direct sale stays one: the window shows its mark unticked and disabled.
-    const bool wasDirectSale =
-        db::scalar(QStringLiteral("SELECT COALESCE(DirectSale, 0) FROM Orders WHERE ID = ?"), {*d.id}).toLongLong() != 0;
+    const bool wasDirectSale = db::scalar(QStringLiteral("SELECT COALESCE(DirectSale, 0) FROM Orders WHERE ID = ?"), {*d.id})
+                                   .toLongLong()
+                               != 0;
     v.set(QStringLiteral("DirectSale"), wasDirectSale || d.runsDirectSale() ? 1 : 0);
     v.update(QStringLiteral("Orders"), QStringLiteral("ID"), *d.id);
     return *d.id;
@@ -93,13 +93,12 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines)
 {
     db::exec(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
     for (const OrderLine &l : lines) {
-        db::execCached(
-            QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, VendorPartNumber, ItemDescription, "
-                           "Quantity, Shipped, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item, "
-                           "CostEach, CostExt, Category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity, l.shipped,
-             l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach, l.cubesExt, l.weightEach, l.weightExt,
-             l.itemId, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
+        db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, VendorPartNumber, ItemDescription, "
+                                      "Quantity, Shipped, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item, "
+                                      "CostEach, CostExt, Category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity, l.shipped, l.priceEach.toVariant(),
+                l.priceExt.toVariant(), l.cubesEach, l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(),
+                l.costExt.toVariant(), l.category});
     }
 }
 
@@ -171,8 +170,8 @@ Outcome save(const Draft &given)
     writeLines(out.orderId, d.lines);
     // Committed from the lines as the window holds them: the direct sale's shipped marks are
     // its own, written back out of SpokenFor by the direct sale itself.
-    postCommitment(commitment(given.lines, d.snapshot, d.removed, d.storedLocation, d.location, out.newOrder),
-                   out.orderId, out.newOrder);
+    postCommitment(
+        commitment(given.lines, d.snapshot, d.removed, d.storedLocation, d.location, out.newOrder), out.orderId, out.newOrder);
     if (d.runsDirectSale())
         out.invoiceId = DirectSale::write(d, out.orderId).invoiceId;
     else
@@ -189,8 +188,7 @@ Outcome save(const Draft &given)
 }
 
 std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::vector<OrderLine> &snapshot,
-                                const std::vector<OrderLine> &removed, const QString &storedLocation,
-                                const QString &location, bool newOrder)
+    const std::vector<OrderLine> &removed, const QString &storedLocation, const QString &location, bool newOrder)
 {
     std::vector<Posting> out;
     if (newOrder) {

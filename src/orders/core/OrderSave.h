@@ -28,25 +28,25 @@ struct ScanBatch {
 
 // What the window holds when the save begins.
 struct Draft {
-    std::optional<qint32> id;              // lblID; none for a new order (a copy included)
-    QString statusShown;                   // lblStatus
+    std::optional<qint32> id; // lblID; none for a new order (a copy included)
+    QString statusShown;      // lblStatus
     QString customer;
-    QString location;                      // cmbLocationOE
-    QString storedLocation;                // txtLocationOE: the location of the order as opened
+    QString location;       // cmbLocationOE
+    QString storedLocation; // txtLocationOE: the location of the order as opened
     QString orderNumber, terms, salesType, fob, shipMethod, productCategory;
-    std::optional<qint32> salesRep;        // the rep's user number
+    std::optional<qint32> salesRep; // the rep's user number
     QDate orderDate;
-    QString shipDate, requestedShipDate, requestedDeliveryDate, eta;   // as typed
+    QString shipDate, requestedShipDate, requestedDeliveryDate, eta; // as typed
     db::Address shipTo, billTo;
     QString shipToContact, billToContact;
-    std::optional<Money> freight, misc;    // none: the box is empty
+    std::optional<Money> freight, misc; // none: the box is empty
     std::optional<double> discountPercent, taxPercent;
-    Money subTotal, total, totalCost;      // as computed, not rounded
+    Money subTotal, total, totalCost; // as computed, not rounded
     double cubes = 0, weight = 0;
     QString memo;
-    bool directSale = false;               // chkDirectSale ticked
+    bool directSale = false; // chkDirectSale ticked
     // The Payment frame.
-    std::optional<qint32> downPaymentId;   // txtDownPaymentID
+    std::optional<qint32> downPaymentId; // txtDownPaymentID
     QString payment, paymentType, checkNumber;
     // Lines now, as opened (snapshot) and the stored lines removed since.
     std::vector<OrderLine> lines, snapshot, removed;
@@ -69,8 +69,8 @@ void prepareDirectSale(Draft &d);
 struct Outcome {
     qint32 orderId = 0;
     bool newOrder = false;
-    std::optional<qint32> invoiceId;       // the direct sale's invoice
-    QString status;                        // as stored after the save
+    std::optional<qint32> invoiceId; // the direct sale's invoice
+    QString status;                  // as stored after the save
 };
 // One transaction; throws db::Error with nothing stored. The draft is taken as the window
 // holds it: the direct-sale preparation is applied to a copy here.
@@ -89,8 +89,7 @@ struct Posting {
 // differences against the snapshot; a stored order moved to another location moves its
 // unshipped part.
 std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::vector<OrderLine> &snapshot,
-                                const std::vector<OrderLine> &removed, const QString &storedLocation,
-                                const QString &location, bool newOrder);
+    const std::vector<OrderLine> &removed, const QString &storedLocation, const QString &location, bool newOrder);
 // Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit".
 void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder);
 

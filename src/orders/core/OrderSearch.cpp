@@ -36,10 +36,10 @@ Where conditions(const Criteria &c)
     if (c.byOrderDate)
         // The next day's start as the upper end, so a stored time of day stays inside.
         w.add(QStringLiteral("Orders.OrderDate >= ? AND Orders.OrderDate < ?"),
-              {c.from.toString(Qt::ISODate), c.to.addDays(1).toString(Qt::ISODate)});
+            {c.from.toString(Qt::ISODate), c.to.addDays(1).toString(Qt::ISODate)});
     if (!c.orderNumber.isEmpty())
         w.add(QStringLiteral("Orders.OrderNumber LIKE ?") + QLatin1String(db::likeEscapeClause()),
-              {QLatin1Char('%') + db::likeEscaped(c.orderNumber) + QLatin1Char('%')});
+            {QLatin1Char('%') + db::likeEscaped(c.orderNumber) + QLatin1Char('%')});
     if (!c.zone.isEmpty())
         w.add(QStringLiteral("Customer.Zone = ?"), {c.zone});
     if (!c.state.isEmpty())
@@ -104,7 +104,7 @@ void search(const Criteria &criteria, const std::function<void(const OrderRow &)
                                    "Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, Orders.ShipToPhone, "
                                    "Orders.ShipToFax, Orders.DateAdded")
                         + kFrom + w.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID"),
-                    w.binds);
+        w.binds);
     OrderRow o;
     while (r.next()) {
         o.id = qint32(r.integer(0));
@@ -153,7 +153,7 @@ std::vector<Line> lines(qint32 order)
                                    "OrderItems.PriceExt, OrderItems.WeightEach, OrderItems.WeightExt, OrderItems.CubesEach, "
                                    "OrderItems.CubesExt FROM OrderItems LEFT JOIN Item ON OrderItems.Item = Item.ID "
                                    "WHERE OrderItems.OrderID = ? ORDER BY OrderItems.ItemNumber"),
-                    {order});
+        {order});
     while (r.next()) {
         Line l;
         l.itemNumber = r.integer(0);

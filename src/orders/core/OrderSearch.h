@@ -22,15 +22,15 @@ struct CustomerEntry {
 std::vector<CustomerEntry> customers();
 
 struct Criteria {
-    QString customer;              // exact name, empty for any
-    QStringList statuses;          // any of these, empty for any status (an empty one too)
-    bool byOrderDate = false;      // from .. to, both days included
+    QString customer;         // exact name, empty for any
+    QStringList statuses;     // any of these, empty for any status (an empty one too)
+    bool byOrderDate = false; // from .. to, both days included
     QDate from, to;
-    QString orderNumber;           // the customer's reference contains it, taken literally
-    QString zone, state;           // of the customer's record
+    QString orderNumber; // the customer's reference contains it, taken literally
+    QString zone, state; // of the customer's record
     std::optional<qint64> salesRep;
     QString location;
-    bool withPaid = false;         // also sum the payments on the orders' invoices
+    bool withPaid = false; // also sum the payments on the orders' invoices
 };
 
 // One order as the orders grid shows it. Dates as stored (ISO, or free text for ShipDate).
@@ -38,7 +38,7 @@ struct OrderRow {
     qint32 id = 0;
     QString orderNumber, customer, orderDate, shipDate, requestedDeliveryDate, productCategory, status;
     std::optional<Money> total;
-    std::optional<Money> paid;     // Amount + Adjustment over all its invoices; none without payments
+    std::optional<Money> paid; // Amount + Adjustment over all its invoices; none without payments
     QString zone;
     QString shipTo, shipToAddress1, shipToAddress2, shipToCity, shipToState, shipToZip, shipToPhone, shipToFax;
     QString dateAdded;
@@ -53,7 +53,7 @@ QString shipToLine(const OrderRow &r);
 
 struct Line {
     qint64 itemNumber = 0;
-    QString itemName, vendorNo;    // the item's current name and part number; empty when it is gone
+    QString itemName, vendorNo; // the item's current name and part number; empty when it is gone
     QString description, category;
     std::optional<double> quantity;
     qint64 shipped = 0;

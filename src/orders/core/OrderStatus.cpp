@@ -19,7 +19,7 @@ namespace {
 
 struct OrderRow {
     qint64 id = 0;
-    QVariant stored;    // the status as stored
+    QVariant stored; // the status as stored
     Inputs in;
 };
 
@@ -35,8 +35,7 @@ std::vector<OrderRow> readInputs(qint64 orderId)
     QHash<qint64, int> index;
     {
         QSqlQuery &q = db::execCached(
-            QStringLiteral("SELECT ID, Total, Status FROM Orders") + (one ? QStringLiteral(" WHERE ID = ?") : QString()),
-            binds);
+            QStringLiteral("SELECT ID, Total, Status FROM Orders") + (one ? QStringLiteral(" WHERE ID = ?") : QString()), binds);
         while (q.next()) {
             if (!one) {
                 // Compared exactly, as the order window compares it.
@@ -58,11 +57,10 @@ std::vector<OrderRow> readInputs(qint64 orderId)
 
     {
         // Shipped per line counts what the shipments recorded, reversals included.
-        QSqlQuery &q = db::execCached(
-            QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
-                           "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
-                           "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi")
-                + (one ? QStringLiteral(" WHERE oi.OrderID = ?") : QString()),
+        QSqlQuery &q = db::execCached(QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
+                                                     "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
+                                                     "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi")
+                                          + (one ? QStringLiteral(" WHERE oi.OrderID = ?") : QString()),
             binds);
         while (q.next()) {
             const auto it = index.constFind(q.value(0).toLongLong());
@@ -84,7 +82,7 @@ std::vector<OrderRow> readInputs(qint64 orderId)
         QSqlQuery &q = db::execCached(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
                                                      "INNER JOIN Invoice i ON p.Invoice = i.ID")
                                           + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString()),
-                                      binds);
+            binds);
         while (q.next()) {
             const auto it = index.constFind(q.value(0).toLongLong());
             if (it == index.constEnd())

@@ -11,10 +11,10 @@ namespace OrderStatus {
 
 // What the rule reads of one order.
 struct Inputs {
-    bool allShipped = true;    // every line shipped exactly its quantity (an order without lines is)
-    bool someShipped = false;  // some line has a shipped sum other than 0 (negative included)
-    Money paid;                // Amount + Adjustment of the payments on the order's invoices
-    Money total;               // the order's stored Total
+    bool allShipped = true;   // every line shipped exactly its quantity (an order without lines is)
+    bool someShipped = false; // some line has a shipped sum other than 0 (negative included)
+    Money paid;               // Amount + Adjustment of the payments on the order's invoices
+    Money total;              // the order's stored Total
 };
 
 // "Open", "Partially Shipped", "Fully Shipped", "Paid" or "Partially Paid". Amounts are
@@ -40,4 +40,4 @@ namespace MainMod {
 // number, finds the order through the invoice number and puts its number into orderId.
 // Nothing is written when no order can be named.
 void UpdateOrderStatus(QString &orderId, const QString &invoiceId);
-}
+} // namespace MainMod

@@ -30,8 +30,7 @@ std::vector<Requisition> search(const Criteria &c)
     if (!c.status.isEmpty())
         add(QStringLiteral("Status = ?"), {c.status});
     if (c.byReqDate)
-        add(QStringLiteral("ReqDate >= ? AND ReqDate < ?"),
-            {c.from.toString(Qt::ISODate), c.to.addDays(1).toString(Qt::ISODate)});
+        add(QStringLiteral("ReqDate >= ? AND ReqDate < ?"), {c.from.toString(Qt::ISODate), c.to.addDays(1).toString(Qt::ISODate)});
     if (!c.orderNumber.isEmpty())
         add(QStringLiteral("OrderNumber LIKE ?") + QLatin1String(db::likeEscapeClause()),
             {QLatin1Char('%') + db::likeEscaped(c.orderNumber) + QLatin1Char('%')});
@@ -42,7 +41,7 @@ std::vector<Requisition> search(const Criteria &c)
     db::RowReader r(QStringLiteral("SELECT ID, OrderNumber, Customer, ReqDate, ReqDelDate, Status, Total, SalesType, Terms, "
                                    "Memo, EnteredBy FROM OrderReqs")
                         + where + QStringLiteral(" ORDER BY Customer, ReqDate, ID"),
-                    binds);
+        binds);
     while (r.next()) {
         Requisition q;
         q.id = qint32(r.integer(0));
@@ -66,7 +65,7 @@ std::vector<Line> lines(qint32 requisition)
     std::vector<Line> out;
     db::RowReader r(QStringLiteral("SELECT ItemNumber, Item, ItemName, Description, Quantity, PriceEach, PriceExt, WeightEach, "
                                    "WeightExt, CubesEach, CubesExt FROM OrderReqItems WHERE ReqID = ? ORDER BY ItemNumber"),
-                    {requisition});
+        {requisition});
     while (r.next()) {
         Line l;
         l.itemNumber = r.integer(0);
@@ -109,7 +108,7 @@ bool convertible(qint32 requisition)
 bool decide(qint32 requisition, const QString &status)
 {
     QSqlQuery q = db::exec(QStringLiteral("UPDATE OrderReqs SET Status = ? WHERE ID = ? AND Status = ? COLLATE BINARY"),
-                           {status, requisition, QString::fromLatin1(kRequisition)});
+        {status, requisition, QString::fromLatin1(kRequisition)});
     return q.numRowsAffected() > 0;
 }
 

@@ -17,17 +17,17 @@ inline const char *kApproved = "Approved";
 inline const char *kDenied = "Denied";
 
 struct Criteria {
-    QString customer;              // exact name, empty for any
-    QString status;                // exact status, empty for any
-    bool byReqDate = false;        // from .. to, both days included
+    QString customer;       // exact name, empty for any
+    QString status;         // exact status, empty for any
+    bool byReqDate = false; // from .. to, both days included
     QDate from, to;
-    QString orderNumber;           // the customer's reference contains it, taken literally
+    QString orderNumber; // the customer's reference contains it, taken literally
     std::optional<qint64> salesRep;
 };
 
 struct Requisition {
     qint32 id = 0;
-    QString orderNumber, customer, reqDate, reqDelDate, status;   // reqDate as stored (ISO)
+    QString orderNumber, customer, reqDate, reqDelDate, status; // reqDate as stored (ISO)
     std::optional<Money> total;
     QString salesType, terms, memo, enteredBy;
 };

@@ -33,7 +33,7 @@ std::optional<Requisition> find(qint32 id)
         r.salesRep = qint32(rep.toLongLong());
     for (const QSqlRecord &l : db::rows(QStringLiteral("SELECT ItemName, PriceEach, Quantity FROM OrderReqItems "
                                                        "WHERE ReqID = ?"),
-                                        {id}))
+             {id}))
         r.lines.push_back({l.value(0).toString(), l.value(1).toString(), l.value(2).toString()});
     return r;
 }

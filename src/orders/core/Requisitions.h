@@ -11,7 +11,7 @@
 namespace Requisitions {
 
 struct Line {
-    QString itemName, priceEach, quantity;   // as stored, for the line entry boxes
+    QString itemName, priceEach, quantity; // as stored, for the line entry boxes
 };
 
 struct Requisition {
@@ -19,8 +19,8 @@ struct Requisition {
     QString customer, orderNumber, salesType, reqDelDate, terms, memo;
     db::Address shipTo, billTo;
     QString shipToContact, billToContact;
-    std::optional<qint32> salesRep;          // a user number
-    std::vector<Line> lines;                 // in the order the rows come back
+    std::optional<qint32> salesRep; // a user number
+    std::vector<Line> lines;        // in the order the rows come back
 };
 
 // The requisition with its lines, or nothing.

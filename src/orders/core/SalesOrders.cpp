@@ -73,8 +73,8 @@ std::optional<OrderHeader> find(qint32 id)
 std::vector<OrderLine> lines(qint32 orderId)
 {
     std::vector<OrderLine> out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT * FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
-                                        {orderId})) {
+    for (const QSqlRecord &r :
+        db::rows(QStringLiteral("SELECT * FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {orderId})) {
         OrderLine l;
         l.number = qint32(r.value(QStringLiteral("ItemNumber")).toLongLong());
         l.item = textOf(r, "ItemName");
@@ -89,7 +89,7 @@ std::vector<OrderLine> lines(qint32 orderId)
         l.costEach = moneyOf(r, "CostEach");
         l.category = textOf(r, "Category");
         l.computeExtensions();
-        l.costExt = moneyOf(r, "CostExt");   // the stored cost extension stands
+        l.costExt = moneyOf(r, "CostExt"); // the stored cost extension stands
         out.push_back(std::move(l));
     }
     return out;
@@ -118,24 +118,25 @@ QStringList salesTypes()
 
 bool orderNumberUsed(const QString &orderNumber, std::optional<qint32> exceptOrder)
 {
-    const QVariant found = exceptOrder
-        ? db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Orders WHERE OrderNumber = ? AND ID <> ?")),
-                     {orderNumber, *exceptOrder})
-        : db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Orders WHERE OrderNumber = ?")), {orderNumber});
+    const QVariant found = exceptOrder ? db::scalar(
+                               db::limitOne(QStringLiteral("SELECT ID FROM Orders WHERE OrderNumber = ? AND ID <> ?")),
+                               {orderNumber, *exceptOrder})
+                                       : db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Orders WHERE OrderNumber = ?")),
+                                           {orderNumber});
     return found.isValid();
 }
 
 bool anyLineShipped(qint32 orderId)
 {
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM OrderItems WHERE OrderID = ? AND COALESCE(Shipped, 0) <> 0")),
-                      {orderId})
+    return db::scalar(
+        db::limitOne(QStringLiteral("SELECT 1 FROM OrderItems WHERE OrderID = ? AND COALESCE(Shipped, 0) <> 0")), {orderId})
         .isValid();
 }
 
 bool lineStored(qint32 orderId, qint32 itemNumber)
 {
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = ?")),
-                      {orderId, itemNumber})
+    return db::scalar(
+        db::limitOne(QStringLiteral("SELECT 1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = ?")), {orderId, itemNumber})
         .isValid();
 }
 

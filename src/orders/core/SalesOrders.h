@@ -37,7 +37,7 @@ struct OrderHeader {
     QString enteredBy, location, salesType, productCategory;
     bool directSale = false;
     std::optional<qint32> salesRep;
-    QString salesRepName;            // the rep's User.Name, empty when no such user
+    QString salesRepName; // the rep's User.Name, empty when no such user
     QString terms, fob, shipMethod;
     db::Address shipTo, billTo;
     QString shipToContact, billToContact;

@@ -10,7 +10,7 @@ namespace ScannedOrderBatches {
 // exactly that batch, and the text the list shows.
 struct Batch {
     QString orderNumber, orderDate, saleType;
-    QString label;   // "AA1  -  2026-12-02  -  Regular"
+    QString label; // "AA1  -  2026-12-02  -  Regular"
 };
 
 // Every batch, by reference, date and sale type.

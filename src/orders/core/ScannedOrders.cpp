@@ -10,7 +10,7 @@ std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderD
     for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT OrderNumber, SaleType, ItemName, Qty FROM OrderItemBC "
                                                        "WHERE OrderNumber = ? AND OrderDate = ? AND SaleType = ? "
                                                        "ORDER BY ItemName"),
-                                        {orderNumber, orderDate, saleType})) {
+             {orderNumber, orderDate, saleType})) {
         ScannedLine l;
         l.orderNumber = r.value(0).toString();
         l.saleType = r.value(1).toString();
@@ -24,7 +24,7 @@ std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderD
 void deleteBatch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
     db::exec(QStringLiteral("DELETE FROM OrderItemBC WHERE OrderNumber = ? AND OrderDate = ? AND SaleType = ?"),
-             {orderNumber, orderDate, saleType});
+        {orderNumber, orderDate, saleType});
 }
 
 } // namespace ScannedOrders

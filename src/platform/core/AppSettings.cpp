@@ -8,7 +8,7 @@
 namespace {
 QString g_file;
 QHash<QString, QVariant> g_overrides;
-}
+} // namespace
 
 void AppSettings::setFile(const QString &path)
 {

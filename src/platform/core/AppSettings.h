@@ -14,6 +14,6 @@ void setOverride(const QString &key, const QVariant &value);
 void clearOverrides();
 
 // Known keys.
-QString databasePassword();        // "Database/Password", default "KRW"
-QString hiddenUserName();          // "Users/HiddenUserName", default "Tovrane"
-}
+QString databasePassword(); // "Database/Password", default "KRW"
+QString hiddenUserName();   // "Users/HiddenUserName", default "Tovrane"
+} // namespace AppSettings

@@ -34,7 +34,7 @@ bool HasPermission(const QString &name)
     const QVariant pid = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Permission WHERE Name = ? ORDER BY ID")), {name});
     const qint64 permissionId = pid.isValid() ? pid.toLongLong() : 0;
     return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM UserPermission WHERE UserID = ? AND PermissionID = ?")),
-                      {CurrentUser.ID, permissionId})
+        {CurrentUser.ID, permissionId})
         .isValid();
 }
 

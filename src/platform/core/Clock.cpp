@@ -5,7 +5,7 @@
 namespace {
 QDate g_today;
 qint64 g_mono = -1;
-}
+} // namespace
 
 QDate Clock::today()
 {
@@ -27,7 +27,11 @@ qint64 Clock::monotonicMs()
 {
     if (g_mono >= 0)
         return g_mono;
-    static QElapsedTimer timer = [] { QElapsedTimer t; t.start(); return t; }();
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     return timer.elapsed();
 }
 

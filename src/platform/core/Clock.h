@@ -7,9 +7,9 @@
 
 namespace Clock {
 QDate today();
-void setToday(const QDate &d);        // tests; an invalid date goes back to the real clock
+void setToday(const QDate &d); // tests; an invalid date goes back to the real clock
 // Today at the current time of day (whole seconds): what "stored now" means.
 QDateTime now();
 qint64 monotonicMs();
-void setMonotonicMs(qint64 ms);       // tests; a negative value goes back to the real clock
-}
+void setMonotonicMs(qint64 ms); // tests; a negative value goes back to the real clock
+} // namespace Clock

@@ -40,7 +40,8 @@ QString leadingNumberText(const QString &text)
     }
     if (!digits)
         return {};
-    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
+    if (i < s.size()
+        && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
         int j = i + 1;
         QString exp = QStringLiteral("e");
         if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
@@ -96,9 +97,9 @@ QString plainNumber(double value)
 namespace {
 struct Section {
     QString prefix, suffix;
-    int minInt = 0;      // count of '0' in the integer part
-    int minFrac = 0;     // count of '0' in the fraction
-    int maxFrac = 0;     // count of '0' and '#' in the fraction
+    int minInt = 0;  // count of '0' in the integer part
+    int minFrac = 0; // count of '0' in the fraction
+    int maxFrac = 0; // count of '0' and '#' in the fraction
     bool grouping = false;
     bool hasPoint = false;
 };

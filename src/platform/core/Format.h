@@ -26,8 +26,14 @@ qint64 leadingInteger(const QString &text);
 // ',' thousands grouping, a literal prefix and suffix, up to three ';' sections.
 QString formatNumber(double value, const QString &pattern);
 QString formatMoney(Money value, const QString &pattern);
-inline QString formatMoneyGrid(Money value) { return formatMoney(value, QStringLiteral("$#,###.##")); }
-inline QString formatStandard(Money value) { return formatMoney(value, QStringLiteral("#,##0.00")); }
+inline QString formatMoneyGrid(Money value)
+{
+    return formatMoney(value, QStringLiteral("$#,###.##"));
+}
+inline QString formatStandard(Money value)
+{
+    return formatMoney(value, QStringLiteral("#,##0.00"));
+}
 
 // Plain decimal text of a number (no grouping, no trailing zeros).
 QString plainNumber(double value);
@@ -35,8 +41,8 @@ QString plainNumber(double value);
 // Dates: stored as ISO text, shown "mm/dd/yyyy" or as the short date text.
 QString isoDate(const QDate &d);
 QDate fromIsoDate(const QVariant &v);
-QString formatDateMDY(const QDate &d);      // "mm/dd/yyyy"
-QString shortDate(const QDate &d);          // the system's short date text (M/d/yyyy)
+QString formatDateMDY(const QDate &d); // "mm/dd/yyyy"
+QString shortDate(const QDate &d);     // the system's short date text (M/d/yyyy)
 // Date and time stored as ISO text ("yyyy-MM-dd HH:mm:ss") and read back (a bare date too).
 QString isoDateTime(const QDateTime &t);
 QDateTime fromIsoDateTime(const QVariant &v);

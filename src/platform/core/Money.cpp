@@ -87,13 +87,10 @@ Money Money::fromVariant(const QVariant &v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromTicks(v.toLongLong() * kScale);
+    case QMetaType::ULongLong: return fromTicks(v.toLongLong() * kScale);
     case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(v.toDouble());
-    default:
-        return fromText(v.toString());
+    case QMetaType::Float: return fromDouble(v.toDouble());
+    default: return fromText(v.toString());
     }
 }
 

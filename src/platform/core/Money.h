@@ -11,9 +11,14 @@ public:
     static constexpr std::int64_t kScale = 10000;
 
     constexpr Money() = default;
-    static constexpr Money fromTicks(std::int64_t ticks) { Money m; m.m_ticks = ticks; return m; }
+    static constexpr Money fromTicks(std::int64_t ticks)
+    {
+        Money m;
+        m.m_ticks = ticks;
+        return m;
+    }
     static constexpr Money fromCents(std::int64_t cents) { return fromTicks(cents * 100); }
-    static Money fromDouble(double value);          // rounded half away from zero to 4 decimals
+    static Money fromDouble(double value); // rounded half away from zero to 4 decimals
     // Exact decimal reading by the leading-number rule ("12.345abc" -> 12.345, "x" -> 0).
     static Money fromText(const QString &text);
     // A database value: numbers exactly, text by the leading-number rule, null as 0.
@@ -32,13 +37,21 @@ public:
     Money operator+(Money o) const { return fromTicks(m_ticks + o.m_ticks); }
     Money operator-(Money o) const { return fromTicks(m_ticks - o.m_ticks); }
     Money operator-() const { return fromTicks(-m_ticks); }
-    Money &operator+=(Money o) { m_ticks += o.m_ticks; return *this; }
-    Money &operator-=(Money o) { m_ticks -= o.m_ticks; return *this; }
+    Money &operator+=(Money o)
+    {
+        m_ticks += o.m_ticks;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        m_ticks -= o.m_ticks;
+        return *this;
+    }
     Money operator*(std::int64_t n) const { return fromTicks(m_ticks * n); }
     // Times a quantity or rate given as a decimal, rounded half away from zero to 4 decimals.
     Money times(double factor) const;
     Money times(Money factor) const;
-    Money dividedBy(Money divisor) const;   // 0 when the divisor is 0
+    Money dividedBy(Money divisor) const; // 0 when the divisor is 0
 
     bool isZero() const { return m_ticks == 0; }
     // Amounts are compared in cents.

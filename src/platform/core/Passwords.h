@@ -12,4 +12,4 @@ bool isHash(const QString &stored);
 bool verify(const QString &typed, const QString &stored);
 // Tests only: the cheapest hashing parameters, so fixtures stay fast.
 void useFastHashingForTests();
-}
+} // namespace Passwords

@@ -7,17 +7,17 @@
 
 struct OrderSearchCriteria {
     QString customer;
-    QString orderNumber;        // part of the customer's reference
-    QStringList statuses;       // empty: any status
-    QString state, zone;        // of the customer's record
-    int dateFlag = 0;           // 1: the order date range applies
-    QDate from, to;             // both days included
-    QString salesRep;           // the rep's user number as text; not a number matches nothing
+    QString orderNumber;  // part of the customer's reference
+    QStringList statuses; // empty: any status
+    QString state, zone;  // of the customer's record
+    int dateFlag = 0;     // 1: the order date range applies
+    QDate from, to;       // both days included
+    QString salesRep;     // the rep's user number as text; not a number matches nothing
 };
 
 struct ShipmentSearchCriteria {
     QString customer;
     QString orderNumber;
-    int dateFlag = 0;           // 1: the ship date range applies
+    int dateFlag = 0; // 1: the ship date range applies
     QDate from, to;
 };

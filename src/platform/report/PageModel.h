@@ -14,23 +14,23 @@
 namespace report {
 
 struct Item {
-    QString element;            // the element's name
-    int section = 0;            // its section's number (1..n)
+    QString element; // the element's name
+    int section = 0; // its section's number (1..n)
     ElementKind kind = ElementKind::Text;
-    QRectF rect;                // points on the page, margins included
-    QString text;               // as drawn; lines separated by '\n'
+    QRectF rect;  // points on the page, margins included
+    QString text; // as drawn; lines separated by '\n'
     Style style;
-    QByteArray picture;         // stored bytes, decoded only when painted
-    QString barcode;            // the data a barcode carries
+    QByteArray picture; // stored bytes, decoded only when painted
+    QString barcode;    // the data a barcode carries
 };
 
 struct Page {
     std::vector<Item> items;
-    QStringList texts() const;  // the texts of the page's items, in drawing order
+    QStringList texts() const; // the texts of the page's items, in drawing order
 };
 
 struct PageModel {
-    QSizeF pageSize;            // points, turned for landscape
+    QSizeF pageSize; // points, turned for landscape
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QString fontFamily;
     std::vector<Page> pages;

@@ -13,11 +13,17 @@ namespace {
 bool toDouble(const QVariant &v, double &out)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool: case QMetaType::Long:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::ULong:
-        out = v.toDouble();
-        return std::isfinite(out);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULong: out = v.toDouble(); return std::isfinite(out);
     default: {
         const QString t = v.toString().trimmed();
         if (t.isEmpty())
@@ -69,7 +75,7 @@ QVariant convertValue(const QVariant &v, FieldType type)
         double d = 0;
         if (!toDouble(v, d) || std::fabs(d) > 2147483647.0)
             return {};
-        return QVariant(qint32(std::llround(d)));   // half away from zero
+        return QVariant(qint32(std::llround(d))); // half away from zero
     }
     case FieldType::Number: {
         double d = 0;
@@ -98,8 +104,7 @@ QVariant convertValue(const QVariant &v, FieldType type)
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
             return QVariant(plainDecimal(v.toDouble()));
         return QVariant(v.toString());
-    case FieldType::Blob:
-        return QVariant(v.toByteArray());
+    case FieldType::Blob: return QVariant(v.toByteArray());
     }
     return {};
 }

@@ -14,8 +14,8 @@ namespace report {
 
 struct DataTable {
     std::vector<FieldDef> fields;
-    QStringList columnNames;                    // the result's own column names, as returned
-    std::vector<std::vector<QVariant>> rows;    // one value per field; a null QVariant is null
+    QStringList columnNames;                 // the result's own column names, as returned
+    std::vector<std::vector<QVariant>> rows; // one value per field; a null QVariant is null
 
     int rowCount() const { return int(rows.size()); }
     const QVariant &value(int row, int field) const { return rows[size_t(row)][size_t(field)]; }

@@ -26,11 +26,13 @@ bool sameKey(const QVariant &a, const QVariant &b)
 bool isNumberValue(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt:
-    case QMetaType::ULongLong: case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Float: return true;
+    default: return false;
     }
 }
 
@@ -49,36 +51,25 @@ QString formatValue(const QVariant &v, Format format)
     if (v.isNull() || !v.isValid())
         return {};
     switch (format) {
-    case Format::Money:
-        return formatMoney(Money::fromVariant(v), QStringLiteral("$#,##0.00;-$#,##0.00"));
-    case Format::Number2:
-        return formatNumber(v.toDouble(), QStringLiteral("#,##0.00;-#,##0.00"));
-    case Format::Whole:
-        return formatNumber(v.toDouble(), QStringLiteral("#,##0;-#,##0"));
-    case Format::Percent:
-        return plainNumber(v.toDouble()) + QLatin1Char('%');
+    case Format::Money: return formatMoney(Money::fromVariant(v), QStringLiteral("$#,##0.00;-$#,##0.00"));
+    case Format::Number2: return formatNumber(v.toDouble(), QStringLiteral("#,##0.00;-#,##0.00"));
+    case Format::Whole: return formatNumber(v.toDouble(), QStringLiteral("#,##0;-#,##0"));
+    case Format::Percent: return plainNumber(v.toDouble()) + QLatin1Char('%');
     case Format::Date: {
         const QDate d = dateOf(v);
         return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : v.toString();
     }
-    case Format::YesNo:
-        return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
-    case Format::Plain:
-        break;
+    case Format::YesNo: return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    case Format::Plain: break;
     }
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float:
-        return plainNumber(v.toDouble());
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy h:mm AP"));
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
-    case QMetaType::QByteArray:
-        return {};
-    default:
-        return v.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: return plainNumber(v.toDouble());
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy h:mm AP"));
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    case QMetaType::QByteArray: return {};
+    default: return v.toString();
     }
 }
 
@@ -91,9 +82,18 @@ bool isNumericFormat(Format f)
 
 // ---------------------------------------------------------------- row context
 
-QVariant RowContext::field(const QString &name) const { return m_doc.fieldValue(m_row, name); }
-QVariant RowContext::formula(const QString &name) const { return m_doc.formulaValue(m_row, name); }
-QVariant RowContext::total(const QString &element) const { return m_doc.totalValue(m_row, element); }
+QVariant RowContext::field(const QString &name) const
+{
+    return m_doc.fieldValue(m_row, name);
+}
+QVariant RowContext::formula(const QString &name) const
+{
+    return m_doc.formulaValue(m_row, name);
+}
+QVariant RowContext::total(const QString &element) const
+{
+    return m_doc.totalValue(m_row, element);
+}
 double RowContext::number(const QString &name) const
 {
     const QVariant v = field(name);
@@ -305,8 +305,7 @@ QVariant ReportDocument::totalValue(int row, const QString &name) const
 
 class Paginator {
 public:
-    explicit Paginator(const ReportDocument &doc)
-        : m_doc(doc), m_layout(doc.m_layout), m_model(std::make_shared<PageModel>())
+    explicit Paginator(const ReportDocument &doc) : m_doc(doc), m_layout(doc.m_layout), m_model(std::make_shared<PageModel>())
     {
         m_model->pageSize = m_layout.pageSizePoints();
         m_model->orientation = m_layout.orientation;
@@ -355,12 +354,12 @@ private:
     struct Band {
         int section;
         int row;
-        int level;      // group level of a group header/footer; -1 otherwise
-        int instance;   // its instance at that level
+        int level;    // group level of a group header/footer; -1 otherwise
+        int instance; // its instance at that level
     };
     struct Laid {
         double height = 0;
-        std::vector<Item> items;    // y relative to the band's top
+        std::vector<Item> items; // y relative to the band's top
         // Lines of growing items, so that a band taller than a page can be cut between lines.
         struct Grown {
             size_t item;
@@ -372,7 +371,7 @@ private:
     struct PageBuild {
         std::vector<Item> body;
         int firstRow = -1;
-        int numbering = 0;          // pages with the same value are numbered together
+        int numbering = 0; // pages with the same value are numbered together
         bool hasContent = false;
     };
 
@@ -446,12 +445,9 @@ private:
             if (e.source.isEmpty())
                 return e.kind == ElementKind::Picture ? QVariant(e.image) : QVariant(e.text);
             return m_doc.fieldValue(row, e.source);
-        case ElementKind::Formula:
-            return e.formula ? e.formula(RowContext(m_doc, row)) : m_doc.formulaValue(row, e.source);
-        case ElementKind::Total:
-            return m_doc.totalValue(row, e.name);
-        default:
-            return {};
+        case ElementKind::Formula: return e.formula ? e.formula(RowContext(m_doc, row)) : m_doc.formulaValue(row, e.source);
+        case ElementKind::Total: return m_doc.totalValue(row, e.name);
+        default: return {};
         }
     }
 
@@ -476,9 +472,7 @@ private:
             bool numeric = false;
             switch (e.kind) {
             case ElementKind::Line:
-            case ElementKind::Box:
-                laid.items.push_back(std::move(item));
-                continue;
+            case ElementKind::Box: laid.items.push_back(std::move(item)); continue;
             case ElementKind::Picture: {
                 const QVariant v = elementValue(e, row);
                 if (v.isNull() || v.toByteArray().isEmpty())
@@ -502,7 +496,7 @@ private:
                 break;
             }
             case ElementKind::PageNumber:
-                text = QStringLiteral("Page 99999 of 99999");  // filled in when the pages are known
+                text = QStringLiteral("Page 99999 of 99999"); // filled in when the pages are known
                 break;
             default: {
                 QVariant v;
@@ -593,7 +587,7 @@ private:
             page.body.push_back(std::move(it));
         }
         if (laid.items.empty() && laid.height <= 0)
-            return;     // a zero-height section takes no room and starts nothing
+            return; // a zero-height section takes no room and starts nothing
         if (page.firstRow < 0 && row >= 0)
             page.firstRow = row;
         page.hasContent = true;
@@ -639,8 +633,7 @@ private:
                 const auto &gr = laid.grown[size_t(g)];
                 QStringList chunk;
                 const int firstLine = nextLine[i];
-                while (nextLine[i] < gr.lines.size()
-                       && it.rect.top() + (nextLine[i] + 1) * gr.lineHeight <= cut + 1e-6)
+                while (nextLine[i] < gr.lines.size() && it.rect.top() + (nextLine[i] + 1) * gr.lineHeight <= cut + 1e-6)
                     chunk << gr.lines[nextLine[i]++];
                 if (!chunk.isEmpty()) {
                     Item copy = it;
@@ -805,8 +798,8 @@ private:
 
     const ReportDocument &m_doc;
     const Layout &m_layout;
-    std::vector<std::vector<Drawn>> m_drawn;    // per section
-    mutable std::vector<LastText> m_lastTexts;  // per drawn element
+    std::vector<std::vector<Drawn>> m_drawn;   // per section
+    mutable std::vector<LastText> m_lastTexts; // per drawn element
     std::shared_ptr<PageModel> m_model;
     double m_top = 0, m_bottom = 0, m_y = 0;
     double m_pageHeaderHeight = 0, m_pageFooterHeight = 0;

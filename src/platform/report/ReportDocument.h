@@ -70,7 +70,7 @@ public:
 private:
     friend class Paginator;
     const Element *requireElement(const QString &name) const;
-    int instanceOf(int row, int level) const;   // index of the row's instance at that level
+    int instanceOf(int row, int level) const; // index of the row's instance at that level
     void prepareGroups() const;
 
     Layout m_layout;
@@ -81,14 +81,14 @@ private:
 
     // Derived on demand.
     mutable bool m_grouped = false;
-    mutable std::vector<int> m_rows;                        // filtered row indices, in order
-    mutable std::vector<std::vector<int>> m_instanceStart;  // per level: first position of each instance
-    mutable std::vector<std::vector<int>> m_instanceOfPos;  // per level: instance of each position
-    mutable std::vector<int> m_posOfRow;                    // row -> position (-1 filtered out)
-    mutable QHash<QString, std::vector<QVariant>> m_totals; // element -> value per instance
-    mutable QHash<QString, std::vector<QVariant>> m_running;// running sums: value per position
+    mutable std::vector<int> m_rows;                         // filtered row indices, in order
+    mutable std::vector<std::vector<int>> m_instanceStart;   // per level: first position of each instance
+    mutable std::vector<std::vector<int>> m_instanceOfPos;   // per level: instance of each position
+    mutable std::vector<int> m_posOfRow;                     // row -> position (-1 filtered out)
+    mutable QHash<QString, std::vector<QVariant>> m_totals;  // element -> value per instance
+    mutable QHash<QString, std::vector<QVariant>> m_running; // running sums: value per position
     mutable std::shared_ptr<PageModel> m_pages;
-    mutable QHash<QString, int> m_fieldIndexOf;             // field name as asked -> index (-1 none)
+    mutable QHash<QString, int> m_fieldIndexOf; // field name as asked -> index (-1 none)
 };
 
 } // namespace report

@@ -42,8 +42,14 @@ QHash<QString, Builder> &registry()
 }
 } // namespace
 
-void add(const QString &name, Builder builder) { registry().insert(name, std::move(builder)); }
-bool has(const QString &name) { return registry().contains(name); }
+void add(const QString &name, Builder builder)
+{
+    registry().insert(name, std::move(builder));
+}
+bool has(const QString &name)
+{
+    return registry().contains(name);
+}
 
 Layout make(const QString &name)
 {
@@ -127,8 +133,8 @@ Element &LayoutBuilder::formula(const QString &name, Formula f, QRectF rect, For
     return add(std::move(e));
 }
 
-Element &LayoutBuilder::total(const QString &name, const QString &source, int level, QRectF rect, Format format,
-                              TotalOp op, Style style)
+Element &LayoutBuilder::total(
+    const QString &name, const QString &source, int level, QRectF rect, Format format, TotalOp op, Style style)
 {
     Element e;
     e.name = name;

@@ -33,12 +33,12 @@ enum class ElementKind { Text, Field, Formula, Total, PageNumber, Line, Box, Pic
 
 // How a value is shown. A null value always shows as empty text.
 enum class Format {
-    Plain,      // text as it is; numbers as plain decimal text; dates MM/dd/yyyy
-    Money,      // "$#,##0.00", negative "-$1,234.50"
-    Number2,    // "#,##0.00" (weights, cubes)
-    Whole,      // "#,##0" (quantities)
-    Percent,    // "12.5%"
-    Date,       // "MM/dd/yyyy" from a Date, a DateTime or ISO text
+    Plain,   // text as it is; numbers as plain decimal text; dates MM/dd/yyyy
+    Money,   // "$#,##0.00", negative "-$1,234.50"
+    Number2, // "#,##0.00" (weights, cubes)
+    Whole,   // "#,##0" (quantities)
+    Percent, // "12.5%"
+    Date,    // "MM/dd/yyyy" from a Date, a DateTime or ISO text
     YesNo,
 };
 
@@ -59,29 +59,29 @@ using Formula = std::function<QVariant(const RowContext &)>;
 using Predicate = std::function<bool(const RowContext &)>;
 
 struct Element {
-    QString name;                   // unique in the layout
+    QString name; // unique in the layout
     ElementKind kind = ElementKind::Text;
-    QRectF rect;                    // points, relative to the section's top-left
+    QRectF rect; // points, relative to the section's top-left
     Style style;
     Format format = Format::Plain;
-    QString text;                   // Text: its fixed text; Picture: unused
-    QString source;                 // Field/Total/Barcode/Picture: a field or formula name
-    Formula formula;                // Formula: computed per row
-    TotalOp op = TotalOp::Sum;      // Total
-    int level = -1;                 // Total: group level it totals over; -1 the whole report
-    QString oncePer;                // Total: count a value once per run of this field's value
-    QByteArray image;               // Picture without a source: the fixed image's bytes
-    bool hidden = false;            // never drawn: a total kept for formulas and predicates
+    QString text;              // Text: its fixed text; Picture: unused
+    QString source;            // Field/Total/Barcode/Picture: a field or formula name
+    Formula formula;           // Formula: computed per row
+    TotalOp op = TotalOp::Sum; // Total
+    int level = -1;            // Total: group level it totals over; -1 the whole report
+    QString oncePer;           // Total: count a value once per run of this field's value
+    QByteArray image;          // Picture without a source: the fixed image's bytes
+    bool hidden = false;       // never drawn: a total kept for formulas and predicates
 };
 
 struct Section {
     SectionKind kind = SectionKind::Detail;
-    int level = -1;                 // group header/footer: its group level (0 outermost)
-    double height = 0;              // points
+    int level = -1;    // group header/footer: its group level (0 outermost)
+    double height = 0; // points
     bool newPageBefore = false;
-    bool resetPageNumbers = false;  // pages of a group instance numbered on their own
-    bool keepWithNext = true;       // a group header goes with its first row
-    bool repeatOnEachPage = false;  // a group header repeated where its group continues
+    bool resetPageNumbers = false; // pages of a group instance numbered on their own
+    bool keepWithNext = true;      // a group header goes with its first row
+    bool repeatOnEachPage = false; // a group header repeated where its group continues
     std::vector<Element> elements;
 };
 
@@ -91,24 +91,24 @@ struct NamedFormula {
 };
 
 struct Layout {
-    QString name;                   // "crptInvoiceReport"
-    QString title;                  // print job and PDF name: "Invoice"
+    QString name;  // "crptInvoiceReport"
+    QString title; // print job and PDF name: "Invoice"
     HeaderStyle headerStyle = HeaderStyle::None;
     QPageSize pageSize{QPageSize::Letter};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QMarginsF margins{36, 36, 36, 36};  // points
+    QMarginsF margins{36, 36, 36, 36}; // points
     QString fontFamily = QStringLiteral("Liberation Sans");
     std::vector<FieldDef> fields;
-    QStringList groups;             // the key field of each group level, outermost first
-    std::vector<Section> sections;  // numbered 1..n in this order
+    QStringList groups;            // the key field of each group level, outermost first
+    std::vector<Section> sections; // numbered 1..n in this order
     std::vector<NamedFormula> formulas;
-    Predicate filter;               // rows for which it is false are left out
+    Predicate filter; // rows for which it is false are left out
 
-    int fieldIndex(const QString &name) const;      // -1 when missing (letter case ignored)
+    int fieldIndex(const QString &name) const; // -1 when missing (letter case ignored)
     const Element *element(const QString &name) const;
     // Page size in points, turned for landscape.
     QSizeF pageSizePoints() const;
-    QPageLayout pageLayout() const;                 // no margins: pages are drawn whole
+    QPageLayout pageLayout() const; // no margins: pages are drawn whole
 };
 
 // Layouts by name; the program registers its builders once at start (adding a name twice
@@ -120,7 +120,7 @@ void add(const QString &name, Builder builder);
 Layout make(const QString &name);
 bool has(const QString &name);
 QStringList names();
-}
+} // namespace layouts
 
 // Builds sections and elements with little ceremony: positions in points.
 class LayoutBuilder {
@@ -136,8 +136,8 @@ public:
     // A field element named after its field.
     Element &field(const QString &field, double x, double y, double w, Format format = Format::Plain, Style style = {});
     Element &formula(const QString &name, Formula f, QRectF rect, Format format = Format::Plain, Style style = {});
-    Element &total(const QString &name, const QString &source, int level, QRectF rect, Format format,
-                   TotalOp op = TotalOp::Sum, Style style = {});
+    Element &total(const QString &name, const QString &source, int level, QRectF rect, Format format, TotalOp op = TotalOp::Sum,
+        Style style = {});
     Element &pageNumber(const QString &name, QRectF rect, Style style = {});
     Element &line(const QString &name, QRectF rect);
     Element &box(const QString &name, QRectF rect);
@@ -153,10 +153,25 @@ private:
 };
 
 // Common styles.
-inline Style plain(double size = 8) { return Style{size, false, Qt::AlignLeft, false, false}; }
-inline Style bold(double size = 8) { return Style{size, true, Qt::AlignLeft, false, false}; }
-inline Style right(double size = 8, bool isBold = false) { return Style{size, isBold, Qt::AlignRight, false, false}; }
-inline Style centred(double size = 8, bool isBold = false) { return Style{size, isBold, Qt::AlignHCenter, false, false}; }
-inline Style growing(double size = 8) { return Style{size, false, Qt::AlignLeft, false, true}; }
+inline Style plain(double size = 8)
+{
+    return Style{size, false, Qt::AlignLeft, false, false};
+}
+inline Style bold(double size = 8)
+{
+    return Style{size, true, Qt::AlignLeft, false, false};
+}
+inline Style right(double size = 8, bool isBold = false)
+{
+    return Style{size, isBold, Qt::AlignRight, false, false};
+}
+inline Style centred(double size = 8, bool isBold = false)
+{
+    return Style{size, isBold, Qt::AlignHCenter, false, false};
+}
+inline Style growing(double size = 8)
+{
+    return Style{size, false, Qt::AlignLeft, false, true};
+}
 
 } // namespace report

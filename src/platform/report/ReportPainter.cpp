@@ -70,7 +70,8 @@ Metrics &metricsFor(const QString &family, const Style &style)
     if (last && style.pointSize == lastSize && style.bold == lastBold && family == lastFamily)
         return *last;
     static QHash<QString, std::shared_ptr<Metrics>> cache;
-    const QString key = family + QLatin1Char('|') + QString::number(style.pointSize) + (style.bold ? QLatin1Char('b') : QLatin1Char('r'));
+    const QString key = family + QLatin1Char('|') + QString::number(style.pointSize)
+                        + (style.bold ? QLatin1Char('b') : QLatin1Char('r'));
     auto it = cache.find(key);
     if (it == cache.end()) {
         auto m = std::make_shared<Metrics>();
@@ -155,7 +156,7 @@ QStringList TextMeasure::wrap(const QString &family, const Style &style, const Q
             } else if (!line.isEmpty()) {
                 out << line.trimmed();
                 line.clear();
-                continue;   // the word starts the next line
+                continue; // the word starts the next line
             } else {
                 // A word wider than the box is cut by characters.
                 QString part;
@@ -189,10 +190,10 @@ void drawBarcode(QPainter &p, const Item &item, const QString &family, double de
     zint_symbol *symbol = ZBarcode_Create();
     symbol->symbology = BARCODE_CODE128;
     symbol->show_hrt = 0;
-    symbol->whitespace_width = 10;  // the quiet zones
+    symbol->whitespace_width = 10; // the quiet zones
     const QByteArray data = item.barcode.toUtf8();
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
-                                                     int(data.size()), 0);
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        symbol, reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 0);
     if (rc < ZINT_ERROR && symbol->vector && symbol->vector->width > 0 && symbol->vector->height > 0) {
         const double sx = bars.width() / symbol->vector->width;
         const double sy = bars.height() / symbol->vector->height;
@@ -211,8 +212,8 @@ void drawBarcode(QPainter &p, const Item &item, const QString &family, double de
     ZBarcode_Delete(symbol);
     p.setFont(drawingFont(family, item.style, deviceDpi));
     p.setPen(Qt::black);
-    p.drawText(QRectF(r.left(), bars.bottom(), r.width(), textHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               item.text);
+    p.drawText(
+        QRectF(r.left(), bars.bottom(), r.width(), textHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, item.text);
 }
 
 void drawPicture(QPainter &p, const Item &item)
@@ -222,8 +223,8 @@ void drawPicture(QPainter &p, const Item &item)
         return;
     QSizeF size = image.size();
     size.scale(item.rect.size(), Qt::KeepAspectRatio);
-    const QRectF target(item.rect.center().x() - size.width() / 2, item.rect.center().y() - size.height() / 2,
-                        size.width(), size.height());
+    const QRectF target(
+        item.rect.center().x() - size.width() / 2, item.rect.center().y() - size.height() / 2, size.width(), size.height());
     p.drawImage(target, image);
 }
 
@@ -253,14 +254,9 @@ void paintPage(const PageModel &model, const Page &page, QPainter &painter, doub
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
             continue;
-        case ElementKind::Picture:
-            drawPicture(painter, item);
-            continue;
-        case ElementKind::Barcode:
-            drawBarcode(painter, item, model.fontFamily, dpi);
-            continue;
-        default:
-            break;
+        case ElementKind::Picture: drawPicture(painter, item); continue;
+        case ElementKind::Barcode: drawBarcode(painter, item, model.fontFamily, dpi); continue;
+        default: break;
         }
         if (item.style.border) {
             painter.setPen(pen);
@@ -277,13 +273,11 @@ void paintPage(const PageModel &model, const Page &page, QPainter &painter, doub
         for (int i = 0; i < lines.size(); ++i) {
             // Numbers are never cut: a right-aligned value may reach left of its box.
             const QRectF lineRect(item.rect.left() - (h & Qt::AlignRight ? 200 : 0), item.rect.top() + i * lh,
-                                  item.rect.width() + (h & Qt::AlignRight ? 200 : 0) + (h & Qt::AlignLeft || !h ? 200 : 0),
-                                  lh);
+                item.rect.width() + (h & Qt::AlignRight ? 200 : 0) + (h & Qt::AlignLeft || !h ? 200 : 0), lh);
             QRectF target = lineRect;
             if (h & Qt::AlignHCenter)
                 target = QRectF(item.rect.left(), item.rect.top() + i * lh, item.rect.width(), lh);
-            painter.drawText(target, int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                             lines[i]);
+            painter.drawText(target, int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, lines[i]);
         }
     }
     painter.restore();
@@ -295,8 +289,8 @@ bool writePdf(const PageModel &model, const QString &title, QIODevice *device, i
     writer.setResolution(int(kReferenceDpi));
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Varnock"));
-    writer.setPageLayout(QPageLayout(QPageSize(model.pageSize, QPageSize::Point), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    writer.setPageLayout(QPageLayout(
+        QPageSize(model.pageSize, QPageSize::Point), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;

@@ -59,8 +59,7 @@ PurchaseOrderLines::ChangeResult PurchaseOrderLines::change(int r, const Purchas
     const PurchaseOrderLine *current = line(r);
     if (!current)
         return ChangeResult::NotChanged;
-    if (current->itemName == edited.itemName && current->quantity == edited.quantity
-        && current->priceEach == edited.priceEach)
+    if (current->itemName == edited.itemName && current->quantity == edited.quantity && current->priceEach == edited.priceEach)
         return ChangeResult::NotChanged;
     if (current->itemName != edited.itemName)
         return ChangeResult::ItemChanged;
@@ -195,7 +194,7 @@ std::optional<qint32> kitQuantity(const QString &text)
     const std::optional<double> v = NumberText::readMeasure(text);
     if (!v)
         return std::nullopt;
-    const double k = std::nearbyint(*v);   // half to even
+    const double k = std::nearbyint(*v); // half to even
     if (k == 0 || k > std::numeric_limits<qint32>::max() || k < std::numeric_limits<qint32>::min())
         return std::nullopt;
     return qint32(k);

@@ -12,12 +12,12 @@
 #include <vector>
 
 struct PurchaseOrderLine {
-    qint32 number = 0;          // "#", PurchaseOrderItems.ItemNumber
+    qint32 number = 0; // "#", PurchaseOrderItems.ItemNumber
     qint32 itemId = 0;
     QString itemName;
     QString vendorPartNumber;
-    qint32 quantity = 0;        // ordered
-    qint32 received = 0;        // received so far, over all receipts
+    qint32 quantity = 0; // ordered
+    qint32 received = 0; // received so far, over all receipts
     Money priceEach;
     double cubesEach = 0;
     double weightEach = 0;
@@ -33,7 +33,7 @@ struct PurchaseOrderTotals {
     double totalCubes = 0;
     double totalWeight = 0;
     Money subTotal;
-    Money total;               // freight + miscellaneous + subtotal
+    Money total; // freight + miscellaneous + subtotal
 };
 
 // An item as a new line takes it over (the item lookup).
@@ -90,8 +90,8 @@ public:
     // between raising the order to it and capping it at the order.
     void setReceived(int r, qint32 received, bool raiseOrder);
     void receiveAll();
-    void closeAll();                // ordered := received on every line
-    void restoreStored();           // the lines as loaded (void)
+    void closeAll();      // ordered := received on every line
+    void restoreStored(); // the lines as loaded (void)
 
     // A scanned quantity for line `lineNumber`: ignored when that line does not hold the item.
     // When it would take the line beyond its order, askIncrease() decides (true: the order

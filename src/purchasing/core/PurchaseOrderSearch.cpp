@@ -67,9 +67,10 @@ std::vector<Found> search(const Criteria &criteria)
 std::vector<Line> lines(qint32 po)
 {
     std::vector<Line> out;
-    db::RowReader q(QStringLiteral("SELECT ItemNumber, Item, VendorPartNumber, Quantity, Received, PriceEach, PriceExt, CubesEach, "
-                                   "CubesExt, WeightEach, WeightExt FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
-                    {po});
+    db::RowReader q(
+        QStringLiteral("SELECT ItemNumber, Item, VendorPartNumber, Quantity, Received, PriceEach, PriceExt, CubesEach, "
+                       "CubesExt, WeightEach, WeightExt FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
+        {po});
     while (q.next()) {
         Line l;
         l.number = qint32(q.integer(0));

@@ -12,16 +12,16 @@
 namespace PurchaseOrderSearch {
 
 struct Criteria {
-    QString vendor;                 // exact name (any letter case), empty for all
-    QString status;                 // exact status, empty for all
-    std::optional<QDate> from, to;  // both set: PODate within them, both days included
-    QString numberContains;         // taken literally: the number's text holds it anywhere
+    QString vendor;                // exact name (any letter case), empty for all
+    QString status;                // exact status, empty for all
+    std::optional<QDate> from, to; // both set: PODate within them, both days included
+    QString numberContains;        // taken literally: the number's text holds it anywhere
 };
 
 struct Found {
     qint32 po = 0;
     QString vendor;
-    QString poDate, shipDate;       // as stored: ISO dates (anything else is shown as it is)
+    QString poDate, shipDate; // as stored: ISO dates (anything else is shown as it is)
     QString eta, trackNumber, status, location;
     std::optional<Money> total;
     std::optional<double> totalCubes, totalWeight;

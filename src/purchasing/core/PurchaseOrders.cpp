@@ -21,8 +21,10 @@ namespace PurchaseOrders {
 
 namespace {
 
-QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
-
+QString text(const QSqlQuery &q, int i)
+{
+    return q.value(i).toString();
+}
 
 // A stored count that must be whole and fit 32 bits (scanner rows may hold anything).
 std::optional<qint32> wholeValue(const QVariant &v)
@@ -77,10 +79,11 @@ db::AddressColumns shipToColumns()
 
 std::optional<Stored> load(qint32 po)
 {
-    const QSqlRecord h = db::firstRow(QStringLiteral("SELECT PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, Freight, Misc, "
-                                                     "Memo, %1 FROM PurchaseOrder WHERE PO = ?")
-                                          .arg(shipToColumns().list().join(QStringLiteral(", "))),
-                                      {po});
+    const QSqlRecord h = db::firstRow(
+        QStringLiteral("SELECT PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, Freight, Misc, "
+                       "Memo, %1 FROM PurchaseOrder WHERE PO = ?")
+            .arg(shipToColumns().list().join(QStringLiteral(", "))),
+        {po});
     if (h.isEmpty())
         return std::nullopt;
     Stored s;
@@ -102,28 +105,40 @@ std::optional<Stored> load(qint32 po)
 
     QSqlQuery q = db::exec(QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, "
                                           "CubesEach, WeightEach FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
-                           {po});
+        {po});
     while (q.next())
         s.lines.push_back(lineFrom(q));
     return s;
 }
 
-QStringList vendorNames() { return Vendors::names(); }
-QStringList locationNames() { return Locations::names(); }
-QStringList stateNames() { return ReferenceLists::names(ReferenceLists::List::State); }
+QStringList vendorNames()
+{
+    return Vendors::names();
+}
+QStringList locationNames()
+{
+    return Locations::names();
+}
+QStringList stateNames()
+{
+    return ReferenceLists::names(ReferenceLists::List::State);
+}
 
-QStringList activeKitNames() { return Kits::activeKitNames(); }
+QStringList activeKitNames()
+{
+    return Kits::activeKitNames();
+}
 
 QStringList vendorItemNames(const QString &vendor)
 {
-    return db::column(QStringLiteral("SELECT Name FROM Item WHERE Vendor = ? AND COALESCE(Inactive, 0) <> 1 ORDER BY Name"),
-                      {vendor});
+    return db::column(
+        QStringLiteral("SELECT Name FROM Item WHERE Vendor = ? AND COALESCE(Inactive, 0) <> 1 ORDER BY Name"), {vendor});
 }
 
 std::optional<PurchaseOrderItemValues> lookupItem(const QString &name)
 {
-    QSqlQuery q = db::exec(QStringLiteral("SELECT ID, Name, VendorPartNumber, FactoryCost, Cubes, Weight FROM Item WHERE Name = ?"),
-                           {name});
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT ID, Name, VendorPartNumber, FactoryCost, Cubes, Weight FROM Item WHERE Name = ?"), {name});
     if (!q.next())
         return std::nullopt;
     return itemFrom(q);
@@ -132,10 +147,11 @@ std::optional<PurchaseOrderItemValues> lookupItem(const QString &name)
 std::vector<PurchaseOrderLine> salesOrderLines(qint32 order)
 {
     std::vector<PurchaseOrderLine> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItems.ItemNumber, Item.ID, Item.Name, Item.VendorPartNumber, OrderItems.Quantity, "
-                                          "Item.FactoryCost, Item.Cubes, Item.Weight FROM OrderItems JOIN Item ON OrderItems.Item = Item.ID "
-                                          "WHERE OrderItems.OrderID = ? ORDER BY OrderItems.ItemNumber"),
-                           {order});
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT OrderItems.ItemNumber, Item.ID, Item.Name, Item.VendorPartNumber, OrderItems.Quantity, "
+                       "Item.FactoryCost, Item.Cubes, Item.Weight FROM OrderItems JOIN Item ON OrderItems.Item = Item.ID "
+                       "WHERE OrderItems.OrderID = ? ORDER BY OrderItems.ItemNumber"),
+        {order});
     while (q.next()) {
         PurchaseOrderLine l;
         l.number = q.value(0).toInt();
@@ -143,8 +159,8 @@ std::vector<PurchaseOrderLine> salesOrderLines(qint32 order)
         l.itemName = text(q, 2);
         l.vendorPartNumber = text(q, 3);
         const double quantity = std::round(q.value(4).toDouble());
-        l.quantity = qint32(std::clamp(quantity, double(std::numeric_limits<qint32>::min()),
-                                       double(std::numeric_limits<qint32>::max())));
+        l.quantity = qint32(
+            std::clamp(quantity, double(std::numeric_limits<qint32>::min()), double(std::numeric_limits<qint32>::max())));
         l.priceEach = Money::fromVariant(q.value(5));
         l.cubesEach = q.value(6).toDouble();
         l.weightEach = q.value(7).toDouble();
@@ -160,7 +176,7 @@ std::vector<PurchaseOrderItemValues> kitMembers(const QString &kit, const QStrin
                                           "Item.Weight FROM KitItems JOIN Item ON KitItems.ItemID = Item.ID "
                                           "WHERE KitItems.KitName = ? AND COALESCE(Item.Inactive, 0) = 0 AND Item.Vendor = ? "
                                           "ORDER BY Item.Name, KitItems.rowid"),
-                           {kit, vendor});
+        {kit, vendor});
     while (q.next())
         out.push_back(itemFrom(q));
     return out;
@@ -177,8 +193,8 @@ std::optional<db::Address> locationAddress(const QString &location)
 std::vector<Scan> scans(qint32 po)
 {
     std::vector<Scan> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT ItemNumber, Item, Received FROM PurchaseOrderItemsBC WHERE POID = ? ORDER BY rowid"),
-                           {po});
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT ItemNumber, Item, Received FROM PurchaseOrderItemsBC WHERE POID = ? ORDER BY rowid"), {po});
     while (q.next()) {
         const auto line = wholeValue(q.value(0)), item = wholeValue(q.value(1)), received = wholeValue(q.value(2));
         if (line && item && received)
@@ -227,7 +243,7 @@ qint32 saveHeader(const Header &h, const QString &status, const PurchaseOrderTot
         return qint32(v.insert(QStringLiteral("PurchaseOrder")));
     if (!db::scalar(QStringLiteral("SELECT 1 FROM PurchaseOrder WHERE PO = ?"), {h.po}).isValid())
         throw Refusal(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po),
-                      QStringLiteral("Purchase Order Not Found"));
+            QStringLiteral("Purchase Order Not Found"));
     v.update(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), h.po);
     return h.po;
 }
@@ -243,8 +259,8 @@ void writeLines(qint32 po, const std::vector<PurchaseOrderLine> &lines)
         db::execCached(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, ItemName, VendorPartNumber, Quantity, "
                                       "Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {po, l.number, l.itemName, l.vendorPartNumber, l.quantity, l.received, l.priceEach.toVariant(),
-                        l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId});
+            {po, l.number, l.itemName, l.vendorPartNumber, l.quantity, l.received, l.priceEach.toVariant(),
+                l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId});
 }
 
 // The received quantity of each line since the purchase order was opened; empty when none changed.
@@ -267,21 +283,23 @@ std::vector<qint32> receiptQuantities(const PurchaseOrderLines &lines)
     return out;
 }
 
-qint32 writeReceipt(qint32 po, const QDate &date, const std::vector<PurchaseOrderLine> &lines, const std::vector<qint32> &quantities)
+qint32 writeReceipt(
+    qint32 po, const QDate &date, const std::vector<PurchaseOrderLine> &lines, const std::vector<qint32> &quantities)
 {
-    const qint32 number =
-        db::scalar(QStringLiteral("SELECT COALESCE(MAX(PODateCount), 0) + 1 FROM PurchaseOrderReceiptHistory WHERE PO = ? AND ReceiptDate = ?"),
-                   {po, isoDate(date)})
-            .toInt();
+    const qint32 number = db::scalar(
+        QStringLiteral(
+            "SELECT COALESCE(MAX(PODateCount), 0) + 1 FROM PurchaseOrderReceiptHistory WHERE PO = ? AND ReceiptDate = ?"),
+        {po, isoDate(date)})
+                              .toInt();
     for (size_t i = 0; i < lines.size(); ++i) {
         const PurchaseOrderLine &l = lines[i];
         const qint32 r = quantities[i];
-        db::execCached(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, ItemName, "
-                                      "VendorPartNumber, Item, Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, "
-                                      "WeightExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r,
-                        l.priceEach.toVariant(), (l.priceEach * r).toVariant(), l.cubesEach, l.cubesEach * r, l.weightEach,
-                        l.weightEach * r});
+        db::execCached(
+            QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, ItemName, "
+                           "VendorPartNumber, Item, Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, "
+                           "WeightExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r, l.priceEach.toVariant(),
+                (l.priceEach * r).toVariant(), l.cubesEach, l.cubesEach * r, l.weightEach, l.weightEach * r});
     }
     return number;
 }
@@ -296,7 +314,7 @@ void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
         done.insert(l.itemId);
         db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, "
                                       "LandedCost = ROUND(COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0), 4) WHERE ID = ?"),
-                       {c, l.itemId});
+            {c, l.itemId});
     }
 }
 
@@ -364,7 +382,7 @@ SaveResult save(const SaveRequest &r)
     }
     if (!isVoid)
         post(lines.lines(), h.location,
-             isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po));
+            isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po));
 
     if (r.deleteScans)
         db::exec(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE POID = ?"), {po});

@@ -19,20 +19,20 @@ inline const char *kClosed = "Closed";
 inline const char *kVoid = "Void";
 
 struct Header {
-    qint32 po = 0;                  // 0: never stored
+    qint32 po = 0; // 0: never stored
     QString vendor;
-    QString status;                 // as shown: "", "Open", "Closed", "Void"
+    QString status; // as shown: "", "Open", "Closed", "Void"
     QDate poDate, shipDate;
     QString eta, trackNumber;
-    QString location;               // ShipToLocation
-    db::Address shipTo;             // address lines, city, state, zip (its name is not used)
+    QString location;   // ShipToLocation
+    db::Address shipTo; // address lines, city, state, zip (its name is not used)
     Money freight, misc;
     QString memo;
 };
 
 struct Stored {
-    Header header;                  // a missing status reads "Open", missing amounts 0
-    std::vector<PurchaseOrderLine> lines;   // by line number
+    Header header;                        // a missing status reads "Open", missing amounts 0
+    std::vector<PurchaseOrderLine> lines; // by line number
 };
 std::optional<Stored> load(qint32 po);
 
@@ -73,13 +73,13 @@ QString landedCostQuestion(double costPerCube);
 struct SaveRequest {
     Header header;
     const PurchaseOrderLines *lines = nullptr;
-    QString originalLocation;                  // the location as loaded (stored purchase orders)
-    std::optional<double> landedCostPerCube;   // set when the landed cost is to be updated
-    bool deleteScans = false;                  // scans were loaded into the lines
+    QString originalLocation;                // the location as loaded (stored purchase orders)
+    std::optional<double> landedCostPerCube; // set when the landed cost is to be updated
+    bool deleteScans = false;                // scans were loaded into the lines
 };
 struct SaveResult {
     qint32 po = 0;
-    QString status;                            // as stored, the close rule applied
+    QString status; // as stored, the close rule applied
     bool receipt = false;
     QDate receiptDate;
     qint32 receiptNumber = 0;

@@ -8,8 +8,8 @@ namespace StoredReceipts {
 
 struct Receipt {
     qint32 po = 0;
-    QDate date;        // the receipt's day
-    int number = 0;    // its number of that day
+    QDate date;     // the receipt's day
+    int number = 0; // its number of that day
 };
 
 // Ordered by purchase order, day and number of the day.

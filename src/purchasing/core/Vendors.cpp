@@ -78,7 +78,7 @@ void checkNewName(const QString &newName)
     if (idOf(name).isValid())
         throw Refusal{QStringLiteral("The new Vendor name you have entered already exists in the database.  "
                                      "Please choose another name."),
-                      QStringLiteral("Vendor Exists")};
+            QStringLiteral("Vendor Exists")};
 }
 
 bool rename(const QString &oldName, const QString &newName)

@@ -11,8 +11,8 @@
 namespace Vendors {
 
 struct VendorRecord {
-    qint64 ID = 0;         // 0 for a vendor not stored yet
-    db::Address address;   // its name is the vendor's name
+    qint64 ID = 0;       // 0 for a vendor not stored yet
+    db::Address address; // its name is the vendor's name
     QString Country, Email, Website;
 };
 

@@ -90,12 +90,13 @@ qint64 poStyleCount(const QString &quantity)
 
 qint64 fillOrder(qint32 order)
 {
-    QSqlQuery q = db::exec(QStringLiteral(
-        "SELECT OrderItems.ItemNumber, OrderItems.Quantity, OrderItems.Shipped, Orders.OrderDate, Orders.OrderNumber, "
-        "Orders.Customer, Orders.ShipTo, Orders.ShipToAddress1, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
-        "OrderItems.Item, OrderItems.ItemName, Item.Description, Item.Height, Item.Width, Item.Depth, Item.Cubes, "
-        "Item.Weight FROM (OrderItems LEFT JOIN Item ON OrderItems.Item = Item.ID) "
-        "LEFT JOIN Orders ON OrderItems.OrderID = Orders.ID WHERE OrderItems.OrderID = ? ORDER BY OrderItems.ItemNumber"),
+    QSqlQuery q = db::exec(
+        QStringLiteral(
+            "SELECT OrderItems.ItemNumber, OrderItems.Quantity, OrderItems.Shipped, Orders.OrderDate, Orders.OrderNumber, "
+            "Orders.Customer, Orders.ShipTo, Orders.ShipToAddress1, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
+            "OrderItems.Item, OrderItems.ItemName, Item.Description, Item.Height, Item.Width, Item.Depth, Item.Cubes, "
+            "Item.Weight FROM (OrderItems LEFT JOIN Item ON OrderItems.Item = Item.ID) "
+            "LEFT JOIN Orders ON OrderItems.OrderID = Orders.ID WHERE OrderItems.OrderID = ? ORDER BY OrderItems.ItemNumber"),
         {order});
     std::vector<Pending> rows;
     while (q.next()) {
@@ -105,8 +106,8 @@ qint64 fillOrder(qint32 order)
             continue;
         Pending p;
         p.count = quantity - shipped;
-        p.values = {order, q.value(0).toLongLong(), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7),
-                    q.value(8), q.value(9), q.value(10), q.value(11).toString(), q.value(12), q.value(13)};
+        p.values = {order, q.value(0).toLongLong(), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7), q.value(8),
+            q.value(9), q.value(10), q.value(11).toString(), q.value(12), q.value(13)};
         p.values += measures(q, 14);
         rows.push_back(std::move(p));
     }
@@ -116,13 +117,13 @@ qint64 fillOrder(qint32 order)
 qint64 fillPurchaseOrder(qint32 po)
 {
     // The vendor part number is the purchase order line's, as the purchase order shows it.
-    QSqlQuery q = db::exec(QStringLiteral(
-        "SELECT PurchaseOrderItems.ItemNumber, PurchaseOrderItems.Quantity, PurchaseOrderItems.Received, "
-        "PurchaseOrder.PODate, PurchaseOrderItems.Item, PurchaseOrderItems.ItemName, Item.Description, "
-        "PurchaseOrderItems.VendorPartNumber, Item.Height, Item.Width, Item.Depth, Item.Cubes, Item.Weight "
-        "FROM (PurchaseOrderItems LEFT JOIN Item ON PurchaseOrderItems.Item = Item.ID) "
-        "LEFT JOIN PurchaseOrder ON PurchaseOrderItems.PO = PurchaseOrder.PO WHERE PurchaseOrderItems.PO = ? "
-        "ORDER BY PurchaseOrderItems.ItemNumber"),
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT PurchaseOrderItems.ItemNumber, PurchaseOrderItems.Quantity, PurchaseOrderItems.Received, "
+                       "PurchaseOrder.PODate, PurchaseOrderItems.Item, PurchaseOrderItems.ItemName, Item.Description, "
+                       "PurchaseOrderItems.VendorPartNumber, Item.Height, Item.Width, Item.Depth, Item.Cubes, Item.Weight "
+                       "FROM (PurchaseOrderItems LEFT JOIN Item ON PurchaseOrderItems.Item = Item.ID) "
+                       "LEFT JOIN PurchaseOrder ON PurchaseOrderItems.PO = PurchaseOrder.PO WHERE PurchaseOrderItems.PO = ? "
+                       "ORDER BY PurchaseOrderItems.ItemNumber"),
         {po});
     std::vector<Pending> rows;
     while (q.next()) {
@@ -143,8 +144,9 @@ namespace {
 QSqlQuery chosenItems(const QList<qint32> &items)
 {
     return db::exec(QStringLiteral("SELECT ID, Name, Description, VendorPartNumber, Height, Width, Depth, Cubes, Weight "
-                                   "FROM Item WHERE ID IN (%1) ORDER BY ID").arg(ItemReports::placeholders(items.size())),
-                    ids(items));
+                                   "FROM Item WHERE ID IN (%1) ORDER BY ID")
+                        .arg(ItemReports::placeholders(items.size())),
+        ids(items));
 }
 } // namespace
 
@@ -158,8 +160,8 @@ qint64 fillItemsShip(const QList<qint32> &items, const QString &quantity)
         while (q.next()) {
             Pending p;
             p.count = count;
-            p.values = {0, 0, today, QStringLiteral("NA"), QStringLiteral("NA"), QVariant(), QVariant(), QVariant(),
-                        QVariant(), QVariant(), q.value(0).toString(), q.value(1), q.value(2)};
+            p.values = {0, 0, today, QStringLiteral("NA"), QStringLiteral("NA"), QVariant(), QVariant(), QVariant(), QVariant(),
+                QVariant(), q.value(0).toString(), q.value(1), q.value(2)};
             p.values += measures(q, 4);
             rows.push_back(std::move(p));
         }

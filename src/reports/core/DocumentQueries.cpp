@@ -6,7 +6,10 @@
 namespace DocumentQueries {
 
 namespace {
-QString user() { return db::ident(QStringLiteral("User")); }
+QString user()
+{
+    return db::ident(QStringLiteral("User"));
+}
 
 QList<qint32> numbers(const QString &sql)
 {
@@ -50,7 +53,8 @@ QSqlQuery salesOrder(qint32 order)
         "LEFT JOIN Customer ON Orders.Customer = Customer.Name) "
         "LEFT JOIN %1 ON Orders.SalesRep = %1.ID) "
         "LEFT JOIN Item ON OrderItems.Item = Item.ID) "
-        "WHERE Orders.ID = ? ORDER BY OrderItems.ItemNumber").arg(user());
+        "WHERE Orders.ID = ? ORDER BY OrderItems.ItemNumber")
+                            .arg(user());
     return db::exec(sql, {order});
 }
 
@@ -71,7 +75,8 @@ QSqlQuery pickTicket(qint32 order)
         "WHERE Orders.ID = ? "
         "GROUP BY %2, OrderItems.Quantity, OrderItems.Category, OrderItems.PriceEach, OrderItems.PriceExt, "
         "OrderItems.WeightEach, OrderItems.WeightExt, OrderItems.CubesEach, OrderItems.CubesExt, Item.BinLocation "
-        "ORDER BY OrderItems.ItemNumber").arg(select, group, user());
+        "ORDER BY OrderItems.ItemNumber")
+                            .arg(select, group, user());
     return db::exec(sql, {order});
 }
 
@@ -98,15 +103,16 @@ QSqlQuery invoice(qint32 invoice)
         "LEFT JOIN OrderItems ON ShipmentItems.OrderID = OrderItems.OrderID "
         "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber) "
         "LEFT JOIN Item ON OrderItems.Item = Item.ID) "
-        "WHERE Invoice.ID = ? ORDER BY OrderItems.ItemNumber").arg(user());
+        "WHERE Invoice.ID = ? ORDER BY OrderItems.ItemNumber")
+                            .arg(user());
     return db::exec(sql, {invoice});
 }
 
 QString invoicePaymentsText(qint32 invoice)
 {
     QString text;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Method, CheckNum, Amount FROM Payments WHERE Invoice = ? ORDER BY rowid"),
-                           {invoice});
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT Method, CheckNum, Amount FROM Payments WHERE Invoice = ? ORDER BY rowid"), {invoice});
     while (q.next()) {
         text += q.value(0).toString() + QLatin1Char(':') + q.value(1).toString() + QLatin1Char(' ');
         if (!q.value(2).isNull())
@@ -133,54 +139,67 @@ QSqlQuery packingSlip(qint32 shipment)
         "LEFT JOIN OrderItems ON ShipmentItems.OrderID = OrderItems.OrderID "
         "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber) "
         "LEFT JOIN Item ON OrderItems.Item = Item.ID) "
-        "WHERE Shipment.ID = ? ORDER BY OrderItems.ItemNumber").arg(user());
+        "WHERE Shipment.ID = ? ORDER BY OrderItems.ItemNumber")
+                            .arg(user());
     return db::exec(sql, {shipment});
 }
 
 QSqlQuery purchaseOrder(qint32 po)
 {
-    return db::exec(QStringLiteral(
-        "SELECT PurchaseOrder.PO, PurchaseOrder.Vendor, Vendor.Address1, Vendor.Address2, Vendor.City, Vendor.State, "
-        "Vendor.Zip, Vendor.Country, Vendor.Phone, Vendor.Fax, Vendor.Email, Vendor.Website, PurchaseOrder.PODate, "
-        "PurchaseOrder.TrackNumber, PurchaseOrder.ShipDate, PurchaseOrder.ShipToLocation, PurchaseOrder.ShipToAddress1, "
-        "PurchaseOrder.ShipToAddress2, PurchaseOrder.ShipToCity, PurchaseOrder.ShipToState, PurchaseOrder.ShipToZip, "
-        "PurchaseOrder.ETA, PurchaseOrder.Subtotal, PurchaseOrder.Freight, PurchaseOrder.Misc, PurchaseOrder.Total, "
-        "PurchaseOrder.TotalCubes, PurchaseOrder.TotalWeight, PurchaseOrder.Status, PurchaseOrder.Memo, "
-        "PurchaseOrderItems.ItemNumber, PurchaseOrderItems.ItemName, Item.Description, "
-        "PurchaseOrderItems.VendorPartNumber, PurchaseOrderItems.Quantity, PurchaseOrderItems.Received, "
-        "PurchaseOrderItems.PriceEach, PurchaseOrderItems.PriceExt, PurchaseOrderItems.CubesEach, "
-        "PurchaseOrderItems.CubesExt, PurchaseOrderItems.WeightEach, PurchaseOrderItems.WeightExt "
-        "FROM (((PurchaseOrder LEFT JOIN Vendor ON PurchaseOrder.Vendor = Vendor.Name) "
-        "LEFT JOIN PurchaseOrderItems ON PurchaseOrder.PO = PurchaseOrderItems.PO) "
-        "LEFT JOIN Item ON PurchaseOrderItems.Item = Item.ID) "
-        "WHERE PurchaseOrder.PO = ? ORDER BY PurchaseOrderItems.ItemNumber"), {po});
+    return db::exec(
+        QStringLiteral(
+            "SELECT PurchaseOrder.PO, PurchaseOrder.Vendor, Vendor.Address1, Vendor.Address2, Vendor.City, Vendor.State, "
+            "Vendor.Zip, Vendor.Country, Vendor.Phone, Vendor.Fax, Vendor.Email, Vendor.Website, PurchaseOrder.PODate, "
+            "PurchaseOrder.TrackNumber, PurchaseOrder.ShipDate, PurchaseOrder.ShipToLocation, PurchaseOrder.ShipToAddress1, "
+            "PurchaseOrder.ShipToAddress2, PurchaseOrder.ShipToCity, PurchaseOrder.ShipToState, PurchaseOrder.ShipToZip, "
+            "PurchaseOrder.ETA, PurchaseOrder.Subtotal, PurchaseOrder.Freight, PurchaseOrder.Misc, PurchaseOrder.Total, "
+            "PurchaseOrder.TotalCubes, PurchaseOrder.TotalWeight, PurchaseOrder.Status, PurchaseOrder.Memo, "
+            "PurchaseOrderItems.ItemNumber, PurchaseOrderItems.ItemName, Item.Description, "
+            "PurchaseOrderItems.VendorPartNumber, PurchaseOrderItems.Quantity, PurchaseOrderItems.Received, "
+            "PurchaseOrderItems.PriceEach, PurchaseOrderItems.PriceExt, PurchaseOrderItems.CubesEach, "
+            "PurchaseOrderItems.CubesExt, PurchaseOrderItems.WeightEach, PurchaseOrderItems.WeightExt "
+            "FROM (((PurchaseOrder LEFT JOIN Vendor ON PurchaseOrder.Vendor = Vendor.Name) "
+            "LEFT JOIN PurchaseOrderItems ON PurchaseOrder.PO = PurchaseOrderItems.PO) "
+            "LEFT JOIN Item ON PurchaseOrderItems.Item = Item.ID) "
+            "WHERE PurchaseOrder.PO = ? ORDER BY PurchaseOrderItems.ItemNumber"),
+        {po});
 }
 
 QSqlQuery purchaseOrderReceipt(qint32 po, const QDate &receiptDate, int receiptNo)
 {
-    return db::exec(QStringLiteral(
-        "SELECT PurchaseOrderReceiptHistory.PO, PurchaseOrder.Vendor, Vendor.Address1, Vendor.Address2, Vendor.City, "
-        "Vendor.State, Vendor.Zip, Vendor.Country, Vendor.Phone, Vendor.Fax, Vendor.Email, Vendor.Website, "
-        "PurchaseOrder.PODate, PurchaseOrder.TrackNumber, PurchaseOrder.ShipDate, PurchaseOrder.ShipToLocation, "
-        "PurchaseOrder.ShipToAddress1, PurchaseOrder.ShipToAddress2, PurchaseOrder.ShipToCity, PurchaseOrder.ShipToState, "
-        "PurchaseOrder.ShipToZip, PurchaseOrder.ETA, PurchaseOrder.Status, PurchaseOrder.Memo, "
-        "PurchaseOrderReceiptHistory.ReceiptDate, PurchaseOrderReceiptHistory.PODateCount, "
-        "PurchaseOrderReceiptHistory.ItemNumber, PurchaseOrderReceiptHistory.ItemName, Item.Description, "
-        "PurchaseOrderReceiptHistory.VendorPartNumber, PurchaseOrderReceiptHistory.Received, "
-        "PurchaseOrderReceiptHistory.PriceEach, PurchaseOrderReceiptHistory.PriceExt, "
-        "PurchaseOrderReceiptHistory.CubesEach, PurchaseOrderReceiptHistory.CubesExt, "
-        "PurchaseOrderReceiptHistory.WeightEach, PurchaseOrderReceiptHistory.WeightExt "
-        "FROM (((PurchaseOrderReceiptHistory LEFT JOIN PurchaseOrder ON PurchaseOrderReceiptHistory.PO = PurchaseOrder.PO) "
-        "LEFT JOIN Vendor ON PurchaseOrder.Vendor = Vendor.Name) "
-        "LEFT JOIN Item ON PurchaseOrderReceiptHistory.Item = Item.ID) "
-        "WHERE PurchaseOrderReceiptHistory.PO = ? AND substr(PurchaseOrderReceiptHistory.ReceiptDate, 1, 10) = ? "
-        "AND PurchaseOrderReceiptHistory.PODateCount = ? "
-        "ORDER BY PurchaseOrderReceiptHistory.ItemNumber"),
+    return db::exec(
+        QStringLiteral(
+            "SELECT PurchaseOrderReceiptHistory.PO, PurchaseOrder.Vendor, Vendor.Address1, Vendor.Address2, Vendor.City, "
+            "Vendor.State, Vendor.Zip, Vendor.Country, Vendor.Phone, Vendor.Fax, Vendor.Email, Vendor.Website, "
+            "PurchaseOrder.PODate, PurchaseOrder.TrackNumber, PurchaseOrder.ShipDate, PurchaseOrder.ShipToLocation, "
+            "PurchaseOrder.ShipToAddress1, PurchaseOrder.ShipToAddress2, PurchaseOrder.ShipToCity, PurchaseOrder.ShipToState, "
+            "PurchaseOrder.ShipToZip, PurchaseOrder.ETA, PurchaseOrder.Status, PurchaseOrder.Memo, "
+            "PurchaseOrderReceiptHistory.ReceiptDate, PurchaseOrderReceiptHistory.PODateCount, "
+            "PurchaseOrderReceiptHistory.ItemNumber, PurchaseOrderReceiptHistory.ItemName, Item.Description, "
+            "PurchaseOrderReceiptHistory.VendorPartNumber, PurchaseOrderReceiptHistory.Received, "
+            "PurchaseOrderReceiptHistory.PriceEach, PurchaseOrderReceiptHistory.PriceExt, "
+            "PurchaseOrderReceiptHistory.CubesEach, PurchaseOrderReceiptHistory.CubesExt, "
+            "PurchaseOrderReceiptHistory.WeightEach, PurchaseOrderReceiptHistory.WeightExt "
+            "FROM (((PurchaseOrderReceiptHistory LEFT JOIN PurchaseOrder ON PurchaseOrderReceiptHistory.PO = PurchaseOrder.PO) "
+            "LEFT JOIN Vendor ON PurchaseOrder.Vendor = Vendor.Name) "
+            "LEFT JOIN Item ON PurchaseOrderReceiptHistory.Item = Item.ID) "
+            "WHERE PurchaseOrderReceiptHistory.PO = ? AND substr(PurchaseOrderReceiptHistory.ReceiptDate, 1, 10) = ? "
+            "AND PurchaseOrderReceiptHistory.PODateCount = ? "
+            "ORDER BY PurchaseOrderReceiptHistory.ItemNumber"),
         {po, isoDate(receiptDate), receiptNo});
 }
 
-QList<qint32> orderNumbers() { return numbers(QStringLiteral("SELECT ID FROM Orders ORDER BY ID DESC")); }
-QList<qint32> invoiceNumbers() { return numbers(QStringLiteral("SELECT ID FROM Invoice ORDER BY ID DESC")); }
-QList<qint32> shipmentNumbers() { return numbers(QStringLiteral("SELECT ID FROM Shipment ORDER BY ID DESC")); }
+QList<qint32> orderNumbers()
+{
+    return numbers(QStringLiteral("SELECT ID FROM Orders ORDER BY ID DESC"));
+}
+QList<qint32> invoiceNumbers()
+{
+    return numbers(QStringLiteral("SELECT ID FROM Invoice ORDER BY ID DESC"));
+}
+QList<qint32> shipmentNumbers()
+{
+    return numbers(QStringLiteral("SELECT ID FROM Shipment ORDER BY ID DESC"));
+}
 
 } // namespace DocumentQueries

@@ -5,10 +5,10 @@
 namespace ItemReports {
 
 namespace {
-const char *const kItemColumns =
-    "Item.ID, Item.Name, Item.Category, Item.Description, Item.Image, Item.Vendor, Item.VendorPartNumber, "
-    "Item.FactoryCost, Item.LandedCost, Item.LandedCostPrev, Item.FOBPrice, Item.WarehousePrice, Item.Weight, "
-    "Item.Cubes, Item.ReorderPoint";
+const char *const
+    kItemColumns = "Item.ID, Item.Name, Item.Category, Item.Description, Item.Image, Item.Vendor, Item.VendorPartNumber, "
+                   "Item.FactoryCost, Item.LandedCost, Item.LandedCostPrev, Item.FOBPrice, Item.WarehousePrice, Item.Weight, "
+                   "Item.Cubes, Item.ReorderPoint";
 const char *const kItemTail = "Item.DateEntered, Item.Height, Item.Width, Item.Depth, Item.EnteredBy";
 } // namespace
 
@@ -25,7 +25,7 @@ QSqlQuery itemHistory(qint32 item, const QString &location)
 {
     return db::exec(QStringLiteral("SELECT ID, EntryDate, Item, Location, AdjQty, AdjAcFor, AdjOrder, Notes, AdjBy "
                                    "FROM Adjustments WHERE Item = ? AND Location = ? ORDER BY EntryDate, ID"),
-                    {QString::number(item), location});
+        {QString::number(item), location});
 }
 
 QSqlQuery reorder(const QString &location)
@@ -34,7 +34,7 @@ QSqlQuery reorder(const QString &location)
         "SELECT %1, ItemLocation.SpokenFor AS SpokenFor, Item.Inactive, %2, ItemLocation.Quantity AS Quantity, "
         "ItemLocation.OnOrder AS OnOrder FROM Item LEFT JOIN ItemLocation "
         "ON ItemLocation.Item = Item.ID AND ItemLocation.Location = ? ORDER BY Item.Name, Item.ID")
-        .arg(QLatin1String(kItemColumns), QLatin1String(kItemTail));
+                            .arg(QLatin1String(kItemColumns), QLatin1String(kItemTail));
     return db::exec(sql, {location});
 }
 
@@ -45,9 +45,9 @@ QSqlQuery availableInventory(const QStringList &locations, bool orderByName)
         "SELECT %1, s.SpokenFor AS SpokenFor, Item.Inactive, %2, s.Quantity AS Quantity, s.OnOrder AS OnOrder "
         "FROM Item LEFT JOIN (SELECT Item, SUM(SpokenFor) AS SpokenFor, SUM(Quantity) AS Quantity, "
         "SUM(OnOrder) AS OnOrder FROM ItemLocation WHERE Location IN (%3) GROUP BY Item) s ON s.Item = Item.ID %4")
-        .arg(QLatin1String(kItemColumns), QLatin1String(kItemTail), in,
-             orderByName ? QStringLiteral("ORDER BY Item.Inactive DESC, Item.Name")
-                         : QStringLiteral("ORDER BY Item.Inactive DESC, Item.Category, Item.Name"));
+                            .arg(QLatin1String(kItemColumns), QLatin1String(kItemTail), in,
+                                orderByName ? QStringLiteral("ORDER BY Item.Inactive DESC, Item.Name")
+                                            : QStringLiteral("ORDER BY Item.Inactive DESC, Item.Category, Item.Name"));
     QVariantList binds;
     for (const QString &l : locations)
         binds << l;

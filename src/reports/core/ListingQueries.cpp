@@ -4,8 +4,14 @@
 namespace ListingQueries {
 
 namespace {
-QString user() { return db::ident(QStringLiteral("User")); }
-QString as(const char *name) { return QStringLiteral(" AS ") + db::ident(QLatin1String(name)); }
+QString user()
+{
+    return db::ident(QStringLiteral("User"));
+}
+QString as(const char *name)
+{
+    return QStringLiteral(" AS ") + db::ident(QLatin1String(name));
+}
 } // namespace
 
 QSqlQuery categories()

@@ -9,21 +9,29 @@
 namespace SalesReportQueries {
 
 namespace {
-QString day(const QDate &d) { return isoDate(d); }
+QString day(const QDate &d)
+{
+    return isoDate(d);
+}
 // The end of a range is the start of the day after it, so stored times of that day count.
-QString dayAfter(const QDate &d) { return isoDate(d.addDays(1)); }
+QString dayAfter(const QDate &d)
+{
+    return isoDate(d.addDays(1));
+}
 
 // What was paid and adjusted on the invoice from `from` (bound first) to before `to`; null
 // when there is no payment row. An empty amount or adjustment counts as 0.
-const char *kPaidBetween =
-    "(SELECT SUM(COALESCE(Payments.Amount, 0) + COALESCE(Payments.Adjustment, 0)) FROM Payments "
-    "WHERE Payments.Invoice = Invoice.ID AND Payments.EntryDate >= ? AND Payments.EntryDate < ?)";
+const char *kPaidBetween = "(SELECT SUM(COALESCE(Payments.Amount, 0) + COALESCE(Payments.Adjustment, 0)) FROM Payments "
+                           "WHERE Payments.Invoice = Invoice.ID AND Payments.EntryDate >= ? AND Payments.EntryDate < ?)";
 
-const char *kInvoiceColumns =
-    "Invoice.ID, Invoice.InvoiceDate, Invoice.Subtotal, Invoice.Freight, Invoice.Miscellaneous, Invoice.Discount, "
-    "Invoice.Tax, Invoice.Total, Invoice.OrderID AS \"Order\", Invoice.Shipment";
+const char *
+    kInvoiceColumns = "Invoice.ID, Invoice.InvoiceDate, Invoice.Subtotal, Invoice.Freight, Invoice.Miscellaneous, Invoice.Discount, "
+                      "Invoice.Tax, Invoice.Total, Invoice.OrderID AS \"Order\", Invoice.Shipment";
 
-QString user() { return db::ident(QStringLiteral("User")); }
+QString user()
+{
+    return db::ident(QStringLiteral("User"));
+}
 } // namespace
 
 QSqlQuery statement(const std::optional<QString> &customer, const QDate &begin, const QDate &end)
@@ -31,12 +39,12 @@ QSqlQuery statement(const std::optional<QString> &customer, const QDate &begin, 
     db::exec(QStringLiteral("DELETE FROM tmpCustomerInvoices"));
     db::exec(QStringLiteral("INSERT INTO tmpCustomerInvoices (Customer, Invoiced) "
                             "SELECT Customer, ROUND(SUM(Total), 4) FROM Invoice WHERE InvoiceDate < ? GROUP BY Customer"),
-             {day(begin)});
+        {day(begin)});
     db::exec(QStringLiteral("DELETE FROM tmpCustomerPayments"));
     db::exec(QStringLiteral("INSERT INTO tmpCustomerPayments (Customer, Payments) "
                             "SELECT Customer, ROUND(SUM(COALESCE(Amount, 0) + COALESCE(Adjustment, 0)), 4) "
                             "FROM Payments WHERE EntryDate < ? GROUP BY Customer"),
-             {day(begin)});
+        {day(begin)});
     db::exec(QStringLiteral("DELETE FROM tmpCustomerStatement"));
 
     const QString columns = QStringLiteral(
@@ -55,19 +63,19 @@ QSqlQuery statement(const std::optional<QString> &customer, const QDate &begin, 
                                   "Invoice.TermName, Invoice.Total, Invoice.MemoField "
                                   "FROM Invoice LEFT JOIN Orders ON Invoice.OrderID = Orders.ID")
                  + customerJoins + QStringLiteral(" WHERE Invoice.InvoiceDate >= ? AND Invoice.InvoiceDate < ?"),
-             {day(begin), dayAfter(end)});
+        {day(begin), dayAfter(end)});
     // Payment and adjustment rows take the paid invoice's customer; a payment whose invoice
     // is gone gives no row.
-    for (const auto &[value, memo, extra] :
-         {std::tuple{"Amount", "Pmt. Invoice: ", ""}, std::tuple{"Adjustment", "Adj. Invoice: ", " AND Payments.Adjustment <> 0"}}) {
+    for (const auto &[value, memo, extra] : {std::tuple{"Amount", "Pmt. Invoice: ", ""},
+             std::tuple{"Adjustment", "Adj. Invoice: ", " AND Payments.Adjustment <> 0"}}) {
         db::exec(columns + QStringLiteral("SELECT ") + customerBlock
                      + QStringLiteral(", NULL, NULL, Payments.EntryDate, NULL, Payments.Method || ' ' || Payments.CheckNum, "
                                       "-Payments.%1, '%2' || Payments.Invoice "
                                       "FROM Payments JOIN Invoice ON Invoice.ID = Payments.Invoice")
                            .arg(QLatin1String(value), QLatin1String(memo))
-                     + customerJoins
-                     + QStringLiteral(" WHERE Payments.EntryDate >= ? AND Payments.EntryDate < ?") + QLatin1String(extra),
-                 {day(begin), dayAfter(end)});
+                     + customerJoins + QStringLiteral(" WHERE Payments.EntryDate >= ? AND Payments.EntryDate < ?")
+                     + QLatin1String(extra),
+            {day(begin), dayAfter(end)});
     }
 
     QString sql = QStringLiteral(
@@ -90,11 +98,11 @@ QSqlQuery openInvoices(const QDate &asOf)
                                    "FROM Payments WHERE Payments.Invoice = Invoice.ID AND Payments.EntryDate < ?) AS Paid "
                                    "FROM Invoice LEFT JOIN Orders ON Invoice.OrderID = Orders.ID "
                                    "WHERE Invoice.InvoiceDate < ? ORDER BY Invoice.Customer, Invoice.InvoiceDate, Invoice.ID"),
-                    {dayAfter(asOf), dayAfter(asOf)});
+        {dayAfter(asOf), dayAfter(asOf)});
 }
 
-QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::optional<QString> &location,
-                          const QDate &begin, const QDate &end, bool detail)
+QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::optional<QString> &location, const QDate &begin,
+    const QDate &end, bool detail)
 {
     QString invoices = QStringLiteral("SELECT Invoice.Customer, %1, Invoice.TotalCost, %2 AS Paid FROM Invoice")
                            .arg(QLatin1String(kInvoiceColumns), QLatin1String(kPaidBetween));
@@ -116,17 +124,18 @@ QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::opt
 
     // The lines the invoice's own shipment shipped. The paid figure is worked out once per
     // invoice, before the lines are joined, not once per line.
-    const QString sql = db::withComputedOnce(QStringLiteral("Inv"), invoices)
-        + QStringLiteral(
-              "SELECT Inv.Customer, Inv.ID, Inv.InvoiceDate, Inv.Subtotal, Inv.Freight, Inv.Miscellaneous, Inv.Discount, "
-              "Inv.Tax, Inv.Total, Inv.\"Order\", Inv.Shipment, Inv.TotalCost, Inv.Paid, OrderItems.ItemNumber, "
-              "OrderItems.ItemName, Item.Description, ShipmentItems.Qty, OrderItems.PriceEach, OrderItems.CostEach, "
-              "ShipmentItems.Qty * OrderItems.PriceEach AS PriceExt, ShipmentItems.Qty * OrderItems.CostEach AS CostExt "
-              "FROM Inv JOIN ShipmentItems ON Inv.Shipment = ShipmentItems.ShipmentID "
-              "JOIN OrderItems ON OrderItems.OrderID = ShipmentItems.OrderID "
-              "AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem "
-              "LEFT JOIN Item ON OrderItems.Item = Item.ID "
-              "ORDER BY Inv.Customer, Inv.InvoiceDate, Inv.ID, OrderItems.ItemNumber");
+    const QString
+        sql = db::withComputedOnce(QStringLiteral("Inv"), invoices)
+              + QStringLiteral(
+                  "SELECT Inv.Customer, Inv.ID, Inv.InvoiceDate, Inv.Subtotal, Inv.Freight, Inv.Miscellaneous, Inv.Discount, "
+                  "Inv.Tax, Inv.Total, Inv.\"Order\", Inv.Shipment, Inv.TotalCost, Inv.Paid, OrderItems.ItemNumber, "
+                  "OrderItems.ItemName, Item.Description, ShipmentItems.Qty, OrderItems.PriceEach, OrderItems.CostEach, "
+                  "ShipmentItems.Qty * OrderItems.PriceEach AS PriceExt, ShipmentItems.Qty * OrderItems.CostEach AS CostExt "
+                  "FROM Inv JOIN ShipmentItems ON Inv.Shipment = ShipmentItems.ShipmentID "
+                  "JOIN OrderItems ON OrderItems.OrderID = ShipmentItems.OrderID "
+                  "AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem "
+                  "LEFT JOIN Item ON OrderItems.Item = Item.ID "
+                  "ORDER BY Inv.Customer, Inv.InvoiceDate, Inv.ID, OrderItems.ItemNumber");
     return db::exec(sql, binds);
 }
 
@@ -167,8 +176,8 @@ QSqlQuery salesByRep(qint32 rep, const QDate &begin, const QDate &end, bool cash
     return db::exec(sql, binds);
 }
 
-QSqlQuery salesByItem(const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin,
-                      const QDate &end)
+QSqlQuery salesByItem(
+    const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end)
 {
     // The extensions are the shipped quantity's: a line shipped twice shows each part once.
     QString sql = QStringLiteral(
@@ -265,9 +274,8 @@ ItemMonths itemMonths(const QList<qint32> &items, const QString &location, const
     }
     out.months = months.keys();
     QList<Found> list = found.values();
-    std::stable_sort(list.begin(), list.end(), [](const Found &a, const Found &b) {
-        return a.name != b.name ? a.name < b.name : a.id < b.id;
-    });
+    std::stable_sort(list.begin(), list.end(),
+        [](const Found &a, const Found &b) { return a.name != b.name ? a.name < b.name : a.id < b.id; });
     for (const Found &f : list) {
         ItemMonths::Row r{f.id, f.name, {}};
         for (const QString &m : out.months)

@@ -18,23 +18,23 @@ QSqlQuery statement(const std::optional<QString> &customer, const QDate &begin, 
 // Every invoice dated up to the day with what was paid on it up to the day.
 QSqlQuery openInvoices(const QDate &day);
 // Invoices dated in the range; with `detail` one row per line the invoice's shipment shipped.
-QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::optional<QString> &location,
-                          const QDate &begin, const QDate &end, bool detail);
+QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::optional<QString> &location, const QDate &begin,
+    const QDate &end, bool detail);
 QSqlQuery salesByCustomerLocation(const std::optional<QString> &customer, const QDate &begin, const QDate &end);
 // Rep 0: every invoice. Cash basis: invoices of any date paid (not 0 in cents) in the range.
 QSqlQuery salesByRep(qint32 rep, const QDate &begin, const QDate &end, bool cash);
-QSqlQuery salesByItem(const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin,
-                      const QDate &end);
+QSqlQuery salesByItem(
+    const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end);
 QSqlQuery salesOrderSummary(bool openOnly, const QDate &begin, const QDate &end, bool detail);
 
 // Quantities shipped per item and month: the months present, ascending, and per item (by
 // name) its quantity in each of them.
 struct ItemMonths {
-    QStringList months;                 // "2024-03"
+    QStringList months; // "2024-03"
     struct Row {
         qint32 id = 0;
         QString name;
-        QList<qint64> quantities;       // one per month
+        QList<qint64> quantities; // one per month
     };
     QList<Row> rows;
 };
@@ -48,6 +48,6 @@ struct Named {
     QString name;
 };
 QList<Named> items();
-QList<Named> salesReps();       // inactive too
+QList<Named> salesReps(); // inactive too
 
 } // namespace SalesReportQueries

@@ -14,8 +14,7 @@ public:
     // A date column between two days, both included also for values with a time of day.
     void dateRange(const QString &column, const QDate &from, const QDate &to)
     {
-        add(QStringLiteral("%1 >= ? AND %1 < ?").arg(column),
-            {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)});
+        add(QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)});
     }
     void contains(const QString &column, const QString &text)
     {
@@ -25,7 +24,10 @@ public:
     Criteria c;
 };
 
-QString as(const char *name) { return QStringLiteral(" AS ") + db::ident(QLatin1String(name)); }
+QString as(const char *name)
+{
+    return QStringLiteral(" AS ") + db::ident(QLatin1String(name));
+}
 } // namespace
 
 Criteria orderCriteria(const OrderSearch &s)
@@ -82,8 +84,8 @@ QSqlQuery orderSearchLong(const OrderSearch &s)
         "OrderItems.WeightExt, OrderItems.CubesEach, OrderItems.CubesExt "
         "FROM ((Orders LEFT JOIN Customer ON Orders.Customer = Customer.Name) "
         "LEFT JOIN OrderItems ON Orders.ID = OrderItems.OrderID) LEFT JOIN Item ON OrderItems.Item = Item.ID");
-    return db::exec(sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID, OrderItems.ItemNumber"),
-                    c.binds);
+    return db::exec(
+        sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID, OrderItems.ItemNumber"), c.binds);
 }
 
 QSqlQuery orderSearchShort(const OrderSearch &s)
@@ -95,9 +97,10 @@ QSqlQuery orderSearchShort(const OrderSearch &s)
         "Shipment.ShipTo, Shipment.ShipToAddress1, Shipment.ShipToAddress2, Shipment.ShipToCity, Shipment.ShipToState, "
         "Shipment.ShipToZip, Shipment.ID%2, Shipment.ShipDate, Shipment.TrackNumber "
         "FROM (Orders LEFT JOIN Customer ON Orders.Customer = Customer.Name) "
-        "LEFT JOIN Shipment ON Orders.ID = Shipment.OrderID").arg(as("Orders.ID"), as("Shipment.ID"));
-    return db::exec(sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID, Shipment.ID"),
-                    c.binds);
+        "LEFT JOIN Shipment ON Orders.ID = Shipment.OrderID")
+                            .arg(as("Orders.ID"), as("Shipment.ID"));
+    return db::exec(
+        sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID, Shipment.ID"), c.binds);
 }
 
 QSqlQuery shipmentSearch(const ShipmentSearch &s)
@@ -112,7 +115,8 @@ QSqlQuery shipmentSearch(const ShipmentSearch &s)
         "FROM ((Shipment LEFT JOIN ShipmentItems ON Shipment.ID = ShipmentItems.ShipmentID) "
         "LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
         "LEFT JOIN OrderItems ON ShipmentItems.OrderID = OrderItems.OrderID "
-        "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber").arg(as("Shipment.ID"), as("Orders.ID"));
+        "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber")
+                            .arg(as("Shipment.ID"), as("Orders.ID"));
     return db::exec(sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Shipment.ID, OrderItems.ItemNumber"), c.binds);
 }
 

@@ -29,10 +29,11 @@ void title(LayoutBuilder &b, const QString &text)
     b.text(QStringLiteral("Title"), text, QRectF(270, 0, kWidth - 270, 20), Style{14, true, Qt::AlignRight, false, false});
 }
 
-Element &captioned(LayoutBuilder &b, const QString &caption, const QString &field, double x, double y,
-                   double captionWidth, double valueWidth, Format format)
+Element &captioned(LayoutBuilder &b, const QString &caption, const QString &field, double x, double y, double captionWidth,
+    double valueWidth, Format format)
 {
-    b.text(QStringLiteral("lbl") + field, caption, QRectF(x, y, captionWidth, kLine), Style{8, true, Qt::AlignRight, false, false});
+    b.text(
+        QStringLiteral("lbl") + field, caption, QRectF(x, y, captionWidth, kLine), Style{8, true, Qt::AlignRight, false, false});
     return b.field(field, QRectF(x + captionWidth + 4, y, valueWidth, kLine), format, plain(8));
 }
 
@@ -46,19 +47,22 @@ Element &cell(LayoutBuilder &b, const QString &caption, const QString &field, do
 void address(LayoutBuilder &b, const Address &a, double x, double y, double w)
 {
     b.text(QStringLiteral("lbl") + a.cityLineName.left(a.cityLineName.size() - 8) + QStringLiteral("Block"), a.caption,
-           QRectF(x, y, w, kLine), bold(8));
+        QRectF(x, y, w, kLine), bold(8));
     y += kLine + 1;
     for (const QString &f : a.lines) {
         b.field(f, QRectF(x, y, w, kLine), Format::Plain, plain(8));
         y += kLine;
     }
     const QString city = a.city, state = a.state, zip = a.zip;
-    b.formula(a.cityLineName, [city, state, zip](const RowContext &r) -> QVariant {
-        const QString c = r.field(city).toString(), s = r.field(state).toString(), z = r.field(zip).toString();
-        if (c.isEmpty() && s.isEmpty() && z.isEmpty())
-            return {};
-        return QString(c + QStringLiteral(", ") + s + QStringLiteral("  ") + z);
-    }, QRectF(x, y, w, kLine), Format::Plain, plain(8));
+    b.formula(
+        a.cityLineName,
+        [city, state, zip](const RowContext &r) -> QVariant {
+            const QString c = r.field(city).toString(), s = r.field(state).toString(), z = r.field(zip).toString();
+            if (c.isEmpty() && s.isEmpty() && z.isEmpty())
+                return {};
+            return QString(c + QStringLiteral(", ") + s + QStringLiteral("  ") + z);
+        },
+        QRectF(x, y, w, kLine), Format::Plain, plain(8));
     y += kLine;
     for (const QString &f : a.after) {
         b.field(f, QRectF(x, y, w, kLine), Format::Plain, plain(8));
@@ -70,7 +74,7 @@ void headings(LayoutBuilder &b, const std::vector<Column> &columns, double y)
 {
     for (const Column &c : columns)
         b.text(QStringLiteral("hdr") + c.field, c.heading, QRectF(c.x, y, c.w, kLine),
-               Style{8, true, c.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
+            Style{8, true, c.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
     b.line(QStringLiteral("lineHeadings"), QRectF(0, y + kLine + 1, kWidth, 0));
 }
 
@@ -87,7 +91,8 @@ Element &columnTotal(LayoutBuilder &b, const QString &name, const QString &field
 
 Element &figure(LayoutBuilder &b, const QString &caption, const QString &field, double y, Format format, bool isBold)
 {
-    b.text(QStringLiteral("lbl") + field, caption, QRectF(kWidth - 200, y, 120, kLine), Style{8, true, Qt::AlignRight, false, false});
+    b.text(QStringLiteral("lbl") + field, caption, QRectF(kWidth - 200, y, 120, kLine),
+        Style{8, true, Qt::AlignRight, false, false});
     return b.field(field, QRectF(kWidth - 74, y, 74, kLine), format, right(8, isBold));
 }
 

@@ -27,13 +27,13 @@ Formula shippedTimes(const QString &perUnit)
 void shipmentHeader(LayoutBuilder &b, bool withContacts)
 {
     Address billTo{QStringLiteral("Bill To:"),
-                   {QStringLiteral("BillTo"), QStringLiteral("BillToAddress1"), QStringLiteral("BillToAddress2")},
-                   QStringLiteral("BillToCity"), QStringLiteral("BillToState"), QStringLiteral("BillToZip"),
-                   QStringLiteral("BillToCityLine"), {}};
+        {QStringLiteral("BillTo"), QStringLiteral("BillToAddress1"), QStringLiteral("BillToAddress2")},
+        QStringLiteral("BillToCity"), QStringLiteral("BillToState"), QStringLiteral("BillToZip"),
+        QStringLiteral("BillToCityLine"), {}};
     Address shipTo{QStringLiteral("Ship To:"),
-                   {QStringLiteral("ShipTo"), QStringLiteral("ShipToAddress1"), QStringLiteral("ShipToAddress2")},
-                   QStringLiteral("ShipToCity"), QStringLiteral("ShipToState"), QStringLiteral("ShipToZip"),
-                   QStringLiteral("ShipToCityLine"), {}};
+        {QStringLiteral("ShipTo"), QStringLiteral("ShipToAddress1"), QStringLiteral("ShipToAddress2")},
+        QStringLiteral("ShipToCity"), QStringLiteral("ShipToState"), QStringLiteral("ShipToZip"),
+        QStringLiteral("ShipToCityLine"), {}};
     if (withContacts) {
         billTo.after = {QStringLiteral("BillToContact"), QStringLiteral("BillToPhone")};
         shipTo.after = {QStringLiteral("ShipToContact"), QStringLiteral("ShipToPhone")};
@@ -61,31 +61,29 @@ Layout invoiceReport()
     l.headerStyle = HeaderStyle::Document;
     LayoutBuilder b(l);
     b.fields({{QStringLiteral("ID"), L, 4}, {QStringLiteral("Customer"), S, 51}, {QStringLiteral("BillToPhone"), S, 51},
-              {QStringLiteral("BillToContact"), S, 51}, {QStringLiteral("ShipToPhone"), S, 51},
-              {QStringLiteral("ShipToContact"), S, 51}, {QStringLiteral("InvoiceDate"), D, 4}, {QStringLiteral("DueDate"), D, 4},
-              {QStringLiteral("Freight"), N, 8}, {QStringLiteral("Miscellaneous"), N, 8}, {QStringLiteral("Discount"), N, 8},
-              {QStringLiteral("Tax"), N, 8}, {QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Total"), N, 8},
-              {QStringLiteral("TermName"), S, 51}, {QStringLiteral("MemoField"), S, 256}, {QStringLiteral("AmountPaid"), N, 8},
-              {QStringLiteral("AmountAdj"), N, 8}, {QStringLiteral("FOB"), S, 51}, {QStringLiteral("ShipTo"), S, 51},
-              {QStringLiteral("ShipToAddress1"), S, 51}, {QStringLiteral("ShipToAddress2"), S, 51},
-              {QStringLiteral("ShipToCity"), S, 51}, {QStringLiteral("ShipToState"), S, 3}, {QStringLiteral("ShipToZip"), S, 51},
-              {QStringLiteral("BillTo"), S, 51}, {QStringLiteral("BillToAddress1"), S, 51},
-              {QStringLiteral("BillToAddress2"), S, 51}, {QStringLiteral("BillToCity"), S, 51},
-              {QStringLiteral("BillToState"), S, 51}, {QStringLiteral("BillToZip"), S, 51}, {QStringLiteral("Location"), S, 51},
-              {QStringLiteral("ShipDate"), D, 4}, {QStringLiteral("ShipMethod"), S, 51}, {QStringLiteral("TrackNumber"), S, 51},
-              {QStringLiteral("OrderID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51}, {QStringLiteral("OrderDate"), D, 4},
-              {QStringLiteral("SalesType"), S, 51}, {QStringLiteral("Name"), S, 51}, {QStringLiteral("ItemName"), S, 51},
-              {QStringLiteral("Description"), S, 251}, {QStringLiteral("QtyOrdered"), N, 8}, {QStringLiteral("TS"), L, 4},
-              {QStringLiteral("QtyShipped"), L, 4}, {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8},
-              {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8},
-              {QStringLiteral("CubesExt"), N, 8}});
+        {QStringLiteral("BillToContact"), S, 51}, {QStringLiteral("ShipToPhone"), S, 51}, {QStringLiteral("ShipToContact"), S, 51},
+        {QStringLiteral("InvoiceDate"), D, 4}, {QStringLiteral("DueDate"), D, 4}, {QStringLiteral("Freight"), N, 8},
+        {QStringLiteral("Miscellaneous"), N, 8}, {QStringLiteral("Discount"), N, 8}, {QStringLiteral("Tax"), N, 8},
+        {QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Total"), N, 8}, {QStringLiteral("TermName"), S, 51},
+        {QStringLiteral("MemoField"), S, 256}, {QStringLiteral("AmountPaid"), N, 8}, {QStringLiteral("AmountAdj"), N, 8},
+        {QStringLiteral("FOB"), S, 51}, {QStringLiteral("ShipTo"), S, 51}, {QStringLiteral("ShipToAddress1"), S, 51},
+        {QStringLiteral("ShipToAddress2"), S, 51}, {QStringLiteral("ShipToCity"), S, 51}, {QStringLiteral("ShipToState"), S, 3},
+        {QStringLiteral("ShipToZip"), S, 51}, {QStringLiteral("BillTo"), S, 51}, {QStringLiteral("BillToAddress1"), S, 51},
+        {QStringLiteral("BillToAddress2"), S, 51}, {QStringLiteral("BillToCity"), S, 51}, {QStringLiteral("BillToState"), S, 51},
+        {QStringLiteral("BillToZip"), S, 51}, {QStringLiteral("Location"), S, 51}, {QStringLiteral("ShipDate"), D, 4},
+        {QStringLiteral("ShipMethod"), S, 51}, {QStringLiteral("TrackNumber"), S, 51}, {QStringLiteral("OrderID"), L, 4},
+        {QStringLiteral("OrderNumber"), S, 51}, {QStringLiteral("OrderDate"), D, 4}, {QStringLiteral("SalesType"), S, 51},
+        {QStringLiteral("Name"), S, 51}, {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 251},
+        {QStringLiteral("QtyOrdered"), N, 8}, {QStringLiteral("TS"), L, 4}, {QStringLiteral("QtyShipped"), L, 4},
+        {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("WeightEach"), N, 8},
+        {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8}, {QStringLiteral("CubesExt"), N, 8}});
     // The line amount is what this shipment ships, so the lines add up to the subtotal.
     l.formulas.push_back({QStringLiteral("LineAmount"), [](const RowContext &r) -> QVariant {
-        const QVariant q = r.field(QStringLiteral("QtyShipped")), p = r.field(QStringLiteral("PriceEach"));
-        if (q.isNull() || p.isNull())
-            return {};
-        return Money::fromVariant(p).times(q.toDouble()).toDouble();
-    }});
+                              const QVariant q = r.field(QStringLiteral("QtyShipped")), p = r.field(QStringLiteral("PriceEach"));
+                              if (q.isNull() || p.isNull())
+                                  return {};
+                              return Money::fromVariant(p).times(q.toDouble()).toDouble();
+                          }});
 
     const std::vector<Column> columns{
         {QStringLiteral("Item"), QStringLiteral("ItemName"), 0, 92},
@@ -126,10 +124,13 @@ Layout invoiceReport()
     figure(b, QStringLiteral("Amount Paid:"), QStringLiteral("AmountPaid"), 75);
     figure(b, QStringLiteral("Adjustments:"), QStringLiteral("AmountAdj"), 86);
     b.text(QStringLiteral("lblBalanceDue"), QStringLiteral("Balance Due:"), QRectF(kWidth - 200, 97, 120, 11),
-           Style{8, true, Qt::AlignRight, false, false});
-    b.formula(QStringLiteral("BalanceDue"), [](const RowContext &r) {
-        return moneyDifference(r, QStringLiteral("Total"), {QStringLiteral("AmountPaid"), QStringLiteral("AmountAdj")});
-    }, QRectF(kWidth - 74, 97, 74, 11), Format::Money, right(8, true));
+        Style{8, true, Qt::AlignRight, false, false});
+    b.formula(
+        QStringLiteral("BalanceDue"),
+        [](const RowContext &r) {
+            return moneyDifference(r, QStringLiteral("Total"), {QStringLiteral("AmountPaid"), QStringLiteral("AmountAdj")});
+        },
+        QRectF(kWidth - 74, 97, 74, 11), Format::Money, right(8, true));
     b.text(QStringLiteral("Footer"), QString(), QRectF(0, 114, kWidth, 11), Style{8, false, Qt::AlignHCenter, false, true});
 
     pageFooter(b);
@@ -143,17 +144,17 @@ Layout packingSlipReport()
     l.headerStyle = HeaderStyle::Document;
     LayoutBuilder b(l);
     b.fields({{QStringLiteral("ID"), L, 4}, {QStringLiteral("ShipTo"), S, 51}, {QStringLiteral("ShipToAddress1"), S, 51},
-              {QStringLiteral("ShipToAddress2"), S, 51}, {QStringLiteral("ShipToCity"), S, 51},
-              {QStringLiteral("ShipToState"), S, 3}, {QStringLiteral("ShipToZip"), S, 51}, {QStringLiteral("BillTo"), S, 51},
-              {QStringLiteral("BillToAddress1"), S, 51}, {QStringLiteral("BillToAddress2"), S, 51},
-              {QStringLiteral("BillToCity"), S, 51}, {QStringLiteral("BillToState"), S, 51}, {QStringLiteral("BillToZip"), S, 51},
-              {QStringLiteral("Location"), S, 51}, {QStringLiteral("ShipDate"), D, 4}, {QStringLiteral("ShipMethod"), S, 51},
-              {QStringLiteral("TrackNumber"), S, 51}, {QStringLiteral("FOB"), S, 51}, {QStringLiteral("Memo"), S, 256},
-              {QStringLiteral("OrderID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51}, {QStringLiteral("OrderDate"), D, 4},
-              {QStringLiteral("SalesType"), S, 51}, {QStringLiteral("Name"), S, 51}, {QStringLiteral("ItemName"), S, 51},
-              {QStringLiteral("Description"), S, 251}, {QStringLiteral("QtyOrdered"), N, 8}, {QStringLiteral("QtyShipped"), L, 4},
-              {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("WeightEach"), N, 8},
-              {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8}, {QStringLiteral("CubesExt"), N, 8}});
+        {QStringLiteral("ShipToAddress2"), S, 51}, {QStringLiteral("ShipToCity"), S, 51}, {QStringLiteral("ShipToState"), S, 3},
+        {QStringLiteral("ShipToZip"), S, 51}, {QStringLiteral("BillTo"), S, 51}, {QStringLiteral("BillToAddress1"), S, 51},
+        {QStringLiteral("BillToAddress2"), S, 51}, {QStringLiteral("BillToCity"), S, 51}, {QStringLiteral("BillToState"), S, 51},
+        {QStringLiteral("BillToZip"), S, 51}, {QStringLiteral("Location"), S, 51}, {QStringLiteral("ShipDate"), D, 4},
+        {QStringLiteral("ShipMethod"), S, 51}, {QStringLiteral("TrackNumber"), S, 51}, {QStringLiteral("FOB"), S, 51},
+        {QStringLiteral("Memo"), S, 256}, {QStringLiteral("OrderID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51},
+        {QStringLiteral("OrderDate"), D, 4}, {QStringLiteral("SalesType"), S, 51}, {QStringLiteral("Name"), S, 51},
+        {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 251}, {QStringLiteral("QtyOrdered"), N, 8},
+        {QStringLiteral("QtyShipped"), L, 4}, {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8},
+        {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8},
+        {QStringLiteral("CubesExt"), N, 8}});
     l.formulas.push_back({QStringLiteral("ShippedWeight"), shippedTimes(QStringLiteral("WeightEach"))});
     l.formulas.push_back({QStringLiteral("ShippedCubes"), shippedTimes(QStringLiteral("CubesEach"))});
 
@@ -178,7 +179,8 @@ Layout packingSlipReport()
 
     b.section(SectionKind::ReportFooter, 70);
     b.line(QStringLiteral("lineTotals"), QRectF(0, 2, kWidth, 0));
-    b.text(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), QRectF(260, 6, 60, 11), Style{8, true, Qt::AlignRight, false, false});
+    b.text(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), QRectF(260, 6, 60, 11),
+        Style{8, true, Qt::AlignRight, false, false});
     columnTotal(b, QStringLiteral("TotalShipped"), QStringLiteral("QtyShipped"), columns[3], 6);
     columnTotal(b, QStringLiteral("TotalWeight"), QStringLiteral("ShippedWeight"), columns[4], 6);
     columnTotal(b, QStringLiteral("TotalCubes"), QStringLiteral("ShippedCubes"), columns[5], 6);

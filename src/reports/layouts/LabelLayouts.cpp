@@ -22,8 +22,14 @@ Layout labelStock(const char *title, double widthInch, double heightInch)
     return l;
 }
 
-double contentWidth(const Layout &l) { return l.pageSizePoints().width() - 2 * kMargin; }
-double contentHeight(const Layout &l) { return l.pageSizePoints().height() - 2 * kMargin; }
+double contentWidth(const Layout &l)
+{
+    return l.pageSizePoints().width() - 2 * kMargin;
+}
+double contentHeight(const Layout &l)
+{
+    return l.pageSizePoints().height() - 2 * kMargin;
+}
 
 QVariant dimensionNumbers(const RowContext &r)
 {
@@ -33,7 +39,7 @@ QVariant dimensionNumbers(const RowContext &r)
 
 // Caption and value on one line.
 void captioned(LayoutBuilder &b, const QString &caption, const QString &name, double x, double y, double w,
-               Format format = Format::Plain, const QString &source = {})
+    Format format = Format::Plain, const QString &source = {})
 {
     b.text(QStringLiteral("lbl") + name, caption, QRectF(x, y, 60, kLine), Style{8, true, Qt::AlignLeft, false, false});
     if (source.isEmpty())
@@ -47,8 +53,8 @@ void itemBlock(LayoutBuilder &b, double w, double y)
 {
     b.field(QStringLiteral("ItemName"), QRectF(0, y, w, 26), Format::Plain, bold(20));
     b.field(QStringLiteral("ItemDescription"), QRectF(0, y + 30, w, 36), Format::Plain, growing(9));
-    captioned(b, QStringLiteral("H x W x D:"), QStringLiteral("Dimensions"), 0, y + 70, w, Format::Plain,
-              QStringLiteral("Dimensions"));
+    captioned(
+        b, QStringLiteral("H x W x D:"), QStringLiteral("Dimensions"), 0, y + 70, w, Format::Plain, QStringLiteral("Dimensions"));
     captioned(b, QStringLiteral("Cubes:"), QStringLiteral("Cubes"), 0, y + 84, w / 2, Format::Number2);
     captioned(b, QStringLiteral("Weight:"), QStringLiteral("Weight"), w / 2, y + 84, w / 2, Format::Number2);
 }
@@ -56,15 +62,13 @@ void itemBlock(LayoutBuilder &b, double w, double y)
 void barcodes(Layout &l, LayoutBuilder &b, const char *documentField, double w, double h)
 {
     const QString doc = QLatin1String(documentField);
-    l.formulas.push_back({QStringLiteral("ItemBarcode"), [](const RowContext &r) -> QVariant {
-                              return BoxLabels::itemBarcode(r.field(QStringLiteral("ItemID")).toString());
-                          }});
-    l.formulas.push_back({QStringLiteral("DocumentBarcode"), [doc](const RowContext &r) -> QVariant {
-                              return BoxLabels::documentBarcode(r.field(doc).toLongLong());
-                          }});
+    l.formulas.push_back({QStringLiteral("ItemBarcode"),
+        [](const RowContext &r) -> QVariant { return BoxLabels::itemBarcode(r.field(QStringLiteral("ItemID")).toString()); }});
+    l.formulas.push_back({QStringLiteral("DocumentBarcode"),
+        [doc](const RowContext &r) -> QVariant { return BoxLabels::documentBarcode(r.field(doc).toLongLong()); }});
     b.barcode(QStringLiteral("ItemIDBarcode"), QStringLiteral("ItemBarcode"), QRectF(0, h - 70, w * 0.55, 66), plain(9));
-    b.barcode(QStringLiteral("DocumentNumberBarcode"), QStringLiteral("DocumentBarcode"),
-              QRectF(w * 0.6, h - 70, w * 0.4, 66), plain(9));
+    b.barcode(QStringLiteral("DocumentNumberBarcode"), QStringLiteral("DocumentBarcode"), QRectF(w * 0.6, h - 70, w * 0.4, 66),
+        plain(9));
 }
 } // namespace
 
@@ -74,12 +78,11 @@ Layout itemBoxLabelRptShip()
     l.formulas.push_back({QStringLiteral("Dimensions"), &dimensionNumbers});
     LayoutBuilder b(l);
     b.fields({{"OrderID", FieldType::Long, 4}, {"OrderLineNumber", FieldType::Long, 4}, {"OrderDate", FieldType::DateTime, 8},
-              {"CustOrderNumber", FieldType::String, 31}, {"CustomerName", FieldType::String, 61},
-              {"ShipTo", FieldType::String, 251}, {"ShipToAddress1", FieldType::String, 251},
-              {"ShipToCity", FieldType::String, 251}, {"ShipToState", FieldType::String, 51},
-              {"ShipToZip", FieldType::String, 51}, {"ItemID", FieldType::String, 11}, {"ItemName", FieldType::String, 31},
-              {"ItemDescription", FieldType::String, 256}, {"Height", FieldType::Number, 8}, {"Width", FieldType::Number, 8},
-              {"Depth", FieldType::Number, 8}, {"Cubes", FieldType::Number, 8}, {"Weight", FieldType::Number, 8}});
+        {"CustOrderNumber", FieldType::String, 31}, {"CustomerName", FieldType::String, 61}, {"ShipTo", FieldType::String, 251},
+        {"ShipToAddress1", FieldType::String, 251}, {"ShipToCity", FieldType::String, 251}, {"ShipToState", FieldType::String, 51},
+        {"ShipToZip", FieldType::String, 51}, {"ItemID", FieldType::String, 11}, {"ItemName", FieldType::String, 31},
+        {"ItemDescription", FieldType::String, 256}, {"Height", FieldType::Number, 8}, {"Width", FieldType::Number, 8},
+        {"Depth", FieldType::Number, 8}, {"Cubes", FieldType::Number, 8}, {"Weight", FieldType::Number, 8}});
     l.formulas.push_back({QStringLiteral("ShipToCityLine"), [](const RowContext &r) -> QVariant {
                               const QString c = r.field(QStringLiteral("ShipToCity")).toString();
                               const QString s = r.field(QStringLiteral("ShipToState")).toString();
@@ -98,8 +101,8 @@ Layout itemBoxLabelRptShip()
     b.text(QStringLiteral("lblShipTo"), QStringLiteral("Ship To:"), QRectF(0, 66, 60, kLine), bold(8));
     b.field(QStringLiteral("ShipTo"), QRectF(62, 66, w - 62, kLine), Format::Plain, plain(9));
     b.field(QStringLiteral("ShipToAddress1"), QRectF(62, 78, w - 62, kLine), Format::Plain, plain(9));
-    b.formula(QStringLiteral("ShipToCityLine"), {}, QRectF(62, 90, w - 62, kLine), Format::Plain, plain(9)).source =
-        QStringLiteral("ShipToCityLine");
+    b.formula(QStringLiteral("ShipToCityLine"), {}, QRectF(62, 90, w - 62, kLine), Format::Plain, plain(9))
+        .source = QStringLiteral("ShipToCityLine");
     b.line(QStringLiteral("lineItem"), QRectF(0, 108, w, 0));
     itemBlock(b, w, 114);
     barcodes(l, b, "OrderID", w, h);
@@ -112,10 +115,9 @@ Layout itemBoxLabelRptPO()
     l.formulas.push_back({QStringLiteral("Dimensions"), &dimensionNumbers});
     LayoutBuilder b(l);
     b.fields({{"PONumber", FieldType::Long, 4}, {"POLineNumber", FieldType::Long, 4}, {"PODate", FieldType::DateTime, 8},
-              {"ItemID", FieldType::String, 31}, {"ItemName", FieldType::String, 31},
-              {"ItemDescription", FieldType::String, 256}, {"VendorPartNumber", FieldType::String, 31},
-              {"Height", FieldType::Number, 8}, {"Width", FieldType::Number, 8}, {"Depth", FieldType::Number, 8},
-              {"Cubes", FieldType::Number, 8}, {"Weight", FieldType::Number, 8}});
+        {"ItemID", FieldType::String, 31}, {"ItemName", FieldType::String, 31}, {"ItemDescription", FieldType::String, 256},
+        {"VendorPartNumber", FieldType::String, 31}, {"Height", FieldType::Number, 8}, {"Width", FieldType::Number, 8},
+        {"Depth", FieldType::Number, 8}, {"Cubes", FieldType::Number, 8}, {"Weight", FieldType::Number, 8}});
     const double w = contentWidth(l), h = contentHeight(l);
     b.section(SectionKind::Detail, h);
     captioned(b, QStringLiteral("PO:"), QStringLiteral("PONumber"), 0, 0, w / 2);
@@ -134,26 +136,24 @@ Layout inventoryTags()
     l.orientation = QPageLayout::Landscape;
     l.margins = QMarginsF(10, 10, 10, 10);
     l.formulas.push_back({QStringLiteral("Dimensions"), &listing::dimensions});
-    l.formulas.push_back({QStringLiteral("ItemBarcode"), [](const RowContext &r) -> QVariant {
-                              return BoxLabels::itemBarcode(r.field(QStringLiteral("ID")).toString());
-                          }});
+    l.formulas.push_back({QStringLiteral("ItemBarcode"),
+        [](const RowContext &r) -> QVariant { return BoxLabels::itemBarcode(r.field(QStringLiteral("ID")).toString()); }});
     LayoutBuilder b(l);
     b.fields({{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Category", FieldType::String, 51},
-              {"Description", FieldType::String, 256}, {"Image", FieldType::String, 51}, {"Vendor", FieldType::String, 51},
-              {"VendorPartNumber", FieldType::String, 51}, {"FactoryCost", FieldType::Number, 8},
-              {"LandedCost", FieldType::Number, 8}, {"LandedCostPrev", FieldType::Number, 8},
-              {"FOBPrice", FieldType::Number, 8}, {"WarehousePrice", FieldType::Number, 8}, {"Weight", FieldType::Number, 8},
-              {"Cubes", FieldType::Number, 8}, {"ReorderPoint", FieldType::Long, 4}, {"SpokenFor", FieldType::Long, 4},
-              {"Inactive", FieldType::Boolean, 2}, {"DateEntered", FieldType::Date, 4}, {"Height", FieldType::String, 51},
-              {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51}, {"EnteredBy", FieldType::String, 51},
-              {"ImageBlob", FieldType::Blob, 8}});
+        {"Description", FieldType::String, 256}, {"Image", FieldType::String, 51}, {"Vendor", FieldType::String, 51},
+        {"VendorPartNumber", FieldType::String, 51}, {"FactoryCost", FieldType::Number, 8}, {"LandedCost", FieldType::Number, 8},
+        {"LandedCostPrev", FieldType::Number, 8}, {"FOBPrice", FieldType::Number, 8}, {"WarehousePrice", FieldType::Number, 8},
+        {"Weight", FieldType::Number, 8}, {"Cubes", FieldType::Number, 8}, {"ReorderPoint", FieldType::Long, 4},
+        {"SpokenFor", FieldType::Long, 4}, {"Inactive", FieldType::Boolean, 2}, {"DateEntered", FieldType::Date, 4},
+        {"Height", FieldType::String, 51}, {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51},
+        {"EnteredBy", FieldType::String, 51}, {"ImageBlob", FieldType::Blob, 8}});
     const double w = l.pageSizePoints().width() - 20, h = l.pageSizePoints().height() - 20;
     b.section(SectionKind::Detail, h);
     b.field(QStringLiteral("Name"), QRectF(0, 0, w, 22), Format::Plain, bold(16));
     b.picture(QStringLiteral("ImageBlob"), QStringLiteral("ImageBlob"), QRectF(0, 26, 96, 96));
     b.field(QStringLiteral("Description"), QRectF(104, 26, w - 104, 44), Format::Plain, growing(9));
-    b.formula(QStringLiteral("Dimensions"), {}, QRectF(104, 72, w - 104, kLine), Format::Plain, plain(9)).source =
-        QStringLiteral("Dimensions");
+    b.formula(QStringLiteral("Dimensions"), {}, QRectF(104, 72, w - 104, kLine), Format::Plain, plain(9)).source = QStringLiteral(
+        "Dimensions");
     b.field(QStringLiteral("WarehousePrice"), QRectF(104, 88, w - 104, 20), Format::Money, bold(14));
     b.barcode(QStringLiteral("ItemIDBarcode"), QStringLiteral("ItemBarcode"), QRectF(w / 2 - 80, h - 64, 160, 62), plain(9));
     return l;

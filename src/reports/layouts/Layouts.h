@@ -53,4 +53,4 @@ report::Layout itemNavSOReport();
 report::Layout itemBoxLabelRptShip();
 report::Layout itemBoxLabelRptPO();
 report::Layout inventoryTags();
-}
+} // namespace ReportLayouts

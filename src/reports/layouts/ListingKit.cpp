@@ -30,8 +30,8 @@ const Col &column(const std::vector<Col> &cols, const QString &field)
     throw std::logic_error("no such column");
 }
 
-void pageHeader(LayoutBuilder &b, const Layout &l, const QString &title, bool selection, const std::vector<Col> &cols,
-                double width)
+void pageHeader(
+    LayoutBuilder &b, const Layout &l, const QString &title, bool selection, const std::vector<Col> &cols, double width)
 {
     const auto company = headerTexts(l.headerStyle, CompanyHeader{});
     const double top = company.size() * kLine + 8;
@@ -49,7 +49,7 @@ void pageHeader(LayoutBuilder &b, const Layout &l, const QString &title, bool se
     const double hy = height - kLine - 3;
     for (const Col &c : cols)
         b.text(QStringLiteral("hdr") + c.field, c.heading, QRectF(c.x, hy, c.w, kLine),
-               Style{8, true, c.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
+            Style{8, true, c.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
     b.line(QStringLiteral("lineHeadings"), QRectF(0, height - 2, width, 0));
 }
 
@@ -63,7 +63,7 @@ void detail(LayoutBuilder &b, const Layout &l, const std::vector<Col> &cols, dou
             b.field(c.field, rect, c.format, style);
         } else {
             Element &e = b.formula(c.field, {}, rect, c.format, style);
-            e.source = c.field;     // a named formula of the layout
+            e.source = c.field; // a named formula of the layout
         }
     }
 }

@@ -15,27 +15,29 @@ constexpr FieldType L = FieldType::Long, N = FieldType::Number, S = FieldType::S
 std::vector<FieldDef> headerFields()
 {
     return {{QStringLiteral("PO"), L, 4}, {QStringLiteral("Vendor"), S, 51}, {QStringLiteral("Address1"), S, 51},
-            {QStringLiteral("Address2"), S, 51}, {QStringLiteral("City"), S, 51}, {QStringLiteral("State"), S, 51},
-            {QStringLiteral("Zip"), S, 51}, {QStringLiteral("Country"), S, 51}, {QStringLiteral("Phone"), S, 51},
-            {QStringLiteral("Fax"), S, 51}, {QStringLiteral("Email"), S, 51}, {QStringLiteral("Website"), S, 51},
-            {QStringLiteral("PODate"), S, 51}, {QStringLiteral("TrackNumber"), S, 251}, {QStringLiteral("ShipDate"), S, 51},
-            {QStringLiteral("ShipToLocation"), S, 51}, {QStringLiteral("ShipToAddress1"), S, 51},
-            {QStringLiteral("ShipToAddress2"), S, 51}, {QStringLiteral("ShipToCity"), S, 51},
-            {QStringLiteral("ShipToState"), S, 51}, {QStringLiteral("ShipToZip"), S, 51}, {QStringLiteral("ETA"), S, 51}};
+        {QStringLiteral("Address2"), S, 51}, {QStringLiteral("City"), S, 51}, {QStringLiteral("State"), S, 51},
+        {QStringLiteral("Zip"), S, 51}, {QStringLiteral("Country"), S, 51}, {QStringLiteral("Phone"), S, 51},
+        {QStringLiteral("Fax"), S, 51}, {QStringLiteral("Email"), S, 51}, {QStringLiteral("Website"), S, 51},
+        {QStringLiteral("PODate"), S, 51}, {QStringLiteral("TrackNumber"), S, 251}, {QStringLiteral("ShipDate"), S, 51},
+        {QStringLiteral("ShipToLocation"), S, 51}, {QStringLiteral("ShipToAddress1"), S, 51},
+        {QStringLiteral("ShipToAddress2"), S, 51}, {QStringLiteral("ShipToCity"), S, 51}, {QStringLiteral("ShipToState"), S, 51},
+        {QStringLiteral("ShipToZip"), S, 51}, {QStringLiteral("ETA"), S, 51}};
 }
 
 void addresses(LayoutBuilder &b)
 {
-    address(b, {QStringLiteral("Vendor:"), {QStringLiteral("Vendor"), QStringLiteral("Address1"), QStringLiteral("Address2")},
-                QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("VendorCityLine"),
-                {QStringLiteral("Country"), QStringLiteral("Phone"), QStringLiteral("Fax"), QStringLiteral("Email"),
-                 QStringLiteral("Website")}},
-            0, 74, 250);
-    address(b, {QStringLiteral("Ship To:"),
-                {QStringLiteral("ShipToLocation"), QStringLiteral("ShipToAddress1"), QStringLiteral("ShipToAddress2")},
-                QStringLiteral("ShipToCity"), QStringLiteral("ShipToState"), QStringLiteral("ShipToZip"),
-                QStringLiteral("ShipToCityLine"), {}},
-            290, 74, 250);
+    address(b,
+        {QStringLiteral("Vendor:"), {QStringLiteral("Vendor"), QStringLiteral("Address1"), QStringLiteral("Address2")},
+            QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("VendorCityLine"),
+            {QStringLiteral("Country"), QStringLiteral("Phone"), QStringLiteral("Fax"), QStringLiteral("Email"),
+                QStringLiteral("Website")}},
+        0, 74, 250);
+    address(b,
+        {QStringLiteral("Ship To:"),
+            {QStringLiteral("ShipToLocation"), QStringLiteral("ShipToAddress1"), QStringLiteral("ShipToAddress2")},
+            QStringLiteral("ShipToCity"), QStringLiteral("ShipToState"), QStringLiteral("ShipToZip"),
+            QStringLiteral("ShipToCityLine"), {}},
+        290, 74, 250);
     captioned(b, QStringLiteral("Tracking #:"), QStringLiteral("TrackNumber"), 290, 146, 60, 190);
     captioned(b, QStringLiteral("Ship Date:"), QStringLiteral("ShipDate"), 290, 157, 60, 190, Format::Date);
     captioned(b, QStringLiteral("ETA:"), QStringLiteral("ETA"), 290, 168, 60, 190);
@@ -48,11 +50,10 @@ Layout purchaseOrderReport()
     l.title = QStringLiteral("Purchase Order");
     l.headerStyle = HeaderStyle::Document;
     l.fields = headerFields();
-    for (const FieldDef &f : std::vector<FieldDef>{
-             {QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Freight"), N, 8}, {QStringLiteral("Misc"), N, 8},
-             {QStringLiteral("Total"), N, 8}, {QStringLiteral("TotalCubes"), N, 8}, {QStringLiteral("TotalWeight"), N, 8},
-             {QStringLiteral("Status"), S, 51}, {QStringLiteral("Memo"), S, 251}, {QStringLiteral("ItemNumber"), L, 4},
-             {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 256},
+    for (const FieldDef &f : std::vector<FieldDef>{{QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Freight"), N, 8},
+             {QStringLiteral("Misc"), N, 8}, {QStringLiteral("Total"), N, 8}, {QStringLiteral("TotalCubes"), N, 8},
+             {QStringLiteral("TotalWeight"), N, 8}, {QStringLiteral("Status"), S, 51}, {QStringLiteral("Memo"), S, 251},
+             {QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 256},
              {QStringLiteral("VendorPartNumber"), S, 51}, {QStringLiteral("Quantity"), L, 4}, {QStringLiteral("Received"), L, 4},
              {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8},
              {QStringLiteral("CubesExt"), N, 8}, {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8}})
@@ -88,7 +89,8 @@ Layout purchaseOrderReport()
 
     b.section(SectionKind::ReportFooter, 80);
     b.line(QStringLiteral("lineTotals"), QRectF(0, 2, kWidth, 0));
-    b.text(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), QRectF(190, 6, 66, 11), Style{8, true, Qt::AlignRight, false, false});
+    b.text(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), QRectF(190, 6, 66, 11),
+        Style{8, true, Qt::AlignRight, false, false});
     columnTotal(b, QStringLiteral("TotalQuantity"), QStringLiteral("Quantity"), columns[4], 6);
     columnTotal(b, QStringLiteral("TotalReceived"), QStringLiteral("Received"), columns[5], 6);
     b.field(QStringLiteral("TotalCubes"), QRectF(columns[8].x, 6, columns[8].w, 11), Format::Number2, right(8, true));
@@ -110,13 +112,12 @@ Layout purchaseOrderReceiptReport()
     l.title = QStringLiteral("Purchase Order Receipt");
     l.headerStyle = HeaderStyle::Document;
     l.fields = headerFields();
-    for (const FieldDef &f : std::vector<FieldDef>{
-             {QStringLiteral("Status"), S, 51}, {QStringLiteral("Memo"), S, 251}, {QStringLiteral("ReceiptDate"), T, 8},
-             {QStringLiteral("PODateCount"), L, 4}, {QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("ItemName"), S, 51},
-             {QStringLiteral("Description"), S, 256}, {QStringLiteral("VendorPartNumber"), S, 51},
-             {QStringLiteral("Received"), L, 4}, {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8},
-             {QStringLiteral("CubesEach"), N, 8}, {QStringLiteral("CubesExt"), N, 8}, {QStringLiteral("WeightEach"), N, 8},
-             {QStringLiteral("WeightExt"), N, 8}})
+    for (const FieldDef &f : std::vector<FieldDef>{{QStringLiteral("Status"), S, 51}, {QStringLiteral("Memo"), S, 251},
+             {QStringLiteral("ReceiptDate"), T, 8}, {QStringLiteral("PODateCount"), L, 4}, {QStringLiteral("ItemNumber"), L, 4},
+             {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 256},
+             {QStringLiteral("VendorPartNumber"), S, 51}, {QStringLiteral("Received"), L, 4}, {QStringLiteral("PriceEach"), N, 8},
+             {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8}, {QStringLiteral("CubesExt"), N, 8},
+             {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8}})
         l.fields.push_back(f);
     LayoutBuilder b(l);
 
@@ -148,7 +149,8 @@ Layout purchaseOrderReceiptReport()
 
     b.section(SectionKind::ReportFooter, 60);
     b.line(QStringLiteral("lineTotals"), QRectF(0, 2, kWidth, 0));
-    b.text(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), QRectF(222, 6, 66, 11), Style{8, true, Qt::AlignRight, false, false});
+    b.text(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), QRectF(222, 6, 66, 11),
+        Style{8, true, Qt::AlignRight, false, false});
     columnTotal(b, QStringLiteral("TotalReceived"), QStringLiteral("Received"), columns[4], 6);
     columnTotal(b, QStringLiteral("TotalExtension"), QStringLiteral("PriceExt"), columns[6], 6);
     columnTotal(b, QStringLiteral("TotalCubes"), QStringLiteral("CubesExt"), columns[7], 6);

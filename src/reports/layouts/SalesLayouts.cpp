@@ -22,7 +22,7 @@ Style cellStyle(bool isRight, bool isBold = false)
 }
 
 struct Col {
-    QString heading, field;     // field: a field or a named formula (also the element's name)
+    QString heading, field; // field: a field or a named formula (also the element's name)
     double w;
     Format format = Format::Plain;
     bool right = false;
@@ -30,8 +30,8 @@ struct Col {
 
 struct Sum {
     QString field;
-    QString oncePer;            // summed once per run of this field's value
-    int innermost = 99;         // deepest group level that shows it
+    QString oncePer;    // summed once per run of this field's value
+    int innermost = 99; // deepest group level that shows it
 };
 
 struct Analysis {
@@ -39,21 +39,24 @@ struct Analysis {
     HeaderStyle style = HeaderStyle::Listing;
     bool landscape = true;
     std::vector<FieldDef> fields;
-    QStringList groups;                 // key fields, outermost first
-    QStringList groupCaptions;          // "Customer:"
-    std::vector<Col> groupCols;         // shown in the innermost group header
-    std::vector<Col> cols;              // one detail line
+    QStringList groups;         // key fields, outermost first
+    QStringList groupCaptions;  // "Customer:"
+    std::vector<Col> groupCols; // shown in the innermost group header
+    std::vector<Col> cols;      // one detail line
     std::vector<Sum> sums;
-    QStringList headerTexts;            // texts the procedure sets, captioned, under the title
+    QStringList headerTexts; // texts the procedure sets, captioned, under the title
     QStringList headerCaptions;
     std::vector<NamedFormula> formulas;
 };
 
-double widthOf(const Analysis &a) { return a.landscape ? kLandscape : kPortrait; }
+double widthOf(const Analysis &a)
+{
+    return a.landscape ? kLandscape : kPortrait;
+}
 
 // Company texts on the left, the title on the right, the procedure's texts under it.
 void pageHeader(LayoutBuilder &b, HeaderStyle style, const QString &titleText, double width, const QStringList &texts,
-                const QStringList &captions, double height)
+    const QStringList &captions, double height)
 {
     b.section(SectionKind::PageHeader, height);
     QStringList company{QStringLiteral("CompanyName"), QStringLiteral("CompanyAddress1"), QStringLiteral("CompanyCityLine")};
@@ -68,7 +71,7 @@ void pageHeader(LayoutBuilder &b, HeaderStyle style, const QString &titleText, d
     y = 18;
     for (int i = 0; i < texts.size(); ++i) {
         b.text(QStringLiteral("lbl") + texts[i], captions.value(i), QRectF(width - 340, y, 160, kLine),
-               Style{8, true, Qt::AlignRight, false, false});
+            Style{8, true, Qt::AlignRight, false, false});
         b.text(texts[i], QString(), QRectF(width - 176, y, 176, kLine), plain(8));
         y += 11;
     }
@@ -114,8 +117,8 @@ void sumRow(LayoutBuilder &b, const Analysis &a, int level, const QString &suffi
         const auto col = columnOf(a, s.field);
         if (!col)
             continue;
-        Element &e = b.total(s.field + suffix, s.field, level, QRectF(col->first, y, col->second.w, kLine),
-                             col->second.format, TotalOp::Sum, cellStyle(true, true));
+        Element &e = b.total(s.field + suffix, s.field, level, QRectF(col->first, y, col->second.w, kLine), col->second.format,
+            TotalOp::Sum, cellStyle(true, true));
         e.oncePer = s.oncePer;
     }
 }
@@ -145,10 +148,9 @@ Layout analysis(const Analysis &a)
     for (int g = 0; g <= inner; ++g) {
         const bool figures = g == inner && !a.groupCols.empty();
         b.section(SectionKind::GroupHeader, figures ? 26 : 14, g);
-        b.text(QStringLiteral("lblGroup") + a.groups[g], a.groupCaptions.value(g),
-               QRectF(g * 10.0, 2, 70, 11), bold(8));
-        b.field(QStringLiteral("grp") + a.groups[g], QRectF(g * 10.0 + 72, 2, 300, 11), Format::Plain, bold(8)).source =
-            a.groups[g];
+        b.text(QStringLiteral("lblGroup") + a.groups[g], a.groupCaptions.value(g), QRectF(g * 10.0, 2, 70, 11), bold(8));
+        b.field(QStringLiteral("grp") + a.groups[g], QRectF(g * 10.0 + 72, 2, 300, 11), Format::Plain, bold(8))
+            .source = a.groups[g];
         if (figures)
             valueRow(b, a.groupCols, 14, true);
     }
@@ -171,28 +173,26 @@ Layout analysis(const Analysis &a)
 
 const std::vector<FieldDef> &invoiceFields()
 {
-    static const std::vector<FieldDef> f{
-        {QStringLiteral("ID"), L, 4},          {QStringLiteral("InvoiceDate"), D, 4}, {QStringLiteral("Subtotal"), N, 8},
-        {QStringLiteral("Freight"), N, 8},     {QStringLiteral("Miscellaneous"), N, 8}, {QStringLiteral("Discount"), N, 8},
-        {QStringLiteral("Tax"), N, 8},         {QStringLiteral("Total"), N, 8},      {QStringLiteral("Order"), L, 4},
-        {QStringLiteral("Shipment"), L, 4}};
+    static const std::vector<FieldDef> f{{QStringLiteral("ID"), L, 4}, {QStringLiteral("InvoiceDate"), D, 4},
+        {QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Freight"), N, 8}, {QStringLiteral("Miscellaneous"), N, 8},
+        {QStringLiteral("Discount"), N, 8}, {QStringLiteral("Tax"), N, 8}, {QStringLiteral("Total"), N, 8},
+        {QStringLiteral("Order"), L, 4}, {QStringLiteral("Shipment"), L, 4}};
     return f;
 }
 
 std::vector<Col> invoiceCols()
 {
     return {{QStringLiteral("Invoice"), QStringLiteral("ID"), 40},
-            {QStringLiteral("Date"), QStringLiteral("InvoiceDate"), 44, Format::Date},
-            {QStringLiteral("Order"), QStringLiteral("Order"), 36},
-            {QStringLiteral("Shipment"), QStringLiteral("Shipment"), 36},
-            {QStringLiteral("Subtotal"), QStringLiteral("Subtotal"), 56, Format::Money, true},
-            {QStringLiteral("Freight"), QStringLiteral("Freight"), 56, Format::Money, true},
-            {QStringLiteral("Misc."), QStringLiteral("Miscellaneous"), 56, Format::Money, true},
-            {QStringLiteral("Disc."), QStringLiteral("Discount"), 30, Format::Percent, true},
-            {QStringLiteral("Tax"), QStringLiteral("Tax"), 30, Format::Percent, true},
-            {QStringLiteral("Total"), QStringLiteral("Total"), 56, Format::Money, true},
-            {QStringLiteral("Cost"), QStringLiteral("TotalCost"), 56, Format::Money, true},
-            {QStringLiteral("Paid"), QStringLiteral("Paid"), 56, Format::Money, true}};
+        {QStringLiteral("Date"), QStringLiteral("InvoiceDate"), 44, Format::Date},
+        {QStringLiteral("Order"), QStringLiteral("Order"), 36}, {QStringLiteral("Shipment"), QStringLiteral("Shipment"), 36},
+        {QStringLiteral("Subtotal"), QStringLiteral("Subtotal"), 56, Format::Money, true},
+        {QStringLiteral("Freight"), QStringLiteral("Freight"), 56, Format::Money, true},
+        {QStringLiteral("Misc."), QStringLiteral("Miscellaneous"), 56, Format::Money, true},
+        {QStringLiteral("Disc."), QStringLiteral("Discount"), 30, Format::Percent, true},
+        {QStringLiteral("Tax"), QStringLiteral("Tax"), 30, Format::Percent, true},
+        {QStringLiteral("Total"), QStringLiteral("Total"), 56, Format::Money, true},
+        {QStringLiteral("Cost"), QStringLiteral("TotalCost"), 56, Format::Money, true},
+        {QStringLiteral("Paid"), QStringLiteral("Paid"), 56, Format::Money, true}};
 }
 
 std::vector<Sum> invoiceSums(const QString &oncePer = {}, int innermost = 99)
@@ -221,11 +221,11 @@ Layout customerStatements()
     l.headerStyle = HeaderStyle::Document;
     LayoutBuilder b(l);
     b.fields({{QStringLiteral("BeginInvoiced"), N, 8}, {QStringLiteral("BeginPaid"), N, 8}, {QStringLiteral("Customer"), S, 51},
-              {QStringLiteral("BillTo"), S, 51},       {QStringLiteral("Address1"), S, 51}, {QStringLiteral("Address2"), S, 51},
-              {QStringLiteral("City"), S, 51},         {QStringLiteral("State"), S, 3},     {QStringLiteral("Zip"), S, 51},
-              {QStringLiteral("Phone"), S, 51},        {QStringLiteral("Contact"), S, 51},  {QStringLiteral("ID"), S, 51},
-              {QStringLiteral("OrderNumber"), S, 51},  {QStringLiteral("Date"), D, 4},      {QStringLiteral("Due"), D, 4},
-              {QStringLiteral("Term"), S, 51},         {QStringLiteral("Total"), N, 8},     {QStringLiteral("Memo"), S, 256}});
+        {QStringLiteral("BillTo"), S, 51}, {QStringLiteral("Address1"), S, 51}, {QStringLiteral("Address2"), S, 51},
+        {QStringLiteral("City"), S, 51}, {QStringLiteral("State"), S, 3}, {QStringLiteral("Zip"), S, 51},
+        {QStringLiteral("Phone"), S, 51}, {QStringLiteral("Contact"), S, 51}, {QStringLiteral("ID"), S, 51},
+        {QStringLiteral("OrderNumber"), S, 51}, {QStringLiteral("Date"), D, 4}, {QStringLiteral("Due"), D, 4},
+        {QStringLiteral("Term"), S, 51}, {QStringLiteral("Total"), N, 8}, {QStringLiteral("Memo"), S, 256}});
     l.groups = {QStringLiteral("Customer")};
     // The balance brought forward, nulls as 0; the ending balance adds the customer's rows.
     l.formulas.push_back({QStringLiteral("BalanceForward"), [](const RowContext &r) -> QVariant {
@@ -246,7 +246,8 @@ Layout customerStatements()
     b.section(SectionKind::PageHeader, 64);
     kit::companyTexts(b);
     kit::title(b, QStringLiteral("STATEMENT"));
-    b.text(QStringLiteral("lblPeriod"), QStringLiteral("Period:"), QRectF(300, 26, 60, 11), Style{8, true, Qt::AlignRight, false, false});
+    b.text(QStringLiteral("lblPeriod"), QStringLiteral("Period:"), QRectF(300, 26, 60, 11),
+        Style{8, true, Qt::AlignRight, false, false});
     b.text(QStringLiteral("Period"), QString(), QRectF(364, 26, 176, 11), plain(8));
     // 2, 3, 4: report header and footer (empty) and the page footer.
     b.section(SectionKind::ReportHeader, 0);
@@ -258,28 +259,29 @@ Layout customerStatements()
     b.current().newPageBefore = true;
     b.current().resetPageNumbers = true;
     b.current().repeatOnEachPage = false;
-    kit::address(b, {QStringLiteral("Bill To:"), {QStringLiteral("BillTo"), QStringLiteral("Address1"), QStringLiteral("Address2")},
-                     QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("CityLine"),
-                     {QStringLiteral("Phone"), QStringLiteral("Contact")}},
-                 20, 4, 260);
-    b.text(QStringLiteral("lblCustomer"), QStringLiteral("Customer:"), QRectF(300, 4, 60, 11), Style{8, true, Qt::AlignRight, false, false});
+    kit::address(b,
+        {QStringLiteral("Bill To:"), {QStringLiteral("BillTo"), QStringLiteral("Address1"), QStringLiteral("Address2")},
+            QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("CityLine"),
+            {QStringLiteral("Phone"), QStringLiteral("Contact")}},
+        20, 4, 260);
+    b.text(QStringLiteral("lblCustomer"), QStringLiteral("Customer:"), QRectF(300, 4, 60, 11),
+        Style{8, true, Qt::AlignRight, false, false});
     b.field(QStringLiteral("grpCustomer"), QRectF(364, 4, 176, 11), Format::Plain, plain(8)).source = QStringLiteral("Customer");
     b.text(QStringLiteral("lblBalanceForward"), QStringLiteral("Balance Forward"), QRectF(300, 90, 150, 11),
-           Style{8, true, Qt::AlignRight, false, false});
-    b.field(QStringLiteral("BalanceForward"), QRectF(460, 90, 80, 11), Format::Money, right(8, true)).source =
-        QStringLiteral("BalanceForward");
+        Style{8, true, Qt::AlignRight, false, false});
+    b.field(QStringLiteral("BalanceForward"), QRectF(460, 90, 80, 11), Format::Money, right(8, true)).source = QStringLiteral(
+        "BalanceForward");
     const double y = 112;
     struct H {
         const char *text;
         double x, w;
         bool right;
     };
-    const H heads[] = {{"Date", 0, 48, false},     {"Invoice", 50, 40, false}, {"Your Order", 92, 70, false},
-                       {"Due", 164, 48, false},    {"Terms", 214, 70, false},  {"Memo", 286, 110, false},
-                       {"Amount", 398, 68, true},  {"Balance", 470, 70, true}};
+    const H heads[] = {{"Date", 0, 48, false}, {"Invoice", 50, 40, false}, {"Your Order", 92, 70, false}, {"Due", 164, 48, false},
+        {"Terms", 214, 70, false}, {"Memo", 286, 110, false}, {"Amount", 398, 68, true}, {"Balance", 470, 70, true}};
     for (const H &h : heads)
         b.text(QStringLiteral("hdr") + QString::fromLatin1(h.text).remove(QLatin1Char(' ')), QLatin1String(h.text),
-               QRectF(h.x, y, h.w, 11), Style{8, true, h.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
+            QRectF(h.x, y, h.w, 11), Style{8, true, h.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
     b.line(QStringLiteral("lineHeadings"), QRectF(0, y + 13, kPortrait, 0));
     // 6: one invoice, payment or adjustment.
     b.section(SectionKind::Detail, 12);
@@ -291,16 +293,16 @@ Layout customerStatements()
     b.field(QStringLiteral("Memo"), QRectF(286, 1, 110, 10), Format::Plain, cellStyle(false));
     b.field(QStringLiteral("Total"), QRectF(398, 1, 68, 10), Format::Money, cellStyle(true));
     b.total(QStringLiteral("RunningTotal"), QStringLiteral("Total"), 0, QRectF(), Format::Money, TotalOp::RunningSum).hidden = true;
-    b.field(QStringLiteral("Balance"), QRectF(470, 1, 70, 10), Format::Money, cellStyle(true)).source =
-        QStringLiteral("RunningBalance");
+    b.field(QStringLiteral("Balance"), QRectF(470, 1, 70, 10), Format::Money, cellStyle(true)).source = QStringLiteral(
+        "RunningBalance");
     // 7: the ending balance.
     b.section(SectionKind::GroupFooter, 24, 0);
     b.total(QStringLiteral("CustomerTotal"), QStringLiteral("Total"), 0, QRectF(), Format::Money).hidden = true;
     b.line(QStringLiteral("lineEnding"), QRectF(380, 2, 160, 0));
     b.text(QStringLiteral("lblEndingBalance"), QStringLiteral("Ending Balance"), QRectF(300, 6, 150, 11),
-           Style{9, true, Qt::AlignRight, false, false});
-    b.field(QStringLiteral("EndingBalance"), QRectF(456, 6, 84, 11), Format::Money, right(9, true)).source =
-        QStringLiteral("EndingBalance");
+        Style{9, true, Qt::AlignRight, false, false});
+    b.field(QStringLiteral("EndingBalance"), QRectF(456, 6, 84, 11), Format::Money, right(9, true)).source = QStringLiteral(
+        "EndingBalance");
     return l;
 }
 
@@ -310,31 +312,28 @@ Layout openInvoices()
     a.name = QStringLiteral("crptOpenInvoices");
     a.title = QStringLiteral("Open Invoices");
     a.style = HeaderStyle::ShortListing;
-    a.fields = {{QStringLiteral("Customer"), S, 51}, {QStringLiteral("ID"), L, 4},        {QStringLiteral("OrderNumber"), S, 51},
-                {QStringLiteral("InvoiceDate"), D, 4}, {QStringLiteral("DueDate"), D, 4},  {QStringLiteral("TermName"), S, 51},
-                {QStringLiteral("Total"), N, 8},      {QStringLiteral("MemoField"), S, 256}, {QStringLiteral("Paid"), N, 8}};
+    a.fields = {{QStringLiteral("Customer"), S, 51}, {QStringLiteral("ID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51},
+        {QStringLiteral("InvoiceDate"), D, 4}, {QStringLiteral("DueDate"), D, 4}, {QStringLiteral("TermName"), S, 51},
+        {QStringLiteral("Total"), N, 8}, {QStringLiteral("MemoField"), S, 256}, {QStringLiteral("Paid"), N, 8}};
     a.groups = {QStringLiteral("Customer")};
     a.groupCaptions = {QStringLiteral("Customer:")};
     a.formulas.push_back({QStringLiteral("OpenAmount"), [](const RowContext &r) -> QVariant {
                               return kit::moneyDifference(r, QStringLiteral("Total"), {QStringLiteral("Paid")});
                           }});
-    a.cols = {{QStringLiteral("Invoice"), QStringLiteral("ID"), 40},
-              {QStringLiteral("Order"), QStringLiteral("OrderNumber"), 70},
-              {QStringLiteral("Date"), QStringLiteral("InvoiceDate"), 46, Format::Date},
-              {QStringLiteral("Due"), QStringLiteral("DueDate"), 46, Format::Date},
-              {QStringLiteral("Terms"), QStringLiteral("TermName"), 60},
-              {QStringLiteral("Total"), QStringLiteral("Total"), 58, Format::Money, true},
-              {QStringLiteral("Paid"), QStringLiteral("Paid"), 58, Format::Money, true},
-              {QStringLiteral("Open"), QStringLiteral("OpenAmount"), 58, Format::Money, true},
-              {QStringLiteral("Memo"), QStringLiteral("MemoField"), 260}};
+    a.cols = {{QStringLiteral("Invoice"), QStringLiteral("ID"), 40}, {QStringLiteral("Order"), QStringLiteral("OrderNumber"), 70},
+        {QStringLiteral("Date"), QStringLiteral("InvoiceDate"), 46, Format::Date},
+        {QStringLiteral("Due"), QStringLiteral("DueDate"), 46, Format::Date},
+        {QStringLiteral("Terms"), QStringLiteral("TermName"), 60},
+        {QStringLiteral("Total"), QStringLiteral("Total"), 58, Format::Money, true},
+        {QStringLiteral("Paid"), QStringLiteral("Paid"), 58, Format::Money, true},
+        {QStringLiteral("Open"), QStringLiteral("OpenAmount"), 58, Format::Money, true},
+        {QStringLiteral("Memo"), QStringLiteral("MemoField"), 260}};
     a.sums = {{QStringLiteral("Total")}, {QStringLiteral("Paid")}, {QStringLiteral("OpenAmount")}};
     a.headerTexts = {QStringLiteral("AsOfDate")};
     a.headerCaptions = {QStringLiteral("As Of:")};
     Layout l = analysis(a);
     // Still open on the day: the open amount is not 0 in cents (credits stay).
-    l.filter = [](const RowContext &r) {
-        return !Money::fromVariant(r.formula(QStringLiteral("OpenAmount"))).sameCents(Money());
-    };
+    l.filter = [](const RowContext &r) { return !Money::fromVariant(r.formula(QStringLiteral("OpenAmount"))).sameCents(Money()); };
     return l;
 }
 
@@ -362,22 +361,21 @@ Layout salesByCustomerDetail()
     a.title = QStringLiteral("Sales By Customer Detail");
     a.fields = concat({{QStringLiteral("Customer"), S, 51}}, invoiceFields());
     for (const FieldDef &f : std::vector<FieldDef>{{QStringLiteral("TotalCost"), N, 8}, {QStringLiteral("Paid"), N, 8},
-                                                   {QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("ItemName"), S, 51},
-                                                   {QStringLiteral("Description"), S, 256}, {QStringLiteral("Qty"), L, 4},
-                                                   {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("CostEach"), N, 8},
-                                                   {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("CostExt"), N, 8}})
+             {QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 256},
+             {QStringLiteral("Qty"), L, 4}, {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("CostEach"), N, 8},
+             {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("CostExt"), N, 8}})
         a.fields.push_back(f);
     a.groups = {QStringLiteral("Customer"), QStringLiteral("ID")};
     a.groupCaptions = {QStringLiteral("Customer:"), QStringLiteral("Invoice:")};
     a.groupCols = invoiceCols();
     a.cols = {{QStringLiteral("Line"), QStringLiteral("ItemNumber"), 30},
-              {QStringLiteral("Item"), QStringLiteral("ItemName"), 100},
-              {QStringLiteral("Description"), QStringLiteral("Description"), 200},
-              {QStringLiteral("Qty"), QStringLiteral("Qty"), 36, Format::Whole, true},
-              {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::Money, true},
-              {QStringLiteral("Cost"), QStringLiteral("CostEach"), 56, Format::Money, true},
-              {QStringLiteral("Price Ext."), QStringLiteral("PriceExt"), 56, Format::Money, true},
-              {QStringLiteral("Cost Ext."), QStringLiteral("CostExt"), 56, Format::Money, true}};
+        {QStringLiteral("Item"), QStringLiteral("ItemName"), 100},
+        {QStringLiteral("Description"), QStringLiteral("Description"), 200},
+        {QStringLiteral("Qty"), QStringLiteral("Qty"), 36, Format::Whole, true},
+        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::Money, true},
+        {QStringLiteral("Cost"), QStringLiteral("CostEach"), 56, Format::Money, true},
+        {QStringLiteral("Price Ext."), QStringLiteral("PriceExt"), 56, Format::Money, true},
+        {QStringLiteral("Cost Ext."), QStringLiteral("CostExt"), 56, Format::Money, true}};
     // The invoice figures once per invoice, under the customer and the report.
     a.sums = invoiceSums(QStringLiteral("ID"), 0);
     a.sums.push_back({QStringLiteral("PriceExt")});
@@ -434,32 +432,37 @@ Layout salesByRepLayout(bool redacted)
 }
 } // namespace
 
-Layout salesByRep() { return salesByRepLayout(false); }
-Layout salesByRepRedacted() { return salesByRepLayout(true); }
+Layout salesByRep()
+{
+    return salesByRepLayout(false);
+}
+Layout salesByRepRedacted()
+{
+    return salesByRepLayout(true);
+}
 
 Layout salesByItem()
 {
     Analysis a;
     a.name = QStringLiteral("crptSalesByItem");
     a.title = QStringLiteral("Sales By Item");
-    a.fields = {{QStringLiteral("Customer"), S, 51},  {QStringLiteral("Item"), L, 4},        {QStringLiteral("ItemName"), S, 51},
-                {QStringLiteral("Description"), S, 256}, {QStringLiteral("Vendor"), S, 51},  {QStringLiteral("QtyShipped"), L, 4},
-                {QStringLiteral("CostEach"), N, 8},   {QStringLiteral("CostExt"), N, 8},     {QStringLiteral("PriceEach"), N, 8},
-                {QStringLiteral("PriceExt"), N, 8},   {QStringLiteral("ID"), L, 4},          {QStringLiteral("InvoiceDate"), D, 4},
-                {QStringLiteral("Discount"), N, 8},   {QStringLiteral("Order"), L, 4},       {QStringLiteral("Shipment"), L, 4}};
+    a.fields = {{QStringLiteral("Customer"), S, 51}, {QStringLiteral("Item"), L, 4}, {QStringLiteral("ItemName"), S, 51},
+        {QStringLiteral("Description"), S, 256}, {QStringLiteral("Vendor"), S, 51}, {QStringLiteral("QtyShipped"), L, 4},
+        {QStringLiteral("CostEach"), N, 8}, {QStringLiteral("CostExt"), N, 8}, {QStringLiteral("PriceEach"), N, 8},
+        {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("ID"), L, 4}, {QStringLiteral("InvoiceDate"), D, 4},
+        {QStringLiteral("Discount"), N, 8}, {QStringLiteral("Order"), L, 4}, {QStringLiteral("Shipment"), L, 4}};
     a.groups = {QStringLiteral("ItemName")};
     a.groupCaptions = {QStringLiteral("Item:")};
     a.cols = {{QStringLiteral("Customer"), QStringLiteral("Customer"), 130},
-              {QStringLiteral("Invoice"), QStringLiteral("ID"), 40},
-              {QStringLiteral("Date"), QStringLiteral("InvoiceDate"), 44, Format::Date},
-              {QStringLiteral("Order"), QStringLiteral("Order"), 36},
-              {QStringLiteral("Shipment"), QStringLiteral("Shipment"), 36},
-              {QStringLiteral("Disc."), QStringLiteral("Discount"), 30, Format::Percent, true},
-              {QStringLiteral("Qty"), QStringLiteral("QtyShipped"), 40, Format::Whole, true},
-              {QStringLiteral("Cost"), QStringLiteral("CostEach"), 56, Format::Money, true},
-              {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::Money, true},
-              {QStringLiteral("Cost Ext."), QStringLiteral("CostExt"), 56, Format::Money, true},
-              {QStringLiteral("Price Ext."), QStringLiteral("PriceExt"), 56, Format::Money, true}};
+        {QStringLiteral("Invoice"), QStringLiteral("ID"), 40},
+        {QStringLiteral("Date"), QStringLiteral("InvoiceDate"), 44, Format::Date},
+        {QStringLiteral("Order"), QStringLiteral("Order"), 36}, {QStringLiteral("Shipment"), QStringLiteral("Shipment"), 36},
+        {QStringLiteral("Disc."), QStringLiteral("Discount"), 30, Format::Percent, true},
+        {QStringLiteral("Qty"), QStringLiteral("QtyShipped"), 40, Format::Whole, true},
+        {QStringLiteral("Cost"), QStringLiteral("CostEach"), 56, Format::Money, true},
+        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::Money, true},
+        {QStringLiteral("Cost Ext."), QStringLiteral("CostExt"), 56, Format::Money, true},
+        {QStringLiteral("Price Ext."), QStringLiteral("PriceExt"), 56, Format::Money, true}};
     a.sums = {{QStringLiteral("QtyShipped")}, {QStringLiteral("CostExt")}, {QStringLiteral("PriceExt")}};
     a.headerTexts = kRange;
     a.headerCaptions = kRangeCaptions;
@@ -469,9 +472,9 @@ Layout salesByItem()
 namespace {
 std::vector<FieldDef> orderFields()
 {
-    std::vector<FieldDef> f{{QStringLiteral("ID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51}, {QStringLiteral("OrderDate"), D, 4},
-                            {QStringLiteral("ShipDate"), S, 51}, {QStringLiteral("RequestedShipDate"), S, 51},
-                            {QStringLiteral("ETA"), S, 51}, {QStringLiteral("Name"), S, 76}};
+    std::vector<FieldDef> f{{QStringLiteral("ID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51},
+        {QStringLiteral("OrderDate"), D, 4}, {QStringLiteral("ShipDate"), S, 51}, {QStringLiteral("RequestedShipDate"), S, 51},
+        {QStringLiteral("ETA"), S, 51}, {QStringLiteral("Name"), S, 76}};
     for (const char *n : {"Address1", "Address2", "City"})
         f.push_back({QLatin1String(n), S, 51});
     f.push_back({QStringLiteral("State"), S, 3});
@@ -495,17 +498,15 @@ std::vector<FieldDef> orderFields()
 
 std::vector<Col> orderCols()
 {
-    return {{QStringLiteral("Order"), QStringLiteral("ID"), 40},
-            {QStringLiteral("Reference"), QStringLiteral("OrderNumber"), 70},
-            {QStringLiteral("Date"), QStringLiteral("OrderDate"), 44, Format::Date},
-            {QStringLiteral("Status"), QStringLiteral("Status"), 44},
-            {QStringLiteral("Ship Date"), QStringLiteral("ShipDate"), 50},
-            {QStringLiteral("Rep"), QStringLiteral("Rep"), 80},
-            {QStringLiteral("Subtotal"), QStringLiteral("Subtotal"), 56, Format::Money, true},
-            {QStringLiteral("Freight"), QStringLiteral("Freight"), 56, Format::Money, true},
-            {QStringLiteral("Misc."), QStringLiteral("Miscellaneous"), 56, Format::Money, true},
-            {QStringLiteral("Total"), QStringLiteral("Total"), 56, Format::Money, true},
-            {QStringLiteral("Cost"), QStringLiteral("TotalCost"), 56, Format::Money, true}};
+    return {{QStringLiteral("Order"), QStringLiteral("ID"), 40}, {QStringLiteral("Reference"), QStringLiteral("OrderNumber"), 70},
+        {QStringLiteral("Date"), QStringLiteral("OrderDate"), 44, Format::Date},
+        {QStringLiteral("Status"), QStringLiteral("Status"), 44}, {QStringLiteral("Ship Date"), QStringLiteral("ShipDate"), 50},
+        {QStringLiteral("Rep"), QStringLiteral("Rep"), 80},
+        {QStringLiteral("Subtotal"), QStringLiteral("Subtotal"), 56, Format::Money, true},
+        {QStringLiteral("Freight"), QStringLiteral("Freight"), 56, Format::Money, true},
+        {QStringLiteral("Misc."), QStringLiteral("Miscellaneous"), 56, Format::Money, true},
+        {QStringLiteral("Total"), QStringLiteral("Total"), 56, Format::Money, true},
+        {QStringLiteral("Cost"), QStringLiteral("TotalCost"), 56, Format::Money, true}};
 }
 
 std::vector<Sum> orderSums(const QString &oncePer = {}, int innermost = 99)
@@ -538,24 +539,23 @@ Layout salesOrderSummaryDetail()
     a.name = QStringLiteral("crptSalesOrderSummaryReportDetail");
     a.title = QStringLiteral("Sales Order Summary Detail");
     a.fields = orderFields();
-    for (const FieldDef &f : std::vector<FieldDef>{
-             {QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("Item"), L, 4}, {QStringLiteral("ItemName"), S, 51},
-             {QStringLiteral("Description"), S, 251}, {QStringLiteral("Quantity"), N, 8}, {QStringLiteral("Shipped"), L, 4},
-             {QStringLiteral("Category"), S, 51}, {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8},
-             {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8},
-             {QStringLiteral("CubesExt"), N, 8}})
+    for (const FieldDef &f : std::vector<FieldDef>{{QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("Item"), L, 4},
+             {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 251}, {QStringLiteral("Quantity"), N, 8},
+             {QStringLiteral("Shipped"), L, 4}, {QStringLiteral("Category"), S, 51}, {QStringLiteral("PriceEach"), N, 8},
+             {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8},
+             {QStringLiteral("CubesEach"), N, 8}, {QStringLiteral("CubesExt"), N, 8}})
         a.fields.push_back(f);
     a.groups = {QStringLiteral("Name"), QStringLiteral("ID")};
     a.groupCaptions = {QStringLiteral("Customer:"), QStringLiteral("Order:")};
     a.groupCols = orderCols();
     a.cols = {{QStringLiteral("Line"), QStringLiteral("ItemNumber"), 30},
-              {QStringLiteral("Item"), QStringLiteral("ItemName"), 100},
-              {QStringLiteral("Description"), QStringLiteral("Description"), 200},
-              {QStringLiteral("Category"), QStringLiteral("Category"), 70},
-              {QStringLiteral("Qty"), QStringLiteral("Quantity"), 40, Format::Whole, true},
-              {QStringLiteral("Shipped"), QStringLiteral("Shipped"), 40, Format::Whole, true},
-              {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::Money, true},
-              {QStringLiteral("Price Ext."), QStringLiteral("PriceExt"), 56, Format::Money, true}};
+        {QStringLiteral("Item"), QStringLiteral("ItemName"), 100},
+        {QStringLiteral("Description"), QStringLiteral("Description"), 200},
+        {QStringLiteral("Category"), QStringLiteral("Category"), 70},
+        {QStringLiteral("Qty"), QStringLiteral("Quantity"), 40, Format::Whole, true},
+        {QStringLiteral("Shipped"), QStringLiteral("Shipped"), 40, Format::Whole, true},
+        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::Money, true},
+        {QStringLiteral("Price Ext."), QStringLiteral("PriceExt"), 56, Format::Money, true}};
     a.sums = orderSums(QStringLiteral("ID"), 0);
     a.sums.push_back({QStringLiteral("PriceExt")});
     a.headerTexts = kRange;
@@ -579,20 +579,20 @@ Layout salesByItemMonth()
     b.text(QStringLiteral("hdrName"), QStringLiteral("Item"), QRectF(0, 58, nameW, kLine), cellStyle(false, true));
     for (int m = 1; m <= 12; ++m)
         b.text(QStringLiteral("MonthHeader%1").arg(m), QString(), QRectF(nameW + (m - 1) * slotW, 58, slotW - 2, kLine),
-               cellStyle(true, true));
+            cellStyle(true, true));
     b.line(QStringLiteral("lineHeadings"), QRectF(0, 70, kLandscape, 0));
     b.section(SectionKind::Detail, kLine + 1);
     b.field(QStringLiteral("Name"), QRectF(0, 0, nameW, kLine), Format::Plain, cellStyle(false));
     for (int m = 1; m <= 12; ++m)
         b.field(QStringLiteral("MonthValue%1").arg(m), QRectF(nameW + (m - 1) * slotW, 0, slotW - 2, kLine), Format::Whole,
-                cellStyle(true))
+             cellStyle(true))
             .source = l.fields[size_t(m + 1)].name;
     b.section(SectionKind::ReportFooter, 18);
     b.line(QStringLiteral("lineReport"), QRectF(0, 1, kLandscape, 0));
     b.text(QStringLiteral("lblReportTotal"), QStringLiteral("Total:"), QRectF(0, 5, 80, kLine), bold(7));
     for (int m = 1; m <= 12; ++m)
         b.total(QStringLiteral("MonthTotal%1").arg(m), l.fields[size_t(m + 1)].name, -1,
-                QRectF(nameW + (m - 1) * slotW, 5, slotW - 2, kLine), Format::Whole, TotalOp::Sum, cellStyle(true, true));
+            QRectF(nameW + (m - 1) * slotW, 5, slotW - 2, kLine), Format::Whole, TotalOp::Sum, cellStyle(true, true));
     b.section(SectionKind::PageFooter, 18);
     b.pageNumber(QStringLiteral("PageNumber"), QRectF(kLandscape - 160, 4, 160, 11), right(8));
     return l;

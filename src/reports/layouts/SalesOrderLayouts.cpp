@@ -14,18 +14,19 @@ constexpr FieldType L = FieldType::Long, N = FieldType::Number, D = FieldType::D
 
 void soldTo(LayoutBuilder &b, double x, double w)
 {
-    address(b, {QStringLiteral("Sold To:"),
-                {QStringLiteral("Name"), QStringLiteral("Address1"), QStringLiteral("Address2")},
-                QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("CityLine"),
-                {QStringLiteral("Phone")}}, x, 74, w);
+    address(b,
+        {QStringLiteral("Sold To:"), {QStringLiteral("Name"), QStringLiteral("Address1"), QStringLiteral("Address2")},
+            QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("CityLine"),
+            {QStringLiteral("Phone")}},
+        x, 74, w);
 }
 
 Address orderShipTo(bool contact)
 {
     Address a{QStringLiteral("Ship To:"),
-              {QStringLiteral("ShipTo"), QStringLiteral("ShipToAddress1"), QStringLiteral("ShipToAddress2")},
-              QStringLiteral("ShipToCity"), QStringLiteral("ShipToState"), QStringLiteral("ShipToZip"),
-              QStringLiteral("ShipToCityLine"), {}};
+        {QStringLiteral("ShipTo"), QStringLiteral("ShipToAddress1"), QStringLiteral("ShipToAddress2")},
+        QStringLiteral("ShipToCity"), QStringLiteral("ShipToState"), QStringLiteral("ShipToZip"),
+        QStringLiteral("ShipToCityLine"), {}};
     if (contact)
         a.after = {QStringLiteral("ShipToContact"), QStringLiteral("ShipToPhone")};
     return a;
@@ -34,9 +35,9 @@ Address orderShipTo(bool contact)
 Address orderBillTo(bool contact)
 {
     Address a{QStringLiteral("Bill To:"),
-              {QStringLiteral("BillTo"), QStringLiteral("BillToAddress1"), QStringLiteral("BillToAddress2")},
-              QStringLiteral("BillToCity"), QStringLiteral("BillToState"), QStringLiteral("BillToZip"),
-              QStringLiteral("BillToCityLine"), {}};
+        {QStringLiteral("BillTo"), QStringLiteral("BillToAddress1"), QStringLiteral("BillToAddress2")},
+        QStringLiteral("BillToCity"), QStringLiteral("BillToState"), QStringLiteral("BillToZip"),
+        QStringLiteral("BillToCityLine"), {}};
     if (contact)
         a.after = {QStringLiteral("BillToContact"), QStringLiteral("BillToPhone")};
     return a;
@@ -75,26 +76,25 @@ QVariant remaining(const RowContext &r)
 // The 54 fields of the pick ticket; the back order document has its dates as DateTime.
 void pickTicketFields(LayoutBuilder &b, FieldType dateType)
 {
-    b.fields({{QStringLiteral("ID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51}, {QStringLiteral("OrderDate"), dateType, dateType == T ? 8 : 4},
-              {QStringLiteral("ShipDate"), S, 51}, {QStringLiteral("RequestedShipDate"), S, 51}, {QStringLiteral("ETA"), S, 51},
-              {QStringLiteral("Name"), S, 76}, {QStringLiteral("Address1"), S, 51}, {QStringLiteral("Address2"), S, 51},
-              {QStringLiteral("City"), S, 51}, {QStringLiteral("State"), S, 3}, {QStringLiteral("Zip"), S, 51},
-              {QStringLiteral("Phone"), S, 51}, {QStringLiteral("ShipTo"), S, 51}, {QStringLiteral("ShipToAddress1"), S, 51},
-              {QStringLiteral("ShipToAddress2"), S, 51}, {QStringLiteral("ShipToCity"), S, 51},
-              {QStringLiteral("ShipToState"), S, 3}, {QStringLiteral("ShipToZip"), S, 51}, {QStringLiteral("BillTo"), S, 51},
-              {QStringLiteral("BillToAddress1"), S, 51}, {QStringLiteral("BillToAddress2"), S, 51},
-              {QStringLiteral("BillToCity"), S, 51}, {QStringLiteral("BillToState"), S, 3}, {QStringLiteral("BillToZip"), S, 51},
-              {QStringLiteral("Terms"), S, 51}, {QStringLiteral("Status"), S, 51}, {QStringLiteral("Memo"), S, 256},
-              {QStringLiteral("DateAdded"), dateType, dateType == T ? 8 : 4}, {QStringLiteral("FOB"), S, 51},
-              {QStringLiteral("ShipMethod"), S, 51}, {QStringLiteral("SalesType"), S, 51}, {QStringLiteral("Rep"), S, 51},
-              {QStringLiteral("EnteredBy"), S, 51}, {QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Freight"), N, 8},
-              {QStringLiteral("Miscellaneous"), N, 8}, {QStringLiteral("DiscountPercent"), N, 8},
-              {QStringLiteral("TaxPercent"), N, 8}, {QStringLiteral("Total"), N, 8}, {QStringLiteral("ItemNumber"), L, 4},
-              {QStringLiteral("Item"), L, 4}, {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 251},
-              {QStringLiteral("Quantity"), N, 8}, {QStringLiteral("Shipped"), L, 4}, {QStringLiteral("Category"), S, 51},
-              {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("WeightEach"), N, 8},
-              {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8}, {QStringLiteral("CubesExt"), N, 8},
-              {QStringLiteral("BinLocation"), S, 101}});
+    b.fields({{QStringLiteral("ID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51},
+        {QStringLiteral("OrderDate"), dateType, dateType == T ? 8 : 4}, {QStringLiteral("ShipDate"), S, 51},
+        {QStringLiteral("RequestedShipDate"), S, 51}, {QStringLiteral("ETA"), S, 51}, {QStringLiteral("Name"), S, 76},
+        {QStringLiteral("Address1"), S, 51}, {QStringLiteral("Address2"), S, 51}, {QStringLiteral("City"), S, 51},
+        {QStringLiteral("State"), S, 3}, {QStringLiteral("Zip"), S, 51}, {QStringLiteral("Phone"), S, 51},
+        {QStringLiteral("ShipTo"), S, 51}, {QStringLiteral("ShipToAddress1"), S, 51}, {QStringLiteral("ShipToAddress2"), S, 51},
+        {QStringLiteral("ShipToCity"), S, 51}, {QStringLiteral("ShipToState"), S, 3}, {QStringLiteral("ShipToZip"), S, 51},
+        {QStringLiteral("BillTo"), S, 51}, {QStringLiteral("BillToAddress1"), S, 51}, {QStringLiteral("BillToAddress2"), S, 51},
+        {QStringLiteral("BillToCity"), S, 51}, {QStringLiteral("BillToState"), S, 3}, {QStringLiteral("BillToZip"), S, 51},
+        {QStringLiteral("Terms"), S, 51}, {QStringLiteral("Status"), S, 51}, {QStringLiteral("Memo"), S, 256},
+        {QStringLiteral("DateAdded"), dateType, dateType == T ? 8 : 4}, {QStringLiteral("FOB"), S, 51},
+        {QStringLiteral("ShipMethod"), S, 51}, {QStringLiteral("SalesType"), S, 51}, {QStringLiteral("Rep"), S, 51},
+        {QStringLiteral("EnteredBy"), S, 51}, {QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Freight"), N, 8},
+        {QStringLiteral("Miscellaneous"), N, 8}, {QStringLiteral("DiscountPercent"), N, 8}, {QStringLiteral("TaxPercent"), N, 8},
+        {QStringLiteral("Total"), N, 8}, {QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("Item"), L, 4},
+        {QStringLiteral("ItemName"), S, 51}, {QStringLiteral("Description"), S, 251}, {QStringLiteral("Quantity"), N, 8},
+        {QStringLiteral("Shipped"), L, 4}, {QStringLiteral("Category"), S, 51}, {QStringLiteral("PriceEach"), N, 8},
+        {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8},
+        {QStringLiteral("CubesEach"), N, 8}, {QStringLiteral("CubesExt"), N, 8}, {QStringLiteral("BinLocation"), S, 101}});
 }
 
 // The pick ticket and the back order document: the same rows, with the quantity still to
@@ -128,17 +128,15 @@ Layout pickList(const QString &titleText, const QString &docTitle, FieldType dat
     soldTo(b, 0, 170);
     address(b, orderShipTo(false), 185, 74, 170);
     address(b, orderBillTo(false), 370, 74, 170);
-    cellRow(b, {{QStringLiteral("Ship Date"), QStringLiteral("ShipDate")},
-                {QStringLiteral("Req. Ship Date"), QStringLiteral("RequestedShipDate")},
-                {QStringLiteral("ETA"), QStringLiteral("ETA")},
-                {QStringLiteral("Terms"), QStringLiteral("Terms")},
-                {QStringLiteral("Ship Via"), QStringLiteral("ShipMethod")},
-                {QStringLiteral("FOB"), QStringLiteral("FOB")},
-                {QStringLiteral("Sale Type"), QStringLiteral("SalesType")},
-                {QStringLiteral("Sales Rep"), QStringLiteral("Rep")},
-                {QStringLiteral("Entered By"), QStringLiteral("EnteredBy")},
-                {QStringLiteral("Date Added"), QStringLiteral("DateAdded"), Format::Date}},
-            156);
+    cellRow(b,
+        {{QStringLiteral("Ship Date"), QStringLiteral("ShipDate")},
+            {QStringLiteral("Req. Ship Date"), QStringLiteral("RequestedShipDate")},
+            {QStringLiteral("ETA"), QStringLiteral("ETA")}, {QStringLiteral("Terms"), QStringLiteral("Terms")},
+            {QStringLiteral("Ship Via"), QStringLiteral("ShipMethod")}, {QStringLiteral("FOB"), QStringLiteral("FOB")},
+            {QStringLiteral("Sale Type"), QStringLiteral("SalesType")}, {QStringLiteral("Sales Rep"), QStringLiteral("Rep")},
+            {QStringLiteral("Entered By"), QStringLiteral("EnteredBy")},
+            {QStringLiteral("Date Added"), QStringLiteral("DateAdded"), Format::Date}},
+        156);
     headings(b, columns, 196);
 
     b.section(SectionKind::Detail, 13);
@@ -146,7 +144,8 @@ Layout pickList(const QString &titleText, const QString &docTitle, FieldType dat
 
     b.section(SectionKind::ReportFooter, 60);
     b.line(QStringLiteral("lineTotals"), QRectF(0, 2, kWidth, 0));
-    b.text(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), QRectF(250, 6, 66, 11), Style{8, true, Qt::AlignRight, false, false});
+    b.text(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), QRectF(250, 6, 66, 11),
+        Style{8, true, Qt::AlignRight, false, false});
     columnTotal(b, QStringLiteral("TotalQuantity"), QStringLiteral("Quantity"), columns[4], 6);
     if (backOrder) {
         columnTotal(b, QStringLiteral("TotalShipped"), QStringLiteral("Shipped"), columns[5], 6);
@@ -169,25 +168,24 @@ Layout salesOrderReport()
     l.headerStyle = HeaderStyle::Document;
     LayoutBuilder b(l);
     b.fields({{QStringLiteral("ID"), L, 4}, {QStringLiteral("OrderNumber"), S, 51}, {QStringLiteral("OrderDate"), D, 4},
-              {QStringLiteral("ShipDate"), S, 51}, {QStringLiteral("RequestedShipDate"), S, 51}, {QStringLiteral("ETA"), S, 51},
-              {QStringLiteral("Name"), S, 76}, {QStringLiteral("Address1"), S, 51}, {QStringLiteral("Address2"), S, 51},
-              {QStringLiteral("City"), S, 51}, {QStringLiteral("State"), S, 3}, {QStringLiteral("Zip"), S, 51},
-              {QStringLiteral("Phone"), S, 51}, {QStringLiteral("ShipTo"), S, 51}, {QStringLiteral("ShipToAddress1"), S, 51},
-              {QStringLiteral("ShipToAddress2"), S, 51}, {QStringLiteral("ShipToCity"), S, 51},
-              {QStringLiteral("ShipToState"), S, 3}, {QStringLiteral("ShipToZip"), S, 51},
-              {QStringLiteral("ShipToContact"), S, 51}, {QStringLiteral("ShipToPhone"), S, 51}, {QStringLiteral("BillTo"), S, 51},
-              {QStringLiteral("BillToAddress1"), S, 51}, {QStringLiteral("BillToAddress2"), S, 51},
-              {QStringLiteral("BillToCity"), S, 51}, {QStringLiteral("BillToState"), S, 3}, {QStringLiteral("BillToZip"), S, 51},
-              {QStringLiteral("BillToPhone"), S, 51}, {QStringLiteral("BillToContact"), S, 51}, {QStringLiteral("FOB"), S, 51},
-              {QStringLiteral("Terms"), S, 51}, {QStringLiteral("Status"), S, 51}, {QStringLiteral("Memo"), S, 256},
-              {QStringLiteral("ShipMethod"), S, 51}, {QStringLiteral("SalesType"), S, 51}, {QStringLiteral("Rep"), S, 51},
-              {QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Freight"), N, 8}, {QStringLiteral("Miscellaneous"), N, 8},
-              {QStringLiteral("DiscountPercent"), N, 8}, {QStringLiteral("TaxPercent"), N, 8}, {QStringLiteral("Total"), N, 8},
-              {QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("Item"), L, 4}, {QStringLiteral("ItemName"), S, 51},
-              {QStringLiteral("Description"), S, 251}, {QStringLiteral("Quantity"), N, 8}, {QStringLiteral("Shipped"), L, 4},
-              {QStringLiteral("Category"), S, 51}, {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8},
-              {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8},
-              {QStringLiteral("CubesExt"), N, 8}, {QStringLiteral("Amount"), N, 8}});
+        {QStringLiteral("ShipDate"), S, 51}, {QStringLiteral("RequestedShipDate"), S, 51}, {QStringLiteral("ETA"), S, 51},
+        {QStringLiteral("Name"), S, 76}, {QStringLiteral("Address1"), S, 51}, {QStringLiteral("Address2"), S, 51},
+        {QStringLiteral("City"), S, 51}, {QStringLiteral("State"), S, 3}, {QStringLiteral("Zip"), S, 51},
+        {QStringLiteral("Phone"), S, 51}, {QStringLiteral("ShipTo"), S, 51}, {QStringLiteral("ShipToAddress1"), S, 51},
+        {QStringLiteral("ShipToAddress2"), S, 51}, {QStringLiteral("ShipToCity"), S, 51}, {QStringLiteral("ShipToState"), S, 3},
+        {QStringLiteral("ShipToZip"), S, 51}, {QStringLiteral("ShipToContact"), S, 51}, {QStringLiteral("ShipToPhone"), S, 51},
+        {QStringLiteral("BillTo"), S, 51}, {QStringLiteral("BillToAddress1"), S, 51}, {QStringLiteral("BillToAddress2"), S, 51},
+        {QStringLiteral("BillToCity"), S, 51}, {QStringLiteral("BillToState"), S, 3}, {QStringLiteral("BillToZip"), S, 51},
+        {QStringLiteral("BillToPhone"), S, 51}, {QStringLiteral("BillToContact"), S, 51}, {QStringLiteral("FOB"), S, 51},
+        {QStringLiteral("Terms"), S, 51}, {QStringLiteral("Status"), S, 51}, {QStringLiteral("Memo"), S, 256},
+        {QStringLiteral("ShipMethod"), S, 51}, {QStringLiteral("SalesType"), S, 51}, {QStringLiteral("Rep"), S, 51},
+        {QStringLiteral("Subtotal"), N, 8}, {QStringLiteral("Freight"), N, 8}, {QStringLiteral("Miscellaneous"), N, 8},
+        {QStringLiteral("DiscountPercent"), N, 8}, {QStringLiteral("TaxPercent"), N, 8}, {QStringLiteral("Total"), N, 8},
+        {QStringLiteral("ItemNumber"), L, 4}, {QStringLiteral("Item"), L, 4}, {QStringLiteral("ItemName"), S, 51},
+        {QStringLiteral("Description"), S, 251}, {QStringLiteral("Quantity"), N, 8}, {QStringLiteral("Shipped"), L, 4},
+        {QStringLiteral("Category"), S, 51}, {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8},
+        {QStringLiteral("WeightEach"), N, 8}, {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8},
+        {QStringLiteral("CubesExt"), N, 8}, {QStringLiteral("Amount"), N, 8}});
 
     const std::vector<Column> columns{
         {QStringLiteral("#"), QStringLiteral("ItemNumber"), 0, 28, Format::Plain, true},
@@ -208,15 +206,13 @@ Layout salesOrderReport()
     soldTo(b, 0, 170);
     address(b, orderShipTo(true), 185, 74, 170);
     address(b, orderBillTo(true), 370, 74, 170);
-    cellRow(b, {{QStringLiteral("Ship Date"), QStringLiteral("ShipDate")},
-                {QStringLiteral("Req. Ship Date"), QStringLiteral("RequestedShipDate")},
-                {QStringLiteral("ETA"), QStringLiteral("ETA")},
-                {QStringLiteral("Terms"), QStringLiteral("Terms")},
-                {QStringLiteral("Ship Via"), QStringLiteral("ShipMethod")},
-                {QStringLiteral("FOB"), QStringLiteral("FOB")},
-                {QStringLiteral("Sale Type"), QStringLiteral("SalesType")},
-                {QStringLiteral("Sales Rep"), QStringLiteral("Rep")}},
-            162);
+    cellRow(b,
+        {{QStringLiteral("Ship Date"), QStringLiteral("ShipDate")},
+            {QStringLiteral("Req. Ship Date"), QStringLiteral("RequestedShipDate")},
+            {QStringLiteral("ETA"), QStringLiteral("ETA")}, {QStringLiteral("Terms"), QStringLiteral("Terms")},
+            {QStringLiteral("Ship Via"), QStringLiteral("ShipMethod")}, {QStringLiteral("FOB"), QStringLiteral("FOB")},
+            {QStringLiteral("Sale Type"), QStringLiteral("SalesType")}, {QStringLiteral("Sales Rep"), QStringLiteral("Rep")}},
+        162);
     headings(b, columns, 196);
 
     b.section(SectionKind::Detail, 13);
@@ -236,10 +232,11 @@ Layout salesOrderReport()
     figure(b, QStringLiteral("Total:"), QStringLiteral("Total"), 77, Format::Money, true);
     figure(b, QStringLiteral("Down Payment:"), QStringLiteral("Amount"), 88);
     b.text(QStringLiteral("lblBalance"), QStringLiteral("Balance:"), QRectF(kWidth - 200, 99, 120, 11),
-           Style{8, true, Qt::AlignRight, false, false});
-    b.formula(QStringLiteral("Balance"), [](const RowContext &r) {
-        return moneyDifference(r, QStringLiteral("Total"), {QStringLiteral("Amount")});
-    }, QRectF(kWidth - 74, 99, 74, 11), Format::Money, right(8, true));
+        Style{8, true, Qt::AlignRight, false, false});
+    b.formula(
+        QStringLiteral("Balance"),
+        [](const RowContext &r) { return moneyDifference(r, QStringLiteral("Total"), {QStringLiteral("Amount")}); },
+        QRectF(kWidth - 74, 99, 74, 11), Format::Money, right(8, true));
     b.line(QStringLiteral("SignatureLine"), QRectF(0, 104, 250, 0));
     b.text(QStringLiteral("SignatureText"), QStringLiteral("Customer Signature"), QRectF(0, 106, 250, 11), plain(8));
     b.text(QStringLiteral("Footer"), QString(), QRectF(0, 128, kWidth, 11), Style{8, false, Qt::AlignHCenter, false, true});

@@ -32,23 +32,21 @@ Layout start(const char *title, HeaderStyle style, bool landscape = false)
 void stockFields(LayoutBuilder &b)
 {
     b.fields({{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Category", FieldType::String, 51},
-              {"Description", FieldType::String, 256}, {"Image", FieldType::String, 51}, {"Vendor", FieldType::String, 51},
-              {"VendorPartNumber", FieldType::String, 51}, {"FactoryCost", FieldType::Number, 8},
-              {"LandedCost", FieldType::Number, 8}, {"LandedCostPrev", FieldType::Number, 8},
-              {"FOBPrice", FieldType::Number, 8}, {"WarehousePrice", FieldType::Number, 8}, {"Weight", FieldType::Number, 8},
-              {"Cubes", FieldType::Number, 8}, {"ReorderPoint", FieldType::Long, 4}, {"SpokenFor", FieldType::Long, 4},
-              {"Inactive", FieldType::Boolean, 2}, {"DateEntered", FieldType::Date, 4}, {"Height", FieldType::String, 51},
-              {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51}, {"EnteredBy", FieldType::String, 51},
-              {"Quantity", FieldType::Long, 4}, {"OnOrder", FieldType::Long, 4}});
+        {"Description", FieldType::String, 256}, {"Image", FieldType::String, 51}, {"Vendor", FieldType::String, 51},
+        {"VendorPartNumber", FieldType::String, 51}, {"FactoryCost", FieldType::Number, 8}, {"LandedCost", FieldType::Number, 8},
+        {"LandedCostPrev", FieldType::Number, 8}, {"FOBPrice", FieldType::Number, 8}, {"WarehousePrice", FieldType::Number, 8},
+        {"Weight", FieldType::Number, 8}, {"Cubes", FieldType::Number, 8}, {"ReorderPoint", FieldType::Long, 4},
+        {"SpokenFor", FieldType::Long, 4}, {"Inactive", FieldType::Boolean, 2}, {"DateEntered", FieldType::Date, 4},
+        {"Height", FieldType::String, 51}, {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51},
+        {"EnteredBy", FieldType::String, 51}, {"Quantity", FieldType::Long, 4}, {"OnOrder", FieldType::Long, 4}});
 }
 
 // The first 15 item fields of the item listings and tags.
 std::initializer_list<FieldDef> itemHead()
 {
-    static const std::initializer_list<FieldDef> head = {
-        {"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Category", FieldType::String, 51},
-        {"Description", FieldType::String, 256}, {"Image", FieldType::String, 51}, {"Vendor", FieldType::String, 51},
-        {"VendorPartNumber", FieldType::String, 51}, {"FactoryCost", FieldType::Number, 8},
+    static const std::initializer_list<FieldDef> head = {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51},
+        {"Category", FieldType::String, 51}, {"Description", FieldType::String, 256}, {"Image", FieldType::String, 51},
+        {"Vendor", FieldType::String, 51}, {"VendorPartNumber", FieldType::String, 51}, {"FactoryCost", FieldType::Number, 8},
         {"LandedCost", FieldType::Number, 8}, {"LandedCostPrev", FieldType::Number, 8}, {"FOBPrice", FieldType::Number, 8},
         {"WarehousePrice", FieldType::Number, 8}, {"Weight", FieldType::Number, 8}, {"Cubes", FieldType::Number, 8},
         {"ReorderPoint", FieldType::Long, 4}};
@@ -65,16 +63,13 @@ void itemFields(Layout &l, std::initializer_list<FieldDef> tail)
 
 std::vector<Col> stockColumns()
 {
-    return lk::columns({{"Item", "Name", 150}, {"Category", "Category", 90},
-                        {"On Hand", "Quantity", 46, Format::Whole, true},
-                        {"Committed", "SpokenFor", 46, Format::Whole, true},
-                        {"Available", "Available", 46, Format::Whole, true},
-                        {"On Order", "OnOrder", 46, Format::Whole, true},
-                        {"Reorder Pt.", "ReorderPoint", 46, Format::Whole, true}});
+    return lk::columns({{"Item", "Name", 150}, {"Category", "Category", 90}, {"On Hand", "Quantity", 46, Format::Whole, true},
+        {"Committed", "SpokenFor", 46, Format::Whole, true}, {"Available", "Available", 46, Format::Whole, true},
+        {"On Order", "OnOrder", 46, Format::Whole, true}, {"Reorder Pt.", "ReorderPoint", 46, Format::Whole, true}});
 }
 
 Layout simpleListing(const char *title, std::initializer_list<FieldDef> fields, std::vector<Col> cols,
-                     HeaderStyle style = HeaderStyle::Listing, bool landscape = false)
+    HeaderStyle style = HeaderStyle::Listing, bool landscape = false)
 {
     Layout l = start(title, style, landscape);
     LayoutBuilder b(l);
@@ -89,13 +84,12 @@ Layout simpleListing(const char *title, std::initializer_list<FieldDef> fields, 
 
 std::initializer_list<FieldDef> customerFields()
 {
-    static const std::initializer_list<FieldDef> f = {
-        {"ID", FieldType::Long, 4}, {"Customer.Name", FieldType::String, 76}, {"Address1", FieldType::String, 51},
-        {"Address2", FieldType::String, 51}, {"City", FieldType::String, 51}, {"State", FieldType::String, 3},
-        {"Zip", FieldType::String, 51}, {"Phone", FieldType::String, 51}, {"Fax", FieldType::String, 51},
-        {"Contact", FieldType::String, 51}, {"TaxID", FieldType::String, 51}, {"Terms", FieldType::String, 51},
-        {"Discounts", FieldType::Number, 8}, {"User.Name", FieldType::String, 51}, {"BillTo", FieldType::String, 51},
-        {"BillAddress1", FieldType::String, 51}, {"BillAddress2", FieldType::String, 51},
+    static const std::initializer_list<FieldDef> f = {{"ID", FieldType::Long, 4}, {"Customer.Name", FieldType::String, 76},
+        {"Address1", FieldType::String, 51}, {"Address2", FieldType::String, 51}, {"City", FieldType::String, 51},
+        {"State", FieldType::String, 3}, {"Zip", FieldType::String, 51}, {"Phone", FieldType::String, 51},
+        {"Fax", FieldType::String, 51}, {"Contact", FieldType::String, 51}, {"TaxID", FieldType::String, 51},
+        {"Terms", FieldType::String, 51}, {"Discounts", FieldType::Number, 8}, {"User.Name", FieldType::String, 51},
+        {"BillTo", FieldType::String, 51}, {"BillAddress1", FieldType::String, 51}, {"BillAddress2", FieldType::String, 51},
         {"BillCity", FieldType::String, 51}, {"BillState", FieldType::String, 3}, {"BillZip", FieldType::String, 51},
         {"BillPhone", FieldType::String, 51}, {"BillFax", FieldType::String, 51}, {"BillContact", FieldType::String, 51},
         {"ShipTo", FieldType::String, 51}, {"ShipAddress1", FieldType::String, 51}, {"ShipAddress2", FieldType::String, 51},
@@ -123,13 +117,11 @@ Layout itemHistoryReport()
     Layout l = start("Item History", HeaderStyle::Listing);
     LayoutBuilder b(l);
     b.fields({{"ID", FieldType::Long, 4}, {"EntryDate", FieldType::Date, 4}, {"Item", FieldType::String, 51},
-              {"Location", FieldType::String, 51}, {"AdjQty", FieldType::Long, 4}, {"AdjAcFor", FieldType::Long, 4},
-              {"AdjOrder", FieldType::Long, 4}, {"Notes", FieldType::String, 256}, {"AdjBy", FieldType::String, 51}});
+        {"Location", FieldType::String, 51}, {"AdjQty", FieldType::Long, 4}, {"AdjAcFor", FieldType::Long, 4},
+        {"AdjOrder", FieldType::Long, 4}, {"Notes", FieldType::String, 256}, {"AdjBy", FieldType::String, 51}});
     const auto cols = lk::columns({{"Date", "EntryDate", 56, Format::Date}, {"Location", "Location", 80},
-                                   {"On Hand", "AdjQty", 44, Format::Whole, true},
-                                   {"Committed", "AdjAcFor", 44, Format::Whole, true},
-                                   {"On Order", "AdjOrder", 44, Format::Whole, true}, {"Notes", "Notes", 180},
-                                   {"By", "AdjBy", 60}});
+        {"On Hand", "AdjQty", 44, Format::Whole, true}, {"Committed", "AdjAcFor", 44, Format::Whole, true},
+        {"On Order", "AdjOrder", 44, Format::Whole, true}, {"Notes", "Notes", 180}, {"By", "AdjBy", 60}});
     lk::pageHeader(b, l, QStringLiteral("ITEM HISTORY"), true, cols, kPortrait);
     lk::detail(b, l, cols);
     b.section(SectionKind::ReportFooter, 18);
@@ -163,85 +155,82 @@ Layout availableInventoryReport()
     stockFields(b);
     const auto cols = stockColumns();
     // Sections 1 to 6 come before the item's own (7), which the run may suppress.
-    lk::pageHeader(b, l, QStringLiteral("AVAILABLE INVENTORY"), true, cols, kPortrait);      // 1
-    b.section(SectionKind::PageHeader, 2);                                                    // 2
-    b.section(SectionKind::ReportHeader, 0);                                                  // 3
-    b.section(SectionKind::ReportHeader, 0);                                                  // 4
-    b.section(SectionKind::GroupHeader, 16, 0);                                               // 5
-    b.formula(QStringLiteral("GroupName"), [](const RowContext &r) -> QVariant {
-        return r.number(QStringLiteral("Inactive")) != 0 ? QStringLiteral("Inactive Items") : QStringLiteral("Active Items");
-    }, QRectF(0, 3, 200, kLine), Format::Plain, bold(9));
-    b.section(SectionKind::GroupHeader, 2, 0);                                                // 6
-    lk::detail(b, l, cols);                                                                   // 7
-    b.section(SectionKind::GroupFooter, 6, 0);                                                // 8
-    lk::pageFooter(b, kPortrait);                                                             // 9
+    lk::pageHeader(b, l, QStringLiteral("AVAILABLE INVENTORY"), true, cols, kPortrait); // 1
+    b.section(SectionKind::PageHeader, 2);                                              // 2
+    b.section(SectionKind::ReportHeader, 0);                                            // 3
+    b.section(SectionKind::ReportHeader, 0);                                            // 4
+    b.section(SectionKind::GroupHeader, 16, 0);                                         // 5
+    b.formula(
+        QStringLiteral("GroupName"),
+        [](const RowContext &r) -> QVariant {
+            return r.number(QStringLiteral("Inactive")) != 0 ? QStringLiteral("Inactive Items") : QStringLiteral("Active Items");
+        },
+        QRectF(0, 3, 200, kLine), Format::Plain, bold(9));
+    b.section(SectionKind::GroupHeader, 2, 0); // 6
+    lk::detail(b, l, cols);                    // 7
+    b.section(SectionKind::GroupFooter, 6, 0); // 8
+    lk::pageFooter(b, kPortrait);              // 9
     return l;
 }
 
 Layout categoryListing()
 {
-    return simpleListing("Category Listing", {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}},
-                         {{"Category", "Name", 300}});
+    return simpleListing(
+        "Category Listing", {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}}, {{"Category", "Name", 300}});
 }
 
 Layout locationListing()
 {
     return simpleListing("Location Listing",
-                         {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Description", FieldType::String, 256},
-                          {"Address1", FieldType::String, 51}, {"Address2", FieldType::String, 51},
-                          {"City", FieldType::String, 51}, {"State", FieldType::String, 51}, {"Zip", FieldType::String, 51}},
-                         {{"Location", "Name", 100}, {"Description", "Description", 140}, {"Address", "Address1", 120},
-                          {"City", "City", 80}, {"State", "State", 30}, {"Zip", "Zip", 50}});
+        {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Description", FieldType::String, 256},
+            {"Address1", FieldType::String, 51}, {"Address2", FieldType::String, 51}, {"City", FieldType::String, 51},
+            {"State", FieldType::String, 51}, {"Zip", FieldType::String, 51}},
+        {{"Location", "Name", 100}, {"Description", "Description", 140}, {"Address", "Address1", 120}, {"City", "City", 80},
+            {"State", "State", 30}, {"Zip", "Zip", 50}});
 }
 
 Layout termsListing()
 {
     return simpleListing("Terms Listing",
-                         {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Description", FieldType::String, 256},
-                          {"DueDays", FieldType::Long, 4}, {"DiscountDays", FieldType::Long, 4},
-                          {"Discount", FieldType::Number, 8}},
-                         {{"Terms", "Name", 110}, {"Description", "Description", 220},
-                          {"Due Days", "DueDays", 56, Format::Whole, true},
-                          {"Disc. Days", "DiscountDays", 56, Format::Whole, true},
-                          {"Discount", "Discount", 56, Format::Number2, true}});
+        {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Description", FieldType::String, 256},
+            {"DueDays", FieldType::Long, 4}, {"DiscountDays", FieldType::Long, 4}, {"Discount", FieldType::Number, 8}},
+        {{"Terms", "Name", 110}, {"Description", "Description", 220}, {"Due Days", "DueDays", 56, Format::Whole, true},
+            {"Disc. Days", "DiscountDays", 56, Format::Whole, true}, {"Discount", "Discount", 56, Format::Number2, true}});
 }
 
 Layout salesTypeListing()
 {
     return simpleListing("Sales Type Listing",
-                         {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Description", FieldType::String, 256}},
-                         {{"Sales Type", "Name", 150}, {"Description", "Description", 380}});
+        {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Description", FieldType::String, 256}},
+        {{"Sales Type", "Name", 150}, {"Description", "Description", 380}});
 }
 
 Layout vendorListing()
 {
     return simpleListing("Vendor Listing",
-                         {{"Name", FieldType::String, 51}, {"Address1", FieldType::String, 51},
-                          {"Address2", FieldType::String, 51}, {"City", FieldType::String, 51},
-                          {"State", FieldType::String, 51}, {"Zip", FieldType::String, 51}, {"Country", FieldType::String, 51},
-                          {"Phone", FieldType::String, 51}, {"Fax", FieldType::String, 51}, {"Email", FieldType::String, 51},
-                          {"Website", FieldType::String, 51}},
-                         {{"Vendor", "Name", 130}, {"Address", "Address1", 110}, {"City", "City", 80}, {"State", "State", 28},
-                          {"Zip", "Zip", 46}, {"Country", "Country", 60}, {"Phone", "Phone", 66}, {"Fax", "Fax", 66},
-                          {"E-mail", "Email", 100}},
-                         HeaderStyle::Listing, true);
+        {{"Name", FieldType::String, 51}, {"Address1", FieldType::String, 51}, {"Address2", FieldType::String, 51},
+            {"City", FieldType::String, 51}, {"State", FieldType::String, 51}, {"Zip", FieldType::String, 51},
+            {"Country", FieldType::String, 51}, {"Phone", FieldType::String, 51}, {"Fax", FieldType::String, 51},
+            {"Email", FieldType::String, 51}, {"Website", FieldType::String, 51}},
+        {{"Vendor", "Name", 130}, {"Address", "Address1", 110}, {"City", "City", 80}, {"State", "State", 28}, {"Zip", "Zip", 46},
+            {"Country", "Country", 60}, {"Phone", "Phone", 66}, {"Fax", "Fax", 66}, {"E-mail", "Email", 100}},
+        HeaderStyle::Listing, true);
 }
 
 Layout salesRepListing()
 {
     // Username and Password are received but never shown.
     return simpleListing("Sales Rep Listing",
-                         {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Address1", FieldType::String, 51},
-                          {"Address2", FieldType::String, 51}, {"City", FieldType::String, 51}, {"State", FieldType::String, 3},
-                          {"Zip", FieldType::String, 51}, {"Phone", FieldType::String, 51}, {"Fax", FieldType::String, 51},
-                          {"Email", FieldType::String, 51}, {"Type", FieldType::String, 51},
-                          {"Territory", FieldType::String, 51}, {"Inactive", FieldType::Boolean, 2},
-                          {"DateEntered", FieldType::Date, 4}, {"Username", FieldType::String, 51},
-                          {"Password", FieldType::String, 51}},
-                         {{"Sales Rep", "Name", 120}, {"Address", "Address1", 120}, {"City", "City", 80},
-                          {"State", "State", 28}, {"Zip", "Zip", 46}, {"Phone", "Phone", 66}, {"Fax", "Fax", 66},
-                          {"E-mail", "Email", 110}, {"Territory", "Territory", 60}, {"Inactive", "Inactive", 30, Format::YesNo}},
-                         HeaderStyle::Listing, true);
+        {{"ID", FieldType::Long, 4}, {"Name", FieldType::String, 51}, {"Address1", FieldType::String, 51},
+            {"Address2", FieldType::String, 51}, {"City", FieldType::String, 51}, {"State", FieldType::String, 3},
+            {"Zip", FieldType::String, 51}, {"Phone", FieldType::String, 51}, {"Fax", FieldType::String, 51},
+            {"Email", FieldType::String, 51}, {"Type", FieldType::String, 51}, {"Territory", FieldType::String, 51},
+            {"Inactive", FieldType::Boolean, 2}, {"DateEntered", FieldType::Date, 4}, {"Username", FieldType::String, 51},
+            {"Password", FieldType::String, 51}},
+        {{"Sales Rep", "Name", 120}, {"Address", "Address1", 120}, {"City", "City", 80}, {"State", "State", 28},
+            {"Zip", "Zip", 46}, {"Phone", "Phone", 66}, {"Fax", "Fax", 66}, {"E-mail", "Email", 110},
+            {"Territory", "Territory", 60}, {"Inactive", "Inactive", 30, Format::YesNo}},
+        HeaderStyle::Listing, true);
 }
 
 Layout userPrivilegeList()
@@ -250,9 +239,9 @@ Layout userPrivilegeList()
     l.groups = {QStringLiteral("User.Name")};
     LayoutBuilder b(l);
     b.fields({{"User.Name", FieldType::String, 51}, {"Username", FieldType::String, 51}, {"Type", FieldType::String, 51},
-              {"Permission.Name", FieldType::String, 51}});
-    const auto cols = lk::columns({{"User", "User.Name", 160}, {"Login", "Username", 110}, {"Type", "Type", 90},
-                                   {"Permission", "Permission.Name", 160}});
+        {"Permission.Name", FieldType::String, 51}});
+    const auto cols = lk::columns(
+        {{"User", "User.Name", 160}, {"Login", "Username", 110}, {"Type", "Type", 90}, {"Permission", "Permission.Name", 160}});
     lk::pageHeader(b, l, QStringLiteral("USER/PRIVILEGE LISTING"), false, cols, kPortrait);
     b.section(SectionKind::GroupHeader, 14, 0);
     for (const char *f : {"User.Name", "Username", "Type"}) {
@@ -276,10 +265,9 @@ Layout customerLayout(const char *title, const char *heading)
     LayoutBuilder b(l);
     for (const FieldDef &f : customerFields())
         l.fields.push_back(f);
-    const auto cols = lk::columns({{"Customer", "Customer.Name", 150}, {"Address", "Address1", 130},
-                                   {"City", "CityLine", 130}, {"Phone", "Phone", 70}, {"Terms", "Terms", 60},
-                                   {"Disc. %", "Discounts", 40, Format::Number2, true}, {"Sales Rep", "User.Name", 70},
-                                   {"Tax %", "TaxRate", 40, Format::Number2, true}});
+    const auto cols = lk::columns({{"Customer", "Customer.Name", 150}, {"Address", "Address1", 130}, {"City", "CityLine", 130},
+        {"Phone", "Phone", 70}, {"Terms", "Terms", 60}, {"Disc. %", "Discounts", 40, Format::Number2, true},
+        {"Sales Rep", "User.Name", 70}, {"Tax %", "TaxRate", 40, Format::Number2, true}});
     lk::pageHeader(b, l, QLatin1String(heading), false, cols, kLandscape);
     lk::detail(b, l, cols, 48);
     // Second to fourth lines: contact and fax; the bill-to and ship-to blocks; entered and inactive.
@@ -317,8 +305,8 @@ Layout customerContact()
     LayoutBuilder b(l);
     for (const FieldDef &f : customerFields())
         l.fields.push_back(f);
-    const auto cols = lk::columns({{"Customer", "Customer.Name", 140}, {"Contact", "Contact", 100},
-                                   {"Phone", "Phone", 70}, {"Fax", "Fax", 70}, {"City", "City", 100}, {"State", "State", 30}});
+    const auto cols = lk::columns({{"Customer", "Customer.Name", 140}, {"Contact", "Contact", 100}, {"Phone", "Phone", 70},
+        {"Fax", "Fax", 70}, {"City", "City", 100}, {"State", "State", 30}});
     lk::pageHeader(b, l, QStringLiteral("CUSTOMER CONTACT INFO"), false, cols, kPortrait);
     lk::detail(b, l, cols);
     lk::pageFooter(b, kPortrait);
@@ -332,23 +320,20 @@ Layout salesOrderNavReport()
     l.formulas.push_back({QStringLiteral("ShipToCityLine"), cityLine("ShipToCity", "ShipToState", "ShipToZip")});
     LayoutBuilder b(l);
     b.fields({{"OrderNumber", FieldType::String, 51}, {"Customer", FieldType::String, 51}, {"OrderDate", FieldType::Date, 4},
-              {"ShipDate", FieldType::String, 51}, {"Status", FieldType::String, 51}, {"Total", FieldType::Number, 8},
-              {"Zone", FieldType::String, 51}, {"ShipTo", FieldType::String, 51}, {"ShipToAddress1", FieldType::String, 51},
-              {"ShipToAddress2", FieldType::String, 51}, {"ShipToCity", FieldType::String, 51},
-              {"ShipToState", FieldType::String, 3}, {"ShipToZip", FieldType::String, 51},
-              {"ShipToPhone", FieldType::String, 51}, {"ShipToFax", FieldType::String, 51}, {"ID", FieldType::Long, 4},
-              {"ItemNumber", FieldType::Long, 4}, {"ItemName", FieldType::String, 51}, {"VendorNo", FieldType::String, 51},
-              {"ItemDescription", FieldType::String, 251}, {"Category", FieldType::String, 51},
-              {"Quantity", FieldType::Number, 8}, {"Shipped", FieldType::Long, 4}, {"PriceEach", FieldType::Number, 8},
-              {"PriceExt", FieldType::Number, 8}, {"WeightEach", FieldType::Number, 8}, {"WeightExt", FieldType::Number, 8},
-              {"CubesEach", FieldType::Number, 8}, {"CubesExt", FieldType::Number, 8}});
-    const auto cols = lk::columns({{"#", "ItemNumber", 30, Format::Whole, true}, {"Item", "ItemName", 100},
-                                   {"Vendor No.", "VendorNo", 70}, {"Description", "ItemDescription", 150},
-                                   {"Category", "Category", 60}, {"Qty", "Quantity", 40, Format::Whole, true},
-                                   {"Shipped", "Shipped", 40, Format::Whole, true},
-                                   {"Price Each", "PriceEach", 62, Format::Money, true},
-                                   {"Price Ext.", "PriceExt", 62, Format::Money, true},
-                                   {"Weight", "WeightExt", 46, Format::Number2, true}});
+        {"ShipDate", FieldType::String, 51}, {"Status", FieldType::String, 51}, {"Total", FieldType::Number, 8},
+        {"Zone", FieldType::String, 51}, {"ShipTo", FieldType::String, 51}, {"ShipToAddress1", FieldType::String, 51},
+        {"ShipToAddress2", FieldType::String, 51}, {"ShipToCity", FieldType::String, 51}, {"ShipToState", FieldType::String, 3},
+        {"ShipToZip", FieldType::String, 51}, {"ShipToPhone", FieldType::String, 51}, {"ShipToFax", FieldType::String, 51},
+        {"ID", FieldType::Long, 4}, {"ItemNumber", FieldType::Long, 4}, {"ItemName", FieldType::String, 51},
+        {"VendorNo", FieldType::String, 51}, {"ItemDescription", FieldType::String, 251}, {"Category", FieldType::String, 51},
+        {"Quantity", FieldType::Number, 8}, {"Shipped", FieldType::Long, 4}, {"PriceEach", FieldType::Number, 8},
+        {"PriceExt", FieldType::Number, 8}, {"WeightEach", FieldType::Number, 8}, {"WeightExt", FieldType::Number, 8},
+        {"CubesEach", FieldType::Number, 8}, {"CubesExt", FieldType::Number, 8}});
+    const auto cols = lk::columns(
+        {{"#", "ItemNumber", 30, Format::Whole, true}, {"Item", "ItemName", 100}, {"Vendor No.", "VendorNo", 70},
+            {"Description", "ItemDescription", 150}, {"Category", "Category", 60}, {"Qty", "Quantity", 40, Format::Whole, true},
+            {"Shipped", "Shipped", 40, Format::Whole, true}, {"Price Each", "PriceEach", 62, Format::Money, true},
+            {"Price Ext.", "PriceExt", 62, Format::Money, true}, {"Weight", "WeightExt", 46, Format::Number2, true}});
     lk::pageHeader(b, l, QStringLiteral("SALES ORDER SEARCH"), false, cols, kLandscape);
     b.section(SectionKind::GroupHeader, 28, 0);
     b.field(QStringLiteral("GroupID"), QRectF(0, 3, 50, kLine), Format::Plain, bold(8)).source = QStringLiteral("ID");
@@ -375,16 +360,15 @@ Layout salesOrderNavShortReport()
     l.formulas.push_back({QStringLiteral("ShipToCityLine"), cityLine("ShipToCity", "ShipToState", "ShipToZip")});
     LayoutBuilder b(l);
     b.fields({{"Orders.ID", FieldType::Long, 4}, {"OrderNumber", FieldType::String, 51}, {"Customer", FieldType::String, 51},
-              {"ProductCategory", FieldType::String, 51}, {"RequestedShipDate", FieldType::String, 51},
-              {"RequestedDeliveryDate", FieldType::String, 51}, {"ETA", FieldType::String, 51},
-              {"OrderDate", FieldType::Date, 4}, {"Status", FieldType::String, 51}, {"Total", FieldType::Number, 8},
-              {"Zone", FieldType::String, 51}, {"ShipTo", FieldType::String, 51}, {"ShipToAddress1", FieldType::String, 51},
-              {"ShipToAddress2", FieldType::String, 51}, {"ShipToCity", FieldType::String, 51},
-              {"ShipToState", FieldType::String, 3}, {"ShipToZip", FieldType::String, 51}, {"Shipment.ID", FieldType::Long, 4},
-              {"ShipDate", FieldType::Date, 4}, {"TrackNumber", FieldType::String, 51}});
-    const auto cols = lk::columns({{"Shipment", "Shipment.ID", 50}, {"Ship Date", "ShipDate", 56, Format::Date},
-                                   {"Tracking", "TrackNumber", 100}, {"Ship To", "ShipTo", 150},
-                                   {"Address", "ShipToAddress1", 150}, {"City", "ShipToCityLine", 180}});
+        {"ProductCategory", FieldType::String, 51}, {"RequestedShipDate", FieldType::String, 51},
+        {"RequestedDeliveryDate", FieldType::String, 51}, {"ETA", FieldType::String, 51}, {"OrderDate", FieldType::Date, 4},
+        {"Status", FieldType::String, 51}, {"Total", FieldType::Number, 8}, {"Zone", FieldType::String, 51},
+        {"ShipTo", FieldType::String, 51}, {"ShipToAddress1", FieldType::String, 51}, {"ShipToAddress2", FieldType::String, 51},
+        {"ShipToCity", FieldType::String, 51}, {"ShipToState", FieldType::String, 3}, {"ShipToZip", FieldType::String, 51},
+        {"Shipment.ID", FieldType::Long, 4}, {"ShipDate", FieldType::Date, 4}, {"TrackNumber", FieldType::String, 51}});
+    const auto cols = lk::columns(
+        {{"Shipment", "Shipment.ID", 50}, {"Ship Date", "ShipDate", 56, Format::Date}, {"Tracking", "TrackNumber", 100},
+            {"Ship To", "ShipTo", 150}, {"Address", "ShipToAddress1", 150}, {"City", "ShipToCityLine", 180}});
     lk::pageHeader(b, l, QStringLiteral("SALES ORDER SEARCH"), false, cols, kLandscape);
     b.section(SectionKind::GroupHeader, 28, 0);
     b.field(QStringLiteral("GroupID"), QRectF(0, 3, 50, kLine), Format::Plain, bold(8)).source = QStringLiteral("Orders.ID");
@@ -395,7 +379,8 @@ Layout salesOrderNavShortReport()
     b.field(QStringLiteral("Zone"), QRectF(456, 3, 80, kLine));
     b.field(QStringLiteral("ProductCategory"), QRectF(540, 3, 90, kLine));
     b.field(QStringLiteral("Total"), QRectF(634, 3, 70, kLine), Format::Money, right(8, true));
-    b.text(QStringLiteral("lblRequested"), QStringLiteral("Req. Ship / Delivery / ETA:"), QRectF(54, 3 + kLine, 120, kLine), bold(7));
+    b.text(QStringLiteral("lblRequested"), QStringLiteral("Req. Ship / Delivery / ETA:"), QRectF(54, 3 + kLine, 120, kLine),
+        bold(7));
     b.field(QStringLiteral("RequestedShipDate"), QRectF(178, 3 + kLine, 80, kLine));
     b.field(QStringLiteral("RequestedDeliveryDate"), QRectF(262, 3 + kLine, 80, kLine));
     b.field(QStringLiteral("ETA"), QRectF(346, 3 + kLine, 80, kLine));
@@ -411,24 +396,22 @@ Layout shipmentNavReport()
     l.formulas.push_back({QStringLiteral("ShipToCityLine"), cityLine("ShipToCity", "ShipToState", "ShipToZip")});
     LayoutBuilder b(l);
     b.fields({{"Customer", FieldType::String, 51}, {"OrderNumber", FieldType::String, 51}, {"Shipment.ID", FieldType::Long, 4},
-              {"ShipDate", FieldType::Date, 4}, {"Orders.ID", FieldType::Long, 4}, {"ShipTo", FieldType::String, 51},
-              {"ShipToAddress1", FieldType::String, 51}, {"ShipToAddress2", FieldType::String, 51},
-              {"ShipToCity", FieldType::String, 51}, {"ShipToState", FieldType::String, 3},
-              {"ShipToZip", FieldType::String, 51}, {"Invoiced", FieldType::Boolean, 2}, {"ItemNumber", FieldType::Long, 4},
-              {"ItemName", FieldType::String, 51}, {"ItemDescription", FieldType::String, 251},
-              {"Quantity", FieldType::Number, 8}, {"Shipped", FieldType::Long, 4}, {"PriceEach", FieldType::Number, 8},
-              {"PriceExt", FieldType::Number, 8}, {"CubesEach", FieldType::Number, 8}, {"CubesExt", FieldType::Number, 8},
-              {"WeightEach", FieldType::Number, 8}, {"WeightExt", FieldType::Number, 8}});
-    const auto cols = lk::columns({{"#", "ItemNumber", 30, Format::Whole, true}, {"Item", "ItemName", 110},
-                                   {"Description", "ItemDescription", 170}, {"Ordered", "Quantity", 40, Format::Whole, true},
-                                   {"Shipped", "Shipped", 40, Format::Whole, true},
-                                   {"Price Each", "PriceEach", 62, Format::Money, true},
-                                   {"Price Ext.", "PriceExt", 62, Format::Money, true},
-                                   {"Cubes", "CubesExt", 46, Format::Number2, true},
-                                   {"Weight", "WeightExt", 46, Format::Number2, true}});
+        {"ShipDate", FieldType::Date, 4}, {"Orders.ID", FieldType::Long, 4}, {"ShipTo", FieldType::String, 51},
+        {"ShipToAddress1", FieldType::String, 51}, {"ShipToAddress2", FieldType::String, 51},
+        {"ShipToCity", FieldType::String, 51}, {"ShipToState", FieldType::String, 3}, {"ShipToZip", FieldType::String, 51},
+        {"Invoiced", FieldType::Boolean, 2}, {"ItemNumber", FieldType::Long, 4}, {"ItemName", FieldType::String, 51},
+        {"ItemDescription", FieldType::String, 251}, {"Quantity", FieldType::Number, 8}, {"Shipped", FieldType::Long, 4},
+        {"PriceEach", FieldType::Number, 8}, {"PriceExt", FieldType::Number, 8}, {"CubesEach", FieldType::Number, 8},
+        {"CubesExt", FieldType::Number, 8}, {"WeightEach", FieldType::Number, 8}, {"WeightExt", FieldType::Number, 8}});
+    const auto cols = lk::columns(
+        {{"#", "ItemNumber", 30, Format::Whole, true}, {"Item", "ItemName", 110}, {"Description", "ItemDescription", 170},
+            {"Ordered", "Quantity", 40, Format::Whole, true}, {"Shipped", "Shipped", 40, Format::Whole, true},
+            {"Price Each", "PriceEach", 62, Format::Money, true}, {"Price Ext.", "PriceExt", 62, Format::Money, true},
+            {"Cubes", "CubesExt", 46, Format::Number2, true}, {"Weight", "WeightExt", 46, Format::Number2, true}});
     lk::pageHeader(b, l, QStringLiteral("SHIPMENT SEARCH"), false, cols, kLandscape);
     b.section(SectionKind::GroupHeader, 28, 0);
-    b.field(QStringLiteral("GroupShipment"), QRectF(0, 3, 50, kLine), Format::Plain, bold(8)).source = QStringLiteral("Shipment.ID");
+    b.field(QStringLiteral("GroupShipment"), QRectF(0, 3, 50, kLine), Format::Plain, bold(8)).source = QStringLiteral(
+        "Shipment.ID");
     b.field(QStringLiteral("ShipDate"), QRectF(54, 3, 56, kLine), Format::Date);
     b.field(QStringLiteral("Customer"), QRectF(114, 3, 150, kLine), Format::Plain, bold(8));
     b.field(QStringLiteral("OrderNumber"), QRectF(268, 3, 90, kLine));
@@ -457,8 +440,8 @@ Layout itemListing()
     Layout l = start("Item Price List", HeaderStyle::Document);
     l.formulas.push_back({QStringLiteral("Dimensions"), &lk::dimensions});
     itemFields(l, {{"SpokenFor", FieldType::Long, 4}, {"Inactive", FieldType::Boolean, 2}, {"DateEntered", FieldType::Date, 4},
-                   {"Height", FieldType::String, 51}, {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51},
-                   {"EnteredBy", FieldType::String, 51}, {"ImageBlob", FieldType::Blob, 8}});
+                      {"Height", FieldType::String, 51}, {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51},
+                      {"EnteredBy", FieldType::String, 51}, {"ImageBlob", FieldType::Blob, 8}});
     LayoutBuilder b(l);
     b.section(SectionKind::PageHeader, 96);
     const QByteArray image = logo();
@@ -472,7 +455,8 @@ Layout itemListing()
         b.text(QLatin1String(n), QString(), QRectF(0, y, 260, kLine), plain(8));
         y += kLine;
     }
-    b.text(QStringLiteral("Title"), QStringLiteral("PRICE LIST"), QRectF(300, 0, 240, 20), Style{14, true, Qt::AlignRight, false, false});
+    b.text(QStringLiteral("Title"), QStringLiteral("PRICE LIST"), QRectF(300, 0, 240, 20),
+        Style{14, true, Qt::AlignRight, false, false});
     b.line(QStringLiteral("lineHeader"), QRectF(0, 94, kPortrait, 0));
     b.section(SectionKind::Detail, 104);
     b.picture(QStringLiteral("ImageBlob"), QStringLiteral("ImageBlob"), QRectF(0, 4, 96, 96));
@@ -484,10 +468,10 @@ Layout itemListing()
     for (int i = 0; i < 5; ++i) {
         const double ly = 20 + i * 13;
         b.text(QStringLiteral("lbl") + QLatin1String(fields[i]), QLatin1String(captions[i]), QRectF(410, ly, 64, kLine),
-               Style{8, true, Qt::AlignRight, false, false});
+            Style{8, true, Qt::AlignRight, false, false});
         if (i == 0)
-            b.formula(QStringLiteral("Dimensions"), {}, QRectF(476, ly, 64, kLine), Format::Plain, right(8)).source =
-                QStringLiteral("Dimensions");
+            b.formula(QStringLiteral("Dimensions"), {}, QRectF(476, ly, 64, kLine), Format::Plain, right(8))
+                .source = QStringLiteral("Dimensions");
         else
             b.field(QLatin1String(fields[i]), QRectF(476, ly, 64, kLine), formats[i], right(8));
     }
@@ -501,8 +485,8 @@ Layout itemDetailReport()
     Layout l = start("Item Detail", HeaderStyle::Listing);
     l.formulas.push_back({QStringLiteral("Dimensions"), &lk::dimensions});
     itemFields(l, {{"Inactive", FieldType::Boolean, 2}, {"DateEntered", FieldType::Date, 4}, {"Height", FieldType::String, 51},
-                   {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51}, {"EnteredBy", FieldType::String, 51},
-                   {"ImageBlob", FieldType::Blob, 8}});
+                      {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51}, {"EnteredBy", FieldType::String, 51},
+                      {"ImageBlob", FieldType::Blob, 8}});
     LayoutBuilder b(l);
     lk::pageHeader(b, l, QStringLiteral("ITEM DETAIL LISTING"), false, {}, kPortrait);
     b.section(SectionKind::Detail, 80);
@@ -516,15 +500,18 @@ Layout itemDetailReport()
     b.field(QStringLiteral("VendorPartNumber"), QRectF(192, 42, 106, kLine));
     b.field(QStringLiteral("Image"), QRectF(78, 54, 220, kLine));
     b.formula(QStringLiteral("Dimensions"), {}, QRectF(78, 66, 220, kLine)).source = QStringLiteral("Dimensions");
-    struct Fig { const char *caption, *field; Format format; };
+    struct Fig {
+        const char *caption, *field;
+        Format format;
+    };
     const Fig figs[] = {{"Factory Cost:", "FactoryCost", Format::Money}, {"Landed Cost:", "LandedCost", Format::Money},
-                        {"Prev. Landed:", "LandedCostPrev", Format::Money}, {"FOB Price:", "FOBPrice", Format::Money},
-                        {"Warehouse:", "WarehousePrice", Format::Money}, {"Weight:", "Weight", Format::Number2},
-                        {"Cubes:", "Cubes", Format::Number2}, {"Reorder Pt.:", "ReorderPoint", Format::Whole}};
+        {"Prev. Landed:", "LandedCostPrev", Format::Money}, {"FOB Price:", "FOBPrice", Format::Money},
+        {"Warehouse:", "WarehousePrice", Format::Money}, {"Weight:", "Weight", Format::Number2},
+        {"Cubes:", "Cubes", Format::Number2}, {"Reorder Pt.:", "ReorderPoint", Format::Whole}};
     for (int i = 0; i < 8; ++i) {
         const double x = i < 4 ? 302 : 422, fy = 18 + (i % 4) * 13;
         b.text(QStringLiteral("lbl") + QLatin1String(figs[i].field), QLatin1String(figs[i].caption), QRectF(x, fy, 54, kLine),
-               Style{7, true, Qt::AlignRight, false, false});
+            Style{7, true, Qt::AlignRight, false, false});
         b.field(QLatin1String(figs[i].field), QRectF(x + 56, fy, 62, kLine), figs[i].format, right(8));
     }
     b.line(QStringLiteral("lineItem"), QRectF(0, 78, kPortrait, 0));
@@ -537,16 +524,15 @@ Layout itemNavSOReport()
     Layout l = start("Item Sales Orders", HeaderStyle::Listing);
     LayoutBuilder b(l);
     b.fields({{"ID", FieldType::Long, 4}, {"OrderNumber", FieldType::String, 51}, {"Customer", FieldType::String, 51},
-              {"BillToPhone", FieldType::String, 51}, {"QtyOpen", FieldType::Number, 8}, {"OrderDate", FieldType::Date, 4},
-              {"ShipDate", FieldType::String, 51}, {"ETA", FieldType::String, 51}, {"Terms", FieldType::String, 51},
-              {"Status", FieldType::String, 51}, {"Total", FieldType::Number, 8}, {"SalesType", FieldType::String, 51},
-              {"SalesRep", FieldType::Long, 4}, {"SubTotal", FieldType::Number, 8}, {"Freight", FieldType::Number, 8},
-              {"Miscellaneous", FieldType::Number, 8}, {"Memo", FieldType::String, 256}, {"Username", FieldType::String, 51},
-              {"Item", FieldType::Long, 4}});
+        {"BillToPhone", FieldType::String, 51}, {"QtyOpen", FieldType::Number, 8}, {"OrderDate", FieldType::Date, 4},
+        {"ShipDate", FieldType::String, 51}, {"ETA", FieldType::String, 51}, {"Terms", FieldType::String, 51},
+        {"Status", FieldType::String, 51}, {"Total", FieldType::Number, 8}, {"SalesType", FieldType::String, 51},
+        {"SalesRep", FieldType::Long, 4}, {"SubTotal", FieldType::Number, 8}, {"Freight", FieldType::Number, 8},
+        {"Miscellaneous", FieldType::Number, 8}, {"Memo", FieldType::String, 256}, {"Username", FieldType::String, 51},
+        {"Item", FieldType::Long, 4}});
     const auto cols = lk::columns({{"Order", "ID", 40}, {"Order No.", "OrderNumber", 66}, {"Customer", "Customer", 110},
-                                   {"Phone", "BillToPhone", 66}, {"Date", "OrderDate", 52, Format::Date},
-                                   {"Status", "Status", 64}, {"Open", "QtyOpen", 40, Format::Whole, true},
-                                   {"Sales Rep", "Username", 60}});
+        {"Phone", "BillToPhone", 66}, {"Date", "OrderDate", 52, Format::Date}, {"Status", "Status", 64},
+        {"Open", "QtyOpen", 40, Format::Whole, true}, {"Sales Rep", "Username", 60}});
     lk::pageHeader(b, l, QStringLiteral("ITEM SALES ORDERS"), true, cols, kPortrait);
     lk::detail(b, l, cols);
     b.section(SectionKind::ReportFooter, 18);

@@ -12,16 +12,15 @@ namespace {
 
 // The columns after the address block, in the table's order.
 const char *const kColumns[] = {"Email", "Website", "TaxID", "Logo", "KeyPressDelay", "ImageDirectory", "SalesOrderFooter",
-                                "InvoiceFooter", "PackingSlipFooter", "AcknowledgementFooter", "SalesOrderPrintQty",
-                                "InvoicePrintQty", "PackingSlipPrintQty", "PickTicketPrintQty", "ReqEmailAddress"};
+    "InvoiceFooter", "PackingSlipFooter", "AcknowledgementFooter", "SalesOrderPrintQty", "InvoicePrintQty", "PackingSlipPrintQty",
+    "PickTicketPrintQty", "ReqEmailAddress"};
 
 // The members in the order of kColumns.
 QString *fields(CompanyTexts &c, int i)
 {
-    QString *all[] = {&c.Email, &c.Website, &c.TaxID, &c.Logo, &c.KeyPressDelay, &c.ImageDirectory,
-                      &c.SalesOrderFooter, &c.InvoiceFooter, &c.PackingSlipFooter, &c.AcknowledgementFooter,
-                      &c.SalesOrderPrintQty, &c.InvoicePrintQty, &c.PackingSlipPrintQty, &c.PickTicketPrintQty,
-                      &c.ReqEmailAddress};
+    QString *all[] = {&c.Email, &c.Website, &c.TaxID, &c.Logo, &c.KeyPressDelay, &c.ImageDirectory, &c.SalesOrderFooter,
+        &c.InvoiceFooter, &c.PackingSlipFooter, &c.AcknowledgementFooter, &c.SalesOrderPrintQty, &c.InvoicePrintQty,
+        &c.PackingSlipPrintQty, &c.PickTicketPrintQty, &c.ReqEmailAddress};
     return all[i];
 }
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));

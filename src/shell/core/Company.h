@@ -11,7 +11,7 @@ namespace Company {
 
 // The row's values as texts, in the order of the table's columns.
 struct CompanyTexts {
-    db::Address address;   // its name is the firm's name
+    db::Address address; // its name is the firm's name
     QString Email, Website, TaxID, Logo;
     QString KeyPressDelay;
     QString ImageDirectory;

@@ -123,11 +123,11 @@ void rebuildSpokenFor()
     {
         // Every line counts, whatever its order's status. Lines whose order names no
         // location (or has gone) have nowhere to be committed and are passed over.
-        QSqlQuery q = db::exec(QStringLiteral(
-            "SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
-            "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
-            "WHERE o.Location IS NOT NULL AND o.Location <> '' AND oi.Item IS NOT NULL "
-            "GROUP BY o.Location, oi.Item"));
+        QSqlQuery q = db::exec(
+            QStringLiteral("SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
+                           "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
+                           "WHERE o.Location IS NOT NULL AND o.Location <> '' AND oi.Item IS NOT NULL "
+                           "GROUP BY o.Location, oi.Item"));
         while (q.next()) {
             Group g;
             g.location = q.value(0).toString();
@@ -147,7 +147,8 @@ void rebuildSpokenFor()
     };
     std::vector<Row> stale;
     {
-        QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE SpokenFor IS NULL OR SpokenFor <> 0"));
+        QSqlQuery q = db::exec(
+            QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE SpokenFor IS NULL OR SpokenFor <> 0"));
         while (q.next()) {
             const qint32 item = qint32(q.value(0).toLongLong());
             const QString location = q.value(1).toString();

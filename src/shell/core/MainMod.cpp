@@ -63,14 +63,14 @@ void ReadConfig(const QString &configPath)
 {
     QFile f(configPath);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw Refusal(QStringLiteral("The configuration file \"%1\" is missing or cannot be read.")
-                          .arg(QDir::toNativeSeparators(configPath)),
-                      QStringLiteral("Varnock"));
+        throw Refusal(
+            QStringLiteral("The configuration file \"%1\" is missing or cannot be read.").arg(QDir::toNativeSeparators(configPath)),
+            QStringLiteral("Varnock"));
     const QStringList values = parseConfigValues(QString::fromUtf8(f.readAll()));
     if (values.size() < 3)
         throw Refusal(QStringLiteral("The configuration file \"%1\" must hold three values; the third names the database.")
                           .arg(QDir::toNativeSeparators(configPath)),
-                      QStringLiteral("Varnock"));
+            QStringLiteral("Varnock"));
     ConnectText = values.at(2);
 }
 
@@ -182,7 +182,7 @@ std::optional<LoginMatch> Authenticate(const QString &username, const QString &p
         m.username = text(r, "Username");
         if (!Passwords::isHash(stored)) {
             db::exec(QStringLiteral("UPDATE %1 SET Password = ? WHERE ID = ?").arg(db::ident(QStringLiteral("User"))),
-                     {Passwords::hash(pass), m.id});
+                {Passwords::hash(pass), m.id});
         }
         return m;
     }
@@ -223,7 +223,7 @@ bool HasLoginUser()
                                      "AND COALESCE(Password, '') <> ''")
                           .arg(db::ident(QStringLiteral("User"))))
                .toLongLong()
-        > 0;
+           > 0;
 }
 
 qint32 CreateAdministrator(const QString &name, const QString &username, const QString &password)
@@ -235,12 +235,12 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
     const QString table = db::ident(QStringLiteral("User"));
     if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ?").arg(table), {username.trimmed()}).toLongLong() > 0)
         throw Refusal(QStringLiteral("This username already exists.  Please choose a different username."),
-                      QStringLiteral("Invalid Username"));
+            QStringLiteral("Invalid Username"));
     db::Transaction tx;
     QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
                                           "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
                                .arg(table),
-                           {name.trimmed(), isoDate(Clock::today()), username.trimmed(), Passwords::hash(password)});
+        {name.trimmed(), isoDate(Clock::today()), username.trimmed(), Passwords::hash(password)});
     const qint32 id = qint32(db::lastInsertId(q));
     tx.commit();
     return id;

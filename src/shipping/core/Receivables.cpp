@@ -52,8 +52,8 @@ OpenInvoice openInvoice(qint32 invoice)
 {
     OpenInvoice out;
     Money total;
-    const QSqlRecord r = db::firstRow(QStringLiteral("SELECT Total, InvoiceDate, TermDiscountDays, TermDiscount FROM Invoice WHERE ID = ?"),
-                                      {invoice});
+    const QSqlRecord r = db::firstRow(
+        QStringLiteral("SELECT Total, InvoiceDate, TermDiscountDays, TermDiscount FROM Invoice WHERE ID = ?"), {invoice});
     if (!r.isEmpty()) {
         out.found = true;
         total = Money::fromVariant(r.value(0));
@@ -73,8 +73,7 @@ OpenInvoice openInvoice(qint32 invoice)
 
 std::optional<Money> proposedDiscount(const OpenInvoice &invoice, const QDate &paymentDate)
 {
-    if (!invoice.found || !invoice.invoiceDate.isValid() || !paymentDate.isValid() || !invoice.discountDays
-        || !invoice.discount)
+    if (!invoice.found || !invoice.invoiceDate.isValid() || !paymentDate.isValid() || !invoice.discountDays || !invoice.discount)
         return std::nullopt;
     if (invoice.invoiceDate.daysTo(paymentDate) > *invoice.discountDays)
         return std::nullopt;
@@ -162,7 +161,7 @@ std::vector<PaymentRow> paymentsOf(qint32 invoice)
     std::vector<PaymentRow> out;
     QSqlQuery q = db::exec(QStringLiteral("SELECT ID, EntryDate, Amount, Adjustment, Method, CheckNum, EnteredBy FROM Payments "
                                           "WHERE Invoice = ? ORDER BY ID"),
-                           {invoice});
+        {invoice});
     while (q.next()) {
         PaymentRow p;
         p.id = q.value(0).toLongLong();

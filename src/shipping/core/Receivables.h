@@ -19,11 +19,11 @@ std::vector<qint32> invoicesOf(const QString &customer);
 
 // What payment receipt shows of a chosen invoice.
 struct OpenInvoice {
-    bool found = false;                 // no Invoice row: total 0, no terms
-    Money balance;                      // Total - (Amount + Adjustment of its payments), unrounded
+    bool found = false; // no Invoice row: total 0, no terms
+    Money balance;      // Total - (Amount + Adjustment of its payments), unrounded
     QDate invoiceDate;
-    std::optional<int> discountDays;    // TermDiscountDays
-    std::optional<double> discount;     // TermDiscount, a percentage
+    std::optional<int> discountDays; // TermDiscountDays
+    std::optional<double> discount;  // TermDiscount, a percentage
 };
 OpenInvoice openInvoice(qint32 invoice);
 
@@ -41,8 +41,8 @@ struct PaymentEntry {
     QString customer;
     QDate entryDate;
     Money amount, adjustment;
-    QString method;                     // as typed
-    QString checkNum;                   // written only when not empty
+    QString method;   // as typed
+    QString checkNum; // written only when not empty
     QString enteredBy;
 };
 // Stores the payment and recomputes the status of the invoice's order, in one transaction.
@@ -55,9 +55,9 @@ void receivePayment(const PaymentEntry &p);
 std::vector<qint32> allInvoiceNumbers();
 
 struct InvoiceCriteria {
-    QString customer;                   // empty: any
+    QString customer; // empty: any
     std::optional<qint32> invoice;
-    bool dated = false;                 // invoice date from .. to, both days included
+    bool dated = false; // invoice date from .. to, both days included
     QDate from, to;
 };
 
@@ -66,7 +66,7 @@ struct InvoiceRow {
     QString customer;
     QDate invoiceDate, dueDate;
     std::optional<Money> subtotal, freight, misc, total;
-    std::optional<double> discount, tax;   // stored percentages
+    std::optional<double> discount, tax; // stored percentages
     QString termName;
     std::optional<qint32> shipment, order;
     QString memo;

@@ -25,9 +25,10 @@ std::vector<Batch> batches()
 std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate)
 {
     std::vector<Row> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItemNumber, Shipped FROM ShipmentItemsBC WHERE OrderID IS ? AND ShipDate IS ? "
-                                          "ORDER BY OrderItemNumber"),
-                           {orderId, shipDate});
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT OrderItemNumber, Shipped FROM ShipmentItemsBC WHERE OrderID IS ? AND ShipDate IS ? "
+                       "ORDER BY OrderItemNumber"),
+        {orderId, shipDate});
     while (q.next()) {
         Row r;
         const QVariant line = q.value(0);

@@ -10,16 +10,16 @@
 namespace ScannedShipments {
 
 struct Batch {
-    QVariant orderId, shipDate;        // as stored: the save deletes the batch by these
+    QVariant orderId, shipDate; // as stored: the save deletes the batch by these
     QString customer;
-    QString label;                     // Customer + "  -  " + OrderID + "  -  " + ShipDate
+    QString label; // Customer + "  -  " + OrderID + "  -  " + ShipDate
 };
 std::vector<Batch> batches();
 
 struct Row {
-    std::optional<int> lineNumber;     // OrderItemNumber; none when empty
-    std::optional<qint64> qty;         // Shipped; none when empty
-    QString lineText;                  // OrderItemNumber as stored, for messages
+    std::optional<int> lineNumber; // OrderItemNumber; none when empty
+    std::optional<qint64> qty;     // Shipped; none when empty
+    QString lineText;              // OrderItemNumber as stored, for messages
 };
 std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate);
 

@@ -13,8 +13,14 @@
 namespace ShipmentSave {
 
 namespace {
-db::AddressColumns shipToColumns() { return db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")).withoutPhoneAndFax(); }
-db::AddressColumns billToColumns() { return db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")).withoutPhoneAndFax(); }
+db::AddressColumns shipToColumns()
+{
+    return db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")).withoutPhoneAndFax();
+}
+db::AddressColumns billToColumns()
+{
+    return db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")).withoutPhoneAndFax();
+}
 
 QVariant nullableDate(const QDate &d)
 {
@@ -30,10 +36,9 @@ struct DownPayment {
 std::optional<DownPayment> firstOpenDownPayment(qint32 order)
 {
     // The lowest number first, so that the moves follow the order they were taken in.
-    const QSqlRecord r = db::firstRow(db::limitOne(QStringLiteral(
-                                          "SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
-                                          "WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID")),
-                                      {order});
+    const QSqlRecord r = db::firstRow(db::limitOne(QStringLiteral("SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
+                                                                  "WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID")),
+        {order});
     if (r.isEmpty())
         return std::nullopt;
     return DownPayment{r.value(0).toLongLong(), Money::fromVariant(r.value(1)), r.value(2).toString(), r.value(3).toString()};
@@ -84,16 +89,17 @@ void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<Shipmen
         if (l.qty == 0)
             continue;
         db::checkWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName"), l.itemName);
-        db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
+        db::execCached(
+            QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
     }
 }
 
 qint32 writeInvoice(const InvoiceRecord &i)
 {
-    const QVariant existing = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ? ORDER BY ID")),
-                                         {i.shipment});
+    const QVariant existing = db::scalar(
+        db::limitOne(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ? ORDER BY ID")), {i.shipment});
     db::ColumnValues v;
     v.set(QStringLiteral("InvoiceDate"), nullableDate(i.invoiceDate));
     v.set(QStringLiteral("DueDate"), nullableDate(i.dueDate));
@@ -192,11 +198,12 @@ void relieveStock(const Relief &r)
 
 bool hasOpenCredits(const QString &customer, qint32 shipment)
 {
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Invoice.Total, SUM(COALESCE(Payments.Amount, 0)) + SUM(COALESCE(Payments.Adjustment, 0)) "
-                                          "FROM Invoice JOIN Payments ON Payments.Invoice = Invoice.ID "
-                                          "WHERE Invoice.Customer = ? AND (Invoice.Shipment IS NULL OR Invoice.Shipment <> ?) "
-                                          "GROUP BY Invoice.ID, Invoice.Total"),
-                           {customer, shipment});
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT Invoice.Total, SUM(COALESCE(Payments.Amount, 0)) + SUM(COALESCE(Payments.Adjustment, 0)) "
+                       "FROM Invoice JOIN Payments ON Payments.Invoice = Invoice.ID "
+                       "WHERE Invoice.Customer = ? AND (Invoice.Shipment IS NULL OR Invoice.Shipment <> ?) "
+                       "GROUP BY Invoice.ID, Invoice.Total"),
+        {customer, shipment});
     while (q.next()) {
         const Money balance = Money::fromVariant(q.value(0)) - Money::fromVariant(q.value(1));
         if (balance.cents() < 0)
@@ -217,8 +224,7 @@ Outcome save(const Draft &d)
 
     // Read before anything is written: a second save from the same window must find the
     // ship-from the first one stored, not the one the window was filled with.
-    const QString orderLocation =
-        db::scalar(QStringLiteral("SELECT Location FROM Orders WHERE ID = ?"), {d.orderId}).toString();
+    const QString orderLocation = db::scalar(QStringLiteral("SELECT Location FROM Orders WHERE ID = ?"), {d.orderId}).toString();
     std::optional<QString> storedShipFrom;
     if (editing)
         storedShipFrom = db::scalar(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
@@ -263,8 +269,9 @@ Outcome save(const Draft &d)
         const qint64 change = editing ? l.qty - l.savedQty : l.qty;
         if (change == 0)
             continue;
-        db::execCached(QStringLiteral("UPDATE OrderItems SET Shipped = COALESCE(Shipped, 0) + ? WHERE OrderID = ? AND ItemNumber = ?"),
-                       {change, d.orderId, l.lineNumber});
+        db::execCached(
+            QStringLiteral("UPDATE OrderItems SET Shipped = COALESCE(Shipped, 0) + ? WHERE OrderID = ? AND ItemNumber = ?"),
+            {change, d.orderId, l.lineNumber});
     }
 
     relieveStock({out.shipmentId, d.location, orderLocation, storedShipFrom, relief});
@@ -273,11 +280,12 @@ Outcome save(const Draft &d)
 
     // Terms: the chosen ones; with none chosen, a stored invoice keeps its own.
     InvoiceTerms terms;
-    const QSqlRecord storedTerms = d.terms.isEmpty()
-        ? db::firstRow(db::limitOne(QStringLiteral("SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount FROM Invoice "
-                                                   "WHERE Shipment = ? ORDER BY ID")),
-                       {out.shipmentId})
-        : QSqlRecord();
+    const QSqlRecord storedTerms = d.terms.isEmpty() ? db::firstRow(
+                                       db::limitOne(QStringLiteral(
+                                           "SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount FROM Invoice "
+                                           "WHERE Shipment = ? ORDER BY ID")),
+                                       {out.shipmentId})
+                                                     : QSqlRecord();
     if (!storedTerms.isEmpty()) {
         terms.name = storedTerms.value(0).toString();
         terms.dueDays = storedTerms.value(1).toInt();
@@ -320,7 +328,7 @@ Outcome save(const Draft &d)
 
     if (d.scanBatch)
         db::exec(QStringLiteral("DELETE FROM ShipmentItemsBC WHERE OrderID = ? AND ShipDate = ?"),
-                 {d.scanBatch->orderId, d.scanBatch->shipDate});
+            {d.scanBatch->orderId, d.scanBatch->shipDate});
 
     out.openCredits = hasOpenCredits(d.customer, out.shipmentId);
     tx.commit();

@@ -19,30 +19,30 @@ namespace ShipmentSave {
 // ---- Row writers (each joins the caller's transaction).
 
 struct ShipmentRecord {
-    std::optional<qint32> id;          // update this row; none adds one
-    qint32 orderId = 0;                // written when the row is added only
+    std::optional<qint32> id; // update this row; none adds one
+    qint32 orderId = 0;       // written when the row is added only
     QString customer;
     QDate shipDate;
-    QString location;                  // ship-from
-    QString fob, shipMethod, trackNumber, memo;   // written only when not empty
-    db::Address shipTo, billTo;                   // each part only when not empty, unless:
+    QString location;                           // ship-from
+    QString fob, shipMethod, trackNumber, memo; // written only when not empty
+    db::Address shipTo, billTo;                 // each part only when not empty, unless:
     db::AddressWrite addressWrite = db::AddressWrite::NonEmpty;
     Money freight, misc;
     double taxPercent = 0, discountPercent = 0;
-    Money subtotal;                    // stored rounded to cents
-    Money total;                       // stored as given (4 decimals)
+    Money subtotal; // stored rounded to cents
+    Money total;    // stored as given (4 decimals)
     double cubes = 0, weight = 0;
     Money totalCost;
-    std::optional<int> revision;       // none leaves the column as it is (a direct sale's is empty)
+    std::optional<int> revision; // none leaves the column as it is (a direct sale's is empty)
     QString enteredBy;
-    bool invoiced = false;             // with invoiceDate: written together
+    bool invoiced = false; // with invoiceDate: written together
     QDate invoiceDate;
 };
 // Adds or updates the row; returns its number.
 qint32 writeShipment(const ShipmentRecord &s);
 
 struct ShipmentLineRecord {
-    int orderLine = 0;                 // OrderItems.ItemNumber
+    int orderLine = 0; // OrderItems.ItemNumber
     qint32 item = 0;
     QString itemName;
     qint64 qty = 0;
@@ -56,12 +56,12 @@ struct InvoiceRecord {
     qint32 orderId = 0;
     QString customer;
     QDate invoiceDate, dueDate;
-    Money subtotal, freight, misc, total, totalCost;   // subtotal and total stored rounded to cents
+    Money subtotal, freight, misc, total, totalCost; // subtotal and total stored rounded to cents
     double discountPercent = 0, taxPercent = 0;
     QString termName;
     int termDueDays = 0, termDiscountDays = 0;
     double termDiscount = 0;
-    QString memo;                      // always written, also empty
+    QString memo; // always written, also empty
     std::optional<int> revision;
 };
 // The invoice of the shipment (found by Invoice.Shipment) overwritten, or added; its number.
@@ -89,34 +89,34 @@ InvoiceTerms lookUpTerms(const QString &termName, qint32 order);
 // ---- Stock relief. Quantity moves at the ship-from location, SpokenFor at the order's.
 struct ReliefLine {
     qint32 item = 0;
-    qint64 qty = 0;                    // now
-    qint64 savedQty = 0;               // when editing began (edits only)
+    qint64 qty = 0;      // now
+    qint64 savedQty = 0; // when editing began (edits only)
 };
 struct Relief {
     qint32 shipment = 0;
     QString shipFrom;
     QString orderLocation;
-    std::optional<QString> storedShipFrom;   // set for an edit: the ship-from stored before the save
+    std::optional<QString> storedShipFrom; // set for an edit: the ship-from stored before the save
     std::vector<ReliefLine> lines;
-    bool directSale = false;                 // the movement rows say "(Direct Sale)"
+    bool directSale = false; // the movement rows say "(Direct Sale)"
 };
 void relieveStock(const Relief &r);
 
 // ---- The whole save.
 struct ScanBatch {
-    QVariant orderId, shipDate;        // as the batch list read them
+    QVariant orderId, shipDate; // as the batch list read them
 };
 struct DraftLine {
     int lineNumber = 0;
     qint32 item = 0;
     QString itemName;
     qint64 qty = 0;
-    qint64 savedQty = 0;               // the stored quantity when editing began
+    qint64 savedQty = 0; // the stored quantity when editing began
     Money costEach;
 };
 struct Draft {
-    std::optional<qint32> shipmentId;  // the stored shipment being edited; none: a new one
-    bool editing = false;              // post the differences against savedQty
+    std::optional<qint32> shipmentId; // the stored shipment being edited; none: a new one
+    bool editing = false;             // post the differences against savedQty
     qint32 orderId = 0;
     QString customer;
     QDate shipDate;
@@ -126,7 +126,7 @@ struct Draft {
     Money freight, misc;
     double discountPercent = 0, taxPercent = 0;
     Shipments::Totals totals;
-    QString terms;                     // "Terms" as shown; empty keeps a stored invoice's terms
+    QString terms; // "Terms" as shown; empty keeps a stored invoice's terms
     std::optional<int> openedRevision;
     std::vector<DraftLine> lines;
     std::optional<ScanBatch> scanBatch;
@@ -136,7 +136,7 @@ struct Outcome {
     qint32 shipmentId = 0;
     qint32 invoiceId = 0;
     bool downPaymentMoved = false;
-    bool printDocuments = false;       // the invoice, then the packing slip
+    bool printDocuments = false; // the invoice, then the packing slip
     bool openCredits = false;
 };
 // One transaction; throws db::Error (nothing stored) on failure.

@@ -92,14 +92,13 @@ void search(const Criteria &c, const std::function<void(const Row &)> &row)
 std::vector<Line> lines(qint32 shipment)
 {
     std::vector<Line> out;
-    db::RowReader q(QStringLiteral(
-                        "SELECT OrderItems.ItemNumber, OrderItems.Quantity, ShipmentItems.Qty, OrderItems.ItemName, "
-                        "OrderItems.ItemDescription, OrderItems.PriceEach, OrderItems.CubesEach, OrderItems.WeightEach "
-                        "FROM (Shipment JOIN ShipmentItems ON Shipment.ID = ShipmentItems.ShipmentID) "
-                        "JOIN OrderItems ON Shipment.OrderID = OrderItems.OrderID "
-                        "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber "
-                        "WHERE Shipment.ID = ? ORDER BY ShipmentItems.OrderLineItem"),
-                    {shipment});
+    db::RowReader q(QStringLiteral("SELECT OrderItems.ItemNumber, OrderItems.Quantity, ShipmentItems.Qty, OrderItems.ItemName, "
+                                   "OrderItems.ItemDescription, OrderItems.PriceEach, OrderItems.CubesEach, OrderItems.WeightEach "
+                                   "FROM (Shipment JOIN ShipmentItems ON Shipment.ID = ShipmentItems.ShipmentID) "
+                                   "JOIN OrderItems ON Shipment.OrderID = OrderItems.OrderID "
+                                   "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber "
+                                   "WHERE Shipment.ID = ? ORDER BY ShipmentItems.OrderLineItem"),
+        {shipment});
     while (q.next()) {
         Line l;
         l.lineNumber = int(q.integer(0));

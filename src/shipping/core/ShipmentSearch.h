@@ -14,10 +14,10 @@
 namespace ShipmentSearch {
 
 struct Criteria {
-    QString customer;                   // the order's customer; empty: any
-    QString orderNumber;                // contained in the order's reference
-    QString trackNumber;                // contained in the tracking number
-    bool dated = false;                 // ship date from .. to, both days included
+    QString customer;    // the order's customer; empty: any
+    QString orderNumber; // contained in the order's reference
+    QString trackNumber; // contained in the tracking number
+    bool dated = false;  // ship date from .. to, both days included
     QDate from, to;
 };
 
@@ -28,7 +28,7 @@ struct Row {
     std::optional<qint32> order;
     QString customer, orderNumber;
     QDate shipDate;
-    db::Address shipTo;                 // name, two address lines, city, state, zip
+    db::Address shipTo; // name, two address lines, city, state, zip
     QString trackNumber;
     std::optional<bool> invoiced;
 };
@@ -37,9 +37,9 @@ void search(const Criteria &criteria, const std::function<void(const Row &)> &ro
 
 // One shipped line with its order line.
 struct Line {
-    int lineNumber = 0;                 // OrderItems.ItemNumber
+    int lineNumber = 0; // OrderItems.ItemNumber
     std::optional<double> ordered;
-    std::optional<qint64> qty;          // this shipment's; negative in a reversing shipment
+    std::optional<qint64> qty; // this shipment's; negative in a reversing shipment
     QString itemName, description;
     std::optional<Money> priceEach;
     std::optional<double> cubesEach, weightEach;

@@ -8,8 +8,14 @@
 namespace Shipments {
 
 namespace {
-db::AddressColumns shipToColumns() { return db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")).withoutPhoneAndFax(); }
-db::AddressColumns billToColumns() { return db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")).withoutPhoneAndFax(); }
+db::AddressColumns shipToColumns()
+{
+    return db::AddressColumns::prefixed(QStringLiteral("ShipTo"), QStringLiteral("ShipTo")).withoutPhoneAndFax();
+}
+db::AddressColumns billToColumns()
+{
+    return db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")).withoutPhoneAndFax();
+}
 
 qint64 wholeOf(const QVariant &v)
 {
@@ -37,7 +43,7 @@ std::vector<OrderChoice> shippableOrders(const QString &customer)
     std::vector<OrderChoice> out;
     QSqlQuery q = db::exec(QStringLiteral("SELECT ID, OrderNumber, OrderDate FROM Orders WHERE Customer = ? "
                                           "AND (Status = 'Open' OR Status = 'Partially Shipped') ORDER BY OrderNumber, ID"),
-                           {customer});
+        {customer});
     while (q.next())
         out.push_back({qint32(q.value(0).toLongLong()), orderLabel(q.value(1).toString(), fromIsoDate(q.value(2)))});
     return out;
@@ -99,9 +105,9 @@ Billed billed(qint32 order, std::optional<qint32> exceptShipment)
 {
     Billed b;
     QSqlQuery q = exceptShipment
-        ? db::exec(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ? AND ID <> ?"),
-                   {order, *exceptShipment})
-        : db::exec(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ?"), {order});
+                      ? db::exec(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ? AND ID <> ?"),
+                          {order, *exceptShipment})
+                      : db::exec(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ?"), {order});
     while (q.next()) {
         b.freight += Money::fromVariant(q.value(0));
         b.misc += Money::fromVariant(q.value(1));

@@ -21,7 +21,7 @@ QStringList activeCustomers();
 // One order a customer can still ship ("Open" or "Partially Shipped").
 struct OrderChoice {
     qint32 id = 0;
-    QString label;    // "PO-7 - 12/1/2026"
+    QString label; // "PO-7 - 12/1/2026"
 };
 std::vector<OrderChoice> shippableOrders(const QString &customer);
 QString orderLabel(const QString &orderNumber, const QDate &orderDate);
@@ -40,11 +40,11 @@ std::optional<OrderHeader> order(qint32 id);
 
 // One order line as the line grid shows it.
 struct Line {
-    int lineNumber = 0;        // OrderItems.ItemNumber
+    int lineNumber = 0; // OrderItems.ItemNumber
     qint32 item = 0;
     QString itemName, partNumber, category, description;
     qint64 ordered = 0;
-    qint64 shipped = 0;        // over every stored shipment
+    qint64 shipped = 0; // over every stored shipment
     Money priceEach, costEach;
     double cubesEach = 0, weightEach = 0;
 };
@@ -67,7 +67,7 @@ struct StoredShipment {
     Money freight, misc, orderFreight, orderMisc;
     double discountPercent = 0, taxPercent = 0;
     std::optional<int> revision;
-    QString termName;          // the invoice's terms
+    QString termName; // the invoice's terms
 };
 std::optional<StoredShipment> shipment(qint32 id);
 // The stored quantities of a shipment by order line number.
@@ -80,13 +80,12 @@ struct LineAmounts {
     double cubesEach = 0, weightEach = 0;
 };
 struct Totals {
-    Money subtotal;            // sum of the price extensions
-    Money total;               // the document total, unrounded
+    Money subtotal; // sum of the price extensions
+    Money total;    // the document total, unrounded
     double cubes = 0, weight = 0;
     Money totalCost;
 };
 // total = (misc + freight + subtotal - subtotal x discount / 100) x (1 + tax / 100).
-Totals totals(const std::vector<LineAmounts> &lines, Money freight, Money misc, double discountPercent,
-              double taxPercent);
+Totals totals(const std::vector<LineAmounts> &lines, Money freight, Money misc, double discountPercent, double taxPercent);
 
 } // namespace Shipments
