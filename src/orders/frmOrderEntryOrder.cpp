@@ -2,6 +2,8 @@
 // re-open, close, void) and the loads of requisitions and scanned batches.
 #include "orders/frmOrderEntry.h"
 
+#include "orders/OrderEntryText.h"
+
 #include "orders/core/Requisitions.h"
 #include "orders/core/SalesOrders.h"
 #include "orders/core/ScannedOrders.h"
@@ -26,17 +28,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using namespace OrderEntryText;
+
 namespace {
-
-void say(const QString &text, const QString &title)
-{
-    Msg::show(text, title, Msg::Buttons::OK, Msg::Icon::None);
-}
-
-bool ask(const QString &text, const QString &title)
-{
-    return Msg::show(text, title, Msg::Buttons::YesNo, Msg::Icon::None) == Msg::Answer::Yes;
-}
 
 std::optional<Money> amountOf(const MoneyEdit *box)
 {
@@ -56,14 +50,6 @@ std::optional<double> numberOf(const QLineEdit *box)
     if (const auto n = NumberText::readMeasure(text))
         return *n;
     return leadingNumber(text);
-}
-
-void chooseEntry(QComboBox *box, const QString &text)
-{
-    if (text.isEmpty())
-        box->setCurrentIndex(-1);
-    else
-        chooseStoredEntry(box, text);
 }
 
 const char *kContainer = "Container";
@@ -303,7 +289,7 @@ void frmOrderEntry::OpenOrder(qint32 orderId)
         txtBillAddress1->setText(h->billTo.address1);
         txtBillAddress2->setText(h->billTo.address2);
         txtBillCity->setText(h->billTo.city);
-        chooseEntry(cmbBillState, h->billTo.state);
+        chooseOrClear(cmbBillState, h->billTo.state);
         txtBillZip->setText(h->billTo.zip);
         txtBillContact->setText(h->billToContact);
         txtBillPhone->setText(h->billTo.phone);
@@ -312,7 +298,7 @@ void frmOrderEntry::OpenOrder(qint32 orderId)
         txtShipAddress1->setText(h->shipTo.address1);
         txtShipAddress2->setText(h->shipTo.address2);
         txtShipCity->setText(h->shipTo.city);
-        chooseEntry(cmbShipState, h->shipTo.state);
+        chooseOrClear(cmbShipState, h->shipTo.state);
         txtShipZip->setText(h->shipTo.zip);
         txtShipContact->setText(h->shipToContact);
         txtShipPhone->setText(h->shipTo.phone);
@@ -323,12 +309,12 @@ void frmOrderEntry::OpenOrder(qint32 orderId)
         txtMisc->setText(h->miscellaneous.toPlainText());
         lblSubTotal->setText(h->subTotal.toPlainText());
         lblTotal->setText(h->total.toPlainText());
-        chooseEntry(cmbProductCategory, h->productCategory);
+        chooseOrClear(cmbProductCategory, h->productCategory);
 
         if (const auto dp = SalesOrders::firstDownPayment(h->id)) {
             txtDownPaymentID->setText(QString::number(dp->id));
             txtPayment->setText(dp->amount.toPlainText());
-            chooseEntry(cmbPaymentType, dp->paymentMethod);
+            chooseOrClear(cmbPaymentType, dp->paymentMethod);
             txtCheckNumber->setText(dp->checkNo);
             m_paymentMoved = dp->movedToPayment && !copying;
         }
@@ -509,14 +495,14 @@ bool frmOrderEntry::LoadRequisition(qint32 requisition)
         ClearLineItem();
         setCustomerText(r->customer);
         txtOrderNumber->setText(r->orderNumber);
-        chooseEntry(cmbSalesType, r->salesType);
+        chooseOrClear(cmbSalesType, r->salesType);
         txtReqDeliveryDate->setText(r->reqDelDate);
-        chooseEntry(cmbTerms, r->terms);
+        chooseOrClear(cmbTerms, r->terms);
         txtShipTo->setText(r->shipTo.name);
         txtShipAddress1->setText(r->shipTo.address1);
         txtShipAddress2->setText(r->shipTo.address2);
         txtShipCity->setText(r->shipTo.city);
-        chooseEntry(cmbShipState, r->shipTo.state);
+        chooseOrClear(cmbShipState, r->shipTo.state);
         txtShipZip->setText(r->shipTo.zip);
         txtShipContact->setText(r->shipToContact);
         txtShipPhone->setText(r->shipTo.phone);
@@ -525,7 +511,7 @@ bool frmOrderEntry::LoadRequisition(qint32 requisition)
         txtBillAddress1->setText(r->billTo.address1);
         txtBillAddress2->setText(r->billTo.address2);
         txtBillCity->setText(r->billTo.city);
-        chooseEntry(cmbBillState, r->billTo.state);
+        chooseOrClear(cmbBillState, r->billTo.state);
         txtBillZip->setText(r->billTo.zip);
         txtBillContact->setText(r->billToContact);
         txtBillPhone->setText(r->billTo.phone);
