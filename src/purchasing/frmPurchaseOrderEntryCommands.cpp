@@ -1,0 +1,305 @@
+// Purchase order entry: the commands on the order as a whole (open, close, receive, void, the
+// scanned receipts, the copy of a sales order, the container sale and the save).
+#include "purchasing/frmPurchaseOrderEntry.h"
+#include "purchasing/PurchaseOrderEntryKit.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
+#include "platform/Ui.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "platform/core/NumberText.h"
+#include "shell/MDI.h"
+#include "shell/TypeAhead.h"
+#include "platform/core/AppState.h"
+#include "purchasing/core/ContainerOrder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+using namespace PurchaseOrderEntryKit;
+
+// ---------------------------------------------------------------- commands
+
+bool frmPurchaseOrderEntry::ReopenOrder()
+{
+    if (!Msg::askYesNo(QStringLiteral("Are you sure you want to open this purchase order?"),
+            QStringLiteral("Open Purchase Order Confirmations"), Msg::Icon::None))
+        return false;
+    lblStatus->setText(kOpen);
+    return true;
+}
+
+void frmPurchaseOrderEntry::btnOpenOrder_Click()
+{
+    ReopenOrder();
+}
+
+void frmPurchaseOrderEntry::btnClose_Click()
+{
+    if (!Msg::askYesNo(QStringLiteral("There are items that have been ordered but not received.  Do you want to set the "
+                                      "quantity ordered to the quantity received and close the order?"),
+            QStringLiteral("Close Purchase Order Confirmation"), Msg::Icon::None))
+        return;
+    lblStatus->setText(kClosed);
+    m_lines.closeAll();
+    RefreshGrid();
+    CalcTotals();
+    guarded([this] { SavePurchaseOrder(); });
+}
+
+void frmPurchaseOrderEntry::btnReceive_Click()
+{
+    m_lines.receiveAll();
+    RefreshGrid();
+}
+
+void frmPurchaseOrderEntry::btnVoidOrder_Click()
+{
+    if (!isStored()) {
+        closeForm();
+        return;
+    }
+    if (!Msg::askYesNo(QStringLiteral("Are you sure you want to void this purchase order?"),
+            QStringLiteral("Void Purchase Order Confirmations"), Msg::Icon::None)) {
+        Msg::show(QStringLiteral("Purchase order was not voided. No changes have been made."), QStringLiteral("No Changes Made"));
+        return;
+    }
+    lblStatus->setText(kVoid);
+    m_lines.restoreStored();
+    RefreshGrid();
+    CalcTotals();
+    guarded([this] { SavePurchaseOrder(); });
+}
+
+void frmPurchaseOrderEntry::btnLoadBC_Click()
+{
+    if (!isStored()) {
+        Msg::show(QStringLiteral("You must load an existing Purchase Order before retrieving Barcode Scans."),
+            QStringLiteral("Invalid Selection"));
+        return;
+    }
+    if (guarded([this] { LoadBCReceipts(); })) {
+        m_BCReceiptsLoaded = true;
+        // The scans stay stored until the save: a second load would count them twice.
+        btnLoadBC->setEnabled(false);
+    }
+}
+
+void frmPurchaseOrderEntry::LoadBCReceipts()
+{
+    HourglassGuard hourglass;
+    for (const PurchaseOrders::Scan &s : PurchaseOrders::scans(m_po)) {
+        m_lines.applyScan(s.lineNumber, s.itemId, s.received, [&s] {
+            return Msg::askYesNo(QStringLiteral("The qty received for Line %1 will be greater than qty ordered. Would you like to "
+                                                "increase the qty ordered to match?")
+                                     .arg(s.lineNumber),
+                QStringLiteral("Quantity Mismatch"), Msg::Icon::None);
+        });
+    }
+    RefreshGrid();
+    CalcTotals();
+}
+
+// ---------------------------------------------------------------- opening
+
+void frmPurchaseOrderEntry::setLocked(bool locked)
+{
+    m_locked = locked;
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbVendor, dtPODate, dtShipDate, txtETA, cmbLocation, txtAddress1,
+             txtAddress2, txtCity, cmbState, txtZip, txtQty, txtPriceEach, btnInsert, btnRemove, btnClear, txtFreight, txtMisc,
+             btnClose, btnOpenOrder, btnVoidOrder, btnSave, vsfgItems, btnReceive, cmbItem})
+        w->setEnabled(!locked);
+    btnLoadBC->setEnabled(!locked);
+}
+
+void frmPurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
+{
+    guarded([this, po] {
+        const std::optional<PurchaseOrders::Stored> stored = PurchaseOrders::load(po);
+        if (!stored)
+            return;
+        const PurchaseOrders::Header &h = stored->header;
+        const bool copying = MainMod::CopyingPurchaseOrder;
+        setLocked(h.status == kVoid);
+        chooseQuietly(cmbVendor, h.vendor);
+        vendorChosen();
+        m_po = h.po;
+        txtPONumber->setText(QString::number(h.po));
+        txtOrgPO->setText(QString::number(h.po));
+        dtPODate->setDate(h.poDate.isValid() ? h.poDate : Clock::today());
+        dtShipDate->setDate(h.shipDate.isValid() ? h.shipDate : Clock::today());
+        txtETA->setText(h.eta);
+        lblStatus->setText(h.status);
+        m_originalLocation = h.location;
+        m_currentLocation = h.location;
+        chooseLocation(h.location);
+        if (!h.shipTo.address1.isEmpty())
+            txtAddress1->setText(h.shipTo.address1);
+        if (!h.shipTo.address2.isEmpty())
+            txtAddress2->setText(h.shipTo.address2);
+        if (!h.shipTo.city.isEmpty())
+            txtCity->setText(h.shipTo.city);
+        if (!h.shipTo.state.isEmpty())
+            chooseQuietly(cmbState, h.shipTo.state);
+        if (!h.shipTo.zip.isEmpty())
+            txtZip->setText(h.shipTo.zip);
+        if (!h.memo.isEmpty())
+            showStored(txtMemo, h.memo, kMemoMax);
+        if (!h.trackNumber.isEmpty())
+            txtTrackNumber->setText(h.trackNumber);
+        txtFreight->setText(h.freight.toPlainText());
+        txtMisc->setText(h.misc.toPlainText());
+        cmbVendor->setEnabled(false);
+        m_BCReceiptsLoaded = false;
+        std::vector<PurchaseOrderLine> lines = stored->lines;
+        if (copying) {
+            m_po = 0;
+            txtPONumber->clear();
+            txtOrgPO->clear();
+            m_originalLocation.clear();
+            dtPODate->setDate(Clock::today());
+            dtShipDate->setDate(Clock::today());
+            dtPODate->setEnabled(!m_locked);
+            dtShipDate->setEnabled(!m_locked);
+            txtETA->clear();
+            txtTrackNumber->clear();
+            lblStatus->setText(kOpen);
+            for (PurchaseOrderLine &l : lines)
+                l.received = 0;
+            MainMod::CopyingPurchaseOrder = false;
+            m_lines.load(std::move(lines), false);
+        } else {
+            dtPODate->setEnabled(false);
+            dtShipDate->setEnabled(false);
+            m_lines.load(std::move(lines), true);
+        }
+        RefreshGrid();
+        CalcTotals();
+    });
+}
+
+// ---------------------------------------------------------------- from a sales order
+
+void frmPurchaseOrderEntry::CopySalesOrder(qint32 order)
+{
+    guarded([this, order] {
+        HourglassGuard hourglass;
+        m_lines.append(PurchaseOrders::salesOrderLines(order));
+        RefreshGrid();
+    });
+    ClearLineItem();
+    CalcTotals();
+    // Until the vendor is chosen, which unlocks the grid and lists the vendor's items.
+    vsfgItems->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- the container sales order
+
+void frmPurchaseOrderEntry::CreateSalesOrder()
+{
+    if (!chkSalesOrder->isChecked())
+        return;
+    const QString title = QStringLiteral("Create Sales Order");
+    // Sales order entry is left as it was when the order cannot be made there.
+    if (!ContainerOrder::saleTypeExists()) {
+        Msg::show(QStringLiteral("The container sales order was not created: there is no sales type \"Container\"."), title);
+        return;
+    }
+    const std::vector<ContainerLine> lines = ContainerOrder::lines(m_lines.lines());
+    IOrderEntry *orderEntry = Neighbours::orderEntry();
+    if (!orderEntry)
+        return;
+    // Its lines would be replaced and saved over the stored order's.
+    if (orderEntry->showsStoredOrder()) {
+        Msg::show(QStringLiteral("The container sales order was not created: Sales Order Entry shows a stored order."), title);
+        return;
+    }
+    orderEntry->MakeContainerOrder(lines);
+}
+
+// ---------------------------------------------------------------- the save
+
+void frmPurchaseOrderEntry::btnSave_Click()
+{
+    guarded([this] { SavePurchaseOrder(); });
+}
+
+bool frmPurchaseOrderEntry::isStoredBefore() const
+{
+    return isStored() && txtOrgPO->text() == txtPONumber->text();
+}
+
+bool frmPurchaseOrderEntry::SavePurchaseOrder()
+{
+    if (!MainMod::HasPermission(QStringLiteral("Purchase Order Entry"))) {
+        Msg::refuse(MainMod::kRefuseSave);
+        return false;
+    }
+    const QString vendor = chosenVendor();
+    if (vendor.isEmpty() || cmbLocation->currentText().isEmpty() || m_lines.isEmpty()) {
+        Msg::show(QStringLiteral("Vendor Name, Location, and Line Items are required."), QStringLiteral("Required Fields"));
+        return false;
+    }
+    const std::optional<Money> freight = amountOf(txtFreight);
+    if (!freight) {
+        Msg::show(QStringLiteral("Freight must be a number."), QStringLiteral("Invalid Input"));
+        return false;
+    }
+    const std::optional<Money> misc = amountOf(txtMisc);
+    if (!misc) {
+        Msg::show(QStringLiteral("Miscellaneous must be a number."), QStringLiteral("Invalid Input"));
+        return false;
+    }
+
+    PurchaseOrders::SaveRequest request;
+    PurchaseOrders::Header &h = request.header;
+    h.po = m_po;
+    h.vendor = vendor;
+    h.status = lblStatus->text();
+    h.poDate = dtPODate->date();
+    h.shipDate = dtShipDate->date();
+    h.eta = txtETA->text();
+    h.trackNumber = txtTrackNumber->text();
+    h.location = cmbLocation->currentText();
+    h.shipTo.address1 = txtAddress1->text();
+    h.shipTo.address2 = txtAddress2->text();
+    h.shipTo.city = txtCity->text();
+    h.shipTo.state = cmbState->currentText();
+    h.shipTo.zip = txtZip->text();
+    h.freight = *freight;
+    h.misc = *misc;
+    h.memo = txtMemo->text();
+    request.lines = &m_lines;
+    request.originalLocation = isStoredBefore() ? m_originalLocation : QString();
+    request.deleteScans = m_BCReceiptsLoaded;
+
+    const double c = PurchaseOrders::costPerCube(h.freight, h.misc, m_lines.totals(h.freight, h.misc).totalCubes);
+    if (Msg::askYesNo(PurchaseOrders::landedCostQuestion(c), QStringLiteral("Update Landed Cost Confirmation"), Msg::Icon::None))
+        request.landedCostPerCube = c;
+
+    PurchaseOrders::SaveResult result;
+    {
+        HourglassGuard hourglass;
+        result = PurchaseOrders::save(request);
+    }
+    m_po = result.po;
+    txtPONumber->setText(QString::number(result.po));
+    m_BCReceiptsLoaded = false;
+
+    if (IReports *reports = Neighbours::reports()) {
+        if (result.receipt)
+            guarded([&] { reports->PrintPOReceipt(result.po, result.receiptDate, result.receiptNumber, ReportMode::PrintNow); });
+        guarded([&] { reports->PrintPurchaseOrder(result.po, 1, ReportMode::PrintNow, false); });
+    }
+    guarded([this] { CreateSalesOrder(); });
+    closeForm();
+    return true;
+}
