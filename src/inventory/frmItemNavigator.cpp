@@ -24,13 +24,6 @@
 namespace {
 const QString kMoney = QStringLiteral("$#,###.##");
 
-// Stored dates show as the short date; free-text date columns show as stored.
-QString dateText(const QString &stored)
-{
-    const QDate d = fromIsoDate(stored);
-    return d.isValid() ? shortDate(d) : cellText(stored);
-}
-
 // In the order of frmItemNavigator's Col* numbers; rows are keyed by item number.
 const QList<GridColumn> &itemColumns()
 {
@@ -301,7 +294,7 @@ void frmItemNavigator::UpdateSalesOrderGrid(qint32 item)
     QList<GridRow> rows;
     GridTexts texts;
     for (const ItemSearch::OpenOrderLine &l : ItemSearch::openSalesOrderLines(item))
-        rows.append({{cellText(l.orderNumber), cellText(l.customer), cellText(l.billToPhone), dateText(l.orderDate),
+        rows.append({{cellText(l.orderNumber), cellText(l.customer), cellText(l.billToPhone), storedDateText(l.orderDate),
                          cellText(l.shipDate), cellText(l.eta), plainNumber(l.qtyOpen), cellText(l.status), cellText(l.salesType),
                          cellText(l.salesRep), cellText(l.terms), texts.amount(l.subTotal), texts.amount(l.freight),
                          texts.amount(l.miscellaneous), texts.amount(l.total), cellText(l.memo), QString::number(l.orderId)},
@@ -315,10 +308,11 @@ void frmItemNavigator::UpdatePurchaseOrderGrid(qint32 item)
     QList<GridRow> rows;
     GridTexts texts;
     for (const ItemSearch::OpenPurchaseOrder &p : ItemSearch::openPurchaseOrders(item))
-        rows.append({{QString::number(p.po), cellText(p.vendor), dateText(p.poDate), dateText(p.shipDate), cellText(p.eta),
-                         cellText(p.status), cellText(p.shipToLocation), texts.amount(p.subtotal), texts.amount(p.freight),
-                         texts.amount(p.misc), texts.amount(p.total), texts.measure(p.totalCubes), texts.measure(p.totalWeight)},
-            p.po});
+        rows.append(
+            {{QString::number(p.po), cellText(p.vendor), storedDateText(p.poDate), storedDateText(p.shipDate), cellText(p.eta),
+                 cellText(p.status), cellText(p.shipToLocation), texts.amount(p.subtotal), texts.amount(p.freight),
+                 texts.amount(p.misc), texts.amount(p.total), texts.measure(p.totalCubes), texts.measure(p.totalWeight)},
+                p.po});
     fillGrid(vsfgPurchaseOrders, purchaseOrderColumns(), std::move(rows));
 }
 

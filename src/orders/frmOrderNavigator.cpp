@@ -96,20 +96,6 @@ const QList<GridColumn> &lineColumns()
     return c;
 }
 
-QString dateText(const QString &stored)
-{
-    const QDate d = fromIsoDate(stored);
-    return d.isValid() ? shortDate(d) : cellText(stored);
-}
-
-QDateEdit *datePicker(QWidget *parent, const char *name, int x, int y)
-{
-    auto *d = placeControl<QDateEdit>(parent, name, x, y, 1335, 375);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    return d;
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &text, int x, int y)
 {
     auto *b = placeControl<QPushButton>(parent, name, x, y, 1455, 375);
@@ -130,13 +116,13 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
     lblSalesRep = label(Frame1, "lblSalesRep", QStringLiteral("Sales Rep"), 4440, 270, 855, Qt::AlignRight);
     cmbSalesRep = placeControl<QComboBox>(Frame1, "cmbSalesRep", 5400, 240, 2535, 315);
     chkOrderDate = checkBox(Frame1, "chkOrderDate", QStringLiteral("Order Date"), 120, 660, 1095);
-    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600);
+    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600, 1335, 375);
     // A wider caption of the check box takes its room from the first picker's left side.
     if (const int overlap = chkOrderDate->geometry().right() + 1 + kCaptionGap - dtStartDate->x(); overlap > 0)
         dtStartDate->setGeometry(
             dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap, dtStartDate->height());
     lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
-    dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600);
+    dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600, 1335, 375);
     lblLocation = label(Frame1, "lblLocation", QStringLiteral("Location"), 4440, 630, 855, Qt::AlignRight);
     cmbLocation = placeControl<QComboBox>(Frame1, "cmbLocation", 5400, 600, 2535, 315);
     lblOrderNumber = label(Frame1, "lblOrderNumber", QStringLiteral("Order Number"), 120, 1095, 1095, Qt::AlignRight);
@@ -289,7 +275,7 @@ void frmOrderNavigator::UpdateGrids()
     auto date = [&dates](const QString &stored) {
         auto it = dates.constFind(stored);
         if (it == dates.constEnd())
-            it = dates.insert(stored, dateText(stored));
+            it = dates.insert(stored, storedDateText(stored));
         return *it;
     };
     OrderSearch::search(c, [&](const OrderSearch::OrderRow &o) {

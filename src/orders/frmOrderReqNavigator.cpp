@@ -76,20 +76,6 @@ const QList<GridColumn> &lineColumns()
     return c;
 }
 
-QString dateText(const QString &stored)
-{
-    const QDate d = fromIsoDate(stored);
-    return d.isValid() ? shortDate(d) : cellText(stored);
-}
-
-QDateEdit *datePicker(QWidget *parent, const char *name, int x, int y)
-{
-    auto *d = placeControl<QDateEdit>(parent, name, x, y, 1335, 375);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    return d;
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &text, int x)
 {
     auto *b = placeControl<QPushButton>(parent, name, x, 1080, 1455, 375);
@@ -110,13 +96,13 @@ frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
     lblSalesRep = label(Frame1, "lblSalesRep", QStringLiteral("Sales Rep"), 4440, 270, 855, Qt::AlignRight);
     cmbSalesRep = placeControl<QComboBox>(Frame1, "cmbSalesRep", 5400, 240, 2535, 315);
     chkOrderDate = checkBox(Frame1, "chkOrderDate", QStringLiteral("Order Date"), 120, 660, 1095);
-    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600);
+    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600, 1335, 375);
     // A wider caption of the check box takes its room from the first picker's left side.
     if (const int overlap = chkOrderDate->geometry().right() + 1 + kCaptionGap - dtStartDate->x(); overlap > 0)
         dtStartDate->setGeometry(
             dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap, dtStartDate->height());
     lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
-    dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600);
+    dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600, 1335, 375);
     lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 4800, 630, 495, Qt::AlignRight);
     cmbStatus = placeControl<QComboBox>(Frame1, "cmbStatus", 5400, 600, 2535, 315);
     lblOrderNumber = label(Frame1, "lblOrderNumber", QStringLiteral("Order Number"), 120, 1095, 1095, Qt::AlignRight);
@@ -207,7 +193,7 @@ void frmOrderReqNavigator::UpdateGrids()
     QList<GridRow> rows;
     GridTexts texts;
     for (const RequisitionSearch::Requisition &r : RequisitionSearch::search(c))
-        rows.append({{cellText(r.orderNumber), cellText(r.customer), dateText(r.reqDate), cellText(r.reqDelDate),
+        rows.append({{cellText(r.orderNumber), cellText(r.customer), storedDateText(r.reqDate), cellText(r.reqDelDate),
                          cellText(r.status), texts.amount(r.total), cellText(r.salesType), cellText(r.terms), cellText(r.memo),
                          QString::number(r.id), cellText(r.enteredBy)},
             r.id});

@@ -2,8 +2,11 @@
 #include "platform/ChildForm.h"
 #include "db/Schema.h"
 #include "platform/PhoneEdit.h"
+#include "platform/Ui.h"
+#include "platform/core/Format.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
@@ -325,4 +328,18 @@ public:
 void ignoreWheel(QComboBox *box)
 {
     box->installEventFilter(new WheelBlocker(box));
+}
+
+QString storedDateText(const QString &stored)
+{
+    const QDate d = fromIsoDate(stored);
+    return d.isValid() ? shortDate(d) : cellText(stored);
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *d = placeControl<QDateEdit>(parent, name, left, top, width, height);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    return d;
 }

@@ -1,4 +1,6 @@
 #pragma once
+
+class QDateEdit;
 // Small building blocks of entry windows: the fixed frame, Enter pressing the default
 // button, select-on-focus, number validators and the several-line text box.
 
@@ -28,6 +30,11 @@ QLabel *label(
 // A free text as a grid cell: tabs and line breaks become blanks.
 QString cellText(QString text);
 QString cellText(const QVariant &value);
+// A stored ISO date shown as the short date; any other text as stored (free-text date columns).
+QString storedDateText(const QString &stored);
+
+// A date box with a drop-down calendar, showing month/day/year, placed in twips.
+QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width, int height);
 
 // Chooses the list's entry equal to the text in any letter case. A stored name that the
 // list lacks (added or renamed since the list was filled) is added, so the record can

@@ -64,24 +64,9 @@ const QList<GridColumn> &lineColumns()
     return table;
 }
 
-// Stored dates show as the short date; anything else as stored.
-QString dateText(const QString &stored)
-{
-    const QDate d = fromIsoDate(stored);
-    return d.isValid() ? shortDate(d) : cellText(stored);
-}
-
 QString wholeText(const std::optional<qint64> &n)
 {
     return n ? QString::number(*n) : QString();
-}
-
-QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top)
-{
-    auto *d = placeControl<QDateEdit>(parent, name, left, top, 1500, 315);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    return d;
 }
 
 QComboBox *dropDownList(QWidget *parent, const char *name, int left, int top, int width)
@@ -111,9 +96,9 @@ frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : ChildFor
     makeRoomForCaption(Label3, cmbStatus);
     chkPODate = placeControl<QCheckBox>(Frame1, "chkPODate", 120, 1140, 1140, 255);
     chkPODate->setText(QStringLiteral("PO Date"));
-    dtStartDate = datePicker(Frame1, "dtStartDate", 1380, 1110);
+    dtStartDate = datePicker(Frame1, "dtStartDate", 1380, 1110, 1500, 315);
     QLabel *Label4 = label(Frame1, "Label4", QStringLiteral("to"), 2970, 1140, 300, Qt::AlignCenter);
-    dtEndDate = datePicker(Frame1, "dtEndDate", 3360, 1110);
+    dtEndDate = datePicker(Frame1, "dtEndDate", 3360, 1110, 1500, 315);
     makeRoomForCaption(Label4, dtEndDate);
 
     const std::pair<QPushButton **, std::pair<const char *, const char *>> buttons[] = {
@@ -210,8 +195,8 @@ void frmPurchaseOrderNavigator::UpdateGrids()
         for (const PurchaseOrderSearch::Found &f : found) {
             GridRow row;
             row.key = f.po;
-            row.cells = {texts.number(f.po), cellText(f.vendor), dateText(f.poDate), dateText(f.shipDate), cellText(f.eta),
-                cellText(f.trackNumber), cellText(f.status), texts.amount(f.total), cellText(f.location),
+            row.cells = {texts.number(f.po), cellText(f.vendor), storedDateText(f.poDate), storedDateText(f.shipDate),
+                cellText(f.eta), cellText(f.trackNumber), cellText(f.status), texts.amount(f.total), cellText(f.location),
                 texts.measure(f.totalCubes), texts.measure(f.totalWeight)};
             rows.append(std::move(row));
         }

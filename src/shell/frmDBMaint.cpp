@@ -12,16 +12,6 @@
 #include <QPushButton>
 #include <optional>
 
-namespace {
-QDateEdit *datePicker(QWidget *parent, const char *name, int x, int y)
-{
-    auto *d = placeControl<QDateEdit>(parent, name, x, y, 1455, 315);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    return d;
-}
-} // namespace
-
 frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmDBMaint"));
@@ -38,11 +28,11 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     Label2 = placeControl<QLabel>(Frame1, "Label2", 60, 1440, 2115, 255);
     Label2->setText(QStringLiteral("Beginning Order Date:"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dtStart = datePicker(Frame1, "dtStart", 2250, 1410);
+    dtStart = datePicker(Frame1, "dtStart", 2250, 1410, 1455, 315);
     Label3 = placeControl<QLabel>(Frame1, "Label3", 60, 1800, 2115, 255);
     Label3->setText(QStringLiteral("Ending Order Date:"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dtEnd = datePicker(Frame1, "dtEnd", 2250, 1770);
+    dtEnd = datePicker(Frame1, "dtEnd", 2250, 1770, 1455, 315);
     btnOk = placeControl<QPushButton>(Frame1, "btnOk", 4680, 1650, 1215, 435);
     btnOk->setText(QStringLiteral("Apply"));
 
