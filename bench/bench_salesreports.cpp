@@ -1,6 +1,6 @@
 // The receivables and sales analyses over 2,000 customers, 20,000 items at 5 locations and
 // 100,000 orders of 3 lines over three years, with their shipments, invoices and payments:
-// each report from its procedure to its laid-out pages.
+// each report from its procedure to its page breaks and its first page painted.
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "platform/report/ReportDocument.h"
@@ -12,21 +12,10 @@
 
 namespace {
 
-// Lays the report out as the Viewer would, and keeps the page count.
-class PagesOnly : public ReportOutput {
-public:
-    void preview(std::unique_ptr<report::ReportDocument> doc) override { pages = doc->pages().pageCount(); }
-    void printNow(std::unique_ptr<report::ReportDocument> doc, int, const QString &) override
-    {
-        pages = doc->pages().pageCount();
-    }
-    int pages = 0;
-};
-
-PagesOnly &output()
+FirstPageOutput &output()
 {
     static BenchDatabase d;
-    static PagesOnly out;
+    static FirstPageOutput out;
     static const bool built = [] {
         registerReportLayouts();
         ReportRun::setOutput(&out);
@@ -80,7 +69,7 @@ PagesOnly &output()
 
 template <class F> void measure(benchmark::State &state, F run)
 {
-    PagesOnly &out = output();
+    FirstPageOutput &out = output();
     for (auto _ : state)
         run();
     state.counters["pages"] = out.pages;

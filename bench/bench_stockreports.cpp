@@ -1,7 +1,8 @@
 // The stock reports, listings, search printouts, box labels and showroom tags over 20,000
 // items at 5 locations (each with a 150-wide PNG thumbnail), 2,000 customers and 100,000
-// orders of 3 lines with their shipments: each report from its procedure to its laid-out
-// pages. The tags also report the peak memory of their run.
+// orders of 3 lines with their shipments: each report from its procedure to its page breaks
+// and its first page painted. The all-orders printout and the tags also report the
+// peak memory of their run.
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "platform/core/AppState.h"
@@ -18,17 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Lays the report out as the Viewer would, and keeps the page count.
-class PagesOnly : public ReportOutput {
-public:
-    void preview(std::unique_ptr<report::ReportDocument> doc) override { pages = doc->pages().pageCount(); }
-    void printNow(std::unique_ptr<report::ReportDocument> doc, int, const QString &) override
-    {
-        pages = doc->pages().pageCount();
-    }
-    int pages = 0;
-};
 
 constexpr int kItems = 20000;
 constexpr int kOrders = 100000;
@@ -49,10 +39,10 @@ QByteArray thumbnail(int item)
     return bytes;
 }
 
-PagesOnly &output()
+FirstPageOutput &output()
 {
     static BenchDatabase d;
-    static PagesOnly out;
+    static FirstPageOutput out;
     static const bool built = [] {
         registerReportLayouts();
         ReportRun::setOutput(&out);
@@ -126,7 +116,7 @@ PagesOnly &output()
 
 template <class F> void measure(benchmark::State &state, F run)
 {
-    PagesOnly &out = output();
+    FirstPageOutput &out = output();
     for (auto _ : state)
         run();
     state.counters["pages"] = out.pages;

@@ -1,8 +1,12 @@
 #include "BenchSupport.h"
 
 #include "db/Database.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -71,4 +75,22 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+void FirstPageOutput::preview(std::unique_ptr<report::ReportDocument> doc)
+{
+    const report::PageModel &model = doc->pages();
+    pages = model.pageCount();
+    if (pages == 0)
+        return;
+    const double scale = 96.0 / 72.0;
+    QImage image((model.pageSize * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    report::paintPage(model, model.pages.front(), painter, scale);
+}
+
+void FirstPageOutput::printNow(std::unique_ptr<report::ReportDocument> doc, int, const QString &)
+{
+    pages = doc->pages().pageCount();
 }

@@ -2,6 +2,8 @@
 // Shared pieces of the benchmarks: a database in a temporary folder, open as the process's
 // connection for the lifetime of the guard. Every benchmark links the shared main.
 
+#include "reports/ReportRun.h"
+
 #include <QTemporaryDir>
 
 class BenchDatabase {
@@ -30,4 +32,13 @@ public:
 private:
     struct sqlite3 *m_db = nullptr;
     struct sqlite3_stmt *m_stmt = nullptr;
+};
+
+// A report output that stands in for the Viewer: lays the report out and paints its first
+// page at 100 %, as the Viewer does on opening; prints only lay out. Keeps the page count.
+class FirstPageOutput : public ReportOutput {
+public:
+    void preview(std::unique_ptr<report::ReportDocument> doc) override;
+    void printNow(std::unique_ptr<report::ReportDocument> doc, int copies, const QString &printer) override;
+    int pages = 0;
 };

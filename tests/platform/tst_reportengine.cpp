@@ -202,7 +202,7 @@ private slots:
             QVERIFY(it->text != QStringLiteral("$0.00"));
         // Items stay inside the body and do not overlap the page footer.
         for (const Page &page : m.pages)
-            for (const Item &it : page.items)
+            for (const Item &it : page.items())
                 QVERIFY2(it.rect.bottom() <= 792 - 36 + 0.01, qPrintable(it.element));
     }
 
@@ -218,12 +218,12 @@ private slots:
             doc.setData(t);
             const PageModel &m = doc.pages();
             for (const Page &page : m.pages) {
-                for (size_t i = 0; i < page.items.size(); ++i) {
-                    if (page.items[i].element != QStringLiteral("Customer"))
+                for (size_t i = 0; i < page.items().size(); ++i) {
+                    if (page.items()[i].element != QStringLiteral("Customer"))
                         continue;
                     bool rowFollows = false;
-                    for (size_t j = i + 1; j < page.items.size(); ++j)
-                        rowFollows = rowFollows || page.items[j].element == QStringLiteral("Item");
+                    for (size_t j = i + 1; j < page.items().size(); ++j)
+                        rowFollows = rowFollows || page.items()[j].element == QStringLiteral("Item");
                     QVERIFY2(rowFollows, qPrintable(QStringLiteral("extra rows: %1").arg(extra)));
                 }
             }
@@ -396,7 +396,7 @@ private slots:
         drawn.removeAll(QString());
         QCOMPARE(drawn, lines);
         for (const Page &page : m.pages)
-            for (const Item &it : page.items)
+            for (const Item &it : page.items())
                 QVERIFY(it.rect.bottom() <= 792 - 36 + 0.01);
     }
 

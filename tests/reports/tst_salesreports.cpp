@@ -324,7 +324,7 @@ private slots:
         const ReportDocument &redacted = *rec.last().doc;
         QCOMPARE(column(redacted, QStringLiteral("Total")), totals);
         for (const Page &p : redacted.pages().pages)
-            for (const Item &it : p.items)
+            for (const Item &it : p.items())
                 QVERIFY2(!it.element.contains(QLatin1String("Cost")) && !it.element.contains(QLatin1String("Margin")),
                     qPrintable(it.element));
     }

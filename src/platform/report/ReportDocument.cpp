@@ -104,7 +104,9 @@ double RowContext::number(const QString &name) const
 
 ReportDocument::ReportDocument(Layout layout) : m_layout(std::move(layout))
 {
-    m_data.fields = m_layout.fields;
+    auto empty = std::make_shared<DataTable>();
+    empty->fields = m_layout.fields;
+    m_data = std::move(empty);
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -116,7 +118,7 @@ void ReportDocument::bind(QSqlQuery &query)
 
 void ReportDocument::setData(DataTable data)
 {
-    m_data = std::move(data);
+    m_data = std::make_shared<const DataTable>(std::move(data));
     m_grouped = false;
     m_totals.clear();
     m_running.clear();
@@ -170,7 +172,7 @@ bool ReportDocument::isSuppressed(const QString &element) const
 
 QVariant ReportDocument::fieldValue(int row, const QString &name) const
 {
-    if (row < 0 || row >= m_data.rowCount())
+    if (row < 0 || row >= m_data->rowCount())
         return {};
     // Formulas and predicates ask by name for every row: look each name up once.
     auto known = m_fieldIndexOf.constFind(name);
@@ -183,7 +185,7 @@ QVariant ReportDocument::fieldValue(int row, const QString &name) const
                 return nf.formula(RowContext(*this, row));
         throw std::logic_error(QStringLiteral("%1 has no field %2").arg(m_layout.name, name).toStdString());
     }
-    return m_data.value(row, f);
+    return m_data->value(row, f);
 }
 
 QVariant ReportDocument::formulaValue(int row, const QString &name) const
@@ -199,8 +201,8 @@ void ReportDocument::prepareGroups() const
     if (m_grouped)
         return;
     m_rows.clear();
-    m_posOfRow.assign(size_t(m_data.rowCount()), -1);
-    for (int r = 0; r < m_data.rowCount(); ++r) {
+    m_posOfRow.assign(size_t(m_data->rowCount()), -1);
+    for (int r = 0; r < m_data->rowCount(); ++r) {
         if (m_layout.filter && !m_layout.filter(RowContext(*this, r)))
             continue;
         m_posOfRow[size_t(r)] = int(m_rows.size());
@@ -220,7 +222,7 @@ void ReportDocument::prepareGroups() const
         for (int l = 0; l < levels; ++l) {
             if (!changed) {
                 const int f = keyField[size_t(l)];
-                changed = !sameKey(m_data.value(m_rows[p], f), m_data.value(m_rows[p - 1], f));
+                changed = !sameKey(m_data->value(m_rows[p], f), m_data->value(m_rows[p - 1], f));
             }
             if (changed)
                 m_instanceStart[size_t(l)].push_back(int(p));
@@ -269,7 +271,7 @@ QVariant ReportDocument::totalValue(int row, const QString &name) const
                 const int r = m_rows[size_t(p)];
                 bool counts = true;
                 if (onceField >= 0 && p > instanceBegin(i))
-                    counts = !sameKey(m_data.value(r, onceField), m_data.value(m_rows[size_t(p - 1)], onceField));
+                    counts = !sameKey(m_data->value(r, onceField), m_data->value(m_rows[size_t(p - 1)], onceField));
                 if (counts) {
                     const QVariant v = fieldValue(r, src);
                     if (!v.isNull()) {
@@ -303,16 +305,15 @@ QVariant ReportDocument::totalValue(int row, const QString &name) const
 
 // ---------------------------------------------------------------- pagination
 
-class Paginator {
+class Paginator : public PageSource {
 public:
-    explicit Paginator(const ReportDocument &doc) : m_doc(doc), m_layout(doc.m_layout), m_model(std::make_shared<PageModel>())
+    explicit Paginator(std::shared_ptr<const ReportDocument> doc)
+        : m_keep(std::move(doc)), m_doc(*m_keep), m_layout(m_doc.m_layout)
     {
-        m_model->pageSize = m_layout.pageSizePoints();
-        m_model->orientation = m_layout.orientation;
-        m_model->fontFamily = m_layout.fontFamily;
         m_top = m_layout.margins.top();
-        m_bottom = m_model->pageSize.height() - m_layout.margins.bottom();
+        m_bottom = m_layout.pageSizePoints().height() - m_layout.margins.bottom();
         m_drawn.resize(m_layout.sections.size());
+        m_measure.resize(m_layout.sections.size());
         for (size_t s = 0; s < m_layout.sections.size(); ++s) {
             const Section &sec = m_layout.sections[s];
             if (sec.kind == SectionKind::PageHeader)
@@ -328,11 +329,55 @@ public:
                     d.field = m_layout.fieldIndex(e.source);
                 m_drawn[s].push_back(d);
                 m_lastTexts.emplace_back();
+                m_measure[s] = m_measure[s] || e.style.canGrow;
             }
+            // A section without height of its own takes room only when it draws something.
+            m_measure[s] = m_measure[s] || sec.height <= 0;
         }
     }
 
-    std::shared_ptr<PageModel> run()
+    // Breaks the document's rows into pages; the pages lay out their items from it when asked.
+    static std::shared_ptr<PageModel> paginate(std::shared_ptr<const ReportDocument> doc)
+    {
+        auto self = std::make_shared<Paginator>(std::move(doc));
+        auto model = std::make_shared<PageModel>();
+        model->pageSize = self->m_layout.pageSizePoints();
+        model->orientation = self->m_layout.orientation;
+        model->fontFamily = self->m_layout.fontFamily;
+        self->run(*model);
+        model->source = std::move(self);
+        return model;
+    }
+
+    std::vector<Item> build(int index) const override
+    {
+        const PageBuild &page = m_pages[size_t(index)];
+        size_t count = 0;
+        for (const Placement &pl : page.body)
+            count += pl.section < 0 ? m_split[size_t(pl.row)].size() : m_drawn[size_t(pl.section)].size();
+        std::vector<Item> items;
+        items.reserve(count);
+        for (const Placement &pl : page.body) {
+            if (pl.section < 0) {
+                const std::vector<Item> &chunk = m_split[size_t(pl.row)];
+                items.insert(items.end(), chunk.begin(), chunk.end());
+                continue;
+            }
+            Laid laid = layOut(pl.section, pl.row);
+            for (Item &it : laid.items) {
+                it.rect.translate(0, pl.y);
+                items.push_back(std::move(it));
+            }
+        }
+        const QString pageText = QStringLiteral("Page %1 of %2").arg(page.number).arg(page.total);
+        for (Item &it : items)
+            if (it.kind == ElementKind::PageNumber)
+                it.text = pageText;
+        return items;
+    }
+
+private:
+    void run(PageModel &model)
     {
         m_doc.prepareGroups();
         const auto &rows = m_doc.m_rows;
@@ -346,11 +391,10 @@ public:
             if (m_layout.sections[size_t(s)].kind == SectionKind::ReportFooter && !suppressedAt(s, lastRow))
                 m_bands.push_back({s, lastRow, -1, 0});
         flow();
-        finishPages();
-        return m_model;
+        std::vector<Band>().swap(m_bands);
+        finishPages(model);
     }
 
-private:
     struct Band {
         int section;
         int row;
@@ -368,11 +412,19 @@ private:
         };
         std::vector<Grown> grown;
     };
+    // A section instance placed on a page, its top at y; section -1 is a cut piece of a band
+    // taller than a page, whose items m_split[row] keeps as placed.
+    struct Placement {
+        int section;
+        int row;
+        double y;
+    };
     struct PageBuild {
-        std::vector<Item> body;
+        std::vector<Placement> body; // once finished: page headers, body and footers in drawing order
         int firstRow = -1;
         int numbering = 0; // pages with the same value are numbered together
         bool hasContent = false;
+        int number = 0, total = 0;
     };
 
     bool suppressedAt(int section, int row) const
@@ -501,8 +553,8 @@ private:
             default: {
                 QVariant v;
                 if (d.field >= 0) {
-                    if (row >= 0 && row < m_doc.m_data.rowCount())
-                        v = m_doc.m_data.value(row, d.field);
+                    if (row >= 0 && row < m_doc.m_data->rowCount())
+                        v = m_doc.m_data->value(row, d.field);
                 } else {
                     v = elementValue(e, row);
                 }
@@ -579,14 +631,25 @@ private:
         m_y = bodyTop();
     }
 
-    void place(Laid laid, int row, double dy = 0)
+    // The height a section instance takes, laid out only when that depends on the row.
+    Laid extent(int section, int row) const
+    {
+        if (m_measure[size_t(section)])
+            return layOut(section, row);
+        Laid laid;
+        laid.height = m_layout.sections[size_t(section)].height;
+        return laid;
+    }
+
+    void place(int section, int row) { place(section, row, extent(section, row)); }
+
+    void place(int section, int row, const Laid &laid)
     {
         PageBuild &page = m_pages.back();
-        for (Item &it : laid.items) {
-            it.rect.translate(0, m_y - dy);
-            page.body.push_back(std::move(it));
-        }
-        if (laid.items.empty() && laid.height <= 0)
+        const bool empty = m_measure[size_t(section)] && laid.items.empty();
+        if (!empty)
+            page.body.push_back({section, row, m_y});
+        if (empty && laid.height <= 0)
             return; // a zero-height section takes no room and starts nothing
         if (page.firstRow < 0 && row >= 0)
             page.firstRow = row;
@@ -616,6 +679,7 @@ private:
                 }
             }
             PageBuild &page = m_pages.back();
+            std::vector<Item> chunk;
             bool more = false;
             for (size_t i = 0; i < laid.items.size(); ++i) {
                 const Item &it = laid.items[i];
@@ -624,25 +688,29 @@ private:
                     if (!placedStatic[i] && it.rect.top() < cut) {
                         Item copy = it;
                         copy.rect.translate(0, m_y - offset);
-                        page.body.push_back(std::move(copy));
+                        chunk.push_back(std::move(copy));
                         placedStatic[i] = true;
                     }
                     more = more || !placedStatic[i];
                     continue;
                 }
                 const auto &gr = laid.grown[size_t(g)];
-                QStringList chunk;
+                QStringList lines;
                 const int firstLine = nextLine[i];
                 while (nextLine[i] < gr.lines.size() && it.rect.top() + (nextLine[i] + 1) * gr.lineHeight <= cut + 1e-6)
-                    chunk << gr.lines[nextLine[i]++];
-                if (!chunk.isEmpty()) {
+                    lines << gr.lines[nextLine[i]++];
+                if (!lines.isEmpty()) {
                     Item copy = it;
                     const double top = std::max(it.rect.top() + firstLine * gr.lineHeight, offset);
-                    copy.rect = QRectF(it.rect.left(), top - offset + m_y, it.rect.width(), chunk.size() * gr.lineHeight);
-                    copy.text = chunk.join(QLatin1Char('\n'));
-                    page.body.push_back(std::move(copy));
+                    copy.rect = QRectF(it.rect.left(), top - offset + m_y, it.rect.width(), lines.size() * gr.lineHeight);
+                    copy.text = lines.join(QLatin1Char('\n'));
+                    chunk.push_back(std::move(copy));
                 }
                 more = more || nextLine[i] < gr.lines.size();
+            }
+            if (!chunk.empty()) {
+                page.body.push_back({-1, int(m_split.size()), 0});
+                m_split.push_back(std::move(chunk));
             }
             if (page.firstRow < 0 && row >= 0)
                 page.firstRow = row;
@@ -673,7 +741,7 @@ private:
         for (int l = 0; l < depth && l < int(m_openHeaders.size()); ++l)
             for (const Band &h : m_openHeaders[size_t(l)])
                 if (m_layout.sections[size_t(h.section)].repeatOnEachPage)
-                    place(layOut(h.section, h.row), h.row);
+                    place(h.section, h.row);
     }
 
     void flow()
@@ -701,7 +769,7 @@ private:
                 if (!m_pages.back().hasContent)
                     m_pages.back().numbering = m_numbering;
             }
-            Laid laid = layOut(b.section, b.row);
+            Laid laid = extent(b.section, b.row);
             double need = laid.height;
             if (header && sec.keepWithNext) {
                 // The header travels with what follows it up to the first row.
@@ -724,83 +792,68 @@ private:
                     if (!header)
                         repeatHeaders(b);
                 }
+                if (!m_measure[size_t(b.section)])
+                    laid = layOut(b.section, b.row); // cut between its items' lines
                 placeSplit(laid, b.row);
             } else {
-                place(std::move(laid), b.row);
+                place(b.section, b.row, laid);
             }
             if (header)
                 m_openHeaders[size_t(b.level)].push_back(b);
         }
     }
 
-    void finishPages()
+    void finishPages(PageModel &model)
     {
         const int n = int(m_pages.size());
         // Page numbers: over the run, or within a numbering group.
-        std::vector<int> number(static_cast<size_t>(n)), total(static_cast<size_t>(n));
         for (int i = 0; i < n;) {
             int j = i;
             while (j < n && m_pages[size_t(j)].numbering == m_pages[size_t(i)].numbering)
                 ++j;
             for (int k = i; k < j; ++k) {
-                number[size_t(k)] = k - i + 1;
-                total[size_t(k)] = j - i;
+                m_pages[size_t(k)].number = k - i + 1;
+                m_pages[size_t(k)].total = j - i;
             }
             i = j;
         }
         const int fallbackRow = m_doc.m_rows.empty() ? -1 : m_doc.m_rows.front();
-        m_model->pages.resize(size_t(n));
+        model.pages.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
             PageBuild &pb = m_pages[size_t(i)];
-            Page &page = m_model->pages[size_t(i)];
             const int row = pb.firstRow >= 0 ? pb.firstRow : fallbackRow;
-            const QString pageText = QStringLiteral("Page %1 of %2").arg(number[size_t(i)]).arg(total[size_t(i)]);
-            // Headers, body and footers in drawing order, moved once into a page sized for them.
-            std::vector<Laid> headers, footers;
-            size_t count = pb.body.size();
-            auto laySection = [&](std::vector<Laid> &into, int s, double y) {
-                Laid laid = layOut(s, row);
-                for (Item &it : laid.items)
-                    it.rect.translate(0, y);
-                count += laid.items.size();
-                into.push_back(std::move(laid));
-            };
+            // Page headers, body and page footers in drawing order; the headers and footers
+            // show the page's first row.
+            std::vector<Placement> headers, footers;
             double y = m_top;
             double footerY = m_bottom - m_pageFooterHeight;
             for (int s = 0; s < int(m_layout.sections.size()); ++s) {
                 const Section &sec = m_layout.sections[size_t(s)];
                 if (sec.kind == SectionKind::PageHeader) {
                     if (!suppressedAt(s, row))
-                        laySection(headers, s, y);
+                        headers.push_back({s, row, y});
                     y += sec.height;
                 } else if (sec.kind == SectionKind::PageFooter) {
                     if (!suppressedAt(s, row))
-                        laySection(footers, s, footerY);
+                        footers.push_back({s, row, footerY});
                     footerY += sec.height;
                 }
             }
-            page.items.reserve(count);
-            auto take = [&](std::vector<Item> &items) {
-                for (Item &it : items) {
-                    if (it.kind == ElementKind::PageNumber)
-                        it.text = pageText;
-                    page.items.push_back(std::move(it));
-                }
-            };
-            for (Laid &h : headers)
-                take(h.items);
-            take(pb.body);
-            for (Laid &f : footers)
-                take(f.items);
-            std::vector<Item>().swap(pb.body);
+            headers.reserve(headers.size() + pb.body.size() + footers.size());
+            headers.insert(headers.end(), pb.body.begin(), pb.body.end());
+            headers.insert(headers.end(), footers.begin(), footers.end());
+            pb.body = std::move(headers);
+            model.pages.emplace_back(this, i);
         }
     }
 
+    std::shared_ptr<const ReportDocument> m_keep; // the copy the pages lay out from
     const ReportDocument &m_doc;
     const Layout &m_layout;
     std::vector<std::vector<Drawn>> m_drawn;   // per section
     mutable std::vector<LastText> m_lastTexts; // per drawn element
-    std::shared_ptr<PageModel> m_model;
+    std::vector<bool> m_measure;               // per section: its height depends on the row
+    std::vector<std::vector<Item>> m_split;    // cut pieces of bands taller than a page
     double m_top = 0, m_bottom = 0, m_y = 0;
     double m_pageHeaderHeight = 0, m_pageFooterHeight = 0;
     std::vector<Band> m_bands;
@@ -816,19 +869,35 @@ const PageModel &ReportDocument::pages() const
 
 std::shared_ptr<const PageModel> ReportDocument::sharedPages() const
 {
-    if (!m_pages)
-        m_pages = Paginator(*this).run();
+    if (!m_pages) {
+        prepareGroups(); // once, for the copy too
+        m_pages = Paginator::paginate(std::shared_ptr<const ReportDocument>(new ReportDocument(*this)));
+    }
     return m_pages;
 }
 
 // ---------------------------------------------------------------- page model
 
+const std::vector<Item> &Page::items() const
+{
+    if (!m_items)
+        m_items = layOut();
+    return *m_items;
+}
+
+std::vector<Item> Page::layOut() const
+{
+    return m_source ? m_source->build(m_index) : std::vector<Item>();
+}
+
 QStringList Page::texts() const
 {
     QStringList out;
-    for (const Item &it : items)
-        if (!it.text.isNull())
-            out << it.text;
+    withItems(*this, [&](const std::vector<Item> &items) {
+        for (const Item &it : items)
+            if (!it.text.isNull())
+                out << it.text;
+    });
     return out;
 }
 
@@ -836,7 +905,7 @@ std::vector<const Item *> PageModel::itemsNamed(const QString &element) const
 {
     std::vector<const Item *> out;
     for (const Page &p : pages)
-        for (const Item &it : p.items)
+        for (const Item &it : p.items())
             if (it.element == element)
                 out.push_back(&it);
     return out;

@@ -41,7 +41,7 @@ public:
     ~ReportDocument();
 
     const Layout &layout() const { return m_layout; }
-    const DataTable &data() const { return m_data; }
+    const DataTable &data() const { return *m_data; }
 
     // Reads the whole result (column k into field k) and finishes the statement.
     void bind(QSqlQuery &query);
@@ -69,12 +69,17 @@ public:
 
 private:
     friend class Paginator;
+    // The pages lay themselves out from a copy of the document as it was when they were asked
+    // for: later changes start new pages, and the pages outlive the document. The records are
+    // shared, not copied.
+    ReportDocument(const ReportDocument &) = default;
+    ReportDocument &operator=(const ReportDocument &) = delete;
     const Element *requireElement(const QString &name) const;
     int instanceOf(int row, int level) const; // index of the row's instance at that level
     void prepareGroups() const;
 
     Layout m_layout;
-    DataTable m_data;
+    std::shared_ptr<const DataTable> m_data;
     QHash<QString, QString> m_texts;
     QSet<QString> m_suppressed;
     std::map<int, Predicate> m_sectionPredicates;

@@ -240,46 +240,49 @@ void paintPage(const PageModel &model, const Page &page, QPainter &painter, doub
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     QPen pen(Qt::black);
     pen.setWidthF(0.75);
-    for (const Item &item : page.items) {
-        switch (item.kind) {
-        case ElementKind::Line:
-            painter.setPen(pen);
-            if (item.rect.height() <= item.rect.width())
-                painter.drawLine(QPointF(item.rect.left(), item.rect.top()), QPointF(item.rect.right(), item.rect.top()));
-            else
-                painter.drawLine(QPointF(item.rect.left(), item.rect.top()), QPointF(item.rect.left(), item.rect.bottom()));
-            continue;
-        case ElementKind::Box:
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(item.rect);
-            continue;
-        case ElementKind::Picture: drawPicture(painter, item); continue;
-        case ElementKind::Barcode: drawBarcode(painter, item, model.fontFamily, dpi); continue;
-        default: break;
+    withItems(page, [&](const std::vector<Item> &items) {
+        for (const Item &item : items) {
+            switch (item.kind) {
+            case ElementKind::Line:
+                painter.setPen(pen);
+                if (item.rect.height() <= item.rect.width())
+                    painter.drawLine(QPointF(item.rect.left(), item.rect.top()), QPointF(item.rect.right(), item.rect.top()));
+                else
+                    painter.drawLine(QPointF(item.rect.left(), item.rect.top()), QPointF(item.rect.left(), item.rect.bottom()));
+                continue;
+            case ElementKind::Box:
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(item.rect);
+                continue;
+            case ElementKind::Picture: drawPicture(painter, item); continue;
+            case ElementKind::Barcode: drawBarcode(painter, item, model.fontFamily, dpi); continue;
+            default: break;
+            }
+            if (item.style.border) {
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(item.rect);
+            }
+            if (item.text.isEmpty())
+                continue;
+            painter.setFont(drawingFont(model.fontFamily, item.style, dpi));
+            painter.setPen(Qt::black);
+            const double lh = TextMeasure::lineHeight(model.fontFamily, item.style);
+            const QStringList lines = item.text.split(QLatin1Char('\n'));
+            const Qt::Alignment h = item.style.align & Qt::AlignHorizontal_Mask;
+            for (int i = 0; i < lines.size(); ++i) {
+                // Numbers are never cut: a right-aligned value may reach left of its box.
+                const QRectF lineRect(item.rect.left() - (h & Qt::AlignRight ? 200 : 0), item.rect.top() + i * lh,
+                    item.rect.width() + (h & Qt::AlignRight ? 200 : 0) + (h & Qt::AlignLeft || !h ? 200 : 0), lh);
+                QRectF target = lineRect;
+                if (h & Qt::AlignHCenter)
+                    target = QRectF(item.rect.left(), item.rect.top() + i * lh, item.rect.width(), lh);
+                painter.drawText(
+                    target, int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, lines[i]);
+            }
         }
-        if (item.style.border) {
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(item.rect);
-        }
-        if (item.text.isEmpty())
-            continue;
-        painter.setFont(drawingFont(model.fontFamily, item.style, dpi));
-        painter.setPen(Qt::black);
-        const double lh = TextMeasure::lineHeight(model.fontFamily, item.style);
-        const QStringList lines = item.text.split(QLatin1Char('\n'));
-        const Qt::Alignment h = item.style.align & Qt::AlignHorizontal_Mask;
-        for (int i = 0; i < lines.size(); ++i) {
-            // Numbers are never cut: a right-aligned value may reach left of its box.
-            const QRectF lineRect(item.rect.left() - (h & Qt::AlignRight ? 200 : 0), item.rect.top() + i * lh,
-                item.rect.width() + (h & Qt::AlignRight ? 200 : 0) + (h & Qt::AlignLeft || !h ? 200 : 0), lh);
-            QRectF target = lineRect;
-            if (h & Qt::AlignHCenter)
-                target = QRectF(item.rect.left(), item.rect.top() + i * lh, item.rect.width(), lh);
-            painter.drawText(target, int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, lines[i]);
-        }
-    }
+    });
     painter.restore();
 }
 
