@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -204,6 +205,31 @@ private slots:
         for (const Page &page : m.pages)
             for (const Item &it : page.items())
                 QVERIFY2(it.rect.bottom() <= 792 - 36 + 0.01, qPrintable(it.element));
+    }
+
+    void pagesLaidOutLaterShowTheDocumentAsItWasAndOutliveIt()
+    {
+        auto doc = std::make_unique<ReportDocument>(groupedLayout());
+        doc->setData(sixtyRows());
+        const std::shared_ptr<const PageModel> pages = doc->sharedPages();
+        // Nothing laid out yet; a later change starts new pages and leaves these alone.
+        QVERIFY(!pages->pages.back().keptItems());
+        doc->setText(QStringLiteral("Title"), QStringLiteral("CHANGED"));
+        QVERIFY(doc->pages().pages.front().texts().contains(QStringLiteral("CHANGED")));
+        doc.reset();
+        const QStringList last = pages->pages.back().texts();
+        QVERIFY(last.contains(QStringLiteral("TEST LISTING")));
+        QVERIFY(last.contains(QStringLiteral("Item 60")));
+        QVERIFY(last.contains(QStringLiteral("$1,274.80")));
+        // Painting does not keep a page's items; asking for them does, and both agree.
+        QImage image(612, 792, QImage::Format_RGB32);
+        QPainter painter(&image);
+        paintPage(*pages, pages->pages.back(), painter, 1.0);
+        QVERIFY(!pages->pages.back().keptItems());
+        QCOMPARE(pageTexts(*pages, 1), last);
+        QVERIFY(pages->pages.back().keptItems() == nullptr);
+        QCOMPARE(pages->pages.back().items().size(), pages->pages.back().layOut().size());
+        QVERIFY(pages->pages.back().keptItems());
     }
 
     void groupHeaderNeverAloneAtThePageBottom()
