@@ -170,6 +170,26 @@ private slots:
         QVERIFY(t.value(0, 2).isNull());
     }
 
+    void repeatedValuesFromRowToRowConvertAlike()
+    {
+        fx::TestDb dbGuard(false);
+        const std::vector<FieldDef> fields{{QStringLiteral("D"), FieldType::Date, 8}, {QStringLiteral("S"), FieldType::String, 51}};
+        // Each row repeats the one before, or holds an equal value of another type, or a null.
+        QSqlQuery q = db::exec(QStringLiteral("SELECT '2026-12-01', 2.5 UNION ALL SELECT '2026-12-01', 2.5 "
+                                              "UNION ALL SELECT NULL, '2.50' UNION ALL SELECT NULL, 2.5 "
+                                              "UNION ALL SELECT '', 2 UNION ALL SELECT '2026-12-02', 2.0"));
+        const DataTable t = report::bind(fields, q);
+        QCOMPARE(t.rowCount(), 6);
+        const QList<QVariant> dates{QDate(2026, 12, 1), QDate(2026, 12, 1), QVariant(), QVariant(), QVariant(), QDate(2026, 12, 2)};
+        const QStringList texts{"2.5", "2.5", "2.50", "2.5", "2", "2"};
+        for (int r = 0; r < 6; ++r) {
+            QCOMPARE(t.value(r, 0).isNull(), dates[r].isNull());
+            if (!dates[r].isNull())
+                QCOMPARE(t.value(r, 0), dates[r]);
+            QCOMPARE(t.value(r, 1).toString(), texts[r]);
+        }
+    }
+
     void paginationOfGroupedRows()
     {
         ReportDocument doc(groupedLayout());

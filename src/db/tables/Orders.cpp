@@ -18,7 +18,8 @@ void orders(std::vector<TableDef> &t)
       << amount(QStringLiteral("TaxPercent")) << amount(QStringLiteral("SubTotal")) << amount(QStringLiteral("Total"))
       << amount(QStringLiteral("TotalCost")) << text(QStringLiteral("Memo"));
     t.push_back(table(2, QStringLiteral("Orders"), c, {},
-        {index(QStringLiteral("Orders"), {QStringLiteral("Customer")}),
+        // Customer then order number: the navigators' printouts read orders in that order.
+        {index(QStringLiteral("Orders"), {QStringLiteral("Customer"), QStringLiteral("OrderNumber")}),
             index(QStringLiteral("Orders"), {QStringLiteral("OrderDate")}),
             index(QStringLiteral("Orders"), {QStringLiteral("Status")}),
             index(QStringLiteral("Orders"), {QStringLiteral("OrderNumber")}),

@@ -1,11 +1,16 @@
 // Changes to existing tables (a column added later, say), each with its version.
+#include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 
 namespace db::tables {
 
 std::vector<SchemaStep> steps()
 {
-    return {};
+    return {
+        // Orders by customer and order number, in place of customer alone.
+        {3, {index(QStringLiteral("Orders"), {QStringLiteral("Customer"), QStringLiteral("OrderNumber")}),
+                QStringLiteral("DROP INDEX IF EXISTS ixOrdersCustomer")}},
+    };
 }
 
 } // namespace db::tables

@@ -118,19 +118,21 @@ DataTable bind(const std::vector<FieldDef> &fields, QSqlQuery &query)
         table.columnNames << rec.fieldName(c);
     const int n = int(fields.size());
     const int cols = std::min(n, rec.count());
+    // Joined rows repeat their header's values: a value the row before held too is taken over
+    // converted (texts then share one copy) rather than converted again.
+    std::vector<QVariant> raw(static_cast<size_t>(cols));
     while (query.next()) {
         std::vector<QVariant> row(static_cast<size_t>(n));
         const std::vector<QVariant> *previous = table.rows.empty() ? nullptr : &table.rows.back();
         for (int c = 0; c < cols; ++c) {
-            QVariant v = convertValue(query.value(c), fields[size_t(c)].type);
-            // Joined rows repeat their header's texts: keep one copy of a text the row
-            // before holds too.
-            if (previous && v.typeId() == QMetaType::QString) {
-                const QVariant &before = (*previous)[size_t(c)];
-                if (before.typeId() == QMetaType::QString && !before.isNull() && !v.isNull() && before == v)
-                    v = before;
+            QVariant v = query.value(c);
+            QVariant &before = raw[size_t(c)];
+            if (previous && v.typeId() == before.typeId() && v.isNull() == before.isNull() && v == before) {
+                row[size_t(c)] = (*previous)[size_t(c)];
+                continue;
             }
-            row[size_t(c)] = std::move(v);
+            row[size_t(c)] = convertValue(v, fields[size_t(c)].type);
+            before = std::move(v);
         }
         table.rows.push_back(std::move(row));
     }
