@@ -117,10 +117,6 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
     cmbSalesRep = placeControl<QComboBox>(Frame1, "cmbSalesRep", 5400, 240, 2535, 315);
     chkOrderDate = checkBox(Frame1, "chkOrderDate", QStringLiteral("Order Date"), 120, 660, 1095);
     dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600, 1335, 375);
-    // A wider caption of the check box takes its room from the first picker's left side.
-    if (const int overlap = chkOrderDate->geometry().right() + 1 + kCaptionGap - dtStartDate->x(); overlap > 0)
-        dtStartDate->setGeometry(
-            dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap, dtStartDate->height());
     lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
     dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600, 1335, 375);
     lblLocation = label(Frame1, "lblLocation", QStringLiteral("Location"), 4440, 630, 855, Qt::AlignRight);
@@ -135,6 +131,10 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
     lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 8400, 180, 1000);
     cmbStatus = placeControl<QListWidget>(Frame1, "cmbStatus", 8400, 510, 2175, 810);
     makeRoomForCaptions({{lblCustomer, cmbCustomer}, {lblOrderNumber, txtOrderNumber}, {lblZone, cmbZone}, {lblState, cmbState}});
+    makeRoomForCaptions({{lblSalesRep, cmbSalesRep}, {lblLocation, cmbLocation}});
+    // The dates need more room than their places in most fonts: they push the location
+    // box's left edge, and the sales rep box keeps in line with it.
+    makeRoomInRow({{chkOrderDate}, {dtStartDate}, {lblTo}, {dtEndDate}, {lblLocation}, {cmbLocation}});
     makeRoomForCaptions({{lblSalesRep, cmbSalesRep}, {lblLocation, cmbLocation}});
 
     btnFind = button(Frame1, "btnFind", QStringLiteral("Find"), 9240, 1440);

@@ -97,10 +97,6 @@ frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
     cmbSalesRep = placeControl<QComboBox>(Frame1, "cmbSalesRep", 5400, 240, 2535, 315);
     chkOrderDate = checkBox(Frame1, "chkOrderDate", QStringLiteral("Order Date"), 120, 660, 1095);
     dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600, 1335, 375);
-    // A wider caption of the check box takes its room from the first picker's left side.
-    if (const int overlap = chkOrderDate->geometry().right() + 1 + kCaptionGap - dtStartDate->x(); overlap > 0)
-        dtStartDate->setGeometry(
-            dtStartDate->x() + overlap, dtStartDate->y(), dtStartDate->width() - overlap, dtStartDate->height());
     lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
     dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600, 1335, 375);
     lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 4800, 630, 495, Qt::AlignRight);
@@ -108,6 +104,10 @@ frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
     lblOrderNumber = label(Frame1, "lblOrderNumber", QStringLiteral("Order Number"), 120, 1095, 1095, Qt::AlignRight);
     txtOrderNumber = placeControl<QLineEdit>(Frame1, "txtOrderNumber", 1320, 1080, 1455, 285);
     makeRoomForCaptions({{lblCustomer, cmbCustomer}, {lblOrderNumber, txtOrderNumber}});
+    makeRoomForCaptions({{lblSalesRep, cmbSalesRep}, {lblStatus, cmbStatus}});
+    // The dates need more room than their places in most fonts: they push the status box's
+    // left edge, and the sales rep box keeps in line with it.
+    makeRoomInRow({{chkOrderDate}, {dtStartDate}, {lblTo}, {dtEndDate}, {lblStatus}, {cmbStatus}});
     makeRoomForCaptions({{lblSalesRep, cmbSalesRep}, {lblStatus, cmbStatus}});
     btnDeny = button(Frame1, "btnDeny", QStringLiteral("Deny Requisition"), 3000);
     cmbConvert = button(Frame1, "cmbConvert", QStringLiteral("Convert to SO"), 4560);

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVariant>
+#include <algorithm>
+#include <limits>
 
 void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton)
 {
@@ -200,6 +202,58 @@ void makeRoomForCaptions(std::initializer_list<std::pair<QLabel *, QWidget *>> r
     }
 }
 
+namespace {
+
+bool isRightAlignedCaption(const QWidget *w)
+{
+    const auto *l = qobject_cast<const QLabel *>(w);
+    return l && (l->alignment() & Qt::AlignRight);
+}
+
+// Where the control's text begins: left of a right-aligned caption's text there is nothing.
+int inkLeft(const QWidget *w)
+{
+    return isRightAlignedCaption(w) ? w->geometry().right() + 1 - w->sizeHint().width() : w->x();
+}
+
+} // namespace
+
+void makeRoomInRow(std::initializer_list<std::initializer_list<QWidget *>> columns)
+{
+    if (columns.size() == 0)
+        return;
+    int free = std::numeric_limits<int>::max(); // the first x the next column may use
+    for (QWidget *w : *columns.begin())
+        free = std::min(free, w->x());
+    const auto *last = columns.end() - 1;
+    for (const auto *column = columns.begin(); column != columns.end(); ++column) {
+        int need = 0, shift = 0;
+        for (QWidget *w : *column) {
+            if (!qobject_cast<QLabel *>(w))
+                need = std::max(need, w->sizeHint().width());
+            shift = std::max(shift, free - inkLeft(w));
+        }
+        int right = free;
+        for (QWidget *w : *column) {
+            QRect g = w->geometry();
+            if (qobject_cast<QLabel *>(w)) {
+                g.translate(shift, 0);
+                if (isRightAlignedCaption(w))
+                    g.setLeft(std::max(g.left(), free));
+            } else if (column == last) {
+                g.setLeft(std::max(g.left(), free));
+            } else {
+                g.translate(shift, 0);
+            }
+            if (g.width() < need)
+                g.setWidth(need);
+            w->setGeometry(g);
+            right = std::max(right, g.right() + 1);
+        }
+        free = right + kCaptionGap;
+    }
+}
+
 void makeTypedList(QComboBox *box, int maxLength)
 {
     box->setEditable(true);
@@ -341,5 +395,7 @@ QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int 
     auto *d = placeControl<QDateEdit>(parent, name, left, top, width, height);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    if (const int need = d->sizeHint().width(); need > d->width())
+        d->resize(need, d->height());
     return d;
 }

@@ -33,7 +33,8 @@ QString cellText(const QVariant &value);
 // A stored ISO date shown as the short date; any other text as stored (free-text date columns).
 QString storedDateText(const QString &stored);
 
-// A date box with a drop-down calendar, showing month/day/year, placed in twips.
+// A date box with a drop-down calendar, showing month/day/year, placed in twips; never
+// narrower than a date needs in the window's font (it grows to the right).
 QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width, int height);
 
 // Chooses the list's entry equal to the text in any letter case. A stored name that the
@@ -64,6 +65,14 @@ void makeRoomForCaption(QLabel *caption, QWidget *box = nullptr);
 // A column of captions, each beside the box it names: each caption gets room for its text,
 // the boxes keep one left edge and right-aligned captions stay beside their boxes.
 void makeRoomForCaptions(std::initializer_list<std::pair<QLabel *, QWidget *>> rows);
+
+// Controls side by side, in columns from left to right (a column: controls one above another
+// that keep one left edge). Each control of a column gets the width the column's widest text
+// needs (captions keep theirs: makeRoomForCaption sizes them); a column that would then come
+// within kCaptionGap of the next one moves that one right, and the last column gives up room
+// from its left side instead, so the row still ends where it did. A right-aligned caption
+// first gives up the empty room left of its text.
+void makeRoomInRow(std::initializer_list<std::initializer_list<QWidget *>> columns);
 
 // The box stops at the width of the text column it edits (db::textWidth): a line box, a
 // drop-down list that takes typed text, or a several-line box. A column without a width

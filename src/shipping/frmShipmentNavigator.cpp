@@ -101,13 +101,9 @@ frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
     makeRoomForCaptions({{Label1, cmbCustomer}, {Label2, txtOrderNumber}, {Label3, txtTrackingNo}});
     chkShipDate = placeControl<QCheckBox>(Frame1, "chkShipDate", 240, 1320, 998, 255);
     chkShipDate->setText(QStringLiteral("Ship Date"));
-    dtStartDate = placeControl<QDateEdit>(Frame1, "dtStartDate", 1320, 1320, 1455, 375);
+    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 1320, 1455, 375);
     Label4 = label(Frame1, "Label4", QStringLiteral("to"), 2850, 1380, 195, Qt::AlignCenter);
-    dtEndDate = placeControl<QDateEdit>(Frame1, "dtEndDate", 3120, 1320, 1335, 375);
-    for (QDateEdit *d : {dtStartDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    }
+    dtEndDate = datePicker(Frame1, "dtEndDate", 3120, 1320, 1335, 375);
     // A font wider than the places allow: the check box takes its room and the dates move right.
     if (const int need = chkShipDate->sizeHint().width(); need > chkShipDate->width()) {
         chkShipDate->setGeometry(twips(120), chkShipDate->y(), need, chkShipDate->height());
