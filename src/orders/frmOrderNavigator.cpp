@@ -147,6 +147,8 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
     btnNewOrder = button(Frame1, "btnNewOrder", QStringLiteral("New Order"), 4560, 1920);
     btnPrintSearch = button(Frame1, "btnPrintSearch", QStringLiteral("Print Res. - Long"), 6120, 1920);
     btnExit = button(Frame1, "btnExit", QStringLiteral("Exit"), 9240, 1920);
+    makeRoomInRow({{btnCreatePO, btnCopy}, {btnNewShipment, btnNewOrder}, {btnPrintSearchShort, btnPrintSearch},
+        {btnPrint, btnClear}, {btnFind, btnExit}});
 
     Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 2640, 8655, 2295);
     Frame2->setTitle(QStringLiteral("Orders"));

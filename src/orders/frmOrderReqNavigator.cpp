@@ -114,6 +114,7 @@ frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
     btnFind = button(Frame1, "btnFind", QStringLiteral("Find"), 6120);
     btnClear = button(Frame1, "btnClear", QStringLiteral("Clear"), 7680);
     btnExit = button(Frame1, "btnExit", QStringLiteral("Exit"), 9240);
+    makeRoomInRow({{btnDeny}, {cmbConvert}, {btnFind}, {btnClear}, {btnExit}});
 
     Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1800, 8655, 2295);
     Frame2->setTitle(QStringLiteral("Requisitions"));

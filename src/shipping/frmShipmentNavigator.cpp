@@ -124,6 +124,7 @@ frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
     btnFind = button("btnFind", QStringLiteral("Find"), 7680, 240);
     btnClear = button("btnClear", QStringLiteral("Clear"), 7680, 720);
     btnExit = button("btnExit", QStringLiteral("Exit"), 7680, 1200);
+    makeRoomInRow({{btnPrintPackSlip, btnPrintSearch, btnPrintInvoice}, {btnFind, btnClear, btnExit}});
 
     Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1920, 9135, 2295);
     Frame2->setTitle(QStringLiteral("Shipments"));
