@@ -166,6 +166,44 @@ private slots:
         if (!faults.isEmpty())
             QFAIL(qPrintable(faults.join(QStringLiteral("\n   "))));
     }
+
+    // Controls whose places are too narrow for their text in common fonts: each is as wide as
+    // its text needs and keeps clear of the controls beside it.
+    void controlsShowTheirText_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        const std::pair<const char *, const char *> controls[] = {
+            {"frmOrderNavigator", "dtStartDate"},
+            {"frmOrderNavigator", "dtEndDate"},
+            {"frmOrderNavigator", "btnPrintSearchShort"},
+            {"frmOrderNavigator", "btnPrintSearch"},
+            {"frmOrderReqNavigator", "dtStartDate"},
+            {"frmOrderReqNavigator", "dtEndDate"},
+            {"frmOrderReqNavigator", "btnDeny"},
+            {"frmShipmentNavigator", "dtStartDate"},
+            {"frmShipmentNavigator", "dtEndDate"},
+            {"frmShipmentNavigator", "btnPrintPackSlip"},
+        };
+        for (const auto &[window, control] : controls)
+            QTest::addRow("%s %s", window, control) << QString::fromLatin1(window) << QString::fromLatin1(control);
+    }
+    void controlsShowTheirText()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        ChildForm *form = m_db->mdi()->openWindow(window);
+        QVERIFY(form);
+        const auto *w = fx::find<QWidget>(form, control);
+        QVERIFY2(w->width() >= w->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 wide, needs %2").arg(w->width()).arg(w->sizeHint().width())));
+        for (const QObject *o : w->parentWidget()->children()) {
+            const auto *sibling = qobject_cast<const QWidget *>(o);
+            if (!sibling || sibling == w || !shownWith(sibling, form) || isBackdrop(sibling, w))
+                continue;
+            QVERIFY2(!w->geometry().intersects(inkRect(sibling)), qPrintable(where(sibling)));
+        }
+    }
 };
 
 QTEST_MAIN(tst_windowlayout)
