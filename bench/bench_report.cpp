@@ -114,8 +114,13 @@ void BM_ListingPaginate(benchmark::State &state)
     for (auto _ : state) {
         ReportDocument doc(listingLayout());
         doc.setData(t);
-        pages = doc.pages().pageCount();
-        benchmark::DoNotOptimize(pages);
+        // Page breaks, then every page's items as a printout asks for them.
+        const PageModel &model = doc.pages();
+        pages = model.pageCount();
+        size_t items = 0;
+        for (const Page &page : model.pages)
+            items += page.layOut().size();
+        benchmark::DoNotOptimize(items);
     }
     state.counters["pages"] = pages;
 }
