@@ -1,6 +1,7 @@
 #pragma once
-// Long read-only lists straight from SQLite: the rows of one statement read cell by cell as
-// the type each cell holds, without the value objects QtSql makes of every cell.
+// Long read-only lists straight from the engine (SQLite itself, or libpq on a server): the rows
+// of one statement read cell by cell as the type each cell holds, without the value objects
+// QtSql makes of every cell.
 
 #include <QByteArrayView>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QVariantList>
 
 struct sqlite3_stmt;
+struct pg_result;
 
 namespace db {
 
@@ -28,11 +30,15 @@ public:
     // The cell's text as UTF-8, valid until the next step: long lists compare it with the
     // text of the row before instead of making a new string each row.
     QByteArrayView utf8(int col) const;
-    QVariant value(int col) const; // as stored: null, integer, real or text
+    QVariant value(int col) const; // as stored: null, integer, real or text (a date as ISO text)
 
 private:
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
+    // On a server: the whole result, read row by row.
+    pg_result *m_result = nullptr;
+    int m_row = -1;
+    int m_rows = 0;
 };
 
 } // namespace db

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 #include <QWidget>
 #include <deque>
 #include <memory>
@@ -22,20 +23,65 @@ namespace fx {
 // Once per test program (initTestCase): pinned locale, a fixed today, fast hashing.
 void initTestCase(const QDate &today = QDate(2026, 12, 13));
 
-// A fresh SQLite database in a temporary folder, open as the process's connection,
-// with a main window; everything is torn down with it.
+// The engine the tests run on. VARNOCK_TEST_ENGINE=postgresql runs them on the server that
+// VARNOCK_TEST_PG_HOST (a socket folder or host), VARNOCK_TEST_PG_PORT, VARNOCK_TEST_PG_DATABASE
+// (default varnock_test) and VARNOCK_TEST_PG_USER name, each test function in a schema of its
+// own; otherwise on SQLite files.
+bool onServer();
+
+// A fresh database, open as the process's connection, with a main window; everything is torn
+// down with it. On SQLite a file in a temporary folder; on the server a new schema of the test
+// database (named to the program's connections, child processes included, by PGOPTIONS).
 class TestDb {
 public:
     explicit TestDb(bool withMainWindow = true);
     ~TestDb();
     QString dir() const { return m_dir.path(); }
+    // SQLite: the database file.
     QString file() const { return m_dir.filePath(QStringLiteral("varnock.db")); }
+    // What config.txt's third value names this database by.
+    QString connectText() const;
+    // Opens it again (after db::close()), as the program does from config.txt.
+    void reopen() const;
     MDI *mdi() const { return m_mdi; }
 
 private:
     QTemporaryDir m_dir;
+    QString m_schema; // on the server
     MDI *m_mdi = nullptr;
 };
+
+// A database of its own, empty, without the program's tables, for tests of creating and
+// opening one: a file path in `dir` (SQLite), or a new schema on the server. Dropped with it.
+class EmptyDb {
+public:
+    explicit EmptyDb(const QString &dir, const QString &name = QStringLiteral("empty.db"));
+    ~EmptyDb();
+    QString connectText() const; // the third value of config.txt that names it
+    QString file() const { return m_file; }
+    // Opens it as the program does, making the tables when it has none.
+    void open() const;
+
+private:
+    QString m_file;
+    QString m_schema;
+};
+
+// The server the tests run on (the test database, no password).
+struct ServerSetting {
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+};
+ServerSetting testServer();
+// Runs a statement on a connection of the test's own beside the program's (to the same
+// database and schema): another workstation. Throws db::Error.
+QVariant otherConnectionScalar(const QString &sql, const QVariantList &binds = {});
+// Makes the table's next autonumber `last` + 1.
+void setLastAutonumber(const QString &table, qint64 last);
+// The names of the table's columns, as made.
+QStringList columnsOf(const QString &table);
 
 // Adds a user row and returns its number. Permissions are granted by name.
 int addUser(const QString &name, const QString &username, const QString &password, const QString &type,

@@ -312,8 +312,8 @@ void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
         if (done.contains(l.itemId))
             continue;
         done.insert(l.itemId);
-        db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, "
-                                      "LandedCost = ROUND(COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0), 4) WHERE ID = ?"),
+        db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, LandedCost = %1 WHERE ID = ?")
+                           .arg(db::rounded(QStringLiteral("COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0)"), 4)),
             {c, l.itemId});
     }
 }
