@@ -86,7 +86,7 @@ bool serverConnectionBroken()
     if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
         return false;
     const QVariant h = QSqlDatabase::database(connectionName(), false).driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    if (!h.isValid() || !detail::isServerHandle(h))
         return true;
     PGconn *conn = *static_cast<PGconn *const *>(h.data());
     return !conn || PQstatus(conn) == CONNECTION_BAD;
@@ -142,8 +142,7 @@ void connectServer(const Server &s)
     g_lost = false;
     // Notices ("already exists, skipping") are of no use to anyone here. A row another
     // workstation holds is waited for as long as SQLite waits for the write lock.
-    exec(QStringLiteral("SET client_min_messages TO warning"));
-    exec(QStringLiteral("SET lock_timeout TO '10s'"));
+    exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'"));
 }
 
 // The next statement after the server connection broke: connects again, once.
@@ -186,6 +185,21 @@ Error::Error(const QString &message) : std::runtime_error(message.toStdString())
 }
 
 namespace detail {
+bool mayRetry(const QString &sql)
+{
+    // Only what changes nothing: a write whose answer was lost may have been stored.
+    if (!g_lost || g_transactionDepth > 0)
+        return false;
+    const QString start = sql.trimmed().left(6).toUpper();
+    return start.startsWith(QLatin1String("SELECT")) || start.startsWith(QLatin1String("WITH")) || start.startsWith(QLatin1String("BEGIN"));
+}
+
+bool isServerHandle(const QVariant &handle)
+{
+    // Qt names the type after the struct behind libpq's typedef.
+    return qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+}
+
 QSqlDatabase liveConnection()
 {
     return openConnection();
@@ -276,7 +290,8 @@ QSqlDatabase connection()
     return d;
 }
 
-QSqlQuery exec(const QString &sql, const QVariantList &binds)
+namespace {
+QSqlQuery execOnce(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(openConnection());
     if (g_engine == Engine::PostgreSQL) {
@@ -300,7 +315,7 @@ QSqlQuery exec(const QString &sql, const QVariantList &binds)
     return q;
 }
 
-QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
+QSqlQuery &execCachedOnce(const QString &sql, const QVariantList &binds)
 {
     QSqlDatabase d = openConnection();
     if (!g_cache)
@@ -309,7 +324,7 @@ QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
     if (it == g_cache->end()) {
         QSqlQuery q(d);
         q.setForwardOnly(g_engine != Engine::PostgreSQL);
-        if (!q.prepare(sql))
+        if (!q.prepare(dialect::statementText(sql)))
             throw failure(q.lastError(), sql);
         it = g_cache->emplace(sql, std::move(q)).first;
     }
@@ -319,6 +334,30 @@ QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
     if (!q.exec())
         throw failure(q.lastError(), sql);
     return q;
+}
+} // namespace
+
+QSqlQuery exec(const QString &statement, const QVariantList &binds)
+{
+    const QString sql = dialect::statementText(statement);
+    try {
+        return execOnce(sql, binds);
+    } catch (const Error &) {
+        if (!detail::mayRetry(sql))
+            throw;
+    }
+    return execOnce(sql, binds);
+}
+
+QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
+{
+    try {
+        return execCachedOnce(sql, binds);
+    } catch (const Error &) {
+        if (!detail::mayRetry(sql))
+            throw;
+    }
+    return execCachedOnce(sql, binds);
 }
 
 QVariant scalar(const QString &sql, const QVariantList &binds)
@@ -378,9 +417,15 @@ Transaction::Transaction(Access access)
 {
     if (g_transactionDepth == 0) {
         const bool readOnly = access == Access::ReadOnly;
-        QSqlQuery q(openConnection());
-        if (!q.exec(dialect::beginStatement(!readOnly))) {
-            const Error e = failure(q.lastError(), dialect::beginStatement(!readOnly));
+        const QString begin = dialect::beginStatement(!readOnly);
+        for (int attempt = 0;; ++attempt) {
+            QSqlQuery q(openConnection());
+            if (q.exec(begin))
+                break;
+            const Error e = failure(q.lastError(), begin);
+            // A server connection lost since the last command is made again, once.
+            if (attempt == 0 && detail::mayRetry(begin))
+                continue;
             throw Error(QStringLiteral("A transaction cannot be started: %1").arg(e.message()));
         }
         m_outer = true;

@@ -74,6 +74,12 @@ namespace detail {
 QSqlDatabase liveConnection();
 // The error of a failed statement; notes a server connection that broke.
 Error statementFailure(const QString &text, const QString &sql);
+// After a failed statement: true when the server connection broke outside a transaction and
+// the statement only reads (or begins a transaction), so that it may run again, once, on a
+// new connection. A write is never run twice: its answer may have been lost after it was stored.
+bool mayRetry(const QString &sql);
+// True when a driver's handle is libpq's connection.
+bool isServerHandle(const QVariant &handle);
 } // namespace detail
 
 // Rolls back unless commit() was called. Nested guards join the outer one; an inner guard

@@ -130,9 +130,10 @@ QStringList indexStatements(const TableDef &t, Engine e)
         const QString indexName = ix.name.isEmpty()
                                       ? (ix.unique ? QStringLiteral("ux") : QStringLiteral("ix")) + t.name + ix.columns.join(QString())
                                       : ix.name;
+        // On the server in the order the statements sort in (empty values first).
         QStringList columns;
         for (const QString &c : ix.columns)
-            columns << (e == Engine::PostgreSQL ? name(c, e) : c);
+            columns << (e == Engine::PostgreSQL ? name(c, e) + QStringLiteral(" NULLS FIRST") : c);
         out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), e == Engine::PostgreSQL ? name(indexName, e) : indexName,
                        name(t.name, e), columns.join(QStringLiteral(", ")));
@@ -197,6 +198,132 @@ QString numberedPlaceholders(const QString &sql)
                 quote = c;
             out += c;
         }
+    }
+    return out;
+}
+
+namespace {
+bool wordAt(const QString &sql, qsizetype i, QLatin1StringView word)
+{
+    if (i + word.size() > sql.size() || QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        return false;
+    auto isNamePart = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    return (i == 0 || !isNamePart(sql.at(i - 1))) && (i + word.size() == sql.size() || !isNamePart(sql.at(i + word.size())));
+}
+
+// Where " NULLS FIRST" or " NULLS LAST" goes after each item of every ORDER BY list, so that
+// empty values sort first ascending and last descending, as SQLite sorts them (the server
+// sorts them the other way round).
+QList<std::pair<qsizetype, QLatin1StringView>> nullOrderInsertions(const QString &sql)
+{
+    QList<std::pair<qsizetype, QLatin1StringView>> out;
+    struct List {
+        int depth;
+        qsizetype itemStart;
+    };
+    QList<List> open;
+    int depth = 0;
+    QChar quote;
+    auto finish = [&](qsizetype end) {
+        const List l = open.takeLast();
+        const QString item = sql.mid(l.itemStart, end - l.itemStart).trimmed();
+        if (item.isEmpty() || item.contains(QLatin1String("NULLS"), Qt::CaseInsensitive))
+            return;
+        const bool desc = item.size() > 4 && item.endsWith(QLatin1String("DESC"), Qt::CaseInsensitive)
+                          && item.at(item.size() - 5).isSpace();
+        qsizetype at = end;
+        while (at > l.itemStart && sql.at(at - 1).isSpace())
+            --at;
+        out << std::pair{at, desc ? QLatin1StringView(" NULLS LAST") : QLatin1StringView(" NULLS FIRST")};
+    };
+    static const char *const kEnds[] = {"LIMIT", "OFFSET", "FETCH", "FOR", "UNION", "EXCEPT", "INTERSECT", "ROWS", "RANGE"};
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            while (!open.isEmpty() && open.last().depth == depth)
+                finish(i);
+            --depth;
+        } else if (c == QLatin1Char(',') && !open.isEmpty() && open.last().depth == depth) {
+            finish(i);
+            open << List{depth, i + 1};
+        } else if (wordAt(sql, i, QLatin1StringView("ORDER"))) {
+            qsizetype j = i + 5;
+            while (j < sql.size() && sql.at(j).isSpace())
+                ++j;
+            if (wordAt(sql, j, QLatin1StringView("BY"))) {
+                open << List{depth, j + 2};
+                i = j + 1;
+            }
+        } else if (!open.isEmpty() && open.last().depth == depth) {
+            for (const char *end : kEnds)
+                if (wordAt(sql, i, QLatin1StringView(end))) {
+                    finish(i);
+                    break;
+                }
+        }
+    }
+    while (!open.isEmpty())
+        finish(sql.size());
+    return out;
+}
+} // namespace
+
+QString statementText(const QString &sql)
+{
+    return engine() == Engine::PostgreSQL ? serverStatement(sql) : sql;
+}
+
+QString serverStatement(const QString &sql)
+{
+    QString out = sql;
+    // Names in double quotes in lower case.
+    if (out.contains(QLatin1Char('"'))) {
+        bool inText = false, inName = false, inBody = false;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const QChar c = out.at(i);
+            if (inBody) {
+                if (c == QLatin1Char('$') && i + 1 < out.size() && out.at(i + 1) == QLatin1Char('$')) {
+                    inBody = false;
+                    ++i;
+                }
+            } else if (inText) {
+                inText = c != QLatin1Char('\'');
+            } else if (inName) {
+                if (c == QLatin1Char('"'))
+                    inName = false;
+                else
+                    out[i] = c.toLower();
+            } else if (c == QLatin1Char('\'')) {
+                inText = true;
+            } else if (c == QLatin1Char('"')) {
+                // A collation's name ("C") is kept as written.
+                const QString before = QStringView(out).left(i).trimmed().right(7).toString();
+                if (before.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0) {
+                    const qsizetype close = out.indexOf(QLatin1Char('"'), i + 1);
+                    i = close < 0 ? out.size() : close;
+                    continue;
+                }
+                inName = true;
+            } else if (c == QLatin1Char('$') && i + 1 < out.size() && out.at(i + 1) == QLatin1Char('$')) {
+                inBody = true;
+                ++i;
+            }
+        }
+    }
+    // Empty values first when sorting up, last when sorting down.
+    if (out.contains(QLatin1String("ORDER"), Qt::CaseInsensitive) && !out.contains(QLatin1String("$$"))) {
+        const auto insertions = nullOrderInsertions(out);
+        for (auto it = insertions.crbegin(); it != insertions.crend(); ++it)
+            out.insert(it->first, it->second);
     }
     return out;
 }

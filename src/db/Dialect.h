@@ -63,6 +63,11 @@ QString returningKey(const TableDef &t);
 QString beginStatement(bool write);
 // "?" placeholders as the server's numbered ones ($1, $2, ...), outside quotes.
 QString numberedPlaceholders(const QString &sql);
+// A statement as the engine takes it. On the server: a name written in double quotes ("User")
+// in lower case, as the server folds unquoted names and made the tables; and every ORDER BY
+// item sorting empty values as SQLite does, first going up and last going down.
+QString statementText(const QString &sql);
+QString serverStatement(const QString &sql); // the same, for the server whatever is open
 } // namespace dialect
 
 } // namespace db

@@ -25,7 +25,7 @@ sqlite3 *handle()
 PGconn *serverHandle()
 {
     const QVariant v = detail::liveConnection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0)
+    if (!v.isValid() || !detail::isServerHandle(v))
         throw Error(QStringLiteral("The database connection is not a PostgreSQL connection."));
     PGconn *h = *static_cast<PGconn *const *>(v.data());
     if (!h)
@@ -58,7 +58,7 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
 {
     if (engine() == Engine::PostgreSQL) {
         PGconn *h = serverHandle();
-        const QByteArray text = dialect::numberedPlaceholders(sql).toUtf8();
+        const QByteArray text = dialect::numberedPlaceholders(dialect::statementText(sql)).toUtf8();
         std::vector<QByteArray> values;
         std::vector<const char *> pointers;
         values.reserve(size_t(binds.size()));
@@ -66,12 +66,17 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
             values.push_back(v.isNull() ? QByteArray() : serverText(v));
             pointers.push_back(v.isNull() ? nullptr : values.back().constData());
         }
-        m_result = PQexecParams(h, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
+        for (int attempt = 0;; ++attempt) {
+            m_result = PQexecParams(h, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+            if (PQresultStatus(m_result) == PGRES_TUPLES_OK)
+                break;
             const QString message = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
             PQclear(m_result);
             m_result = nullptr;
-            throw detail::statementFailure(message.isEmpty() ? QString::fromUtf8(PQerrorMessage(h)).trimmed() : message, sql);
+            const Error e = detail::statementFailure(message.isEmpty() ? QString::fromUtf8(PQerrorMessage(h)).trimmed() : message, sql);
+            if (attempt > 0 || !detail::mayRetry(sql))
+                throw e;
+            h = serverHandle(); // connected again
         }
         m_rows = PQntuples(m_result);
         return;

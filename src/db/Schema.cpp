@@ -331,7 +331,10 @@ void prepareServer()
         "TG_ARGV[0]);\n"
         "  k bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;\n"
         "BEGIN\n"
-        "  IF k > COALESCE(pg_sequence_last_value(seq), 0) THEN\n"
+        // A row added with no number (NULL) gets the next one, as in SQLite.
+        "  IF k IS NULL THEN\n"
+        "    NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], nextval(seq)));\n"
+        "  ELSIF k > COALESCE(pg_sequence_last_value(seq), 0) THEN\n"
         "    PERFORM setval(seq, k);\n"
         "  END IF;\n"
         "  RETURN NEW;\n"
@@ -420,9 +423,12 @@ void createWorkTables()
 {
     if (engine() != Engine::PostgreSQL)
         return;
+    // In one round trip: every connection makes them.
+    QStringList statements;
     for (const TableDef &t : tableDefs())
         if (t.workTable)
-            exec(createTableStatement(t, Engine::PostgreSQL));
+            statements << createTableStatement(t, Engine::PostgreSQL);
+    exec(statements.join(QStringLiteral(";\n")));
 }
 
 } // namespace schema

@@ -186,7 +186,7 @@ private slots:
         BCMod::PrintItemBoxLabelsShip({12, 40, 7}, QStringLiteral("3.5"));
         QCOMPARE(count("tmpItemBoxLabelRptShip"), 12);
         QCOMPARE(rows(QStringLiteral("SELECT DISTINCT OrderID, OrderLineNumber, OrderDate, CustOrderNumber, CustomerName, "
-                                     "ShipTo IS NULL FROM tmpItemBoxLabelRptShip")),
+                                     "CASE WHEN ShipTo IS NULL THEN 1 ELSE 0 END FROM tmpItemBoxLabelRptShip")),
             QStringList{"0|0|2026-12-13|NA|NA|1"});
     }
 

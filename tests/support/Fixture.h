@@ -55,7 +55,7 @@ private:
 // opening one: a file path in `dir` (SQLite), or a new schema on the server. Dropped with it.
 class EmptyDb {
 public:
-    explicit EmptyDb(const QString &dir, const QString &name = QStringLiteral("empty.db"));
+    explicit EmptyDb(const QString &dir, bool server = onServer(), const QString &name = QStringLiteral("empty.db"));
     ~EmptyDb();
     QString connectText() const; // the third value of config.txt that names it
     QString file() const { return m_file; }
@@ -67,6 +67,10 @@ private:
     QString m_schema;
 };
 
+// True when a test server is there (./test.sh starts one for both of its runs): the tests of
+// the server's own start-up run then, whatever engine the suite runs on.
+bool serverAvailable();
+
 // The server the tests run on (the test database, no password).
 struct ServerSetting {
     QString host;
@@ -75,13 +79,25 @@ struct ServerSetting {
     QString user;
 };
 ServerSetting testServer();
+// Runs a statement as the test server's own administrator would (on the test database,
+// outside any test's schema): databases made and dropped. Fails the test when it fails.
+void serverAdminExec(const QString &sql);
 // Runs a statement on a connection of the test's own beside the program's (to the same
 // database and schema): another workstation. Throws db::Error.
 QVariant otherConnectionScalar(const QString &sql, const QVariantList &binds = {});
 // Makes the table's next autonumber `last` + 1.
 void setLastAutonumber(const QString &table, qint64 last);
+// The last autonumber the table gave out (0 for none).
+qint64 lastAutonumber(const QString &table);
 // The names of the table's columns, as made.
 QStringList columnsOf(const QString &table);
+
+// Makes the database refuse statements on the table, as a full disk or a lock would: `event`
+// is "INSERT", "UPDATE" or "UPDATE OF Column"; `when`, if given, a condition on NEW (for
+// example "NEW.Item = '7'"). The error's text holds `message`. With `atCommit` the statements
+// pass and the COMMIT after them fails.
+void failStatements(const QString &table, const QString &event, const QString &message, const QString &when = {},
+    bool atCommit = false);
 
 // Adds a user row and returns its number. Permissions are granted by name.
 int addUser(const QString &name, const QString &username, const QString &password, const QString &type,
