@@ -1,7 +1,7 @@
 #include "admin/frmUserEntry.h"
 #include "admin/core/Users.h"
 #include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "platform/MessageBox.h"
 #include "platform/FormKit.h"

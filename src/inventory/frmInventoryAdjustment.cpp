@@ -9,7 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
 #include "purchasing/core/Vendors.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include <QBuffer>

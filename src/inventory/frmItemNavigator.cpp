@@ -8,7 +8,7 @@
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
 #include "platform/Neighbours.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -13,7 +13,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/core/Vendors.h"
 #include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
 #include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "shell/core/MainMod.h"
 #include "shipping/frmBCShip.h"
 

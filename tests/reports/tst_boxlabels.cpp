@@ -14,7 +14,7 @@
 #include "reports/frmPOBCLabels.h"
 #include "reports/frmShipBCLabels.h"
 #include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 
 #include <QBuffer>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
 
