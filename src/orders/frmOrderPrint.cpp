@@ -7,7 +7,7 @@
 #include "platform/Ui.h"
 #include "platform/core/AppState.h"
 #include "shell/MDI.h"
-#include "shell/core/Company.h"
+#include "platform/core/CompanyChecks.h"
 
 #include <QCheckBox>
 #include <QLabel>
