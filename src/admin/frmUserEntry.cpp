@@ -1,6 +1,5 @@
 #include "admin/frmUserEntry.h"
 #include "admin/core/Users.h"
-#include "shell/MDI.h"
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "platform/MessageBox.h"

@@ -8,7 +8,7 @@
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
@@ -181,11 +181,10 @@ void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
             QStringLiteral("You must select a location before loading a BC Inventory Count."), QStringLiteral("Select Location"));
         return;
     }
-    MDI *mdi = MDI::instance();
-    if (!mdi)
+    if (!MainWindow::isUp())
         return;
     // This window stays disabled while the dialog is open, so there is only ever one.
-    guarded([this, mdi] {
+    guarded([this] {
         auto *dialog = new frmBCInventoryCount;
         dialog->setOwner(this);
         connect(dialog, &frmBCInventoryCount::countChosen, this, [this](const QString &countDate) {
@@ -194,7 +193,7 @@ void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
                 LoadBCCount();
             });
         });
-        mdi->addChild(dialog);
+        MainWindow::addChild(dialog);
     });
 }
 

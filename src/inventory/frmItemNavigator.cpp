@@ -6,7 +6,7 @@
 #include "platform/Grid.h"
 #include "platform/Ui.h"
 #include "platform/core/Format.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 #include "platform/Neighbours.h"
 #include "platform/TypeAhead.h"
 
@@ -155,7 +155,7 @@ frmItemNavigator::frmItemNavigator(QWidget *parent) : ChildForm(parent)
 void frmItemNavigator::loadActions()
 {
     placeTwips(0, 0);
-    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
     QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
     outer->resize(twips(9000), int(mainHeight * 0.9));
     HourglassGuard hourglass;
@@ -322,10 +322,7 @@ void frmItemNavigator::itemsDblClick()
     if (row <= 0 || vsfgItems->rowKey(row) == 0)
         return;
     // Shown as if opened from the menu: no window flag is set.
-    MDI *mdi = MDI::instance();
-    if (!mdi)
-        return;
-    auto *item = qobject_cast<frmItemEntry *>(mdi->openWindow(QStringLiteral("frmItemEntry")));
+    auto *item = qobject_cast<frmItemEntry *>(MainWindow::openWindow(QStringLiteral("frmItemEntry")));
     if (!item)
         return;
     item->txtItemID->setText(QString::number(itemOfRow(row)));

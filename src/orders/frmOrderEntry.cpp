@@ -21,7 +21,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
@@ -569,8 +569,7 @@ void frmOrderEntry::customerChosen()
     const QString name = cmbCustomer->currentText();
     if (name == kAddNewCustomer) {
         MainMod::CustomerEntryFromOrder = true;
-        if (MDI *mdi = MDI::instance())
-            mdi->openWindow(QStringLiteral("frmCustomerEntry"));
+        MainWindow::openWindow(QStringLiteral("frmCustomerEntry"));
     } else if (const auto c = Customers::find(name)) {
         chkPriceHistory->setChecked(c->retainItemPrice);
         txtShipTo->setText(c->ship.address.name);

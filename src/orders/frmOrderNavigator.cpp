@@ -12,7 +12,7 @@
 #include "platform/core/AppState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 #include "platform/TypeAhead.h"
 
 #include <QCheckBox>
@@ -193,7 +193,7 @@ void frmOrderNavigator::loadActions()
 {
     MainMod::OrderNavigatorOpen = true;
     placeTwips(0, 0);
-    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
     QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
     outer->resize(twips(11160), int(mainHeight * 0.9));
     BindLists();
@@ -397,8 +397,7 @@ void frmOrderNavigator::btnNewOrder_Click()
 
 void frmOrderNavigator::btnPrint_Click()
 {
-    if (MDI *mdi = MDI::instance())
-        mdi->openWindow(QStringLiteral("frmOrderPrint"));
+    MainWindow::openWindow(QStringLiteral("frmOrderPrint"));
 }
 
 OrderSearchCriteria frmOrderNavigator::printCriteria() const

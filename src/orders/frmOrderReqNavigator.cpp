@@ -11,7 +11,7 @@
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 #include "platform/TypeAhead.h"
 
 #include <QCheckBox>
@@ -145,7 +145,7 @@ frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
 void frmOrderReqNavigator::loadActions()
 {
     placeTwips(0, 0);
-    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
     QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
     outer->resize(twips(11160), int(mainHeight * 0.9));
     BindLists();

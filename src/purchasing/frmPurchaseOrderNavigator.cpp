@@ -10,7 +10,7 @@
 #include "purchasing/core/PurchaseOrderSearch.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/core/Vendors.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 #include "platform/TypeAhead.h"
 
 #include <QCheckBox>
@@ -143,7 +143,7 @@ void frmPurchaseOrderNavigator::loadActions()
 {
     MainMod::PurchaseOrderNavigatorOpen = true;
     placeTwips(0, 0);
-    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
     QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
     outer->resize(twips(9000), int(mainHeight * 0.9));
     HourglassGuard hourglass;

@@ -21,6 +21,30 @@ QHash<QString, MDI::Procedure> &procedures()
     static QHash<QString, MDI::Procedure> p;
     return p;
 }
+
+// Whichever main window is up, as the child windows see it.
+class ShellHost : public MainWindow::Host {
+public:
+    bool isUp() const override { return g_instance; }
+    QSize size() const override { return g_instance->size(); }
+    QSize clientSize() const override { return g_instance->area()->viewport()->size(); }
+    ChildForm *findWindow(const QString &className) const override { return g_instance->findWindow(className); }
+    ChildForm *openWindow(const QString &className) override { return g_instance->openWindow(className); }
+    bool isRegistered(const QString &target) const override { return MDI::isRegistered(target); }
+    QList<ChildForm *> windows() const override
+    {
+        QList<ChildForm *> out;
+        for (QMdiSubWindow *sub : g_instance->area()->subWindowList())
+            if (auto *form = qobject_cast<ChildForm *>(sub->widget()))
+                out << form;
+        return out;
+    }
+    void addChild(ChildForm *form) override { g_instance->addChild(form); }
+    void registerProcedure(const QString &name, MainWindow::Procedure procedure) override
+    {
+        MDI::registerProcedure(name, std::move(procedure));
+    }
+};
 } // namespace
 
 MDI::MDI(QWidget *parent) : QMainWindow(parent)
@@ -47,6 +71,12 @@ MDI::~MDI()
 MDI *MDI::instance()
 {
     return g_instance;
+}
+
+MainWindow::Host &MDI::host()
+{
+    static ShellHost h;
+    return h;
 }
 
 void MDI::registerWindow(const QString &className, std::function<ChildForm *()> factory)

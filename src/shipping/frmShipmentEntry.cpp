@@ -10,9 +10,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 #include "platform/TypeAhead.h"
-#include "shell/core/MainMod.h"
+#include "platform/core/AppState.h"
 #include "shipping/frmBCShip.h"
 
 #include <QCloseEvent>
@@ -227,16 +227,15 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
 
 frmShipmentEntry *frmShipmentEntry::instance(bool create)
 {
-    MDI *mdi = MDI::instance();
-    if (!mdi)
+    if (!MainWindow::isUp())
         return nullptr;
-    for (QMdiSubWindow *sub : mdi->area()->subWindowList())
-        if (auto *w = qobject_cast<frmShipmentEntry *>(sub->widget()); w && !w->m_closing)
+    for (ChildForm *form : MainWindow::windows())
+        if (auto *w = qobject_cast<frmShipmentEntry *>(form); w && !w->m_closing)
             return w;
     if (!create)
         return nullptr;
     auto *w = new frmShipmentEntry;
-    mdi->addChild(w);
+    MainWindow::addChild(w);
     return w;
 }
 
@@ -763,7 +762,7 @@ void frmShipmentEntry::btnOrder_Click()
     if (m_mode != Mode::Editing || !m_shipmentId || !m_orderId)
         return;
     // Its unsaved work would be replaced by this order.
-    if (MDI::instance() && MDI::instance()->findWindow(QStringLiteral("frmOrderEntry"))) {
+    if (MainWindow::findWindow(QStringLiteral("frmOrderEntry"))) {
         Msg::show(QStringLiteral("Close Sales Order Entry before opening this shipment's order."),
             QStringLiteral("Sales Order Entry Open"));
         return;
@@ -813,13 +812,12 @@ void frmShipmentEntry::RefreshAfterOrderEntry(qint32 shipment)
 
 void frmShipmentEntry::btnLoadBCShip_Click()
 {
-    MDI *mdi = MDI::instance();
-    if (!mdi)
+    if (!MainWindow::isUp())
         return;
-    guarded([this, mdi] {
+    guarded([this] {
         auto *dialog = new frmBCShip;
         dialog->setOwner(this, [this](const ScannedShipments::Batch &b) { return takeScannedBatch(b); });
-        mdi->addChild(dialog);
+        MainWindow::addChild(dialog);
     });
 }
 

@@ -9,7 +9,7 @@
 #include "platform/core/AppState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 #include "platform/TypeAhead.h"
 #include "shipping/core/ShipmentSearch.h"
 
@@ -156,7 +156,7 @@ frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
 void frmShipmentNavigator::loadActions()
 {
     placeTwips(0, 0);
-    const int mainHeight = MDI::instance() ? MDI::instance()->height() : twips(10215);
+    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
     QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
     outer->resize(twips(9500), int(mainHeight * 0.9));
     HourglassGuard hourglass;
