@@ -87,6 +87,18 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM OrderItemBC")).toInt(), 5);
     }
 
+    // Order entry closed while the window was open: OK still closes it, and nothing is handed over.
+    void okWithOrderEntryGoneJustCloses()
+    {
+        fx::FakeNeighbours fakes;
+        frmBCOrd *w = open();
+        fakes.orderEntry.close();
+        w->cmbOrder->setCurrentIndex(0);
+        w->btnOK->click();
+        QTRY_VERIFY(!isOpen());
+        QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("setFormEnabled(false)")});
+    }
+
     void everyClosingEnablesOrderEntry_data()
     {
         QTest::addColumn<bool>("closeBox");
