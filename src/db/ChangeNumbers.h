@@ -1,0 +1,17 @@
+#pragma once
+// The database-wide change number: one counter that every save of a document takes a number
+// from and stamps on what it writes (Orders, Shipment, PurchaseOrder). A window remembers the
+// number of the document it opened; its save compares inside the write transaction and is
+// refused when another save came in between. The same numbers answer "what changed since".
+
+#include <QString>
+#include <QtGlobal>
+
+namespace db {
+
+// The next number of the counter. Call it inside the save's write transaction: the counter row
+// is then held until the commit, so no two saves get the same number, and a rolled-back save
+// gives its number back.
+qint64 nextChangeNumber();
+
+} // namespace db
