@@ -66,6 +66,7 @@ class tst_ordersave : public QObject {
         const auto h = SalesOrders::find(id);
         Draft d;
         d.id = id;
+        d.openedEditNumber = h->editNumber;
         d.statusShown = h->status;
         d.customer = h->customer;
         d.location = d.storedLocation = h->location;
