@@ -291,28 +291,42 @@ std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::
 std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
     const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location)
 {
-    // By item and location as the database compares them (letter case aside).
-    std::map<QString, Posting> due;
-    auto add = [&due](qint32 item, const QString &at, qint64 change) {
-        if (at.isEmpty() || change == 0)
-            return;
-        const QString key = QString::number(item) + QLatin1Char('\n') + at.toCaseFolded();
-        auto it = due.find(key);
-        if (it == due.end())
-            it = due.emplace(key, Posting{item, at, 0}).first;
-        it->second.change += change;
+    // By location as the database compares it (letter case aside), then by item. An order
+    // touches one location, two when it moves.
+    struct AtLocation {
+        QString folded, location;
+        std::map<qint32, qint64> byItem;
     };
+    std::vector<AtLocation> due;
+    auto at = [&due](const QString &location) -> std::map<qint32, qint64> & {
+        if (!due.empty() && due.back().location == location)
+            return due.back().byItem;
+        const QString folded = location.toCaseFolded();
+        for (AtLocation &a : due)
+            if (a.folded == folded)
+                return a.byItem;
+        due.push_back({folded, location, {}});
+        return due.back().byItem;
+    };
+    due.reserve(4);
     const QHash<qint32, qint32> shipped = shippedByNumber(stored);
-    for (const OrderLine &l : stored)
-        add(l.itemId, storedLocation, -(units(l.quantity) - l.shipped));
-    for (const OrderLine &l : lines)
-        add(l.itemId, location, units(l.quantity) - shipped.value(l.number, 0));
+    if (!storedLocation.isEmpty()) {
+        auto &before = at(storedLocation);
+        for (const OrderLine &l : stored)
+            before[l.itemId] -= units(l.quantity) - l.shipped;
+    }
+    if (!location.isEmpty()) {
+        auto &after = at(location);
+        for (const OrderLine &l : lines)
+            after[l.itemId] += units(l.quantity) - shipped.value(l.number, 0);
+    }
     for (const Posting &p : posted)
-        add(p.item, p.location, -p.change);
+        at(p.location)[p.item] -= p.change;
     std::vector<Posting> out;
-    for (const auto &[key, p] : due)
-        if (p.change != 0)
-            out.push_back(p);
+    for (const AtLocation &a : due)
+        for (const auto &[item, change] : a.byItem)
+            if (change != 0)
+                out.push_back({item, a.location, change});
     return out;
 }
 
