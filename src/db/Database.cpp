@@ -13,6 +13,7 @@ int g_transactionDepth = 0;
 std::map<QString, QSqlQuery> *g_cache = nullptr;
 bool g_rollbackOnly = false;
 bool g_readOnly = false;
+std::vector<LoggedStatement> *g_log = nullptr;
 
 QString describe(const QSqlError &e, const QString &sql)
 {
@@ -77,8 +78,15 @@ QSqlDatabase connection()
     return d;
 }
 
+void setStatementLog(std::vector<LoggedStatement> *log)
+{
+    g_log = log;
+}
+
 QSqlQuery exec(const QString &sql, const QVariantList &binds)
 {
+    if (g_log)
+        g_log->push_back({sql, binds});
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -92,6 +100,8 @@ QSqlQuery exec(const QString &sql, const QVariantList &binds)
 
 QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
 {
+    if (g_log)
+        g_log->push_back({sql, binds});
     if (!g_cache)
         g_cache = new std::map<QString, QSqlQuery>;
     auto it = g_cache->find(sql);

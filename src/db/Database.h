@@ -46,6 +46,15 @@ QSqlRecord firstRow(const QString &sql, const QVariantList &binds = {});
 // The autonumber the last INSERT on this connection gave.
 qint64 lastInsertId(const QSqlQuery &q);
 
+// While a log is set, every statement run through exec and execCached is added to it with its
+// values (the benchmarks replay a save's statements through SQLite itself as its baseline);
+// nullptr ends it.
+struct LoggedStatement {
+    QString sql;
+    QVariantList binds;
+};
+void setStatementLog(std::vector<LoggedStatement> *log);
+
 // Dialect details kept here so another engine can be added later.
 QString ident(const QString &name);         // quoted identifier, e.g. "User"
 QString limitOne(const QString &selectSql); // appends the engine's "first row only"

@@ -298,6 +298,8 @@ void frmShipmentEntry::resetMarkers()
     m_reversed = false;
     m_saveBeforeOrder = false;
     m_revision.reset();
+    m_openedShipment.reset();
+    m_openedChangeNumber = 0;
     m_saved.clear();
     vsfgItemsCopy->setRows(0);
     m_bcBatch.reset();
@@ -336,6 +338,8 @@ void frmShipmentEntry::ClearForm()
 {
     m_edit = false;
     m_revision.reset();
+    m_openedShipment.reset();
+    m_openedChangeNumber = 0;
     m_shipmentId.reset();
     m_orderId.reset();
     txtFOB->clear();
@@ -630,12 +634,14 @@ bool frmShipmentEntry::saveShipment()
     d.totals = m_totals;
     d.terms = cmbTerms->currentIndex() >= 0 ? cmbTerms->currentText() : QString();
     d.openedRevision = m_revision;
+    d.openedShipment = m_openedShipment;
+    d.openedChangeNumber = m_openedChangeNumber;
     d.saveBeforeOrder = m_saveBeforeOrder;
     if (m_bcBatch)
         d.scanBatch = ShipmentSave::ScanBatch{m_bcBatch->orderId, m_bcBatch->shipDate};
     for (size_t i = 0; i < m_lines.size(); ++i)
         d.lines.push_back({m_lines[i].lineNumber, m_lines[i].item, m_lines[i].itemName, m_qty[i],
-            i < m_saved.size() ? m_saved[i] : 0, m_lines[i].costEach});
+            i < m_saved.size() ? m_saved[i] : 0, m_lines[i].costEach, m_lines[i].ordered, m_lines[i].priceEach});
 
     ShipmentSave::Outcome out;
     {
@@ -644,6 +650,8 @@ bool frmShipmentEntry::saveShipment()
             return false;
     }
     m_shipmentId = out.shipmentId;
+    m_openedShipment = out.shipmentId;
+    m_openedChangeNumber = out.changeNumber;
     m_bcBatch.reset();
     guarded([&] {
         if (m_edit)
@@ -707,6 +715,8 @@ void frmShipmentEntry::OpenShipment(std::optional<qint32> shipment)
         txtDiscount->setText(plainNumber(m_discount));
         txtTax->setText(plainNumber(m_tax));
         m_revision = s->revision;
+        m_openedShipment = s->id;
+        m_openedChangeNumber = s->changeNumber;
         txtTrackNumber->setText(s->trackNumber);
         showAmount(txtOrderFreight, s->orderFreight);
         showAmount(txtOrderMisc, s->orderMisc);

@@ -1,4 +1,4 @@
-// The company settings that Setup writes.
+// The company settings that Setup writes, and the database-wide change counter.
 #include "db/tables/Tables.h"
 
 namespace db::tables {
@@ -19,6 +19,11 @@ void shell(std::vector<TableDef> &t)
             QStringLiteral("PackingSlipPrintQty INTEGER"), QStringLiteral("PickTicketPrintQty INTEGER"),
             QStringLiteral("ReqEmailAddress TEXT")},
         {}, {}, {}, QStringLiteral("Setup window")});
+
+    // One row: the last change number given out (db::nextChangeNumber).
+    t.push_back({QStringLiteral("ChangeCounter"), 4, {QStringLiteral("LastNumber INTEGER NOT NULL")}, {}, {},
+        {QStringLiteral("INSERT INTO ChangeCounter (LastNumber) VALUES (0)")},
+        QStringLiteral("every save of an order, shipment or purchase order (db::nextChangeNumber)")});
 }
 
 } // namespace db::tables
