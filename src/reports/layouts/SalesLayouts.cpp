@@ -258,7 +258,6 @@ Layout customerStatements()
     b.section(SectionKind::GroupHeader, 132, 0);
     b.current().newPageBefore = true;
     b.current().resetPageNumbers = true;
-    b.current().repeatOnEachPage = false;
     kit::address(b,
         {QStringLiteral("Bill To:"), {QStringLiteral("BillTo"), QStringLiteral("Address1"), QStringLiteral("Address2")},
             QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("CityLine"),
