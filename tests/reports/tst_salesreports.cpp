@@ -263,6 +263,47 @@ private slots:
         QCOMPARE(itemTexts(doc, QStringLiteral("TotalReport")), QStringList{"$100.00"});
     }
 
+    // A statement over three pages says on each later page whose it is, with the headings;
+    // a sales analysis names the customer it goes on with.
+    void longStatementAndAnalysisSayWhoseLinesTheyCarry()
+    {
+        customer(QStringLiteral("Acme"));
+        for (int i = 0; i < 130; ++i)
+            invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 10 + i);
+        fx::ReportRecorder rec;
+        Reports::PrintCustomerStatements(std::nullopt, kBegin, kEnd, false);
+        const PageModel &statement = rec.last().doc->pages();
+        QVERIFY(statement.pageCount() >= 3);
+        for (int p = 1; p < statement.pageCount(); ++p) {
+            const QStringList t = statement.pages[size_t(p)].texts();
+            QVERIFY2(t.contains(QStringLiteral("Acme (continued)")), qPrintable(QString::number(p + 1)));
+            for (const char *heading : {"Date", "Invoice", "Your Order", "Due", "Terms", "Memo", "Amount", "Balance"})
+                QVERIFY2(t.contains(QLatin1String(heading)), heading);
+        }
+        QVERIFY(!statement.pages[0].texts().contains(QStringLiteral("Acme (continued)")));
+
+        for (int i = 0; i < 3; ++i)
+            invoice(QStringLiteral("Bolt"), QStringLiteral("2026-11-20"), 5);
+        Reports::PrintSalesByCustomer(std::nullopt, std::nullopt, kBegin, kEnd);
+        const PageModel &analysis = rec.last().doc->pages();
+        QVERIFY(analysis.pageCount() >= 3);
+        for (int p = 1; p < analysis.pageCount(); ++p) {
+            const auto &items = analysis.pages[size_t(p)].items();
+            // Under the page header (with its headings), the customer it goes on with.
+            const auto first = std::find_if(items.begin(), items.end(), [&](const Item &it) {
+                return rec.last().doc->layout().sections[size_t(it.section - 1)].kind != SectionKind::PageHeader;
+            });
+            QVERIFY(first != items.end());
+            QCOMPARE(first->text, QStringLiteral("Customer:"));
+            const QString name = std::next(first)->text;
+            if (p + 1 < analysis.pageCount())
+                QCOMPARE(name, QStringLiteral("Acme (continued)"));
+            else
+                QVERIFY2(name == QLatin1String("Acme (continued)") || name == QLatin1String("Bolt"), qPrintable(name));
+            QVERIFY(analysis.pages[size_t(p)].texts().contains(QStringLiteral("Invoice")));
+        }
+    }
+
     void salesByCustomerLocation()
     {
         invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-03"), 10, 0, shipment(QStringLiteral("North")));

@@ -41,6 +41,7 @@ struct Analysis {
     std::vector<FieldDef> fields;
     QStringList groups;         // key fields, outermost first
     QStringList groupCaptions;  // "Customer:"
+    QStringList groupNames;     // the field a group header shows, where it is not the key
     std::vector<Col> groupCols; // shown in the innermost group header
     std::vector<Col> cols;      // one detail line
     std::vector<Sum> sums;
@@ -123,6 +124,12 @@ void sumRow(LayoutBuilder &b, const Analysis &a, int level, const QString &suffi
     }
 }
 
+// "<the group's value> (continued)": where a group goes on to another page.
+Formula continued(const QString &field)
+{
+    return [field](const RowContext &r) -> QVariant { return QString(r.field(field).toString() + QStringLiteral(" (continued)")); };
+}
+
 Layout analysis(const Analysis &a)
 {
     Layout l;
@@ -145,12 +152,12 @@ Layout analysis(const Analysis &a)
     b.line(QStringLiteral("lineHeadings"), QRectF(0, top + headingRows * 11 + 1, width, 0));
 
     const int inner = int(a.groups.size()) - 1;
+    const auto shown = [&a](int g) { return a.groupNames.value(g).isEmpty() ? a.groups[g] : a.groupNames[g]; };
     for (int g = 0; g <= inner; ++g) {
         const bool figures = g == inner && !a.groupCols.empty();
         b.section(SectionKind::GroupHeader, figures ? 26 : 14, g);
         b.text(QStringLiteral("lblGroup") + a.groups[g], a.groupCaptions.value(g), QRectF(g * 10.0, 2, 70, 11), bold(8));
-        b.field(QStringLiteral("grp") + a.groups[g], QRectF(g * 10.0 + 72, 2, 300, 11), Format::Plain, bold(8))
-            .source = a.groups[g];
+        b.field(QStringLiteral("grp") + a.groups[g], QRectF(g * 10.0 + 72, 2, 300, 11), Format::Plain, bold(8)).source = shown(g);
         if (figures)
             valueRow(b, a.groupCols, 14, true);
     }
@@ -168,6 +175,14 @@ Layout analysis(const Analysis &a)
     sumRow(b, a, -1, QStringLiteral("Report"), 5);
     b.section(SectionKind::PageFooter, 18);
     b.pageNumber(QStringLiteral("PageNumber"), QRectF(width - 160, 4, 160, 11), right(8));
+    // Where a group goes on to another page: its caption and name, "continued".
+    for (int g = 0; g <= inner; ++g) {
+        b.section(SectionKind::GroupHeader, 14, g);
+        b.current().continuation = true;
+        b.text(QStringLiteral("contLblGroup") + a.groups[g], a.groupCaptions.value(g), QRectF(g * 10.0, 2, 70, 11), bold(8));
+        b.formula(QStringLiteral("contGroup") + a.groups[g], continued(shown(g)), QRectF(g * 10.0 + 72, 2, 400, 11),
+            Format::Plain, bold(8));
+    }
     return l;
 }
 
@@ -270,18 +285,22 @@ Layout customerStatements()
         Style{8, true, Qt::AlignRight, false, false});
     b.field(QStringLiteral("BalanceForward"), QRectF(460, 90, 80, 11), Format::Money, right(8, true)).source = QStringLiteral(
         "BalanceForward");
-    const double y = 112;
-    struct H {
-        const char *text;
-        double x, w;
-        bool right;
+    // The column headings, under the customer's block and again where the statement goes on.
+    const auto headings = [&b](double y, const QString &prefix) {
+        struct H {
+            const char *text;
+            double x, w;
+            bool right;
+        };
+        const H heads[] = {{"Date", 0, 48, false}, {"Invoice", 50, 40, false}, {"Your Order", 92, 70, false},
+            {"Due", 164, 48, false}, {"Terms", 214, 70, false}, {"Memo", 286, 110, false}, {"Amount", 398, 68, true},
+            {"Balance", 470, 70, true}};
+        for (const H &h : heads)
+            b.text(prefix + QStringLiteral("hdr") + QString::fromLatin1(h.text).remove(QLatin1Char(' ')), QLatin1String(h.text),
+                QRectF(h.x, y, h.w, 11), Style{8, true, h.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
+        b.line(prefix + QStringLiteral("lineHeadings"), QRectF(0, y + 13, kPortrait, 0));
     };
-    const H heads[] = {{"Date", 0, 48, false}, {"Invoice", 50, 40, false}, {"Your Order", 92, 70, false}, {"Due", 164, 48, false},
-        {"Terms", 214, 70, false}, {"Memo", 286, 110, false}, {"Amount", 398, 68, true}, {"Balance", 470, 70, true}};
-    for (const H &h : heads)
-        b.text(QStringLiteral("hdr") + QString::fromLatin1(h.text).remove(QLatin1Char(' ')), QLatin1String(h.text),
-            QRectF(h.x, y, h.w, 11), Style{8, true, h.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
-    b.line(QStringLiteral("lineHeadings"), QRectF(0, y + 13, kPortrait, 0));
+    headings(112, QString());
     // 6: one invoice, payment or adjustment.
     b.section(SectionKind::Detail, 12);
     b.field(QStringLiteral("Date"), QRectF(0, 1, 48, 10), Format::Date, cellStyle(false));
@@ -302,6 +321,13 @@ Layout customerStatements()
         Style{9, true, Qt::AlignRight, false, false});
     b.field(QStringLiteral("EndingBalance"), QRectF(456, 6, 84, 11), Format::Money, right(9, true)).source = QStringLiteral(
         "EndingBalance");
+    // 8: at the top of each further page of a customer's statement: whose it is, and the headings.
+    b.section(SectionKind::GroupHeader, 38, 0);
+    b.current().continuation = true;
+    b.text(QStringLiteral("contLblCustomer"), QStringLiteral("Customer:"), QRectF(0, 4, 50, 11), bold(8));
+    b.formula(QStringLiteral("contCustomer"), continued(QStringLiteral("Customer")), QRectF(54, 4, 486, 11), Format::Plain,
+        bold(8));
+    headings(20, QStringLiteral("cont"));
     return l;
 }
 
