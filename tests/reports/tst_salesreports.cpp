@@ -263,6 +263,59 @@ private slots:
         QCOMPARE(itemTexts(doc, QStringLiteral("TotalReport")), QStringList{"$100.00"});
     }
 
+    // Cost and paid figures of the customer and report totals were painted over the line
+    // extensions ("$4,599.25$2,370.13"): no two figures of a footer may share ink.
+    void detailTotalsStandApart_data()
+    {
+        QTest::addColumn<bool>("orderSummary");
+        QTest::newRow("sales by customer detail") << false;
+        QTest::newRow("sales order summary detail") << true;
+    }
+
+    void detailTotalsStandApart()
+    {
+        QFETCH(bool, orderSummary);
+        const qint64 order = insert(QStringLiteral(
+            "INSERT INTO Orders (Customer, OrderDate, Status, Subtotal, Freight, Miscellaneous, Total, TotalCost) "
+            "VALUES ('Acme', '2026-11-01', 'Open', 4599.25, 120, 35.5, 4754.75, 2370.13)"));
+        for (int line = 1; line <= 2; ++line)
+            db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, PriceEach, CostEach, "
+                                    "PriceExt) VALUES (?, ?, 'Chair', 5, 459.925, 237.013, 2299.625)"),
+                {order, line});
+        const qint64 ship = shipment(QStringLiteral("Main"), QStringLiteral("2026-11-05"), order);
+        for (int line = 1; line <= 2; ++line)
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, ?, 5)"),
+                {ship, order, line});
+        const qint64 inv = invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-07"), 4754.75, order, ship, 2370.13);
+        payment(inv, QStringLiteral("Acme"), QStringLiteral("2026-11-08"), 4754.75);
+        fx::ReportRecorder rec;
+        if (orderSummary)
+            Reports::PrintSalesOrderSummaryDetail(false, kBegin, kEnd);
+        else
+            Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, kBegin, kEnd);
+        const ReportDocument &doc = *rec.last().doc;
+        const PageModel &m = doc.pages();
+        QStringList totals;
+        for (const Page &p : m.pages) {
+            std::vector<const Item *> figures;
+            for (const Item &it : p.items())
+                if (it.kind == ElementKind::Total && !it.text.isEmpty())
+                    figures.push_back(&it);
+            for (size_t i = 0; i < figures.size(); ++i) {
+                totals << figures[i]->element + QLatin1Char('=') + figures[i]->text;
+                for (size_t j = i + 1; j < figures.size(); ++j) {
+                    const QRectF both = fx::inkOf(m.fontFamily, *figures[i]).intersected(fx::inkOf(m.fontFamily, *figures[j]));
+                    QVERIFY2(both.width() <= 0.01 || both.height() <= 0.01,
+                        qPrintable(QStringLiteral("%1 \"%2\" over %3 \"%4\"")
+                                       .arg(figures[i]->element, figures[i]->text, figures[j]->element, figures[j]->text)));
+                }
+            }
+        }
+        // The figures themselves are all there.
+        QVERIFY2(totals.contains(QStringLiteral("TotalCostReport=$2,370.13")), qPrintable(totals.join(QLatin1Char(' '))));
+        QVERIFY2(totals.contains(QStringLiteral("PriceExtReport=$4,599.25")), qPrintable(totals.join(QLatin1Char(' '))));
+    }
+
     // A statement over three pages says on each later page whose it is, with the headings;
     // a sales analysis names the customer it goes on with.
     void longStatementAndAnalysisSayWhoseLinesTheyCarry()

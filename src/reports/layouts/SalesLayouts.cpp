@@ -96,32 +96,41 @@ void valueRow(LayoutBuilder &b, const std::vector<Col> &cols, double y, bool isB
     }
 }
 
-// The column a sum stands under: its x and column.
-std::optional<std::pair<double, Col>> columnOf(const Analysis &a, const QString &field)
+// The column of that field among the columns: its x and column.
+std::optional<std::pair<double, Col>> columnIn(const std::vector<Col> &cols, const QString &field)
 {
-    for (const std::vector<Col> *cols : {&a.cols, &a.groupCols}) {
-        double x = 0;
-        for (const Col &c : *cols) {
-            if (c.field == field)
-                return std::make_pair(x, c);
-            x += c.w + 2;
-        }
+    double x = 0;
+    for (const Col &c : cols) {
+        if (c.field == field)
+            return std::make_pair(x, c);
+        x += c.w + 2;
     }
     return std::nullopt;
 }
 
-void sumRow(LayoutBuilder &b, const Analysis &a, int level, const QString &suffix, double y)
+// The sums of a footer, each under its column: those of the group's own figures on the
+// first line, under the group headings, and those of the line columns on the next, as the
+// two rows of headings stand. Returns the number of lines.
+int sumRows(LayoutBuilder &b, const Analysis &a, int level, const QString &suffix, double y)
 {
-    for (const Sum &s : a.sums) {
-        if (level >= 0 && level > s.innermost)
-            continue;
-        const auto col = columnOf(a, s.field);
-        if (!col)
-            continue;
-        Element &e = b.total(s.field + suffix, s.field, level, QRectF(col->first, y, col->second.w, kLine), col->second.format,
-            TotalOp::Sum, cellStyle(true, true));
-        e.oncePer = s.oncePer;
+    int lines = 0;
+    for (const bool groupFigures : {true, false}) {
+        bool any = false;
+        for (const Sum &s : a.sums) {
+            if (level >= 0 && level > s.innermost)
+                continue;
+            const auto inLine = columnIn(a.cols, s.field);
+            const auto col = groupFigures ? (inLine ? std::nullopt : columnIn(a.groupCols, s.field)) : inLine;
+            if (!col)
+                continue;
+            Element &e = b.total(s.field + suffix, s.field, level, QRectF(col->first, y + lines * 11, col->second.w, kLine),
+                col->second.format, TotalOp::Sum, cellStyle(true, true));
+            e.oncePer = s.oncePer;
+            any = true;
+        }
+        lines += any ? 1 : 0;
     }
+    return lines;
 }
 
 // "<the group's value> (continued)": where a group goes on to another page.
@@ -167,12 +176,12 @@ Layout analysis(const Analysis &a)
         b.section(SectionKind::GroupFooter, 18, g);
         b.line(QStringLiteral("lineSum") + a.groups[g], QRectF(width / 2, 1, width / 2, 0));
         b.text(QStringLiteral("lblSum") + a.groups[g], QStringLiteral("Total:"), QRectF(0, 4, 60, kLine), bold(7));
-        sumRow(b, a, g, QStringLiteral("Sum") + a.groups[g], 4);
+        b.current().height += 11 * std::max(0, sumRows(b, a, g, QStringLiteral("Sum") + a.groups[g], 4) - 1);
     }
     b.section(SectionKind::ReportFooter, 20);
     b.line(QStringLiteral("lineReport"), QRectF(0, 1, width, 0));
     b.text(QStringLiteral("lblReportTotal"), QStringLiteral("Report Total:"), QRectF(0, 5, 80, kLine), bold(7));
-    sumRow(b, a, -1, QStringLiteral("Report"), 5);
+    b.current().height += 11 * std::max(0, sumRows(b, a, -1, QStringLiteral("Report"), 5) - 1);
     b.section(SectionKind::PageFooter, 18);
     b.pageNumber(QStringLiteral("PageNumber"), QRectF(width - 160, 4, 160, 11), right(8));
     // Where a group goes on to another page: its caption and name, "continued".
