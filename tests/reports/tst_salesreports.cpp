@@ -423,6 +423,32 @@ private slots:
                     qPrintable(it.element));
     }
 
+    // Two reps of one name stay two groups with a subtotal each; the header shows the name.
+    void repsSharingANameStayApart()
+    {
+        const int first = fx::addUser(
+            QStringLiteral("Chris Lee"), QStringLiteral("chris1"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        const int second = fx::addUser(
+            QStringLiteral("Chris Lee"), QStringLiteral("chris2"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        auto order = [](int rep) {
+            return insert(
+                QStringLiteral("INSERT INTO Orders (Customer, OrderDate, SalesRep) VALUES ('Acme', '2026-11-01', ?)"), {rep});
+        };
+        // Interleaved by customer and date, as the rows come sorted by name and customer.
+        invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-02"), 70000, order(second));
+        invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-03"), 44671.33, order(first));
+        invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-04"), 621.67, order(second));
+        fx::ReportRecorder rec;
+        Reports::PrintSalesByRep(0, kBegin, kEnd, false);
+        const ReportDocument &doc = *rec.last().doc;
+        QCOMPARE(itemTexts(doc, QStringLiteral("grpRepID")), (QStringList{"Chris Lee", "Chris Lee"}));
+        QCOMPARE(itemTexts(doc, QStringLiteral("TotalSumRepID")), (QStringList{"$44,671.33", "$70,621.67"}));
+        QCOMPARE(itemTexts(doc, QStringLiteral("TotalReport")), QStringList{"$115,293.00"});
+        // One rep alone: that rep's invoices only.
+        Reports::PrintSalesByRep(second, kBegin, kEnd, false);
+        QCOMPARE(itemTexts(*rec.last().doc, QStringLiteral("TotalSumRepID")), QStringList{"$70,621.67"});
+    }
+
     void accrualShowsAnUnpaidInvoiceWithEmptyPaid()
     {
         invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-02"), 10);

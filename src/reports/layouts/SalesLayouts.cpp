@@ -446,7 +446,10 @@ Layout salesByRepLayout(bool redacted)
     a.fields = concat({{QStringLiteral("Name"), S, 51}, {QStringLiteral("Customer"), S, 51}}, invoiceFields());
     a.fields.push_back({QStringLiteral("TotalCost"), N, 8});
     a.fields.push_back({QStringLiteral("Paid"), N, 8});
-    a.groups = {QStringLiteral("Name"), QStringLiteral("Customer")};
+    // Reps are told apart by their number (two may share a name); the header shows the name.
+    a.fields.push_back({QStringLiteral("RepID"), L, 4});
+    a.groups = {QStringLiteral("RepID"), QStringLiteral("Customer")};
+    a.groupNames = {QStringLiteral("Name")};
     a.groupCaptions = {QStringLiteral("Sales Rep:"), QStringLiteral("Customer:")};
     a.cols = invoiceCols();
     a.sums = invoiceSums();
