@@ -399,13 +399,41 @@ private slots:
         const auto &doc = *rec.last().doc;
         QCOMPARE(column(doc, QStringLiteral("ID")), (QStringList{QString::number(a), QString::number(b)}));
         QCOMPARE(column(doc, QStringLiteral("QtyOpen")), (QStringList{QStringLiteral("3"), QStringLiteral("-2")}));
-        QCOMPARE(itemTexts(doc, QStringLiteral("TotalQtyOpen")), QStringList{QStringLiteral("1")});
+        // The void order's line is listed, but its -2 counts nowhere in the open total.
+        QCOMPARE(itemTexts(doc, QStringLiteral("TotalQtyOpen")), QStringList{QStringLiteral("3")});
         QCOMPARE(itemTexts(doc, QStringLiteral("SelectionText")), QStringList{QStringLiteral("Chair")});
         // The navigator's grid reads the same lines.
         QStringList grid;
         for (const ItemSearch::OpenOrderLine &l : ItemSearch::openSalesOrderLines(qint32(chair)))
             grid << QString::number(l.orderId) + QLatin1Char(':') + QString::number(l.qtyOpen);
         QCOMPARE(grid, (QStringList{QString::number(a) + QStringLiteral(":3"), QString::number(b) + QStringLiteral(":-2")}));
+    }
+
+    void openTotalLeavesOutVoidOrders_data()
+    {
+        QTest::addColumn<QStringList>("statuses"); // one order of one line each, 4 open
+        QTest::addColumn<QString>("total");
+        QTest::newRow("only void orders: nothing open")
+            << QStringList{"Void", "Void", "void"} << QStringLiteral("0");
+        QTest::newRow("void beside open and partly shipped")
+            << QStringList{"Open", "Void", "Partially Shipped"} << QStringLiteral("8");
+    }
+
+    void openTotalLeavesOutVoidOrders()
+    {
+        QFETCH(QStringList, statuses);
+        QFETCH(QString, total);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = item(QStringLiteral("Chair"));
+        for (const QString &status : statuses)
+            sales::addLine(sales::addOrder(10, status), 1, 5, chair, 1);
+        fx::ReportRecorder rec;
+        Reports::PrintItemSalesOrders(qint32(chair), QStringLiteral("Chair"));
+        const auto &doc = *rec.last().doc;
+        // Every line is listed with its status; the void ones count nowhere.
+        QCOMPARE(itemTexts(doc, QStringLiteral("Status")), statuses);
+        QCOMPARE(itemTexts(doc, QStringLiteral("QtyOpen")), QStringList(statuses.size(), QStringLiteral("4")));
+        QCOMPARE(itemTexts(doc, QStringLiteral("TotalQtyOpen")), QStringList{total});
     }
 
     void itemNavigatorPrintsSalesOrdersThroughTheRealProvider()

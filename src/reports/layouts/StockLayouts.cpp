@@ -1,4 +1,5 @@
 // The stock reports, the administrative listings, the search printouts and the item listings.
+#include "inventory/core/ItemSearch.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/layouts/Layouts.h"
 #include "reports/layouts/ListingKit.h"
@@ -533,12 +534,20 @@ Layout itemNavSOReport()
     const auto cols = lk::columns({{"Order", "ID", 40}, {"Order No.", "OrderNumber", 66}, {"Customer", "Customer", 110},
         {"Phone", "BillToPhone", 66}, {"Date", "OrderDate", 52, Format::Date}, {"Status", "Status", 64},
         {"Open", "QtyOpen", 40, Format::Whole, true}, {"Sales Rep", "Username", 60}});
+    // Void orders are listed with their status but count nowhere in the open total.
+    l.formulas.push_back({QStringLiteral("QtyOpenCounted"), [](const RowContext &r) -> QVariant {
+                              return ItemSearch::countsAsOpen(r.field(QStringLiteral("Status")).toString())
+                                         ? r.field(QStringLiteral("QtyOpen"))
+                                         : QVariant();
+                          }});
     lk::pageHeader(b, l, QStringLiteral("ITEM SALES ORDERS"), true, cols, kPortrait);
     lk::detail(b, l, cols);
     b.section(SectionKind::ReportFooter, 18);
     b.line(QStringLiteral("lineTotals"), QRectF(0, 1, kPortrait, 0));
     b.text(QStringLiteral("lblTotals"), QStringLiteral("Total open:"), QRectF(0, 3, 100, kLine), bold(8));
-    lk::reportTotal(b, cols, QStringLiteral("QtyOpen"));
+    const Col &open = lk::column(cols, QStringLiteral("QtyOpen"));
+    b.total(QStringLiteral("TotalQtyOpen"), QStringLiteral("QtyOpenCounted"), -1, QRectF(open.x, 3, open.w, kLine), open.format,
+        TotalOp::Sum, right(8, true));
     lk::pageFooter(b, kPortrait);
     return l;
 }
