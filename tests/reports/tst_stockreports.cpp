@@ -323,6 +323,32 @@ private slots:
                 || !doc.pages().itemsNamed(QStringLiteral("Logo")).empty());
     }
 
+    // Each item printed "Warehouse Pri…" and its dimensions as "36 in x 80 in x 1…".
+    void priceListCaptionsAndDimensionsWhole()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 door = item(QStringLiteral("Door"));
+        db::exec(QStringLiteral("UPDATE Item SET Height = '36 in', Width = '80 in', Depth = '18 in', FOBPrice = 99.5, "
+                                "WarehousePrice = 120.5 WHERE ID = ?"),
+            {door});
+        fx::ReportRecorder rec;
+        Reports::PrintItemPriceList({qint32(door)});
+        const report::ReportDocument &doc = *rec.last().doc;
+        const QString family = doc.layout().fontFamily;
+        const std::pair<const char *, const char *> shown[] = {{"lblWarehousePrice", "Warehouse Price:"},
+            {"lblFOBPrice", "FOB Price:"}, {"lblDimensions", "Dimensions:"}, {"Dimensions", "36 in x 80 in x 18 in"},
+            {"WarehousePrice", "$120.50"}};
+        for (const auto &[element, text] : shown) {
+            const auto items = doc.pages().itemsNamed(QLatin1String(element));
+            QCOMPARE(items.size(), size_t(1));
+            const report::Item &it = *items.front();
+            QCOMPARE(it.text, QLatin1String(text));
+            // Whole, at its own size, inside its box.
+            QCOMPARE(it.style.pointSize, doc.layout().element(QLatin1String(element))->style.pointSize);
+            QVERIFY2(report::TextMeasure::width(family, it.style, it.text) <= it.rect.width() + 0.01, element);
+        }
+    }
+
     // The price list heads with logo.png from the program's folder when there is one, drawn
     // on the page; without it, with the company name in 16 pt bold in its place.
     void priceListLogo()
