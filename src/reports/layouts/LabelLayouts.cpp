@@ -1,4 +1,5 @@
 // The box labels (4 x 6 in) and the showroom tags (4 x 3 in): one label a page.
+#include "platform/core/Format.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/core/BoxLabels.h"
 #include "reports/layouts/Layouts.h"
@@ -33,7 +34,7 @@ double contentHeight(const Layout &l)
 
 QVariant dimensionNumbers(const RowContext &r)
 {
-    auto n = [&](const char *f) { return QString::number(r.number(QLatin1String(f))); };
+    auto n = [&](const char *f) { return plainNumber(r.number(QLatin1String(f))); };
     return QString(n("Height") + QStringLiteral(" x ") + n("Width") + QStringLiteral(" x ") + n("Depth"));
 }
 

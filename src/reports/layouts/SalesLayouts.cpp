@@ -65,8 +65,9 @@ void pageHeader(LayoutBuilder &b, HeaderStyle style, const QString &titleText, d
         company << QStringLiteral("CompanyPhoneWebsite");
     double y = 0;
     for (const QString &c : company) {
-        b.text(c, QString(), QRectF(0, y, 280, 11), c == QLatin1String("CompanyName") ? bold(10) : plain(8));
-        y += c == QLatin1String("CompanyName") ? 13 : 10;
+        const bool name = c == QLatin1String("CompanyName");
+        b.text(c, QString(), QRectF(0, y, 280, name ? 13 : 10), name ? bold(10) : plain(8));
+        y += name ? 13 : 10;
     }
     b.text(QStringLiteral("Title"), titleText, QRectF(width - 340, 0, 340, 16), Style{12, true, Qt::AlignRight, false, false});
     y = 18;
