@@ -1,8 +1,11 @@
 #include "platform/report/TextFit.h"
 #include "platform/report/ReportPainter.h"
 
+#include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace report::fitting {
@@ -10,6 +13,63 @@ namespace report::fitting {
 namespace {
 
 constexpr double kSlack = 0.01; // points
+
+// The widths of the Latin-1 characters in one style: most report texts are made of them, and
+// adding them up tells at once that a text fits, without measuring it.
+struct Advances {
+    std::array<double, 256> width{};
+};
+
+const Advances &advancesFor(const QString &family, const Style &style)
+{
+    // Most calls ask for the style of the call before.
+    static QString lastFamily;
+    static double lastSize = -1;
+    static bool lastBold = false;
+    static const Advances *last = nullptr;
+    if (last && style.pointSize == lastSize && style.bold == lastBold && family == lastFamily)
+        return *last;
+    static QHash<QString, std::shared_ptr<Advances>> cache;
+    const QString key = family + QLatin1Char('|') + QString::number(style.pointSize)
+                        + (style.bold ? QLatin1Char('b') : QLatin1Char('r'));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        auto a = std::make_shared<Advances>();
+        for (int c = 32; c < 256; ++c)
+            a->width[size_t(c)] = TextMeasure::width(family, style, QString(QChar(c)));
+        it = cache.insert(key, a);
+    }
+    lastFamily = family;
+    lastSize = style.pointSize;
+    lastBold = style.bold;
+    last = it.value().get();
+    return *last;
+}
+
+// A little more than the text's width (kerning only tightens), or -1 for other characters.
+double estimatedWidth(const QString &family, const Style &style, const QString &text)
+{
+    const Advances &a = advancesFor(family, style);
+    double w = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 32 || u > 255)
+            return -1;
+        w += a.width[u];
+    }
+    return w * 1.02 + 0.1;
+}
+
+// Whether the text fits the width at the style's size, measured only when that is close.
+bool fitsAsIs(const QString &family, const Style &style, const QString &text, double width)
+{
+    if (text.size() * TextMeasure::maxCharWidth(family, style) <= width)
+        return true;
+    const double estimate = estimatedWidth(family, style, text);
+    if (estimate >= 0 && estimate <= width)
+        return true;
+    return TextMeasure::width(family, style, text) <= width + kSlack;
+}
 
 bool hasLineBreak(const QString &text)
 {
@@ -29,11 +89,9 @@ QString oneLine(QString text)
 double fittingSize(const QString &family, Style style, const QString &text, double width)
 {
     const double size = style.pointSize;
-    if (text.size() * TextMeasure::maxCharWidth(family, style) <= width)
+    if (fitsAsIs(family, style, text, width))
         return size;
     const double full = TextMeasure::width(family, style, text);
-    if (full <= width + kSlack)
-        return size;
     // Widths grow with the size (no hinting): start from the ratio, then go down in
     // twentieths of a point.
     int twentieths = int(std::floor(size * width / full * 20));
@@ -51,9 +109,7 @@ bool wraps(const QString &family, const Style &style, const QString &text, doubl
 {
     if (hasLineBreak(text))
         return true;
-    if (text.size() * TextMeasure::maxCharWidth(family, style) * kShrinkFloor <= width)
-        return false;
-    return TextMeasure::width(family, style, text) * kShrinkFloor > width + kSlack;
+    return !fitsAsIs(family, style, text, width / kShrinkFloor);
 }
 
 void fitInBox(const QString &family, Item &item, const QString &text)
@@ -116,8 +172,7 @@ double pushDown(std::vector<Item> &items, const std::vector<double> &growth, dou
     std::vector<double> shift(n, 0.0);
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(
-        order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].rect.top() < items[b].rect.top(); });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].rect.top() < items[b].rect.top(); });
     for (size_t a = 0; a < n; ++a) {
         const size_t j = order[a];
         const QRectF &rj = items[j].rect;
