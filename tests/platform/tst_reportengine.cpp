@@ -353,10 +353,8 @@ private slots:
                         break;
                     }
                 }
-                QVERIFY2(firstOwn == QStringLiteral("Item"), qPrintable(QStringLiteral("extra rows: %1, page %2 begins with %3")
-                                                                            .arg(extra)
-                                                                            .arg(p + 1)
-                                                                            .arg(firstOwn)));
+                QVERIFY2(firstOwn == QStringLiteral("Item"),
+                    qPrintable(QStringLiteral("extra rows: %1, page %2 begins with %3").arg(extra).arg(p + 1).arg(firstOwn)));
             }
         }
     }

@@ -23,10 +23,10 @@ namespace {
 QString longText(int length, int seed = 0)
 {
     static const QStringList words{QStringLiteral("Northwestern"), QStringLiteral("Hospitality"), QStringLiteral("Furnishings"),
-        QStringLiteral("and"), QStringLiteral("Supply"), QStringLiteral("Company"), QStringLiteral("of"), QStringLiteral("Greater"),
-        QStringLiteral("Cincinnati"), QStringLiteral("Warehouse"), QStringLiteral("Mahogany"), QStringLiteral("Dining"),
-        QStringLiteral("Chair"), QStringLiteral("with"), QStringLiteral("Upholstered"), QStringLiteral("Seat"),
-        QStringLiteral("Walnut"), QStringLiteral("Finish"), QStringLiteral("Boulevard")};
+        QStringLiteral("and"), QStringLiteral("Supply"), QStringLiteral("Company"), QStringLiteral("of"),
+        QStringLiteral("Greater"), QStringLiteral("Cincinnati"), QStringLiteral("Warehouse"), QStringLiteral("Mahogany"),
+        QStringLiteral("Dining"), QStringLiteral("Chair"), QStringLiteral("with"), QStringLiteral("Upholstered"),
+        QStringLiteral("Seat"), QStringLiteral("Walnut"), QStringLiteral("Finish"), QStringLiteral("Boulevard")};
     QString out;
     for (int i = seed; out.size() < length; ++i)
         out += words[i % words.size()] + QLatin1Char(' ');
@@ -179,10 +179,11 @@ public:
             return;
         }
         m_index.insert(key, int(m_first.size()));
-        m_first.push_back(QStringLiteral("%1 page %2: %3 \"%4\" %5%6")
-                              .arg(m_layout)
-                              .arg(page + 1)
-                              .arg(it.element, QString(it.text).replace(QLatin1Char('\n'), QLatin1Char('|')).left(48), fault, detail));
+        m_first.push_back(
+            QStringLiteral("%1 page %2: %3 \"%4\" %5%6")
+                .arg(m_layout)
+                .arg(page + 1)
+                .arg(it.element, QString(it.text).replace(QLatin1Char('\n'), QLatin1Char('|')).left(48), fault, detail));
         m_more.push_back(0);
     }
 
@@ -236,7 +237,8 @@ QStringList faultsOf(const ReportDocument &doc)
             // Shrunk below three quarters: only numbers and dates, and texts of sections that
             // keep their height (page headers and footers, labels).
             if (e && it.style.pointSize < e->style.pointSize * 0.75 - 0.05 && !fixedBand && !numberLike.match(it.text).hasMatch())
-                faults.add(p, it, QStringLiteral("shrank instead of wrapping"), QStringLiteral(" (%1 pt)").arg(it.style.pointSize));
+                faults.add(
+                    p, it, QStringLiteral("shrank instead of wrapping"), QStringLiteral(" (%1 pt)").arg(it.style.pointSize));
         }
         for (size_t i = 0; i < items.size(); ++i)
             for (size_t j = i + 1; j < items.size(); ++j) {
@@ -245,7 +247,8 @@ QStringList faultsOf(const ReportDocument &doc)
                 const QRectF both = ink[i].intersected(ink[j]);
                 if (both.width() > 0.01 && both.height() > 0.01)
                     faults.add(p, items[i], QStringLiteral("overlaps ") + items[j].element,
-                        QStringLiteral(" \"%1\"").arg(QString(items[j].text).replace(QLatin1Char('\n'), QLatin1Char('|')).left(48)));
+                        QStringLiteral(" \"%1\"").arg(
+                            QString(items[j].text).replace(QLatin1Char('\n'), QLatin1Char('|')).left(48)));
             }
         // A page after the first begins with the outermost group's header where the layout has
         // groups (a group's own, or repeated where it goes on), and never with a lone footer.

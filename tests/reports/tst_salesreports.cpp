@@ -275,9 +275,9 @@ private slots:
     void detailTotalsStandApart()
     {
         QFETCH(bool, orderSummary);
-        const qint64 order = insert(QStringLiteral(
-            "INSERT INTO Orders (Customer, OrderDate, Status, Subtotal, Freight, Miscellaneous, Total, TotalCost) "
-            "VALUES ('Acme', '2026-11-01', 'Open', 4599.25, 120, 35.5, 4754.75, 2370.13)"));
+        const qint64 order = insert(
+            QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status, Subtotal, Freight, Miscellaneous, Total, TotalCost) "
+                           "VALUES ('Acme', '2026-11-01', 'Open', 4599.25, 120, 35.5, 4754.75, 2370.13)"));
         for (int line = 1; line <= 2; ++line)
             db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, PriceEach, CostEach, "
                                     "PriceExt) VALUES (?, ?, 'Chair', 5, 459.925, 237.013, 2299.625)"),

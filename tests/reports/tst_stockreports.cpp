@@ -439,8 +439,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("statuses"); // one order of one line each, 4 open
         QTest::addColumn<QString>("total");
-        QTest::newRow("only void orders: nothing open")
-            << QStringList{"Void", "Void", "void"} << QStringLiteral("0");
+        QTest::newRow("only void orders: nothing open") << QStringList{"Void", "Void", "void"} << QStringLiteral("0");
         QTest::newRow("void beside open and partly shipped")
             << QStringList{"Open", "Void", "Partially Shipped"} << QStringLiteral("8");
     }

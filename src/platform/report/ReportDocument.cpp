@@ -531,10 +531,7 @@ private:
         return sec.kind != SectionKind::PageHeader && sec.kind != SectionKind::PageFooter && !sec.keepHeight;
     }
 
-    static bool isDateValue(const QVariant &v)
-    {
-        return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-    }
+    static bool isDateValue(const QVariant &v) { return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime; }
 
     // Numbers and dates are never wrapped.
     static bool isNumberText(const Element &e, const QVariant &v)
@@ -964,13 +961,13 @@ private:
     std::shared_ptr<const ReportDocument> m_keep; // the copy the pages lay out from
     const ReportDocument &m_doc;
     const Layout &m_layout;
-    std::vector<std::vector<Drawn>> m_drawn;   // per section
-    mutable std::vector<LastText> m_lastTexts; // per drawn element
-    std::vector<bool> m_measure;               // per section: its height depends on the row
-    std::vector<std::vector<size_t>> m_mayWrap; // per section: its drawn elements that may wrap
+    std::vector<std::vector<Drawn>> m_drawn;       // per section
+    mutable std::vector<LastText> m_lastTexts;     // per drawn element
+    std::vector<bool> m_measure;                   // per section: its height depends on the row
+    std::vector<std::vector<size_t>> m_mayWrap;    // per section: its drawn elements that may wrap
     std::vector<std::vector<int>> m_continuations; // per group level: its continuation headers
-    bool m_repeating = false;                   // placing headers repeated at a page's top
-    std::vector<std::vector<Item>> m_split;    // cut pieces of bands taller than a page
+    bool m_repeating = false;                      // placing headers repeated at a page's top
+    std::vector<std::vector<Item>> m_split;        // cut pieces of bands taller than a page
     double m_top = 0, m_bottom = 0, m_y = 0;
     double m_pageHeaderHeight = 0, m_pageFooterHeight = 0;
     std::vector<Band> m_bands;

@@ -137,7 +137,8 @@ int sumRows(LayoutBuilder &b, const Analysis &a, int level, const QString &suffi
 // "<the group's value> (continued)": where a group goes on to another page.
 Formula continued(const QString &field)
 {
-    return [field](const RowContext &r) -> QVariant { return QString(r.field(field).toString() + QStringLiteral(" (continued)")); };
+    return
+        [field](const RowContext &r) -> QVariant { return QString(r.field(field).toString() + QStringLiteral(" (continued)")); };
 }
 
 Layout analysis(const Analysis &a)
@@ -335,8 +336,8 @@ Layout customerStatements()
     b.section(SectionKind::GroupHeader, 38, 0);
     b.current().continuation = true;
     b.text(QStringLiteral("contLblCustomer"), QStringLiteral("Customer:"), QRectF(0, 4, 50, 11), bold(8));
-    b.formula(QStringLiteral("contCustomer"), continued(QStringLiteral("Customer")), QRectF(54, 4, 486, 11), Format::Plain,
-        bold(8));
+    b.formula(
+        QStringLiteral("contCustomer"), continued(QStringLiteral("Customer")), QRectF(54, 4, 486, 11), Format::Plain, bold(8));
     headings(20, QStringLiteral("cont"));
     return l;
 }
