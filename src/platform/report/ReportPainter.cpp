@@ -112,6 +112,11 @@ double TextMeasure::width(const QString &family, const Style &style, const QStri
     return metricsFor(family, style).widthOf(text);
 }
 
+double TextMeasure::maxCharWidth(const QString &family, const Style &style)
+{
+    return metricsFor(family, style).maxCharPt;
+}
+
 QString TextMeasure::elide(const QString &family, const Style &style, const QString &text, double width)
 {
     Metrics &m = metricsFor(family, style);
