@@ -65,7 +65,7 @@ void frmCustomerNameChange::ChangeName()
         Msg::show(QStringLiteral("The new customer name you have entered already exists in the database.  "
                                  "Please choose another name."),
             QStringLiteral("Customer Exists"));
-        txtNewName->setFocus();
+        returnFocus(txtNewName);
         return;
     }
     const QString oldName = txtOldName->text();

@@ -57,7 +57,7 @@ void frmVendorNameChange::btnChange_Click()
             Vendors::checkNewName(newName);
         } catch (const Refusal &r) {
             Msg::info(r.text(), r.title());
-            txtNewName->setFocus();
+            returnFocus(txtNewName);
             return;
         }
         if (!Msg::askYesNo(QStringLiteral("Are you sure you want to change this Vendor's name to %1?").arg(newName),
