@@ -312,8 +312,7 @@ void frmOrderEntry::buildButtons()
         (*b.button)->setText(QLatin1String(b.caption));
         left += 1455;
     }
-    makeRoomInButtonRow(
-        {btnLoadBCOrder, btnCloseOrder, btnAddItem, btnVoid, btnOpenOrder, btnSaveShip, btnSave, btnExit});
+    makeRoomInButtonRow({btnLoadBCOrder, btnCloseOrder, btnAddItem, btnVoid, btnOpenOrder, btnSaveShip, btnSave, btnExit});
 }
 
 void frmOrderEntry::connectHandlers()

@@ -108,12 +108,12 @@ private slots:
         const QRect client = m_db->mdi()->area()->viewport()->rect();
         const QRect frame = w->subWindow()->geometry();
         QVERIFY2(client.contains(frame), qPrintable(QStringLiteral("x %1 to %2, y %3 to %4 in %5 x %6")
-                                                         .arg(frame.left())
-                                                         .arg(frame.right())
-                                                         .arg(frame.top())
-                                                         .arg(frame.bottom())
-                                                         .arg(client.width())
-                                                         .arg(client.height())));
+                                                        .arg(frame.left())
+                                                        .arg(frame.right())
+                                                        .arg(frame.top())
+                                                        .arg(frame.bottom())
+                                                        .arg(client.width())
+                                                        .arg(client.height())));
         w->btnCancel->click();
         QTRY_VERIFY(!isOpen());
         QVERIFY(entry->isEnabled());

@@ -258,8 +258,8 @@ private slots:
             QTest::keyClick(w->cmbItem, Qt::Key_Tab);
         }
         QApplication::processEvents();
-        QCOMPARE(msgs.texts(), checked ? QStringList{QStringLiteral("You must select a sale type before adding items.")}
-                                       : QStringList());
+        QCOMPARE(msgs.texts(),
+            checked ? QStringList{QStringLiteral("You must select a sale type before adding items.")} : QStringList());
     }
 
     // After a refused entry the box has the focus again as the user sees it: the message box
@@ -271,7 +271,8 @@ private slots:
         QTest::addColumn<QString>("title");
         for (const char *box : {"txtFreight", "txtMisc", "txtDiscountPercent", "txtTaxPercent", "txtPayment"})
             QTest::newRow(box) << box
-                               << (QLatin1String(box) == QLatin1String("txtPayment") ? QStringLiteral("Invalid Entry") : QString());
+                               << (QLatin1String(box) == QLatin1String("txtPayment") ? QStringLiteral("Invalid Entry")
+                                                                                     : QString());
     }
     void refusedBoxHasTheFocusAgain()
     {

@@ -562,10 +562,10 @@ private slots:
         QTest::addColumn<QString>("expected"); // "as placed", "right edge", "bottom right", "top left", "inside"
         const QRect button(1320, 600, 1215, 375);
         const auto fixed = Border::FixedClient;
-        QTest::newRow("at the top-left corner") << PlacedWindowSpec{QPoint(0, 0), QSize(5295, 1065), button, fixed}
-                                                << "as placed";
-        QTest::newRow("past the right edge") << PlacedWindowSpec{QPoint(11835, 300), QSize(5295, 1065), button, fixed}
-                                             << "right edge";
+        QTest::newRow("at the top-left corner")
+            << PlacedWindowSpec{QPoint(0, 0), QSize(5295, 1065), button, fixed} << "as placed";
+        QTest::newRow("past the right edge")
+            << PlacedWindowSpec{QPoint(11835, 300), QSize(5295, 1065), button, fixed} << "right edge";
         QTest::newRow("past both edges") << PlacedWindowSpec{QPoint(12000, 9900), QSize(5295, 1065), button, fixed}
                                          << "bottom right";
         QTest::newRow("larger than the client area")
@@ -619,15 +619,12 @@ private slots:
         QTest::newRow("outer size, controls to its edge")
             << PlacedWindowSpec{QPoint(0, 0), QSize(11835, 8715), QRect(120, 8160, 11595, 435), Border::FixedOuter}
             << QSize(11835, 8715);
-        QTest::newRow("fixed client area, a control past it")
-            << PlacedWindowSpec{QPoint(0, 0), QSize(4000, 1000), QRect(240, 240, 4200, 900), Border::FixedClient}
-            << QSize(4560, 1260);
-        QTest::newRow("room to spare stays")
-            << PlacedWindowSpec{QPoint(0, 0), QSize(6000, 3000), QRect(1320, 600, 1215, 375), Border::FixedClient}
-            << QSize(6000, 3000);
-        QTest::newRow("sizeable, a control past its edge")
-            << PlacedWindowSpec{QPoint(0, 0), QSize(4000, 1500), QRect(240, 240, 4200, 900), Border::Sizeable}
-            << QSize(4440, 1140);
+        QTest::newRow("fixed client area, a control past it") << PlacedWindowSpec{QPoint(0, 0), QSize(4000, 1000),
+            QRect(240, 240, 4200, 900), Border::FixedClient} << QSize(4560, 1260);
+        QTest::newRow("room to spare stays") << PlacedWindowSpec{QPoint(0, 0), QSize(6000, 3000), QRect(1320, 600, 1215, 375),
+            Border::FixedClient} << QSize(6000, 3000);
+        QTest::newRow("sizeable, a control past its edge") << PlacedWindowSpec{QPoint(0, 0), QSize(4000, 1500),
+            QRect(240, 240, 4200, 900), Border::Sizeable} << QSize(4440, 1140);
     }
     void clientAreaHoldsEveryControl()
     {

@@ -226,8 +226,7 @@ void checkUncovered(const QWidget *w, const QWidget *window, QStringList &faults
         const QRect other = inkRect(sibling);
         const QRect common = ink.intersected(other);
         if (common.width() > 1 && common.height() > 1)
-            faults << QStringLiteral("%1 (%2) and %3 (%4) overlap")
-                          .arg(where(w), rectText(ink), where(sibling), rectText(other));
+            faults << QStringLiteral("%1 (%2) and %3 (%4) overlap").arg(where(w), rectText(ink), where(sibling), rectText(other));
     }
 }
 

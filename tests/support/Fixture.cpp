@@ -116,11 +116,9 @@ Msg::Answer ScriptedMessages::answerFor(const Msg::Request &r)
         const Step s = m_script.front();
         m_script.pop_front();
         if (!s.text.isEmpty() && s.text != r.text)
-            QTest::qFail(
-                qPrintable(QStringLiteral("message \"%1\", expected \"%2\"").arg(r.text, s.text)), __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("message \"%1\", expected \"%2\"").arg(r.text, s.text)), __FILE__, __LINE__);
         if (!s.title.isEmpty() && s.title != r.title)
-            QTest::qFail(
-                qPrintable(QStringLiteral("title \"%1\", expected \"%2\"").arg(r.title, s.title)), __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("title \"%1\", expected \"%2\"").arg(r.title, s.title)), __FILE__, __LINE__);
         return s.answer;
     }
     if (m_answerAll)
