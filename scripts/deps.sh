@@ -4,9 +4,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools
           libqt6sql6-sqlite libgl-dev libsodium-dev libzint-dev libbenchmark-dev libsqlite3-dev xvfb xauth
           fonts-liberation2)
-# "--test": also what the report tests read their PDFs back with.
+# "--test": also what the report tests read their PDFs back with, and the X platform the display
+# checks run on under Xvfb (windows measured in the real fonts).
 if [ "${1:-}" = "--test" ]; then
-    packages+=(poppler-utils zbar-tools)
+    packages+=(poppler-utils zbar-tools qt6-qpa-plugins)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -418,7 +418,7 @@ void frmUserEntry::txtUsername_LostFocus()
         Msg::show(QStringLiteral("This username already exists.  Please choose a different username."),
             QStringLiteral("Username Exists"));
         txtUsername->clear();
-        txtUsername->setFocus();
+        returnFocus(txtUsername);
     }
     m_checkingUsername = false;
 }

@@ -92,7 +92,7 @@ bool frmOrderPrint::checkQty(QLineEdit *box, int defaultCount)
     if (problem.isEmpty())
         return true;
     Msg::show(problem, QString::fromLatin1(Company::kInvalidEntry));
-    box->setFocus();
+    returnFocus(box);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
@@ -937,6 +938,19 @@ void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previou
     const int newCol = current.isValid() ? current.column() : -1;
     if (oldRow != newRow || oldCol != newCol)
         emit rowColChanged(oldRow, oldCol, newRow, newCol);
+}
+
+void Grid::focusInEvent(QFocusEvent *event)
+{
+    // A view that takes the focus without a current cell (after a rebuild) makes its first cell
+    // current. That is the grid's doing, not the user choosing a row: it stays without a current
+    // cell and reports nothing; a click or an arrow key chooses the row.
+    const bool hadCurrent = currentIndex().isValid();
+    const bool resetting = std::exchange(m_resetting, true);
+    QTableView::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid())
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    m_resetting = resetting;
 }
 
 void Grid::mousePressEvent(QMouseEvent *event)

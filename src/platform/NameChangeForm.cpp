@@ -69,7 +69,7 @@ void NameChangeForm::ChangeName()
     if (const std::optional<Refused> refused = checkNewName(oldName, typed)) {
         Msg::info(refused->refusal.text(), refused->refusal.title());
         if (refused->focusNewName)
-            txtNewName->setFocus();
+            returnFocus(txtNewName);
         return;
     }
     if (!Msg::askYesNo(question(typed), QStringLiteral("Confirm Change"), Msg::Icon::None))

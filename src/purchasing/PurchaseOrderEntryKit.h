@@ -65,10 +65,7 @@ inline QLineEdit *box(QWidget *parent, const char *name, int left, int top, int 
 
 inline QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width)
 {
-    auto *d = placeControl<QDateEdit>(parent, name, left, top, width, 315);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    return d;
+    return ::datePicker(parent, name, left, top, width, 315);
 }
 
 inline QComboBox *list(QWidget *parent, const char *name, int left, int top, int width)

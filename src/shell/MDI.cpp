@@ -56,8 +56,9 @@ MDI::MDI(QWidget *parent) : QMainWindow(parent)
     m_area->setObjectName(QStringLiteral("MDIClient"));
     m_area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_area);
-    resize(twips(13680), twips(10215) + menuBar()->sizeHint().height());
     buildMenus();
+    // The client area is 13680 x 10215 twips; the menu bar, filled now, comes on top.
+    resize(twips(13680), twips(10215) + menuBar()->heightForWidth(twips(13680)));
     setLoggedIn(false, false);
 }
 
@@ -213,7 +214,11 @@ void MDI::addChild(ChildForm *form)
     sub->setObjectName(form->objectName() + QStringLiteral("Frame"));
     sub->setWindowTitle(form->windowTitle());
     form->loadActions();
+    form->fitToControls();
     sub->show();
+    // Once more as laid out for real (the frame's inside is known exactly only when shown).
+    form->fitToControls();
+    form->keepInsideWorkArea();
     m_area->setActiveSubWindow(sub);
 }
 

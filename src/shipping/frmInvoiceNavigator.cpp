@@ -84,22 +84,23 @@ frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : ChildForm(parent)
     makeRoomForCaptions({{Label1, cmbCustomer}, {Label2, cmbInvoice}});
     chkDate = placeControl<QCheckBox>(Frame1, "chkDate", 4200, 240, 1215, 255);
     chkDate->setText(QStringLiteral("Invoice Date"));
-    dtStartDate = placeControl<QDateEdit>(Frame1, "dtStartDate", 5520, 240, 1335, 375);
+    dtStartDate = datePicker(Frame1, "dtStartDate", 5520, 240, 1335, 375);
     Label3 = label(Frame1, "Label3", QStringLiteral("to"), 6930, 300, 195, Qt::AlignCenter);
-    dtEndDate = placeControl<QDateEdit>(Frame1, "dtEndDate", 7200, 240, 1335, 375);
-    for (QDateEdit *d : {dtStartDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    dtEndDate = datePicker(Frame1, "dtEndDate", 7200, 240, 1335, 375);
+    // A font wider than the places allow: the dates, as wide as a date needs, end inside the
+    // frame, and the check box takes its room from the customer list.
+    const int rowEnd = Frame1->contentsRect().right() + 1 - kCaptionGap;
+    if (dtEndDate->geometry().right() + 1 > rowEnd) {
+        dtEndDate->move(rowEnd - dtEndDate->width(), dtEndDate->y());
+        Label3->move(dtEndDate->x() - kCaptionGap - Label3->width(), Label3->y());
+        dtStartDate->move(std::min(dtStartDate->x(), Label3->x() - kCaptionGap - dtStartDate->width()), dtStartDate->y());
     }
-    // A font wider than the places allow: the check box takes its room from the customer list.
-    if (const int need = chkDate->sizeHint().width(); need > chkDate->width()) {
-        const int shift = chkDate->x() + need + 2 * kCaptionGap - dtStartDate->x();
-        if (shift > 0) {
-            cmbCustomer->resize(cmbCustomer->width() - shift, cmbCustomer->height());
-            chkDate->move(chkDate->x() - shift, chkDate->y());
-        }
-        chkDate->resize(need, chkDate->height());
+    const int need = std::max(chkDate->width(), chkDate->sizeHint().width());
+    if (const int shift = chkDate->x() + need + 2 * kCaptionGap - dtStartDate->x(); shift > 0) {
+        cmbCustomer->resize(cmbCustomer->width() - shift, cmbCustomer->height());
+        chkDate->move(chkDate->x() - shift, chkDate->y());
     }
+    chkDate->resize(need, chkDate->height());
     auto button = [](QWidget *parent, const char *name, const QString &text, int left, int top, int width) {
         auto *b = placeControl<QPushButton>(parent, name, left, top, width, 375);
         b->setText(text);
@@ -117,6 +118,7 @@ frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : ChildForm(parent)
     Frame3->setTitle(QStringLiteral("Payments"));
     vsfgPayments = placeControl<Grid>(Frame3, "vsfgPayments", 120, 240, 8415, 1455);
     btnDeletePayment = button(Frame3, "btnDeletePayment", QStringLiteral("Delete Payment"), 7080, 1800, 1455);
+    makeRoomInButtonRow({btnDeletePayment});
     vsfgInvoices->setSelectionMode(Grid::Selection::ByRow);
     vsfgInvoices->setHeaderSorting(true);
     vsfgInvoices->setColumnsMovable(true);
@@ -301,5 +303,6 @@ void frmInvoiceNavigator::resizeEvent(QResizeEvent *event)
     if (outer->isMinimized() || (outer->height() - Frame1->height()) * 15 - 650 <= 0)
         return;
     const int frameW = Frame3->width() * 15, frameH = Frame3->height() * 15;
-    btnDeletePayment->move(twips(frameW - 1600), twips(frameH - 450));
+    // 1600 twips from the right for the button's 1455 (more when its caption needs more).
+    btnDeletePayment->move(twips(frameW - 1600) - (btnDeletePayment->width() - twips(1455)), twips(frameH - 450));
 }

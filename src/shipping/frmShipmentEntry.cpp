@@ -79,9 +79,7 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
     Label2 = caption(Frame1, "Label2", QStringLiteral("Order Number"), 90, rows[1], 1365);
     cmbOrder = placeControl<QComboBox>(Frame1, "cmbOrder", 1560, rows[1], 2535, 315);
     Label3 = caption(Frame1, "Label3", QStringLiteral("Shipment Date"), 90, rows[2], 1365);
-    dtDate = placeControl<QDateEdit>(Frame1, "dtDate", 1560, rows[2], 1575, 315);
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    dtDate = datePicker(Frame1, "dtDate", 1560, rows[2], 1575, 315);
     Label4 = caption(Frame1, "Label4", QStringLiteral("Ship From"), 90, rows[3], 1365);
     cmbLocation = placeControl<QComboBox>(Frame1, "cmbLocation", 1560, rows[3], 2535, 315);
     Label5 = caption(Frame1, "Label5", QStringLiteral("Ship Via"), 90, rows[4], 1365);
@@ -203,7 +201,7 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
     onFocusLeave(txtMemo, [this] {
         if (txtMemo->text().size() > 250) {
             Msg::show(QStringLiteral("This field can only be up to 250 characters."), QStringLiteral("Too Much Data"));
-            txtMemo->setFocus();
+            returnFocus(txtMemo);
         }
     });
     for (MoneyEdit *box : {txtFreight, txtMisc})

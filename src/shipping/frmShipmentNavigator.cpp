@@ -118,6 +118,7 @@ frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
         return b;
     };
     btnNewShipment = button("btnNewShipment", QStringLiteral("New Shipment"), 4800, 1200);
+    makeRoomInButtonRow({btnNewShipment});
     btnPrintPackSlip = button("btnPrintPackSlip", QStringLiteral("Print Pack. Slip."), 6240, 240);
     btnPrintSearch = button("btnPrintSearch", QStringLiteral("Print Results"), 6240, 720);
     btnPrintInvoice = button("btnPrintInvoice", QStringLiteral("Print Invoice"), 6240, 1200);

@@ -10,7 +10,10 @@
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLocale>
 
 namespace fx {
@@ -84,26 +87,44 @@ int loginAs(const QString &type, const QStringList &permissions, const QString &
     return id;
 }
 
+namespace {
+
+Msg::Answer showModally(const Msg::Request &r, Msg::Answer answer)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(r.text);
+    box.setWindowTitle(r.title);
+    QTimer::singleShot(20, &box, [&box] { box.done(0); });
+    box.exec();
+    return answer;
+}
+
+} // namespace
+
 ScriptedMessages::ScriptedMessages()
 {
     Msg::setHandler([this](const Msg::Request &r) {
-        m_seen << r;
-        if (!m_script.empty()) {
-            const Step s = m_script.front();
-            m_script.pop_front();
-            if (!s.text.isEmpty() && s.text != r.text)
-                QTest::qFail(
-                    qPrintable(QStringLiteral("message \"%1\", expected \"%2\"").arg(r.text, s.text)), __FILE__, __LINE__);
-            if (!s.title.isEmpty() && s.title != r.title)
-                QTest::qFail(
-                    qPrintable(QStringLiteral("title \"%1\", expected \"%2\"").arg(r.title, s.title)), __FILE__, __LINE__);
-            return s.answer;
-        }
-        if (m_answerAll)
-            return m_allAnswer;
-        QTest::qFail(qPrintable(QStringLiteral("unexpected message box \"%1\" (%2)").arg(r.text, r.title)), __FILE__, __LINE__);
-        return r.buttons == Msg::Buttons::YesNo || r.buttons == Msg::Buttons::YesNoCancel ? Msg::Answer::No : Msg::Answer::OK;
+        const Msg::Answer answer = answerFor(r);
+        return m_modal ? showModally(r, answer) : answer;
     });
+}
+
+Msg::Answer ScriptedMessages::answerFor(const Msg::Request &r)
+{
+    m_seen << r;
+    if (!m_script.empty()) {
+        const Step s = m_script.front();
+        m_script.pop_front();
+        if (!s.text.isEmpty() && s.text != r.text)
+            QTest::qFail(qPrintable(QStringLiteral("message \"%1\", expected \"%2\"").arg(r.text, s.text)), __FILE__, __LINE__);
+        if (!s.title.isEmpty() && s.title != r.title)
+            QTest::qFail(qPrintable(QStringLiteral("title \"%1\", expected \"%2\"").arg(r.title, s.title)), __FILE__, __LINE__);
+        return s.answer;
+    }
+    if (m_answerAll)
+        return m_allAnswer;
+    QTest::qFail(qPrintable(QStringLiteral("unexpected message box \"%1\" (%2)").arg(r.text, r.title)), __FILE__, __LINE__);
+    return r.buttons == Msg::Buttons::YesNo || r.buttons == Msg::Buttons::YesNoCancel ? Msg::Answer::No : Msg::Answer::OK;
 }
 
 ScriptedMessages::~ScriptedMessages()

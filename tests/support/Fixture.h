@@ -54,6 +54,9 @@ public:
     ScriptedMessages &expect(Msg::Answer answer, const QString &text = {}, const QString &title = {});
     // Every box is answered with this from now on, without failing.
     void answerAll(Msg::Answer answer);
+    // Each box is shown for real, modal over the active window as on a real display (the
+    // window gives up the activation and gets it back), and a timer gives it its answer.
+    void showAsModalBoxes() { m_modal = true; }
     const QList<Msg::Request> &seen() const { return m_seen; }
     QStringList texts() const;
     bool pendingExpectations() const { return !m_script.empty(); }
@@ -64,6 +67,8 @@ public:
     }
 
 private:
+    Msg::Answer answerFor(const Msg::Request &r);
+
     struct Step {
         Msg::Answer answer;
         QString text, title;
@@ -71,6 +76,7 @@ private:
     std::deque<Step> m_script;
     QList<Msg::Request> m_seen;
     bool m_answerAll = false;
+    bool m_modal = false;
     Msg::Answer m_allAnswer = Msg::Answer::OK;
 };
 
