@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include <QDir>
 #include <QSqlError>
 
 #include <map>
@@ -41,11 +42,17 @@ void open(const QString &file)
     }
     g_transactionDepth = 0;
     g_rollbackOnly = false;
+    try {
+        // Read before the journal mode is set, which writes: a file that is not a database
+        // fails here, and one a newer build made is left as it was.
+        schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
+    } catch (const Error &) {
+        close();
+        throw;
+    }
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // A file that is not a database fails here rather than later.
-    scalar(QStringLiteral("PRAGMA user_version"));
     schema::upgrade();
 }
 
