@@ -46,6 +46,13 @@ QSqlRecord firstRow(const QString &sql, const QVariantList &binds = {});
 // The autonumber the last INSERT on this connection gave.
 qint64 lastInsertId(const QSqlQuery &q);
 
+// True while a transaction is open on the connection: one of our guards, or one the engine
+// holds without a guard.
+bool inTransaction();
+// Rolls back the open transaction, whoever opened it: the end of a command found it left
+// open. The guards still alive are out of it: their commit() throws, their end does nothing.
+void abandonTransaction();
+
 // Dialect details kept here so another engine can be added later.
 QString ident(const QString &name);         // quoted identifier, e.g. "User"
 QString limitOne(const QString &selectSql); // appends the engine's "first row only"
@@ -77,6 +84,7 @@ public:
 private:
     bool m_outer = false;
     bool m_done = false;
+    quint64 m_generation = 0; // abandonTransaction() and close() start a new one
 };
 
 } // namespace db
