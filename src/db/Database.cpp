@@ -17,7 +17,8 @@ std::map<QString, QSqlQuery> *g_cache = nullptr;
 bool g_rollbackOnly = false;
 bool g_readOnly = false;
 quint64 g_generation = 0;
-sqlite3 *g_handle = nullptr; // the engine's own view of the connection: is a transaction open
+quint64 g_transactionNumber = 0; // of the outermost transaction begun last
+sqlite3 *g_handle = nullptr;     // the engine's own view of the connection: is a transaction open
 
 QString describe(const QSqlError &e, const QString &sql)
 {
@@ -175,6 +176,11 @@ bool inTransaction()
     return g_transactionDepth > 0 || (g_handle && !sqlite3_get_autocommit(g_handle));
 }
 
+quint64 transactionNumber()
+{
+    return g_transactionDepth > 0 ? g_transactionNumber : 0;
+}
+
 void abandonTransaction()
 {
     if (g_handle && !sqlite3_get_autocommit(g_handle))
@@ -222,6 +228,7 @@ Transaction::Transaction(Access access) : m_generation(g_generation)
         if (!q.exec(readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
             throw Error(QStringLiteral("A transaction cannot be started: %1").arg(q.lastError().text()));
         m_outer = true;
+        ++g_transactionNumber;
         g_rollbackOnly = false;
         g_readOnly = readOnly;
     } else if (g_readOnly && access == Access::Write) {

@@ -49,6 +49,8 @@ qint64 lastInsertId(const QSqlQuery &q);
 // True while a transaction is open on the connection: one of our guards, or one the engine
 // holds without a guard.
 bool inTransaction();
+// The number of the outermost transaction open now, new for each one; 0 outside any.
+quint64 transactionNumber();
 // Rolls back the open transaction, whoever opened it: the end of a command found it left
 // open. The guards still alive are out of it: their commit() throws, their end does nothing.
 void abandonTransaction();
