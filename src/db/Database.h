@@ -55,6 +55,15 @@ struct LoggedStatement {
 };
 void setStatementLog(std::vector<LoggedStatement> *log);
 
+// True while a transaction is open on the connection: one of our guards, or one the engine
+// holds without a guard.
+bool inTransaction();
+// The number of the outermost transaction open now, new for each one; 0 outside any.
+quint64 transactionNumber();
+// Rolls back the open transaction, whoever opened it: the end of a command found it left
+// open. The guards still alive are out of it: their commit() throws, their end does nothing.
+void abandonTransaction();
+
 // Dialect details kept here so another engine can be added later.
 QString ident(const QString &name);         // quoted identifier, e.g. "User"
 QString limitOne(const QString &selectSql); // appends the engine's "first row only"
@@ -86,6 +95,7 @@ public:
 private:
     bool m_outer = false;
     bool m_done = false;
+    quint64 m_generation = 0; // abandonTransaction() and close() start a new one
 };
 
 } // namespace db

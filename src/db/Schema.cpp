@@ -297,6 +297,18 @@ int currentVersion()
     return scalar(QStringLiteral("PRAGMA user_version")).toInt();
 }
 
+void refuseNewer(int storedVersion, const QString &database)
+{
+    const int latest = latestVersion();
+    if (storedVersion <= latest)
+        return;
+    throw Error(QStringLiteral("The database \"%1\" was made by a newer Varnock (schema %2); this one knows up to %3. "
+                               "Nothing was changed.")
+                    .arg(database)
+                    .arg(storedVersion)
+                    .arg(latest));
+}
+
 QString createStatement(const TableDef &t)
 {
     QStringList parts = t.columns;
