@@ -230,7 +230,7 @@ QStringList TextMeasure::wrap(const QString &family, const Style &style, const Q
     }
     if (out.isEmpty())
         out << QString();
-    if (m.wrapped.size() > 10000)
+    if (m.wrapped.size() > 4096)
         m.wrapped.clear();
     m.wrapped.insert(key, out);
     return out;
