@@ -201,6 +201,25 @@ void abandonTransaction()
     ++g_generation;
 }
 
+bool updateStatistics(Statistics scope)
+{
+    try {
+        exec(scope == Statistics::Full ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+QStringList queryPlan(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+    QStringList steps;
+    while (q.next())
+        steps << q.value(3).toString(); // id, parent, notused, detail
+    return steps;
+}
+
 QString ident(const QString &name)
 {
     QString n = name;

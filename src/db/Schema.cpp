@@ -319,7 +319,8 @@ QString createStatement(const TableDef &t)
 void upgrade()
 {
     const int target = latestVersion();
-    for (int v = currentVersion() + 1; v <= target; ++v) {
+    const int from = currentVersion();
+    for (int v = from + 1; v <= target; ++v) {
         Transaction tx;
         for (const TableDef &t : tableDefs()) {
             if (t.since != v)
@@ -337,6 +338,9 @@ void upgrade()
         exec(QStringLiteral("PRAGMA user_version = %1").arg(v));
         tx.commit();
     }
+    // New tables and indexes: the planner is told what they hold.
+    if (from < target)
+        updateStatistics(Statistics::Full);
 }
 
 QString document()
