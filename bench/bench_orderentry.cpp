@@ -6,7 +6,7 @@
 #include "orders/frmOrderEntry.h"
 #include "platform/MessageBox.h"
 #include "platform/MoneyEdit.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include <QComboBox>

@@ -153,13 +153,15 @@ void BM_ResaveOneMoreReceived(benchmark::State &state)
     const qint32 po = storedPurchaseOrder();
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<PurchaseOrderLine> stored = PurchaseOrders::load(po)->lines;
+        const std::optional<PurchaseOrders::Stored> stored = PurchaseOrders::load(po);
         PurchaseOrderLines lines;
-        lines.load(stored, true);
+        lines.load(stored->lines, true);
         for (int r = 1; r <= lines.count(); ++r)
             lines.setReceived(r, lines.line(r)->received + 1, true);
+        PurchaseOrders::SaveRequest r = request(lines, po);
+        r.openedChangeNumber = stored->changeNumber;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(PurchaseOrders::save(request(lines, po)));
+        benchmark::DoNotOptimize(PurchaseOrders::save(r));
     }
 }
 BENCHMARK(BM_ResaveOneMoreReceived)->Unit(benchmark::kMillisecond);

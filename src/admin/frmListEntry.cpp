@@ -113,7 +113,7 @@ bool frmListEntry::lengthRefused()
     const ReferenceLists::ListTable t = ReferenceLists::tableOf(m_def.list);
     if (m_def.lengthCheckOnLeave && m_name->currentText().size() > db::textWidth(t.table, t.column)) {
         Msg::info(kStateTooLong, QStringLiteral("Invalid State Name"));
-        m_name->setFocus();
+        returnFocus(m_name);
         return true;
     }
     return false;

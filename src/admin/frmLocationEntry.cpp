@@ -1,5 +1,5 @@
 #include "admin/frmLocationEntry.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "admin/core/Locations.h"
 #include "admin/core/ReferenceLists.h"
 #include "platform/FormKit.h"

@@ -1,7 +1,6 @@
 #include "admin/frmUserEntry.h"
 #include "admin/core/Users.h"
-#include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "platform/MessageBox.h"
 #include "platform/FormKit.h"
@@ -419,7 +418,7 @@ void frmUserEntry::txtUsername_LostFocus()
         Msg::show(QStringLiteral("This username already exists.  Please choose a different username."),
             QStringLiteral("Username Exists"));
         txtUsername->clear();
-        txtUsername->setFocus();
+        returnFocus(txtUsername);
     }
     m_checkingUsername = false;
 }

@@ -1,13 +1,12 @@
 #include "customers/CustomerWindows.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 
 namespace CustomerWindows {
 
 namespace {
 template <class T> T *open(const char *className)
 {
-    MDI *mdi = MDI::instance();
-    return mdi ? dynamic_cast<T *>(mdi->openWindow(QLatin1String(className))) : nullptr;
+    return dynamic_cast<T *>(MainWindow::openWindow(QLatin1String(className)));
 }
 } // namespace
 

@@ -9,7 +9,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
 #include "platform/Neighbours.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include <QCheckBox>
@@ -474,7 +474,7 @@ void frmCustomerEntry::SaveCustomer()
             return true;
         if (!isNumeric(text)) {
             Msg::show(QStringLiteral("You must enter a numeric value."), QLatin1String(title));
-            box->setFocus();
+            returnFocus(box);
             return false;
         }
         out = NumberText::readMeasure(text).value_or(leadingNumber(text));

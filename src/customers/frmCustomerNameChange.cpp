@@ -1,96 +1,44 @@
 #include "customers/frmCustomerNameChange.h"
 #include "customers/core/Customers.h"
-#include "platform/FormKit.h"
-#include "platform/MessageBox.h"
-#include "platform/Ui.h"
-#include "platform/core/AppState.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+namespace {
+const NameChangeForm::Config kConfig{"frmCustomerNameChange", "Change Customer Name", {120, 210, 1000, 255},
+    {1200, 195, 3840, 285}, {120, 615, 1000, 255}, {1200, 600, 3840, 285}, {2640, 1080, 1095, 375}, {3945, 1080, 1095, 375},
+    5280, 1620, nullptr, false, "Customer Name Change", "The customer's name has been changed"};
+} // namespace
 
-frmCustomerNameChange::frmCustomerNameChange(QWidget *parent) : ChildForm(parent)
+frmCustomerNameChange::frmCustomerNameChange(QWidget *parent) : NameChangeForm(kConfig, parent) {}
+
+std::optional<NameChangeForm::Refused> frmCustomerNameChange::checkNewName(const QString &oldName, const QString &typed)
 {
-    setObjectName(QStringLiteral("frmCustomerNameChange"));
-    setWindowTitle(QStringLiteral("Change Customer Name"));
-
-    txtOldName = placeControl<QLineEdit>(this, "txtOldName", 1200, 195, 3840, 285);
-    txtOldName->setEnabled(false);
-    lblOldName = placeControl<QLabel>(this, "lblOldName", 120, 210, 1000, 255);
-    lblOldName->setText(QStringLiteral("Old Name"));
-    makeRoomForCaption(lblOldName, txtOldName);
-    txtNewName = placeControl<QLineEdit>(this, "txtNewName", 1200, 600, 3840, 285);
-    lblNewName = placeControl<QLabel>(this, "lblNewName", 120, 615, 1000, 255);
-    lblNewName->setText(QStringLiteral("New Name"));
-    makeRoomForCaption(lblNewName, txtNewName);
-    btnChange = placeControl<QPushButton>(this, "btnChange", 2640, 1080, 1095, 375);
-    btnChange->setText(QStringLiteral("Change"));
-    btnExit = placeControl<QPushButton>(this, "btnExit", 3945, 1080, 1095, 375);
-    btnExit->setText(QStringLiteral("Exit"));
-    selectAllOnFocus({txtNewName});
-
-    connect(btnChange, &QPushButton::clicked, this, &frmCustomerNameChange::btnChange_Click);
-    connect(btnExit, &QPushButton::clicked, this, &frmCustomerNameChange::btnExit_Click);
+    if (typed.isEmpty())
+        return Refused{Refusal(QStringLiteral("New Name is a required field."), QStringLiteral("Required Field")), false};
+    if (Customers::exists(typed.trimmed()))
+        return Refused{Refusal(QStringLiteral("The new customer name you have entered already exists in the database.  "
+                                              "Please choose another name."),
+                           QStringLiteral("Customer Exists")),
+            true};
+    if (auto refusal = Customers::checkRename(oldName, typed))
+        return Refused{*refusal, false};
+    return std::nullopt;
 }
 
-void frmCustomerNameChange::loadActions()
+QString frmCustomerNameChange::question(const QString &typed) const
 {
-    fixedFrame(this, 5280, 1620, false);
-    placeTwips(0, 0);
+    return QStringLiteral("Are you sure you want to change this customer's name to ") + typed + QLatin1Char('?');
 }
 
-void frmCustomerNameChange::setOldName(const QString &name)
+std::optional<Refusal> frmCustomerNameChange::rename(const QString &oldName, const QString &newName)
 {
-    txtOldName->setText(name);
+    Customers::rename(oldName, newName);
+    return std::nullopt;
 }
 
-void frmCustomerNameChange::btnChange_Click()
+void frmCustomerNameChange::showNewName(const QString &newName)
 {
-    guarded([this] { ChangeName(); });
-}
-
-void frmCustomerNameChange::ChangeName()
-{
-    if (!MainMod::HasPermission(QStringLiteral("Customer Name Change"))) {
-        Msg::refuse(MainMod::kRefuseSave);
-        return;
-    }
-    const QString typed = txtNewName->text();
-    if (typed.isEmpty()) {
-        Msg::show(QStringLiteral("New Name is a required field."), QStringLiteral("Required Field"));
-        return;
-    }
-    const QString newName = typed.trimmed();
-    if (Customers::exists(newName)) {
-        Msg::show(QStringLiteral("The new customer name you have entered already exists in the database.  "
-                                 "Please choose another name."),
-            QStringLiteral("Customer Exists"));
-        txtNewName->setFocus();
-        return;
-    }
-    const QString oldName = txtOldName->text();
-    if (const auto refusal = Customers::checkRename(oldName, typed)) {
-        Msg::show(refusal->text(), refusal->title());
-        return;
-    }
-    if (Msg::show(QStringLiteral("Are you sure you want to change this customer's name to ") + typed + QLatin1Char('?'),
-            QStringLiteral("Confirm Change"), Msg::Buttons::YesNo)
-        != Msg::Answer::Yes)
-        return;
-    {
-        HourglassGuard hourglass;
-        Customers::rename(oldName, newName);
-    }
-    Msg::show(QStringLiteral("The customer's name has been changed"), QStringLiteral("Name Changed"));
     // Customer Entry, opened again when it was closed meanwhile, shows the customer's new name.
     if (ICustomerEntry *entry = CustomerWindows::openCustomerEntry()) {
         entry->BindCustomers();
         entry->setCustomerText(newName);
     }
-    closeForm();
-}
-
-void frmCustomerNameChange::btnExit_Click()
-{
-    closeForm();
 }

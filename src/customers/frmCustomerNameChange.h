@@ -3,30 +3,17 @@
 // the customer record and wherever the customer is held by name.
 
 #include "customers/CustomerWindows.h"
-#include "platform/ChildForm.h"
+#include "platform/NameChangeForm.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class frmCustomerNameChange : public ChildForm, public ICustomerNameChange {
+class frmCustomerNameChange : public NameChangeForm, public ICustomerNameChange {
     Q_OBJECT
 public:
     explicit frmCustomerNameChange(QWidget *parent = nullptr);
-    void loadActions() override;
-    void setOldName(const QString &name) override;
+    void setOldName(const QString &name) override { NameChangeForm::setOldName(name); }
 
-    QLabel *lblOldName;
-    QLineEdit *txtOldName;
-    QLabel *lblNewName;
-    QLineEdit *txtNewName;
-    QPushButton *btnChange;
-    QPushButton *btnExit;
-
-public slots:
-    void btnChange_Click();
-    void btnExit_Click();
-
-private:
-    void ChangeName();
+protected:
+    std::optional<Refused> checkNewName(const QString &oldName, const QString &typed) override;
+    QString question(const QString &typed) const override;
+    std::optional<Refusal> rename(const QString &oldName, const QString &newName) override;
+    void showNewName(const QString &newName) override;
 };

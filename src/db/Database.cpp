@@ -1,8 +1,10 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 #include <libpq-fe.h>
 #include <map>
@@ -22,6 +24,10 @@ std::optional<Server> g_server;
 // The server connection broke; the next statement outside a transaction connects again once.
 bool g_lost = false;
 int g_connectTimeout = 10;
+std::vector<LoggedStatement> *g_log = nullptr;
+quint64 g_generation = 0;
+quint64 g_transactionNumber = 0; // of the outermost transaction begun last
+sqlite3 *g_handle = nullptr;     // the engine's own view of the connection: is a transaction open
 
 QString describe(const QSqlError &e, const QString &sql)
 {
@@ -242,11 +248,21 @@ void open(const QString &file)
     g_engine = Engine::SQLite;
     g_transactionDepth = 0;
     g_rollbackOnly = false;
+    ++g_generation;
+    const QVariant handle = d.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        g_handle = *static_cast<sqlite3 *const *>(handle.data());
+    try {
+        // Read before the journal mode is set, which writes: a file that is not a database
+        // fails here, and one a newer build made is left as it was.
+        schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
+    } catch (const Error &) {
+        close();
+        throw;
+    }
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // A file that is not a database fails here rather than later.
-    scalar(QStringLiteral("PRAGMA user_version"));
     schema::upgrade();
 }
 
@@ -255,6 +271,7 @@ void open(const Server &server, bool createSchema)
     close();
     connectServer(server);
     try {
+        schema::refuseNewer(schema::currentVersion(), server.database);
         if (!createSchema && schema::isEmpty())
             throw Error(QStringLiteral("The database \"%1\" on the server %2 holds no Varnock tables. Check the third value of "
                                        "config.txt, or start Varnock once with --create-database to create them there.")
@@ -275,6 +292,8 @@ void close()
     g_server.reset();
     g_lost = false;
     g_engine = Engine::SQLite;
+    g_handle = nullptr;
+    ++g_generation;
 }
 
 bool isOpen()
@@ -337,8 +356,15 @@ QSqlQuery &execCachedOnce(const QString &sql, const QVariantList &binds)
 }
 } // namespace
 
+void setStatementLog(std::vector<LoggedStatement> *log)
+{
+    g_log = log;
+}
+
 QSqlQuery exec(const QString &statement, const QVariantList &binds)
 {
+    if (g_log)
+        g_log->push_back({statement, binds});
     const QString sql = dialect::statementText(statement);
     try {
         return execOnce(sql, binds);
@@ -351,6 +377,8 @@ QSqlQuery exec(const QString &statement, const QVariantList &binds)
 
 QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
 {
+    if (g_log)
+        g_log->push_back({sql, binds});
     try {
         return execCachedOnce(sql, binds);
     } catch (const Error &) {
@@ -413,7 +441,88 @@ qint64 lastInsertId(const QSqlQuery &q)
     return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
-Transaction::Transaction(Access access)
+namespace {
+// libpq's connection behind the server connection; nullptr on SQLite or when none is open.
+PGconn *serverHandle()
+{
+    if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
+        return nullptr;
+    const QVariant h = QSqlDatabase::database(connectionName(), false).driver()->handle();
+    if (!h.isValid() || !detail::isServerHandle(h))
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.data());
+}
+
+// True when the engine holds a transaction open, whether or not one of our guards began it.
+bool engineInTransaction()
+{
+    if (g_handle)
+        return !sqlite3_get_autocommit(g_handle);
+    if (PGconn *conn = serverHandle()) {
+        const PGTransactionStatusType status = PQtransactionStatus(conn);
+        return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+    }
+    return false;
+}
+} // namespace
+
+bool inTransaction()
+{
+    return g_transactionDepth > 0 || engineInTransaction();
+}
+
+quint64 transactionNumber()
+{
+    return g_transactionDepth > 0 ? g_transactionNumber : 0;
+}
+
+void abandonTransaction()
+{
+    if (engineInTransaction()) {
+        if (g_handle)
+            sqlite3_exec(g_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        else if (PGconn *conn = serverHandle())
+            PQclear(PQexec(conn, "ROLLBACK"));
+    }
+    g_transactionDepth = 0;
+    g_rollbackOnly = false;
+    g_readOnly = false;
+    ++g_generation;
+}
+
+bool updateStatistics(Statistics scope)
+{
+    try {
+        if (g_engine == Engine::PostgreSQL) {
+            // The server's autovacuum refreshes the figures of tables that changed much; a
+            // new or upgraded schema is analysed at once.
+            if (scope == Statistics::Full)
+                exec(QStringLiteral("ANALYZE"));
+            return true;
+        }
+        exec(scope == Statistics::Full ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+QStringList queryPlan(const QString &sql, const QVariantList &binds)
+{
+    QStringList steps;
+    if (g_engine == Engine::PostgreSQL) {
+        QSqlQuery q = exec(QStringLiteral("EXPLAIN ") + sql, binds);
+        while (q.next())
+            steps << q.value(0).toString().trimmed(); // one plan line a row
+        return steps;
+    }
+    QSqlQuery q = exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+    while (q.next())
+        steps << q.value(3).toString(); // id, parent, notused, detail
+    return steps;
+}
+
+Transaction::Transaction(Access access) : m_generation(g_generation)
 {
     if (g_transactionDepth == 0) {
         const bool readOnly = access == Access::ReadOnly;
@@ -429,6 +538,7 @@ Transaction::Transaction(Access access)
             throw Error(QStringLiteral("A transaction cannot be started: %1").arg(e.message()));
         }
         m_outer = true;
+        ++g_transactionNumber;
         g_rollbackOnly = false;
         g_readOnly = readOnly;
     } else if (g_readOnly && access == Access::Write) {
@@ -439,7 +549,7 @@ Transaction::Transaction(Access access)
 
 Transaction::~Transaction()
 {
-    if (m_done)
+    if (m_done || m_generation != g_generation)
         return;
     --g_transactionDepth;
     if (m_outer) {
@@ -456,6 +566,8 @@ void Transaction::commit()
     if (m_done)
         return;
     m_done = true;
+    if (m_generation != g_generation)
+        throw Error(QStringLiteral("The save was rolled back: its transaction was left open when a command ended."));
     --g_transactionDepth;
     if (!m_outer)
         return;

@@ -39,7 +39,7 @@ QString describe(sqlite3 *h, const QString &sql)
 }
 
 // The server's type numbers of the columns read as numbers.
-enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700 };
+enum : Oid { kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700 };
 
 // A bound value as the text the server reads it from.
 QByteArray serverText(const QVariant &v)
@@ -134,6 +134,46 @@ bool RowReader::next()
     throw Error(describe(sqlite3_db_handle(m_stmt), m_sql));
 }
 
+int RowReader::columnCount() const
+{
+    if (m_result)
+        return PQnfields(m_result);
+    return sqlite3_column_count(m_stmt);
+}
+
+QString RowReader::columnName(int col) const
+{
+    if (m_result)
+        return QString::fromUtf8(PQfname(m_result, col));
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
+}
+
+RowReader::Type RowReader::type(int col) const
+{
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, col))
+            return Type::Null;
+        switch (PQftype(m_result, col)) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8: return Type::Integer;
+        case kFloat4:
+        case kFloat8: return Type::Real;
+        case kNumeric: return value(col).typeId() == QMetaType::LongLong ? Type::Integer : Type::Real;
+        case kBytea: return Type::Blob;
+        default: return Type::Text;
+        }
+    }
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Real;
+    case SQLITE_BLOB: return Type::Blob;
+    case SQLITE_NULL: return Type::Null;
+    default: return Type::Text;
+    }
+}
+
 bool RowReader::isNull(int col) const
 {
     if (m_result)
@@ -185,6 +225,24 @@ QByteArrayView RowReader::utf8(int col) const
     return t ? QByteArrayView(t, sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
 }
 
+QByteArray RowReader::blob(int col) const
+{
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, col))
+            return {};
+        // Text results give bytes in the server's escaped form.
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(m_result, m_row, col)), &length);
+        if (!bytes)
+            return {};
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return out;
+    }
+    const void *b = sqlite3_column_blob(m_stmt, col);
+    return b ? QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
+}
+
 QVariant RowReader::value(int col) const
 {
     if (m_result) {
@@ -198,20 +256,27 @@ QVariant RowReader::value(int col) const
         case kFloat4:
         case kFloat8: return QVariant(real(col));
         case kNumeric: {
-            // Whole numbers as integers, others as reals, as SQLite keeps a NUMERIC column.
+            // Whole numbers (12 or 12.0000) as integers, others as reals, as SQLite keeps a
+            // NUMERIC column.
             const char *t = PQgetvalue(m_result, m_row, col);
             char *end = nullptr;
             const long long n = std::strtoll(t, &end, 10);
-            if (*end == '\0')
+            const char *rest = end;
+            if (*rest == '.')
+                while (*++rest == '0') {
+                }
+            if (*rest == '\0')
                 return QVariant(qint64(n));
             return QVariant(std::strtod(t, nullptr));
         }
+        case kBytea: return QVariant(blob(col));
         default: return QVariant(text(col));
         }
     }
     switch (sqlite3_column_type(m_stmt, col)) {
     case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, col)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, col));
+    case SQLITE_BLOB: return QVariant(blob(col));
     case SQLITE_NULL: return QVariant();
     default: return QVariant(text(col));
     }

@@ -373,6 +373,18 @@ bool isEmpty()
            && scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).toLongLong() == 0;
 }
 
+void refuseNewer(int storedVersion, const QString &database)
+{
+    const int latest = latestVersion();
+    if (storedVersion <= latest)
+        return;
+    throw Error(QStringLiteral("The database \"%1\" was made by a newer Varnock (schema %2); this one knows up to %3. "
+                               "Nothing was changed.")
+                    .arg(database)
+                    .arg(storedVersion)
+                    .arg(latest));
+}
+
 QString createStatement(const TableDef &t)
 {
     return createTableStatement(t, engine());
@@ -387,7 +399,8 @@ void upgrade()
 {
     const int target = latestVersion();
     const Engine e = engine();
-    for (int v = currentVersion() + 1; v <= target; ++v) {
+    const int from = currentVersion();
+    for (int v = from + 1; v <= target; ++v) {
         Transaction tx;
         if (e == Engine::PostgreSQL) {
             // Two workstations starting at once: the second waits, then finds the step made.
@@ -417,6 +430,9 @@ void upgrade()
         setVersion(v);
         tx.commit();
     }
+    // New tables and indexes: the planner is told what they hold.
+    if (from < target)
+        updateStatistics(Statistics::Full);
 }
 
 void createWorkTables()

@@ -97,6 +97,10 @@ int latestVersion();
 int currentVersion();
 // True when the open database holds no tables of this program.
 bool isEmpty();
+// Refuses a database whose schema step is above the newest this build knows: a newer build
+// may keep rules this one would break. Called with the step the engine stores, before
+// anything is written; throws db::Error naming `database`.
+void refuseNewer(int storedVersion, const QString &database);
 // Creates or upgrades the open database to latestVersion(), one transaction per step.
 void upgrade();
 // A server connection's own work tables (temporary tables); nothing on SQLite, whose work

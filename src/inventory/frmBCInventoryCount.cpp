@@ -3,7 +3,7 @@
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

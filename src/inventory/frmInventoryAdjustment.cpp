@@ -8,8 +8,8 @@
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/MainWindow.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include <QCheckBox>
@@ -52,9 +52,7 @@ frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(pare
     Label1 = placeControl<QLabel>(this, "Label1", 480, 240, 495, 255);
     Label1->setText(QStringLiteral("Date"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dtDate = placeControl<QDateEdit>(this, "dtDate", 1080, 120, 1335, 375);
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    dtDate = datePicker(this, "dtDate", 1080, 120, 1335, 375);
     Label2 = placeControl<QLabel>(this, "Label2", 2400, 120, 975, 255);
     Label2->setText(QStringLiteral("Location"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -82,10 +80,9 @@ frmInventoryAdjustment::frmInventoryAdjustment(QWidget *parent) : ChildForm(pare
     txtSearch = placeControl<QLineEdit>(Frame2, "txtSearch", 1200, 360, 1815, 285);
     vsfgItems = placeControl<Grid>(Frame2, "vsfgItems", 120, 720, 7215, 4095);
     makeRoomForCaption(Label1, dtDate);
-    // The date and the check box show their whole text in this font; the location caption,
-    // right-aligned, gives up the room the date takes.
-    if (dtDate->sizeHint().width() > dtDate->width()) {
-        dtDate->resize(dtDate->sizeHint().width(), dtDate->height());
+    // The date (as wide as its text needs in this font) and the check box show their whole
+    // text; the location caption, right-aligned, gives up the room the date takes.
+    if (dtDate->geometry().right() + 5 > Label2->x()) {
         const int right = Label2->geometry().right();
         Label2->setGeometry(dtDate->geometry().right() + 5, Label2->y(), right - dtDate->geometry().right() - 4, Label2->height());
     }
@@ -181,11 +178,10 @@ void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
             QStringLiteral("You must select a location before loading a BC Inventory Count."), QStringLiteral("Select Location"));
         return;
     }
-    MDI *mdi = MDI::instance();
-    if (!mdi)
+    if (!MainWindow::isUp())
         return;
     // This window stays disabled while the dialog is open, so there is only ever one.
-    guarded([this, mdi] {
+    guarded([this] {
         auto *dialog = new frmBCInventoryCount;
         dialog->setOwner(this);
         connect(dialog, &frmBCInventoryCount::countChosen, this, [this](const QString &countDate) {
@@ -194,7 +190,7 @@ void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
                 LoadBCCount();
             });
         });
-        mdi->addChild(dialog);
+        MainWindow::addChild(dialog);
     });
 }
 

@@ -12,7 +12,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
 #include "purchasing/core/Vendors.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include <QBuffer>
@@ -599,7 +599,7 @@ bool frmItemEntry::readBoxes(Items::ItemFields &f)
     auto refuse = [this](QWidget *box, const QString &text) {
         Msg::show(text, QStringLiteral("Invalid Input"));
         SSTab1->setCurrentIndex(1);
-        box->setFocus();
+        returnFocus(box);
         return false;
     };
     struct AmountBox {

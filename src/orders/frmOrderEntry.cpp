@@ -21,8 +21,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/MainWindow.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include <QCheckBox>
@@ -125,9 +125,7 @@ void frmOrderEntry::buildOrderTab(QWidget *tab)
     limitToColumn(cmbProductCategory, "Orders", "ProductCategory");
 
     label(tab, "lblOrderDateCaption", QStringLiteral("Order Date"), 4700, 180, 1410, Qt::AlignRight);
-    dtOrderDate = placeControl<QDateEdit>(tab, "dtOrderDate", 6180, 120, 1515, 315);
-    dtOrderDate->setCalendarPopup(true);
-    dtOrderDate->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    dtOrderDate = datePicker(tab, "dtOrderDate", 6180, 120, 1515, 315);
     label(tab, "lblLocationCaption", QStringLiteral("Ship From"), 4700, 540, 1410, Qt::AlignRight);
     cmbLocationOE = placeControl<QComboBox>(tab, "cmbLocationOE", 6180, 510, 1515, 315);
     label(tab, "lblShipMethodCaption", QStringLiteral("Ship Method"), 4700, 900, 1410, Qt::AlignRight);
@@ -314,6 +312,7 @@ void frmOrderEntry::buildButtons()
         (*b.button)->setText(QLatin1String(b.caption));
         left += 1455;
     }
+    makeRoomInButtonRow({btnLoadBCOrder, btnCloseOrder, btnAddItem, btnVoid, btnOpenOrder, btnSaveShip, btnSave, btnExit});
 }
 
 void frmOrderEntry::connectHandlers()
@@ -368,10 +367,14 @@ void frmOrderEntry::connectHandlers()
 void frmOrderEntry::loadActions()
 {
     placeTwips(0, 0);
+    // A fixed single border around 11835 x 8715 twips; the main window then widens the client
+    // area so that it holds the row of buttons along the bottom edge (fitToControls).
     QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
     outer->resize(twips(11835), twips(8715));
-    if (subWindow())
+    if (subWindow()) {
         subWindow()->setWindowFlags(subWindow()->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        subWindow()->setFixedSize(subWindow()->size());
+    }
     btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
     HourglassGuard hourglass;
     guarded([this] {
@@ -506,7 +509,7 @@ void frmOrderEntry::checkTotalBox(QLineEdit *box, const QString &title, const QS
     if (!isNumeric(text)) {
         say(QStringLiteral("You must enter a numeric value."), title);
         box->setText(resetValue);
-        box->setFocus();
+        returnFocus(box);
         return;
     }
     // Read once, by the rule that accepted it: "1,000" is a thousand.
@@ -522,7 +525,7 @@ void frmOrderEntry::checkPayment()
     const QString text = txtPayment->valueText();
     if (!text.isEmpty() && !isNumeric(text)) {
         say(QStringLiteral("Payment amount must be numeric."), QStringLiteral("Invalid Entry"));
-        txtPayment->setFocus();
+        returnFocus(txtPayment);
         return;
     }
     const Money paid = text.isEmpty() ? Money() : amountIn(txtPayment);
@@ -530,7 +533,7 @@ void frmOrderEntry::checkPayment()
     const Money total = amountIn(lblTotal).roundedToCents();
     if (!paid.isZero() && paid.cents() > total.cents()) {
         say(QStringLiteral("Payment amount cannot be greater than Order Total."), QStringLiteral("Invalid Entry"));
-        txtPayment->setFocus();
+        returnFocus(txtPayment);
         return;
     }
     txtOrderBalance->setText((total - paid).toPlainText());
@@ -569,8 +572,7 @@ void frmOrderEntry::customerChosen()
     const QString name = cmbCustomer->currentText();
     if (name == kAddNewCustomer) {
         MainMod::CustomerEntryFromOrder = true;
-        if (MDI *mdi = MDI::instance())
-            mdi->openWindow(QStringLiteral("frmCustomerEntry"));
+        MainWindow::openWindow(QStringLiteral("frmCustomerEntry"));
     } else if (const auto c = Customers::find(name)) {
         chkPriceHistory->setChecked(c->retainItemPrice);
         txtShipTo->setText(c->ship.address.name);

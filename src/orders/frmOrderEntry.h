@@ -219,4 +219,7 @@ private:
     bool m_insideKit = false;
     bool m_weightsHidden = false; // a container order made by purchase order entry
     bool m_paymentMoved = false;  // the stored down payment is already a payment on an invoice
+    // Orders.EditNumber of the stored order as opened: the save is refused when another
+    // workstation changed what this window shows and writes since.
+    qint64 m_openedEditNumber = 0;
 };

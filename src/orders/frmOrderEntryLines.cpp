@@ -22,8 +22,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include <QCheckBox>
@@ -68,7 +67,7 @@ void frmOrderEntry::itemChosen(bool fromTextChange)
     if (cmbSalesType->currentText().isEmpty()) {
         say(kSelectSaleType, QStringLiteral("Select Sale Type"));
         if (fromTextChange)
-            cmbSalesType->setFocus();
+            returnFocus(cmbSalesType);
         return;
     }
     loadChosenItem();
@@ -124,7 +123,7 @@ void frmOrderEntry::cmbItem_LostFocus()
         return;
     if (cmbSalesType->currentText().isEmpty()) {
         say(kSelectSaleType, QStringLiteral("Select Sale Type"));
-        cmbSalesType->setFocus();
+        returnFocus(cmbSalesType);
         return;
     }
     loadChosenItem();
@@ -134,7 +133,7 @@ void frmOrderEntry::cmbKit_LostFocus()
 {
     if (cmbSalesType->currentText().isEmpty()) {
         say(kSelectSaleType, QStringLiteral("Select Sale Type"));
-        cmbSalesType->setFocus();
+        returnFocus(cmbSalesType);
     }
 }
 
@@ -246,7 +245,7 @@ void frmOrderEntry::insertKit()
     const bool priceable = !cmbSalesType->currentText().isEmpty() && lblItem->text().isEmpty();
     if (!kitLine || !inRange || !priceable) {
         say(kNotEnough, QStringLiteral("Not Enough Information"));
-        cmbItem->setFocus();
+        returnFocus(cmbItem);
         return;
     }
     const qint32 kitQty = qint32(rounded);

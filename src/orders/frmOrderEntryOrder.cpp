@@ -73,6 +73,7 @@ OrderSave::Draft frmOrderEntry::draft() const
     OrderSave::Draft d;
     if (!lblID->text().isEmpty())
         d.id = lblID->text().toInt();
+    d.openedEditNumber = m_openedEditNumber;
     d.statusShown = lblStatus->text();
     d.customer = cmbCustomer->currentText();
     d.location = cmbLocationOE->currentText();
@@ -224,6 +225,7 @@ void frmOrderEntry::resetForOpen()
     txtAddedFromPO->clear();
     m_weightsHidden = false;
     m_paymentMoved = false;
+    m_openedEditNumber = 0;
     chkShip->setChecked(false);
     txtLocationOE->clear();
     lblID->clear();
@@ -251,6 +253,7 @@ void frmOrderEntry::OpenOrder(qint32 orderId)
         if (h->directSale)
             chkDirectSale->setEnabled(false);
         lblID->setText(QString::number(h->id));
+        m_openedEditNumber = h->editNumber;
         if (!h->customer.isEmpty())
             setCustomerText(h->customer);
 

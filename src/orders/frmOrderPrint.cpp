@@ -6,8 +6,8 @@
 #include "platform/Neighbours.h"
 #include "platform/Ui.h"
 #include "platform/core/AppState.h"
-#include "shell/MDI.h"
-#include "shell/core/Company.h"
+#include "platform/MainWindow.h"
+#include "platform/core/CompanyChecks.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -75,9 +75,10 @@ void frmOrderPrint::loadActions()
 {
     fixedFrame(this, 4170, 1530, false);
     if (QMdiSubWindow *sub = subWindow()) {
-        if (MDI *mdi = MDI::instance()) {
-            const int top = (mdi->height() - twips(600)) / 2 - sub->height() / 2;
-            const int left = mdi->width() / 2 - sub->width() / 2;
+        if (MainWindow::isUp()) {
+            const QSize main = MainWindow::size();
+            const int top = (main.height() - twips(600)) / 2 - sub->height() / 2;
+            const int left = main.width() / 2 - sub->width() / 2;
             sub->move(left, top);
         }
     }
@@ -91,7 +92,7 @@ bool frmOrderPrint::checkQty(QLineEdit *box, int defaultCount)
     if (problem.isEmpty())
         return true;
     Msg::show(problem, QString::fromLatin1(Company::kInvalidEntry));
-    box->setFocus();
+    returnFocus(box);
     return false;
 }
 
@@ -99,8 +100,7 @@ void frmOrderPrint::btnPrint_Click()
 {
     bool refused = false;
     guarded([this, &refused] {
-        MDI *mdi = MDI::instance();
-        auto *navigator = mdi ? dynamic_cast<IOrderSelection *>(mdi->findWindow(QStringLiteral("frmOrderNavigator"))) : nullptr;
+        auto *navigator = dynamic_cast<IOrderSelection *>(MainWindow::findWindow(QStringLiteral("frmOrderNavigator")));
         if (MainMod::OrderNavigatorOpen && navigator) {
             // Every count is checked before anything prints.
             const int soCount = MainMod::CompanySettings.SalesOrderPrintQty;

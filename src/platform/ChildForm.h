@@ -17,8 +17,19 @@ public:
 
     // The frame that holds the form inside the main window, if any.
     QMdiSubWindow *subWindow() const;
-    // Places the window's outer frame at (left, top) twips of the main window's client area.
+    // Places the window's outer frame at (left, top) twips of the main window's client area,
+    // wholly inside that area (keepInsideWorkArea).
     void placeTwips(int left, int top);
+    // The client area grows to hold every control the window shows: a window's size may be
+    // stated as its outer size (title bar and borders included) while its controls are placed in
+    // the client area. A window with a fixed border, which the user cannot enlarge, also keeps
+    // the margin its layout has at the top and left at the bottom and right. The main window
+    // does this once the window has loaded.
+    void fitToControls();
+    // Moves the window's frame wholly inside the main window's client area, as a person would
+    // drag it in; one larger than that area goes to its top-left corner. The main window does
+    // this for every window it opens, whatever place the window's own rule gave it.
+    void keepInsideWorkArea();
     // Closes the window as its close box would (closing actions run).
     void closeForm();
 

@@ -1,10 +1,12 @@
 #include "platform/FormKit.h"
 #include "platform/ChildForm.h"
+#include "platform/DateBox.h"
 #include "db/Schema.h"
 #include "platform/PhoneEdit.h"
 #include "platform/Ui.h"
 #include "platform/core/Format.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QCompleter>
@@ -16,9 +18,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 void fixedFrame(ChildForm *form, int width, int height, bool minimiseButton)
@@ -81,19 +86,32 @@ protected:
     }
 };
 
+// Set while a refusal sends the focus back: the box the focus was on its way to is left
+// without its own check.
+int g_returningFocus = 0;
+
 class LeaveFilter : public QObject {
 public:
-    LeaveFilter(QWidget *box, std::function<void()> check) : QObject(box), m_box(box), m_check(std::move(check)) {}
+    LeaveFilter(QWidget *box, std::function<void()> check) : QObject(box), m_box(box), m_check(std::move(check))
+    {
+        // The focus that comes to the box because the control holding it was hidden (a tab page
+        // changed) only passes through on its way to the new page: the user never chose the box.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (now == m_box)
+                m_passingThrough = old && !old->isVisible();
+        });
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::FocusOut || m_running)
             return false;
+        const bool passedThrough = std::exchange(m_passingThrough, false);
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return false;
-        if (!m_box->isVisible())
+        if (!m_box->isVisible() || passedThrough || g_returningFocus > 0)
             return false;
         m_running = true;
         m_check();
@@ -105,6 +123,69 @@ private:
     QWidget *m_box;
     std::function<void()> m_check;
     bool m_running = false;
+    bool m_passingThrough = false;
+};
+
+// Gives the focus back to a box after a refusal, until the box has it as the user sees it:
+// once the focus change under way is over and the window is active again (the message box
+// took the activation away, and a real display gives it back only later).
+class FocusReturn : public QObject {
+public:
+    explicit FocusReturn(QWidget *box) : QObject(box), m_box(box)
+    {
+        m_window = box->window();
+        m_window->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { attempt(); });
+    }
+    ~FocusReturn() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+    // The box takes the focus (or, while its window is inactive, will take it with the window).
+    static void give(QWidget *box)
+    {
+        ++g_returningFocus;
+        box->setFocus(Qt::OtherFocusReason);
+        --g_returningFocus;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowActivate) {
+            // After the window's own activation has put the focus where it last was.
+            QTimer::singleShot(0, this, [this] { attempt(); });
+        }
+        return false;
+    }
+
+private:
+    void attempt()
+    {
+        if (!m_box || !m_box->isVisible() || !m_box->isEnabled()) {
+            deleteLater();
+            return;
+        }
+        give(m_box);
+        if (m_box->isActiveWindow()) {
+            deleteLater();
+            return;
+        }
+        // The message box is gone (or going) and no other window of the program is active: ask
+        // for the window back, and look again shortly, as a window manager may answer late or not
+        // at all; its activation also brings the focus here.
+        const QWidget *active = QApplication::activeWindow();
+        if (!active || !active->isVisible())
+            m_window->activateWindow();
+        if (++m_tries < 20)
+            QTimer::singleShot(25, this, [this] { attempt(); });
+    }
+
+    QPointer<QWidget> m_box;
+    QPointer<QWidget> m_window;
+    int m_tries = 0;
 };
 
 } // namespace
@@ -161,6 +242,16 @@ void selectAllOnFocus(std::initializer_list<QWidget *> boxes)
 void onFocusLeave(QWidget *box, std::function<void()> check)
 {
     box->installEventFilter(new LeaveFilter(box, std::move(check)));
+}
+
+void returnFocus(QWidget *box)
+{
+    // The latest refusal wins.
+    static QPointer<FocusReturn> pending;
+    if (pending)
+        pending->deleteLater();
+    FocusReturn::give(box);
+    pending = new FocusReturn(box);
 }
 
 void makeRoomForCaption(QLabel *caption, QWidget *box)
@@ -251,6 +342,55 @@ void makeRoomInRow(std::initializer_list<std::initializer_list<QWidget *>> colum
             right = std::max(right, g.right() + 1);
         }
         free = right + kCaptionGap;
+    }
+}
+
+namespace {
+
+// The width the button needs to show its caption whole: its frame as the style draws it, the
+// caption, and a little air on each side.
+int captionWidth(const QPushButton *b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+    return b->width() - contents.width() + b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() + kCaptionGap;
+}
+
+} // namespace
+
+void makeRoomInButtonRow(std::initializer_list<QPushButton *> row)
+{
+    if (row.size() == 0)
+        return;
+    QList<int> widths;
+    int total = 0;
+    bool tooNarrow = false;
+    for (QPushButton *b : row) {
+        const int need = std::max(b->width(), captionWidth(b));
+        tooNarrow = tooNarrow || need > b->width();
+        widths << need;
+        total += need;
+    }
+    if (!tooNarrow)
+        return;
+    const int left = (*row.begin())->x();
+    const int right = (*(row.end() - 1))->geometry().right() + 1;
+    if (row.size() == 1) {
+        // Wider on both sides alike.
+        QPushButton *b = *row.begin();
+        b->setGeometry(std::max(0, left - (widths[0] - b->width()) / 2), b->y(), widths[0], b->height());
+        return;
+    }
+    const int gaps = int(row.size()) - 1;
+    const int gap = gaps > 0 ? std::max(kCaptionGap, (right - left - total) / gaps) : 0;
+    const int span = total + gaps * gap;
+    int x = span <= right - left ? left : std::max(0, right - span);
+    int i = 0;
+    for (QPushButton *b : row) {
+        b->setGeometry(x, b->y(), widths[i], b->height());
+        x += widths[i++] + gap;
     }
 }
 
@@ -392,9 +532,7 @@ QString storedDateText(const QString &stored)
 
 QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
-    auto *d = placeControl<QDateEdit>(parent, name, left, top, width, height);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    auto *d = placeControl<DateBox>(parent, name, left, top, width, height);
     if (const int need = d->sizeHint().width(); need > d->width())
         d->resize(need, d->height());
     return d;

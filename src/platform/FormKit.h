@@ -33,8 +33,9 @@ QString cellText(const QVariant &value);
 // A stored ISO date shown as the short date; any other text as stored (free-text date columns).
 QString storedDateText(const QString &stored);
 
-// A date box with a drop-down calendar, showing month/day/year, placed in twips; never
-// narrower than a date needs in the window's font (it grows to the right).
+// A date box (DateBox: month/day/year, a drop-down calendar, dates typed as people type them),
+// placed in twips; never narrower than a date needs in the window's font (it grows to the right).
+// Every date box of the windows is made here.
 QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width, int height);
 
 // Chooses the list's entry equal to the text in any letter case. A stored name that the
@@ -49,9 +50,16 @@ void pressOnEnter(QPushButton *button, std::initializer_list<QWidget *> boxes);
 // The box selects its whole text when it gets the focus.
 void selectAllOnFocus(std::initializer_list<QWidget *> boxes);
 
-// Runs the check when the focus leaves the box for another control of the program
-// (not for a drop-down list or another application).
+// Runs the check when the focus leaves the box for another control of the program (not for a
+// drop-down list or another application), provided the user had put the focus there: not when
+// the focus only passed through the box (on its way to another tab page, or while a refusal
+// sent it back to another box).
 void onFocusLeave(QWidget *box, std::function<void()> check);
+
+// After a refusal, gives the focus back to the box (or to the box the refusal names), also
+// from within a focus-leave check: at once, and again once the focus change under way is over
+// and the window is active again after the message box, so that the next key goes there.
+void returnFocus(QWidget *box);
 
 // Least space between a caption and the box it names, or its parent's frame, in pixels.
 constexpr int kCaptionGap = 4;
@@ -73,6 +81,13 @@ void makeRoomForCaptions(std::initializer_list<std::pair<QLabel *, QWidget *>> r
 // from its left side instead, so the row still ends where it did. A right-aligned caption
 // first gives up the empty room left of its text.
 void makeRoomInRow(std::initializer_list<std::initializer_list<QWidget *>> columns);
+
+// Buttons side by side in one row, left to right: each is at least as wide as its caption
+// needs in the window's font (and a little air), the gaps between them shrink evenly (never
+// below kCaptionGap) so that the row keeps its left and right edges, and a row that still does
+// not fit keeps its right edge and reaches further left. A row whose captions fit stays as
+// placed. A row of one button grows on both sides alike.
+void makeRoomInButtonRow(std::initializer_list<QPushButton *> row);
 
 // The box stops at the width of the text column it edits (db::textWidth): a line box, a
 // drop-down list that takes typed text, or a several-line box. A column without a width

@@ -1,7 +1,7 @@
 #pragma once
 // Operations that windows of one subsystem call in windows of another, so that no window
 // includes another. A window implements its interface below; the shell registers a provider
-// for it that opens the window by its registered name (MDI::openWindow), so asking for a
+// for it that opens the window by its registered name (MainWindow::openWindow), so asking for a
 // neighbour opens it first, or reopens it when it has been closed. Until a window is built
 // its provider is empty and the call is unavailable (tests install the recording fakes of
 // tests/support/Fakes.h).
@@ -124,7 +124,7 @@ public:
 };
 
 // The report procedures other windows call. The procedures that menu commands run are
-// registered by name with MDI::registerProcedure instead ("Reports.PrintCategoryListing").
+// registered by name with MainWindow::registerProcedure instead ("Reports.PrintCategoryListing").
 // None of them throws or ends the caller's work: failures and refusals are shown.
 class IReports {
 public:

@@ -9,8 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "purchasing/core/ContainerOrder.h"
 #include <QCheckBox>
@@ -66,10 +65,7 @@ inline QLineEdit *box(QWidget *parent, const char *name, int left, int top, int 
 
 inline QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width)
 {
-    auto *d = placeControl<QDateEdit>(parent, name, left, top, width, 315);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    return d;
+    return ::datePicker(parent, name, left, top, width, 315);
 }
 
 inline QComboBox *list(QWidget *parent, const char *name, int left, int top, int width)

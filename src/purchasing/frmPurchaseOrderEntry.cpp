@@ -8,8 +8,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/MainWindow.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "purchasing/core/ContainerOrder.h"
 
@@ -182,9 +182,8 @@ void frmPurchaseOrderEntry::loadActions()
 void frmPurchaseOrderEntry::closeActions()
 {
     if (MainMod::PurchaseOrderNavigatorOpen) {
-        if (MDI *mdi = MDI::instance())
-            if (ChildForm *navigator = mdi->findWindow(QStringLiteral("frmPurchaseOrderNavigator")))
-                QMetaObject::invokeMethod(navigator, "UpdateGrids");
+        if (ChildForm *navigator = MainWindow::findWindow(QStringLiteral("frmPurchaseOrderNavigator")))
+            QMetaObject::invokeMethod(navigator, "UpdateGrids");
     }
     MainMod::CopyingPurchaseOrder = false;
 }
@@ -234,8 +233,8 @@ void frmPurchaseOrderEntry::cmbVendor_Click()
 {
     if (cmbVendor->currentText() == kAddNewVendor) {
         MainMod::VendorEntryFromPurchaseOrder = true;
-        if (MDI *mdi = MDI::instance(); mdi && MDI::isRegistered(QStringLiteral("frmVendorEntry")))
-            mdi->openWindow(QStringLiteral("frmVendorEntry"));
+        if (MainWindow::isRegistered(QStringLiteral("frmVendorEntry")))
+            MainWindow::openWindow(QStringLiteral("frmVendorEntry"));
         return;
     }
     vendorChosen();

@@ -173,6 +173,7 @@ private:
     PurchaseOrderLine m_entry;  // the hidden values of the line entry (item number, part no., each-values, received)
     int m_loadedLine = 0;       // lblItem's number
     QString m_originalLocation; // the location as loaded
+    qint64 m_openedChangeNumber = 0; // PurchaseOrder.ChangeNumber as loaded
     QString m_currentLocation;  // the location chosen before the current choice
     bool m_BCReceiptsLoaded = false;
     bool m_locked = false; // a "Void" purchase order was loaded

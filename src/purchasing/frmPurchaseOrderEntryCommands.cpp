@@ -10,8 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/MDI.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "purchasing/core/ContainerOrder.h"
 
@@ -139,6 +138,7 @@ void frmPurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
         txtETA->setText(h.eta);
         lblStatus->setText(h.status);
         m_originalLocation = h.location;
+        m_openedChangeNumber = stored->changeNumber;
         m_currentLocation = h.location;
         chooseLocation(h.location);
         if (!h.shipTo.address1.isEmpty())
@@ -280,6 +280,7 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
     request.lines = &m_lines;
     request.originalLocation = isStoredBefore() ? m_originalLocation : QString();
     request.deleteScans = m_BCReceiptsLoaded;
+    request.openedChangeNumber = m_openedChangeNumber;
 
     const double c = PurchaseOrders::costPerCube(h.freight, h.misc, m_lines.totals(h.freight, h.misc).totalCubes);
     if (Msg::askYesNo(PurchaseOrders::landedCostQuestion(c), QStringLiteral("Update Landed Cost Confirmation"), Msg::Icon::None))

@@ -6,7 +6,7 @@
 #include "platform/Ui.h"
 #include "platform/core/AppState.h"
 #include "purchasing/core/Vendors.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 
 #include <QComboBox>
 #include <QLabel>

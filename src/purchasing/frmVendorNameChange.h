@@ -2,30 +2,20 @@
 // Change Vendor Name: gives a stored vendor a new name, carried into its items and
 // purchase orders.
 
-#include "platform/ChildForm.h"
+#include "platform/NameChangeForm.h"
 #include "platform/Neighbours.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class frmVendorNameChange : public ChildForm, public IVendorNameChange {
+class frmVendorNameChange : public NameChangeForm, public IVendorNameChange {
     Q_OBJECT
 public:
     explicit frmVendorNameChange(QWidget *parent = nullptr);
-    void loadActions() override;
 
     QObject *neighbourWindow() override { return this; }
-    void setOldName(const QString &name) override;
+    void setOldName(const QString &name) override { NameChangeForm::setOldName(name); }
 
-    QLabel *lblOldName;
-    QLineEdit *txtOldName;
-    QLabel *lblNewName;
-    QLineEdit *txtNewName;
-    QPushButton *btnChange;
-    QPushButton *btnExit;
-
-public slots:
-    void btnChange_Click();
-    void btnExit_Click();
+protected:
+    std::optional<Refused> checkNewName(const QString &oldName, const QString &typed) override;
+    QString question(const QString &typed) const override;
+    std::optional<Refusal> rename(const QString &oldName, const QString &newName) override;
+    void showNewName(const QString &newName) override;
 };

@@ -2,7 +2,7 @@
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 
 #include "platform/core/Clock.h"
@@ -116,9 +116,7 @@ QDateEdit *ReportParamWindow::addDatePicker(const char *name, const QString &cap
 {
     auto *label = placeControl<QLabel>(this, (QByteArray("lbl") + QByteArray(name).mid(2)).constData(), left, top + 60, 1500, 285);
     label->setText(caption);
-    auto *picker = placeControl<QDateEdit>(this, name, left + 1560, top, 1500, 315);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    auto *picker = datePicker(this, name, left + 1560, top, 1500, 315);
     picker->setDate(Clock::today());
     makeRoomForCaption(label, picker);
     return picker;

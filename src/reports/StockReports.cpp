@@ -5,7 +5,8 @@
 #include "reports/core/ItemReports.h"
 #include "reports/core/ListingQueries.h"
 #include "reports/core/SearchQueries.h"
-#include "shell/MDI.h"
+#include "db/RowReader.h"
+#include "platform/MainWindow.h"
 #include "platform/core/AppState.h"
 
 using report::ReportDocument;
@@ -125,8 +126,9 @@ void hideEmptyDetail(ReportDocument &doc, const char *key)
 void PrintOrderSearchLong(const OrderSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptSalesOrderNavReport"), [&](ReportDocument &doc) {
-        QSqlQuery q = SearchQueries::orderSearchLong(criteria);
-        doc.bind(q);
+        const SearchQueries::Statement st = SearchQueries::orderSearchLongStatement(criteria);
+        db::RowReader rows(st.sql, st.binds);
+        doc.bind(rows);
         hideEmptyDetail(doc, "ItemNumber");
     });
 }
@@ -134,8 +136,9 @@ void PrintOrderSearchLong(const OrderSearchCriteria &criteria)
 void PrintOrderSearchShort(const OrderSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptSalesOrderNavShortReport"), [&](ReportDocument &doc) {
-        QSqlQuery q = SearchQueries::orderSearchShort(criteria);
-        doc.bind(q);
+        const SearchQueries::Statement st = SearchQueries::orderSearchShortStatement(criteria);
+        db::RowReader rows(st.sql, st.binds);
+        doc.bind(rows);
         hideEmptyDetail(doc, "Shipment.ID");
     });
 }
@@ -143,8 +146,9 @@ void PrintOrderSearchShort(const OrderSearchCriteria &criteria)
 void PrintShipmentSearch(const ShipmentSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptShipmentNavReport"), [&](ReportDocument &doc) {
-        QSqlQuery q = SearchQueries::shipmentSearch(criteria);
-        doc.bind(q);
+        const SearchQueries::Statement st = SearchQueries::shipmentSearchStatement(criteria);
+        db::RowReader rows(st.sql, st.binds);
+        doc.bind(rows);
         hideEmptyDetail(doc, "ItemNumber");
     });
 }
@@ -178,18 +182,18 @@ void PrintItemSalesOrders(qint32 item, const QString &itemName)
 
 void registerProcedures()
 {
-    MDI::registerProcedure(QStringLiteral("Reports.PrintCategoryListing"), &PrintCategoryListing);
-    MDI::registerProcedure(QStringLiteral("Reports.PrintCustomerListing"),
-        MDI::Procedure([](const QVariant &all) { PrintCustomerListing(all.toBool()); }));
-    MDI::registerProcedure(QStringLiteral("Reports.PrintCustomerContact"), &PrintCustomerContact);
-    MDI::registerProcedure(QStringLiteral("Reports.PrintLocationListing"), &PrintLocationListing);
-    MDI::registerProcedure(QStringLiteral("Reports.PrintSalesRepListing"), &PrintSalesRepListing);
-    MDI::registerProcedure(QStringLiteral("Reports.PrintSalesTypeListing"), &PrintSalesTypeListing);
-    MDI::registerProcedure(QStringLiteral("Reports.PrintTermsListing"), &PrintTermsListing);
-    MDI::registerProcedure(QStringLiteral("Reports.PrintUserPrivilegeListing"), &PrintUserPrivilegeListing);
-    MDI::registerProcedure(QStringLiteral("Reports.PrintVendorListing"), &PrintVendorListing);
-    MDI::registerProcedure(QStringLiteral("Reports.PrintItemDetail"), &PrintItemDetail);
-    MDI::registerProcedure(QStringLiteral("BCMod.PrintInventoryTags"), &BCMod::PrintInventoryTags);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintCategoryListing"), &PrintCategoryListing);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintCustomerListing"),
+        MainWindow::Procedure([](const QVariant &all) { PrintCustomerListing(all.toBool()); }));
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintCustomerContact"), &PrintCustomerContact);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintLocationListing"), &PrintLocationListing);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintSalesRepListing"), &PrintSalesRepListing);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintSalesTypeListing"), &PrintSalesTypeListing);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintTermsListing"), &PrintTermsListing);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintUserPrivilegeListing"), &PrintUserPrivilegeListing);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintVendorListing"), &PrintVendorListing);
+    MainWindow::registerProcedure(QStringLiteral("Reports.PrintItemDetail"), &PrintItemDetail);
+    MainWindow::registerProcedure(QStringLiteral("BCMod.PrintInventoryTags"), &BCMod::PrintInventoryTags);
 }
 
 } // namespace Reports

@@ -2,14 +2,17 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintService.h"
+#include "platform/TransactionWatch.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/ReportRun.h"
-#include "shell/MDI.h"
+#include "platform/MainWindow.h"
 
 #include <QAction>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPrinter>
@@ -224,22 +227,25 @@ report::ReportDocument *Viewer::current()
 
 Viewer *Viewer::showReport(std::unique_ptr<report::ReportDocument> doc)
 {
-    MDI *mdi = MDI::instance();
-    if (!mdi)
+    if (!MainWindow::isUp())
         return nullptr;
-    Viewer *viewer = mdi->child<Viewer>(false);
+    Viewer *viewer = nullptr;
+    for (ChildForm *form : MainWindow::windows())
+        if ((viewer = qobject_cast<Viewer *>(form)))
+            break;
     if (!viewer) {
         viewer = new Viewer;
-        mdi->addChild(viewer);
+        MainWindow::addChild(viewer);
         // The first preview fills the main window's client area from its top-left corner.
         if (QMdiSubWindow *sub = viewer->subWindow())
-            sub->setGeometry(QRect(QPoint(0, 0), mdi->area()->viewport()->size()));
+            sub->setGeometry(QRect(QPoint(0, 0), MainWindow::clientSize()));
     }
     viewer->setDocument(std::move(doc));
     if (QMdiSubWindow *sub = viewer->subWindow()) {
         sub->showNormal();
         sub->raise();
-        mdi->area()->setActiveSubWindow(sub);
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
     }
     return viewer;
 }
@@ -308,6 +314,7 @@ void Viewer::fitPage()
 
 void Viewer::printReport()
 {
+    TransactionWatch::CommandScope command("the Report Viewer's Print");
     if (!m_doc)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -340,6 +347,7 @@ void Viewer::printReport()
 
 void Viewer::exportPdf()
 {
+    TransactionWatch::CommandScope command("the Report Viewer's Export PDF");
     if (!m_doc)
         return;
     const QString title = m_doc->layout().title;

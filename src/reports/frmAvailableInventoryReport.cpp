@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 frmAvailableInventoryReport::frmAvailableInventoryReport(QWidget *parent)
-    : ReportParamWindow(QStringLiteral("Available Inventory Report"), 6000, 3600, parent)
+    : ReportParamWindow(QStringLiteral("Available Inventory Report"), 6000, 3900, parent)
 {
     setObjectName(QStringLiteral("frmAvailableInventoryReport"));
     addCaption("Location", QStringLiteral("Location"), 120, 120, 1500);

@@ -21,6 +21,30 @@ QHash<QString, MDI::Procedure> &procedures()
     static QHash<QString, MDI::Procedure> p;
     return p;
 }
+
+// Whichever main window is up, as the child windows see it.
+class ShellHost : public MainWindow::Host {
+public:
+    bool isUp() const override { return g_instance; }
+    QSize size() const override { return g_instance->size(); }
+    QSize clientSize() const override { return g_instance->area()->viewport()->size(); }
+    ChildForm *findWindow(const QString &className) const override { return g_instance->findWindow(className); }
+    ChildForm *openWindow(const QString &className) override { return g_instance->openWindow(className); }
+    bool isRegistered(const QString &target) const override { return MDI::isRegistered(target); }
+    QList<ChildForm *> windows() const override
+    {
+        QList<ChildForm *> out;
+        for (QMdiSubWindow *sub : g_instance->area()->subWindowList())
+            if (auto *form = qobject_cast<ChildForm *>(sub->widget()))
+                out << form;
+        return out;
+    }
+    void addChild(ChildForm *form) override { g_instance->addChild(form); }
+    void registerProcedure(const QString &name, MainWindow::Procedure procedure) override
+    {
+        MDI::registerProcedure(name, std::move(procedure));
+    }
+};
 } // namespace
 
 MDI::MDI(QWidget *parent) : QMainWindow(parent)
@@ -32,8 +56,9 @@ MDI::MDI(QWidget *parent) : QMainWindow(parent)
     m_area->setObjectName(QStringLiteral("MDIClient"));
     m_area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_area);
-    resize(twips(13680), twips(10215) + menuBar()->sizeHint().height());
     buildMenus();
+    // The client area is 13680 x 10215 twips; the menu bar, filled now, comes on top.
+    resize(twips(13680), twips(10215) + menuBar()->heightForWidth(twips(13680)));
     setLoggedIn(false, false);
 }
 
@@ -47,6 +72,12 @@ MDI::~MDI()
 MDI *MDI::instance()
 {
     return g_instance;
+}
+
+MainWindow::Host &MDI::host()
+{
+    static ShellHost h;
+    return h;
 }
 
 void MDI::registerWindow(const QString &className, std::function<ChildForm *()> factory)
@@ -183,7 +214,11 @@ void MDI::addChild(ChildForm *form)
     sub->setObjectName(form->objectName() + QStringLiteral("Frame"));
     sub->setWindowTitle(form->windowTitle());
     form->loadActions();
+    form->fitToControls();
     sub->show();
+    // Once more as laid out for real (the frame's inside is known exactly only when shown).
+    form->fitToControls();
+    form->keepInsideWorkArea();
     m_area->setActiveSubWindow(sub);
 }
 

@@ -2,6 +2,7 @@
 // The main window: a multiple-document frame whose menu bar is the command table.
 
 #include "platform/ChildForm.h"
+#include "platform/MainWindow.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -21,6 +22,8 @@ public:
     ~MDI() override;
 
     static MDI *instance();
+    // The main window as platform/MainWindow.h gives it to the child windows; start-up sets it.
+    static MainWindow::Host &host();
 
     // Windows and procedures that commands open or run, by target name. A procedure
     // command hands its argument from the command table (invalid when it has none).

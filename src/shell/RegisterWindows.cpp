@@ -56,6 +56,7 @@
 // One line per window or report procedure that a command opens or runs.
 void registerAllWindows()
 {
+    MainWindow::setHost(&MDI::host());
     MDI::registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
     MDI::registerWindow(QStringLiteral("frmKitEntry"), [] { return new frmKitEntry; });
     MDI::registerWindow(QStringLiteral("frmAbout"), [] { return new frmAbout; });

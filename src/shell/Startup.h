@@ -12,7 +12,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Registers every window and report procedure with the main window's command table.
+// Registers every window and report procedure with the main window's command table, and
+// makes the main window the one that child windows reach (platform/MainWindow.h).
 void registerAllWindows();
 // The built windows as the providers of shell/Neighbours.h (part of registerAllWindows).
 void registerNeighbours();

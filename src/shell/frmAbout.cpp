@@ -100,6 +100,7 @@ frmAbout::frmAbout(QWidget *parent) : ChildForm(parent)
     cmdOK->setText(QStringLiteral("OK"));
     cmdOK->setAutoDefault(true);
     cmdOK->setDefault(true);
+    makeRoomInButtonRow({cmdSysInfo, cmdOK});
 
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);

@@ -198,7 +198,7 @@ bool frmCompanyInfo::checkNumberBox(QLineEdit *n)
         return true;
     Msg::info(QString::fromLatin1(n == txtKeyPressDelay ? Company::kQuantityMessage : Company::kPrintQtyMessage),
         QString::fromLatin1(Company::kInvalidEntry));
-    n->setFocus();
+    returnFocus(n);
     return false;
 }
 
@@ -222,7 +222,7 @@ void frmCompanyInfo::btnSave_Click()
             const QString text = problem(n->text());
             if (!text.isEmpty()) {
                 Msg::info(text, QString::fromLatin1(Company::kInvalidEntry));
-                n->setFocus();
+                returnFocus(n);
                 return;
             }
         }

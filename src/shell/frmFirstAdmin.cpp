@@ -62,7 +62,7 @@ void frmFirstAdmin::btnSave_Click()
     if (txtPassword->text() != txtConfirm->text()) {
         Msg::warn(QStringLiteral("The two passwords differ."), QStringLiteral("Invalid Password"));
         txtConfirm->clear();
-        txtConfirm->setFocus();
+        returnFocus(txtConfirm);
         return;
     }
     if (guarded([this] { MainMod::CreateAdministrator(txtName->text(), txtUsername->text(), txtPassword->text()); }))

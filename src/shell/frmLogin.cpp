@@ -69,13 +69,13 @@ void frmLogin::btnLogin_Click()
     if (txtUsername->text().isEmpty()) {
         Msg::show(QStringLiteral("You must enter a username"), QStringLiteral("Invalid Username"), Msg::Buttons::OK,
             Msg::Icon::Exclamation);
-        txtUsername->setFocus();
+        returnFocus(txtUsername);
         return;
     }
     if (txtPassword->text().isEmpty()) {
         Msg::show(QStringLiteral("You must enter a password"), QStringLiteral("Invalid Password"), Msg::Buttons::OK,
             Msg::Icon::Exclamation);
-        txtPassword->setFocus();
+        returnFocus(txtPassword);
         return;
     }
     std::optional<MainMod::LoginMatch> match;
@@ -86,7 +86,7 @@ void frmLogin::btnLogin_Click()
             Msg::Buttons::OK, Msg::Icon::Exclamation);
         txtUsername->clear();
         txtPassword->clear();
-        txtUsername->setFocus();
+        returnFocus(txtUsername);
         return;
     }
     if (!guarded([&] { MainMod::ApplyLogin(*match); }))

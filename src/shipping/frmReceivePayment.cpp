@@ -9,7 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,11 +40,7 @@ frmReceivePayment::frmReceivePayment(QWidget *parent) : ChildForm(parent)
     Label2 = label(this, "Label2", QStringLiteral("Invoice"), 90, 630, 780, right);
     cmbInvoice = placeControl<QComboBox>(this, "cmbInvoice", 960, 600, 1335, 315);
     Label3 = label(this, "Label3", QStringLiteral("Date"), 90, 1140, 780, right);
-    dtDate = placeControl<QDateEdit>(this, "dtDate", 960, 1080, 1335, 375);
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    // Room for the widest date in this font.
-    dtDate->resize(std::max(dtDate->width(), dtDate->sizeHint().width()), dtDate->height());
+    dtDate = datePicker(this, "dtDate", 960, 1080, 1335, 375);
     Label4 = label(this, "Label4", QStringLiteral("Type"), 90, 1590, 780, right);
     cmbPaymentMethod = placeControl<QComboBox>(this, "cmbPaymentMethod", 960, 1560, 1335, 315);
     makeTypedList(cmbPaymentMethod);

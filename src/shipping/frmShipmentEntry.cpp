@@ -10,9 +10,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
-#include "shell/MDI.h"
-#include "shell/TypeAhead.h"
-#include "shell/core/MainMod.h"
+#include "platform/MainWindow.h"
+#include "platform/TypeAhead.h"
+#include "platform/core/AppState.h"
 #include "shipping/frmBCShip.h"
 
 #include <QCloseEvent>
@@ -79,9 +79,7 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
     Label2 = caption(Frame1, "Label2", QStringLiteral("Order Number"), 90, rows[1], 1365);
     cmbOrder = placeControl<QComboBox>(Frame1, "cmbOrder", 1560, rows[1], 2535, 315);
     Label3 = caption(Frame1, "Label3", QStringLiteral("Shipment Date"), 90, rows[2], 1365);
-    dtDate = placeControl<QDateEdit>(Frame1, "dtDate", 1560, rows[2], 1575, 315);
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    dtDate = datePicker(Frame1, "dtDate", 1560, rows[2], 1575, 315);
     Label4 = caption(Frame1, "Label4", QStringLiteral("Ship From"), 90, rows[3], 1365);
     cmbLocation = placeControl<QComboBox>(Frame1, "cmbLocation", 1560, rows[3], 2535, 315);
     Label5 = caption(Frame1, "Label5", QStringLiteral("Ship Via"), 90, rows[4], 1365);
@@ -203,7 +201,7 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
     onFocusLeave(txtMemo, [this] {
         if (txtMemo->text().size() > 250) {
             Msg::show(QStringLiteral("This field can only be up to 250 characters."), QStringLiteral("Too Much Data"));
-            txtMemo->setFocus();
+            returnFocus(txtMemo);
         }
     });
     for (MoneyEdit *box : {txtFreight, txtMisc})
@@ -227,16 +225,15 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
 
 frmShipmentEntry *frmShipmentEntry::instance(bool create)
 {
-    MDI *mdi = MDI::instance();
-    if (!mdi)
+    if (!MainWindow::isUp())
         return nullptr;
-    for (QMdiSubWindow *sub : mdi->area()->subWindowList())
-        if (auto *w = qobject_cast<frmShipmentEntry *>(sub->widget()); w && !w->m_closing)
+    for (ChildForm *form : MainWindow::windows())
+        if (auto *w = qobject_cast<frmShipmentEntry *>(form); w && !w->m_closing)
             return w;
     if (!create)
         return nullptr;
     auto *w = new frmShipmentEntry;
-    mdi->addChild(w);
+    MainWindow::addChild(w);
     return w;
 }
 
@@ -299,6 +296,8 @@ void frmShipmentEntry::resetMarkers()
     m_reversed = false;
     m_saveBeforeOrder = false;
     m_revision.reset();
+    m_openedShipment.reset();
+    m_openedChangeNumber = 0;
     m_saved.clear();
     vsfgItemsCopy->setRows(0);
     m_bcBatch.reset();
@@ -337,6 +336,8 @@ void frmShipmentEntry::ClearForm()
 {
     m_edit = false;
     m_revision.reset();
+    m_openedShipment.reset();
+    m_openedChangeNumber = 0;
     m_shipmentId.reset();
     m_orderId.reset();
     txtFOB->clear();
@@ -631,12 +632,14 @@ bool frmShipmentEntry::saveShipment()
     d.totals = m_totals;
     d.terms = cmbTerms->currentIndex() >= 0 ? cmbTerms->currentText() : QString();
     d.openedRevision = m_revision;
+    d.openedShipment = m_openedShipment;
+    d.openedChangeNumber = m_openedChangeNumber;
     d.saveBeforeOrder = m_saveBeforeOrder;
     if (m_bcBatch)
         d.scanBatch = ShipmentSave::ScanBatch{m_bcBatch->orderId, m_bcBatch->shipDate};
     for (size_t i = 0; i < m_lines.size(); ++i)
         d.lines.push_back({m_lines[i].lineNumber, m_lines[i].item, m_lines[i].itemName, m_qty[i],
-            i < m_saved.size() ? m_saved[i] : 0, m_lines[i].costEach});
+            i < m_saved.size() ? m_saved[i] : 0, m_lines[i].costEach, m_lines[i].ordered, m_lines[i].priceEach});
 
     ShipmentSave::Outcome out;
     {
@@ -645,6 +648,8 @@ bool frmShipmentEntry::saveShipment()
             return false;
     }
     m_shipmentId = out.shipmentId;
+    m_openedShipment = out.shipmentId;
+    m_openedChangeNumber = out.changeNumber;
     m_bcBatch.reset();
     guarded([&] {
         if (m_edit)
@@ -708,6 +713,8 @@ void frmShipmentEntry::OpenShipment(std::optional<qint32> shipment)
         txtDiscount->setText(plainNumber(m_discount));
         txtTax->setText(plainNumber(m_tax));
         m_revision = s->revision;
+        m_openedShipment = s->id;
+        m_openedChangeNumber = s->changeNumber;
         txtTrackNumber->setText(s->trackNumber);
         showAmount(txtOrderFreight, s->orderFreight);
         showAmount(txtOrderMisc, s->orderMisc);
@@ -763,7 +770,7 @@ void frmShipmentEntry::btnOrder_Click()
     if (m_mode != Mode::Editing || !m_shipmentId || !m_orderId)
         return;
     // Its unsaved work would be replaced by this order.
-    if (MDI::instance() && MDI::instance()->findWindow(QStringLiteral("frmOrderEntry"))) {
+    if (MainWindow::findWindow(QStringLiteral("frmOrderEntry"))) {
         Msg::show(QStringLiteral("Close Sales Order Entry before opening this shipment's order."),
             QStringLiteral("Sales Order Entry Open"));
         return;
@@ -813,13 +820,12 @@ void frmShipmentEntry::RefreshAfterOrderEntry(qint32 shipment)
 
 void frmShipmentEntry::btnLoadBCShip_Click()
 {
-    MDI *mdi = MDI::instance();
-    if (!mdi)
+    if (!MainWindow::isUp())
         return;
-    guarded([this, mdi] {
+    guarded([this] {
         auto *dialog = new frmBCShip;
         dialog->setOwner(this, [this](const ScannedShipments::Batch &b) { return takeScannedBatch(b); });
-        mdi->addChild(dialog);
+        MainWindow::addChild(dialog);
     });
 }
 

@@ -142,6 +142,10 @@ private:
     std::optional<qint32> m_orderId;
     QString m_location; // the order's location, or the stored shipment's
     std::optional<int> m_revision;
+    // The stored shipment shown (then edited or reversed) and its change number as read: its
+    // save is refused when another workstation saved that shipment since.
+    std::optional<qint32> m_openedShipment;
+    qint64 m_openedChangeNumber = 0;
     std::optional<ScannedShipments::Batch> m_bcBatch;
     std::vector<Shipments::Line> m_lines; // row r is m_lines[r - 1]
     std::vector<qint64> m_qty;            // "This Shipment" of each row

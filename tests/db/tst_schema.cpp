@@ -1,6 +1,7 @@
 // The database schema: every table and column the system uses, keys, defaults,
 // fixed rows, the upgrade of an older database and the generated schema document.
 
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "Fixture.h"
@@ -105,6 +106,7 @@ private slots:
     void fixedRows();
     void reopenKeepsFixedRowsSingle();
     void upgradeFromVersion1();
+    void changeNumbersAddedInPlace();
     void schemaDocumentUpToDate();
 
 private:
@@ -166,7 +168,8 @@ void tst_Schema::tablesAndColumns_data()
                   "DateAdded,EnteredBy,Location,SalesType,ProductCategory,DirectSale,SalesRep,Terms,FOB,ShipMethod,"
                   "ShipTo,ShipToAddress1,ShipToAddress2,ShipToCity,ShipToState,ShipToZip,ShipToContact,ShipToPhone,"
                   "ShipToFax,BillTo,BillToAddress1,BillToAddress2,BillToCity,BillToState,BillToZip,BillToContact,"
-                  "BillToPhone,BillToFax,Freight,Miscellaneous,DiscountPercent,TaxPercent,SubTotal,Total,TotalCost,Memo");
+                  "BillToPhone,BillToFax,Freight,Miscellaneous,DiscountPercent,TaxPercent,SubTotal,Total,TotalCost,Memo,"
+                  "ChangeNumber,EditNumber");
     row("OrderItems", "OrderID,ItemNumber,ItemName,VendorPartNumber,ItemDescription,Quantity,Shipped,PriceEach,PriceExt,"
                       "CubesEach,CubesExt,WeightEach,WeightExt,Item,CostEach,CostExt,Category");
     row("SODownPayment", "ID,OrderID,Amount,PaymentMethod,CheckNo,MovedToPayment");
@@ -181,7 +184,7 @@ void tst_Schema::tablesAndColumns_data()
     row("Shipment", "ID,OrderID,Customer,ShipDate,Location,FOB,Shipmethod,TrackNumber,Memo,ShipTo,ShipToAddress1,"
                     "ShipToAddress2,ShipToCity,ShipToZip,ShipToState,BillTo,BillToAddress1,BillToAddress2,BillToCity,"
                     "BillToState,BillToZip,Freight,Miscellaneous,TaxPercent,DiscountPercent,SubTotal,Total,Cubes,Weight,"
-                    "TotalCost,Revision,Invoiced,InvoiceDate,EnteredBy");
+                    "TotalCost,Revision,Invoiced,InvoiceDate,EnteredBy,ChangeNumber");
     row("ShipmentItems", "ShipmentID,OrderID,OrderLineItem,Item,ItemName,Qty,CostExt");
     row("Invoice", "ID,Shipment,OrderID,Customer,InvoiceDate,DueDate,Subtotal,Freight,Miscellaneous,Discount,Tax,Total,"
                    "TotalCost,TermName,TermDueDays,TermDiscountDays,TermDiscount,MemoField,Revision");
@@ -189,12 +192,13 @@ void tst_Schema::tablesAndColumns_data()
     row("ShipmentItemsBC", "OrderID,Customer,ShipDate,OrderItemNumber,Shipped");
     row("PurchaseOrder", "PO,Vendor,Status,PODate,ShipDate,ETA,EntryDate,EnteredBy,ShipToLocation,ShipToAddress1,"
                          "ShipToAddress2,ShipToCity,ShipToState,ShipToZip,TrackNumber,Freight,Misc,SubTotal,Total,"
-                         "TotalCubes,TotalWeight,Memo");
+                         "TotalCubes,TotalWeight,Memo,ChangeNumber");
     row("PurchaseOrderItems", "PO,ItemNumber,Item,ItemName,VendorPartNumber,Quantity,Received,PriceEach,PriceExt,"
                               "CubesEach,CubesExt,WeightEach,WeightExt");
     row("PurchaseOrderReceiptHistory", "PO,ReceiptDate,PODateCount,ItemNumber,ItemName,VendorPartNumber,Item,Received,"
                                        "PriceEach,PriceExt,CubesEach,CubesExt,WeightEach,WeightExt");
     row("PurchaseOrderItemsBC", "POID,ItemNumber,Item,Received");
+    row("ChangeCounter", "LastNumber");
     row("Vendor", "ID,Name,Address1,Address2,City,State,Zip,Country,Phone,Fax,Email,Website");
     row("tmpCustomerInvoices", "Customer,Invoiced");
     row("tmpCustomerPayments", "Customer,Payments");
@@ -233,8 +237,8 @@ void tst_Schema::tablesAndColumns()
 void tst_Schema::noOtherTables()
 {
     const QSet<QString> names = tableNames();
-    QCOMPARE(names.size(), 45);
-    QCOMPARE(int(db::tableDefs().size()), 45);
+    QCOMPARE(names.size(), 46);
+    QCOMPARE(int(db::tableDefs().size()), 46);
     for (const db::TableDef &t : db::tableDefs())
         QVERIFY2(names.contains(t.name.toLower()), qPrintable(t.name));
     QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
@@ -529,6 +533,74 @@ void tst_Schema::upgradeFromVersion1()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SalesType")), 2);
     QVERIFY(!columnsOf(QStringLiteral("Orders")).isEmpty());
     QVERIFY(!columnsOf(QStringLiteral("tmpItemBoxLabelRptShip")).isEmpty());
+}
+
+// A database of the step before the change numbers, holding an order, a shipment and a purchase
+// order, upgraded where it lies: the rows stay, the documents read 0, the counter starts at 0.
+void tst_Schema::changeNumbersAddedInPlace()
+{
+    // An SQLite file an older build made, as the previous test.
+    db::close();
+    const QString file = QDir(m_db->dir()).filePath(QStringLiteral("v3.db"));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v3maker"));
+        raw.setDatabaseName(file);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        for (int v = 1; v <= 3; ++v) {
+            for (const db::TableDef &t : db::tableDefs()) {
+                if (t.since != v)
+                    continue;
+                QVERIFY2(q.exec(db::createTableStatement(t, db::Engine::SQLite)), qPrintable(t.name));
+                for (const QString &sql : db::indexStatements(t, db::Engine::SQLite) + t.seed)
+                    QVERIFY2(q.exec(sql), qPrintable(sql));
+            }
+            for (const db::SchemaStep &s : db::schemaSteps())
+                if (s.version == v)
+                    for (const QString &sql : s.statements)
+                        QVERIFY2(q.exec(sql), qPrintable(sql));
+        }
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 3")));
+        for (const char *sql :
+            {"INSERT INTO Orders (ID, Status, Customer, Memo) VALUES (7, 'Partially Shipped', 'Acme', 'Call first')",
+                "INSERT INTO OrderItems (OrderID, ItemNumber, Quantity, Shipped) VALUES (7, 1, 10, 4)",
+                "INSERT INTO Shipment (ID, OrderID, Customer) VALUES (3, 7, 'Acme')",
+                "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (3, 7, 1, 4)",
+                "INSERT INTO PurchaseOrder (PO, Vendor, Status) VALUES (5, 'Vend', 'Open')",
+                "INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity, Received) VALUES (5, 1, 8, 2)"})
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v3maker"));
+
+    db::open(file);
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+    QCOMPARE(db::firstRow(QStringLiteral("SELECT Status, Memo, ChangeNumber, EditNumber FROM Orders WHERE ID = 7")).value(0),
+        QVariant(QStringLiteral("Partially Shipped")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE ID = 7 AND Memo = 'Call first' AND ChangeNumber = 0 "
+                                  "AND EditNumber = 0")),
+        1);
+    QCOMPARE(count(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = 7")), 4);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Shipment WHERE ID = 3 AND OrderID = 7 AND ChangeNumber = 0")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrder WHERE PO = 5 AND Status = 'Open' AND ChangeNumber = 0")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT Received FROM PurchaseOrderItems WHERE PO = 5")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ChangeCounter")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT LastNumber FROM ChangeCounter")), 0);
+    // A column added by the step is there for new rows too, and the next number is 1.
+    db::exec(QStringLiteral("INSERT INTO Orders (Customer) VALUES ('Bolt')"));
+    QCOMPARE(count(QStringLiteral("SELECT ChangeNumber FROM Orders WHERE Customer = 'Bolt'")), 0);
+    {
+        db::Transaction tx;
+        QCOMPARE(db::nextChangeNumber(), 1);
+        QCOMPARE(db::nextChangeNumber(), 2);
+        tx.commit();
+    }
+    // Opened again, nothing is added twice.
+    db::close();
+    db::open(file);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ChangeCounter")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT LastNumber FROM ChangeCounter")), 2);
 }
 
 void tst_Schema::schemaDocumentUpToDate()

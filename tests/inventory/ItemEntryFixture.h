@@ -16,7 +16,7 @@
 #include "platform/core/Clock.h"
 #include "shell/MDI.h"
 #include "platform/Neighbours.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "shell/core/MainMod.h"
 
 #include <QCheckBox>

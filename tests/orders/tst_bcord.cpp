@@ -5,9 +5,12 @@
 
 #include "db/Database.h"
 #include "orders/frmBCOrd.h"
+#include "orders/frmOrderEntry.h"
 #include "shell/MDI.h"
+#include "shell/Startup.h"
 
 #include <QComboBox>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -85,6 +88,47 @@ private slots:
         QTRY_VERIFY(!isOpen());
         // The scanned rows stay until order entry saves the order.
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM OrderItemBC")).toInt(), 5);
+    }
+
+    // Order entry closed while the window was open: OK still closes it, and nothing is handed over.
+    void okWithOrderEntryGoneJustCloses()
+    {
+        fx::FakeNeighbours fakes;
+        frmBCOrd *w = open();
+        fakes.orderEntry.close();
+        w->cmbOrder->setCurrentIndex(0);
+        w->btnOK->click();
+        QTRY_VERIFY(!isOpen());
+        QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("setFormEnabled(false)")});
+    }
+
+    // Opened by the button of Sales Order Entry, which fills the top-left corner, the picker
+    // lies wholly inside the main window's client area: Ok, Cancel and its close box in reach.
+    void opensInsideTheMainWindow()
+    {
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        registerNeighbours();
+        m_db->mdi()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_db->mdi()));
+        auto *entry = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        QVERIFY(entry);
+        entry->cmbCustomer->setCurrentIndex(entry->cmbCustomer->findText(QStringLiteral("Acme")));
+        entry->btnLoadBCOrder->click();
+        QCoreApplication::processEvents();
+        auto *w = qobject_cast<frmBCOrd *>(m_db->mdi()->findWindow(QStringLiteral("frmBCOrd")));
+        QVERIFY(w);
+        const QRect client = m_db->mdi()->area()->viewport()->rect();
+        const QRect frame = w->subWindow()->geometry();
+        QVERIFY2(client.contains(frame), qPrintable(QStringLiteral("x %1 to %2, y %3 to %4 in %5 x %6")
+                                                        .arg(frame.left())
+                                                        .arg(frame.right())
+                                                        .arg(frame.top())
+                                                        .arg(frame.bottom())
+                                                        .arg(client.width())
+                                                        .arg(client.height())));
+        w->btnCancel->click();
+        QTRY_VERIFY(!isOpen());
+        QVERIFY(entry->isEnabled());
     }
 
     void everyClosingEnablesOrderEntry_data()

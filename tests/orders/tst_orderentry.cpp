@@ -2,6 +2,9 @@
 // the closing hand-offs.
 #include "OrderEntryFixture.h"
 
+#include <QTabBar>
+#include <QWindow>
+
 class tst_orderentry : public OrderEntryFixture {
     Q_OBJECT
 
@@ -22,7 +25,14 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sales Order Entry"));
         QCOMPARE(w->subWindow()->pos(), QPoint(0, 0));
-        QCOMPARE(w->subWindow()->size(), QSize(twips(11835), twips(8715)));
+        // The client area holds the row of eight buttons along the bottom edge, with the margin
+        // of 120 twips the layout keeps at the top and left also below and to the right.
+        for (QPushButton *b : {w->btnLoadBCOrder, w->btnCloseOrder, w->btnAddItem, w->btnVoid, w->btnOpenOrder, w->btnSaveShip,
+                 w->btnSave, w->btnExit})
+            QVERIFY2(w->rect().contains(b->geometry()), qPrintable(b->objectName()));
+        QVERIFY(w->height() - (w->btnExit->geometry().bottom() + 1) >= twips(120));
+        QVERIFY(w->width() - (w->tbsInfo->geometry().right() + 1) >= twips(120));
+        QVERIFY(w->subWindow()->geometry().contains(QRect(w->mapTo(w->subWindow(), QPoint(0, 0)), w->size())));
         QCOMPARE(w->tbsInfo->currentIndex(), 0);
         QCOMPARE(w->tbsInfo->tabText(3), QStringLiteral("Memo "));
         for (QComboBox *list : {w->cmbCustomer, w->cmbSalesType, w->cmbLocationOE, w->cmbTerms, w->cmbSalesRep, w->cmbShipMethod,
@@ -213,6 +223,80 @@ private slots:
         QCOMPARE(w->txtTaxPercent->text(), QStringLiteral("7"));
         QCOMPARE(w->cmbTerms->currentText(), QStringLiteral("Net 30"));
         QCOMPARE(w->cmbSalesRepID->currentText(), QString::number(rep));
+    }
+
+    // The item list's leave check runs when the user put the focus into the list and moves it
+    // on, not when the focus only passes through the list on its way to another tab page.
+    void itemListCheckRunsWhenTheUserLeavesIt_data()
+    {
+        QTest::addColumn<bool>("tabPage"); // the focus passes on the way to "Shipping Information"
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("another tab page chosen") << true << false;
+        QTest::newRow("the list entered and left with Tab") << false << true;
+    }
+    void itemListCheckRunsWhenTheUserLeavesIt()
+    {
+        QFETCH(bool, tabPage);
+        QFETCH(bool, checked);
+        addCustomer(QStringLiteral("Acme"));
+        frmOrderEntry *w = open();
+        QVERIFY(QTest::qWaitForWindowActive(m_db->mdi()));
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        if (tabPage) {
+            QTest::mouseClick(w->cmbCustomer, Qt::LeftButton);
+            QApplication::processEvents();
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            choose(w->cmbCustomer, QStringLiteral("Acme"));
+            emit w->cmbCustomer->activated(w->cmbCustomer->currentIndex());
+            QTabBar *bar = w->tbsInfo->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+            QCOMPARE(w->tbsInfo->currentIndex(), 2);
+        } else {
+            w->cmbItem->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w->cmbItem, Qt::Key_Tab);
+        }
+        QApplication::processEvents();
+        QCOMPARE(msgs.texts(),
+            checked ? QStringList{QStringLiteral("You must select a sale type before adding items.")} : QStringList());
+    }
+
+    // After a refused entry the box has the focus again as the user sees it: the message box
+    // has taken the activation from the window and given it back, and the next digit typed
+    // goes into the box.
+    void refusedBoxHasTheFocusAgain_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("title");
+        for (const char *box : {"txtFreight", "txtMisc", "txtDiscountPercent", "txtTaxPercent", "txtPayment"})
+            QTest::newRow(box) << box
+                               << (QLatin1String(box) == QLatin1String("txtPayment") ? QStringLiteral("Invalid Entry")
+                                                                                     : QString());
+    }
+    void refusedBoxHasTheFocusAgain()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, title);
+        frmOrderEntry *w = open();
+        QVERIFY(QTest::qWaitForWindowActive(m_db->mdi()));
+        auto *edit = fx::find<QLineEdit>(w, box);
+        edit->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QWindow *window = m_db->mdi()->windowHandle();
+        for (char c : {'a', 'b', 'c'})
+            QTest::keyClick(window, c);
+        fx::ScriptedMessages msgs;
+        msgs.showAsModalBoxes();
+        msgs.expect(Answer::OK, {}, title);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(!msgs.pendingExpectations());
+        QTRY_VERIFY(m_db->mdi()->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(window, '7');
+        QVERIFY2(value(edit).endsWith(QLatin1Char('7')), qPrintable(value(edit)));
     }
 
     // ---------------------------------------------------------------- box checks

@@ -66,6 +66,7 @@ class tst_ordersave : public QObject {
         const auto h = SalesOrders::find(id);
         Draft d;
         d.id = id;
+        d.openedEditNumber = h->editNumber;
         d.statusShown = h->status;
         d.customer = h->customer;
         d.location = d.storedLocation = h->location;
@@ -425,6 +426,21 @@ private slots:
         QCOMPARE(movements(item("Chair")).last(), "Main:-/3:" + edit);
         QCOMPARE(movements(item("Table")).last(), "Main:-/-2:" + edit);
         QCOMPARE(movements(item("Lamp")), QStringList{"Main:-/4:" + edit});
+    }
+
+    // Written behind the window's back without a change number (a build before them, say): the
+    // save still keeps the stored Shipped and ends the commitment where the stored lines say.
+    void stockFollowsTheStoredLinesNotTheSnapshot()
+    {
+        const qint32 id = OrderSave::save(newDraft({line("Chair", 10)})).orderId;
+        Draft d = storedDraft(id);
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = 12, Shipped = 4 WHERE OrderID = ?"), {id});
+        StockLedger::post(item("Chair"), QStringLiteral("Main"), StockFigure::SpokenFor, 2 - 4, QStringLiteral("elsewhere"));
+        d.lines[0].quantity = 11;
+        d.lines[0].computeExtensions();
+        OrderSave::save(d);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = ?"), {id}).toInt(), 4);
+        QCOMPARE(spoken(item("Chair")), 11 - 4);
     }
 
     void directSale_data()

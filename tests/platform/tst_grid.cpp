@@ -52,6 +52,8 @@ private slots:
     void quickSearch();
     void quickSearchLeavesCurrentRowAndSelection();
     void currentCellSignals();
+    void focusWithoutCurrentCellChoosesNoRow_data();
+    void focusWithoutCurrentCellChoosesNoRow();
     void listBoxRowStaysWhileTheSelectionExtends();
     void doubleClickReportsCell();
     void headerClickSortsRows();
@@ -458,6 +460,46 @@ void tst_Grid::currentCellSignals()
     fill(g, QStringLiteral("Item\tA\tB"), numbered(5));
     QVERIFY(g.row() <= 0);
     QVERIFY(g.selectedRows().isEmpty());
+}
+
+// A grid rebuilt while its window was elsewhere takes the focus back (its window active again,
+// or Tab): it makes no cell current by itself and reports no row choice; the keyboard still
+// chooses the first row.
+void tst_Grid::focusWithoutCurrentCellChoosesNoRow_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("by row, window active again") << int(Grid::Selection::ByRow) << int(Qt::ActiveWindowFocusReason);
+    QTest::newRow("by row, Tab") << int(Grid::Selection::ByRow) << int(Qt::TabFocusReason);
+    QTest::newRow("list box, window active again") << int(Grid::Selection::ListBox) << int(Qt::ActiveWindowFocusReason);
+    QTest::newRow("cell, Tab") << int(Grid::Selection::Cell) << int(Qt::TabFocusReason);
+}
+
+void tst_Grid::focusWithoutCurrentCellChoosesNoRow()
+{
+    QFETCH(int, mode);
+    QFETCH(int, reason);
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *g = new Grid(&window);
+    g->setGeometry(0, 30, 300, 200);
+    g->setSelectionMode(Grid::Selection(mode));
+    fill(*g, QStringLiteral("Item\tA\tB"), numbered(5));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QSignalSpy moved(g, &Grid::rowColChanged);
+
+    g->setFocus(Qt::FocusReason(reason));
+    QVERIFY(g->hasFocus());
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(g->row(), -1);
+    QVERIFY(g->selectedRows().isEmpty());
+
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.last().at(2).toInt(), 1);
+    QCOMPARE(g->row(), 1);
 }
 
 void tst_Grid::listBoxRowStaysWhileTheSelectionExtends()

@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace report;
 
@@ -229,10 +230,11 @@ private slots:
         for (const Item *it : m.itemsNamed(QStringLiteral("GroupTotal")))
             totals << it->text;
         QCOMPARE(totals, (QStringList{"$20.00", "$1,254.50", "$0.30"}));
+        // B's header again at the top of page 2, where B goes on.
         QStringList headers;
         for (const Item *it : m.itemsNamed(QStringLiteral("HeaderTotal")))
             headers << it->text;
-        QCOMPARE(headers, totals);
+        QCOMPARE(headers, (QStringList{"$20.00", "$1,254.50", "$1,254.50", "$0.30"}));
         // Counted once per invoice (two rows each): Alpha 10 x 1.00.
         QCOMPARE(m.itemsNamed(QStringLiteral("InvoiceTotal")).front()->text, QStringLiteral("$10.00"));
         QCOMPARE(m.itemsNamed(QStringLiteral("GrandTotal")).front()->text, QStringLiteral("$1,274.80"));
@@ -314,15 +316,65 @@ private slots:
         }
     }
 
-    void repeatedGroupHeaderWhereTheGroupContinues()
+    void groupHeaderRepeatedWhereTheGroupContinues_data()
     {
+        QTest::addColumn<bool>("continuation");
+        QTest::newRow("its own header again") << false;
+        QTest::newRow("its continuation header") << true;
+    }
+
+    void groupHeaderRepeatedWhereTheGroupContinues()
+    {
+        QFETCH(bool, continuation);
         Layout l = groupedLayout();
-        l.sections[size_t(sectionOf(l, SectionKind::GroupHeader) - 1)].repeatOnEachPage = true;
+        if (continuation) {
+            LayoutBuilder b(l);
+            b.section(SectionKind::GroupHeader, 14, 0).current().continuation = true;
+            b.formula(
+                QStringLiteral("Continued"),
+                [](const RowContext &r) -> QVariant { return r.field(QStringLiteral("Customer")).toString() + " (continued)"; },
+                QRectF(0, 1, 200, 12), Format::Plain, bold());
+        }
         ReportDocument doc(l);
         doc.setData(sixtyRows());
         const PageModel &m = doc.pages();
         QCOMPARE(m.pageCount(), 2);
-        QVERIFY(pageTexts(m, 1).contains(QStringLiteral("beta")));
+        // Page 2 goes on with B: right under the page header, B's header or its continuation.
+        const std::vector<Item> &items = m.pages[1].items();
+        auto first = std::find_if(items.begin(), items.end(), [](const Item &it) { return it.rect.top() >= 36 + 40; });
+        QVERIFY(first != items.end());
+        QCOMPARE(first->element, continuation ? QStringLiteral("Continued") : QStringLiteral("Customer"));
+        QCOMPARE(first->text, continuation ? QStringLiteral("beta (continued)") : QStringLiteral("beta"));
+        // The continuation header is drawn nowhere else.
+        QCOMPARE(m.itemsNamed(QStringLiteral("Continued")).size(), size_t(continuation ? 1 : 0));
+        QCOMPARE(m.itemsNamed(QStringLiteral("Customer")).size(), size_t(continuation ? 3 : 4));
+    }
+
+    void groupFooterNeverAloneAtThePageTop()
+    {
+        // Extra rows of A move B's last row and its footer down until the footer would be the
+        // first thing on page 2: the last row goes over with it.
+        const Layout l = groupedLayout();
+        for (int extra = 0; extra <= 20; ++extra) {
+            DataTable t = sixtyRows();
+            t.rows.resize(40);
+            t.rows.insert(t.rows.begin(), size_t(extra), t.rows.front());
+            ReportDocument doc(l);
+            doc.setData(t);
+            const PageModel &m = doc.pages();
+            for (int p = 1; p < m.pageCount(); ++p) {
+                QString firstOwn; // the first item below the header repeated at the top
+                for (const Item &it : m.pages[size_t(p)].items()) {
+                    const SectionKind k = l.sections[size_t(it.section - 1)].kind;
+                    if (k != SectionKind::PageHeader && k != SectionKind::PageFooter && k != SectionKind::GroupHeader) {
+                        firstOwn = it.element;
+                        break;
+                    }
+                }
+                QVERIFY2(firstOwn == QStringLiteral("Item"),
+                    qPrintable(QStringLiteral("extra rows: %1, page %2 begins with %3").arg(extra).arg(p + 1).arg(firstOwn)));
+            }
+        }
     }
 
     void suppressionsAndSectionConditions()
@@ -359,7 +411,8 @@ private slots:
             QStringList customers;
             for (const Item *it : m.itemsNamed(QStringLiteral("Customer")))
                 customers << it->text;
-            QCOMPARE(customers, (QStringList{"Alpha", "Gamma"}));
+            // Gamma goes on to page 2 and is named again there.
+            QCOMPARE(customers, (QStringList{"Alpha", "Gamma", "Gamma"}));
             QCOMPARE(m.itemsNamed(QStringLiteral("GrandTotal")).front()->text, QStringLiteral("$1,274.80"));
         }
     }
@@ -437,9 +490,65 @@ private slots:
         // The memo's row grew: the next row starts below its three lines.
         const double lh = TextMeasure::lineHeight(m.fontFamily, growing());
         QVERIFY(items[1]->rect.top() - items[0]->rect.top() >= 3 * lh);
-        QVERIFY(items[1]->text.endsWith(QChar(0x2026)));
-        QVERIFY(items[1]->text.startsWith(QStringLiteral("A very long")));
-        QVERIFY(TextMeasure::width(m.fontFamily, plain(), items[1]->text) <= 150.01);
+        // A name far wider than its box wraps whole, between words, and its row grows.
+        QCOMPARE(items[1]->text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), t.rows[1][1].toString());
+        QVERIFY(items[1]->text.count(QLatin1Char('\n')) >= 1);
+        for (const QString &line : items[1]->text.split(QLatin1Char('\n')))
+            QVERIFY(TextMeasure::width(m.fontFamily, plain(), line) <= 150.01);
+        QVERIFY(items[2]->rect.top() - items[1]->rect.top() >= 2 * TextMeasure::lineHeight(m.fontFamily, plain()));
+    }
+
+    void aValueWiderThanItsBoxShrinksOrWraps_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("wraps");
+        // The item box is 150 points wide at 8 points; the amount box here is 40.
+        QTest::newRow("a name a little too wide shrinks")
+            << 1 << QVariant(QStringLiteral("Northwestern Hospitality Furnishings Supply Co.")) << false;
+        QTest::newRow("a name far too wide wraps")
+            << 1 << QVariant(QStringLiteral("Northwestern Hospitality Furnishings and Supply Company of Ohio")) << true;
+        QTest::newRow("a word far too wide wraps between characters")
+            << 1 << QVariant(QStringLiteral("accounts.receivable@northwestern-hospitality-furnishings.com")) << true;
+        QTest::newRow("an amount far too wide shrinks, never wraps") << 2 << QVariant(999999999.99) << false;
+    }
+
+    void aValueWiderThanItsBoxShrinksOrWraps()
+    {
+        QFETCH(int, field);
+        QFETCH(QVariant, value);
+        QFETCH(bool, wraps);
+        DataTable t = sixtyRows();
+        t.rows.resize(2);
+        t.rows[0][size_t(field)] = value;
+        Layout l = groupedLayout();
+        for (Element &e : l.sections[size_t(sectionOf(l, SectionKind::Detail) - 1)].elements)
+            if (e.name == QLatin1String("Amount"))
+                e.rect = QRectF(360, 1, 40, 12);
+        ReportDocument doc(l);
+        doc.setData(t);
+        const PageModel &m = doc.pages();
+        const QString element = field == 1 ? QStringLiteral("Item") : QStringLiteral("Amount");
+        const Item &it = *m.itemsNamed(element).front();
+        const Element &e = *doc.layout().element(element);
+        const QStringList lines = it.text.split(QLatin1Char('\n'));
+        // Nothing is lost or cut, and every line fits the box.
+        QVERIFY(!it.text.contains(QChar(0x2026)));
+        QCOMPARE(QString(it.text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+            (field == 1 ? value.toString() : QStringLiteral("$999,999,999.99")).remove(QLatin1Char(' ')));
+        for (const QString &line : lines)
+            QVERIFY2(TextMeasure::width(m.fontFamily, it.style, line) <= e.rect.width() + 0.01, qPrintable(line));
+        QCOMPARE(lines.size() > 1, wraps);
+        const Item &next = *m.itemsNamed(element)[1];
+        if (wraps) {
+            // At its own size, and the next row below all its lines.
+            QCOMPARE(it.style.pointSize, e.style.pointSize);
+            QVERIFY(next.rect.top() >= it.rect.top() + lines.size() * TextMeasure::lineHeight(m.fontFamily, it.style));
+        } else {
+            QVERIFY(it.style.pointSize < e.style.pointSize);
+            QVERIFY(field == 2 || it.style.pointSize >= e.style.pointSize * 0.75);
+            QCOMPARE(next.rect.top() - it.rect.top(), 16.0);
+        }
     }
 
     void aTextLongerThanAPageKeepsEveryLine()

@@ -337,6 +337,41 @@ private slots:
         QCOMPARE(column(w->vsfgOrders, N::ColPO), QStringList{QStringLiteral("112")});
         QCOMPARE(w->vsfgItems->rows(), 0);
     }
+
+    // Back from purchase order entry (double-click on a row, then Exit) the orders grid is
+    // searched again and the lines grid stays empty: the grid taking the focus back as the
+    // navigator becomes active again does not count as the user choosing its first row.
+    void returningFromPurchaseOrderEntryChoosesNoRow()
+    {
+        addSearchFixture();
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, Quantity) VALUES (12, 1, 5, 1), "
+                                "(1234, 1, 6, 2)"));
+        m_fakes.reset();
+        registerNeighbours();
+        m_db->mdi()->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_db->mdi()));
+        N *w = open();
+        w->btnFind->click();
+        QCOMPARE(column(w->vsfgOrders, N::ColPO).at(2), QStringLiteral("1234"));
+        QCoreApplication::processEvents();
+        const QPoint cell = w->vsfgOrders->visualRect(w->vsfgOrders->model()->index(2, 0)).center();
+        QTest::mouseClick(w->vsfgOrders->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(w->Frame3->title(), QStringLiteral("PO 1234 Line Items"));
+        QTest::mouseDClick(w->vsfgOrders->viewport(), Qt::LeftButton, {}, cell);
+        auto *entry = qobject_cast<frmPurchaseOrderEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderEntry")));
+        QVERIFY(entry);
+        QTRY_COMPARE(m_db->mdi()->area()->activeSubWindow(), entry->subWindow());
+        entry->btnExit->click();
+        QTRY_COMPARE(m_db->mdi()->area()->activeSubWindow(), w->subWindow());
+        QTest::qWait(50);
+        QCOMPARE(w->vsfgOrders->rows(), 7);
+        QCOMPARE(w->vsfgItems->rows(), 0);
+        QCOMPARE(w->Frame3->title(), QStringLiteral("PO 1234 Line Items"));
+        QCOMPARE(w->vsfgOrders->row(), -1);
+        // The keyboard still chooses rows: Down goes to the first one.
+        QTest::keyClick(w->vsfgOrders, Qt::Key_Down);
+        QCOMPARE(w->Frame3->title(), QStringLiteral("PO 7 Line Items"));
+    }
 };
 
 QTEST_MAIN(tst_ponavigator)

@@ -174,6 +174,24 @@ private slots:
             QVERIFY(!t.contains(stored));
     }
 
+    // The "Inactive" column was printed past the right margin, cut at the paper's edge.
+    void salesRepListingStaysWithinTheMargins()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::addUser(QStringLiteral("Rita"), QStringLiteral("rita"), QStringLiteral("pw"), QStringLiteral("Sales Rep"), {}, true);
+        fx::ReportRecorder rec;
+        Reports::PrintSalesRepListing();
+        const report::ReportDocument &doc = *rec.last().doc;
+        const report::PageModel &m = doc.pages();
+        const QMarginsF margins = doc.layout().margins;
+        for (const report::Item &it : m.pages[0].items()) {
+            QVERIFY2(it.rect.left() >= margins.left() - 0.01, qPrintable(it.element));
+            QVERIFY2(it.rect.right() <= m.pageSize.width() - margins.right() + 0.01, qPrintable(it.element));
+        }
+        QCOMPARE(m.itemsNamed(QStringLiteral("hdrInactive")).front()->text, QStringLiteral("Inactive"));
+        QCOMPARE(m.itemsNamed(QStringLiteral("Inactive")).front()->text, QStringLiteral("Yes"));
+    }
+
     void vendorsInStoredOrder()
     {
         fx::loginAs(QStringLiteral("Admin"));

@@ -263,6 +263,100 @@ private slots:
         QCOMPARE(itemTexts(doc, QStringLiteral("TotalReport")), QStringList{"$100.00"});
     }
 
+    // Cost and paid figures of the customer and report totals were painted over the line
+    // extensions ("$4,599.25$2,370.13"): no two figures of a footer may share ink.
+    void detailTotalsStandApart_data()
+    {
+        QTest::addColumn<bool>("orderSummary");
+        QTest::newRow("sales by customer detail") << false;
+        QTest::newRow("sales order summary detail") << true;
+    }
+
+    void detailTotalsStandApart()
+    {
+        QFETCH(bool, orderSummary);
+        const qint64 order = insert(
+            QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status, Subtotal, Freight, Miscellaneous, Total, TotalCost) "
+                           "VALUES ('Acme', '2026-11-01', 'Open', 4599.25, 120, 35.5, 4754.75, 2370.13)"));
+        for (int line = 1; line <= 2; ++line)
+            db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, PriceEach, CostEach, "
+                                    "PriceExt) VALUES (?, ?, 'Chair', 5, 459.925, 237.013, 2299.625)"),
+                {order, line});
+        const qint64 ship = shipment(QStringLiteral("Main"), QStringLiteral("2026-11-05"), order);
+        for (int line = 1; line <= 2; ++line)
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, ?, 5)"),
+                {ship, order, line});
+        const qint64 inv = invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-07"), 4754.75, order, ship, 2370.13);
+        payment(inv, QStringLiteral("Acme"), QStringLiteral("2026-11-08"), 4754.75);
+        fx::ReportRecorder rec;
+        if (orderSummary)
+            Reports::PrintSalesOrderSummaryDetail(false, kBegin, kEnd);
+        else
+            Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, kBegin, kEnd);
+        const ReportDocument &doc = *rec.last().doc;
+        const PageModel &m = doc.pages();
+        QStringList totals;
+        for (const Page &p : m.pages) {
+            std::vector<const Item *> figures;
+            for (const Item &it : p.items())
+                if (it.kind == ElementKind::Total && !it.text.isEmpty())
+                    figures.push_back(&it);
+            for (size_t i = 0; i < figures.size(); ++i) {
+                totals << figures[i]->element + QLatin1Char('=') + figures[i]->text;
+                for (size_t j = i + 1; j < figures.size(); ++j) {
+                    const QRectF both = fx::inkOf(m.fontFamily, *figures[i]).intersected(fx::inkOf(m.fontFamily, *figures[j]));
+                    QVERIFY2(both.width() <= 0.01 || both.height() <= 0.01,
+                        qPrintable(QStringLiteral("%1 \"%2\" over %3 \"%4\"")
+                                       .arg(figures[i]->element, figures[i]->text, figures[j]->element, figures[j]->text)));
+                }
+            }
+        }
+        // The figures themselves are all there.
+        QVERIFY2(totals.contains(QStringLiteral("TotalCostReport=$2,370.13")), qPrintable(totals.join(QLatin1Char(' '))));
+        QVERIFY2(totals.contains(QStringLiteral("PriceExtReport=$4,599.25")), qPrintable(totals.join(QLatin1Char(' '))));
+    }
+
+    // A statement over three pages says on each later page whose it is, with the headings;
+    // a sales analysis names the customer it goes on with.
+    void longStatementAndAnalysisSayWhoseLinesTheyCarry()
+    {
+        customer(QStringLiteral("Acme"));
+        for (int i = 0; i < 130; ++i)
+            invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 10 + i);
+        fx::ReportRecorder rec;
+        Reports::PrintCustomerStatements(std::nullopt, kBegin, kEnd, false);
+        const PageModel &statement = rec.last().doc->pages();
+        QVERIFY(statement.pageCount() >= 3);
+        for (int p = 1; p < statement.pageCount(); ++p) {
+            const QStringList t = statement.pages[size_t(p)].texts();
+            QVERIFY2(t.contains(QStringLiteral("Acme (continued)")), qPrintable(QString::number(p + 1)));
+            for (const char *heading : {"Date", "Invoice", "Your Order", "Due", "Terms", "Memo", "Amount", "Balance"})
+                QVERIFY2(t.contains(QLatin1String(heading)), heading);
+        }
+        QVERIFY(!statement.pages[0].texts().contains(QStringLiteral("Acme (continued)")));
+
+        for (int i = 0; i < 3; ++i)
+            invoice(QStringLiteral("Bolt"), QStringLiteral("2026-11-20"), 5);
+        Reports::PrintSalesByCustomer(std::nullopt, std::nullopt, kBegin, kEnd);
+        const PageModel &analysis = rec.last().doc->pages();
+        QVERIFY(analysis.pageCount() >= 3);
+        for (int p = 1; p < analysis.pageCount(); ++p) {
+            const auto &items = analysis.pages[size_t(p)].items();
+            // Under the page header (with its headings), the customer it goes on with.
+            const auto first = std::find_if(items.begin(), items.end(), [&](const Item &it) {
+                return rec.last().doc->layout().sections[size_t(it.section - 1)].kind != SectionKind::PageHeader;
+            });
+            QVERIFY(first != items.end());
+            QCOMPARE(first->text, QStringLiteral("Customer:"));
+            const QString name = std::next(first)->text;
+            if (p + 1 < analysis.pageCount())
+                QCOMPARE(name, QStringLiteral("Acme (continued)"));
+            else
+                QVERIFY2(name == QLatin1String("Acme (continued)") || name == QLatin1String("Bolt"), qPrintable(name));
+            QVERIFY(analysis.pages[size_t(p)].texts().contains(QStringLiteral("Invoice")));
+        }
+    }
+
     void salesByCustomerLocation()
     {
         invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-03"), 10, 0, shipment(QStringLiteral("North")));
@@ -327,6 +421,32 @@ private slots:
             for (const Item &it : p.items())
                 QVERIFY2(!it.element.contains(QLatin1String("Cost")) && !it.element.contains(QLatin1String("Margin")),
                     qPrintable(it.element));
+    }
+
+    // Two reps of one name stay two groups with a subtotal each; the header shows the name.
+    void repsSharingANameStayApart()
+    {
+        const int first = fx::addUser(
+            QStringLiteral("Chris Lee"), QStringLiteral("chris1"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        const int second = fx::addUser(
+            QStringLiteral("Chris Lee"), QStringLiteral("chris2"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        auto order = [](int rep) {
+            return insert(
+                QStringLiteral("INSERT INTO Orders (Customer, OrderDate, SalesRep) VALUES ('Acme', '2026-11-01', ?)"), {rep});
+        };
+        // Interleaved by customer and date, as the rows come sorted by name and customer.
+        invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-02"), 70000, order(second));
+        invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-03"), 44671.33, order(first));
+        invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-04"), 621.67, order(second));
+        fx::ReportRecorder rec;
+        Reports::PrintSalesByRep(0, kBegin, kEnd, false);
+        const ReportDocument &doc = *rec.last().doc;
+        QCOMPARE(itemTexts(doc, QStringLiteral("grpRepID")), (QStringList{"Chris Lee", "Chris Lee"}));
+        QCOMPARE(itemTexts(doc, QStringLiteral("TotalSumRepID")), (QStringList{"$44,671.33", "$70,621.67"}));
+        QCOMPARE(itemTexts(doc, QStringLiteral("TotalReport")), QStringList{"$115,293.00"});
+        // One rep alone: that rep's invoices only.
+        Reports::PrintSalesByRep(second, kBegin, kEnd, false);
+        QCOMPARE(itemTexts(*rec.last().doc, QStringLiteral("TotalSumRepID")), QStringList{"$70,621.67"});
     }
 
     void accrualShowsAnUnpaidInvoiceWithEmptyPaid()

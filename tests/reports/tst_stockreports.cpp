@@ -323,6 +323,32 @@ private slots:
                 || !doc.pages().itemsNamed(QStringLiteral("Logo")).empty());
     }
 
+    // Each item printed "Warehouse Pri…" and its dimensions as "36 in x 80 in x 1…".
+    void priceListCaptionsAndDimensionsWhole()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 door = item(QStringLiteral("Door"));
+        db::exec(QStringLiteral("UPDATE Item SET Height = '36 in', Width = '80 in', Depth = '18 in', FOBPrice = 99.5, "
+                                "WarehousePrice = 120.5 WHERE ID = ?"),
+            {door});
+        fx::ReportRecorder rec;
+        Reports::PrintItemPriceList({qint32(door)});
+        const report::ReportDocument &doc = *rec.last().doc;
+        const QString family = doc.layout().fontFamily;
+        const std::pair<const char *, const char *> shown[] = {{"lblWarehousePrice", "Warehouse Price:"},
+            {"lblFOBPrice", "FOB Price:"}, {"lblDimensions", "Dimensions:"}, {"Dimensions", "36 in x 80 in x 18 in"},
+            {"WarehousePrice", "$120.50"}};
+        for (const auto &[element, text] : shown) {
+            const auto items = doc.pages().itemsNamed(QLatin1String(element));
+            QCOMPARE(items.size(), size_t(1));
+            const report::Item &it = *items.front();
+            QCOMPARE(it.text, QLatin1String(text));
+            // Whole, at its own size, inside its box.
+            QCOMPARE(it.style.pointSize, doc.layout().element(QLatin1String(element))->style.pointSize);
+            QVERIFY2(report::TextMeasure::width(family, it.style, it.text) <= it.rect.width() + 0.01, element);
+        }
+    }
+
     // The price list heads with logo.png from the program's folder when there is one, drawn
     // on the page; without it, with the company name in 16 pt bold in its place.
     void priceListLogo()
@@ -399,13 +425,40 @@ private slots:
         const auto &doc = *rec.last().doc;
         QCOMPARE(column(doc, QStringLiteral("ID")), (QStringList{QString::number(a), QString::number(b)}));
         QCOMPARE(column(doc, QStringLiteral("QtyOpen")), (QStringList{QStringLiteral("3"), QStringLiteral("-2")}));
-        QCOMPARE(itemTexts(doc, QStringLiteral("TotalQtyOpen")), QStringList{QStringLiteral("1")});
+        // The void order's line is listed, but its -2 counts nowhere in the open total.
+        QCOMPARE(itemTexts(doc, QStringLiteral("TotalQtyOpen")), QStringList{QStringLiteral("3")});
         QCOMPARE(itemTexts(doc, QStringLiteral("SelectionText")), QStringList{QStringLiteral("Chair")});
         // The navigator's grid reads the same lines.
         QStringList grid;
         for (const ItemSearch::OpenOrderLine &l : ItemSearch::openSalesOrderLines(qint32(chair)))
             grid << QString::number(l.orderId) + QLatin1Char(':') + QString::number(l.qtyOpen);
         QCOMPARE(grid, (QStringList{QString::number(a) + QStringLiteral(":3"), QString::number(b) + QStringLiteral(":-2")}));
+    }
+
+    void openTotalLeavesOutVoidOrders_data()
+    {
+        QTest::addColumn<QStringList>("statuses"); // one order of one line each, 4 open
+        QTest::addColumn<QString>("total");
+        QTest::newRow("only void orders: nothing open") << QStringList{"Void", "Void", "void"} << QStringLiteral("0");
+        QTest::newRow("void beside open and partly shipped")
+            << QStringList{"Open", "Void", "Partially Shipped"} << QStringLiteral("8");
+    }
+
+    void openTotalLeavesOutVoidOrders()
+    {
+        QFETCH(QStringList, statuses);
+        QFETCH(QString, total);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = item(QStringLiteral("Chair"));
+        for (const QString &status : statuses)
+            sales::addLine(sales::addOrder(10, status), 1, 5, chair, 1);
+        fx::ReportRecorder rec;
+        Reports::PrintItemSalesOrders(qint32(chair), QStringLiteral("Chair"));
+        const auto &doc = *rec.last().doc;
+        // Every line is listed with its status; the void ones count nowhere.
+        QCOMPARE(itemTexts(doc, QStringLiteral("Status")), statuses);
+        QCOMPARE(itemTexts(doc, QStringLiteral("QtyOpen")), QStringList(statuses.size(), QStringLiteral("4")));
+        QCOMPARE(itemTexts(doc, QStringLiteral("TotalQtyOpen")), QStringList{total});
     }
 
     void itemNavigatorPrintsSalesOrdersThroughTheRealProvider()

@@ -7,6 +7,7 @@
 #include "shell/MDI.h"
 #include "shell/frmLogin.h"
 #include "shell/core/MainMod.h"
+#include "platform/FormKit.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+
+#include <optional>
 
 using Msg::Answer;
 
@@ -47,6 +50,48 @@ public:
 
 protected:
     void closeActions() override { g_closed << objectName(); }
+};
+
+// A window that places and sizes itself as the windows do: its outer frame at (left, top)
+// twips (none: where the window system puts it), a size in twips (its outer size, or its
+// client area's), a caption at the layout's margin of 120 twips and one more control placed
+// in twips inside its client area.
+enum class Border { Sizeable, FixedOuter, FixedClient };
+struct PlacedWindowSpec {
+    std::optional<QPoint> place;
+    QSize size;
+    QRect control;
+    Border border = Border::Sizeable;
+};
+
+class PlacedWindow : public ChildForm {
+    Q_OBJECT
+public:
+    explicit PlacedWindow(const PlacedWindowSpec &spec) : m_spec(spec)
+    {
+        setObjectName(QStringLiteral("frmPlaced"));
+        setWindowTitle(QStringLiteral("Placed"));
+        label(this, "lblFirst", QStringLiteral("First"), 120, 120, 600);
+        btnLast = placeControl<QPushButton>(
+            this, "btnLast", spec.control.x(), spec.control.y(), spec.control.width(), spec.control.height());
+        btnLast->setText(QStringLiteral("Exit"));
+    }
+    void loadActions() override
+    {
+        if (m_spec.border == Border::FixedClient) {
+            fixedFrame(this, m_spec.size.width(), m_spec.size.height(), false);
+        } else {
+            subWindow()->resize(twips(m_spec.size.width()), twips(m_spec.size.height()));
+            if (m_spec.border == Border::FixedOuter)
+                subWindow()->setFixedSize(subWindow()->size());
+        }
+        if (m_spec.place)
+            placeTwips(m_spec.place->x(), m_spec.place->y());
+    }
+    QPushButton *btnLast;
+
+private:
+    PlacedWindowSpec m_spec;
 };
 
 // Puts a test window or procedure in place of what a target opens or runs, whether or not
@@ -103,6 +148,8 @@ void collect(const QList<QAction *> &actions, QList<QAction *> &out)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(PlacedWindowSpec)
 
 class tst_mdi : public QObject {
     Q_OBJECT
@@ -504,6 +551,95 @@ private slots:
         QCOMPARE(g_closed, (QStringList{"frmOrderEntry", "frmShipmentEntry"}));
         QVERIFY(mdi()->area()->subWindowList().isEmpty());
         QVERIFY(!MainMod::Exiting);
+    }
+
+    // Whatever place a window's own rule gives it, it opens wholly inside the main window's
+    // client area, moved in as a person would drag it; one larger than that area opens at
+    // its top-left corner.
+    void childWindowsOpenInsideTheClientArea_data()
+    {
+        QTest::addColumn<PlacedWindowSpec>("spec");
+        QTest::addColumn<QString>("expected"); // "as placed", "right edge", "bottom right", "top left", "inside"
+        const QRect button(1320, 600, 1215, 375);
+        const auto fixed = Border::FixedClient;
+        QTest::newRow("at the top-left corner")
+            << PlacedWindowSpec{QPoint(0, 0), QSize(5295, 1065), button, fixed} << "as placed";
+        QTest::newRow("past the right edge")
+            << PlacedWindowSpec{QPoint(11835, 300), QSize(5295, 1065), button, fixed} << "right edge";
+        QTest::newRow("past both edges") << PlacedWindowSpec{QPoint(12000, 9900), QSize(5295, 1065), button, fixed}
+                                         << "bottom right";
+        QTest::newRow("larger than the client area")
+            << PlacedWindowSpec{QPoint(300, 300), QSize(15000, 11000), button} << "top left";
+        QTest::newRow("placed by the window system beside a wide window")
+            << PlacedWindowSpec{std::nullopt, QSize(5295, 1065), button, fixed} << "inside";
+    }
+    void childWindowsOpenInsideTheClientArea()
+    {
+        QFETCH(PlacedWindowSpec, spec);
+        QFETCH(QString, expected);
+        fx::loginAs(QStringLiteral("User"));
+        mdi()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mdi()));
+        // A wide window at the top-left corner, as Sales Order Entry is when its picker opens.
+        mdi()->addChild(new PlacedWindow({QPoint(0, 0), QSize(11835, 8715), QRect(120, 8160, 1335, 435), Border::FixedOuter}));
+        auto *w = new PlacedWindow(spec);
+        mdi()->addChild(w);
+        QCoreApplication::processEvents();
+
+        const QRect client = mdi()->area()->viewport()->rect();
+        const QRect frame = w->subWindow()->geometry();
+        const QString where = QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(client.width())
+                                  .arg(client.height());
+        if (expected == QLatin1String("top left"))
+            QCOMPARE(frame.topLeft(), QPoint(0, 0));
+        else
+            QVERIFY2(client.contains(frame), qPrintable(where));
+        if (expected == QLatin1String("as placed"))
+            QCOMPARE(frame.topLeft(), QPoint(0, 0));
+        if (expected == QLatin1String("right edge"))
+            QCOMPARE(frame.topLeft(), QPoint(client.width() - frame.width(), twips(300)));
+        if (expected == QLatin1String("bottom right"))
+            QCOMPARE(frame.bottomRight(), client.bottomRight());
+    }
+
+    // A window with a fixed border cannot be enlarged: its client area holds every control it
+    // places, with the margin its layout keeps at the top and left also at the bottom and right,
+    // whether its size is stated as its outer size or as its client area. A sizeable window is
+    // widened only as far as its controls reach.
+    void clientAreaHoldsEveryControl_data()
+    {
+        QTest::addColumn<PlacedWindowSpec>("spec");
+        QTest::addColumn<QSize>("client"); // twips
+        // Sales Order Entry: 11835 x 8715 outer, its button row at 8160 + 435.
+        QTest::newRow("outer size, controls to its edge")
+            << PlacedWindowSpec{QPoint(0, 0), QSize(11835, 8715), QRect(120, 8160, 11595, 435), Border::FixedOuter}
+            << QSize(11835, 8715);
+        QTest::newRow("fixed client area, a control past it") << PlacedWindowSpec{QPoint(0, 0), QSize(4000, 1000),
+            QRect(240, 240, 4200, 900), Border::FixedClient} << QSize(4560, 1260);
+        QTest::newRow("room to spare stays") << PlacedWindowSpec{QPoint(0, 0), QSize(6000, 3000), QRect(1320, 600, 1215, 375),
+            Border::FixedClient} << QSize(6000, 3000);
+        QTest::newRow("sizeable, a control past its edge") << PlacedWindowSpec{QPoint(0, 0), QSize(4000, 1500),
+            QRect(240, 240, 4200, 900), Border::Sizeable} << QSize(4440, 1140);
+    }
+    void clientAreaHoldsEveryControl()
+    {
+        QFETCH(PlacedWindowSpec, spec);
+        QFETCH(QSize, client);
+        fx::loginAs(QStringLiteral("User"));
+        mdi()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mdi()));
+        auto *w = new PlacedWindow(spec);
+        mdi()->addChild(w);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->size(), QSize(twips(client.width()), twips(client.height())));
+        QVERIFY(w->rect().contains(w->btnLast->geometry()));
+        if (spec.border != Border::Sizeable)
+            QCOMPARE(w->subWindow()->minimumSize(), w->subWindow()->maximumSize());
     }
 
     void exitRunsNoClosingActions_data()

@@ -336,7 +336,9 @@ private slots:
         QVERIFY(w->Frame3->height() > twips(2295));
         QCOMPARE(w->Frame3->height(), w->Frame2->height());
         QCOMPARE(w->vsfgPayments->height(), twips(w->Frame3->height() * 15 - 750));
-        QCOMPARE(w->btnDeletePayment->x(), twips(w->Frame3->width() * 15 - 1600));
+        // 1600 twips from the frame's right for the button's 1455; a wider button (for its
+        // caption in this font) keeps the same right edge.
+        QCOMPARE(w->btnDeletePayment->geometry().right() + 1, twips(w->Frame3->width() * 15 - 1600) + twips(1455));
         QCOMPARE(w->btnDeletePayment->y(), twips(w->Frame3->height() * 15 - 450));
     }
 };

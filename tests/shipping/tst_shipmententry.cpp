@@ -432,7 +432,7 @@ void tst_shipmententry::saveStoresPrintsAndCloses()
 
 void tst_shipmententry::failedSaveKeepsTheWindow()
 {
-    fx::failStatements(QStringLiteral("Invoice"), QStringLiteral("INSERT"), QStringLiteral("forced"));
+    const QString fault = fx::failStatements(QStringLiteral("Invoice"), QStringLiteral("INSERT"), QStringLiteral("forced"));
     frmShipmentEntry *w = openWithOrder();
     type(w, 1, QStringLiteral("2"));
     fx::ScriptedMessages msgs;
@@ -450,7 +450,7 @@ void tst_shipmententry::failedSaveKeepsTheWindow()
     QCOMPARE(qty(w, 1), QStringLiteral("2"));
     QCOMPARE(w->shipmentId(), std::nullopt);
     // Once the fault is gone the same window saves.
-    db::exec(QStringLiteral("DROP TRIGGER failInvoice"));
+    fx::stopFailing(QStringLiteral("Invoice"), fault);
     w->btnSave->click();
     QCOMPARE(shipped(m_order, 1), 2);
     QVERIFY(!isOpen());

@@ -7,13 +7,17 @@
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
-#include "shell/TypeAhead.h"
+#include "platform/TypeAhead.h"
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
+#include "platform/TransactionWatch.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -38,6 +42,9 @@ void initTestCase(const QDate &today)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Clock::setToday(today);
     Passwords::useFastHashingForTests();
+    // The tests run an optimised build: a transaction left open must still stop them.
+    TransactionWatch::setMode(TransactionWatch::Mode::Fail);
+    TransactionWatch::install();
     AppSettings::setFile(QStringLiteral("/nonexistent/varnock-test-settings.ini"));
     // A real exit would make every later event loop of the test return at once.
     MainMod::EndEventLoop = [] {};
@@ -348,7 +355,7 @@ void setLastAutonumber(const QString &table, qint64 last)
     db::exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last});
 }
 
-void failStatements(const QString &table, const QString &event, const QString &message, const QString &when, bool atCommit)
+QString failStatements(const QString &table, const QString &event, const QString &message, const QString &when, bool atCommit)
 {
     static int counter = 0;
     const QString name = QStringLiteral("fail%1").arg(++counter);
@@ -363,7 +370,7 @@ void failStatements(const QString &table, const QString &event, const QString &m
         else
             db::exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION %1()")
                          .arg(name, event, db::ident(table), condition));
-        return;
+        return name;
     }
     const QString condition = when.isEmpty() ? QString() : QStringLiteral(" WHEN %1").arg(when);
     if (atCommit) {
@@ -374,10 +381,19 @@ void failStatements(const QString &table, const QString &event, const QString &m
                      .arg(name));
         db::exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3%4 BEGIN INSERT INTO %1Child (P) VALUES (42); END")
                      .arg(name, event, db::ident(table), condition));
-        return;
+        return name;
     }
     db::exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3%4 BEGIN SELECT RAISE(ABORT, '%5'); END")
                  .arg(name, event, db::ident(table), condition, message));
+    return name;
+}
+
+void stopFailing(const QString &table, const QString &name)
+{
+    if (db::engine() == db::Engine::PostgreSQL)
+        db::exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, db::ident(table)));
+    else
+        db::exec(QStringLiteral("DROP TRIGGER %1").arg(name));
 }
 
 qint64 lastAutonumber(const QString &table)
@@ -443,26 +459,44 @@ int loginAs(const QString &type, const QStringList &permissions, const QString &
     return id;
 }
 
+namespace {
+
+Msg::Answer showModally(const Msg::Request &r, Msg::Answer answer)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(r.text);
+    box.setWindowTitle(r.title);
+    QTimer::singleShot(20, &box, [&box] { box.done(0); });
+    box.exec();
+    return answer;
+}
+
+} // namespace
+
 ScriptedMessages::ScriptedMessages()
 {
     Msg::setHandler([this](const Msg::Request &r) {
-        m_seen << r;
-        if (!m_script.empty()) {
-            const Step s = m_script.front();
-            m_script.pop_front();
-            if (!s.text.isEmpty() && s.text != r.text)
-                QTest::qFail(
-                    qPrintable(QStringLiteral("message \"%1\", expected \"%2\"").arg(r.text, s.text)), __FILE__, __LINE__);
-            if (!s.title.isEmpty() && s.title != r.title)
-                QTest::qFail(
-                    qPrintable(QStringLiteral("title \"%1\", expected \"%2\"").arg(r.title, s.title)), __FILE__, __LINE__);
-            return s.answer;
-        }
-        if (m_answerAll)
-            return m_allAnswer;
-        QTest::qFail(qPrintable(QStringLiteral("unexpected message box \"%1\" (%2)").arg(r.text, r.title)), __FILE__, __LINE__);
-        return r.buttons == Msg::Buttons::YesNo || r.buttons == Msg::Buttons::YesNoCancel ? Msg::Answer::No : Msg::Answer::OK;
+        const Msg::Answer answer = answerFor(r);
+        return m_modal ? showModally(r, answer) : answer;
     });
+}
+
+Msg::Answer ScriptedMessages::answerFor(const Msg::Request &r)
+{
+    m_seen << r;
+    if (!m_script.empty()) {
+        const Step s = m_script.front();
+        m_script.pop_front();
+        if (!s.text.isEmpty() && s.text != r.text)
+            QTest::qFail(qPrintable(QStringLiteral("message \"%1\", expected \"%2\"").arg(r.text, s.text)), __FILE__, __LINE__);
+        if (!s.title.isEmpty() && s.title != r.title)
+            QTest::qFail(qPrintable(QStringLiteral("title \"%1\", expected \"%2\"").arg(r.title, s.title)), __FILE__, __LINE__);
+        return s.answer;
+    }
+    if (m_answerAll)
+        return m_allAnswer;
+    QTest::qFail(qPrintable(QStringLiteral("unexpected message box \"%1\" (%2)").arg(r.text, r.title)), __FILE__, __LINE__);
+    return r.buttons == Msg::Buttons::YesNo || r.buttons == Msg::Buttons::YesNoCancel ? Msg::Answer::No : Msg::Answer::OK;
 }
 
 ScriptedMessages::~ScriptedMessages()

@@ -20,7 +20,8 @@ class QComboBox;
 
 namespace fx {
 
-// Once per test program (initTestCase): pinned locale, a fixed today, fast hashing.
+// Once per test program (initTestCase): pinned locale, a fixed today, fast hashing, and a
+// transaction left open at the end of a command stops the test.
 void initTestCase(const QDate &today = QDate(2026, 12, 13));
 
 // The engine the tests run on. VARNOCK_TEST_ENGINE=postgresql runs them on the server that
@@ -95,9 +96,11 @@ QStringList columnsOf(const QString &table);
 // Makes the database refuse statements on the table, as a full disk or a lock would: `event`
 // is "INSERT", "UPDATE" or "UPDATE OF Column"; `when`, if given, a condition on NEW (for
 // example "NEW.Item = '7'"). The error's text holds `message`. With `atCommit` the statements
-// pass and the COMMIT after them fails.
-void failStatements(const QString &table, const QString &event, const QString &message, const QString &when = {},
+// pass and the COMMIT after them fails. Gives the name stopFailing takes.
+QString failStatements(const QString &table, const QString &event, const QString &message, const QString &when = {},
     bool atCommit = false);
+// Ends the failure failStatements began (not one at commit).
+void stopFailing(const QString &table, const QString &name);
 
 // Adds a user row and returns its number. Permissions are granted by name.
 int addUser(const QString &name, const QString &username, const QString &password, const QString &type,
@@ -116,6 +119,9 @@ public:
     ScriptedMessages &expect(Msg::Answer answer, const QString &text = {}, const QString &title = {});
     // Every box is answered with this from now on, without failing.
     void answerAll(Msg::Answer answer);
+    // Each box is shown for real, modal over the active window as on a real display (the
+    // window gives up the activation and gets it back), and a timer gives it its answer.
+    void showAsModalBoxes() { m_modal = true; }
     const QList<Msg::Request> &seen() const { return m_seen; }
     QStringList texts() const;
     bool pendingExpectations() const { return !m_script.empty(); }
@@ -126,6 +132,8 @@ public:
     }
 
 private:
+    Msg::Answer answerFor(const Msg::Request &r);
+
     struct Step {
         Msg::Answer answer;
         QString text, title;
@@ -133,6 +141,7 @@ private:
     std::deque<Step> m_script;
     QList<Msg::Request> m_seen;
     bool m_answerAll = false;
+    bool m_modal = false;
     Msg::Answer m_allAnswer = Msg::Answer::OK;
 };
 

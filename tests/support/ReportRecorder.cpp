@@ -1,6 +1,27 @@
 #include "ReportRecorder.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QStringList>
 
 namespace fx {
+
+QRectF inkOf(const QString &family, const report::Item &item)
+{
+    const QStringList lines = item.text.split(QLatin1Char('\n'));
+    double left = item.rect.right(), right = item.rect.left();
+    for (const QString &line : lines) {
+        const double w = report::TextMeasure::width(family, item.style, line);
+        double x = item.rect.left();
+        if (item.style.align & Qt::AlignRight)
+            x = item.rect.right() - w;
+        else if (item.style.align & Qt::AlignHCenter)
+            x = item.rect.center().x() - w / 2;
+        left = std::min(left, x);
+        right = std::max(right, x + w);
+    }
+    const double height = lines.size() * report::TextMeasure::lineHeight(family, item.style);
+    return QRectF(left, item.rect.top(), std::max(0.0, right - left), height);
+}
 
 ReportRecorder::ReportRecorder() : m_previous(nullptr)
 {

@@ -4,9 +4,18 @@
 #include "reports/ReportRun.h"
 
 #include <QList>
+#include <QRectF>
 #include <memory>
 
+namespace report {
+struct Item;
+}
+
 namespace fx {
+
+// Where an item's text is drawn on its page, measured in the report font: each line as wide
+// as it measures, placed by the item's alignment.
+QRectF inkOf(const QString &family, const report::Item &item);
 
 class ReportRecorder : public ReportOutput {
 public:

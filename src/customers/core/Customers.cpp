@@ -1,4 +1,5 @@
 #include "customers/core/Customers.h"
+#include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -192,6 +193,11 @@ void rename(const QString &oldName, const QString &newName)
     db::Transaction tx;
     if (auto refusal = checkRename(oldName, newName))
         throw *refusal;
+    // The customer is what the order and shipment windows show and write: the documents renamed
+    // take a change number first, so that their open windows refuse instead of writing it back.
+    const qint64 change = db::nextChangeNumber();
+    db::exec(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE Customer = ?"), {change, change, oldName});
+    db::exec(QStringLiteral("UPDATE Shipment SET ChangeNumber = ? WHERE Customer = ?"), {change, oldName});
     for (const auto &c : kColumns)
         db::exec(
             QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c[0]), QLatin1String(c[1])), {name, oldName});

@@ -1,4 +1,4 @@
-// The company settings that Setup writes.
+// The company settings that Setup writes, and the database-wide change counter.
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 
@@ -18,6 +18,11 @@ void shell(std::vector<TableDef> &t)
             whole(QStringLiteral("PackingSlipPrintQty")), whole(QStringLiteral("PickTicketPrintQty")),
             plainText(QStringLiteral("ReqEmailAddress"))},
         {}, {}, QStringLiteral("Setup window")));
+
+    // One row: the last change number given out (db::nextChangeNumber).
+    t.push_back(table(4, QStringLiteral("ChangeCounter"), {whole(QStringLiteral("LastNumber")).required()}, {}, {},
+        QStringLiteral("every save of an order, shipment or purchase order (db::nextChangeNumber)"),
+        {QStringLiteral("INSERT INTO ChangeCounter (LastNumber) VALUES (0)")}));
 }
 
 } // namespace db::tables

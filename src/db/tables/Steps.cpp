@@ -10,6 +10,13 @@ std::vector<SchemaStep> steps()
         // Orders by customer and order number, in place of customer alone.
         {3, {createIndex(QStringLiteral("Orders"), {QStringLiteral("Customer"), QStringLiteral("OrderNumber")}),
                 QStringLiteral("DROP INDEX IF EXISTS ixOrdersCustomer")}},
+        // Change numbers (from ChangeCounter) on the documents that several workstations edit:
+        // ChangeNumber on every write; the order's EditNumber only when what Sales Order Entry
+        // shows and writes changes (not its status), so that only such a change refuses its save.
+        {4, {QStringLiteral("ALTER TABLE Orders ADD COLUMN ChangeNumber INTEGER NOT NULL DEFAULT 0"),
+                QStringLiteral("ALTER TABLE Orders ADD COLUMN EditNumber INTEGER NOT NULL DEFAULT 0"),
+                QStringLiteral("ALTER TABLE Shipment ADD COLUMN ChangeNumber INTEGER NOT NULL DEFAULT 0"),
+                QStringLiteral("ALTER TABLE PurchaseOrder ADD COLUMN ChangeNumber INTEGER NOT NULL DEFAULT 0")}},
     };
 }
 

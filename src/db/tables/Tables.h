@@ -9,7 +9,7 @@
 namespace db::tables {
 
 void admin(std::vector<TableDef> &t);          // version 1
-void shell(std::vector<TableDef> &t);          // version 1
+void shell(std::vector<TableDef> &t);          // version 1 (ChangeCounter: 4)
 void referenceLists(std::vector<TableDef> &t); // version 2
 void inventory(std::vector<TableDef> &t);      // version 2
 void customers(std::vector<TableDef> &t);      // version 2

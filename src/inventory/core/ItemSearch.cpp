@@ -115,6 +115,11 @@ QSqlQuery openSalesOrderLinesQuery(qint32 item)
         {item});
 }
 
+bool countsAsOpen(const QString &orderStatus)
+{
+    return orderStatus.compare(QLatin1String("Void"), Qt::CaseInsensitive) != 0;
+}
+
 std::vector<OpenOrderLine> openSalesOrderLines(qint32 item)
 {
     std::vector<OpenOrderLine> out;

@@ -46,6 +46,9 @@ struct OpenOrderLine {
     std::optional<Money> subTotal, freight, miscellaneous, total;
 };
 std::vector<OpenOrderLine> openSalesOrderLines(qint32 item);
+// Whether a line of an order of that status counts in an open total: a void order's lines
+// are listed with their status, but nothing waits on them.
+bool countsAsOpen(const QString &orderStatus);
 // The same lines as a statement with the rep's name and the item number after the order
 // columns; the item's sales order report reads it too.
 QSqlQuery openSalesOrderLinesQuery(qint32 item);

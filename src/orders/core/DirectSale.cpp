@@ -22,7 +22,7 @@ db::Address emptyNotNull(db::Address a)
 
 } // namespace
 
-Result write(const OrderSave::Draft &d, qint32 orderId)
+Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
 {
     const QString user = MainMod::CurrentUser.Username;
 
@@ -49,6 +49,7 @@ Result write(const OrderSave::Draft &d, qint32 orderId)
     s.enteredBy = user;
     s.invoiced = true;
     s.invoiceDate = d.orderDate;
+    s.changeNumber = change;
 
     Result r;
     r.shipmentId = ShipmentSave::writeShipment(s);

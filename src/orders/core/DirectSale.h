@@ -12,7 +12,8 @@ struct Result {
     qint32 invoiceId = 0;
 };
 
-// The shipment with one line per order line, its invoice, the payment and the stock relief.
-Result write(const OrderSave::Draft &d, qint32 orderId);
+// The shipment with one line per order line, its invoice, the payment and the stock relief;
+// the shipment takes the order save's change number.
+Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change);
 
 } // namespace DirectSale

@@ -1,5 +1,6 @@
 #include "orders/core/OrderSave.h"
 
+#include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "inventory/core/StockLedger.h"
@@ -9,8 +10,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
+#include "platform/core/Refusal.h"
 
+#include <QHash>
 #include <cmath>
+#include <map>
 
 namespace OrderSave {
 
@@ -41,7 +45,47 @@ void commitEach(
         out.push_back({lines[i].itemId, location, unshippedOnly ? unshipped(lines[i]) : units(lines[i].quantity)});
 }
 
-qint32 writeHeader(const Draft &d)
+// The order as stored when the save begins, read inside its transaction.
+struct StoredOrder {
+    QString location;
+    qint64 editNumber = 0;
+    std::vector<OrderLine> lines; // number, item, quantity and shipped
+};
+
+std::optional<StoredOrder> readStored(qint32 id)
+{
+    const QSqlRecord h = db::firstRow(QStringLiteral("SELECT Location, EditNumber FROM Orders WHERE ID = ?"), {id});
+    if (h.isEmpty())
+        return std::nullopt;
+    StoredOrder s;
+    s.location = h.value(0).toString();
+    s.editNumber = h.value(1).toLongLong();
+    QSqlQuery &q = db::execCached(
+        QStringLiteral("SELECT ItemNumber, Item, Quantity, Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {id});
+    while (q.next()) {
+        OrderLine l;
+        l.number = q.value(0).toInt();
+        l.itemId = q.value(1).toInt();
+        l.quantity = q.value(2).toDouble();
+        l.shipped = q.value(3).toInt();
+        s.lines.push_back(l);
+    }
+    q.finish();
+    return s;
+}
+
+// What each stored line has shipped, by line number. Lines are renumbered only while nothing
+// of the order has shipped (order entry refuses to remove a line after a shipment), so a
+// number names the same line before and after the save whenever it matters.
+QHash<qint32, qint32> shippedByNumber(const std::vector<OrderLine> &stored)
+{
+    QHash<qint32, qint32> out;
+    for (const OrderLine &l : stored)
+        out.insert(l.number, l.shipped);
+    return out;
+}
+
+qint32 writeHeader(const Draft &d, qint64 change)
 {
     db::ColumnValues v;
     v.set(QStringLiteral("Status"), d.isNew() || d.statusShown.isEmpty() ? QStringLiteral("Open") : d.statusShown);
@@ -75,6 +119,8 @@ qint32 writeHeader(const Draft &d)
     v.set(QStringLiteral("Memo"), textOrEmpty(d.memo));
     v.set(QStringLiteral("TotalCost"), d.totalCost.toVariant());
     v.setIfNotEmpty(QStringLiteral("ProductCategory"), d.productCategory);
+    v.set(QStringLiteral("ChangeNumber"), change);
+    v.set(QStringLiteral("EditNumber"), change);
 
     if (d.isNew()) {
         v.set(QStringLiteral("DirectSale"), d.runsDirectSale() ? 1 : 0);
@@ -89,14 +135,17 @@ qint32 writeHeader(const Draft &d)
     return *d.id;
 }
 
-void writeLines(qint32 orderId, const std::vector<OrderLine> &lines)
+// Shipped is the stored one (shipments move it, never this window), or for a direct sale the
+// quantity it ships here.
+void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash<qint32, qint32> &storedShipped, bool directSale)
 {
     db::exec(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
     for (const OrderLine &l : lines) {
         db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, VendorPartNumber, ItemDescription, "
                                       "Quantity, Shipped, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item, "
                                       "CostEach, CostExt, Category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity, l.shipped, l.priceEach.toVariant(),
+            {orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity,
+                directSale ? l.shipped : storedShipped.value(l.number, 0), l.priceEach.toVariant(),
                 l.priceExt.toVariant(), l.cubesEach, l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(),
                 l.costExt.toVariant(), l.category});
     }
@@ -166,22 +215,43 @@ Outcome save(const Draft &given)
     out.newOrder = d.isNew();
 
     db::Transaction tx;
-    out.orderId = writeHeader(d);
-    writeLines(out.orderId, d.lines);
+    StoredOrder stored;
+    if (!d.isNew()) {
+        std::optional<StoredOrder> s = readStored(*d.id);
+        if (!s)
+            throw ::Refusal(QStringLiteral("Order %1 is no longer stored; nothing was saved.").arg(*d.id),
+                QStringLiteral("Order Not Found"));
+        if (s->editNumber != d.openedEditNumber)
+            throw changedElsewhere(QStringLiteral("order"), QLatin1String(kOrderChangedTitle));
+        stored = std::move(*s);
+        if (d.runsDirectSale() && anyShipped(stored.lines))
+            throw ::Refusal(QLatin1String(kDirectSaleShipped), QLatin1String(kDirectSaleShippedTitle));
+    }
+    // A batch two windows loaded is saved once: the first save deletes it.
+    if (d.scanBatch
+        && ScannedOrders::deleteBatch(d.scanBatch->orderNumber, d.scanBatch->orderDate, d.scanBatch->saleType) == 0)
+        throw ::Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+
+    const qint64 change = db::nextChangeNumber();
+    out.orderId = writeHeader(d, change);
+    const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
+    writeLines(out.orderId, d.lines, storedShipped, d.runsDirectSale());
     // Committed from the lines as the window holds them: the direct sale's shipped marks are
-    // its own, written back out of SpokenFor by the direct sale itself.
-    postCommitment(
-        commitment(given.lines, d.snapshot, d.removed, d.storedLocation, d.location, out.newOrder), out.orderId, out.newOrder);
+    // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot
+    // says which lines the user changed; the correction makes the result the stored lines' due.
+    const QString storedLocation = out.newOrder ? QString() : stored.location;
+    std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, d.location, out.newOrder);
+    const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
+    postings.insert(postings.end(), fix.begin(), fix.end());
+    postCommitment(postings, out.orderId, out.newOrder);
     if (d.runsDirectSale())
-        out.invoiceId = DirectSale::write(d, out.orderId).invoiceId;
+        out.invoiceId = DirectSale::write(d, out.orderId, change).invoiceId;
     else
         writeDownPayment(d, out.orderId);
     if (!d.voiding()) {
         QString order = QString::number(out.orderId);
         MainMod::UpdateOrderStatus(order, QString());
     }
-    if (d.scanBatch)
-        ScannedOrders::deleteBatch(d.scanBatch->orderNumber, d.scanBatch->orderDate, d.scanBatch->saleType);
     out.status = db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {out.orderId}).toString();
     tx.commit();
     return out;
@@ -215,6 +285,48 @@ std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::
     commitEach(out, lines, snapshot.size(), location, false);
     for (const OrderLine &l : removed)
         out.push_back({l.itemId, location, -units(l.quantity)});
+    return out;
+}
+
+std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
+    const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location)
+{
+    // By location as the database compares it (letter case aside), then by item. An order
+    // touches one location, two when it moves.
+    struct AtLocation {
+        QString folded, location;
+        std::map<qint32, qint64> byItem;
+    };
+    std::vector<AtLocation> due;
+    auto at = [&due](const QString &location) -> std::map<qint32, qint64> & {
+        if (!due.empty() && due.back().location == location)
+            return due.back().byItem;
+        const QString folded = location.toCaseFolded();
+        for (AtLocation &a : due)
+            if (a.folded == folded)
+                return a.byItem;
+        due.push_back({folded, location, {}});
+        return due.back().byItem;
+    };
+    due.reserve(4);
+    const QHash<qint32, qint32> shipped = shippedByNumber(stored);
+    if (!storedLocation.isEmpty()) {
+        auto &before = at(storedLocation);
+        for (const OrderLine &l : stored)
+            before[l.itemId] -= units(l.quantity) - l.shipped;
+    }
+    if (!location.isEmpty()) {
+        auto &after = at(location);
+        for (const OrderLine &l : lines)
+            after[l.itemId] += units(l.quantity) - shipped.value(l.number, 0);
+    }
+    for (const Posting &p : posted)
+        at(p.location)[p.item] -= p.change;
+    std::vector<Posting> out;
+    for (const AtLocation &a : due)
+        for (const auto &[item, change] : a.byItem)
+            if (change != 0)
+                out.push_back({item, a.location, change});
     return out;
 }
 

@@ -20,6 +20,11 @@ inline const char *kRequired = "Customer, Ship From, Line Items, and Freight are
 inline const char *kDirectSaleRequired = "Payment amount, payment type, and location are required for Direct Sales.";
 inline const char *kRequiredTitle = "Required Fields";
 inline const char *kAddNewCustomer = "(Add New Customer)";
+inline const char *kOrderChangedTitle = "Order Changed";
+inline const char *kDirectSaleShipped = "You cannot select Direct Sale if this Order already has a shipment.";
+inline const char *kDirectSaleShippedTitle = "Invalid Selection";
+inline const char *kScanGone = "This scanned order was saved at another workstation after you loaded it; nothing was saved.";
+inline const char *kScanGoneTitle = "Scanned Order Saved";
 
 // The key of a scanned batch, as the batch dialog read it.
 struct ScanBatch {
@@ -29,6 +34,9 @@ struct ScanBatch {
 // What the window holds when the save begins.
 struct Draft {
     std::optional<qint32> id; // lblID; none for a new order (a copy included)
+    // Orders.EditNumber when the window opened the stored order: the save is refused when
+    // another save changed what the window shows and writes since (0: never stamped).
+    qint64 openedEditNumber = 0;
     QString statusShown;      // lblStatus
     QString customer;
     QString location;       // cmbLocationOE
@@ -73,7 +81,11 @@ struct Outcome {
     QString status;                  // as stored after the save
 };
 // One transaction; throws db::Error with nothing stored. The draft is taken as the window
-// holds it: the direct-sale preparation is applied to a copy here.
+// holds it: the direct-sale preparation is applied to a copy here. Decides from the order as
+// stored inside the transaction: the lines keep their stored Shipped, the commitment ends where
+// the stored lines and the new ones say. Refuses (a Refusal, nothing stored) when another save
+// changed the order since the window opened it ("Order Changed"), when a loaded scanned batch
+// is gone, and when a direct sale meets a line that has shipped.
 Outcome save(const Draft &d);
 
 // ---- Stock commitment.
@@ -90,6 +102,12 @@ struct Posting {
 // unshipped part.
 std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::vector<OrderLine> &snapshot,
     const std::vector<OrderLine> &removed, const QString &storedLocation, const QString &location, bool newOrder);
+// The postings that bring the stock from what the stored lines commit (their unshipped part at
+// the stored location) to what the new lines commit (at `location`, each keeping the shipped
+// quantity of the stored line of its number), less what `posted` already moves. Nothing when
+// the window's snapshot was the stored order, as the change-number check makes sure.
+std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
+    const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location);
 // Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit".
 void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder);
 

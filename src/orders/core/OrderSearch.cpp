@@ -92,19 +92,25 @@ std::vector<CustomerEntry> customers()
     return out;
 }
 
-void search(const Criteria &criteria, const std::function<void(const OrderRow &)> &row)
+Statement searchStatement(const Criteria &criteria)
 {
     const Where w = conditions(criteria);
+    return {QStringLiteral("SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
+                           "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, "
+                           "Customer.Zone, Orders.ShipTo, Orders.ShipToAddress1, Orders.ShipToAddress2, "
+                           "Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, Orders.ShipToPhone, "
+                           "Orders.ShipToFax, Orders.DateAdded")
+                + kFrom + w.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID"),
+        w.binds};
+}
+
+void search(const Criteria &criteria, const std::function<void(const OrderRow &)> &row)
+{
     QHash<qint32, Money> paid;
     if (criteria.withPaid)
-        paid = paidAmounts(w);
-    db::RowReader r(QStringLiteral("SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
-                                   "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, "
-                                   "Customer.Zone, Orders.ShipTo, Orders.ShipToAddress1, Orders.ShipToAddress2, "
-                                   "Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, Orders.ShipToPhone, "
-                                   "Orders.ShipToFax, Orders.DateAdded")
-                        + kFrom + w.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID"),
-        w.binds);
+        paid = paidAmounts(conditions(criteria));
+    const Statement st = searchStatement(criteria);
+    db::RowReader r(st.sql, st.binds);
     OrderRow o;
     while (r.next()) {
         o.id = qint32(r.integer(0));

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -47,6 +48,12 @@ struct OrderRow {
 // The orders matching the criteria by customer, then reference (then number), handed one by
 // one to `row` (the row is only valid during the call).
 void search(const Criteria &criteria, const std::function<void(const OrderRow &)> &row);
+// The statement search() reads the orders with, and its values.
+struct Statement {
+    QString sql;
+    QVariantList binds;
+};
+Statement searchStatement(const Criteria &criteria);
 
 // The ship-to address in one line: an empty second address line is left out with its separator.
 QString shipToLine(const OrderRow &r);

@@ -1,4 +1,5 @@
 #include "orders/core/OrderStatus.h"
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 
 #include <QHash>
@@ -115,8 +116,13 @@ QString update(qint64 orderId)
     const std::vector<OrderRow> rows = readInputs(orderId);
     if (rows.empty())
         return {};
-    const QString status = decide(rows.front().in);
-    db::execCached(QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?"), {status, orderId});
+    const OrderRow &r = rows.front();
+    const QString status = decide(r.in);
+    // Only a new status is a change: it takes a change number (the order's EditNumber stays,
+    // so an order window open on it can still save).
+    if (r.stored.isNull() || r.stored.toString() != status)
+        db::execCached(QStringLiteral("UPDATE Orders SET Status = ?, ChangeNumber = ? WHERE ID = ?"),
+            {status, db::nextChangeNumber(), orderId});
     return status;
 }
 
@@ -130,14 +136,17 @@ int updateAll()
 {
     db::Transaction tx;
     const std::vector<OrderRow> rows = readInputs(0);
-    const QString write = QStringLiteral("UPDATE Orders SET Status = ? WHERE ID = ?");
-    // Most orders keep their status: only the changed ones are written.
+    const QString write = QStringLiteral("UPDATE Orders SET Status = ?, ChangeNumber = ? WHERE ID = ?");
+    // Most orders keep their status: only the changed ones are written, all under one number.
     int written = 0;
+    qint64 change = 0;
     for (const OrderRow &r : rows) {
         const QString status = decide(r.in);
         if (!r.stored.isNull() && r.stored.toString() == status)
             continue;
-        db::execCached(write, {status, r.id});
+        if (change == 0)
+            change = db::nextChangeNumber();
+        db::execCached(write, {status, change, r.id});
         ++written;
     }
     tx.commit();

@@ -67,6 +67,8 @@ std::optional<OrderHeader> find(qint32 id)
     h.total = moneyOf(r, "Total");
     h.totalCost = moneyOf(r, "TotalCost");
     h.memo = textOf(r, "Memo");
+    h.changeNumber = r.value(QStringLiteral("ChangeNumber")).toLongLong();
+    h.editNumber = r.value(QStringLiteral("EditNumber")).toLongLong();
     return h;
 }
 

@@ -45,6 +45,9 @@ struct OrderHeader {
     double discountPercent = 0, taxPercent = 0;
     Money subTotal, total, totalCost;
     QString memo;
+    // The change numbers of the last write, and of the last write to what order entry shows
+    // and writes (db/ChangeNumbers.h).
+    qint64 changeNumber = 0, editNumber = 0;
 };
 
 struct DownPayment {

@@ -21,10 +21,11 @@ std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderD
     return out;
 }
 
-void deleteBatch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
+int deleteBatch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
-    db::exec(QStringLiteral("DELETE FROM OrderItemBC WHERE OrderNumber = ? AND OrderDate = ? AND SaleType = ?"),
-        {orderNumber, orderDate, saleType});
+    return db::exec(QStringLiteral("DELETE FROM OrderItemBC WHERE OrderNumber = ? AND OrderDate = ? AND SaleType = ?"),
+        {orderNumber, orderDate, saleType})
+        .numRowsAffected();
 }
 
 } // namespace ScannedOrders

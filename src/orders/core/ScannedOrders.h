@@ -14,7 +14,7 @@ struct ScannedLine {
 
 // The batch's rows by item name; the key texts as the batch list read them.
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType);
-// Deletes exactly that batch's rows.
-void deleteBatch(const QString &orderNumber, const QString &orderDate, const QString &saleType);
+// Deletes exactly that batch's rows; how many there were (0: another save took the batch).
+int deleteBatch(const QString &orderNumber, const QString &orderDate, const QString &saleType);
 
 } // namespace ScannedOrders

@@ -17,3 +17,7 @@ private:
     QString m_text;
     QString m_title;
 };
+
+// Another workstation saved the document after this window opened it: "This order was changed
+// at another workstation after you opened it. ..." under the given title ("Order Changed").
+Refusal changedElsewhere(const QString &document, const QString &title);

@@ -1,10 +1,12 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/report/TextFit.h"
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -104,21 +106,29 @@ double RowContext::number(const QString &name) const
 
 ReportDocument::ReportDocument(Layout layout) : m_layout(std::move(layout))
 {
-    auto empty = std::make_shared<DataTable>();
-    empty->fields = m_layout.fields;
-    m_data = std::move(empty);
+    m_data = std::make_shared<const RowStore>(m_layout.fields);
 }
 
 ReportDocument::~ReportDocument() = default;
 
 void ReportDocument::bind(QSqlQuery &query)
 {
-    setData(report::bind(m_layout.fields, query));
+    setData(readRows(m_layout.fields, query));
 }
 
-void ReportDocument::setData(DataTable data)
+void ReportDocument::bind(db::RowReader &rows)
 {
-    m_data = std::make_shared<const DataTable>(std::move(data));
+    setData(readRows(m_layout.fields, rows));
+}
+
+void ReportDocument::setData(const DataTable &data)
+{
+    setData(RowStore(data));
+}
+
+void ReportDocument::setData(RowStore rows)
+{
+    m_data = std::make_shared<const RowStore>(std::move(rows));
     m_grouped = false;
     m_totals.clear();
     m_running.clear();
@@ -314,12 +324,17 @@ public:
         m_bottom = m_layout.pageSizePoints().height() - m_layout.margins.bottom();
         m_drawn.resize(m_layout.sections.size());
         m_measure.resize(m_layout.sections.size());
+        m_mayWrap.resize(m_layout.sections.size());
+        m_continuations.resize(m_layout.groups.size());
         for (size_t s = 0; s < m_layout.sections.size(); ++s) {
             const Section &sec = m_layout.sections[s];
             if (sec.kind == SectionKind::PageHeader)
                 m_pageHeaderHeight += sec.height;
             else if (sec.kind == SectionKind::PageFooter)
                 m_pageFooterHeight += sec.height;
+            else if (sec.kind == SectionKind::GroupHeader && sec.continuation && sec.level >= 0
+                     && sec.level < int(m_continuations.size()))
+                m_continuations[size_t(sec.level)].push_back(int(s));
             // What each row of the section draws, worked out once rather than per row.
             for (const Element &e : sec.elements) {
                 if (e.hidden || m_doc.m_suppressed.contains(e.name))
@@ -330,6 +345,8 @@ public:
                 m_drawn[s].push_back(d);
                 m_lastTexts.emplace_back();
                 m_measure[s] = m_measure[s] || e.style.canGrow;
+                if (canGrow(sec) && mayWrap(e, d.field))
+                    m_mayWrap[s].push_back(m_drawn[s].size() - 1);
             }
             // A section without height of its own takes room only when it draws something.
             m_measure[s] = m_measure[s] || sec.height <= 0;
@@ -409,6 +426,7 @@ private:
             size_t item;
             double lineHeight;
             QStringList lines;
+            double growth; // how much taller than its element the item became
         };
         std::vector<Grown> grown;
     };
@@ -453,13 +471,13 @@ private:
             bool dropped = false;
             for (int s = 0; s < nSections && !dropped; ++s) {
                 const Section &sec = m_layout.sections[size_t(s)];
-                if (sec.kind == SectionKind::GroupHeader && sec.level == level && suppressedAt(s, first))
+                if (sec.kind == SectionKind::GroupHeader && sec.level == level && !sec.continuation && suppressedAt(s, first))
                     dropped = true;
             }
             if (!dropped) {
                 for (int s = 0; s < nSections; ++s) {
                     const Section &sec = m_layout.sections[size_t(s)];
-                    if (sec.kind == SectionKind::GroupHeader && sec.level == level)
+                    if (sec.kind == SectionKind::GroupHeader && sec.level == level && !sec.continuation)
                         m_bands.push_back({s, first, level, inst});
                 }
                 emitLevel(level + 1, p, q);
@@ -485,6 +503,7 @@ private:
     struct LastText {
         QVariant value;
         QString text;
+        double pointSize = 0; // the size it was fitted to
         bool set = false;
     };
 
@@ -503,11 +522,95 @@ private:
         }
     }
 
+    // The value a drawn element shows for the row.
+    QVariant drawnValue(const Drawn &d, int row) const
+    {
+        if (d.field < 0)
+            return elementValue(*d.element, row);
+        if (row >= 0 && row < m_doc.m_data->rowCount())
+            return m_doc.m_data->value(row, d.field);
+        return {};
+    }
+
+    // Fitting (TextFit.h): sections that keep their height shrink their texts into their
+    // boxes; the others grow with the texts that wrap.
+    static bool canGrow(const Section &sec)
+    {
+        return sec.kind != SectionKind::PageHeader && sec.kind != SectionKind::PageFooter && !sec.keepHeight;
+    }
+
+    static bool isDateValue(const QVariant &v) { return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime; }
+
+    // Numbers and dates are never wrapped.
+    static bool isNumberText(const Element &e, const QVariant &v)
+    {
+        return isNumericFormat(e.format) || e.format == Format::Date
+               || (e.format == Format::Plain && (isNumberValue(v) || isDateValue(v)));
+    }
+
+    // Whether the element may have to wrap its text in some row (decided once per section).
+    bool mayWrap(const Element &e, int field) const
+    {
+        if (e.style.canGrow || e.rect.width() <= 0)
+            return false; // laid out for every row anyway, or a box of no size
+        switch (e.kind) {
+        case ElementKind::Text: {
+            auto it = m_doc.m_texts.constFind(e.name);
+            const QString &text = it != m_doc.m_texts.constEnd() ? it.value() : e.text;
+            return fitting::wraps(m_layout.fontFamily, e.style, text, e.rect.width());
+        }
+        case ElementKind::Field:
+        case ElementKind::Formula:
+            if (isNumericFormat(e.format) || e.format == Format::Date)
+                return false;
+            if (field >= 0) {
+                const FieldType t = m_layout.fields[size_t(field)].type;
+                return t == FieldType::String || t == FieldType::Boolean;
+            }
+            return true;
+        default: return false;
+        }
+    }
+
+    // Whether some text of the section's instance for the row wraps, found without laying it out.
+    bool wrapsAt(int section, int row) const
+    {
+        for (size_t k : m_mayWrap[size_t(section)]) {
+            const Drawn &d = m_drawn[size_t(section)][k];
+            const Element &e = *d.element;
+            if (e.kind == ElementKind::Text)
+                return true; // the same text on every row, and it wraps
+            const QVariant v = drawnValue(d, row);
+            if (!isNumberText(e, v) && fitting::wraps(m_layout.fontFamily, e.style, formatValue(v, e.format), e.rect.width()))
+                return true;
+        }
+        return false;
+    }
+
+    // Sets the item's text as drawn; true when it wrapped and grew its box.
+    bool fit(Item &item, const QString &text, bool number, bool growable, Laid &laid) const
+    {
+        auto wrapped = fitting::fit(m_layout.fontFamily, item, text, number, growable);
+        if (wrapped)
+            laid.grown.push_back({laid.items.size(), wrapped->lineHeight, std::move(wrapped->lines), wrapped->growth});
+        return wrapped.has_value();
+    }
+
+    // What lies below a grown item moves down with it; the band grows as far as that takes it.
+    void pushDown(Laid &laid, const Section &sec) const
+    {
+        std::vector<double> growth(laid.items.size(), 0.0);
+        for (const auto &g : laid.grown)
+            growth[g.item] = g.growth;
+        laid.height = std::max(laid.height, fitting::pushDown(laid.items, growth, sec.height));
+    }
+
     // Lays out one section instance at y = 0.
     Laid layOut(int section, int row) const
     {
         const Section &sec = m_layout.sections[size_t(section)];
         const QString &family = m_layout.fontFamily;
+        const bool growable = canGrow(sec);
         Laid laid;
         laid.height = sec.height;
         laid.items.reserve(sec.elements.size());
@@ -521,7 +624,7 @@ private:
             item.rect = e.rect.translated(left, 0);
             item.style = e.style;
             QString text;
-            bool numeric = false;
+            bool number = false;
             switch (e.kind) {
             case ElementKind::Line:
             case ElementKind::Box: laid.items.push_back(std::move(item)); continue;
@@ -549,72 +652,52 @@ private:
             }
             case ElementKind::PageNumber:
                 text = QStringLiteral("Page 99999 of 99999"); // filled in when the pages are known
+                number = true;
                 break;
             default: {
-                QVariant v;
-                if (d.field >= 0) {
-                    if (row >= 0 && row < m_doc.m_data->rowCount())
-                        v = m_doc.m_data->value(row, d.field);
-                } else {
-                    v = elementValue(e, row);
-                }
+                const QVariant v = drawnValue(d, row);
                 // Same value, same text (the time zone of a date-time could tell equal values apart).
                 LastText *last = e.style.canGrow || v.typeId() == QMetaType::QDateTime ? nullptr : &m_lastTexts[d.last];
                 if (last && last->set && last->value.typeId() == v.typeId() && last->value == v
                     && last->value.isNull() == v.isNull()) {
                     item.text = last->text;
+                    item.style.pointSize = last->pointSize;
                     laid.items.push_back(std::move(item));
                     continue;
                 }
-                numeric = isNumericFormat(e.format) || (e.format == Format::Plain && isNumberValue(v));
+                number = isNumberText(e, v);
                 text = formatValue(v, e.format);
                 if (last) {
-                    item.text = numeric ? text : elided(e, text);
-                    last->value = v;
-                    last->text = item.text;
-                    last->set = true;
+                    // A wrapped text is laid out again each time: its lines go with its box.
+                    last->set = !fit(item, text, number, growable, laid);
+                    if (last->set) {
+                        last->value = v;
+                        last->text = item.text;
+                        last->pointSize = item.style.pointSize;
+                    }
                     laid.items.push_back(std::move(item));
                     continue;
                 }
                 break;
             }
             }
-            if (e.style.canGrow) {
+            if (e.style.canGrow && !growable) {
+                fitting::fitInBox(family, item, text);
+            } else if (e.style.canGrow) {
                 const QStringList lines = TextMeasure::wrap(family, e.style, text, e.rect.width());
                 const double lh = TextMeasure::lineHeight(family, e.style);
                 const double needed = std::max(e.rect.height(), lh * lines.size());
                 item.rect.setHeight(needed);
                 item.text = lines.join(QLatin1Char('\n'));
-                laid.height = std::max(laid.height, e.rect.top() + needed + std::max(0.0, sec.height - e.rect.bottom()));
-                laid.grown.push_back({laid.items.size(), lh, lines});
-            } else if (e.kind == ElementKind::PageNumber || numeric) {
-                item.text = text;
+                laid.grown.push_back({laid.items.size(), lh, lines, needed - e.rect.height()});
             } else {
-                item.text = elided(e, text);
+                fit(item, text, number, growable, laid);
             }
             laid.items.push_back(std::move(item));
         }
+        if (!laid.grown.empty())
+            pushDown(laid, sec);
         return laid;
-    }
-
-    // The first line of the text, cut to the element's width.
-    QString elided(const Element &e, const QString &text) const
-    {
-        QString first = text;
-        const int nl = first.indexOf(QLatin1Char('\n'));
-        if (nl >= 0)
-            first = first.left(nl > 0 && first.at(nl - 1) == QLatin1Char('\r') ? nl - 1 : nl);
-        return TextMeasure::elide(m_layout.fontFamily, e.style, first, e.rect.width());
-    }
-
-    // The height a section instance takes: only growing items need laying out for it.
-    double bandHeight(int section, int row) const
-    {
-        const Section &sec = m_layout.sections[size_t(section)];
-        for (const Element &e : sec.elements)
-            if (e.style.canGrow && !e.hidden)
-                return layOut(section, row).height;
-        return sec.height;
     }
 
     double bodyTop() const { return m_top + m_pageHeaderHeight; }
@@ -634,7 +717,7 @@ private:
     // The height a section instance takes, laid out only when that depends on the row.
     Laid extent(int section, int row) const
     {
-        if (m_measure[size_t(section)])
+        if (m_measure[size_t(section)] || (!m_mayWrap[size_t(section)].empty() && wrapsAt(section, row)))
             return layOut(section, row);
         Laid laid;
         laid.height = m_layout.sections[size_t(section)].height;
@@ -653,7 +736,8 @@ private:
             return; // a zero-height section takes no room and starts nothing
         if (page.firstRow < 0 && row >= 0)
             page.firstRow = row;
-        page.hasContent = true;
+        // Headers repeated at the top do not make the page one that has begun.
+        page.hasContent = page.hasContent || !m_repeating;
         m_y += laid.height;
     }
 
@@ -735,13 +819,58 @@ private:
         }
     }
 
+    // At the top of a page that a group goes on to, each enclosing group, outermost first,
+    // shows where it continues: its continuation headers, or else its own headers again.
     void repeatHeaders(const Band &b)
     {
         const int depth = enclosingDepth(b);
-        for (int l = 0; l < depth && l < int(m_openHeaders.size()); ++l)
-            for (const Band &h : m_openHeaders[size_t(l)])
-                if (m_layout.sections[size_t(h.section)].repeatOnEachPage)
+        m_repeating = true;
+        for (int l = 0; l < depth && l < int(m_openHeaders.size()); ++l) {
+            const std::vector<Band> &open = m_openHeaders[size_t(l)];
+            if (open.empty())
+                continue;
+            const std::vector<int> &continuations = m_continuations[size_t(l)];
+            if (continuations.empty()) {
+                for (const Band &h : open)
                     place(h.section, h.row);
+                continue;
+            }
+            const int row = open.front().row;
+            for (int s : continuations)
+                if (!suppressedAt(s, row))
+                    place(s, row);
+        }
+        m_repeating = false;
+    }
+
+    static bool isFooter(const Section &sec)
+    {
+        return sec.kind == SectionKind::GroupFooter || sec.kind == SectionKind::ReportFooter;
+    }
+
+    // The room the bands after band i need on its page with it: a group header goes with what
+    // follows it up to its first row, and a row with the footers right after it, so that a
+    // header never ends a page and a footer never begins one.
+    double keptWith(size_t i) const
+    {
+        const Section &sec = m_layout.sections[size_t(m_bands[i].section)];
+        if (isFooter(sec) || (sec.kind == SectionKind::GroupHeader && !sec.keepWithNext))
+            return 0;
+        double need = 0;
+        size_t j = i + 1;
+        if (sec.kind == SectionKind::GroupHeader) {
+            for (; j < m_bands.size(); ++j) {
+                const Band &next = m_bands[j];
+                need += extent(next.section, next.row).height;
+                if (m_layout.sections[size_t(next.section)].kind != SectionKind::GroupHeader) {
+                    ++j;
+                    break;
+                }
+            }
+        }
+        for (; j < m_bands.size() && isFooter(m_layout.sections[size_t(m_bands[j].section)]); ++j)
+            need += extent(m_bands[j].section, m_bands[j].row).height;
+        return need;
     }
 
     void flow()
@@ -762,35 +891,25 @@ private:
                 if (sec.resetPageNumbers && (open.empty()))
                     ++m_numberingNext;
             }
-            if (sec.newPageBefore && m_pages.back().hasContent)
+            if (sec.newPageBefore && m_pages.back().hasContent) {
                 newPage();
+                repeatHeaders(b);
+            }
             if (header && sec.resetPageNumbers && m_openHeaders[size_t(b.level)].empty()) {
                 m_numbering = m_numberingNext;
                 if (!m_pages.back().hasContent)
                     m_pages.back().numbering = m_numbering;
             }
             Laid laid = extent(b.section, b.row);
-            double need = laid.height;
-            if (header && sec.keepWithNext) {
-                // The header travels with what follows it up to the first row.
-                for (size_t j = i + 1; j < m_bands.size(); ++j) {
-                    const Section &next = m_layout.sections[size_t(m_bands[j].section)];
-                    need += bandHeight(m_bands[j].section, m_bands[j].row);
-                    if (next.kind != SectionKind::GroupHeader)
-                        break;
-                }
-                need = std::min(need, capacity);
-            }
+            const double need = std::min(laid.height + keptWith(i), capacity);
             if (m_y + need > bodyBottom() + 1e-6 && m_pages.back().hasContent) {
                 newPage();
-                if (!header)
-                    repeatHeaders(b);
+                repeatHeaders(b);
             }
             if (laid.height > bodyBottom() - m_y + 1e-6) {
                 if (m_pages.back().hasContent) {
                     newPage();
-                    if (!header)
-                        repeatHeaders(b);
+                    repeatHeaders(b);
                 }
                 if (!m_measure[size_t(b.section)])
                     laid = layOut(b.section, b.row); // cut between its items' lines
@@ -850,10 +969,13 @@ private:
     std::shared_ptr<const ReportDocument> m_keep; // the copy the pages lay out from
     const ReportDocument &m_doc;
     const Layout &m_layout;
-    std::vector<std::vector<Drawn>> m_drawn;   // per section
-    mutable std::vector<LastText> m_lastTexts; // per drawn element
-    std::vector<bool> m_measure;               // per section: its height depends on the row
-    std::vector<std::vector<Item>> m_split;    // cut pieces of bands taller than a page
+    std::vector<std::vector<Drawn>> m_drawn;       // per section
+    mutable std::vector<LastText> m_lastTexts;     // per drawn element
+    std::vector<bool> m_measure;                   // per section: its height depends on the row
+    std::vector<std::vector<size_t>> m_mayWrap;    // per section: its drawn elements that may wrap
+    std::vector<std::vector<int>> m_continuations; // per group level: its continuation headers
+    bool m_repeating = false;                      // placing headers repeated at a page's top
+    std::vector<std::vector<Item>> m_split;        // cut pieces of bands taller than a page
     double m_top = 0, m_bottom = 0, m_y = 0;
     double m_pageHeaderHeight = 0, m_pageFooterHeight = 0;
     std::vector<Band> m_bands;
@@ -874,41 +996,6 @@ std::shared_ptr<const PageModel> ReportDocument::sharedPages() const
         m_pages = Paginator::paginate(std::shared_ptr<const ReportDocument>(new ReportDocument(*this)));
     }
     return m_pages;
-}
-
-// ---------------------------------------------------------------- page model
-
-const std::vector<Item> &Page::items() const
-{
-    if (!m_items)
-        m_items = layOut();
-    return *m_items;
-}
-
-std::vector<Item> Page::layOut() const
-{
-    return m_source ? m_source->build(m_index) : std::vector<Item>();
-}
-
-QStringList Page::texts() const
-{
-    QStringList out;
-    withItems(*this, [&](const std::vector<Item> &items) {
-        for (const Item &it : items)
-            if (!it.text.isNull())
-                out << it.text;
-    });
-    return out;
-}
-
-std::vector<const Item *> PageModel::itemsNamed(const QString &element) const
-{
-    std::vector<const Item *> out;
-    for (const Page &p : pages)
-        for (const Item &it : p.items())
-            if (it.element == element)
-                out.push_back(&it);
-    return out;
 }
 
 } // namespace report

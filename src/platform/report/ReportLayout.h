@@ -81,7 +81,12 @@ struct Section {
     bool newPageBefore = false;
     bool resetPageNumbers = false; // pages of a group instance numbered on their own
     bool keepWithNext = true;      // a group header goes with its first row
-    bool repeatOnEachPage = false; // a group header repeated where its group continues
+    // A group header drawn only at the top of a page that its group goes on to, in place of
+    // the group's own headers (which are repeated there when the group has none of these).
+    bool continuation = false;
+    // Keeps its height, as page headers and footers do (a label of fixed size): its texts
+    // shrink into their boxes rather than grow the section.
+    bool keepHeight = false;
     std::vector<Element> elements;
 };
 

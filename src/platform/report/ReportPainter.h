@@ -20,6 +20,8 @@ class TextMeasure {
 public:
     static double lineHeight(const QString &family, const Style &style);
     static double width(const QString &family, const Style &style, const QString &text);
+    // The widest character: a text of n characters is never wider than n times this.
+    static double maxCharWidth(const QString &family, const Style &style);
     // Lines of the text wrapped into the width; CR LF and LF start new lines. Never loses text.
     static QStringList wrap(const QString &family, const Style &style, const QString &text, double width);
     // The single line as drawn: ending in "…" when it is wider than the box.

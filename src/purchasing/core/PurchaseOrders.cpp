@@ -1,6 +1,7 @@
 #include "purchasing/core/PurchaseOrders.h"
 #include "admin/core/Locations.h"
 #include "admin/core/ReferenceLists.h"
+#include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -81,7 +82,7 @@ std::optional<Stored> load(qint32 po)
 {
     const QSqlRecord h = db::firstRow(
         QStringLiteral("SELECT PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, Freight, Misc, "
-                       "Memo, %1 FROM PurchaseOrder WHERE PO = ?")
+                       "Memo, ChangeNumber, %1 FROM PurchaseOrder WHERE PO = ?")
             .arg(shipToColumns().list().join(QStringLiteral(", "))),
         {po});
     if (h.isEmpty())
@@ -102,6 +103,7 @@ std::optional<Stored> load(qint32 po)
     x.memo = h.value(QStringLiteral("Memo")).toString();
     x.shipTo = db::readAddress(h, shipToColumns());
     x.location = x.shipTo.name;
+    s.changeNumber = h.value(QStringLiteral("ChangeNumber")).toLongLong();
 
     QSqlQuery q = db::exec(QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, "
                                           "CubesEach, WeightEach FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
@@ -217,9 +219,10 @@ QString landedCostQuestion(double c)
 
 namespace {
 
-qint32 saveHeader(const Header &h, const QString &status, const PurchaseOrderTotals &t)
+qint32 saveHeader(const Header &h, const QString &status, const PurchaseOrderTotals &t, qint64 change)
 {
     db::ColumnValues v;
+    v.set(QStringLiteral("ChangeNumber"), change);
     v.set(QStringLiteral("TrackNumber"), h.trackNumber);
     v.set(QStringLiteral("Vendor"), h.vendor);
     v.set(QStringLiteral("PODate"), isoDate(h.poDate));
@@ -241,9 +244,6 @@ qint32 saveHeader(const Header &h, const QString &status, const PurchaseOrderTot
     v.setIfNotEmpty(QStringLiteral("Memo"), h.memo);
     if (h.po == 0)
         return qint32(v.insert(QStringLiteral("PurchaseOrder")));
-    if (!db::scalar(QStringLiteral("SELECT 1 FROM PurchaseOrder WHERE PO = ?"), {h.po}).isValid())
-        throw Refusal(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po),
-            QStringLiteral("Purchase Order Not Found"));
     v.update(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), h.po);
     return h.po;
 }
@@ -353,7 +353,21 @@ SaveResult save(const SaveRequest &r)
     result.status = isNew ? QString::fromLatin1(kOpen) : shown;
 
     db::Transaction tx;
-    const qint32 po = saveHeader(h, result.status, totals);
+    std::optional<Stored> stored;
+    if (!isNew) {
+        stored = load(h.po);
+        if (!stored)
+            throw Refusal(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po),
+                QStringLiteral("Purchase Order Not Found"));
+        if (stored->changeNumber != r.openedChangeNumber)
+            throw changedElsewhere(QStringLiteral("purchase order"), QLatin1String(kChangedTitle));
+    }
+    // Loaded scans are received once: the save that finds them still there deletes them.
+    if (r.deleteScans
+        && db::exec(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE POID = ?"), {h.po}).numRowsAffected() == 0)
+        throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+    const qint64 change = db::nextChangeNumber();
+    const qint32 po = saveHeader(h, result.status, totals, change);
     result.po = po;
     writeLines(po, lines.lines());
 
@@ -375,17 +389,13 @@ SaveResult save(const SaveRequest &r)
     if (r.landedCostPerCube)
         updateLandedCost(lines.lines(), *r.landedCostPerCube);
 
-    if (!isNew) {
-        const QString edit = StockLedger::notesPurchaseOrderEdit(po);
-        reverse(lines.snapshot(), r.originalLocation, edit);
-        reverse(lines.removed(), r.originalLocation, edit);
-    }
+    // What the stored lines posted comes off where they posted it (a void purchase order posted
+    // nothing); the window's snapshot only tells what the user received now.
+    if (stored && stored->header.status != QLatin1String(kVoid))
+        reverse(stored->lines, stored->header.location, StockLedger::notesPurchaseOrderEdit(po));
     if (!isVoid)
         post(lines.lines(), h.location,
             isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po));
-
-    if (r.deleteScans)
-        db::exec(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE POID = ?"), {po});
     tx.commit();
     return result;
 }

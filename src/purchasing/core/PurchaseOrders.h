@@ -17,6 +17,10 @@ namespace PurchaseOrders {
 inline const char *kOpen = "Open";
 inline const char *kClosed = "Closed";
 inline const char *kVoid = "Void";
+inline const char *kChangedTitle = "Purchase Order Changed";
+inline const char *kScanGone = "These scanned receipts were saved at another workstation after you loaded them; nothing was "
+                               "saved.";
+inline const char *kScanGoneTitle = "Scanned Receipts Saved";
 
 struct Header {
     qint32 po = 0; // 0: never stored
@@ -33,6 +37,7 @@ struct Header {
 struct Stored {
     Header header;                        // a missing status reads "Open", missing amounts 0
     std::vector<PurchaseOrderLine> lines; // by line number
+    qint64 changeNumber = 0;              // PurchaseOrder.ChangeNumber (db/ChangeNumbers.h)
 };
 std::optional<Stored> load(qint32 po);
 
@@ -76,6 +81,9 @@ struct SaveRequest {
     QString originalLocation;                // the location as loaded (stored purchase orders)
     std::optional<double> landedCostPerCube; // set when the landed cost is to be updated
     bool deleteScans = false;                // scans were loaded into the lines
+    // ChangeNumber of the stored purchase order as the window opened it: the save is refused
+    // when another save changed it since.
+    qint64 openedChangeNumber = 0;
 };
 struct SaveResult {
     qint32 po = 0;
@@ -84,8 +92,10 @@ struct SaveResult {
     QDate receiptDate;
     qint32 receiptNumber = 0;
 };
-// Throws db::Error (nothing kept); a Refusal when a stored purchase order's row is gone or a
-// text is longer than its column takes (nothing written).
+// Throws db::Error (nothing kept); a Refusal when a stored purchase order's row is gone, another
+// save changed it since the window opened it ("Purchase Order Changed"), loaded scans are gone
+// or a text is longer than its column takes (nothing written). What the purchase order posted
+// before is reversed from its lines and location as stored inside the transaction.
 SaveResult save(const SaveRequest &request);
 
 } // namespace PurchaseOrders

@@ -1,4 +1,5 @@
 #include "purchasing/core/Vendors.h"
+#include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -91,7 +92,9 @@ bool rename(const QString &oldName, const QString &newName)
         return false;
     db::exec(QStringLiteral("UPDATE Vendor SET Name = ? WHERE ID = ?"), {name, id});
     db::exec(QStringLiteral("UPDATE Item SET Vendor = ? WHERE Vendor = ?"), {name, oldName});
-    db::exec(QStringLiteral("UPDATE PurchaseOrder SET Vendor = ? WHERE Vendor = ?"), {name, oldName});
+    // The vendor is what a purchase order window shows and writes: its open windows refuse.
+    db::exec(QStringLiteral("UPDATE PurchaseOrder SET Vendor = ?, ChangeNumber = ? WHERE Vendor = ?"),
+        {name, db::nextChangeNumber(), oldName});
     tx.commit();
     return true;
 }

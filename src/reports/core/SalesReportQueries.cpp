@@ -156,7 +156,7 @@ QSqlQuery salesByCustomerLocation(const std::optional<QString> &customer, const 
 
 QSqlQuery salesByRep(qint32 rep, const QDate &begin, const QDate &end, bool cash)
 {
-    QString sql = QStringLiteral("SELECT %3.Name, Invoice.Customer, %1, Invoice.TotalCost, %2 AS Paid "
+    QString sql = QStringLiteral("SELECT %3.Name, Invoice.Customer, %1, Invoice.TotalCost, %2 AS Paid, %3.ID AS RepID "
                                  "FROM Invoice LEFT JOIN Orders ON Invoice.OrderID = Orders.ID "
                                  "LEFT JOIN %3 ON Orders.SalesRep = %3.ID WHERE ")
                       .arg(QLatin1String(kInvoiceColumns), QLatin1String(kPaidBetween), user());
@@ -172,7 +172,7 @@ QSqlQuery salesByRep(qint32 rep, const QDate &begin, const QDate &end, bool cash
         sql += QStringLiteral(" AND Orders.SalesRep = ?");
         binds << rep;
     }
-    sql += QStringLiteral(" ORDER BY %1.Name, Invoice.Customer, Invoice.InvoiceDate, Invoice.ID").arg(user());
+    sql += QStringLiteral(" ORDER BY %1.Name, %1.ID, Invoice.Customer, Invoice.InvoiceDate, Invoice.ID").arg(user());
     return db::exec(sql, binds);
 }
 

@@ -22,6 +22,7 @@ QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::opt
     const QDate &end, bool detail);
 QSqlQuery salesByCustomerLocation(const std::optional<QString> &customer, const QDate &begin, const QDate &end);
 // Rep 0: every invoice. Cash basis: invoices of any date paid (not 0 in cents) in the range.
+// After the layout's 14 fields the rep's number (RepID), which tells apart reps of one name.
 QSqlQuery salesByRep(qint32 rep, const QDate &begin, const QDate &end, bool cash);
 QSqlQuery salesByItem(
     const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end);

@@ -103,7 +103,7 @@ Layout invoiceReport()
     captioned(b, QStringLiteral("Due Date:"), QStringLiteral("DueDate"), 340, 46, 80, 116, Format::Date);
     captioned(b, QStringLiteral("Terms:"), QStringLiteral("TermName"), 340, 57, 80, 116);
     shipmentHeader(b, true);
-    captioned(b, QStringLiteral("Customer:"), QStringLiteral("Customer"), 290, 184, 60, 190);
+    captioned(b, QStringLiteral("Customer:"), QStringLiteral("Customer"), 290, 184, 60, 186);
     headings(b, columns, 200);
 
     b.section(SectionKind::Detail, 13);

@@ -1,4 +1,5 @@
 // The box labels (4 x 6 in) and the showroom tags (4 x 3 in): one label a page.
+#include "platform/core/Format.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/core/BoxLabels.h"
 #include "reports/layouts/Layouts.h"
@@ -33,7 +34,7 @@ double contentHeight(const Layout &l)
 
 QVariant dimensionNumbers(const RowContext &r)
 {
-    auto n = [&](const char *f) { return QString::number(r.number(QLatin1String(f))); };
+    auto n = [&](const char *f) { return plainNumber(r.number(QLatin1String(f))); };
     return QString(n("Height") + QStringLiteral(" x ") + n("Width") + QStringLiteral(" x ") + n("Depth"));
 }
 
@@ -92,7 +93,7 @@ Layout itemBoxLabelRptShip()
                               return QString(c + QStringLiteral(", ") + s + QStringLiteral("  ") + z);
                           }});
     const double w = contentWidth(l), h = contentHeight(l);
-    b.section(SectionKind::Detail, h);
+    b.section(SectionKind::Detail, h).current().keepHeight = true; // one label a page, whatever it holds
     b.field(QStringLiteral("CustomerName"), QRectF(0, 0, w, 16), Format::Plain, bold(13));
     captioned(b, QStringLiteral("Cust. PO:"), QStringLiteral("CustOrderNumber"), 0, 20, w);
     captioned(b, QStringLiteral("Order:"), QStringLiteral("OrderID"), 0, 34, w / 2, Format::Plain);
@@ -119,7 +120,7 @@ Layout itemBoxLabelRptPO()
         {"VendorPartNumber", FieldType::String, 31}, {"Height", FieldType::Number, 8}, {"Width", FieldType::Number, 8},
         {"Depth", FieldType::Number, 8}, {"Cubes", FieldType::Number, 8}, {"Weight", FieldType::Number, 8}});
     const double w = contentWidth(l), h = contentHeight(l);
-    b.section(SectionKind::Detail, h);
+    b.section(SectionKind::Detail, h).current().keepHeight = true; // one label a page, whatever it holds
     captioned(b, QStringLiteral("PO:"), QStringLiteral("PONumber"), 0, 0, w / 2);
     captioned(b, QStringLiteral("Line:"), QStringLiteral("POLineNumber"), w / 2, 0, w / 2);
     captioned(b, QStringLiteral("Date:"), QStringLiteral("PODate"), 0, 14, w, Format::Date);
@@ -148,7 +149,7 @@ Layout inventoryTags()
         {"Height", FieldType::String, 51}, {"Width", FieldType::String, 51}, {"Depth", FieldType::String, 51},
         {"EnteredBy", FieldType::String, 51}, {"ImageBlob", FieldType::Blob, 8}});
     const double w = l.pageSizePoints().width() - 20, h = l.pageSizePoints().height() - 20;
-    b.section(SectionKind::Detail, h);
+    b.section(SectionKind::Detail, h).current().keepHeight = true; // one label a page, whatever it holds
     b.field(QStringLiteral("Name"), QRectF(0, 0, w, 22), Format::Plain, bold(16));
     b.picture(QStringLiteral("ImageBlob"), QStringLiteral("ImageBlob"), QRectF(0, 26, 96, 96));
     b.field(QStringLiteral("Description"), QRectF(104, 26, w - 104, 44), Format::Plain, growing(9));

@@ -38,9 +38,9 @@ void addresses(LayoutBuilder &b)
             QStringLiteral("ShipToCity"), QStringLiteral("ShipToState"), QStringLiteral("ShipToZip"),
             QStringLiteral("ShipToCityLine"), {}},
         290, 74, 250);
-    captioned(b, QStringLiteral("Tracking #:"), QStringLiteral("TrackNumber"), 290, 146, 60, 190);
-    captioned(b, QStringLiteral("Ship Date:"), QStringLiteral("ShipDate"), 290, 157, 60, 190, Format::Date);
-    captioned(b, QStringLiteral("ETA:"), QStringLiteral("ETA"), 290, 168, 60, 190);
+    captioned(b, QStringLiteral("Tracking #:"), QStringLiteral("TrackNumber"), 290, 146, 60, 186);
+    captioned(b, QStringLiteral("Ship Date:"), QStringLiteral("ShipDate"), 290, 157, 60, 186, Format::Date);
+    captioned(b, QStringLiteral("ETA:"), QStringLiteral("ETA"), 290, 168, 60, 186);
 }
 } // namespace
 

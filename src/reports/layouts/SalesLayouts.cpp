@@ -41,6 +41,7 @@ struct Analysis {
     std::vector<FieldDef> fields;
     QStringList groups;         // key fields, outermost first
     QStringList groupCaptions;  // "Customer:"
+    QStringList groupNames;     // the field a group header shows, where it is not the key
     std::vector<Col> groupCols; // shown in the innermost group header
     std::vector<Col> cols;      // one detail line
     std::vector<Sum> sums;
@@ -64,8 +65,9 @@ void pageHeader(LayoutBuilder &b, HeaderStyle style, const QString &titleText, d
         company << QStringLiteral("CompanyPhoneWebsite");
     double y = 0;
     for (const QString &c : company) {
-        b.text(c, QString(), QRectF(0, y, 280, 11), c == QLatin1String("CompanyName") ? bold(10) : plain(8));
-        y += c == QLatin1String("CompanyName") ? 13 : 10;
+        const bool name = c == QLatin1String("CompanyName");
+        b.text(c, QString(), QRectF(0, y, 280, name ? 13 : 10), name ? bold(10) : plain(8));
+        y += name ? 13 : 10;
     }
     b.text(QStringLiteral("Title"), titleText, QRectF(width - 340, 0, 340, 16), Style{12, true, Qt::AlignRight, false, false});
     y = 18;
@@ -95,32 +97,48 @@ void valueRow(LayoutBuilder &b, const std::vector<Col> &cols, double y, bool isB
     }
 }
 
-// The column a sum stands under: its x and column.
-std::optional<std::pair<double, Col>> columnOf(const Analysis &a, const QString &field)
+// The column of that field among the columns: its x and column.
+std::optional<std::pair<double, Col>> columnIn(const std::vector<Col> &cols, const QString &field)
 {
-    for (const std::vector<Col> *cols : {&a.cols, &a.groupCols}) {
-        double x = 0;
-        for (const Col &c : *cols) {
-            if (c.field == field)
-                return std::make_pair(x, c);
-            x += c.w + 2;
-        }
+    double x = 0;
+    for (const Col &c : cols) {
+        if (c.field == field)
+            return std::make_pair(x, c);
+        x += c.w + 2;
     }
     return std::nullopt;
 }
 
-void sumRow(LayoutBuilder &b, const Analysis &a, int level, const QString &suffix, double y)
+// The sums of a footer, each under its column: those of the group's own figures on the
+// first line, under the group headings, and those of the line columns on the next, as the
+// two rows of headings stand. Returns the number of lines.
+int sumRows(LayoutBuilder &b, const Analysis &a, int level, const QString &suffix, double y)
 {
-    for (const Sum &s : a.sums) {
-        if (level >= 0 && level > s.innermost)
-            continue;
-        const auto col = columnOf(a, s.field);
-        if (!col)
-            continue;
-        Element &e = b.total(s.field + suffix, s.field, level, QRectF(col->first, y, col->second.w, kLine), col->second.format,
-            TotalOp::Sum, cellStyle(true, true));
-        e.oncePer = s.oncePer;
+    int lines = 0;
+    for (const bool groupFigures : {true, false}) {
+        bool any = false;
+        for (const Sum &s : a.sums) {
+            if (level >= 0 && level > s.innermost)
+                continue;
+            const auto inLine = columnIn(a.cols, s.field);
+            const auto col = groupFigures ? (inLine ? std::nullopt : columnIn(a.groupCols, s.field)) : inLine;
+            if (!col)
+                continue;
+            Element &e = b.total(s.field + suffix, s.field, level, QRectF(col->first, y + lines * 11, col->second.w, kLine),
+                col->second.format, TotalOp::Sum, cellStyle(true, true));
+            e.oncePer = s.oncePer;
+            any = true;
+        }
+        lines += any ? 1 : 0;
     }
+    return lines;
+}
+
+// "<the group's value> (continued)": where a group goes on to another page.
+Formula continued(const QString &field)
+{
+    return
+        [field](const RowContext &r) -> QVariant { return QString(r.field(field).toString() + QStringLiteral(" (continued)")); };
 }
 
 Layout analysis(const Analysis &a)
@@ -145,12 +163,12 @@ Layout analysis(const Analysis &a)
     b.line(QStringLiteral("lineHeadings"), QRectF(0, top + headingRows * 11 + 1, width, 0));
 
     const int inner = int(a.groups.size()) - 1;
+    const auto shown = [&a](int g) { return a.groupNames.value(g).isEmpty() ? a.groups[g] : a.groupNames[g]; };
     for (int g = 0; g <= inner; ++g) {
         const bool figures = g == inner && !a.groupCols.empty();
         b.section(SectionKind::GroupHeader, figures ? 26 : 14, g);
         b.text(QStringLiteral("lblGroup") + a.groups[g], a.groupCaptions.value(g), QRectF(g * 10.0, 2, 70, 11), bold(8));
-        b.field(QStringLiteral("grp") + a.groups[g], QRectF(g * 10.0 + 72, 2, 300, 11), Format::Plain, bold(8))
-            .source = a.groups[g];
+        b.field(QStringLiteral("grp") + a.groups[g], QRectF(g * 10.0 + 72, 2, 300, 11), Format::Plain, bold(8)).source = shown(g);
         if (figures)
             valueRow(b, a.groupCols, 14, true);
     }
@@ -160,14 +178,22 @@ Layout analysis(const Analysis &a)
         b.section(SectionKind::GroupFooter, 18, g);
         b.line(QStringLiteral("lineSum") + a.groups[g], QRectF(width / 2, 1, width / 2, 0));
         b.text(QStringLiteral("lblSum") + a.groups[g], QStringLiteral("Total:"), QRectF(0, 4, 60, kLine), bold(7));
-        sumRow(b, a, g, QStringLiteral("Sum") + a.groups[g], 4);
+        b.current().height += 11 * std::max(0, sumRows(b, a, g, QStringLiteral("Sum") + a.groups[g], 4) - 1);
     }
     b.section(SectionKind::ReportFooter, 20);
     b.line(QStringLiteral("lineReport"), QRectF(0, 1, width, 0));
     b.text(QStringLiteral("lblReportTotal"), QStringLiteral("Report Total:"), QRectF(0, 5, 80, kLine), bold(7));
-    sumRow(b, a, -1, QStringLiteral("Report"), 5);
+    b.current().height += 11 * std::max(0, sumRows(b, a, -1, QStringLiteral("Report"), 5) - 1);
     b.section(SectionKind::PageFooter, 18);
     b.pageNumber(QStringLiteral("PageNumber"), QRectF(width - 160, 4, 160, 11), right(8));
+    // Where a group goes on to another page: its caption and name, "continued".
+    for (int g = 0; g <= inner; ++g) {
+        b.section(SectionKind::GroupHeader, 14, g);
+        b.current().continuation = true;
+        b.text(QStringLiteral("contLblGroup") + a.groups[g], a.groupCaptions.value(g), QRectF(g * 10.0, 2, 70, 11), bold(8));
+        b.formula(QStringLiteral("contGroup") + a.groups[g], continued(shown(g)), QRectF(g * 10.0 + 72, 2, 400, 11),
+            Format::Plain, bold(8));
+    }
     return l;
 }
 
@@ -258,7 +284,6 @@ Layout customerStatements()
     b.section(SectionKind::GroupHeader, 132, 0);
     b.current().newPageBefore = true;
     b.current().resetPageNumbers = true;
-    b.current().repeatOnEachPage = false;
     kit::address(b,
         {QStringLiteral("Bill To:"), {QStringLiteral("BillTo"), QStringLiteral("Address1"), QStringLiteral("Address2")},
             QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("CityLine"),
@@ -271,18 +296,22 @@ Layout customerStatements()
         Style{8, true, Qt::AlignRight, false, false});
     b.field(QStringLiteral("BalanceForward"), QRectF(460, 90, 80, 11), Format::Money, right(8, true)).source = QStringLiteral(
         "BalanceForward");
-    const double y = 112;
-    struct H {
-        const char *text;
-        double x, w;
-        bool right;
+    // The column headings, under the customer's block and again where the statement goes on.
+    const auto headings = [&b](double y, const QString &prefix) {
+        struct H {
+            const char *text;
+            double x, w;
+            bool right;
+        };
+        const H heads[] = {{"Date", 0, 48, false}, {"Invoice", 50, 40, false}, {"Your Order", 92, 70, false},
+            {"Due", 164, 48, false}, {"Terms", 214, 70, false}, {"Memo", 286, 110, false}, {"Amount", 398, 68, true},
+            {"Balance", 470, 70, true}};
+        for (const H &h : heads)
+            b.text(prefix + QStringLiteral("hdr") + QString::fromLatin1(h.text).remove(QLatin1Char(' ')), QLatin1String(h.text),
+                QRectF(h.x, y, h.w, 11), Style{8, true, h.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
+        b.line(prefix + QStringLiteral("lineHeadings"), QRectF(0, y + 13, kPortrait, 0));
     };
-    const H heads[] = {{"Date", 0, 48, false}, {"Invoice", 50, 40, false}, {"Your Order", 92, 70, false}, {"Due", 164, 48, false},
-        {"Terms", 214, 70, false}, {"Memo", 286, 110, false}, {"Amount", 398, 68, true}, {"Balance", 470, 70, true}};
-    for (const H &h : heads)
-        b.text(QStringLiteral("hdr") + QString::fromLatin1(h.text).remove(QLatin1Char(' ')), QLatin1String(h.text),
-            QRectF(h.x, y, h.w, 11), Style{8, true, h.right ? Qt::AlignRight : Qt::AlignLeft, false, false});
-    b.line(QStringLiteral("lineHeadings"), QRectF(0, y + 13, kPortrait, 0));
+    headings(112, QString());
     // 6: one invoice, payment or adjustment.
     b.section(SectionKind::Detail, 12);
     b.field(QStringLiteral("Date"), QRectF(0, 1, 48, 10), Format::Date, cellStyle(false));
@@ -303,6 +332,13 @@ Layout customerStatements()
         Style{9, true, Qt::AlignRight, false, false});
     b.field(QStringLiteral("EndingBalance"), QRectF(456, 6, 84, 11), Format::Money, right(9, true)).source = QStringLiteral(
         "EndingBalance");
+    // 8: at the top of each further page of a customer's statement: whose it is, and the headings.
+    b.section(SectionKind::GroupHeader, 38, 0);
+    b.current().continuation = true;
+    b.text(QStringLiteral("contLblCustomer"), QStringLiteral("Customer:"), QRectF(0, 4, 50, 11), bold(8));
+    b.formula(
+        QStringLiteral("contCustomer"), continued(QStringLiteral("Customer")), QRectF(54, 4, 486, 11), Format::Plain, bold(8));
+    headings(20, QStringLiteral("cont"));
     return l;
 }
 
@@ -412,7 +448,10 @@ Layout salesByRepLayout(bool redacted)
     a.fields = concat({{QStringLiteral("Name"), S, 51}, {QStringLiteral("Customer"), S, 51}}, invoiceFields());
     a.fields.push_back({QStringLiteral("TotalCost"), N, 8});
     a.fields.push_back({QStringLiteral("Paid"), N, 8});
-    a.groups = {QStringLiteral("Name"), QStringLiteral("Customer")};
+    // Reps are told apart by their number (two may share a name); the header shows the name.
+    a.fields.push_back({QStringLiteral("RepID"), L, 4});
+    a.groups = {QStringLiteral("RepID"), QStringLiteral("Customer")};
+    a.groupNames = {QStringLiteral("Name")};
     a.groupCaptions = {QStringLiteral("Sales Rep:"), QStringLiteral("Customer:")};
     a.cols = invoiceCols();
     a.sums = invoiceSums();

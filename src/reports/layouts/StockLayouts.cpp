@@ -1,4 +1,5 @@
 // The stock reports, the administrative listings, the search printouts and the item listings.
+#include "inventory/core/ItemSearch.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/layouts/Layouts.h"
 #include "reports/layouts/ListingKit.h"
@@ -227,9 +228,9 @@ Layout salesRepListing()
             {"Email", FieldType::String, 51}, {"Type", FieldType::String, 51}, {"Territory", FieldType::String, 51},
             {"Inactive", FieldType::Boolean, 2}, {"DateEntered", FieldType::Date, 4}, {"Username", FieldType::String, 51},
             {"Password", FieldType::String, 51}},
-        {{"Sales Rep", "Name", 120}, {"Address", "Address1", 120}, {"City", "City", 80}, {"State", "State", 28},
-            {"Zip", "Zip", 46}, {"Phone", "Phone", 66}, {"Fax", "Fax", 66}, {"E-mail", "Email", 110},
-            {"Territory", "Territory", 60}, {"Inactive", "Inactive", 30, Format::YesNo}},
+        {{"Sales Rep", "Name", 110}, {"Address", "Address1", 110}, {"City", "City", 74}, {"State", "State", 24},
+            {"Zip", "Zip", 44}, {"Phone", "Phone", 62}, {"Fax", "Fax", 62}, {"E-mail", "Email", 100},
+            {"Territory", "Territory", 58}, {"Inactive", "Inactive", 36, Format::YesNo}},
         HeaderStyle::Listing, true);
 }
 
@@ -461,19 +462,20 @@ Layout itemListing()
     b.section(SectionKind::Detail, 104);
     b.picture(QStringLiteral("ImageBlob"), QStringLiteral("ImageBlob"), QRectF(0, 4, 96, 96));
     b.field(QStringLiteral("Name"), QRectF(106, 4, 300, 14), Format::Plain, bold(11));
-    b.field(QStringLiteral("Description"), QRectF(106, 20, 300, 40), Format::Plain, growing(8));
+    b.field(QStringLiteral("Description"), QRectF(106, 20, 260, 40), Format::Plain, growing(8));
+    // The figures on the right: captions whole, and room for dimensions such as "36 in x 80 in x 18 in".
     const char *captions[] = {"Dimensions:", "Cubes:", "Weight:", "FOB Price:", "Warehouse Price:"};
     const char *fields[] = {"Dimensions", "Cubes", "Weight", "FOBPrice", "WarehousePrice"};
     const Format formats[] = {Format::Plain, Format::Number2, Format::Number2, Format::Money, Format::Money};
     for (int i = 0; i < 5; ++i) {
         const double ly = 20 + i * 13;
-        b.text(QStringLiteral("lbl") + QLatin1String(fields[i]), QLatin1String(captions[i]), QRectF(410, ly, 64, kLine),
+        b.text(QStringLiteral("lbl") + QLatin1String(fields[i]), QLatin1String(captions[i]), QRectF(370, ly, 74, kLine),
             Style{8, true, Qt::AlignRight, false, false});
         if (i == 0)
-            b.formula(QStringLiteral("Dimensions"), {}, QRectF(476, ly, 64, kLine), Format::Plain, right(8))
+            b.formula(QStringLiteral("Dimensions"), {}, QRectF(448, ly, 92, kLine), Format::Plain, right(8))
                 .source = QStringLiteral("Dimensions");
         else
-            b.field(QLatin1String(fields[i]), QRectF(476, ly, 64, kLine), formats[i], right(8));
+            b.field(QLatin1String(fields[i]), QRectF(448, ly, 92, kLine), formats[i], right(8));
     }
     b.line(QStringLiteral("lineItem"), QRectF(0, 102, kPortrait, 0));
     lk::pageFooter(b, kPortrait);
@@ -533,12 +535,20 @@ Layout itemNavSOReport()
     const auto cols = lk::columns({{"Order", "ID", 40}, {"Order No.", "OrderNumber", 66}, {"Customer", "Customer", 110},
         {"Phone", "BillToPhone", 66}, {"Date", "OrderDate", 52, Format::Date}, {"Status", "Status", 64},
         {"Open", "QtyOpen", 40, Format::Whole, true}, {"Sales Rep", "Username", 60}});
+    // Void orders are listed with their status but count nowhere in the open total.
+    l.formulas.push_back({QStringLiteral("QtyOpenCounted"), [](const RowContext &r) -> QVariant {
+                              return ItemSearch::countsAsOpen(r.field(QStringLiteral("Status")).toString())
+                                         ? r.field(QStringLiteral("QtyOpen"))
+                                         : QVariant();
+                          }});
     lk::pageHeader(b, l, QStringLiteral("ITEM SALES ORDERS"), true, cols, kPortrait);
     lk::detail(b, l, cols);
     b.section(SectionKind::ReportFooter, 18);
     b.line(QStringLiteral("lineTotals"), QRectF(0, 1, kPortrait, 0));
     b.text(QStringLiteral("lblTotals"), QStringLiteral("Total open:"), QRectF(0, 3, 100, kLine), bold(8));
-    lk::reportTotal(b, cols, QStringLiteral("QtyOpen"));
+    const Col &open = lk::column(cols, QStringLiteral("QtyOpen"));
+    b.total(QStringLiteral("TotalQtyOpen"), QStringLiteral("QtyOpenCounted"), -1, QRectF(open.x, 3, open.w, kLine), open.format,
+        TotalOp::Sum, right(8, true));
     lk::pageFooter(b, kPortrait);
     return l;
 }

@@ -4,8 +4,6 @@
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
 
-#include <QRegularExpression>
-
 namespace Company {
 
 namespace {
@@ -38,18 +36,6 @@ QString shown(const QVariant &v)
     return v.toString();
 }
 
-bool isWholeNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[0-9]+\\s*$"));
-    return re.match(text).hasMatch();
-}
-
-bool isPlainDecimal(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([0-9]+(\\.[0-9]*)?|\\.[0-9]+)\\s*$"));
-    return re.match(text).hasMatch();
-}
-
 } // namespace
 
 std::optional<CompanyTexts> load()
@@ -62,29 +48,6 @@ std::optional<CompanyTexts> load()
     for (int i = 0; i < kColumnCount; ++i)
         *fields(c, i) = shown(r.value(QLatin1String(kColumns[i])));
     return c;
-}
-
-bool belowOne(const QString &text)
-{
-    return leadingNumber(text) < 1;
-}
-
-QString printQtyProblem(const QString &text)
-{
-    if (belowOne(text))
-        return QString::fromLatin1(kPrintQtyMessage);
-    if (!isWholeNumber(text) || text.trimmed().toLongLong() > 32767)
-        return QStringLiteral("Print quantity must be a whole number from 1 to 32767.");
-    return {};
-}
-
-QString keyPressDelayProblem(const QString &text)
-{
-    if (belowOne(text))
-        return QString::fromLatin1(kQuantityMessage);
-    if (!isPlainDecimal(text))
-        return QStringLiteral("Quantity must be a number of seconds.");
-    return {};
 }
 
 QString imageDirectoryToStore(const QString &typed)

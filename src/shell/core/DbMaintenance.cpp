@@ -1,4 +1,5 @@
 #include "shell/core/DbMaintenance.h"
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
@@ -33,11 +34,12 @@ void updateOrderItemCosts(const QDate &from, const QDate &to)
         QVariant orderId, itemNumber;
         QVariant cost;
         double quantity = 0;
+        QVariant storedEach, storedExt;
     };
     std::vector<Line> lines;
     const QString select = QStringLiteral(
         "SELECT oi.OrderID, oi.ItemNumber, oi.Quantity, "
-        "CASE WHEN o.SalesType = 'Container' THEN it.FactoryCost ELSE it.LandedCost END "
+        "CASE WHEN o.SalesType = 'Container' THEN it.FactoryCost ELSE it.LandedCost END, oi.CostEach, oi.CostExt "
         "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
         "LEFT JOIN Item it ON oi.Item = it.ID "
         "WHERE o.OrderDate >= ? AND o.OrderDate < ? AND o.SalesType IN ('Container', 'Regular')");
@@ -50,18 +52,34 @@ void updateOrderItemCosts(const QDate &from, const QDate &to)
             l.itemNumber = q.value(1);
             l.quantity = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
             l.cost = q.value(3);
+            l.storedEach = q.value(4);
+            l.storedExt = q.value(5);
             lines.push_back(l);
         }
     }
     const QString write = QStringLiteral("UPDATE OrderItems SET CostEach = ?, CostExt = ? WHERE OrderID = ? AND ItemNumber = ?");
+    // Costs are what order entry shows and writes: the orders whose costs change take a change
+    // number, so that their open windows refuse instead of writing the old costs back.
+    QSet<qint64> changed;
     for (const Line &l : lines) {
         if (l.cost.isNull()) {
             // No such item (or no cost): the line gets no cost, as a join onto nothing gives.
             db::execCached(write, {QVariant(), QVariant(), l.orderId, l.itemNumber});
+            if (!l.storedEach.isNull() || !l.storedExt.isNull())
+                changed.insert(l.orderId.toLongLong());
             continue;
         }
         const Money each = Money::fromVariant(l.cost);
-        db::execCached(write, {each.toVariant(), each.times(l.quantity).toVariant(), l.orderId, l.itemNumber});
+        const Money ext = each.times(l.quantity);
+        db::execCached(write, {each.toVariant(), ext.toVariant(), l.orderId, l.itemNumber});
+        if (l.storedEach.isNull() || l.storedExt.isNull() || Money::fromVariant(l.storedEach) != each
+            || Money::fromVariant(l.storedExt) != ext)
+            changed.insert(l.orderId.toLongLong());
+    }
+    if (!changed.isEmpty()) {
+        const qint64 change = db::nextChangeNumber();
+        for (const qint64 id : std::as_const(changed))
+            db::execCached(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE ID = ?"), {change, change, id});
     }
     tx.commit();
 }
@@ -100,8 +118,12 @@ void updateOrderStatus(const QList<qint64> &voidOrders)
     db::Transaction tx;
     OrderStatus::updateAll();
     if (!voidOrders.isEmpty()) {
+        // A void is no status the rule derives: an order window open on it refuses to save
+        // rather than store its own status over it.
+        const qint64 change = db::nextChangeNumber();
         for (qint64 id : voidOrders)
-            db::execCached(QStringLiteral("UPDATE Orders SET Status = 'Void' WHERE ID = ?"), {id});
+            db::execCached(QStringLiteral("UPDATE Orders SET Status = 'Void', ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
+                {change, change, id});
     }
     tx.commit();
 }
@@ -165,6 +187,15 @@ void rebuildSpokenFor()
 void fixItemNames()
 {
     db::Transaction tx;
+    // The documents whose line names change take a change number first: order entry and
+    // shipment entry write the names they show.
+    const qint64 change = db::nextChangeNumber();
+    db::exec(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE ID IN (SELECT oi.OrderID FROM OrderItems oi "
+                            "WHERE COALESCE(oi.ItemName, '') <> COALESCE((SELECT Name FROM Item WHERE Item.ID = oi.Item), ''))"),
+        {change, change});
+    db::exec(QStringLiteral("UPDATE Shipment SET ChangeNumber = ? WHERE ID IN (SELECT si.ShipmentID FROM ShipmentItems si "
+                            "WHERE COALESCE(si.ItemName, '') <> COALESCE((SELECT Name FROM Item WHERE Item.ID = si.Item), ''))"),
+        {change});
     db::exec(QStringLiteral("UPDATE OrderItems SET ItemName = (SELECT Name FROM Item WHERE Item.ID = OrderItems.Item)"));
     db::exec(QStringLiteral("UPDATE ShipmentItems SET ItemName = (SELECT Name FROM Item WHERE Item.ID = ShipmentItems.Item)"));
     tx.commit();

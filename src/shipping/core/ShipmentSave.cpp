@@ -1,4 +1,5 @@
 #include "shipping/core/ShipmentSave.h"
+#include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Schema.h"
 #include "db/Database.h"
@@ -7,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
+#include "platform/core/Refusal.h"
 
 #include <QSqlRecord>
 
@@ -71,6 +73,7 @@ qint32 writeShipment(const ShipmentRecord &s)
     if (s.revision)
         v.set(QStringLiteral("Revision"), *s.revision);
     v.set(QStringLiteral("EnteredBy"), s.enteredBy);
+    v.set(QStringLiteral("ChangeNumber"), s.changeNumber);
     if (s.invoiced) {
         v.set(QStringLiteral("Invoiced"), 1);
         v.set(QStringLiteral("InvoiceDate"), nullableDate(s.invoiceDate));
@@ -212,6 +215,37 @@ bool hasOpenCredits(const QString &customer, qint32 shipment)
     return false;
 }
 
+namespace {
+
+// Every line this save ships (or un-ships) must stand in the order as the window read it, and
+// no line may ship more than its order has left, counted from the stored shipped quantities.
+void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
+{
+    QHash<int, Shipments::Line> stored;
+    for (Shipments::Line &l : Shipments::orderLines(d.orderId))
+        stored.insert(l.lineNumber, std::move(l));
+    for (const DraftLine &l : d.lines) {
+        const qint64 saved = base.value(l.lineNumber, 0);
+        if (l.qty == 0 && saved == 0)
+            continue;
+        const auto it = stored.constFind(l.lineNumber);
+        if (it == stored.constEnd() || it->item != l.item || it->costEach != l.costEach
+            || (l.ordered && it->ordered != *l.ordered) || (l.priceEach && it->priceEach != *l.priceEach))
+            throw changedElsewhere(QStringLiteral("order"), QLatin1String(kOrderChangedTitle));
+        const qint64 more = l.qty - saved;
+        if (more > 0 && it->shipped + more > it->ordered)
+            throw Refusal(QStringLiteral("%1\n\n%2 (line %3): %4 ordered, %5 shipped, %6 more in this shipment. Nothing was saved.")
+                              .arg(QLatin1String(kExcess), l.itemName)
+                              .arg(l.lineNumber)
+                              .arg(it->ordered)
+                              .arg(it->shipped)
+                              .arg(more),
+                QLatin1String(kExcessTitle));
+    }
+}
+
+} // namespace
+
 Outcome save(const Draft &d)
 {
     const bool editing = d.editing && d.shipmentId.has_value();
@@ -221,6 +255,24 @@ Outcome save(const Draft &d)
 
     db::Transaction tx;
     Outcome out;
+
+    if (d.openedShipment) {
+        const QVariant stored =
+            db::scalar(QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
+        if (!stored.isValid() || stored.toLongLong() != d.openedChangeNumber)
+            throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
+    }
+    // What an edit posts against: the shipment's quantities as stored now.
+    const QHash<int, qint64> base = editing ? Shipments::storedQuantities(*d.shipmentId) : QHash<int, qint64>();
+    checkAgainstOrder(d, base);
+    if (d.scanBatch
+        && db::exec(QStringLiteral("DELETE FROM ShipmentItemsBC WHERE OrderID = ? AND ShipDate = ?"),
+               {d.scanBatch->orderId, d.scanBatch->shipDate})
+                   .numRowsAffected()
+               == 0)
+        throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+    const qint64 change = db::nextChangeNumber();
+    out.changeNumber = change;
 
     // Read before anything is written: a second save from the same window must find the
     // ship-from the first one stored, not the one the window was filled with.
@@ -252,6 +304,7 @@ Outcome save(const Draft &d)
     s.totalCost = d.totals.totalCost;
     s.revision = revision;
     s.enteredBy = user;
+    s.changeNumber = change;
     out.shipmentId = writeShipment(s);
 
     std::vector<ShipmentLineRecord> lines;
@@ -260,23 +313,25 @@ Outcome save(const Draft &d)
     relief.reserve(d.lines.size());
     for (const DraftLine &l : d.lines) {
         lines.push_back({l.lineNumber, l.item, l.itemName, l.qty, l.costEach * l.qty});
-        relief.push_back({l.item, l.qty, editing ? l.savedQty : 0});
+        relief.push_back({l.item, l.qty, base.value(l.lineNumber, 0)});
     }
     writeShipmentLines(out.shipmentId, d.orderId, lines);
 
     // Shipped by line number: an order may hold one item on several lines.
     for (const DraftLine &l : d.lines) {
-        const qint64 change = editing ? l.qty - l.savedQty : l.qty;
-        if (change == 0)
+        const qint64 shipped = l.qty - base.value(l.lineNumber, 0);
+        if (shipped == 0)
             continue;
         db::execCached(
             QStringLiteral("UPDATE OrderItems SET Shipped = COALESCE(Shipped, 0) + ? WHERE OrderID = ? AND ItemNumber = ?"),
-            {change, d.orderId, l.lineNumber});
+            {shipped, d.orderId, l.lineNumber});
     }
 
     relieveStock({out.shipmentId, d.location, orderLocation, storedShipFrom, relief});
 
-    db::exec(QStringLiteral("UPDATE Orders SET ShipDate = ? WHERE ID = ?"), {shortDate(d.shipDate), d.orderId});
+    // Shipped and the ship date are what order entry shows and writes: its open windows refuse.
+    db::exec(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
+        {shortDate(d.shipDate), change, change, d.orderId});
 
     // Terms: the chosen ones; with none chosen, a stored invoice keeps its own.
     InvoiceTerms terms;
@@ -325,10 +380,6 @@ Outcome save(const Draft &d)
     out.printDocuments = out.downPaymentMoved || !d.saveBeforeOrder;
 
     OrderStatus::update(d.orderId);
-
-    if (d.scanBatch)
-        db::exec(QStringLiteral("DELETE FROM ShipmentItemsBC WHERE OrderID = ? AND ShipDate = ?"),
-            {d.scanBatch->orderId, d.scanBatch->shipDate});
 
     out.openCredits = hasOpenCredits(d.customer, out.shipmentId);
     tx.commit();

@@ -16,6 +16,14 @@
 
 namespace ShipmentSave {
 
+inline const char *kExcess = "Quantity Shipped cannot be greater than Quantity Ordered.";
+inline const char *kExcessTitle = "Excess Quantity Shipped";
+inline const char *kShipmentChangedTitle = "Shipment Changed";
+inline const char *kOrderChangedTitle = "Order Changed";
+inline const char *kScanGone = "This scanned shipment was saved at another workstation after you loaded it; nothing was "
+                               "saved.";
+inline const char *kScanGoneTitle = "Scanned Shipment Saved";
+
 // ---- Row writers (each joins the caller's transaction).
 
 struct ShipmentRecord {
@@ -37,6 +45,7 @@ struct ShipmentRecord {
     QString enteredBy;
     bool invoiced = false; // with invoiceDate: written together
     QDate invoiceDate;
+    qint64 changeNumber = 0; // the save's (db/ChangeNumbers.h)
 };
 // Adds or updates the row; returns its number.
 qint32 writeShipment(const ShipmentRecord &s);
@@ -113,6 +122,10 @@ struct DraftLine {
     qint64 qty = 0;
     qint64 savedQty = 0; // the stored quantity when editing began
     Money costEach;
+    // The order line as the window read it (item and cost above, these when given): a line this
+    // shipment ships must still be so when it is saved.
+    std::optional<qint64> ordered;
+    std::optional<Money> priceEach;
 };
 struct Draft {
     std::optional<qint32> shipmentId; // the stored shipment being edited; none: a new one
@@ -128,6 +141,10 @@ struct Draft {
     Shipments::Totals totals;
     QString terms; // "Terms" as shown; empty keeps a stored invoice's terms
     std::optional<int> openedRevision;
+    // The stored shipment the window shows (being edited or reversed) and its ChangeNumber
+    // when the window read it: the save is refused when another save changed it since.
+    std::optional<qint32> openedShipment;
+    qint64 openedChangeNumber = 0;
     std::vector<DraftLine> lines;
     std::optional<ScanBatch> scanBatch;
     bool saveBeforeOrder = false;
@@ -138,8 +155,13 @@ struct Outcome {
     bool downPaymentMoved = false;
     bool printDocuments = false; // the invoice, then the packing slip
     bool openCredits = false;
+    qint64 changeNumber = 0; // the shipment's, as this save stamped it
 };
-// One transaction; throws db::Error (nothing stored) on failure.
+// One transaction; throws db::Error (nothing stored) on failure. Decides from what is stored
+// inside the transaction: the order lines' Shipped now and, for an edit, the shipment's stored
+// quantities now. Refuses (a Refusal, nothing stored) a line that would ship more than its
+// order has left ("Excess Quantity Shipped", naming the item), a shipment or an order line it
+// ships that another save changed since the window read it, and a scanned batch already gone.
 Outcome save(const Draft &d);
 
 // Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.

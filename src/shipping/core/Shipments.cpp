@@ -151,6 +151,7 @@ std::optional<StoredShipment> shipment(qint32 id)
     if (!rev.isNull())
         s.revision = rev.toInt();
     s.termName = r.value(QStringLiteral("InvoiceTerms")).toString();
+    s.changeNumber = r.value(QStringLiteral("ChangeNumber")).toLongLong();
     return s;
 }
 

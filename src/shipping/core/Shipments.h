@@ -68,6 +68,7 @@ struct StoredShipment {
     double discountPercent = 0, taxPercent = 0;
     std::optional<int> revision;
     QString termName; // the invoice's terms
+    qint64 changeNumber = 0; // Shipment.ChangeNumber (db/ChangeNumbers.h)
 };
 std::optional<StoredShipment> shipment(qint32 id);
 // The stored quantities of a shipment by order line number.

@@ -1,5 +1,5 @@
-#include "shell/TypeAhead.h"
-#include "shell/core/MainMod.h"
+#include "platform/TypeAhead.h"
+#include "platform/core/AppState.h"
 #include "platform/core/Clock.h"
 
 #include <QAbstractItemView>

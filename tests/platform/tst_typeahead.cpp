@@ -2,8 +2,8 @@
 #include "Fixture.h"
 
 #include "platform/core/Clock.h"
-#include "shell/TypeAhead.h"
-#include "shell/core/MainMod.h"
+#include "platform/TypeAhead.h"
+#include "platform/core/AppState.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,0 +1,167 @@
+// What must hold after any mix of saves, however they interleaved.
+#include "Stress.h"
+
+#include "db/Database.h"
+#include "orders/core/OrderStatus.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace stress {
+
+namespace {
+
+QString key(const QVariant &item, const QVariant &location)
+{
+    return item.toString() + QLatin1Char('@') + location.toString().toCaseFolded();
+}
+
+// ItemLocation's three figures against the sums of their movement rows.
+QString stockAgainstMovements()
+{
+    QHash<QString, std::array<qint64, 3>> moved;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Item, Location, SUM(COALESCE(AdjQty, 0)), "
+                                                       "SUM(COALESCE(AdjAcFor, 0)), SUM(COALESCE(AdjOrder, 0)) "
+                                                       "FROM Adjustments GROUP BY Item, Location")))
+        moved[key(r.value(0), r.value(1))] = {r.value(2).toLongLong(), r.value(3).toLongLong(), r.value(4).toLongLong()};
+    QSet<QString> seen;
+    for (const QSqlRecord &r : db::rows(
+             QStringLiteral("SELECT Item, Location, COALESCE(Quantity, 0), COALESCE(SpokenFor, 0), COALESCE(OnOrder, 0) "
+                            "FROM ItemLocation"))) {
+        const QString k = key(r.value(0), r.value(1));
+        seen.insert(k);
+        const auto m = moved.value(k, {0, 0, 0});
+        static const char *names[] = {"Quantity", "SpokenFor", "OnOrder"};
+        for (int i = 0; i < 3; ++i)
+            if (r.value(2 + i).toLongLong() != m[size_t(i)])
+                return QStringLiteral("ItemLocation %1 of item %2 at %3 is %4, its movement rows add up to %5")
+                    .arg(QLatin1String(names[i]), r.value(0).toString(), r.value(1).toString())
+                    .arg(r.value(2 + i).toLongLong())
+                    .arg(m[size_t(i)]);
+    }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+        if (!seen.contains(it.key()) && (it.value()[0] != 0 || it.value()[1] != 0 || it.value()[2] != 0))
+            return QStringLiteral("movement rows of %1 add up to figures without a stock row").arg(it.key());
+    return {};
+}
+
+QString shippedAgainstShipments()
+{
+    for (const QSqlRecord &r : db::rows(QStringLiteral(
+             "SELECT oi.OrderID, oi.ItemNumber, COALESCE(oi.Quantity, 0), COALESCE(oi.Shipped, 0), "
+             "(SELECT COALESCE(SUM(si.Qty), 0) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
+             "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi ORDER BY oi.OrderID, oi.ItemNumber"))) {
+        const qint64 shipped = r.value(3).toLongLong(), inShipments = r.value(4).toLongLong();
+        if (shipped != inShipments)
+            return QStringLiteral("order %1 line %2 has Shipped %3, its shipments hold %4")
+                .arg(r.value(0).toString(), r.value(1).toString())
+                .arg(shipped)
+                .arg(inShipments);
+        if (shipped > std::llround(r.value(2).toDouble()))
+            return QStringLiteral("order %1 line %2 shipped %3 of %4 ordered")
+                .arg(r.value(0).toString(), r.value(1).toString())
+                .arg(shipped)
+                .arg(r.value(2).toString());
+    }
+    const QSqlRecord orphan = db::firstRow(QStringLiteral(
+        "SELECT si.ShipmentID, si.OrderID, si.OrderLineItem FROM ShipmentItems si WHERE si.Qty <> 0 AND NOT EXISTS "
+        "(SELECT 1 FROM OrderItems oi WHERE oi.OrderID = si.OrderID AND oi.ItemNumber = si.OrderLineItem)"));
+    if (!orphan.isEmpty())
+        return QStringLiteral("shipment %1 ships line %3 of order %2, which the order no longer has")
+            .arg(orphan.value(0).toString(), orphan.value(1).toString(), orphan.value(2).toString());
+    return {};
+}
+
+// A figure per item and location against what the documents leave outstanding there.
+QString figureAgainst(const QString &column, const QString &outstandingSql, const QString &what)
+{
+    QHash<QString, qint64> due;
+    for (const QSqlRecord &r : db::rows(outstandingSql))
+        due[key(r.value(0), r.value(1))] += std::llround(r.value(2).toDouble());
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Item, Location, COALESCE(%1, 0) FROM ItemLocation").arg(column))) {
+        const QString k = key(r.value(0), r.value(1));
+        const qint64 expected = due.take(k);
+        if (r.value(2).toLongLong() != expected)
+            return QStringLiteral("%1 of item %2 at %3 is %4, %5 %6")
+                .arg(column, r.value(0).toString(), r.value(1).toString())
+                .arg(r.value(2).toLongLong())
+                .arg(what)
+                .arg(expected);
+    }
+    for (auto it = due.cbegin(); it != due.cend(); ++it)
+        if (it.value() != 0)
+            return QStringLiteral("%1 of %2 has no stock row, %3 %4").arg(column, it.key(), what).arg(it.value());
+    return {};
+}
+
+QString receivedAgainstHistory()
+{
+    const QSqlRecord r = db::firstRow(QStringLiteral(
+        "SELECT poi.PO, poi.ItemNumber, COALESCE(poi.Received, 0), (SELECT COALESCE(SUM(h.Received), 0) FROM "
+        "PurchaseOrderReceiptHistory h WHERE h.PO = poi.PO AND h.ItemNumber = poi.ItemNumber) AS History "
+        "FROM PurchaseOrderItems poi WHERE COALESCE(poi.Received, 0) <> (SELECT COALESCE(SUM(h.Received), 0) FROM "
+        "PurchaseOrderReceiptHistory h WHERE h.PO = poi.PO AND h.ItemNumber = poi.ItemNumber) ORDER BY poi.PO"));
+    if (r.isEmpty())
+        return {};
+    return QStringLiteral("purchase order %1 line %2 has Received %3, its receipts hold %4")
+        .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString());
+}
+
+QString oneInvoicePerShipment()
+{
+    const QSqlRecord r = db::firstRow(QStringLiteral("SELECT s.ID, (SELECT COUNT(*) FROM Invoice i WHERE i.Shipment = s.ID) "
+                                                     "FROM Shipment s WHERE (SELECT COUNT(*) FROM Invoice i WHERE "
+                                                     "i.Shipment = s.ID) <> 1 ORDER BY s.ID"));
+    if (r.isEmpty())
+        return {};
+    return QStringLiteral("shipment %1 has %2 invoices").arg(r.value(0).toString(), r.value(1).toString());
+}
+
+QString statusesAgainstRule()
+{
+    QHash<qint64, QString> before;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Status FROM Orders")))
+        before.insert(r.value(0).toLongLong(), r.value(1).toString());
+    // The rule applied to every order, then rolled back: what it would change is what is wrong.
+    db::Transaction tx;
+    OrderStatus::updateAll();
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Status FROM Orders ORDER BY ID")))
+        if (before.value(r.value(0).toLongLong()) != r.value(1).toString())
+            return QStringLiteral("order %1 is \"%2\", the status rule says \"%3\"")
+                .arg(r.value(0).toString(), before.value(r.value(0).toLongLong()), r.value(1).toString());
+    return {};
+}
+
+} // namespace
+
+QString firstBrokenInvariant()
+{
+    const std::vector<std::function<QString()>> checks{
+        engineCheck,
+        stockAgainstMovements,
+        shippedAgainstShipments,
+        [] {
+            // Every order but a closed one commits what it has not shipped; a void one keeps it.
+            return figureAgainst(QStringLiteral("SpokenFor"),
+                QStringLiteral("SELECT oi.Item, o.Location, COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0) FROM OrderItems oi "
+                               "JOIN Orders o ON o.ID = oi.OrderID WHERE COALESCE(o.Status, '') <> 'Closed'"),
+                QStringLiteral("the unshipped order lines there come to"));
+        },
+        receivedAgainstHistory,
+        [] {
+            return figureAgainst(QStringLiteral("OnOrder"),
+                QStringLiteral("SELECT l.Item, p.ShipToLocation, COALESCE(l.Quantity, 0) - COALESCE(l.Received, 0) FROM "
+                               "PurchaseOrderItems l JOIN PurchaseOrder p ON p.PO = l.PO WHERE COALESCE(p.Status, '') <> 'Void'"),
+                QStringLiteral("the purchase order lines left to receive there come to"));
+        },
+        oneInvoicePerShipment,
+        statusesAgainstRule,
+    };
+    for (const auto &check : checks)
+        if (const QString broken = check(); !broken.isEmpty())
+            return broken;
+    return {};
+}
+
+} // namespace stress
