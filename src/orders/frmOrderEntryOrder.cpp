@@ -507,7 +507,8 @@ void frmOrderEntry::LoadBCOrd()
             say(rows.front().saleType.isEmpty()
                     ? QStringLiteral("The scanned order %1 has no sale type, so its lines cannot be priced. Nothing was loaded.")
                           .arg(name)
-                    : QStringLiteral("The scanned order %1 has the sale type \"%2\", which is not in the list. Nothing was loaded.")
+                    : QStringLiteral("The scanned order %1 has the sale type \"%2\", which is not in the list. Nothing "
+                                     "was loaded.")
                           .arg(name, rows.front().saleType),
                 title);
             return;

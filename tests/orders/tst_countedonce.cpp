@@ -199,7 +199,8 @@ private slots:
             QVERIFY(picker);
             picker->cmbOrder->setCurrentIndex(pick);
             if (pick == 0 && column(w, 1).size() == 2)
-                msgs.expect(Answer::OK, QStringLiteral("The scanned order BC-1 is already loaded into this order; nothing was loaded."),
+                msgs.expect(Answer::OK,
+                    QStringLiteral("The scanned order BC-1 is already loaded into this order; nothing was loaded."),
                     QStringLiteral("Scanned Order Not Loaded"));
             picker->btnOK->click();
             QCoreApplication::processEvents();

@@ -140,7 +140,8 @@ private slots:
         QTest::newRow("fifteen nines and four decimals") << std::function<Money()>([] {
             return Money::fromText(QStringLiteral("999999999999999"));
         });
-        QTest::newRow("twenty digits") << std::function<Money()>([] { return Money::fromText(QStringLiteral("12345678901234567890.5")); });
+        QTest::newRow("twenty digits")
+            << std::function<Money()>([] { return Money::fromText(QStringLiteral("12345678901234567890.5")); });
         QTest::newRow("exponent text") << std::function<Money()>([] { return Money::fromText(QStringLiteral("1e308")); });
         QTest::newRow("NaN") << std::function<Money()>([] { return Money::fromDouble(std::nan("")); });
         QTest::newRow("infinity") << std::function<Money()>([] { return Money::fromDouble(-HUGE_VAL); });

@@ -149,7 +149,8 @@ private slots:
             msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
             w->btnEdit->click();
             type(w, 1, QStringLiteral("4"));
-            msgs.expect(Answer::OK, QStringLiteral("This order has been voided and cannot be shipped."), QStringLiteral("Order Void"));
+            msgs.expect(
+                Answer::OK, QStringLiteral("This order has been voided and cannot be shipped."), QStringLiteral("Order Void"));
             w->btnSave->click();
             QVERIFY(!msgs.pendingExpectations());
             QCOMPARE(db::column(QStringLiteral("SELECT Qty FROM ShipmentItems WHERE ShipmentID = ? ORDER BY OrderLineItem"),

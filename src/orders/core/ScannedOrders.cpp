@@ -21,8 +21,8 @@ QVariantList key(const QString &orderNumber, const QString &orderDate, const QSt
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
     std::vector<ScannedLine> out;
-    for (const QSqlRecord &r : db::rows(
-             QStringLiteral("SELECT OrderNumber, SaleType, ItemName, Qty") + QLatin1String(kBatch) + QStringLiteral(" ORDER BY ItemName"),
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT OrderNumber, SaleType, ItemName, Qty") + QLatin1String(kBatch)
+                                            + QStringLiteral(" ORDER BY ItemName"),
              key(orderNumber, orderDate, saleType))) {
         ScannedLine l;
         l.orderNumber = r.value(0).toString();

@@ -390,7 +390,8 @@ Outcome save(const Draft &d)
     db::exec(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"), {isoDate(today), out.shipmentId});
 
     if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId)) {
-        const qint32 payment = addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo, user});
+        const qint32 payment =
+            addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo, user});
         markDownPaymentsMoved({dp->id}, payment);
         out.downPaymentMoved = true;
     }
