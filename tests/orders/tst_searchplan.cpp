@@ -13,66 +13,70 @@
 #include "shell/frmDBMaint.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
 const QStringList kStatuses{"Open", "Partially Shipped", "Fully Shipped", "Partially Paid", "Paid", "Void"};
 
-const char *kInsertOrder = "INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate) VALUES (?, ?, ?, ?, ?)";
+const QString kInsertOrder =
+    QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate) VALUES (?, ?, ?, ?, ?)");
 
-QVariantList orderValues(int o)
+QVariantList orderRow(int o)
 {
+    const QDate start(2025, 3, 1);
     return {o, kStatuses[o % 6], QStringLiteral("Customer %1").arg(o % 200), QStringLiteral("PO-%1").arg(o),
-        QDate(2025, 3, 1).addDays(o / 100).toString(Qt::ISODate)};
+        start.addDays(o / 100).toString(Qt::ISODate)};
 }
 
 void fillOrders()
 {
     db::Transaction tx;
     for (int o = 1; o <= 9000; ++o)
-        db::execCached(QString::fromLatin1(kInsertOrder), orderValues(o));
+        db::execCached(kInsertOrder, orderRow(o));
     tx.commit();
 }
 
-// An SQLite file as the build before the last schema step left it, holding the orders,
-// written without db::open (which would bring it up to date).
-bool makeOlderFile(const QString &file)
+// The same orders in a database as the build before the last schema step left it, made
+// without db::open so that opening it brings it up to date.
+void makePreviousVersion(const QString &file)
 {
-    const int version = db::schema::latestVersion() - 1;
-    bool ok = true;
+    const int previous = db::schema::latestVersion() - 1;
     {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("previous"));
         raw.setDatabaseName(file);
-        ok = raw.open();
+        QVERIFY(raw.open());
         QSqlQuery q(raw);
-        for (int v = 1; ok && v <= version; ++v) {
-            for (const db::TableDef &t : db::tableDefs())
-                if (t.since == v)
-                    for (const QString &sql :
-                        QStringList{db::createTableStatement(t, db::Engine::SQLite)} + db::indexStatements(t, db::Engine::SQLite) + t.seed)
-                        ok = ok && q.exec(sql);
+        for (int v = 1; v <= previous; ++v) {
+            for (const db::TableDef &t : db::tableDefs()) {
+                if (t.since != v)
+                    continue;
+                QVERIFY2(q.exec(db::createTableStatement(t, db::Engine::SQLite)), qPrintable(t.name));
+                for (const QString &sql : db::indexStatements(t, db::Engine::SQLite) + t.seed)
+                    QVERIFY2(q.exec(sql), qPrintable(sql));
+            }
             for (const db::SchemaStep &s : db::schemaSteps())
                 if (s.version == v)
                     for (const QString &sql : s.statements)
-                        ok = ok && q.exec(sql);
+                        QVERIFY2(q.exec(sql), qPrintable(sql));
         }
-        ok = ok && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)) && raw.transaction();
-        ok = ok && q.prepare(QString::fromLatin1(kInsertOrder));
-        for (int o = 1; ok && o <= 9000; ++o) {
-            for (const QVariant &v : orderValues(o))
-                q.addBindValue(v);
-            ok = q.exec();
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(previous)));
+        QVERIFY(raw.transaction());
+        QVERIFY(q.prepare(kInsertOrder));
+        for (int o = 1; o <= 9000; ++o) {
+            const QVariantList row = orderRow(o);
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, row[i]);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         }
-        ok = ok && raw.commit();
+        QVERIFY(raw.commit());
         q.finish();
         raw.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("older"));
-    return ok;
+    QSqlDatabase::removeDatabase(QStringLiteral("previous"));
 }
 
 OrderSearch::Criteria twoStatusesOneMonth()
@@ -117,6 +121,8 @@ private slots:
     void statisticsKept()
     {
         QFETCH(QString, when);
+        if (fx::onServer())
+            QSKIP("The plans and statistics named here are SQLite's; the server's autovacuum samples its own.");
         fx::TestDb dbGuard;
         fillOrders();
         QVERIFY2(plan().contains(QStringLiteral("ixOrdersStatus"), Qt::CaseInsensitive), qPrintable(plan()));
@@ -128,11 +134,12 @@ private slots:
             MainMod::Exiting = false;
             db::open(dbGuard.file());
         } else if (when == QLatin1String("upgrade")) {
-            // A database of the version before the last one.
+            const QString previous = dbGuard.file() + QStringLiteral(".previous");
+            makePreviousVersion(previous);
+            if (QTest::currentTestFailed())
+                return;
             db::close();
-            const QString older = QDir(dbGuard.dir()).filePath(QStringLiteral("older.db"));
-            QVERIFY(makeOlderFile(older));
-            db::open(older);
+            db::open(previous);
             QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         } else {
             fx::loginAs(QStringLiteral("Admin"));
