@@ -496,8 +496,15 @@ bool updateStatistics(Statistics scope)
         if (g_engine == Engine::PostgreSQL) {
             // The server's autovacuum refreshes the figures of tables that changed much; a
             // new or upgraded schema is analysed at once.
-            if (scope == Statistics::Full)
-                exec(QStringLiteral("ANALYZE"));
+            if (scope == Statistics::Full) {
+                // The program's own tables (the whole database would take in the server's
+                // catalogs, which only their owner may analyse).
+                QStringList tables;
+                for (const TableDef &t : tableDefs())
+                    if (!t.workTable)
+                        tables << ident(t.name);
+                exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
+            }
             return true;
         }
         exec(scope == Statistics::Full ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));

@@ -342,7 +342,12 @@ private slots:
         QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QVERIFY(!db::inTransaction());
 
-        // Another workstation's view of the file.
+        // Another workstation sees the vendor; on the server the label rows are this
+        // workstation's own.
+        QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zed Furniture'")).toInt(), 1);
+        if (fx::onServer())
+            return;
+        // Another workstation's view of the file: the work table's rows, and no lock held.
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
             other.setDatabaseName(m_db->file());

@@ -318,7 +318,27 @@ void EmptyDb::open() const
         db::open(programServer(), true);
 }
 
+namespace {
+QSqlQuery otherConnectionQuery(const QString &sql, const QVariantList &binds);
+}
+
 QVariant otherConnectionScalar(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = otherConnectionQuery(sql, binds);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QStringList otherConnectionColumn(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = otherConnectionQuery(sql, binds);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+namespace {
+QSqlQuery otherConnectionQuery(const QString &sql, const QVariantList &binds)
 {
     QSqlDatabase d;
     if (onServer()) {
@@ -335,13 +355,33 @@ QVariant otherConnectionScalar(const QString &sql, const QVariantList &binds)
         d.open();
     }
     QSqlQuery q(d);
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
+    bool ok = false;
+    if (onServer()) {
+        // The schema of the test now open (an earlier test's connection may still be there).
+        static QString schemaSet;
+        if (schemaSet != g_schema && QSqlQuery(d).exec(QStringLiteral("SET search_path TO \"%1\", public").arg(g_schema)))
+            schemaSet = g_schema;
+        const QString text = db::dialect::serverStatement(sql);
+        // The server prepares no BEGIN or COMMIT.
+        if (binds.isEmpty()) {
+            ok = q.exec(text);
+        } else {
+            q.prepare(text);
+            for (const QVariant &v : binds)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
         throw db::Error(q.lastError().text());
-    return q.next() ? q.value(0) : QVariant();
+    return q;
 }
+} // namespace
 
 void setLastAutonumber(const QString &table, qint64 last)
 {
@@ -386,6 +426,22 @@ QString failStatements(const QString &table, const QString &event, const QString
     db::exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3%4 BEGIN SELECT RAISE(ABORT, '%5'); END")
                  .arg(name, event, db::ident(table), condition, message));
     return name;
+}
+
+void logUpdates(const QString &table, const QString &column, const QString &key)
+{
+    if (db::engine() == db::Engine::PostgreSQL) {
+        db::exec(QStringLiteral("CREATE TEMP TABLE Written (ID INTEGER)"));
+        db::exec(QStringLiteral("CREATE FUNCTION LogWrite() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                "INSERT INTO Written VALUES (NEW.%1); RETURN NEW; END $$")
+                     .arg(key));
+        db::exec(QStringLiteral("CREATE TRIGGER LogWrite AFTER UPDATE OF %1 ON %2 FOR EACH ROW EXECUTE FUNCTION LogWrite()")
+                     .arg(column, db::ident(table)));
+        return;
+    }
+    db::exec(QStringLiteral("CREATE TEMP TABLE Written (ID INTEGER)"));
+    db::exec(QStringLiteral("CREATE TEMP TRIGGER LogWrite AFTER UPDATE OF %1 ON %2 BEGIN INSERT INTO Written VALUES (NEW.%3); END")
+                 .arg(column, db::ident(table), key));
 }
 
 void stopFailing(const QString &table, const QString &name)

@@ -86,6 +86,8 @@ void serverAdminExec(const QString &sql);
 // Runs a statement on a connection of the test's own beside the program's (to the same
 // database and schema): another workstation. Throws db::Error.
 QVariant otherConnectionScalar(const QString &sql, const QVariantList &binds = {});
+// The first column of every row, read on that other connection.
+QStringList otherConnectionColumn(const QString &sql, const QVariantList &binds = {});
 // Makes the table's next autonumber `last` + 1.
 void setLastAutonumber(const QString &table, qint64 last);
 // The last autonumber the table gave out (0 for none).
@@ -99,6 +101,9 @@ QStringList columnsOf(const QString &table);
 // pass and the COMMIT after them fails. Gives the name stopFailing takes.
 QString failStatements(const QString &table, const QString &event, const QString &message, const QString &when = {},
     bool atCommit = false);
+// Every UPDATE of the table's column adds the row's `key` to the table Written (ID), which
+// lasts as long as the connection.
+void logUpdates(const QString &table, const QString &column, const QString &key = QStringLiteral("ID"));
 // Ends the failure failStatements began (not one at commit).
 void stopFailing(const QString &table, const QString &name);
 
