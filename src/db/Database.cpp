@@ -105,7 +105,7 @@ Error failure(const QSqlError &e, const QString &sql)
         g_lost = true;
         return Error(QStringLiteral("The connection to the database server was lost.\n\n%1").arg(describe(e, sql)));
     }
-    return Error(describe(e, sql));
+    return Error(describe(e, sql), g_engine == Engine::PostgreSQL ? e.nativeErrorCode() : QString());
 }
 
 void removeConnection()
@@ -186,7 +186,7 @@ void bindAll(QSqlQuery &q, const QVariantList &binds, bool byIndex)
 }
 } // namespace
 
-Error::Error(const QString &message) : std::runtime_error(message.toStdString())
+Error::Error(const QString &message, const QString &code) : std::runtime_error(message.toStdString()), m_code(code)
 {
 }
 

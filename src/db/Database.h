@@ -21,8 +21,13 @@ namespace db {
 // rolls back on unwind.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message);
+    explicit Error(const QString &message, const QString &code = {});
     QString message() const { return QString::fromStdString(what()); }
+    // The engine's code of the failure where it gives one (the server's SQLSTATE).
+    QString code() const { return m_code; }
+
+private:
+    QString m_code;
 };
 
 // A PostgreSQL server database, as config.txt's connection text names it.
