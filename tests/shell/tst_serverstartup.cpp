@@ -194,6 +194,28 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")).toInt(), 47);
     }
 
+    // A database a newer build brought to a later step is refused as a newer file is, and
+    // nothing is written to it.
+    void newerSchemaOnServerRefused()
+    {
+        if (!fx::serverAvailable())
+            QSKIP("needs the test server (./test.sh starts one)");
+        fx::EmptyDb empty(m_dir.path(), true);
+        empty.open();
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 99"));
+        const qint64 users = db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toLongLong();
+        db::close();
+        QString message;
+        QCOMPARE(start(QStringLiteral("newer"), empty.connectText(), message, true), 1);
+        QVERIFY2(message.contains(QStringLiteral("was made by a newer Varnock (schema 99); this one knows up to %1. Nothing was changed.")
+                                      .arg(db::schema::latestVersion())),
+            qPrintable(message));
+        QVERIFY(!MDI::instance());
+        QVERIFY(!db::isOpen());
+        QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(), 99);
+        QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toLongLong(), users);
+    }
+
     void createAdminOnServer()
     {
         if (!fx::serverAvailable())
