@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/RowReader.h"
 #include "db/Schema.h"
 
 #include <QDir>
@@ -518,9 +519,11 @@ QStringList queryPlan(const QString &sql, const QVariantList &binds)
 {
     QStringList steps;
     if (g_engine == Engine::PostgreSQL) {
-        QSqlQuery q = exec(QStringLiteral("EXPLAIN ") + sql, binds);
+        // Through libpq's own call: the driver would make a prepared statement of it, which
+        // the server takes for no EXPLAIN.
+        RowReader q(QStringLiteral("EXPLAIN ") + sql, binds);
         while (q.next())
-            steps << q.value(0).toString().trimmed(); // one plan line a row
+            steps << q.text(0).trimmed(); // one plan line a row
         return steps;
     }
     QSqlQuery q = exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);

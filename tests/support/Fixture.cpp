@@ -341,7 +341,9 @@ namespace {
 QSqlQuery otherConnectionQuery(const QString &sql, const QVariantList &binds)
 {
     QSqlDatabase d;
-    if (onServer()) {
+    // A server schema of the test (an empty one a test made is one on either run).
+    const bool server = onServer() || !g_schema.isEmpty();
+    if (server) {
         d = serverConnection(kOther, g_schema);
     } else if (QSqlDatabase::contains(QLatin1String(kOther))
                && QSqlDatabase::database(QLatin1String(kOther), false).databaseName() == db::connection().databaseName()) {
@@ -356,7 +358,7 @@ QSqlQuery otherConnectionQuery(const QString &sql, const QVariantList &binds)
     }
     QSqlQuery q(d);
     bool ok = false;
-    if (onServer()) {
+    if (server) {
         // The schema of the test now open (an earlier test's connection may still be there).
         static QString schemaSet;
         if (schemaSet != g_schema && QSqlQuery(d).exec(QStringLiteral("SET search_path TO \"%1\", public").arg(g_schema)))
