@@ -5,6 +5,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -93,4 +94,47 @@ void FirstPageOutput::preview(std::unique_ptr<report::ReportDocument> doc)
 void FirstPageOutput::printNow(std::unique_ptr<report::ReportDocument> doc, int, const QString &)
 {
     pages = doc->pages().pageCount();
+}
+
+namespace {
+double statusMB(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+} // namespace
+
+void ResidentMemory::resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double ResidentMemory::nowMB()
+{
+    return statusMB("VmRSS");
+}
+
+double ResidentMemory::peakMB()
+{
+    return statusMB("VmHWM");
+}
+
+QList<int> benchSizes(const char *environmentVariable, const QList<int> &defaults)
+{
+    const QByteArray value = qgetenv(environmentVariable);
+    if (value.isEmpty())
+        return defaults;
+    QList<int> sizes;
+    for (const QByteArray &part : value.split(','))
+        if (const int n = part.trimmed().toInt(); n > 0)
+            sizes << n;
+    return sizes.isEmpty() ? defaults : sizes;
 }

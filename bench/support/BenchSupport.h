@@ -42,3 +42,15 @@ public:
     void printNow(std::unique_ptr<report::ReportDocument> doc, int copies, const QString &printer) override;
     int pages = 0;
 };
+
+// The process's resident memory (Linux), in MB: now, and at its highest since resetPeak()
+// (the kernel's high-water mark; when it cannot be reset, since the process started).
+namespace ResidentMemory {
+void resetPeak();
+double nowMB();
+double peakMB();
+} // namespace ResidentMemory
+
+// The sizes a benchmark runs at: the environment variable's comma-separated numbers when it
+// is set (e.g. VARNOCK_BENCH_ORDERS=100000,400000), else the defaults.
+QList<int> benchSizes(const char *environmentVariable, const QList<int> &defaults);
