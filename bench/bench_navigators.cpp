@@ -114,14 +114,14 @@ void find(benchmark::State &state, frmOrderNavigator &w)
 void findAll(benchmark::State &state, int orders)
 {
     database(orders);
-    const double before = ResidentMemory::nowMB();
-    ResidentMemory::resetPeak();
+    const double before = residentMb();
+    resetPeakResident();
     {
         Navigator n;
         find(state, n.w);
     }
     state.counters["baseMB"] = before;
-    state.counters["peakMB"] = ResidentMemory::peakMB();
+    state.counters["peakMB"] = peakResidentMb();
 }
 
 // The floor: the search's statement with no criteria through SQLite itself.

@@ -1,6 +1,7 @@
 // The receivables and sales analyses over 2,000 customers, 20,000 items at 5 locations and
 // 100,000 orders of 3 lines over three years, with their shipments, invoices and payments:
-// each report from its procedure to its page breaks and its first page painted.
+// each report from its procedure to its page breaks and its first page painted, with the peak
+// memory of its run.
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "platform/report/ReportDocument.h"
@@ -70,8 +71,7 @@ FirstPageOutput &output()
 template <class F> void measure(benchmark::State &state, F run)
 {
     FirstPageOutput &out = output();
-    for (auto _ : state)
-        run();
+    runMeasuringPeak(state, run);
     state.counters["pages"] = out.pages;
 }
 

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <ctime>
 #include <stdexcept>
 
 BenchDatabase::BenchDatabase()
@@ -66,6 +67,44 @@ long long RawQuery::run(const char *bindText)
     return rows;
 }
 
+namespace {
+double statusMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+} // namespace
+
+double residentMb()
+{
+    return statusMb("VmRSS");
+}
+
+double peakResidentMb()
+{
+    return statusMb("VmHWM");
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 int main(int argc, char **argv)
 {
     // Windows are measured without a screen.
@@ -94,37 +133,6 @@ void FirstPageOutput::preview(std::unique_ptr<report::ReportDocument> doc)
 void FirstPageOutput::printNow(std::unique_ptr<report::ReportDocument> doc, int, const QString &)
 {
     pages = doc->pages().pageCount();
-}
-
-namespace {
-double statusMB(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-} // namespace
-
-void ResidentMemory::resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double ResidentMemory::nowMB()
-{
-    return statusMB("VmRSS");
-}
-
-double ResidentMemory::peakMB()
-{
-    return statusMB("VmHWM");
 }
 
 QList<int> benchSizes(const char *environmentVariable, const QList<int> &defaults)

@@ -5,6 +5,7 @@
 #include "reports/ReportRun.h"
 
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 class BenchDatabase {
 public:
@@ -43,13 +44,43 @@ public:
     int pages = 0;
 };
 
-// The process's resident memory (Linux), in MB: now, and at its highest since resetPeak()
-// (the kernel's high-water mark; when it cannot be reset, since the process started).
-namespace ResidentMemory {
-void resetPeak();
-double nowMB();
-double peakMB();
-} // namespace ResidentMemory
+// The resident size now, the largest since the last reset, in MB, and that reset (Linux).
+double residentMb();
+double peakResidentMb();
+void resetPeakResident();
+// The CPU time of the calling thread so far, in seconds.
+double threadCpuSeconds();
+
+// Runs `body` once per iteration and reports, as "peak_MB_above_start", the most the
+// resident size rose above its size at the start of an iteration. With a floor, its
+// statement runs before each iteration (outside the timing), and the CPU times of both
+// are reported: "floor_ms" a run, and "x_floor" the body's over the floor's.
+template <class F> void runMeasuringPeak(benchmark::State &state, F body, RawQuery *floor = nullptr)
+{
+    double peak = 0, bodyCpu = 0, floorCpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (floor) {
+            const double start = threadCpuSeconds();
+            floor->run();
+            floorCpu += threadCpuSeconds() - start;
+        }
+        resetPeakResident();
+        const double before = peakResidentMb();
+        const double start = threadCpuSeconds();
+        state.ResumeTiming();
+        body();
+        state.PauseTiming();
+        bodyCpu += threadCpuSeconds() - start;
+        peak = std::max(peak, peakResidentMb() - before);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB_above_start"] = peak;
+    if (floor && floorCpu > 0) {
+        state.counters["floor_ms"] = floorCpu * 1000.0 / double(state.iterations());
+        state.counters["x_floor"] = bodyCpu / floorCpu;
+    }
+}
 
 // The sizes a benchmark runs at: the environment variable's comma-separated numbers when it
 // is set (e.g. VARNOCK_BENCH_ORDERS=100000,400000), else the defaults.

@@ -1,7 +1,10 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include <QDir>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 #include <map>
 
@@ -14,6 +17,9 @@ std::map<QString, QSqlQuery> *g_cache = nullptr;
 bool g_rollbackOnly = false;
 bool g_readOnly = false;
 std::vector<LoggedStatement> *g_log = nullptr;
+quint64 g_generation = 0;
+quint64 g_transactionNumber = 0; // of the outermost transaction begun last
+sqlite3 *g_handle = nullptr;     // the engine's own view of the connection: is a transaction open
 
 QString describe(const QSqlError &e, const QString &sql)
 {
@@ -42,11 +48,21 @@ void open(const QString &file)
     }
     g_transactionDepth = 0;
     g_rollbackOnly = false;
+    ++g_generation;
+    const QVariant handle = d.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        g_handle = *static_cast<sqlite3 *const *>(handle.data());
+    try {
+        // Read before the journal mode is set, which writes: a file that is not a database
+        // fails here, and one a newer build made is left as it was.
+        schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
+    } catch (const Error &) {
+        close();
+        throw;
+    }
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // A file that is not a database fails here rather than later.
-    scalar(QStringLiteral("PRAGMA user_version"));
     schema::upgrade();
 }
 
@@ -61,7 +77,9 @@ void close()
     }
     if (QSqlDatabase::contains(QString::fromLatin1(kConnectionName)))
         QSqlDatabase::removeDatabase(QString::fromLatin1(kConnectionName));
+    g_handle = nullptr;
     g_transactionDepth = 0;
+    ++g_generation;
 }
 
 bool isOpen()
@@ -163,6 +181,45 @@ qint64 lastInsertId(const QSqlQuery &q)
     return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
+bool inTransaction()
+{
+    return g_transactionDepth > 0 || (g_handle && !sqlite3_get_autocommit(g_handle));
+}
+
+quint64 transactionNumber()
+{
+    return g_transactionDepth > 0 ? g_transactionNumber : 0;
+}
+
+void abandonTransaction()
+{
+    if (g_handle && !sqlite3_get_autocommit(g_handle))
+        sqlite3_exec(g_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    g_transactionDepth = 0;
+    g_rollbackOnly = false;
+    g_readOnly = false;
+    ++g_generation;
+}
+
+bool updateStatistics(Statistics scope)
+{
+    try {
+        exec(scope == Statistics::Full ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+QStringList queryPlan(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+    QStringList steps;
+    while (q.next())
+        steps << q.value(3).toString(); // id, parent, notused, detail
+    return steps;
+}
+
 QString ident(const QString &name)
 {
     QString n = name;
@@ -192,7 +249,7 @@ QString likeEscaped(const QString &text)
     return out;
 }
 
-Transaction::Transaction(Access access)
+Transaction::Transaction(Access access) : m_generation(g_generation)
 {
     if (g_transactionDepth == 0) {
         const bool readOnly = access == Access::ReadOnly;
@@ -200,6 +257,7 @@ Transaction::Transaction(Access access)
         if (!q.exec(readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
             throw Error(QStringLiteral("A transaction cannot be started: %1").arg(q.lastError().text()));
         m_outer = true;
+        ++g_transactionNumber;
         g_rollbackOnly = false;
         g_readOnly = readOnly;
     } else if (g_readOnly && access == Access::Write) {
@@ -210,7 +268,7 @@ Transaction::Transaction(Access access)
 
 Transaction::~Transaction()
 {
-    if (m_done)
+    if (m_done || m_generation != g_generation)
         return;
     --g_transactionDepth;
     if (m_outer) {
@@ -227,6 +285,8 @@ void Transaction::commit()
     if (m_done)
         return;
     m_done = true;
+    if (m_generation != g_generation)
+        throw Error(QStringLiteral("The save was rolled back: its transaction was left open when a command ended."));
     --g_transactionDepth;
     if (!m_outer)
         return;

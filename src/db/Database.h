@@ -55,6 +55,25 @@ struct LoggedStatement {
 };
 void setStatementLog(std::vector<LoggedStatement> *log);
 
+// True while a transaction is open on the connection: one of our guards, or one the engine
+// holds without a guard.
+bool inTransaction();
+// The number of the outermost transaction open now, new for each one; 0 outside any.
+quint64 transactionNumber();
+// Rolls back the open transaction, whoever opened it: the end of a command found it left
+// open. The guards still alive are out of it: their commit() throws, their end does nothing.
+void abandonTransaction();
+
+// The query planner's statistics: how many rows each index narrows a search to. Full
+// gathers them afresh for every table (a database just created or brought up to date);
+// WhereNeeded only for the tables whose figures are missing or far out of date (when the
+// program closes, after maintenance). They only help the planner choose: a failure is not
+// an error of the work around it, and gives false.
+enum class Statistics { Full, WhereNeeded };
+bool updateStatistics(Statistics scope);
+// The plan the engine chooses for the statement, one step a line (tests show it).
+QStringList queryPlan(const QString &sql, const QVariantList &binds = {});
+
 // Dialect details kept here so another engine can be added later.
 QString ident(const QString &name);         // quoted identifier, e.g. "User"
 QString limitOne(const QString &selectSql); // appends the engine's "first row only"
@@ -86,6 +105,7 @@ public:
 private:
     bool m_outer = false;
     bool m_done = false;
+    quint64 m_generation = 0; // abandonTransaction() and close() start a new one
 };
 
 } // namespace db

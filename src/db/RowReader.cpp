@@ -75,6 +75,27 @@ bool RowReader::next()
     throw Error(describe(sqlite3_db_handle(m_stmt), m_sql));
 }
 
+int RowReader::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString RowReader::columnName(int col) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
+}
+
+RowReader::Type RowReader::type(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Real;
+    case SQLITE_BLOB: return Type::Blob;
+    case SQLITE_NULL: return Type::Null;
+    default: return Type::Text;
+    }
+}
+
 bool RowReader::isNull(int col) const
 {
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
@@ -102,11 +123,18 @@ QByteArrayView RowReader::utf8(int col) const
     return t ? QByteArrayView(t, sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
 }
 
+QByteArray RowReader::blob(int col) const
+{
+    const void *b = sqlite3_column_blob(m_stmt, col);
+    return b ? QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
+}
+
 QVariant RowReader::value(int col) const
 {
     switch (sqlite3_column_type(m_stmt, col)) {
     case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, col)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, col));
+    case SQLITE_BLOB: return QVariant(blob(col));
     case SQLITE_NULL: return QVariant();
     default: return QVariant(text(col));
     }

@@ -2,6 +2,7 @@
 // Long read-only lists straight from SQLite: the rows of one statement read cell by cell as
 // the type each cell holds, without the value objects QtSql makes of every cell.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
@@ -21,6 +22,12 @@ public:
 
     // Steps to the next row; false after the last. Throws db::Error when the step fails.
     bool next();
+    int columnCount() const;
+    QString columnName(int col) const; // as the result names it
+
+    // What a cell holds.
+    enum class Type { Null, Integer, Real, Text, Blob };
+    Type type(int col) const;
     bool isNull(int col) const;
     qint64 integer(int col) const; // 0 for null; text and reals as SQLite converts them
     double real(int col) const;
@@ -28,7 +35,8 @@ public:
     // The cell's text as UTF-8, valid until the next step: long lists compare it with the
     // text of the row before instead of making a new string each row.
     QByteArrayView utf8(int col) const;
-    QVariant value(int col) const; // as stored: null, integer, real or text
+    QByteArray blob(int col) const; // the stored bytes; empty for null
+    QVariant value(int col) const;  // as stored: null, integer (qint64), real, text or bytes
 
 private:
     QString m_sql;

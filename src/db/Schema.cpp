@@ -297,6 +297,18 @@ int currentVersion()
     return scalar(QStringLiteral("PRAGMA user_version")).toInt();
 }
 
+void refuseNewer(int storedVersion, const QString &database)
+{
+    const int latest = latestVersion();
+    if (storedVersion <= latest)
+        return;
+    throw Error(QStringLiteral("The database \"%1\" was made by a newer Varnock (schema %2); this one knows up to %3. "
+                               "Nothing was changed.")
+                    .arg(database)
+                    .arg(storedVersion)
+                    .arg(latest));
+}
+
 QString createStatement(const TableDef &t)
 {
     QStringList parts = t.columns;
@@ -307,7 +319,8 @@ QString createStatement(const TableDef &t)
 void upgrade()
 {
     const int target = latestVersion();
-    for (int v = currentVersion() + 1; v <= target; ++v) {
+    const int from = currentVersion();
+    for (int v = from + 1; v <= target; ++v) {
         Transaction tx;
         for (const TableDef &t : tableDefs()) {
             if (t.since != v)
@@ -325,6 +338,9 @@ void upgrade()
         exec(QStringLiteral("PRAGMA user_version = %1").arg(v));
         tx.commit();
     }
+    // New tables and indexes: the planner is told what they hold.
+    if (from < target)
+        updateStatistics(Statistics::Full);
 }
 
 QString document()

@@ -49,6 +49,10 @@ void checkWidth(const QString &table, const QString &column, const QString &text
 namespace schema {
 int latestVersion();
 int currentVersion();
+// Refuses a database whose schema step is above the newest this build knows: a newer build
+// may keep rules this one would break. Called with the step the engine stores, before
+// anything is written; throws db::Error naming `database`.
+void refuseNewer(int storedVersion, const QString &database);
 // Creates or upgrades the open database to latestVersion(), one transaction per step.
 void upgrade();
 QString createStatement(const TableDef &t);

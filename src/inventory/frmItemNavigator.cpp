@@ -3,6 +3,7 @@
 #include "inventory/core/ItemSearch.h"
 #include "inventory/frmItemEntry.h"
 #include "platform/FormKit.h"
+#include "platform/NavigatorForm.h"
 #include "platform/Grid.h"
 #include "platform/Ui.h"
 #include "platform/core/Format.h"
@@ -99,8 +100,7 @@ frmItemNavigator::frmItemNavigator(QWidget *parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frmItemNavigator"));
     setWindowTitle(QStringLiteral("Item Navigator"));
 
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 8655, 1575);
-    Frame1->setTitle(QStringLiteral("Search Criteria"));
+    Frame1 = criteriaFrame(this, 8655, 1575);
     Label1 = placeControl<QLabel>(Frame1, "Label1", 240, 360, 1335, 255);
     Label1->setText(QStringLiteral("Item Location"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -154,10 +154,7 @@ frmItemNavigator::frmItemNavigator(QWidget *parent) : ChildForm(parent)
 
 void frmItemNavigator::loadActions()
 {
-    placeTwips(0, 0);
-    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
-    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    outer->resize(twips(9000), int(mainHeight * 0.9));
+    openAtTopLeft(this, 9000);
     HourglassGuard hourglass;
     guarded([this] {
         const QSignalBlocker b1(cmbLocation), b2(cmbPartNumber);
@@ -366,9 +363,7 @@ void frmItemNavigator::ClearCriteria()
     vsfgItems->setRows(0);
     vsfgSalesOrders->setRows(0);
     vsfgPurchaseOrders->setRows(0);
-    cmbLocation->setCurrentIndex(-1);
-    cmbPartNumber->setCurrentIndex(-1);
-    txtPartNumber->clear();
+    clearCriteria({cmbLocation, cmbPartNumber, txtPartNumber});
 }
 
 void frmItemNavigator::resizeEvent(QResizeEvent *event)

@@ -7,13 +7,10 @@
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
-#include "platform/NavigatorLayout.h"
 #include "platform/Ui.h"
 #include "platform/core/AppState.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/MainWindow.h"
-#include "platform/TypeAhead.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,21 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace {
-// A check box placed in twips, widened when its caption needs more room.
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int x, int y, int w)
-{
-    auto *c = placeControl<QCheckBox>(parent, name, x, y, w, 255);
-    c->setText(text);
-    if (c->sizeHint().width() > c->width())
-        c->resize(c->sizeHint().width(), c->height());
-    return c;
-}
-
 const QString kMoney = QStringLiteral("$#,###.##");
 const Qt::Alignment kDefaultAlign = Qt::AlignRight | Qt::AlignVCenter; // the grid's own, for numbers
 
@@ -95,38 +80,54 @@ const QList<GridColumn> &lineColumns()
     return c;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, int x, int y)
-{
-    auto *b = placeControl<QPushButton>(parent, name, x, y, 1455, 375);
-    b->setText(text);
-    return b;
-}
+const NavigatorForm::Config kFrame = {
+    .objectName = "frmOrderNavigator",
+    .title = "Sales Order Navigator",
+    .width = 11160,
+    .criteriaWidth = 10815,
+    .criteriaHeight = 2415,
+    .resultsWidth = 8655,
+    .upper = {.title = "Orders",
+        .top = 2640,
+        .height = 2295,
+        .grid = "vsfgOrders",
+        .gridHeight = 1935,
+        .selection = Grid::Selection::ListBox,
+        .sortable = true},
+    .lower = {.title = "Line Items",
+        .top = 5040,
+        .height = 2295,
+        .grid = "vsfgItems",
+        .gridHeight = 1935,
+        .selection = Grid::Selection::ByRowRange},
+};
+
+const NavigatorForm::DateRange kOrderDate = {.check = "chkOrderDate",
+    .caption = "Order Date",
+    .checkPlace = {120, 660, 1095},
+    .from = {1320, 600, 1335, 375},
+    .to = "lblTo",
+    .toPlace = {2715, 660, 210},
+    .until = {3000, 600, 1335, 375},
+    .widenCheck = true};
 } // namespace
 
-frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
+frmOrderNavigator::frmOrderNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
 {
-    setObjectName(QStringLiteral("frmOrderNavigator"));
-    setWindowTitle(QStringLiteral("Sales Order Navigator"));
-
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 10815, 2415);
-    Frame1->setTitle(QStringLiteral("Search Criteria"));
     lblCustomer = label(Frame1, "lblCustomer", QStringLiteral("Customer"), 480, 270, 735, Qt::AlignRight);
-    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1320, 240, 3015, 315);
+    cmbCustomer = addList("cmbCustomer", 1320, 240, 3015);
     lblSalesRep = label(Frame1, "lblSalesRep", QStringLiteral("Sales Rep"), 4440, 270, 855, Qt::AlignRight);
-    cmbSalesRep = placeControl<QComboBox>(Frame1, "cmbSalesRep", 5400, 240, 2535, 315);
-    chkOrderDate = checkBox(Frame1, "chkOrderDate", QStringLiteral("Order Date"), 120, 660, 1095);
-    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600, 1335, 375);
-    lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
-    dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600, 1335, 375);
+    cmbSalesRep = addList("cmbSalesRep", 5400, 240, 2535);
+    addDateRange(kOrderDate, chkOrderDate, dtStartDate, lblTo, dtEndDate);
     lblLocation = label(Frame1, "lblLocation", QStringLiteral("Location"), 4440, 630, 855, Qt::AlignRight);
-    cmbLocation = placeControl<QComboBox>(Frame1, "cmbLocation", 5400, 600, 2535, 315);
+    cmbLocation = addList("cmbLocation", 5400, 600, 2535, TypeAhead::No);
     lblOrderNumber = label(Frame1, "lblOrderNumber", QStringLiteral("Order Number"), 120, 1095, 1095, Qt::AlignRight);
     txtOrderNumber = placeControl<QLineEdit>(Frame1, "txtOrderNumber", 1320, 1080, 1455, 285);
-    chkShowPaid = checkBox(Frame1, "chkShowPaid", QStringLiteral("Show Paid Amount (Slow)"), 4920, 1080, 2295);
+    chkShowPaid = addCheckBox("chkShowPaid", QStringLiteral("Show Paid Amount (Slow)"), {4920, 1080, 2295});
     lblZone = label(Frame1, "lblZone", QStringLiteral("Ship Zone"), 120, 1470, 1095, Qt::AlignRight);
-    cmbZone = placeControl<QComboBox>(Frame1, "cmbZone", 1320, 1440, 1455, 315);
+    cmbZone = addList("cmbZone", 1320, 1440, 1455);
     lblState = label(Frame1, "lblState", QStringLiteral("State"), 120, 1830, 1095, Qt::AlignRight);
-    cmbState = placeControl<QComboBox>(Frame1, "cmbState", 1320, 1800, 975, 315);
+    cmbState = addList("cmbState", 1320, 1800, 975);
     lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 8400, 180, 1000);
     cmbStatus = placeControl<QListWidget>(Frame1, "cmbStatus", 8400, 510, 2175, 810);
     makeRoomForCaptions({{lblCustomer, cmbCustomer}, {lblOrderNumber, txtOrderNumber}, {lblZone, cmbZone}, {lblState, cmbState}});
@@ -136,39 +137,25 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
     makeRoomInRow({{chkOrderDate}, {dtStartDate}, {lblTo}, {dtEndDate}, {lblLocation}, {cmbLocation}});
     makeRoomForCaptions({{lblSalesRep, cmbSalesRep}, {lblLocation, cmbLocation}});
 
-    btnFind = button(Frame1, "btnFind", QStringLiteral("Find"), 9240, 1440);
-    btnClear = button(Frame1, "btnClear", QStringLiteral("Clear"), 7680, 1920);
-    btnCreatePO = button(Frame1, "btnCreatePO", QStringLiteral("Create PO"), 3000, 1440);
-    btnNewShipment = button(Frame1, "btnNewShipment", QStringLiteral("Ship Order"), 4560, 1440);
-    btnPrintSearchShort = button(Frame1, "btnPrintSearchShort", QStringLiteral("Print Res. - Short"), 6120, 1440);
-    btnPrint = button(Frame1, "btnPrint", QStringLiteral("Print Order"), 7680, 1440);
-    btnCopy = button(Frame1, "btnCopy", QStringLiteral("Copy Order"), 3000, 1920);
-    btnNewOrder = button(Frame1, "btnNewOrder", QStringLiteral("New Order"), 4560, 1920);
-    btnPrintSearch = button(Frame1, "btnPrintSearch", QStringLiteral("Print Res. - Long"), 6120, 1920);
-    btnExit = button(Frame1, "btnExit", QStringLiteral("Exit"), 9240, 1920);
+    btnFind = addButton("btnFind", QStringLiteral("Find"), 9240, 1440, 1455);
+    btnClear = addButton("btnClear", QStringLiteral("Clear"), 7680, 1920, 1455);
+    btnCreatePO = addButton("btnCreatePO", QStringLiteral("Create PO"), 3000, 1440, 1455);
+    btnNewShipment = addButton("btnNewShipment", QStringLiteral("Ship Order"), 4560, 1440, 1455);
+    btnPrintSearchShort = addButton("btnPrintSearchShort", QStringLiteral("Print Res. - Short"), 6120, 1440, 1455);
+    btnPrint = addButton("btnPrint", QStringLiteral("Print Order"), 7680, 1440, 1455);
+    btnCopy = addButton("btnCopy", QStringLiteral("Copy Order"), 3000, 1920, 1455);
+    btnNewOrder = addButton("btnNewOrder", QStringLiteral("New Order"), 4560, 1920, 1455);
+    btnPrintSearch = addButton("btnPrintSearch", QStringLiteral("Print Res. - Long"), 6120, 1920, 1455);
+    btnExit = addButton("btnExit", QStringLiteral("Exit"), 9240, 1920, 1455);
     makeRoomInRow({{btnCreatePO, btnCopy}, {btnNewShipment, btnNewOrder}, {btnPrintSearchShort, btnPrintSearch},
         {btnPrint, btnClear}, {btnFind, btnExit}});
 
-    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 2640, 8655, 2295);
-    Frame2->setTitle(QStringLiteral("Orders"));
-    vsfgOrders = placeControl<Grid>(Frame2, "vsfgOrders", 120, 240, 8415, 1935);
-    vsfgOrders->setSelectionMode(Grid::Selection::ListBox);
-    vsfgOrders->setHeaderSorting(true);
-    vsfgOrders->setColumnsMovable(true);
-    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 5040, 8655, 2295);
-    Frame3->setTitle(QStringLiteral("Line Items"));
-    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 240, 8415, 1935);
-    vsfgItems->setSelectionMode(Grid::Selection::ByRowRange);
+    addResults(vsfgOrders, vsfgItems);
 
-    for (QComboBox *list : {cmbCustomer, cmbSalesRep, cmbLocation, cmbZone, cmbState})
-        ignoreWheel(list);
-    for (QComboBox *list : {cmbCustomer, cmbSalesRep, cmbState, cmbZone})
-        installTypeAhead(list);
     selectAllOnFocus({txtOrderNumber});
     onFocusLeave(cmbCustomer, [this] { warnIfInactive(); });
 
-    connect(btnFind, &QPushButton::clicked, this, &frmOrderNavigator::btnFind_Click);
-    connect(btnClear, &QPushButton::clicked, this, &frmOrderNavigator::btnClear_Click);
+    connectFindClearExit(btnFind, btnClear, btnExit);
     connect(btnCopy, &QPushButton::clicked, this, &frmOrderNavigator::btnCopy_Click);
     connect(btnCreatePO, &QPushButton::clicked, this, &frmOrderNavigator::btnCreatePO_Click);
     connect(btnNewShipment, &QPushButton::clicked, this, &frmOrderNavigator::btnNewShipment_Click);
@@ -176,7 +163,6 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : ChildForm(parent)
     connect(btnPrint, &QPushButton::clicked, this, &frmOrderNavigator::btnPrint_Click);
     connect(btnPrintSearch, &QPushButton::clicked, this, &frmOrderNavigator::btnPrintSearch_Click);
     connect(btnPrintSearchShort, &QPushButton::clicked, this, &frmOrderNavigator::btnPrintSearchShort_Click);
-    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgOrders, &Grid::rowColChanged, this,
         [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
     connect(vsfgOrders, &Grid::dblClick, this, [this] { guarded([this] { openOrder(false); }); });
@@ -191,18 +177,11 @@ frmOrderNavigator::~frmOrderNavigator()
 void frmOrderNavigator::loadActions()
 {
     MainMod::OrderNavigatorOpen = true;
-    placeTwips(0, 0);
-    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
-    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    outer->resize(twips(11160), int(mainHeight * 0.9));
-    BindLists();
-    vsfgOrders->setRows(0);
-    vsfgItems->setRows(0);
+    NavigatorForm::loadActions();
 }
 
 void frmOrderNavigator::BindLists()
 {
-    HourglassGuard hourglass;
     cmbStatus->clear();
     for (const QString &s : statuses()) {
         auto *entry = new QListWidgetItem(s, cmbStatus);
@@ -228,8 +207,7 @@ void frmOrderNavigator::BindLists()
         fillList(cmbSalesRep, reps);
         fillList(cmbLocation, Locations::names());
     });
-    dtStartDate->setDate(Clock::today());
-    dtEndDate->setDate(Clock::today());
+    datesToToday();
 }
 
 QStringList frmOrderNavigator::tickedStatuses() const
@@ -355,19 +333,10 @@ void frmOrderNavigator::showLines(int row)
 
 void frmOrderNavigator::btnClear_Click()
 {
-    for (int i = 0; i < cmbStatus->count(); ++i)
-        cmbStatus->item(i)->setCheckState(Qt::Unchecked);
-    for (QComboBox *list : {cmbCustomer, cmbLocation, cmbZone, cmbState, cmbSalesRep}) {
-        const QSignalBlocker block(list);
-        list->setCurrentIndex(-1);
-    }
-    txtOrderNumber->clear();
-    chkOrderDate->setChecked(false);
-    chkShowPaid->setChecked(false);
-    vsfgOrders->setRows(0);
+    clearCriteria(
+        {cmbStatus, cmbCustomer, cmbLocation, cmbZone, cmbState, cmbSalesRep, txtOrderNumber, chkOrderDate, chkShowPaid});
+    emptyResults(LowerTitle::Restore);
     m_searched.reset();
-    vsfgItems->setRows(0);
-    Frame3->setTitle(QStringLiteral("Line Items"));
 }
 
 void frmOrderNavigator::warnIfInactive()
@@ -485,11 +454,4 @@ QList<qint32> frmOrderNavigator::selectedOrders() const
 void frmOrderNavigator::closeActions()
 {
     MainMod::OrderNavigatorOpen = false;
-}
-
-void frmOrderNavigator::resizeEvent(QResizeEvent *event)
-{
-    ChildForm::resizeEvent(event);
-    layoutNavigator(
-        this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3, .lowerGrid = vsfgItems});
 }

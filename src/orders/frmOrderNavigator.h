@@ -3,17 +3,15 @@
 // sales rep and location, the lines of the current one, and the commands on them.
 
 #include "orders/OrderSelection.h"
-#include "platform/ChildForm.h"
+#include "platform/NavigatorForm.h"
 #include "platform/Neighbours.h"
 #include "platform/core/SearchCriteria.h"
 
 #include <vector>
 
-class Grid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,7 +19,7 @@ class QPushButton;
 
 #include "orders/core/OrderSearch.h"
 
-class frmOrderNavigator : public ChildForm, public IOrderNavigator, public IOrderSelection {
+class frmOrderNavigator : public NavigatorForm, public IOrderNavigator, public IOrderSelection {
     Q_OBJECT
 public:
     explicit frmOrderNavigator(QWidget *parent = nullptr);
@@ -37,7 +35,6 @@ public:
     int rowsReadAtLastSearch() const { return m_rowsRead; }
     QList<qint32> selectedOrders() const override;
 
-    QGroupBox *Frame1;
     QLabel *lblCustomer;
     QComboBox *cmbCustomer;
     QLabel *lblSalesRep;
@@ -67,14 +64,13 @@ public:
     QPushButton *btnNewOrder;
     QPushButton *btnPrintSearch;
     QPushButton *btnExit;
-    QGroupBox *Frame2;
     Grid *vsfgOrders;
-    QGroupBox *Frame3;
     Grid *vsfgItems;
 
 public slots:
-    void btnFind_Click();
-    void btnClear_Click();
+    // Find searches in full (UpdateGrids may keep the rows of orders not written since).
+    void btnFind_Click() override;
+    void btnClear_Click() override;
     void btnCopy_Click();
     void btnCreatePO_Click();
     void btnNewShipment_Click();
@@ -85,10 +81,9 @@ public slots:
 
 protected:
     void closeActions() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void BindLists();
+    void BindLists() override;
     void search(bool keepUnchanged);
     OrderSearch::Criteria criteria() const;
     OrderSearchCriteria printCriteria() const;

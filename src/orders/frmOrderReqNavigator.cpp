@@ -6,13 +6,9 @@
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
-#include "platform/NavigatorLayout.h"
 #include "platform/Neighbours.h"
 #include "platform/Ui.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/MainWindow.h"
-#include "platform/TypeAhead.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,21 +16,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace {
-// A check box placed in twips, widened when its caption needs more room.
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int x, int y, int w)
-{
-    auto *c = placeControl<QCheckBox>(parent, name, x, y, w, 255);
-    c->setText(text);
-    if (c->sizeHint().width() > c->width())
-        c->resize(c->sizeHint().width(), c->height());
-    return c;
-}
-
 const QString kMoney = QStringLiteral("$#,###.##");
 const QString kMeasure = QStringLiteral("#,###.##");
 const QString kCannotConvert = QStringLiteral("Cannot Convert Requisition");
@@ -76,31 +60,47 @@ const QList<GridColumn> &lineColumns()
     return c;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, int x)
-{
-    auto *b = placeControl<QPushButton>(parent, name, x, 1080, 1455, 375);
-    b->setText(text);
-    return b;
-}
+const NavigatorForm::Config kFrame = {
+    .objectName = "frmOrderReqNavigator",
+    .title = "Sales Order Requisition Navigator",
+    .width = 11160,
+    .criteriaWidth = 10815,
+    .criteriaHeight = 1575,
+    .resultsWidth = 8655,
+    .upper = {.title = "Requisitions",
+        .top = 1800,
+        .height = 2295,
+        .grid = "vsfgOrders",
+        .gridHeight = 1935,
+        .selection = Grid::Selection::ListBox,
+        .sortable = true},
+    .lower = {.title = "Line Items",
+        .top = 4200,
+        .height = 2295,
+        .grid = "vsfgItems",
+        .gridHeight = 1935,
+        .selection = Grid::Selection::ByRowRange},
+};
+
+const NavigatorForm::DateRange kOrderDate = {.check = "chkOrderDate",
+    .caption = "Order Date",
+    .checkPlace = {120, 660, 1095},
+    .from = {1320, 600, 1335, 375},
+    .to = "lblTo",
+    .toPlace = {2715, 660, 210},
+    .until = {3000, 600, 1335, 375},
+    .widenCheck = true};
 } // namespace
 
-frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
+frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
 {
-    setObjectName(QStringLiteral("frmOrderReqNavigator"));
-    setWindowTitle(QStringLiteral("Sales Order Requisition Navigator"));
-
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 10815, 1575);
-    Frame1->setTitle(QStringLiteral("Search Criteria"));
     lblCustomer = label(Frame1, "lblCustomer", QStringLiteral("Customer"), 480, 270, 735, Qt::AlignRight);
-    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1320, 240, 3015, 315);
+    cmbCustomer = addList("cmbCustomer", 1320, 240, 3015);
     lblSalesRep = label(Frame1, "lblSalesRep", QStringLiteral("Sales Rep"), 4440, 270, 855, Qt::AlignRight);
-    cmbSalesRep = placeControl<QComboBox>(Frame1, "cmbSalesRep", 5400, 240, 2535, 315);
-    chkOrderDate = checkBox(Frame1, "chkOrderDate", QStringLiteral("Order Date"), 120, 660, 1095);
-    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 600, 1335, 375);
-    lblTo = label(Frame1, "lblTo", QStringLiteral("to"), 2715, 660, 210, Qt::AlignCenter);
-    dtEndDate = datePicker(Frame1, "dtEndDate", 3000, 600, 1335, 375);
+    cmbSalesRep = addList("cmbSalesRep", 5400, 240, 2535);
+    addDateRange(kOrderDate, chkOrderDate, dtStartDate, lblTo, dtEndDate);
     lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 4800, 630, 495, Qt::AlignRight);
-    cmbStatus = placeControl<QComboBox>(Frame1, "cmbStatus", 5400, 600, 2535, 315);
+    cmbStatus = addList("cmbStatus", 5400, 600, 2535);
     lblOrderNumber = label(Frame1, "lblOrderNumber", QStringLiteral("Order Number"), 120, 1095, 1095, Qt::AlignRight);
     txtOrderNumber = placeControl<QLineEdit>(Frame1, "txtOrderNumber", 1320, 1080, 1455, 285);
     makeRoomForCaptions({{lblCustomer, cmbCustomer}, {lblOrderNumber, txtOrderNumber}});
@@ -109,53 +109,26 @@ frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : ChildForm(parent)
     // left edge, and the sales rep box keeps in line with it.
     makeRoomInRow({{chkOrderDate}, {dtStartDate}, {lblTo}, {dtEndDate}, {lblStatus}, {cmbStatus}});
     makeRoomForCaptions({{lblSalesRep, cmbSalesRep}, {lblStatus, cmbStatus}});
-    btnDeny = button(Frame1, "btnDeny", QStringLiteral("Deny Requisition"), 3000);
-    cmbConvert = button(Frame1, "cmbConvert", QStringLiteral("Convert to SO"), 4560);
-    btnFind = button(Frame1, "btnFind", QStringLiteral("Find"), 6120);
-    btnClear = button(Frame1, "btnClear", QStringLiteral("Clear"), 7680);
-    btnExit = button(Frame1, "btnExit", QStringLiteral("Exit"), 9240);
+    btnDeny = addButton("btnDeny", QStringLiteral("Deny Requisition"), 3000, 1080, 1455);
+    cmbConvert = addButton("cmbConvert", QStringLiteral("Convert to SO"), 4560, 1080, 1455);
+    btnFind = addButton("btnFind", QStringLiteral("Find"), 6120, 1080, 1455);
+    btnClear = addButton("btnClear", QStringLiteral("Clear"), 7680, 1080, 1455);
+    btnExit = addButton("btnExit", QStringLiteral("Exit"), 9240, 1080, 1455);
     makeRoomInRow({{btnDeny}, {cmbConvert}, {btnFind}, {btnClear}, {btnExit}});
 
-    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1800, 8655, 2295);
-    Frame2->setTitle(QStringLiteral("Requisitions"));
-    vsfgOrders = placeControl<Grid>(Frame2, "vsfgOrders", 120, 240, 8415, 1935);
-    vsfgOrders->setSelectionMode(Grid::Selection::ListBox);
-    vsfgOrders->setHeaderSorting(true);
-    vsfgOrders->setColumnsMovable(true);
-    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 4200, 8655, 2295);
-    Frame3->setTitle(QStringLiteral("Line Items"));
-    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 240, 8415, 1935);
-    vsfgItems->setSelectionMode(Grid::Selection::ByRowRange);
+    addResults(vsfgOrders, vsfgItems);
 
-    for (QComboBox *list : {cmbCustomer, cmbSalesRep, cmbStatus}) {
-        ignoreWheel(list);
-        installTypeAhead(list);
-    }
     selectAllOnFocus({txtOrderNumber});
 
-    connect(btnFind, &QPushButton::clicked, this, &frmOrderReqNavigator::btnFind_Click);
-    connect(btnClear, &QPushButton::clicked, this, &frmOrderReqNavigator::btnClear_Click);
+    connectFindClearExit(btnFind, btnClear, btnExit);
     connect(cmbConvert, &QPushButton::clicked, this, &frmOrderReqNavigator::cmbConvert_Click);
     connect(btnDeny, &QPushButton::clicked, this, &frmOrderReqNavigator::btnDeny_Click);
-    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgOrders, &Grid::rowColChanged, this,
         [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
 }
 
-void frmOrderReqNavigator::loadActions()
-{
-    placeTwips(0, 0);
-    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
-    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    outer->resize(twips(11160), int(mainHeight * 0.9));
-    BindLists();
-    vsfgOrders->setRows(0);
-    vsfgItems->setRows(0);
-}
-
 void frmOrderReqNavigator::BindLists()
 {
-    HourglassGuard hourglass;
     fillList(cmbStatus, {QString::fromLatin1(RequisitionSearch::kRequisition), QString::fromLatin1(RequisitionSearch::kApproved),
                             QString::fromLatin1(RequisitionSearch::kDenied)});
     guarded([this] {
@@ -168,13 +141,7 @@ void frmOrderReqNavigator::BindLists()
         }
         fillList(cmbSalesRep, reps);
     });
-    dtStartDate->setDate(Clock::today());
-    dtEndDate->setDate(Clock::today());
-}
-
-void frmOrderReqNavigator::btnFind_Click()
-{
-    guarded([this] { UpdateGrids(); });
+    datesToToday();
 }
 
 void frmOrderReqNavigator::UpdateGrids()
@@ -292,20 +259,6 @@ void frmOrderReqNavigator::btnDeny_Click()
 
 void frmOrderReqNavigator::btnClear_Click()
 {
-    for (QComboBox *list : {cmbStatus, cmbCustomer, cmbSalesRep}) {
-        const QSignalBlocker block(list);
-        list->setCurrentIndex(-1);
-    }
-    txtOrderNumber->clear();
-    chkOrderDate->setChecked(false);
-    vsfgOrders->setRows(0);
-    vsfgItems->setRows(0);
-    Frame3->setTitle(QStringLiteral("Line Items"));
-}
-
-void frmOrderReqNavigator::resizeEvent(QResizeEvent *event)
-{
-    ChildForm::resizeEvent(event);
-    layoutNavigator(
-        this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3, .lowerGrid = vsfgItems});
+    clearCriteria({cmbStatus, cmbCustomer, cmbSalesRep, txtOrderNumber, chkOrderDate});
+    emptyResults(LowerTitle::Restore);
 }

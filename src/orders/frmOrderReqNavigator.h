@@ -2,29 +2,25 @@
 // Sales Order Requisition Navigator: the requisitions the web application left, their lines,
 // and converting one into a new sales order in order entry or denying it.
 
-#include "platform/ChildForm.h"
+#include "platform/NavigatorForm.h"
 
 #include <vector>
 
-class Grid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmOrderReqNavigator : public ChildForm {
+class frmOrderReqNavigator : public NavigatorForm {
     Q_OBJECT
 public:
     explicit frmOrderReqNavigator(QWidget *parent = nullptr);
-    void loadActions() override;
 
     // Searches with the criteria as they stand; empties the lines grid.
-    void UpdateGrids();
+    void UpdateGrids() override;
 
-    QGroupBox *Frame1;
     QLabel *lblCustomer;
     QComboBox *cmbCustomer;
     QLabel *lblSalesRep;
@@ -42,22 +38,16 @@ public:
     QPushButton *btnFind;
     QPushButton *btnClear;
     QPushButton *btnExit;
-    QGroupBox *Frame2;
     Grid *vsfgOrders;
-    QGroupBox *Frame3;
     Grid *vsfgItems;
 
 public slots:
-    void btnFind_Click();
-    void btnClear_Click();
+    void btnClear_Click() override;
     void cmbConvert_Click();
     void btnDeny_Click();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void BindLists();
+    void BindLists() override;
     void showLines(int row);
     // The current row's requisition when it still waits for a decision; otherwise shows why
     // not (searching again when the stored status moved on since the search) and gives 0.

@@ -1,5 +1,6 @@
 #include "platform/Ui.h"
 #include "platform/MessageBox.h"
+#include "platform/TransactionWatch.h"
 #include "db/Database.h"
 #include "platform/core/Refusal.h"
 
@@ -7,6 +8,7 @@
 
 bool guarded(const std::function<void()> &body)
 {
+    TransactionWatch::CommandScope command("a command");
     try {
         body();
         return true;

@@ -34,5 +34,6 @@ public:
 };
 
 // Runs a handler body; a Refusal is shown as a warning under its own title, a db::Error
-// as "Database Error", and the program goes on. Returns false when either happened.
+// as "Database Error", and the program goes on. Returns false when either happened. The body
+// is a command: it may not leave a transaction open (platform/TransactionWatch.h).
 bool guarded(const std::function<void()> &body);

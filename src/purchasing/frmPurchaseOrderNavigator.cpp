@@ -1,17 +1,13 @@
 #include "purchasing/frmPurchaseOrderNavigator.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
-#include "platform/NavigatorLayout.h"
 #include "platform/Neighbours.h"
 #include "platform/Ui.h"
 #include "platform/core/AppState.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "purchasing/core/PurchaseOrderSearch.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/core/Vendors.h"
-#include "platform/MainWindow.h"
-#include "platform/TypeAhead.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,9 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -69,36 +63,39 @@ QString wholeText(const std::optional<qint64> &n)
     return n ? QString::number(*n) : QString();
 }
 
-QComboBox *dropDownList(QWidget *parent, const char *name, int left, int top, int width)
-{
-    auto *c = placeControl<QComboBox>(parent, name, left, top, width, 315);
-    ignoreWheel(c);
-    installTypeAhead(c);
-    return c;
-}
+const NavigatorForm::Config kFrame = {
+    .objectName = "frmPurchaseOrderNavigator",
+    .title = "Purchase Order Navigator",
+    .width = 9000,
+    .criteriaWidth = 8655,
+    .criteriaHeight = 2175,
+    .resultsWidth = 8655,
+    .upper = {.title = "Purchase Orders", .top = 2400, .height = 2535, .grid = "vsfgOrders", .gridHeight = 2175},
+    .lower = {.title = "Line Items", .top = 5040, .height = 2535, .grid = "vsfgItems", .gridHeight = 2175},
+};
+
+const NavigatorForm::DateRange kPODate = {.check = "chkPODate",
+    .caption = "PO Date",
+    .checkPlace = {120, 1140, 1140},
+    .from = {1380, 1110, 1500, 315},
+    .to = "Label4",
+    .toPlace = {2970, 1140, 300},
+    .until = {3360, 1110, 1500, 315}};
 
 } // namespace
 
-frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : ChildForm(parent)
+frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
 {
-    setObjectName(QStringLiteral("frmPurchaseOrderNavigator"));
-    setWindowTitle(QStringLiteral("Purchase Order Navigator"));
-
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 8655, 2175);
-    Frame1->setTitle(QStringLiteral("Search Criteria"));
     QLabel *Label1 = label(Frame1, "Label1", QStringLiteral("Vendor"), 120, 360, 960, Qt::AlignRight);
-    cmbVendor = dropDownList(Frame1, "cmbVendor", 1200, 330, 3000);
+    cmbVendor = addList("cmbVendor", 1200, 330, 3000);
     QLabel *Label2 = label(Frame1, "Label2", QStringLiteral("PO Number"), 120, 750, 960, Qt::AlignRight);
     txtPONumber = placeControl<QLineEdit>(Frame1, "txtPONumber", 1200, 720, 1500, 285);
     QLabel *Label3 = label(Frame1, "Label3", QStringLiteral("Status"), 4440, 360, 840, Qt::AlignRight);
-    cmbStatus = dropDownList(Frame1, "cmbStatus", 5400, 330, 1800);
+    cmbStatus = addList("cmbStatus", 5400, 330, 1800);
     makeRoomForCaptions({{Label1, cmbVendor}, {Label2, txtPONumber}});
     makeRoomForCaption(Label3, cmbStatus);
-    chkPODate = placeControl<QCheckBox>(Frame1, "chkPODate", 120, 1140, 1140, 255);
-    chkPODate->setText(QStringLiteral("PO Date"));
-    dtStartDate = datePicker(Frame1, "dtStartDate", 1380, 1110, 1500, 315);
-    QLabel *Label4 = label(Frame1, "Label4", QStringLiteral("to"), 2970, 1140, 300, Qt::AlignCenter);
-    dtEndDate = datePicker(Frame1, "dtEndDate", 3360, 1110, 1500, 315);
+    QLabel *Label4;
+    addDateRange(kPODate, chkPODate, dtStartDate, Label4, dtEndDate);
     makeRoomForCaption(Label4, dtEndDate);
 
     const std::pair<QPushButton **, std::pair<const char *, const char *>> buttons[] = {
@@ -113,27 +110,19 @@ frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : ChildFor
     };
     int left = 120;
     for (const auto &[member, names] : buttons) {
-        *member = placeControl<QPushButton>(Frame1, names.first, left, 1620, 990, 375);
-        (*member)->setText(QString::fromLatin1(names.second));
+        *member = addButton(names.first, QString::fromLatin1(names.second), left, 1620, 990);
         left += 1050;
     }
 
-    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 2400, 8655, 2535);
-    Frame2->setTitle(QStringLiteral("Purchase Orders"));
-    vsfgOrders = placeControl<Grid>(Frame2, "vsfgOrders", 120, 240, 8415, 2175);
-    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 5040, 8655, 2535);
-    Frame3->setTitle(QStringLiteral("Line Items"));
-    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 240, 8415, 2175);
+    addResults(vsfgOrders, vsfgItems);
 
     selectAllOnFocus({txtPONumber});
-    connect(btnFind, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnFind_Click);
-    connect(btnClear, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnClear_Click);
+    connectFindClearExit(btnFind, btnClear, btnExit);
     connect(btnNewPO, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnNewPO_Click);
     connect(btnCopy, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnCopy_Click);
     connect(btnPrint, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnPrint_Click);
     connect(cmdPrintRed, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::cmdPrintRed_Click);
     connect(btnPrintBC, &QPushButton::clicked, this, &frmPurchaseOrderNavigator::btnPrintBC_Click);
-    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgOrders, &Grid::rowColChanged, this,
         [this](int, int, int newRow, int) { guarded([this, newRow] { vsfgOrders_AfterRowColChange(newRow); }); });
     connect(vsfgOrders, &Grid::dblClick, this, [this] { guarded([this] { vsfgOrders_DblClick(); }); });
@@ -142,14 +131,7 @@ frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : ChildFor
 void frmPurchaseOrderNavigator::loadActions()
 {
     MainMod::PurchaseOrderNavigatorOpen = true;
-    placeTwips(0, 0);
-    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
-    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    outer->resize(twips(9000), int(mainHeight * 0.9));
-    HourglassGuard hourglass;
-    BindLists();
-    vsfgOrders->setRows(0);
-    vsfgItems->setRows(0);
+    NavigatorForm::loadActions();
 }
 
 void frmPurchaseOrderNavigator::closeActions()
@@ -162,16 +144,10 @@ void frmPurchaseOrderNavigator::BindLists()
     fillList(cmbStatus, {QString::fromLatin1(PurchaseOrders::kOpen), QString::fromLatin1(PurchaseOrders::kClosed),
                             QString::fromLatin1(PurchaseOrders::kVoid)});
     guarded([this] { fillList(cmbVendor, Vendors::names()); });
-    dtStartDate->setDate(Clock::today());
-    dtEndDate->setDate(Clock::today());
+    datesToToday();
 }
 
 // ---------------------------------------------------------------- the search
-
-void frmPurchaseOrderNavigator::btnFind_Click()
-{
-    UpdateGrids();
-}
 
 void frmPurchaseOrderNavigator::UpdateGrids()
 {
@@ -232,15 +208,9 @@ void frmPurchaseOrderNavigator::vsfgOrders_AfterRowColChange(int newRow)
 
 void frmPurchaseOrderNavigator::btnClear_Click()
 {
-    cmbVendor->setCurrentIndex(-1);
-    cmbStatus->setCurrentIndex(-1);
-    txtPONumber->clear();
-    chkPODate->setChecked(false);
-    vsfgOrders->setRows(0);
-    vsfgItems->setRows(0);
-    Frame3->setTitle(QStringLiteral("Line Items"));
-    dtStartDate->setDate(Clock::today());
-    dtEndDate->setDate(Clock::today());
+    clearCriteria({cmbVendor, cmbStatus, txtPONumber, chkPODate});
+    emptyResults(LowerTitle::Restore);
+    datesToToday();
 }
 
 // ---------------------------------------------------------------- commands
@@ -299,11 +269,4 @@ void frmPurchaseOrderNavigator::btnPrintBC_Click()
         if (IReports *reports = Neighbours::reports())
             reports->PrintPOBoxLabels(po);
     });
-}
-
-void frmPurchaseOrderNavigator::resizeEvent(QResizeEvent *event)
-{
-    ChildForm::resizeEvent(event);
-    layoutNavigator(
-        this, {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgOrders, .lowerFrame = Frame3, .lowerGrid = vsfgItems});
 }

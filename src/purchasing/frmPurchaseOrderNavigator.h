@@ -2,24 +2,21 @@
 // Purchase Order Navigator: stored purchase orders by vendor, status, date range and part of
 // the number, the lines of the chosen one, and the commands that open, copy and print it.
 
-#include "platform/ChildForm.h"
+#include "platform/NavigatorForm.h"
 
-class Grid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmPurchaseOrderNavigator : public ChildForm {
+class frmPurchaseOrderNavigator : public NavigatorForm {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderNavigator(QWidget *parent = nullptr);
     void loadActions() override;
 
-    QGroupBox *Frame1;
     QComboBox *cmbVendor;
     QLineEdit *txtPONumber;
     QComboBox *cmbStatus;
@@ -34,9 +31,7 @@ public:
     QPushButton *btnFind;
     QPushButton *btnClear;
     QPushButton *btnExit;
-    QGroupBox *Frame2;
     Grid *vsfgOrders;
-    QGroupBox *Frame3;
     Grid *vsfgItems;
 
     enum {
@@ -56,9 +51,8 @@ public:
 
 public slots:
     // Runs the search with the criteria shown; purchase order entry calls it when it closes.
-    void UpdateGrids();
-    void btnFind_Click();
-    void btnClear_Click();
+    void UpdateGrids() override;
+    void btnClear_Click() override;
     void btnNewPO_Click();
     void btnCopy_Click();
     void btnPrint_Click();
@@ -67,10 +61,9 @@ public slots:
 
 protected:
     void closeActions() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void BindLists();
+    void BindLists() override;
     void vsfgOrders_AfterRowColChange(int newRow);
     void vsfgOrders_DblClick();
     void openPurchaseOrder(bool copy);

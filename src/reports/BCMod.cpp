@@ -1,5 +1,6 @@
 #include "reports/BCMod.h"
 #include "db/Database.h"
+#include "db/RowReader.h"
 #include "platform/core/Refusal.h"
 #include "reports/ReportRun.h"
 #include "reports/core/BoxLabels.h"
@@ -62,8 +63,8 @@ void PrintInventoryTags()
     ReportRun::Options o;
     o.layout = QStringLiteral("crptInventoryTags");
     ReportRun::run(o, [&](ReportDocument &doc) {
-        QSqlQuery q = ItemReports::inventoryTags();
-        doc.bind(q);
+        db::RowReader rows(ItemReports::inventoryTagsStatement());
+        doc.bind(rows);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "reports/layouts/Layouts.h"
 #include "db/Database.h"
 #include "platform/MessageBox.h"
+#include "platform/TransactionWatch.h"
 #include "platform/Ui.h"
 #include "platform/report/HeaderTexts.h"
 #include "platform/report/ReportPainter.h"
@@ -69,6 +70,7 @@ PrintJob printJob(const report::ReportDocument &doc, const QString &jobName)
 
 bool run(const Options &options, const std::function<void(report::ReportDocument &)> &fill)
 {
+    TransactionWatch::CommandScope command("a report run");
     if (!options.permission.isEmpty() && !MainMod::HasPermission(options.permission)) {
         Msg::refuse(MainMod::kRefuseViewReport);
         return false;

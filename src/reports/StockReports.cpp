@@ -5,6 +5,7 @@
 #include "reports/core/ItemReports.h"
 #include "reports/core/ListingQueries.h"
 #include "reports/core/SearchQueries.h"
+#include "db/RowReader.h"
 #include "platform/MainWindow.h"
 #include "platform/core/AppState.h"
 
@@ -125,8 +126,9 @@ void hideEmptyDetail(ReportDocument &doc, const char *key)
 void PrintOrderSearchLong(const OrderSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptSalesOrderNavReport"), [&](ReportDocument &doc) {
-        QSqlQuery q = SearchQueries::orderSearchLong(criteria);
-        doc.bind(q);
+        const SearchQueries::Statement st = SearchQueries::orderSearchLongStatement(criteria);
+        db::RowReader rows(st.sql, st.binds);
+        doc.bind(rows);
         hideEmptyDetail(doc, "ItemNumber");
     });
 }
@@ -134,8 +136,9 @@ void PrintOrderSearchLong(const OrderSearchCriteria &criteria)
 void PrintOrderSearchShort(const OrderSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptSalesOrderNavShortReport"), [&](ReportDocument &doc) {
-        QSqlQuery q = SearchQueries::orderSearchShort(criteria);
-        doc.bind(q);
+        const SearchQueries::Statement st = SearchQueries::orderSearchShortStatement(criteria);
+        db::RowReader rows(st.sql, st.binds);
+        doc.bind(rows);
         hideEmptyDetail(doc, "Shipment.ID");
     });
 }
@@ -143,8 +146,9 @@ void PrintOrderSearchShort(const OrderSearchCriteria &criteria)
 void PrintShipmentSearch(const ShipmentSearchCriteria &criteria)
 {
     ReportRun::run(preview("crptShipmentNavReport"), [&](ReportDocument &doc) {
-        QSqlQuery q = SearchQueries::shipmentSearch(criteria);
-        doc.bind(q);
+        const SearchQueries::Statement st = SearchQueries::shipmentSearchStatement(criteria);
+        db::RowReader rows(st.sql, st.binds);
+        doc.bind(rows);
         hideEmptyDetail(doc, "ItemNumber");
     });
 }

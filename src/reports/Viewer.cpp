@@ -2,6 +2,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintService.h"
+#include "platform/TransactionWatch.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/ReportRun.h"
 #include "platform/MainWindow.h"
@@ -313,6 +314,7 @@ void Viewer::fitPage()
 
 void Viewer::printReport()
 {
+    TransactionWatch::CommandScope command("the Report Viewer's Print");
     if (!m_doc)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -345,6 +347,7 @@ void Viewer::printReport()
 
 void Viewer::exportPdf()
 {
+    TransactionWatch::CommandScope command("the Report Viewer's Export PDF");
     if (!m_doc)
         return;
     const QString title = m_doc->layout().title;

@@ -5,6 +5,7 @@
 #include "shell/core/MainMod.h"
 #include "db/Database.h"
 #include "platform/MessageBox.h"
+#include "platform/TransactionWatch.h"
 #include "platform/Ui.h"
 #include "platform/core/Refusal.h"
 
@@ -15,6 +16,7 @@
 
 VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    TransactionWatch::install();
 }
 
 bool VarnockApplication::notify(QObject *receiver, QEvent *event)

@@ -1,4 +1,5 @@
 #include "shell/frmDBMaint.h"
+#include "db/Database.h"
 #include "shell/core/DbMaintenance.h"
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
@@ -82,7 +83,9 @@ void frmDBMaint::run(const char *refusal, bool hourglass, const std::function<vo
     std::optional<HourglassGuard> wait;
     if (hourglass)
         wait.emplace();
-    guarded(operation);
+    // Operations that rewrite many rows leave the planner's statistics out of date.
+    if (guarded(operation))
+        db::updateStatistics(db::Statistics::WhereNeeded);
 }
 
 void frmDBMaint::btnOk_Click()

@@ -3,14 +3,10 @@
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
-#include "platform/NavigatorLayout.h"
 #include "platform/Neighbours.h"
 #include "platform/Ui.h"
 #include "platform/core/AppState.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/MainWindow.h"
-#include "platform/TypeAhead.h"
 #include "shipping/core/Receivables.h"
 
 #include <QCheckBox>
@@ -69,24 +65,50 @@ QString dateCell(const QDate &d)
 }
 } // namespace
 
-frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : ChildForm(parent)
-{
-    setObjectName(QStringLiteral("frmInvoiceNavigator"));
-    setWindowTitle(QStringLiteral("Invoice Navigator"));
+namespace {
+const NavigatorForm::Config kFrame = {
+    .objectName = "frmInvoiceNavigator",
+    .title = "Invoice Navigator",
+    .width = 9000,
+    .criteriaWidth = 8655,
+    .criteriaHeight = 1335,
+    .resultsWidth = 8655,
+    .upper = {.title = "Invoices",
+        .top = 1560,
+        .height = 2295,
+        .grid = "vsfgInvoices",
+        .gridHeight = 1935,
+        .selection = Grid::Selection::ByRow,
+        .sortable = true},
+    .lower = {.title = "Payments",
+        .top = 3960,
+        .height = 2295,
+        .grid = "vsfgPayments",
+        .gridHeight = 1455,
+        .selection = Grid::Selection::ByRow},
+    // Room below the payments grid for Delete Payment.
+    .lowerGridThreshold = 750,
+    .lowerGridMargin = 750,
+};
 
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 8655, 1335);
-    Frame1->setTitle(QStringLiteral("Search Criteria"));
+const NavigatorForm::DateRange kInvoiceDate = {.check = "chkDate",
+    .caption = "Invoice Date",
+    .checkPlace = {4200, 240, 1215},
+    .from = {5520, 240, 1335, 375},
+    .to = "Label3",
+    .toPlace = {6930, 300, 195},
+    .until = {7200, 240, 1335, 375}};
+} // namespace
+
+frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
+{
     const Qt::Alignment right = Qt::AlignRight;
     Label1 = label(Frame1, "Label1", QStringLiteral("Customer"), 120, 270, 990, right);
-    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1200, 240, 2775, 315);
+    cmbCustomer = addList("cmbCustomer", 1200, 240, 2775);
     Label2 = label(Frame1, "Label2", QStringLiteral("Invoice"), 120, 630, 990, right);
-    cmbInvoice = placeControl<QComboBox>(Frame1, "cmbInvoice", 1200, 600, 1455, 315);
+    cmbInvoice = addList("cmbInvoice", 1200, 600, 1455);
     makeRoomForCaptions({{Label1, cmbCustomer}, {Label2, cmbInvoice}});
-    chkDate = placeControl<QCheckBox>(Frame1, "chkDate", 4200, 240, 1215, 255);
-    chkDate->setText(QStringLiteral("Invoice Date"));
-    dtStartDate = datePicker(Frame1, "dtStartDate", 5520, 240, 1335, 375);
-    Label3 = label(Frame1, "Label3", QStringLiteral("to"), 6930, 300, 195, Qt::AlignCenter);
-    dtEndDate = datePicker(Frame1, "dtEndDate", 7200, 240, 1335, 375);
+    addDateRange(kInvoiceDate, chkDate, dtStartDate, Label3, dtEndDate);
     // A font wider than the places allow: the dates, as wide as a date needs, end inside the
     // frame, and the check box takes its room from the customer list.
     const int rowEnd = Frame1->contentsRect().right() + 1 - kCaptionGap;
@@ -101,53 +123,20 @@ frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : ChildForm(parent)
         chkDate->move(chkDate->x() - shift, chkDate->y());
     }
     chkDate->resize(need, chkDate->height());
-    auto button = [](QWidget *parent, const char *name, const QString &text, int left, int top, int width) {
-        auto *b = placeControl<QPushButton>(parent, name, left, top, width, 375);
-        b->setText(text);
-        return b;
-    };
-    btnFind = button(Frame1, "btnFind", QStringLiteral("Find"), 3360, 840, 1215);
-    btnClear = button(Frame1, "btnClear", QStringLiteral("Clear"), 4680, 840, 1215);
-    btnPrintInvoice = button(Frame1, "btnPrintInvoice", QStringLiteral("Print Invoice"), 6000, 840, 1215);
-    btnExit = button(Frame1, "btnExit", QStringLiteral("Exit"), 7320, 840, 1215);
+    btnFind = addButton("btnFind", QStringLiteral("Find"), 3360, 840, 1215);
+    btnClear = addButton("btnClear", QStringLiteral("Clear"), 4680, 840, 1215);
+    btnPrintInvoice = addButton("btnPrintInvoice", QStringLiteral("Print Invoice"), 6000, 840, 1215);
+    btnExit = addButton("btnExit", QStringLiteral("Exit"), 7320, 840, 1215);
 
-    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1560, 8655, 2295);
-    Frame2->setTitle(QStringLiteral("Invoices"));
-    vsfgInvoices = placeControl<Grid>(Frame2, "vsfgInvoices", 120, 240, 8415, 1935);
-    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 3960, 8655, 2295);
-    Frame3->setTitle(QStringLiteral("Payments"));
-    vsfgPayments = placeControl<Grid>(Frame3, "vsfgPayments", 120, 240, 8415, 1455);
-    btnDeletePayment = button(Frame3, "btnDeletePayment", QStringLiteral("Delete Payment"), 7080, 1800, 1455);
+    addResults(vsfgInvoices, vsfgPayments);
+    btnDeletePayment = addButton(Frame3, "btnDeletePayment", QStringLiteral("Delete Payment"), 7080, 1800, 1455);
     makeRoomInButtonRow({btnDeletePayment});
-    vsfgInvoices->setSelectionMode(Grid::Selection::ByRow);
-    vsfgInvoices->setHeaderSorting(true);
-    vsfgInvoices->setColumnsMovable(true);
-    vsfgPayments->setSelectionMode(Grid::Selection::ByRow);
 
-    installTypeAhead(cmbCustomer);
-    installTypeAhead(cmbInvoice);
-    ignoreWheel(cmbCustomer);
-    ignoreWheel(cmbInvoice);
-
-    connect(btnFind, &QPushButton::clicked, this, &frmInvoiceNavigator::btnFind_Click);
-    connect(btnClear, &QPushButton::clicked, this, &frmInvoiceNavigator::btnClear_Click);
+    connectFindClearExit(btnFind, btnClear, btnExit);
     connect(btnPrintInvoice, &QPushButton::clicked, this, &frmInvoiceNavigator::btnPrintInvoice_Click);
     connect(btnDeletePayment, &QPushButton::clicked, this, &frmInvoiceNavigator::btnDeletePayment_Click);
-    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgInvoices, &Grid::rowColChanged, this,
         [this](int, int, int newRow, int) { guarded([this, newRow] { showPayments(newRow); }); });
-}
-
-void frmInvoiceNavigator::loadActions()
-{
-    placeTwips(0, 0);
-    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
-    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    outer->resize(twips(9000), int(mainHeight * 0.9));
-    HourglassGuard hourglass;
-    BindLists();
-    vsfgInvoices->setRows(0);
-    vsfgPayments->setRows(0);
 }
 
 void frmInvoiceNavigator::BindLists()
@@ -161,8 +150,7 @@ void frmInvoiceNavigator::BindLists()
             entries << QString::number(n);
         fillList(cmbInvoice, entries);
     });
-    dtStartDate->setDate(Clock::today());
-    dtEndDate->setDate(Clock::today());
+    datesToToday();
 }
 
 std::optional<qint32> frmInvoiceNavigator::chosenInvoice() const
@@ -171,11 +159,6 @@ std::optional<qint32> frmInvoiceNavigator::chosenInvoice() const
     if (i < 0 || size_t(i) >= m_invoices.size())
         return std::nullopt;
     return m_invoices[size_t(i)];
-}
-
-void frmInvoiceNavigator::btnFind_Click()
-{
-    guarded([this] { UpdateGrids(); });
 }
 
 void frmInvoiceNavigator::UpdateGrids()
@@ -278,26 +261,15 @@ void frmInvoiceNavigator::btnPrintInvoice_Click()
 
 void frmInvoiceNavigator::btnClear_Click()
 {
-    cmbCustomer->setCurrentIndex(-1);
-    cmbInvoice->setCurrentIndex(-1);
-    dtStartDate->setDate(Clock::today());
-    dtEndDate->setDate(Clock::today());
-    vsfgInvoices->setRows(0);
-    vsfgPayments->setRows(0);
+    clearCriteria({cmbCustomer, cmbInvoice, chkDate});
+    datesToToday();
+    emptyResults();
     m_shownInvoice.reset();
-    chkDate->setChecked(false);
 }
 
 void frmInvoiceNavigator::resizeEvent(QResizeEvent *event)
 {
-    ChildForm::resizeEvent(event);
-    layoutNavigator(this, {.criteria = Frame1,
-                              .upperFrame = Frame2,
-                              .upperGrid = vsfgInvoices,
-                              .lowerFrame = Frame3,
-                              .lowerGrid = vsfgPayments,
-                              .lowerGridThreshold = 750,
-                              .lowerGridMargin = 750});
+    NavigatorForm::resizeEvent(event);
     // The button sits below the payments grid, at the frame's right (when the rule placed the frames).
     const QWidget *outer = subWindow() ? static_cast<const QWidget *>(subWindow()) : this;
     if (outer->isMinimized() || (outer->height() - Frame1->height()) * 15 - 650 <= 0)

@@ -2,28 +2,24 @@
 // Invoice Navigator: finds invoices by customer, number and invoice date, shows the payments
 // of the current one, deletes a payment and previews an invoice.
 
-#include "platform/ChildForm.h"
+#include "platform/NavigatorForm.h"
 
 #include <optional>
 #include <vector>
 
-class Grid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class frmInvoiceNavigator : public ChildForm {
+class frmInvoiceNavigator : public NavigatorForm {
     Q_OBJECT
 public:
     explicit frmInvoiceNavigator(QWidget *parent = nullptr);
-    void loadActions() override;
 
-    void UpdateGrids();
+    void UpdateGrids() override;
 
-    QGroupBox *Frame1;
     QLabel *Label1, *Label2, *Label3;
     QComboBox *cmbCustomer;
     QComboBox *cmbInvoice;
@@ -34,15 +30,12 @@ public:
     QPushButton *btnClear;
     QPushButton *btnPrintInvoice;
     QPushButton *btnExit;
-    QGroupBox *Frame2;
     Grid *vsfgInvoices;
-    QGroupBox *Frame3;
     Grid *vsfgPayments;
     QPushButton *btnDeletePayment;
 
 public slots:
-    void btnFind_Click();
-    void btnClear_Click();
+    void btnClear_Click() override;
     void btnPrintInvoice_Click();
     void btnDeletePayment_Click();
 
@@ -50,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void BindLists();
+    void BindLists() override;
     void showPayments(int row);
     void fillPayments(qint32 invoice);
     std::optional<qint32> chosenInvoice() const;

@@ -3,14 +3,10 @@
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
-#include "platform/NavigatorLayout.h"
 #include "platform/Neighbours.h"
 #include "platform/Ui.h"
 #include "platform/core/AppState.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/MainWindow.h"
-#include "platform/TypeAhead.h"
 #include "shipping/core/ShipmentSearch.h"
 
 #include <QCheckBox>
@@ -19,7 +15,6 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -82,16 +77,43 @@ QString extension(GridTexts &texts, const std::optional<double> &each, const std
 }
 } // namespace
 
-frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
-{
-    setObjectName(QStringLiteral("frmShipmentNavigator"));
-    setWindowTitle(QStringLiteral("Shipment Navigator"));
+namespace {
+const NavigatorForm::Config kFrame = {
+    .objectName = "frmShipmentNavigator",
+    .title = "Shipment Navigator",
+    .width = 9500,
+    .criteriaWidth = 9135,
+    .criteriaHeight = 1815,
+    .resultsWidth = 9135,
+    .upper = {.title = "Shipments",
+        .top = 1920,
+        .height = 2295,
+        .grid = "vsfgShipments",
+        .gridHeight = 1935,
+        .selection = Grid::Selection::ByRow,
+        .sortable = true},
+    .lower = {.title = "Line Items",
+        .top = 4320,
+        .height = 2295,
+        .grid = "vsfgItems",
+        .gridHeight = 1935,
+        .selection = Grid::Selection::ByRow},
+};
 
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 120, 9135, 1815);
-    Frame1->setTitle(QStringLiteral("Search Criteria"));
+const NavigatorForm::DateRange kShipDate = {.check = "chkShipDate",
+    .caption = "Ship Date",
+    .checkPlace = {240, 1320, 998},
+    .from = {1320, 1320, 1455, 375},
+    .to = "Label4",
+    .toPlace = {2850, 1380, 195},
+    .until = {3120, 1320, 1335, 375}};
+} // namespace
+
+frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
+{
     const Qt::Alignment right = Qt::AlignRight;
     Label1 = label(Frame1, "Label1", QStringLiteral("Customer"), 120, 270, 1110, right);
-    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1320, 240, 3615, 315);
+    cmbCustomer = addList("cmbCustomer", 1320, 240, 3615);
     Label2 = label(Frame1, "Label2", QStringLiteral("Order Number"), 120, 615, 1110, right);
     txtOrderNumber = placeControl<QLineEdit>(Frame1, "txtOrderNumber", 1320, 600, 1455, 285);
     limitToColumn(txtOrderNumber, "Orders", "OrderNumber");
@@ -99,11 +121,7 @@ frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
     txtTrackingNo = placeControl<QLineEdit>(Frame1, "txtTrackingNo", 1320, 960, 1455, 285);
     limitToColumn(txtTrackingNo, "Shipment", "TrackNumber");
     makeRoomForCaptions({{Label1, cmbCustomer}, {Label2, txtOrderNumber}, {Label3, txtTrackingNo}});
-    chkShipDate = placeControl<QCheckBox>(Frame1, "chkShipDate", 240, 1320, 998, 255);
-    chkShipDate->setText(QStringLiteral("Ship Date"));
-    dtStartDate = datePicker(Frame1, "dtStartDate", 1320, 1320, 1455, 375);
-    Label4 = label(Frame1, "Label4", QStringLiteral("to"), 2850, 1380, 195, Qt::AlignCenter);
-    dtEndDate = datePicker(Frame1, "dtEndDate", 3120, 1320, 1335, 375);
+    addDateRange(kShipDate, chkShipDate, dtStartDate, Label4, dtEndDate);
     // A font wider than the places allow: the check box takes its room and the dates move right.
     if (const int need = chkShipDate->sizeHint().width(); need > chkShipDate->width()) {
         chkShipDate->setGeometry(twips(120), chkShipDate->y(), need, chkShipDate->height());
@@ -112,70 +130,34 @@ frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : ChildForm(parent)
             for (QWidget *w : std::initializer_list<QWidget *>{dtStartDate, Label4, dtEndDate})
                 w->move(w->x() + shift, w->y());
     }
-    auto button = [this](const char *name, const QString &text, int left, int top) {
-        auto *b = placeControl<QPushButton>(Frame1, name, left, top, 1335, 375);
-        b->setText(text);
-        return b;
-    };
-    btnNewShipment = button("btnNewShipment", QStringLiteral("New Shipment"), 4800, 1200);
+    btnNewShipment = addButton("btnNewShipment", QStringLiteral("New Shipment"), 4800, 1200, 1335);
     makeRoomInButtonRow({btnNewShipment});
-    btnPrintPackSlip = button("btnPrintPackSlip", QStringLiteral("Print Pack. Slip."), 6240, 240);
-    btnPrintSearch = button("btnPrintSearch", QStringLiteral("Print Results"), 6240, 720);
-    btnPrintInvoice = button("btnPrintInvoice", QStringLiteral("Print Invoice"), 6240, 1200);
-    btnFind = button("btnFind", QStringLiteral("Find"), 7680, 240);
-    btnClear = button("btnClear", QStringLiteral("Clear"), 7680, 720);
-    btnExit = button("btnExit", QStringLiteral("Exit"), 7680, 1200);
+    btnPrintPackSlip = addButton("btnPrintPackSlip", QStringLiteral("Print Pack. Slip."), 6240, 240, 1335);
+    btnPrintSearch = addButton("btnPrintSearch", QStringLiteral("Print Results"), 6240, 720, 1335);
+    btnPrintInvoice = addButton("btnPrintInvoice", QStringLiteral("Print Invoice"), 6240, 1200, 1335);
+    btnFind = addButton("btnFind", QStringLiteral("Find"), 7680, 240, 1335);
+    btnClear = addButton("btnClear", QStringLiteral("Clear"), 7680, 720, 1335);
+    btnExit = addButton("btnExit", QStringLiteral("Exit"), 7680, 1200, 1335);
     makeRoomInRow({{btnPrintPackSlip, btnPrintSearch, btnPrintInvoice}, {btnFind, btnClear, btnExit}});
 
-    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 1920, 9135, 2295);
-    Frame2->setTitle(QStringLiteral("Shipments"));
-    vsfgShipments = placeControl<Grid>(Frame2, "vsfgShipments", 120, 240, 8895, 1935);
-    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 4320, 9135, 2295);
-    Frame3->setTitle(QStringLiteral("Line Items"));
-    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 240, 8895, 1935);
-    vsfgShipments->setSelectionMode(Grid::Selection::ByRow);
-    vsfgShipments->setHeaderSorting(true);
-    vsfgShipments->setColumnsMovable(true);
-    vsfgItems->setSelectionMode(Grid::Selection::ByRow);
+    addResults(vsfgShipments, vsfgItems);
 
-    installTypeAhead(cmbCustomer);
-    ignoreWheel(cmbCustomer);
     selectAllOnFocus({txtOrderNumber});
 
-    connect(btnFind, &QPushButton::clicked, this, &frmShipmentNavigator::btnFind_Click);
-    connect(btnClear, &QPushButton::clicked, this, &frmShipmentNavigator::btnClear_Click);
+    connectFindClearExit(btnFind, btnClear, btnExit);
     connect(btnNewShipment, &QPushButton::clicked, this, &frmShipmentNavigator::btnNewShipment_Click);
     connect(btnPrintInvoice, &QPushButton::clicked, this, &frmShipmentNavigator::btnPrintInvoice_Click);
     connect(btnPrintPackSlip, &QPushButton::clicked, this, &frmShipmentNavigator::btnPrintPackSlip_Click);
     connect(btnPrintSearch, &QPushButton::clicked, this, &frmShipmentNavigator::btnPrintSearch_Click);
-    connect(btnExit, &QPushButton::clicked, this, &ChildForm::closeForm);
     connect(vsfgShipments, &Grid::rowColChanged, this,
         [this](int, int, int newRow, int) { guarded([this, newRow] { showLines(newRow); }); });
     connect(vsfgShipments, &Grid::dblClick, this, [this](int row, int) { guarded([this, row] { shipmentsDblClick(row); }); });
 }
 
-void frmShipmentNavigator::loadActions()
-{
-    placeTwips(0, 0);
-    const int mainHeight = MainWindow::isUp() ? MainWindow::size().height() : twips(10215);
-    QWidget *outer = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    outer->resize(twips(9500), int(mainHeight * 0.9));
-    HourglassGuard hourglass;
-    BindLists();
-    vsfgShipments->setRows(0);
-    vsfgItems->setRows(0);
-}
-
 void frmShipmentNavigator::BindLists()
 {
     guarded([this] { fillList(cmbCustomer, Customers::names()); });
-    dtStartDate->setDate(Clock::today());
-    dtEndDate->setDate(Clock::today());
-}
-
-void frmShipmentNavigator::btnFind_Click()
-{
-    guarded([this] { UpdateGrids(); });
+    datesToToday();
 }
 
 void frmShipmentNavigator::UpdateGrids()
@@ -339,17 +321,7 @@ void frmShipmentNavigator::btnPrintSearch_Click()
 
 void frmShipmentNavigator::btnClear_Click()
 {
-    cmbCustomer->setCurrentIndex(-1);
-    txtOrderNumber->clear();
-    chkShipDate->setChecked(false);
-    vsfgShipments->setRows(0);
-    vsfgItems->setRows(0);
+    clearCriteria({cmbCustomer, txtOrderNumber, chkShipDate});
+    emptyResults();
     m_found.clear();
-}
-
-void frmShipmentNavigator::resizeEvent(QResizeEvent *event)
-{
-    ChildForm::resizeEvent(event);
-    layoutNavigator(this,
-        {.criteria = Frame1, .upperFrame = Frame2, .upperGrid = vsfgShipments, .lowerFrame = Frame3, .lowerGrid = vsfgItems});
 }

@@ -3,29 +3,25 @@
 // date, shows the lines of the current one, opens it in Shipment Entry and previews its
 // invoice, its packing slip or the search.
 
-#include "platform/ChildForm.h"
+#include "platform/NavigatorForm.h"
 
 #include <optional>
 #include <vector>
 
-class Grid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmShipmentNavigator : public ChildForm {
+class frmShipmentNavigator : public NavigatorForm {
     Q_OBJECT
 public:
     explicit frmShipmentNavigator(QWidget *parent = nullptr);
-    void loadActions() override;
 
-    void UpdateGrids();
+    void UpdateGrids() override;
 
-    QGroupBox *Frame1;
     QLabel *Label1, *Label2, *Label3, *Label4;
     QComboBox *cmbCustomer;
     QLineEdit *txtOrderNumber;
@@ -40,9 +36,7 @@ public:
     QPushButton *btnFind;
     QPushButton *btnClear;
     QPushButton *btnExit;
-    QGroupBox *Frame2;
     Grid *vsfgShipments;
-    QGroupBox *Frame3;
     Grid *vsfgItems;
 
     enum {
@@ -59,22 +53,18 @@ public:
     };
 
 public slots:
-    void btnFind_Click();
-    void btnClear_Click();
+    void btnClear_Click() override;
     void btnNewShipment_Click();
     void btnPrintInvoice_Click();
     void btnPrintPackSlip_Click();
     void btnPrintSearch_Click();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Found {
         qint32 shipment = 0;
         std::optional<qint32> invoice;
     };
-    void BindLists();
+    void BindLists() override;
     void showLines(int row);
     void shipmentsDblClick(int mouseRow);
     // The shipment a row shows, by its key; nothing outside the rows.

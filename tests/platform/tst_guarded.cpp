@@ -1,15 +1,82 @@
 // The one way a window shows what a handler threw: a refusal as a warning under its own
-// title, a failure as "Database Error"; the program goes on either way.
+// title, a failure as "Database Error"; the program goes on either way. And no command leaves
+// a transaction open: the tests stop at once, a release build rolls it back.
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "platform/TransactionWatch.h"
 #include "platform/Ui.h"
 #include "platform/core/Refusal.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTimer>
 #include <new>
 
 using Msg::Answer;
+
+namespace {
+const QString kRolledBack = QStringLiteral("The operation failed and nothing was saved.\n\nA database transaction was still "
+                                           "open after %1; it has been rolled back.");
+
+// Vendors another connection to the file sees: only what was committed.
+QStringList committedVendors(const QString &file)
+{
+    QStringList names;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(file);
+        if (other.open()) {
+            QSqlQuery q(other);
+            q.exec(QStringLiteral("SELECT Name FROM Vendor ORDER BY Name"));
+            while (q.next())
+                names << q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    return names;
+}
+
+void addVendor(const QString &name)
+{
+    db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES (?)"), {name});
+}
+
+// Where a transaction is left open: at the end of a guarded handler, or with nothing
+// running as the event loop waits for input.
+void leaveOpen(const QString &where)
+{
+    if (where == QLatin1String("command")) {
+        guarded([] {
+            new db::Transaction; // never ended
+            addVendor(QStringLiteral("Lost"));
+        });
+    } else {
+        new db::Transaction;
+        addVendor(QStringLiteral("Lost"));
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void leftOpenPlaces()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("command") << "command"
+                             << "a command";
+    QTest::newRow("waiting for input") << "waiting"
+                                       << "the program went back to waiting for input";
+}
+
+struct ModeGuard {
+    explicit ModeGuard(TransactionWatch::Mode m) { TransactionWatch::setMode(m); }
+    ~ModeGuard() { TransactionWatch::setMode(TransactionWatch::Mode::Fail); }
+};
+} // namespace
 
 class tst_guarded : public QObject {
     Q_OBJECT
@@ -56,6 +123,78 @@ private slots:
             QCOMPARE(int(msgs.seen().first().icon), icon);
             QCOMPARE(int(msgs.seen().first().buttons), int(Msg::Buttons::OK));
         }
+    }
+
+    void leftOpenStopsTheTests_data() { leftOpenPlaces(); }
+
+    // The tests (like a debug build) stop at once, naming where.
+    void leftOpenStopsTheTests()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, after);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNOCK_LEAVE_OPEN"), where);
+        env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1")); // no debugger on the crash
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("leaveOpenInChild")});
+        QVERIFY(child.waitForFinished(30000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(output.contains(QStringLiteral("A database transaction was left open after %1.").arg(after)), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("reached the end")), qPrintable(output));
+    }
+    // Run by leftOpenStopsTheTests in a process of its own.
+    void leaveOpenInChild()
+    {
+        const QString where = qEnvironmentVariable("VARNOCK_LEAVE_OPEN");
+        if (where.isEmpty())
+            QSKIP("run by leftOpenStopsTheTests");
+        fx::TestDb database(false);
+        leaveOpen(where);
+        qInfo("reached the end");
+    }
+
+    // A release build rolls the transaction back, says so, and later saves commit; the
+    // abandoned guard can neither commit nor end anything afterwards.
+    void leftOpenIsRolledBackInRelease_data() { leftOpenPlaces(); }
+    void leftOpenIsRolledBackInRelease()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, after);
+        fx::TestDb database(false);
+        ModeGuard mode(TransactionWatch::Mode::RollBack);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, kRolledBack.arg(after), QStringLiteral("Database Error"));
+        leaveOpen(where);
+        QCoreApplication::processEvents();
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY(!db::inTransaction());
+
+        {
+            db::Transaction tx;
+            addVendor(QStringLiteral("Kept"));
+            tx.commit();
+        }
+        QCOMPARE(committedVendors(database.file()), QStringList{QStringLiteral("Kept")});
+        QCOMPARE(msgs.seen().size(), 1);
+    }
+
+    void abandonedGuardIsOutOfLaterTransactions()
+    {
+        fx::TestDb database(false);
+        auto stale = std::make_unique<db::Transaction>();
+        addVendor(QStringLiteral("Lost"));
+        db::abandonTransaction();
+        QVERIFY(!db::inTransaction());
+        db::Transaction tx;
+        addVendor(QStringLiteral("Kept"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, stale->commit());
+        stale.reset(); // ends nothing of the transaction open now
+        QVERIFY(db::inTransaction());
+        tx.commit();
+        QCOMPARE(committedVendors(database.file()), QStringList{QStringLiteral("Kept")});
     }
 };
 

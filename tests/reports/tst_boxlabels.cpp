@@ -6,6 +6,7 @@
 
 #include "db/Database.h"
 #include "platform/ChildForm.h"
+#include "platform/FileDialogs.h"
 #include "platform/core/AppState.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/BCMod.h"
@@ -13,10 +14,13 @@
 #include "reports/frmItemInvTagReport.h"
 #include "reports/frmPOBCLabels.h"
 #include "reports/frmShipBCLabels.h"
+#include "reports/Viewer.h"
+#include "purchasing/frmVendorEntry.h"
 #include "shell/MDI.h"
 #include "platform/TypeAhead.h"
 
 #include <QBuffer>
+#include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -24,6 +28,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTemporaryDir>
 
 using Msg::Answer;
@@ -292,6 +298,66 @@ private slots:
         w->btnOK->click();
         QCOMPARE(rec.last().layout, QStringLiteral("crptItemBoxLabelRptShip"));
         QCOMPARE(count("tmpItemBoxLabelRptShip"), 2);
+    }
+
+    // Labels previewed in the Report Viewer and exported to PDF leave nothing open: a vendor
+    // saved afterwards is committed, another connection sees it and the labels, and can take
+    // the write lock.
+    void labelsExportedToPdfLeaveLaterSavesCommitted()
+    {
+        item(QStringLiteral("Bed"));
+        fx::ScriptedMessages msgs;
+        m_db->mdi()->runCommand(QStringLiteral("BoxLabel"));
+        auto *w = qobject_cast<frmItemInvTagReport *>(m_db->mdi()->findWindow(QStringLiteral("frmItemInvTagReport")));
+        QVERIFY(w);
+        w->lstItem->item(0)->setCheckState(Qt::Checked);
+        w->txtQty->setText(QStringLiteral("2"));
+        w->optShip->setChecked(true);
+        w->btnOK->click();
+        Viewer *viewer = Viewer::instance();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->pageCount(), 2);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        auto previous = FileDialogs::setSaveHandler(
+            [&](QWidget *, const QString &, const QString &, const QString &) { return pdf; });
+        QAction *exportPdf = nullptr;
+        for (QAction *a : viewer->actions())
+            if (a->text() == QLatin1String("Export PDF..."))
+                exportPdf = a;
+        QVERIFY(exportPdf);
+        exportPdf->trigger();
+        FileDialogs::setSaveHandler(previous);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        viewer->closeForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Viewer::instance());
+
+        m_db->mdi()->runCommand(QStringLiteral("VendorEntry"));
+        auto *v = qobject_cast<frmVendorEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
+        QVERIFY(v);
+        QTest::keyClicks(v->cmbName->lineEdit(), QStringLiteral("Zed Furniture"));
+        v->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(!db::inTransaction());
+
+        // Another workstation's view of the file.
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(m_db->file());
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zed Furniture'")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM tmpItemBoxLabelRptShip")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            q.finish();
+            QVERIFY2(q.exec(QStringLiteral("BEGIN IMMEDIATE")), qPrintable(q.lastError().text()));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
 
     // Both number lists search from the top as keys are typed; "Ok" prints the chosen number's labels.

@@ -14,6 +14,8 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QTimer>
+#include <iostream>
+#include <sstream>
 
 using Msg::Answer;
 
@@ -198,6 +200,53 @@ private slots:
         db::open(file);
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toInt(), 0);
+    }
+
+    // A database a newer build made is refused before anything is written to it, whichever
+    // way the program is started.
+    void newerDatabaseRefused_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("start") << "start";
+        QTest::newRow("--create-database") << "create-database";
+        QTest::newRow("--create-admin") << "create-admin";
+    }
+    void newerDatabaseRefused()
+    {
+        QFETCH(QString, start);
+        const QString dir = writeConfig(QStringLiteral("newer-") + start, "Varnock\nDesktop\nData Source=v.db\n");
+        const QString file = dir + QStringLiteral("/v.db");
+        db::open(file);
+        db::exec(QStringLiteral("PRAGMA user_version = 99"));
+        db::close();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        const QString expected = QStringLiteral("The database \"%1\" was made by a newer Varnock (schema 99); this one "
+                                                "knows up to %2. Nothing was changed.")
+                                     .arg(QDir::toNativeSeparators(file))
+                                     .arg(db::schema::latestVersion());
+
+        if (start == QLatin1String("create-admin")) {
+            std::ostringstream err;
+            std::streambuf *saved = std::cerr.rdbuf(err.rdbuf());
+            const int status = MainMod::CreateAdminFromCommandLine(dir, QStringLiteral("boss"));
+            std::cerr.rdbuf(saved);
+            QCOMPARE(status, 1);
+            QCOMPARE(QString::fromStdString(err.str()), QStringLiteral("varnock: ") + expected + QLatin1Char('\n'));
+        } else {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::OK, expected, QStringLiteral("Varnock"));
+            QCOMPARE(
+                MainMod::Main(dir, m_dir.filePath(QStringLiteral("newer.lock")), start == QLatin1String("create-database")), 1);
+            QCOMPARE(msgs.seen().size(), 1);
+            QVERIFY(!MDI::instance());
+        }
+        QVERIFY(!db::isOpen());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.readAll() == before, "the newer database was written to");
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")) || QFileInfo(file + QStringLiteral("-wal")).size() == 0);
     }
 
     void startsToLoginAndRefusesSecondCopy()

@@ -9,6 +9,7 @@
 #include "platform/TypeAhead.h"
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
+#include "platform/TransactionWatch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,9 @@ void initTestCase(const QDate &today)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Clock::setToday(today);
     Passwords::useFastHashingForTests();
+    // The tests run an optimised build: a transaction left open must still stop them.
+    TransactionWatch::setMode(TransactionWatch::Mode::Fail);
+    TransactionWatch::install();
     AppSettings::setFile(QStringLiteral("/nonexistent/varnock-test-settings.ini"));
     // A real exit would make every later event loop of the test return at once.
     MainMod::EndEventLoop = [] {};

@@ -19,7 +19,8 @@ class QComboBox;
 
 namespace fx {
 
-// Once per test program (initTestCase): pinned locale, a fixed today, fast hashing.
+// Once per test program (initTestCase): pinned locale, a fixed today, fast hashing, and a
+// transaction left open at the end of a command stops the test.
 void initTestCase(const QDate &today = QDate(2026, 12, 13));
 
 // A fresh SQLite database in a temporary folder, open as the process's connection,

@@ -27,30 +27,57 @@ const char *logColumn(StockFigure f)
     return "AdjQty";
 }
 
+struct Statements {
+    QString add, set, insert, log;
+};
+
+Statements make(StockFigure f)
+{
+    const QString col = QLatin1String(column(f));
+    return {QStringLiteral("UPDATE ItemLocation SET %1 = COALESCE(%1, 0) + ? WHERE Item = ? AND Location = ?").arg(col),
+        QStringLiteral("UPDATE ItemLocation SET %1 = ? WHERE Item = ? AND Location = ?").arg(col),
+        QStringLiteral("INSERT INTO ItemLocation (Item, Location, %1) VALUES (?, ?, ?)").arg(col),
+        QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, %1, Notes, AdjBy) VALUES (?, ?, ?, ?, ?, ?)")
+            .arg(QLatin1String(logColumn(f)))};
+}
+
+// Each figure's statements, written once: a save posts thousands of times.
+const Statements &statements(StockFigure f)
+{
+    static const Statements all[] = {make(StockFigure::Quantity), make(StockFigure::SpokenFor), make(StockFigure::OnOrder)};
+    return all[int(f)];
+}
+
+// Today, read from the clock once per transaction: one save has one date, and the clock is
+// not asked again for each of its postings.
+const QString &today()
+{
+    static quint64 transaction = 0;
+    static QString date;
+    const quint64 now = db::transactionNumber();
+    if (now == 0 || now != transaction) {
+        date = isoDate(Clock::today());
+        transaction = now;
+    }
+    return date;
+}
+
 // Find or add: the row is reached even where it is missing, so no change is lost.
 void change(qint32 item, const QString &location, StockFigure figure, qint64 delta, bool absolute)
 {
-    const QString col = QLatin1String(column(figure));
-    const QString update = absolute ? QStringLiteral("UPDATE ItemLocation SET %1 = ? WHERE Item = ? AND Location = ?").arg(col)
-                                    : QStringLiteral(
-                                        "UPDATE ItemLocation SET %1 = COALESCE(%1, 0) + ? WHERE Item = ? AND Location = ?")
-                                          .arg(col);
-    QSqlQuery &q = db::execCached(update, {delta, item, location});
+    const Statements &st = statements(figure);
+    QSqlQuery &q = db::execCached(absolute ? st.set : st.add, {delta, item, location});
     if (q.numRowsAffected() > 0)
         return;
-    db::execCached(
-        QStringLiteral("INSERT INTO ItemLocation (Item, Location, %1) VALUES (?, ?, ?)").arg(col), {item, location, delta});
+    db::execCached(st.insert, {item, location, delta});
 }
 } // namespace
 
 void post(qint32 item, const QString &location, StockFigure figure, qint64 delta, const QString &notes, const QDate &date)
 {
     change(item, location, figure, delta, false);
-    db::execCached(
-        QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, %1, Notes, AdjBy) VALUES (?, ?, ?, ?, ?, ?)")
-            .arg(QLatin1String(logColumn(figure))),
-        {isoDate(date.isValid() ? date : Clock::today()), QString::number(item), location, delta, notes,
-            MainMod::CurrentUser.Username});
+    db::execCached(statements(figure).log,
+        {date.isValid() ? isoDate(date) : today(), QString::number(item), location, delta, notes, MainMod::CurrentUser.Username});
 }
 
 void postUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 delta)

@@ -161,16 +161,22 @@ Mark currentMark()
 }
 } // namespace
 
+Statement searchStatement(const Criteria &criteria)
+{
+    const Where w = conditions(criteria);
+    return {kColumns + kFrom + w.sql + kOrderBy, w.binds};
+}
+
 Mark search(const Criteria &criteria, const std::function<void(const OrderRow &)> &row)
 {
     // One read: the rows, the paid amounts and the mark all as of the same moment.
     db::Transaction tx(db::Transaction::Access::ReadOnly);
     const Mark mark = currentMark();
-    const Where w = conditions(criteria);
     QHash<qint32, Money> paid;
     if (criteria.withPaid)
-        paid = paidAmounts(w);
-    db::RowReader r(kColumns + kFrom + w.sql + kOrderBy, w.binds);
+        paid = paidAmounts(conditions(criteria));
+    const Statement st = searchStatement(criteria);
+    db::RowReader r(st.sql, st.binds);
     OrderRow o;
     while (r.next()) {
         read(r, o);

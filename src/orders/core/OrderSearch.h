@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUtf8StringView>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -57,6 +58,12 @@ struct Mark {
 // The orders matching the criteria by customer, then reference (then number), handed one by
 // one to `row` (the row is only valid during the call). Returns where the database stood.
 Mark search(const Criteria &criteria, const std::function<void(const OrderRow &)> &row);
+// The statement search() reads the orders with, and its values.
+struct Statement {
+    QString sql;
+    QVariantList binds;
+};
+Statement searchStatement(const Criteria &criteria);
 
 // The same search again, for a caller that holds the rows of an earlier one with the same
 // criteria, made at `since`: only the orders written after it are read whole. First the

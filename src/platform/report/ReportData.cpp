@@ -1,9 +1,14 @@
 #include "platform/report/ReportData.h"
+#include "db/RowReader.h"
 
 #include <QDateTime>
+#include <QAnyStringView>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 namespace report {
 
@@ -93,6 +98,15 @@ QVariant convertValue(const QVariant &v, FieldType type)
         return {};
     }
     case FieldType::Date: {
+        // A stored ISO date as it stands, without a time of day to place in a time zone.
+        if (v.typeId() == QMetaType::QString) {
+            const QString &t = *static_cast<const QString *>(v.constData());
+            if (t.size() == 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+                const QDate d = QDate::fromString(t, Qt::ISODate);
+                if (d.isValid())
+                    return QVariant(d);
+            }
+        }
         const QDateTime dt = toDateTime(v);
         return dt.isValid() ? QVariant(dt.date()) : QVariant();
     }
@@ -109,35 +123,504 @@ QVariant convertValue(const QVariant &v, FieldType type)
     return {};
 }
 
-DataTable bind(const std::vector<FieldDef> &fields, QSqlQuery &query)
+// ---------------------------------------------------------------- row store
+
+namespace {
+
+constexpr quint64 kMix = 0x9E3779B97F4A7C15ull;
+
+// A value's tag: 32 bits of its hash mixed with its type, which place it in its column's
+// table. The typed tags agree with the tags of the same values held in a QVariant. A text
+// read as the database's UTF-8 is tagged by those bytes (kind kUtf8), so that one the column
+// holds already is found without making a string of it; the same text tagged from a string
+// may take a second place in the column, which costs a little room and nothing else.
+constexpr int kUtf8 = -1;
+
+quint32 tagOf(int kind, size_t h)
 {
-    DataTable table;
-    table.fields = fields;
+    return quint32(((quint64(kind) * kMix) ^ quint64(h)) * kMix >> 32);
+}
+
+quint32 longTag(qint32 i)
+{
+    return tagOf(QMetaType::Int, qHash(i));
+}
+
+quint32 numberTag(double d)
+{
+    quint64 bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return tagOf(QMetaType::Double, qHash(bits));
+}
+
+// False for kinds a column does not try to share (a date-time with its zone, or a picture),
+// which then take a place of their own.
+bool tagOf(const QVariant &v, quint32 &tag)
+{
+    const int type = v.typeId();
+    if (v.isNull()) {
+        tag = tagOf(type, 0);
+        return true;
+    }
+    const void *d = v.constData();
+    switch (type) {
+    case QMetaType::Int: tag = longTag(*static_cast<const int *>(d)); return true;
+    case QMetaType::UInt: tag = tagOf(type, qHash(*static_cast<const uint *>(d))); return true;
+    case QMetaType::LongLong: tag = tagOf(type, qHash(*static_cast<const qlonglong *>(d))); return true;
+    case QMetaType::ULongLong: tag = tagOf(type, qHash(*static_cast<const qulonglong *>(d))); return true;
+    case QMetaType::Bool: tag = tagOf(type, qHash(*static_cast<const bool *>(d))); return true;
+    case QMetaType::Double: tag = numberTag(*static_cast<const double *>(d)); return true;
+    case QMetaType::QDate: tag = tagOf(type, qHash(static_cast<const QDate *>(d)->toJulianDay())); return true;
+    case QMetaType::QString: tag = tagOf(type, qHash(*static_cast<const QString *>(d))); return true;
+    default: return false; // pictures too: seldom the same but on the row before
+    }
+}
+
+bool sameText(const QString &s, const QString &t)
+{
+    return s.isNull() == t.isNull() && s == t;
+}
+
+// Exactly the same value: same type, same null-ness, same bits (a number) or characters.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
+        return false;
+    if (a.isNull())
+        return true;
+    const void *x = a.constData();
+    const void *y = b.constData();
+    switch (a.typeId()) {
+    case QMetaType::Int: return *static_cast<const int *>(x) == *static_cast<const int *>(y);
+    case QMetaType::UInt: return *static_cast<const uint *>(x) == *static_cast<const uint *>(y);
+    case QMetaType::LongLong: return *static_cast<const qlonglong *>(x) == *static_cast<const qlonglong *>(y);
+    case QMetaType::ULongLong: return *static_cast<const qulonglong *>(x) == *static_cast<const qulonglong *>(y);
+    case QMetaType::Bool: return *static_cast<const bool *>(x) == *static_cast<const bool *>(y);
+    case QMetaType::Double: return std::memcmp(x, y, sizeof(double)) == 0;
+    case QMetaType::QDate: return *static_cast<const QDate *>(x) == *static_cast<const QDate *>(y);
+    case QMetaType::QString: return sameText(*static_cast<const QString *>(x), *static_cast<const QString *>(y));
+    default: return false;
+    }
+}
+
+bool isType(const QVariant &v, int type)
+{
+    return !v.isNull() && v.typeId() == type;
+}
+
+} // namespace
+
+// One field of every row: its distinct values, and per row the number of its value, stored
+// in as few bytes as the count of values needs, in blocks (growing never copies all rows).
+class RowStore::Column {
+public:
+    Column() { m_values.emplace_back(); } // 0: null
+
+    quint32 code(int row) const
+    {
+        const quint8 *b = m_blocks[size_t(row) >> kShift].data();
+        const size_t i = size_t(row) & kMask;
+        switch (m_width) {
+        case 1: return b[i];
+        case 2: {
+            quint16 v;
+            std::memcpy(&v, b + 2 * i, 2);
+            return v;
+        }
+        default: {
+            quint32 v;
+            std::memcpy(&v, b + 4 * i, 4);
+            return v;
+        }
+        }
+    }
+
+    const QVariant &value(quint32 code) const { return m_values[code]; }
+
+    quint32 intern(const QVariant &v)
+    {
+        if (!v.isValid())
+            return 0;
+        quint32 tag = 0;
+        if (!tagOf(v, tag)) {
+            m_values.push_back(v);
+            return quint32(m_values.size() - 1);
+        }
+        return lookUp(tag, [&](const QVariant &known) { return sameValue(known, v); }, [&] { return v; });
+    }
+
+    // A text as the database's UTF-8, made into a string only when it is new to the column.
+    quint32 internUtf8(QByteArrayView utf8)
+    {
+        return lookUp(
+            tagOf(kUtf8, qHash(utf8)),
+            [&](const QVariant &known) {
+                if (!isType(known, QMetaType::QString))
+                    return false;
+                const QString &k = *static_cast<const QString *>(known.constData());
+                return !k.isNull() && QAnyStringView::equal(k, QUtf8StringView(utf8.data(), utf8.size()));
+            },
+            [&] { return QVariant(QString::fromUtf8(utf8)); });
+    }
+
+    quint32 internLong(qint32 i)
+    {
+        return lookUp(
+            longTag(i),
+            [&](const QVariant &known) {
+                return isType(known, QMetaType::Int) && *static_cast<const int *>(known.constData()) == i;
+            },
+            [&] { return QVariant(i); });
+    }
+
+    quint32 internNumber(double d)
+    {
+        return lookUp(
+            numberTag(d),
+            [&](const QVariant &known) {
+                return isType(known, QMetaType::Double) && std::memcmp(known.constData(), &d, sizeof d) == 0;
+            },
+            [&] { return QVariant(d); });
+    }
+
+    void append(quint32 code)
+    {
+        if (code > (m_width == 1 ? 0xffu : m_width == 2 ? 0xffffu : 0xffffffffu))
+            widen(code > 0xffffu ? 4 : 2);
+        const size_t block = size_t(m_count) >> kShift;
+        const size_t i = size_t(m_count) & kMask;
+        if (block == m_blocks.size())
+            m_blocks.emplace_back();
+        std::vector<quint8> &b = m_blocks[block];
+        if ((i + 1) * size_t(m_width) > b.size()) // the first block grows; later ones start whole
+            b.resize(std::min<size_t>(kMask + 1, std::max<size_t>(64, block ? kMask + 1 : 2 * i)) * size_t(m_width));
+        switch (m_width) {
+        case 1: b[i] = quint8(code); break;
+        case 2: {
+            const quint16 v = quint16(code);
+            std::memcpy(b.data() + 2 * i, &v, 2);
+            break;
+        }
+        default: std::memcpy(b.data() + 4 * i, &code, 4); break;
+        }
+        ++m_count;
+    }
+
+    void finish()
+    {
+        std::vector<Slot>().swap(m_slots);
+        m_used = 0;
+        if (!m_blocks.empty()) {
+            m_blocks.back().resize((size_t(m_count - 1) & kMask) * size_t(m_width) + size_t(m_width));
+            m_blocks.back().shrink_to_fit();
+        }
+    }
+
+private:
+    static constexpr int kShift = 14; // rows per block: 16,384
+    static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+
+    // While building: the values by their tag, open addressing (code 0: a free slot).
+    struct Slot {
+        quint32 code = 0;
+        quint32 tag = 0;
+    };
+
+    size_t slotOf(quint32 tag) const { return m_bits ? size_t(tag >> (32 - m_bits)) : 0; }
+
+    template <class Matches, class Make> quint32 lookUp(quint32 tag, const Matches &matches, const Make &make)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            rehash(std::max<size_t>(64, m_slots.size() * 2));
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = slotOf(tag);; i = (i + 1) & mask) {
+            Slot &s = m_slots[i];
+            if (s.code == 0) {
+                m_values.push_back(make());
+                s = {quint32(m_values.size() - 1), tag};
+                ++m_used;
+                return s.code;
+            }
+            if (s.tag == tag && matches(m_values[s.code]))
+                return s.code;
+        }
+    }
+
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(size, Slot{});
+        m_bits = 0;
+        while ((size_t(1) << m_bits) < size)
+            ++m_bits;
+        const size_t mask = size - 1;
+        for (const Slot &s : old) {
+            if (s.code == 0)
+                continue;
+            size_t i = slotOf(s.tag);
+            while (m_slots[i].code)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+
+    void widen(int width)
+    {
+        for (std::vector<quint8> &b : m_blocks) {
+            const size_t n = b.size() / size_t(m_width);
+            std::vector<quint8> wide(n * size_t(width));
+            for (size_t i = 0; i < n; ++i) {
+                quint32 c = 0;
+                if (m_width == 1) {
+                    c = b[i];
+                } else {
+                    quint16 v;
+                    std::memcpy(&v, b.data() + 2 * i, 2);
+                    c = v;
+                }
+                if (width == 2) {
+                    const quint16 v = quint16(c);
+                    std::memcpy(wide.data() + 2 * i, &v, 2);
+                } else {
+                    std::memcpy(wide.data() + 4 * i, &c, 4);
+                }
+            }
+            b = std::move(wide);
+        }
+        m_width = width;
+    }
+
+    std::deque<QVariant> m_values; // by code; a deque, so that growing moves none of them
+    std::vector<std::vector<quint8>> m_blocks;
+    int m_width = 1; // bytes per code
+    int m_count = 0;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    int m_bits = 0;
+};
+
+RowStore::RowStore(std::vector<FieldDef> fields, QStringList names)
+    : columnNames(std::move(names)), m_fields(std::move(fields))
+{
+    for (size_t f = 0; f < m_fields.size(); ++f)
+        m_columns.push_back(std::make_unique<Column>());
+    m_pending.assign(m_fields.size(), 0);
+    m_last.assign(m_fields.size(), 0);
+}
+
+RowStore::RowStore(const DataTable &table) : RowStore(table.fields, table.columnNames)
+{
+    for (const std::vector<QVariant> &row : table.rows) {
+        for (size_t f = 0; f < m_fields.size() && f < row.size(); ++f)
+            set(int(f), row[f]);
+        addRow();
+    }
+    finish();
+}
+
+RowStore::~RowStore() = default;
+RowStore::RowStore(RowStore &&) noexcept = default;
+RowStore &RowStore::operator=(RowStore &&) noexcept = default;
+
+const QVariant &RowStore::value(int row, int field) const
+{
+    const Column &c = *m_columns[size_t(field)];
+    return c.value(c.code(row));
+}
+
+quint32 RowStore::code(int row, int field) const
+{
+    return m_columns[size_t(field)]->code(row);
+}
+
+DataTable RowStore::toTable() const
+{
+    DataTable t;
+    t.fields = m_fields;
+    t.columnNames = columnNames;
+    t.rows.reserve(size_t(m_rowCount));
+    for (int r = 0; r < m_rowCount; ++r) {
+        std::vector<QVariant> row;
+        row.reserve(m_fields.size());
+        for (size_t f = 0; f < m_fields.size(); ++f)
+            row.push_back(value(r, int(f)));
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+void RowStore::set(int field, const QVariant &value)
+{
+    m_pending[size_t(field)] = m_columns[size_t(field)]->intern(value);
+}
+
+void RowStore::setUtf8(int field, QByteArrayView text)
+{
+    m_pending[size_t(field)] = m_columns[size_t(field)]->internUtf8(text);
+}
+
+void RowStore::setLong(int field, qint32 value)
+{
+    m_pending[size_t(field)] = m_columns[size_t(field)]->internLong(value);
+}
+
+void RowStore::setNumber(int field, double value)
+{
+    m_pending[size_t(field)] = m_columns[size_t(field)]->internNumber(value);
+}
+
+void RowStore::repeat(int field)
+{
+    m_pending[size_t(field)] = m_last[size_t(field)];
+}
+
+void RowStore::addRow()
+{
+    for (size_t f = 0; f < m_columns.size(); ++f) {
+        m_columns[f]->append(m_pending[f]);
+        m_last[f] = m_pending[f];
+        m_pending[f] = 0;
+    }
+    ++m_rowCount;
+}
+
+void RowStore::finish()
+{
+    for (auto &c : m_columns)
+        c->finish();
+}
+
+// ---------------------------------------------------------------- reading
+
+RowStore readRows(const std::vector<FieldDef> &fields, QSqlQuery &query)
+{
     const QSqlRecord rec = query.record();
+    QStringList names;
     for (int c = 0; c < rec.count(); ++c)
-        table.columnNames << rec.fieldName(c);
-    const int n = int(fields.size());
-    const int cols = std::min(n, rec.count());
+        names << rec.fieldName(c);
+    RowStore store(fields, names);
+    const int cols = std::min(int(fields.size()), rec.count());
     // Joined rows repeat their header's values: a value the row before held too is taken over
-    // converted (texts then share one copy) rather than converted again.
+    // as it was converted rather than converted and looked up again.
     std::vector<QVariant> raw(static_cast<size_t>(cols));
     while (query.next()) {
-        std::vector<QVariant> row(static_cast<size_t>(n));
-        const std::vector<QVariant> *previous = table.rows.empty() ? nullptr : &table.rows.back();
         for (int c = 0; c < cols; ++c) {
             QVariant v = query.value(c);
             QVariant &before = raw[size_t(c)];
-            if (previous && v.typeId() == before.typeId() && v.isNull() == before.isNull() && v == before) {
-                row[size_t(c)] = (*previous)[size_t(c)];
+            if (store.rowCount() > 0 && v.typeId() == before.typeId() && v.isNull() == before.isNull() && v == before) {
+                store.repeat(c);
                 continue;
             }
-            row[size_t(c)] = convertValue(v, fields[size_t(c)].type);
+            store.set(c, convertValue(v, fields[size_t(c)].type));
             before = std::move(v);
         }
-        table.rows.push_back(std::move(row));
+        store.addRow();
     }
     query.finish();
-    return table;
+    store.finish();
+    return store;
+}
+
+RowStore readRows(const std::vector<FieldDef> &fields, db::RowReader &rows)
+{
+    using Type = db::RowReader::Type;
+    QStringList names;
+    for (int c = 0; c < rows.columnCount(); ++c)
+        names << rows.columnName(c);
+    RowStore store(fields, names);
+    const int cols = std::min(int(fields.size()), rows.columnCount());
+    // The cell of the row before, as stored, so that a repeated one is neither converted nor
+    // looked up again.
+    struct Last {
+        Type type = Type::Null;
+        qint64 integer = 0;
+        quint64 realBits = 0;
+        QByteArray bytes;
+    };
+    std::vector<Last> last(static_cast<size_t>(cols));
+    bool first = true;
+    while (rows.next()) {
+        for (int c = 0; c < cols; ++c) {
+            Last &l = last[size_t(c)];
+            const FieldType type = fields[size_t(c)].type;
+            const Type t = rows.type(c); // before any other look at the cell, which may convert it
+            const bool sameType = !first && l.type == t;
+            switch (t) {
+            case Type::Null: break; // a new row's fields start null
+            case Type::Integer: {
+                const qint64 i = rows.integer(c);
+                if (sameType && l.integer == i) {
+                    store.repeat(c);
+                    break;
+                }
+                if (type == FieldType::Long || type == FieldType::Number) {
+                    const double d = double(i);
+                    if (type == FieldType::Number)
+                        store.setNumber(c, d);
+                    else if (std::fabs(d) <= 2147483647.0)
+                        store.setLong(c, qint32(i));
+                } else {
+                    store.set(c, convertValue(QVariant(i), type));
+                }
+                l.integer = i;
+                break;
+            }
+            case Type::Real: {
+                const double d = rows.real(c);
+                quint64 bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                if (sameType && l.realBits == bits) {
+                    store.repeat(c);
+                    break;
+                }
+                if (type == FieldType::Number) {
+                    if (std::isfinite(d))
+                        store.setNumber(c, d);
+                } else {
+                    store.set(c, convertValue(QVariant(d), type));
+                }
+                l.realBits = bits;
+                break;
+            }
+            case Type::Text: {
+                const QByteArrayView utf8 = rows.utf8(c);
+                if (sameType && QByteArrayView(l.bytes) == utf8) {
+                    store.repeat(c);
+                    break;
+                }
+                if (type == FieldType::String)
+                    store.setUtf8(c, utf8);
+                else
+                    store.set(c, convertValue(QVariant(QString::fromUtf8(utf8)), type));
+                l.bytes.resize(utf8.size()); // keeps its room from row to row
+                if (!utf8.isEmpty())
+                    std::memcpy(l.bytes.data(), utf8.data(), size_t(utf8.size()));
+                break;
+            }
+            case Type::Blob: {
+                QByteArray bytes = rows.blob(c);
+                if (sameType && l.bytes == bytes) {
+                    store.repeat(c);
+                    break;
+                }
+                store.set(c, convertValue(QVariant(bytes), type));
+                l.bytes = std::move(bytes);
+                break;
+            }
+            }
+            l.type = t;
+        }
+        store.addRow();
+        first = false;
+    }
+    store.finish();
+    return store;
+}
+
+DataTable bind(const std::vector<FieldDef> &fields, QSqlQuery &query)
+{
+    return readRows(fields, query).toTable();
 }
 
 } // namespace report

@@ -1,14 +1,24 @@
 #pragma once
 // The report's own copy of its records: the query's result read whole into the layout's
 // field table, column k into field k, converted to the field's type.
+//
+// A report keeps its records in a RowStore: each column holds every distinct value once and
+// each row only a one-, two- or four-byte number per field, so a long report costs a few
+// bytes a cell. A DataTable holds the same records as plain rows, for tables made by hand.
 
 #include "platform/report/ReportLayout.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class QSqlQuery;
+
+namespace db {
+class RowReader;
+}
 
 namespace report {
 
@@ -21,11 +31,55 @@ struct DataTable {
     const QVariant &value(int row, int field) const { return rows[size_t(row)][size_t(field)]; }
 };
 
+class RowStore {
+public:
+    explicit RowStore(std::vector<FieldDef> fields, QStringList names = {});
+    // The table's values as they are (a row shorter than the fields leaves the rest null).
+    explicit RowStore(const DataTable &table);
+    ~RowStore();
+    RowStore(RowStore &&) noexcept;
+    RowStore &operator=(RowStore &&) noexcept;
+
+    QStringList columnNames; // the result's own column names, as returned
+
+    const std::vector<FieldDef> &fields() const { return m_fields; }
+    int rowCount() const { return m_rowCount; }
+    // The field's value on that row; a null QVariant is null.
+    const QVariant &value(int row, int field) const;
+    // The number of the row's value in its column: rows with the same number hold the same
+    // value (the reverse need not hold); 0 is null.
+    quint32 code(int row, int field) const;
+    DataTable toTable() const;
+
+    // Building, a row at a time: the fields set (or repeated from the row before) since the
+    // last addRow(), the others null.
+    void set(int field, const QVariant &value);
+    // The same for a value of the field's own type, without a value object to look at.
+    void setUtf8(int field, QByteArrayView text);
+    void setLong(int field, qint32 value);
+    void setNumber(int field, double value);
+    void repeat(int field); // the field's value of the row before
+    void addRow();
+    // Gives back what only the building needed.
+    void finish();
+
+private:
+    class Column;
+    std::vector<FieldDef> m_fields;
+    std::vector<std::unique_ptr<Column>> m_columns;
+    std::vector<quint32> m_pending; // the row being built, one code per field
+    std::vector<quint32> m_last;    // the row before
+    int m_rowCount = 0;
+};
+
 // Converts one database value into the field's type: null stays null, a value that does
 // not convert becomes null.
 QVariant convertValue(const QVariant &v, FieldType type);
 
 // Reads every row of the active query (by position, never by name) and finishes it.
+RowStore readRows(const std::vector<FieldDef> &fields, QSqlQuery &query);
+// The same from the database's own row reader, without a value object per cell.
+RowStore readRows(const std::vector<FieldDef> &fields, db::RowReader &rows);
 DataTable bind(const std::vector<FieldDef> &fields, QSqlQuery &query);
 
 } // namespace report

@@ -106,21 +106,29 @@ double RowContext::number(const QString &name) const
 
 ReportDocument::ReportDocument(Layout layout) : m_layout(std::move(layout))
 {
-    auto empty = std::make_shared<DataTable>();
-    empty->fields = m_layout.fields;
-    m_data = std::move(empty);
+    m_data = std::make_shared<const RowStore>(m_layout.fields);
 }
 
 ReportDocument::~ReportDocument() = default;
 
 void ReportDocument::bind(QSqlQuery &query)
 {
-    setData(report::bind(m_layout.fields, query));
+    setData(readRows(m_layout.fields, query));
 }
 
-void ReportDocument::setData(DataTable data)
+void ReportDocument::bind(db::RowReader &rows)
 {
-    m_data = std::make_shared<const DataTable>(std::move(data));
+    setData(readRows(m_layout.fields, rows));
+}
+
+void ReportDocument::setData(const DataTable &data)
+{
+    setData(RowStore(data));
+}
+
+void ReportDocument::setData(RowStore rows)
+{
+    m_data = std::make_shared<const RowStore>(std::move(rows));
     m_grouped = false;
     m_totals.clear();
     m_running.clear();

@@ -41,11 +41,13 @@ public:
     ~ReportDocument();
 
     const Layout &layout() const { return m_layout; }
-    const DataTable &data() const { return *m_data; }
+    const RowStore &data() const { return *m_data; }
 
     // Reads the whole result (column k into field k) and finishes the statement.
     void bind(QSqlQuery &query);
-    void setData(DataTable data);
+    void bind(db::RowReader &rows);
+    void setData(const DataTable &data);
+    void setData(RowStore rows);
 
     // A text element's text. Unknown names and other kinds throw std::logic_error.
     void setText(const QString &element, const QString &text);
@@ -79,7 +81,7 @@ private:
     void prepareGroups() const;
 
     Layout m_layout;
-    std::shared_ptr<const DataTable> m_data;
+    std::shared_ptr<const RowStore> m_data;
     QHash<QString, QString> m_texts;
     QSet<QString> m_suppressed;
     std::map<int, Predicate> m_sectionPredicates;

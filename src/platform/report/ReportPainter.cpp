@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <cmath>
 #include <memory>
+#include <vector>
 #include <zint.h>
 
 namespace report {
@@ -44,47 +45,46 @@ struct Metrics {
     QFont font;
     std::unique_ptr<QFontMetricsF> fm;
     double maxCharPt = 0;
-    // Widths already measured, in points: long reports repeat the same names, dates and amounts.
-    QHash<QString, double> widths;
+    // Advances already measured, in reference pixels: long reports repeat the same names,
+    // dates, amounts, descriptions and words.
+    QHash<QString, qreal> advances;
+    // Texts already wrapped, by box width.
+    QHash<std::pair<double, QString>, QStringList> wrapped;
 
-    double widthOf(const QString &text)
+    qreal advanceOf(const QString &text)
     {
-        auto it = widths.constFind(text);
-        if (it != widths.constEnd())
+        auto it = advances.constFind(text);
+        if (it != advances.constEnd())
             return it.value();
-        if (widths.size() > 100000)
-            widths.clear();
-        const double w = fm->horizontalAdvance(text) * kPxToPt;
-        widths.insert(text, w);
-        return w;
+        if (advances.size() > 100000)
+            advances.clear();
+        const qreal a = fm->horizontalAdvance(text);
+        advances.insert(text, a);
+        return a;
     }
+
+    double widthOf(const QString &text) { return advanceOf(text) * kPxToPt; }
 };
 
 Metrics &metricsFor(const QString &family, const Style &style)
 {
-    // Most calls ask for the style of the call before.
-    static QString lastFamily;
-    static double lastSize = -1;
-    static bool lastBold = false;
-    static Metrics *last = nullptr;
-    if (last && style.pointSize == lastSize && style.bold == lastBold && family == lastFamily)
-        return *last;
-    static QHash<QString, std::shared_ptr<Metrics>> cache;
-    const QString key = family + QLatin1Char('|') + QString::number(style.pointSize)
-                        + (style.bold ? QLatin1Char('b') : QLatin1Char('r'));
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        auto m = std::make_shared<Metrics>();
-        m->font = makeFont(family, style);
-        m->fm = std::make_unique<QFontMetricsF>(m->font, &referenceDevice());
-        m->maxCharPt = m->fm->maxWidth() * kPxToPt;
-        it = cache.insert(key, m);
-    }
-    lastFamily = family;
-    lastSize = style.pointSize;
-    lastBold = style.bold;
-    last = it.value().get();
-    return *last;
+    // A report uses a handful of styles, row after row: found among those without a key built.
+    struct Known {
+        QString family;
+        double size;
+        bool bold;
+        std::unique_ptr<Metrics> metrics;
+    };
+    static std::vector<Known> known;
+    for (Known &k : known)
+        if (k.size == style.pointSize && k.bold == style.bold && k.family == family)
+            return *k.metrics;
+    auto m = std::make_unique<Metrics>();
+    m->font = makeFont(family, style);
+    m->fm = std::make_unique<QFontMetricsF>(m->font, &referenceDevice());
+    m->maxCharPt = m->fm->maxWidth() * kPxToPt;
+    known.push_back({family, style.pointSize, style.bold, std::move(m)});
+    return *known.back().metrics;
 }
 
 // A font for drawing in point units on a device of that resolution.
@@ -127,10 +127,97 @@ QString TextMeasure::elide(const QString &family, const Style &style, const QStr
     return m.fm->elidedText(text, Qt::ElideRight, width / kPxToPt);
 }
 
+namespace {
+
+// One paragraph that is wider than the box, broken before the first word that does not fit
+// on its line; a word wider than the box on its own is cut by characters. Whether a line
+// fits is decided on the measure of the line as a whole (kerning and all), as it will be
+// drawn; the words' own widths, kept from earlier lines and texts, only tell where to look.
+void wrapParagraph(Metrics &m, const QString &para, qreal limit, QStringList &out)
+{
+    // Each word with the blanks that follow it.
+    struct Word {
+        qsizetype begin, textEnd, end;
+    };
+    std::vector<Word> words;
+    for (qsizetype i = 0; i < para.size();) {
+        qsizetype j = i;
+        while (j < para.size() && para.at(j) != QLatin1Char(' '))
+            ++j;
+        const qsizetype textEnd = j;
+        while (j < para.size() && para.at(j) == QLatin1Char(' '))
+            ++j;
+        words.push_back({i, textEnd, j});
+        i = j;
+    }
+    const qreal blank = m.advanceOf(QStringLiteral(" "));
+    QString line; // the line so far, blanks and all
+    size_t w = 0;
+    // The line with the next k words.
+    auto fits = [&](size_t k) {
+        QString candidate = line;
+        candidate.append(QStringView(para).mid(words[w].begin, words[w + k - 1].end - words[w].begin));
+        candidate = candidate.trimmed();
+        return m.fm->horizontalAdvance(candidate) <= limit;
+    };
+    while (w < words.size()) {
+        const size_t left = words.size() - w;
+        // A guess from the words' widths, then the line measured whole just below and above it.
+        size_t k = 0;
+        qreal guess = line.trimmed().isEmpty() ? 0 : m.advanceOf(line);
+        while (k < left) {
+            const Word &x = words[w + k];
+            guess += m.advanceOf(para.mid(x.begin, x.textEnd - x.begin));
+            if (guess > limit)
+                break;
+            guess += blank * qreal(x.end - x.textEnd);
+            ++k;
+        }
+        if (k > 0 && !fits(k)) {
+            do
+                --k;
+            while (k > 0 && !fits(k));
+        } else {
+            while (k < left && fits(k + 1))
+                ++k;
+        }
+        if (k > 0) {
+            line.append(QStringView(para).mid(words[w].begin, words[w + k - 1].end - words[w].begin));
+            w += k;
+            if (w == words.size())
+                break;
+        }
+        if (!line.isEmpty()) {
+            out << line.trimmed();
+            line.clear();
+            continue; // the word starts the next line
+        }
+        // A word wider than the box is cut by characters.
+        const QString word = para.mid(words[w].begin, words[w].end - words[w].begin);
+        QString part;
+        for (QChar c : word) {
+            if (!part.isEmpty() && m.fm->horizontalAdvance(part + c) > limit) {
+                out << part;
+                part.clear();
+            }
+            part += c;
+        }
+        line = part;
+        ++w;
+    }
+    if (!line.isEmpty())
+        out << line.trimmed();
+}
+
+} // namespace
+
 QStringList TextMeasure::wrap(const QString &family, const Style &style, const QString &text, double width)
 {
     Metrics &m = metricsFor(family, style);
-    const double limit = width / kPxToPt;
+    const std::pair<double, QString> key(width, text);
+    if (auto it = m.wrapped.constFind(key); it != m.wrapped.constEnd())
+        return it.value();
+    const qreal limit = width / kPxToPt;
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -141,46 +228,16 @@ QStringList TextMeasure::wrap(const QString &family, const Style &style, const Q
         // A trailing line break ends the last line; it does not start an empty one.
         if (para.isEmpty() && pi == paragraphs.size() - 1 && pi > 0)
             break;
-        if (para.size() * m.maxCharPt <= width || m.fm->horizontalAdvance(para) <= limit) {
+        if (para.size() * m.maxCharPt <= width || m.advanceOf(para) <= limit)
             out << para;
-            continue;
-        }
-        QString line;
-        int i = 0;
-        while (i < para.size()) {
-            // The next word with the blanks that follow it.
-            int j = i;
-            while (j < para.size() && para.at(j) != QLatin1Char(' '))
-                ++j;
-            while (j < para.size() && para.at(j) == QLatin1Char(' '))
-                ++j;
-            const QString word = para.mid(i, j - i);
-            const QString candidate = line + word;
-            if (m.fm->horizontalAdvance(candidate.trimmed()) <= limit) {
-                line = candidate;
-            } else if (!line.isEmpty()) {
-                out << line.trimmed();
-                line.clear();
-                continue; // the word starts the next line
-            } else {
-                // A word wider than the box is cut by characters.
-                QString part;
-                for (QChar c : word) {
-                    if (!part.isEmpty() && m.fm->horizontalAdvance(part + c) > limit) {
-                        out << part;
-                        part.clear();
-                    }
-                    part += c;
-                }
-                line = part;
-            }
-            i = j;
-        }
-        if (!line.isEmpty())
-            out << line.trimmed();
+        else
+            wrapParagraph(m, para, limit, out);
     }
     if (out.isEmpty())
         out << QString();
+    if (m.wrapped.size() > 4096)
+        m.wrapped.clear();
+    m.wrapped.insert(key, out);
     return out;
 }
 

@@ -85,11 +85,16 @@ QSqlQuery itemSalesOrders(qint32 item)
     return ItemSearch::openSalesOrderLinesQuery(item);
 }
 
+QString inventoryTagsStatement()
+{
+    return QStringLiteral("SELECT %1, 0 AS SpokenFor, Item.Inactive, %2, Item.ImageBlob FROM Item "
+                          "WHERE Item.Inactive = 0 ORDER BY Item.Name, Item.ID")
+        .arg(QLatin1String(kItemColumns), QLatin1String(kItemTail));
+}
+
 QSqlQuery inventoryTags()
 {
-    return db::exec(QStringLiteral("SELECT %1, 0 AS SpokenFor, Item.Inactive, %2, Item.ImageBlob FROM Item "
-                                   "WHERE Item.Inactive = 0 ORDER BY Item.Name, Item.ID")
-                        .arg(QLatin1String(kItemColumns), QLatin1String(kItemTail)));
+    return db::exec(inventoryTagsStatement());
 }
 
 QList<ItemChoice> itemChoices()

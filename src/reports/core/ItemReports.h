@@ -26,6 +26,8 @@ QSqlQuery itemDetail();
 QSqlQuery itemSalesOrders(qint32 item);
 // Items whose Inactive is exactly 0, by name, 0 as SpokenFor.
 QSqlQuery inventoryTags();
+// Its statement (it binds nothing), for reading row by row.
+QString inventoryTagsStatement();
 
 struct ItemChoice {
     qint32 id = 0;

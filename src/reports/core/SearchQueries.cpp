@@ -72,7 +72,7 @@ Criteria shipmentCriteria(const ShipmentSearch &s)
     return b.c;
 }
 
-QSqlQuery orderSearchLong(const OrderSearch &s)
+Statement orderSearchLongStatement(const OrderSearch &s)
 {
     const Criteria c = orderCriteria(s);
     const QString sql = QStringLiteral(
@@ -84,11 +84,11 @@ QSqlQuery orderSearchLong(const OrderSearch &s)
         "OrderItems.WeightExt, OrderItems.CubesEach, OrderItems.CubesExt "
         "FROM ((Orders LEFT JOIN Customer ON Orders.Customer = Customer.Name) "
         "LEFT JOIN OrderItems ON Orders.ID = OrderItems.OrderID) LEFT JOIN Item ON OrderItems.Item = Item.ID");
-    return db::exec(
-        sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID, OrderItems.ItemNumber"), c.binds);
+    return {sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID, OrderItems.ItemNumber"),
+        c.binds};
 }
 
-QSqlQuery orderSearchShort(const OrderSearch &s)
+Statement orderSearchShortStatement(const OrderSearch &s)
 {
     const Criteria c = orderCriteria(s);
     const QString sql = QStringLiteral(
@@ -99,11 +99,10 @@ QSqlQuery orderSearchShort(const OrderSearch &s)
         "FROM (Orders LEFT JOIN Customer ON Orders.Customer = Customer.Name) "
         "LEFT JOIN Shipment ON Orders.ID = Shipment.OrderID")
                             .arg(as("Orders.ID"), as("Shipment.ID"));
-    return db::exec(
-        sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID, Shipment.ID"), c.binds);
+    return {sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID, Shipment.ID"), c.binds};
 }
 
-QSqlQuery shipmentSearch(const ShipmentSearch &s)
+Statement shipmentSearchStatement(const ShipmentSearch &s)
 {
     const Criteria c = shipmentCriteria(s);
     const QString sql = QStringLiteral(
@@ -117,7 +116,25 @@ QSqlQuery shipmentSearch(const ShipmentSearch &s)
         "LEFT JOIN OrderItems ON ShipmentItems.OrderID = OrderItems.OrderID "
         "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber")
                             .arg(as("Shipment.ID"), as("Orders.ID"));
-    return db::exec(sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Shipment.ID, OrderItems.ItemNumber"), c.binds);
+    return {sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Shipment.ID, OrderItems.ItemNumber"), c.binds};
+}
+
+QSqlQuery orderSearchLong(const OrderSearch &s)
+{
+    const Statement st = orderSearchLongStatement(s);
+    return db::exec(st.sql, st.binds);
+}
+
+QSqlQuery orderSearchShort(const OrderSearch &s)
+{
+    const Statement st = orderSearchShortStatement(s);
+    return db::exec(st.sql, st.binds);
+}
+
+QSqlQuery shipmentSearch(const ShipmentSearch &s)
+{
+    const Statement st = shipmentSearchStatement(s);
+    return db::exec(st.sql, st.binds);
 }
 
 } // namespace SearchQueries

@@ -23,11 +23,22 @@ struct Criteria {
 Criteria orderCriteria(const OrderSearch &s);
 Criteria shipmentCriteria(const ShipmentSearch &s);
 
+// A whole statement and its values in order.
+struct Statement {
+    QString sql;
+    QVariantList binds;
+};
+
 // One row per order line (one with empty line columns for an order without lines).
-QSqlQuery orderSearchLong(const OrderSearch &s);
+Statement orderSearchLongStatement(const OrderSearch &s);
 // One row per shipment of each order (one with empty shipment columns without any).
-QSqlQuery orderSearchShort(const OrderSearch &s);
+Statement orderSearchShortStatement(const OrderSearch &s);
 // One row per shipped line.
+Statement shipmentSearchStatement(const ShipmentSearch &s);
+
+// The same statements run.
+QSqlQuery orderSearchLong(const OrderSearch &s);
+QSqlQuery orderSearchShort(const OrderSearch &s);
 QSqlQuery shipmentSearch(const ShipmentSearch &s);
 
 } // namespace SearchQueries

@@ -249,6 +249,9 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
 void ExitApplication()
 {
     Exiting = true;
+    // The tables the session searched get their statistics brought up to date.
+    if (db::isOpen())
+        db::updateStatistics(db::Statistics::WhereNeeded);
     db::close();
     if (EndEventLoop)
         EndEventLoop();

@@ -1,0 +1,30 @@
+#pragma once
+// No transaction stays open once control is back with the user: checked where a command
+// ends (guarded handlers, the report and print paths) and whenever the event loop is about
+// to wait. One left open would hold the write lock every other workstation waits on, and
+// every later save would nest inside it and never commit.
+
+namespace TransactionWatch {
+
+// Fail stops the program at once with the place named (debug builds and every test);
+// RollBack rolls the transaction back and shows a "Database Error" (release builds).
+enum class Mode { Fail, RollBack };
+void setMode(Mode mode);
+
+// Checks whenever the main thread's event loop is about to wait (once; needs the application).
+void install();
+
+// Marks a command: when no transaction was open as it began, none may be open as it ends.
+class CommandScope {
+public:
+    explicit CommandScope(const char *where);
+    ~CommandScope();
+    CommandScope(const CommandScope &) = delete;
+    CommandScope &operator=(const CommandScope &) = delete;
+
+private:
+    const char *m_where;
+    bool m_wasOpen;
+};
+
+} // namespace TransactionWatch

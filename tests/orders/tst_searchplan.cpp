@@ -1,0 +1,107 @@
+// The order navigator's search for two statuses in one month over orders shaped like the
+// benchmark's (about 100 a day, six statuses in turn): without statistics the planner walks
+// every order of the two statuses; once the program has kept its statistics (on closing,
+// on bringing a database up to date, after maintenance) it reads the month by date.
+#include "Fixture.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "orders/core/OrderSearch.h"
+#include "platform/core/AppState.h"
+#include "shell/MDI.h"
+#include "shell/core/MainMod.h"
+#include "shell/frmDBMaint.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace {
+
+const QStringList kStatuses{"Open", "Partially Shipped", "Fully Shipped", "Partially Paid", "Paid", "Void"};
+
+void fillOrders()
+{
+    db::Transaction tx;
+    const QDate start(2025, 3, 1);
+    for (int o = 1; o <= 9000; ++o)
+        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate) VALUES (?, ?, ?, ?, ?)"),
+            {o, kStatuses[o % 6], QStringLiteral("Customer %1").arg(o % 200), QStringLiteral("PO-%1").arg(o),
+                start.addDays(o / 100).toString(Qt::ISODate)});
+    tx.commit();
+}
+
+OrderSearch::Criteria twoStatusesOneMonth()
+{
+    OrderSearch::Criteria c;
+    c.statuses = QStringList{QStringLiteral("Open"), QStringLiteral("Partially Shipped")};
+    c.byOrderDate = true;
+    c.from = QDate(2025, 4, 1);
+    c.to = QDate(2025, 4, 30);
+    return c;
+}
+
+QString plan()
+{
+    const OrderSearch::Statement st = OrderSearch::searchStatement(twoStatusesOneMonth());
+    return db::queryPlan(st.sql, st.binds).join(QLatin1Char('\n'));
+}
+
+int found()
+{
+    int rows = 0;
+    OrderSearch::search(twoStatusesOneMonth(), [&](const OrderSearch::OrderRow &) { ++rows; });
+    return rows;
+}
+
+} // namespace
+
+class tst_searchplan : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+
+    void statisticsKept_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("the program closes") << QStringLiteral("exit");
+        QTest::newRow("the database is brought up to date") << QStringLiteral("upgrade");
+        QTest::newRow("database maintenance") << QStringLiteral("maintenance");
+    }
+
+    void statisticsKept()
+    {
+        QFETCH(QString, when);
+        fx::TestDb dbGuard;
+        fillOrders();
+        QVERIFY2(plan().contains(QStringLiteral("ixOrdersStatus"), Qt::CaseInsensitive), qPrintable(plan()));
+        QCOMPARE(found(), 1000); // 30 days of 100, one in three
+        if (when == QLatin1String("exit")) {
+            MainMod::EndEventLoop = [] {};
+            dbGuard.mdi()->commandAction(QStringLiteral("Exit"))->trigger();
+            QVERIFY(!db::isOpen());
+            MainMod::Exiting = false;
+            db::open(dbGuard.file());
+        } else if (when == QLatin1String("upgrade")) {
+            // As a database of the version before the last one.
+            db::exec(QStringLiteral("PRAGMA user_version = %1").arg(db::schema::latestVersion() - 1));
+            db::close();
+            db::open(dbGuard.file());
+            QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        } else {
+            fx::loginAs(QStringLiteral("Admin"));
+            auto *w = new frmDBMaint;
+            dbGuard.mdi()->addChild(w);
+            fx::ScriptedMessages msgs;
+            w->btnPS->click();
+            QVERIFY(msgs.seen().isEmpty());
+        }
+        const QString chosen = plan();
+        QVERIFY2(chosen.contains(QStringLiteral("ixOrdersOrderDate"), Qt::CaseInsensitive), qPrintable(chosen));
+        QVERIFY2(!chosen.contains(QStringLiteral("ixOrdersStatus"), Qt::CaseInsensitive), qPrintable(chosen));
+        QCOMPARE(found(), 1000);
+    }
+};
+
+QTEST_MAIN(tst_searchplan)
+#include "tst_searchplan.moc"

@@ -1,0 +1,237 @@
+// How a report keeps and reads its records and wraps its texts: the compact row store gives
+// back every value exactly as it was given, the database's row reader binds exactly as Qt's
+// query does, and wrapping breaks lines exactly where measuring every candidate line would.
+#include "Fixture.h"
+
+#include "db/Database.h"
+#include "db/RowReader.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <cmath>
+#include <cstring>
+
+using namespace report;
+
+namespace {
+
+// The same value: type, null-ness, and bits or characters.
+bool identical(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
+        return false;
+    if (a.isNull())
+        return true;
+    switch (a.typeId()) {
+    case QMetaType::Double: return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    case QMetaType::QString: return a.toString().isNull() == b.toString().isNull() && a.toString() == b.toString();
+    case QMetaType::QByteArray: return a.toByteArray().isNull() == b.toByteArray().isNull() && a.toByteArray() == b.toByteArray();
+    case QMetaType::QDateTime: return a.toDateTime() == b.toDateTime() && a.toDateTime().timeZone() == b.toDateTime().timeZone();
+    default: return a == b;
+    }
+}
+
+QString describe(const QVariant &v)
+{
+    return QStringLiteral("%1 %2%3").arg(QLatin1String(v.typeName() ? v.typeName() : "invalid"), v.toString(),
+        v.isNull() ? QStringLiteral(" (null)") : QString());
+}
+
+// The wrapping as it was first written: every candidate line measured whole, nothing kept.
+QStringList wrapByMeasuringEveryLine(const QString &family, const Style &style, const QString &text, double width)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    const int dpm = int(std::lround(1200.0 / 0.0254));
+    device.setDotsPerMeterX(dpm);
+    device.setDotsPerMeterY(dpm);
+    const QFontMetricsF fm(TextMeasure::referenceFont(family, style), &device);
+    const double pxToPt = 72.0 / 1200.0;
+    const double maxCharPt = fm.maxWidth() * pxToPt;
+    const double limit = width / pxToPt;
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList out;
+    const QStringList paragraphs = normal.split(QLatin1Char('\n'));
+    for (int pi = 0; pi < paragraphs.size(); ++pi) {
+        const QString &para = paragraphs[pi];
+        if (para.isEmpty() && pi == paragraphs.size() - 1 && pi > 0)
+            break;
+        if (para.size() * maxCharPt <= width || fm.horizontalAdvance(para) <= limit) {
+            out << para;
+            continue;
+        }
+        QString line;
+        int i = 0;
+        while (i < para.size()) {
+            int j = i;
+            while (j < para.size() && para.at(j) != QLatin1Char(' '))
+                ++j;
+            while (j < para.size() && para.at(j) == QLatin1Char(' '))
+                ++j;
+            const QString word = para.mid(i, j - i);
+            const QString candidate = line + word;
+            if (fm.horizontalAdvance(candidate.trimmed()) <= limit) {
+                line = candidate;
+            } else if (!line.isEmpty()) {
+                out << line.trimmed();
+                line.clear();
+                continue;
+            } else {
+                QString part;
+                for (QChar c : word) {
+                    if (!part.isEmpty() && fm.horizontalAdvance(part + c) > limit) {
+                        out << part;
+                        part.clear();
+                    }
+                    part += c;
+                }
+                line = part;
+            }
+            i = j;
+        }
+        if (!line.isEmpty())
+            out << line.trimmed();
+    }
+    if (out.isEmpty())
+        out << QString();
+    return out;
+}
+
+} // namespace
+
+class tst_reportstore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+
+    void storeGivesBackEveryValue()
+    {
+        // Enough rows and distinct values that the row numbers of a field take one, two and
+        // four bytes, over several blocks; values that only differ in type, sign or null-ness.
+        const QDateTime moment(QDate(2026, 12, 1), QTime(14, 30), QTimeZone::utc());
+        const QList<QVariant> odd{QVariant(), QVariant(QMetaType(QMetaType::QString)), QVariant(QString()),
+            QVariant(QString(QLatin1String(""))), QVariant(0.0), QVariant(-0.0), QVariant(qint32(0)), QVariant(qint64(0)),
+            QVariant(false), QVariant(QByteArray()), QVariant(QByteArray("\0x", 2)), QVariant(QDate(2026, 12, 1)), QVariant(moment),
+            QVariant(moment.toTimeZone(QTimeZone(3600))), QVariant(std::nan("")), QVariant(QStringLiteral("Zürich"))};
+        DataTable t;
+        t.fields = {{QStringLiteral("Unique"), FieldType::Long, 4}, {QStringLiteral("Few"), FieldType::String, 51},
+            {QStringLiteral("Odd"), FieldType::String, 51}, {QStringLiteral("Amount"), FieldType::Number, 8}};
+        t.columnNames = QStringList{"A", "B", "C", "D"};
+        for (int r = 0; r < 70000; ++r) {
+            std::vector<QVariant> row{qint32(r * 7 - 1000), QStringLiteral("Customer %1").arg(r % 300), odd[r % odd.size()],
+                r % 5 ? QVariant(r / 3 * 0.01) : QVariant()};
+            if (r % 1000 == 999)
+                row.resize(2); // a short row leaves the rest null
+            t.rows.push_back(std::move(row));
+        }
+        const RowStore store(t);
+        QCOMPARE(store.rowCount(), 70000);
+        QCOMPARE(store.columnNames, t.columnNames);
+        for (int r = 0; r < store.rowCount(); ++r)
+            for (int f = 0; f < 4; ++f) {
+                const QVariant given = size_t(f) < t.rows[size_t(r)].size() ? t.rows[size_t(r)][size_t(f)] : QVariant();
+                if (!identical(store.value(r, f), given))
+                    QFAIL(qPrintable(QStringLiteral("row %1 field %2: %3 kept as %4")
+                                         .arg(r)
+                                         .arg(f)
+                                         .arg(describe(given), describe(store.value(r, f)))));
+                if (r > 0 && store.code(r, f) == store.code(r - 1, f))
+                    QVERIFY(identical(store.value(r, f), store.value(r - 1, f)));
+            }
+        const DataTable back = store.toTable();
+        QCOMPARE(back.rowCount(), 70000);
+        QVERIFY(identical(back.value(69999, 1), QVariant(QStringLiteral("Customer 99"))));
+    }
+
+    void rowReaderBindsAsTheQueryDoes()
+    {
+        fx::TestDb dbGuard(false);
+        db::exec(QStringLiteral("CREATE TABLE V (K INTEGER, X)"));
+        const QList<QVariant> cells{QVariant(), qint64(0), qint64(-1), qint64(2147483647), qint64(2147483648),
+            qint64(-2147483647), qint64(-2147483648), qint64(5000000000), 2.5, -2.5, 0.1, 1e300, 12.0, QStringLiteral(""),
+            QStringLiteral("abc"), QStringLiteral(" 42 "), QStringLiteral("2.50"), QStringLiteral("2026-12-01"),
+            QStringLiteral("2026-02-30"), QStringLiteral("2026-12-01 14:30:00"), QStringLiteral("2026-12-01T14:30:00.123"),
+            QStringLiteral(" 2026-12-01"), QStringLiteral("true"), QStringLiteral("No"), QStringLiteral("Zürich \u4e2d"),
+            QByteArray("\x00\xff\x10", 3), QByteArray("2026-12-01")};
+        int k = 0;
+        // Each value twice in a row (taken over from the row before), then all again in turn.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QVariant &v : cells)
+                for (int twice = 0; twice < (pass == 0 ? 2 : 1); ++twice)
+                    db::exec(QStringLiteral("INSERT INTO V VALUES (?, ?)"), {++k, v});
+        db::exec(QStringLiteral("INSERT INTO V VALUES (?, 9e999)"), {++k}); // an infinity
+        const std::vector<FieldDef> fields{{QStringLiteral("L"), FieldType::Long, 4}, {QStringLiteral("N"), FieldType::Number, 8},
+            {QStringLiteral("B"), FieldType::Boolean, 2}, {QStringLiteral("D"), FieldType::Date, 4},
+            {QStringLiteral("T"), FieldType::DateTime, 8}, {QStringLiteral("S"), FieldType::String, 51},
+            {QStringLiteral("P"), FieldType::Blob, 8}};
+        const QString sql = QStringLiteral("SELECT X AS L, X AS N, X AS B, X AS D, X AS T, X AS S, X AS P, K FROM V ORDER BY K");
+        QSqlQuery q = db::exec(sql);
+        const RowStore byQuery = readRows(fields, q);
+        db::RowReader rows(sql);
+        const RowStore byReader = readRows(fields, rows);
+        QCOMPARE(byReader.columnNames, byQuery.columnNames);
+        QCOMPARE(byReader.rowCount(), k);
+        QCOMPARE(byQuery.rowCount(), k);
+        for (int r = 0; r < k; ++r)
+            for (int f = 0; f < int(fields.size()); ++f)
+                if (!identical(byReader.value(r, f), byQuery.value(r, f)))
+                    QFAIL(qPrintable(QStringLiteral("row %1 into %2: %3 read as %4")
+                                         .arg(r)
+                                         .arg(fields[size_t(f)].name, describe(byQuery.value(r, f)),
+                                             describe(byReader.value(r, f)))));
+        QVERIFY(byReader.value(k - 1, 1).isNull()); // an infinity is no number
+        QVERIFY(byReader.value(8, 0).isNull());   // 2147483648 is no Long
+        QCOMPARE(byReader.value(10, 0), QVariant(qint32(-2147483647)));
+    }
+
+    void wrapsWhereMeasuringEveryLineWould()
+    {
+        // Words of every length (some wider than any box), runs of blanks, line breaks of
+        // both kinds, letters outside Latin-1; boxes from very narrow to wide, two styles.
+        QRandomGenerator random(31);
+        const QStringList vocabulary{"a", "of", "oak", "Table", "walnut,", "hand-rubbed", "W", "AV", "To", "Ta.", "Wy",
+            "Extraordinarily", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "chêne", "à", "Ébéniste", "\u4e2d\u6587\u5b57", "(36 in)",
+            "$1,234.50", "—", "fi", "ﬁnish", "1Z999AA10123456784"};
+        QStringList texts{QString(), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("a\r\n"),
+            QStringLiteral("\r\n\r\nthird"), QStringLiteral("   leading blanks then words that go on and on")};
+        for (int n = 0; n < 160; ++n) {
+            QString text;
+            const int words = 1 + int(random.bounded(40));
+            for (int w = 0; w < words; ++w) {
+                text += vocabulary[int(random.bounded(vocabulary.size()))];
+                const quint32 gap = random.bounded(20);
+                text += gap < 14 ? QStringLiteral(" ") : gap < 17 ? QStringLiteral("   ") : gap < 18 ? QStringLiteral("\n")
+                        : gap < 19                                 ? QStringLiteral("\r\n")
+                                                                   : QString();
+            }
+            texts << text;
+        }
+        const QString family = QStringLiteral("Liberation Sans");
+        int lines = 0;
+        for (const Style &style : {growing(8), Style{9, true, Qt::AlignLeft, false, true}})
+            for (double width : {12.0, 40.0, 75.5, 164.0, 300.0})
+                for (const QString &text : texts) {
+                    const QStringList expected = wrapByMeasuringEveryLine(family, style, text, width);
+                    const QStringList actual = TextMeasure::wrap(family, style, text, width);
+                    QVERIFY2(actual == expected,
+                        qPrintable(QStringLiteral("width %1, \"%2\":\n  %3\nnot\n  %4")
+                                       .arg(width)
+                                       .arg(text, actual.join(QStringLiteral("|")), expected.join(QStringLiteral("|")))));
+                    // Asked again, the same.
+                    QCOMPARE(TextMeasure::wrap(family, style, text, width), expected);
+                    lines += int(expected.size());
+                }
+        QVERIFY(lines > 5000); // the texts do wrap
+    }
+};
+
+QTEST_MAIN(tst_reportstore)
+#include "tst_reportstore.moc"
