@@ -472,12 +472,14 @@ void frmCustomerEntry::SaveCustomer()
         const QString text = box->text();
         if (text.isEmpty())
             return true;
-        if (!isNumeric(text)) {
+        // The strict reader: "NaN" or an exponent would pass the platform's numeric test.
+        const std::optional<double> number = NumberText::readMeasure(text);
+        if (!number) {
             Msg::show(QStringLiteral("You must enter a numeric value."), QLatin1String(title));
             returnFocus(box);
             return false;
         }
-        out = NumberText::readMeasure(text).value_or(leadingNumber(text));
+        out = *number;
         return true;
     };
     Customers::CustomerInput in;

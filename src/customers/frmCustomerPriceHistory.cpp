@@ -44,13 +44,12 @@ GridRow gridRow(const RetainedPrices::PriceRow &r)
         .key = r.itemId};
 }
 
+// Read by the one strict rule of the money boxes; the cell's check made anything else "0".
 std::optional<Money> cellPrice(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    if (const auto m = NumberText::readAmount(text))
-        return m;
-    return Money::fromText(text);
+    return NumberText::readAmount(text).value_or(Money());
 }
 
 } // namespace
@@ -95,7 +94,7 @@ frmCustomerPriceHistory::frmCustomerPriceHistory(QWidget *parent) : ChildForm(pa
             cancel = true;
     });
     connect(vsfgItems, &Grid::afterEdit, this, [this](int row, int col) {
-        if (!isNumeric(vsfgItems->textMatrix(row, col)))
+        if (!NumberText::readAmount(vsfgItems->textMatrix(row, col)))
             vsfgItems->setTextMatrix(row, col, QStringLiteral("0"));
     });
 }

@@ -505,16 +505,19 @@ void frmOrderEntry::UpdateTotals()
 
 void frmOrderEntry::checkTotalBox(QLineEdit *box, const QString &title, const QString &resetValue)
 {
+    // The one strict reader of the save: what passes here is what the save stores.
     const QString text = boxText(box);
-    if (!isNumeric(text)) {
-        say(QStringLiteral("You must enter a numeric value."), title);
+    const bool money = qobject_cast<const MoneyEdit *>(box) != nullptr;
+    const std::optional<Money> amount = money ? NumberText::readAmount(text) : std::nullopt;
+    const std::optional<double> number = money ? std::nullopt : NumberText::readMeasure(text);
+    if (!amount && !number) {
+        say(QLatin1String(OrderSave::kNotNumeric), title);
         box->setText(resetValue);
         returnFocus(box);
         return;
     }
     // Read once, by the rule that accepted it: "1,000" is a thousand.
-    const auto amount = NumberText::readAmount(text);
-    const QString plain = amount ? amount->toPlainText() : plainNumber(leadingNumber(text));
+    const QString plain = amount ? amount->toPlainText() : plainNumber(*number);
     if (plain != text)
         box->setText(plain);
     UpdateTotals();
@@ -523,12 +526,13 @@ void frmOrderEntry::checkTotalBox(QLineEdit *box, const QString &title, const QS
 void frmOrderEntry::checkPayment()
 {
     const QString text = txtPayment->valueText();
-    if (!text.isEmpty() && !isNumeric(text)) {
-        say(QStringLiteral("Payment amount must be numeric."), QStringLiteral("Invalid Entry"));
+    const std::optional<Money> read = NumberText::readAmount(text);
+    if (!text.trimmed().isEmpty() && !read) {
+        say(QLatin1String(OrderSave::kPaymentNotNumeric), QLatin1String(OrderSave::kInvalidEntryTitle));
         returnFocus(txtPayment);
         return;
     }
-    const Money paid = text.isEmpty() ? Money() : amountIn(txtPayment);
+    const Money paid = read.value_or(Money());
     // Compared with the total as it is shown, in cents.
     const Money total = amountIn(lblTotal).roundedToCents();
     if (!paid.isZero() && paid.cents() > total.cents()) {

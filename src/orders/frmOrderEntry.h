@@ -151,8 +151,8 @@ public:
     QLineEdit *txtTotalCost;
 
     // ---- Values held beside the controls
-    bool BCOrderLoaded = false;
-    QString BCOrderNumber, BCOrderDate, BCSaleType;
+    bool BCOrderLoaded = false; // a scanned batch is loaded and not yet saved
+    QString BCOrderNumber, BCOrderDate, BCSaleType; // the batch named last
     Money OriginalPrice;
 
 public slots:
@@ -207,6 +207,8 @@ private:
 
     // The order as the save takes it from the controls.
     OrderSave::Draft draft() const;
+    // Every scanned batch loaded since the order was opened; the save deletes them all.
+    std::vector<OrderSave::ScanBatch> m_bcBatches;
     // A window re-used for another order starts as a freshly loaded one.
     void resetForOpen();
     // The named controls of the window, for the view-only state and the re-open.

@@ -27,29 +27,36 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 
 using namespace OrderEntryText;
 
 namespace {
 
-std::optional<Money> amountOf(const MoneyEdit *box)
+// A box's amount by the one strict reader; a text that is not one names the box's title in
+// `unreadable` (the first such box), and the save refuses it.
+std::optional<Money> amountOf(const MoneyEdit *box, const char *title, QString &unreadable)
 {
     const QString text = box->valueText().trimmed();
     if (text.isEmpty())
         return std::nullopt;
     if (const auto a = NumberText::readAmount(text))
         return *a;
-    return Money::fromText(text);
+    if (unreadable.isEmpty())
+        unreadable = QLatin1String(title);
+    return Money();
 }
 
-std::optional<double> numberOf(const QLineEdit *box)
+std::optional<double> numberOf(const QLineEdit *box, const char *title, QString &unreadable)
 {
     const QString text = box->text().trimmed();
     if (text.isEmpty())
         return std::nullopt;
     if (const auto n = NumberText::readMeasure(text))
         return *n;
-    return leadingNumber(text);
+    if (unreadable.isEmpty())
+        unreadable = QLatin1String(title);
+    return 0.0;
 }
 
 const char *kContainer = "Container";
@@ -101,12 +108,13 @@ OrderSave::Draft frmOrderEntry::draft() const
         cmbBillState->currentText(), txtBillZip->text(), txtBillPhone->number(), txtBillFax->number()};
     d.shipToContact = txtShipContact->text();
     d.billToContact = txtBillContact->text();
-    d.freight = amountOf(txtFreight);
-    d.misc = amountOf(txtMisc);
-    d.discountPercent = numberOf(txtDiscountPercent);
-    d.taxPercent = numberOf(txtTaxPercent);
-    d.subTotal = amountOf(lblSubTotal).value_or(Money());
-    d.total = amountOf(lblTotal).value_or(Money());
+    d.freight = amountOf(txtFreight, "Invalid Freight", d.unreadableBox);
+    d.misc = amountOf(txtMisc, "Invalid Miscellaneous", d.unreadableBox);
+    d.discountPercent = numberOf(txtDiscountPercent, "Invalid Discount Percent", d.unreadableBox);
+    d.taxPercent = numberOf(txtTaxPercent, "Invalid Tax Percent", d.unreadableBox);
+    // Computed here, never typed: read exactly as computed.
+    d.subTotal = amountIn(lblSubTotal);
+    d.total = amountIn(lblTotal);
     d.totalCost = Money::fromText(txtTotalCost->text());
     d.cubes = leadingNumber(txtTotalCubes->text());
     d.weight = leadingNumber(txtTotalWeight->text());
@@ -120,8 +128,7 @@ OrderSave::Draft frmOrderEntry::draft() const
     d.lines = m_lines.lines();
     d.snapshot = m_lines.snapshot();
     d.removed = m_lines.removedLines();
-    if (BCOrderLoaded)
-        d.scanBatch = OrderSave::ScanBatch{BCOrderNumber, BCOrderDate, BCSaleType};
+    d.scanBatches = m_bcBatches;
     return d;
 }
 
@@ -161,6 +168,11 @@ void frmOrderEntry::SaveOrder()
     case OrderSave::Refusal::DirectSaleRequired:
         say(QLatin1String(OrderSave::kDirectSaleRequired), QLatin1String(OrderSave::kRequiredTitle));
         return;
+    case OrderSave::Refusal::NotNumeric: say(QLatin1String(OrderSave::kNotNumeric), d.unreadableBox); return;
+    case OrderSave::Refusal::PaymentNotNumeric:
+        say(QLatin1String(OrderSave::kPaymentNotNumeric), QLatin1String(OrderSave::kInvalidEntryTitle));
+        txtPayment->setFocus();
+        return;
     case OrderSave::Refusal::None: break;
     }
     bool pickTicket = true;
@@ -176,6 +188,7 @@ void frmOrderEntry::SaveOrder()
     }
     lblID->setText(QString::number(out->orderId));
     BCOrderLoaded = false;
+    m_bcBatches.clear();
 
     const auto &company = MainMod::CompanySettings;
     // The order is stored: a print that fails is shown and the rest of the save goes on.
@@ -222,6 +235,7 @@ void frmOrderEntry::resetForOpen()
     BCOrderNumber.clear();
     BCOrderDate.clear();
     BCSaleType.clear();
+    m_bcBatches.clear();
     txtAddedFromPO->clear();
     m_weightsHidden = false;
     m_paymentMoved = false;
@@ -332,7 +346,13 @@ void frmOrderEntry::OpenOrder(qint32 orderId)
                 l.shipped = 0;
             m_lines.setLines(std::move(lines));
             showLines();
+            // The source's down payment was the source's customer paying for it: a copy starts
+            // with nothing paid.
             txtDownPaymentID->clear();
+            txtPayment->clear();
+            cmbPaymentType->setCurrentIndex(-1);
+            cmbPaymentType->setEditText(QString());
+            txtCheckNumber->clear();
         } else {
             if (h->status == QLatin1String(SalesOrders::kClosed))
                 applyViewOnly();
@@ -461,14 +481,43 @@ void frmOrderEntry::SetBCOrderLoaded(const QString &orderNumber, const QString &
 
 void frmOrderEntry::LoadBCOrd()
 {
-    guarded([this] {
-        ClearLineItem();
-        const auto rows = ScannedOrders::batch(BCOrderNumber, BCOrderDate, BCSaleType);
-        if (!rows.empty()) {
-            cmbSalesType->setCurrentIndex(
-                cmbSalesType->findText(rows.front().saleType, Qt::MatchExactly | Qt::MatchCaseSensitive));
-            txtOrderNumber->setText(rows.front().orderNumber);
+    const OrderSave::ScanBatch key{BCOrderNumber, BCOrderDate, BCSaleType};
+    guarded([&] {
+        const QString title = QStringLiteral("Scanned Order Not Loaded");
+        const QString name = key.orderNumber.isEmpty() ? QStringLiteral("(no order number)") : key.orderNumber;
+        if (std::find(m_bcBatches.begin(), m_bcBatches.end(), key) != m_bcBatches.end()) {
+            say(QStringLiteral("The scanned order %1 is already loaded into this order; nothing was loaded.").arg(name), title);
+            return;
         }
+        ClearLineItem();
+        const auto rows = ScannedOrders::batch(key.orderNumber, key.orderDate, key.saleType);
+        if (rows.empty()) {
+            say(QStringLiteral("The scanned order %1 is no longer waiting: it was saved at another workstation. Nothing was "
+                               "loaded.")
+                    .arg(name),
+                title);
+            UpdateTotals();
+            return;
+        }
+        // The batch's sale type prices its lines: without one the list offers, none can be priced.
+        const int saleType = rows.front().saleType.isEmpty()
+                                 ? -1
+                                 : cmbSalesType->findText(rows.front().saleType, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (saleType < 0) {
+            say(rows.front().saleType.isEmpty()
+                    ? QStringLiteral("The scanned order %1 has no sale type, so its lines cannot be priced. Nothing was loaded.")
+                          .arg(name)
+                    : QStringLiteral("The scanned order %1 has the sale type \"%2\", which is not in the list. Nothing "
+                                     "was loaded.")
+                          .arg(name, rows.front().saleType),
+                title);
+            return;
+        }
+        cmbSalesType->setCurrentIndex(saleType);
+        txtOrderNumber->setText(rows.front().orderNumber);
+        // Taken before the lines: the batch goes with the save from now on, also when none of its
+        // items could be listed.
+        m_bcBatches.push_back(key);
         for (const auto &row : rows) {
             const int found = cmbItem->findText(row.itemName, Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (found < 0 || row.itemName == QLatin1String("(Add New Item)")) {
@@ -481,12 +530,19 @@ void frmOrderEntry::LoadBCOrd()
         }
         UpdateTotals();
     });
+    BCOrderLoaded = !m_bcBatches.empty();
 }
 
 bool frmOrderEntry::LoadRequisition(qint32 requisition)
 {
     if (!lblID->text().isEmpty()) {
         say(QStringLiteral("Save or close the order in Sales Order Entry before converting a requisition."),
+            QStringLiteral("Order Entry In Use"));
+        return false;
+    }
+    // The requisition's customer would take over those lines with no word.
+    if (!m_lines.isEmpty()) {
+        say(QStringLiteral("Sales Order Entry holds an unsaved order. Save or clear it before converting a requisition."),
             QStringLiteral("Order Entry In Use"));
         return false;
     }
@@ -539,7 +595,11 @@ bool frmOrderEntry::LoadRequisition(qint32 requisition)
             btnInsert_Click();
         }
         UpdateTotals();
-        loaded = true;
+        // Converted only when order entry took a line: an order without lines can never be saved.
+        loaded = !m_lines.isEmpty();
+        if (!loaded)
+            say(QStringLiteral("No line of the requisition could be loaded into Sales Order Entry, so it stays a requisition."),
+                QStringLiteral("Cannot Convert Requisition"));
     });
     return loaded;
 }

@@ -233,7 +233,6 @@ void frmInvoiceNavigator::btnDeletePayment_Click()
                 QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
-        // The order's status stays as stored: recomputing it here would, for one, un-void an order.
         Receivables::deletePayment(payment);
         if (m_shownInvoice)
             fillPayments(*m_shownInvoice);

@@ -551,6 +551,16 @@ void frmShipmentEntry::UpdateTotals()
     txtTotal->setText(m_totals.total.toPlainText());
 }
 
+qint64 frmShipmentEntry::leftToShip(int row) const
+{
+    // Shipped by the other shipments of the line: while editing, this one's saved quantity is
+    // its own to change.
+    const size_t i = size_t(row - 1);
+    const Shipments::Line &l = m_lines[i];
+    const qint64 others = l.shipped - (m_edit && i < m_saved.size() ? m_saved[i] : 0);
+    return l.ordered - others;
+}
+
 void frmShipmentEntry::afterEditRule(int row)
 {
     if (row < 1 || row > int(m_lines.size()))
@@ -560,14 +570,9 @@ void frmShipmentEntry::afterEditRule(int row)
     qint64 qty = vsfgItems->textMatrix(row, ColThisShipment).trimmed().toLongLong(&ok);
     if (!ok)
         qty = 0;
-    if (!m_reversed) {
-        const Shipments::Line &l = m_lines[size_t(row - 1)];
-        const qint64 others = l.shipped - (m_edit && size_t(row - 1) < m_saved.size() ? m_saved[size_t(row - 1)] : 0);
-        if (others + qty > l.ordered) {
-            Msg::show(QStringLiteral("Quantity Shipped cannot be greater than Quantity Ordered."),
-                QStringLiteral("Excess Quantity Shipped"));
-            qty = l.ordered - others;
-        }
+    if (!m_reversed && qty > leftToShip(row)) {
+        Msg::show(QLatin1String(ShipmentSave::kExcess), QLatin1String(ShipmentSave::kExcessTitle));
+        qty = leftToShip(row);
     }
     m_qty[size_t(row - 1)] = qty;
     UpdateTotals();
@@ -732,6 +737,8 @@ void frmShipmentEntry::OpenShipment(std::optional<qint32> shipment)
         RefreshGrid();
         UpdateShipQuantities();
         UpdateTotals();
+        // A shipment already reversed (or reversed by another one) cannot be taken back again.
+        btnReverse->setEnabled(Shipments::reversible(s->id));
     });
 }
 
@@ -749,7 +756,7 @@ void frmShipmentEntry::btnEdit_Click()
 
 void frmShipmentEntry::btnReverse_Click()
 {
-    if (m_mode != Mode::Viewing || !m_shipmentId)
+    if (m_mode != Mode::Viewing || !m_shipmentId || !btnReverse->isEnabled())
         return;
     if (!Msg::askYesNo(QStringLiteral("Are you sure you want to Reverse this shipment?"),
             QStringLiteral("Reverse Shipment Confirmation"), Msg::Icon::None))
@@ -860,6 +867,7 @@ void frmShipmentEntry::SetBCShipLoaded(const ScannedShipments::Batch &batch)
 void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
 {
     QStringList skipped;
+    QList<int> loaded;
     for (const ScannedShipments::Row &r : ScannedShipments::rows(batch.orderId, batch.shipDate)) {
         const int row = r.lineNumber && r.qty ? vsfgItems->findRowByKey(*r.lineNumber) : -1;
         if (row < 1 || row > int(m_qty.size())) {
@@ -867,8 +875,27 @@ void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
             continue;
         }
         m_qty[size_t(row - 1)] += *r.qty;
+        if (!loaded.contains(row))
+            loaded << row;
+    }
+    // Scanned quantities meet the same rule as typed ones: a line gets at most what it has left.
+    QStringList excess;
+    for (int row : loaded) {
+        qint64 &qty = m_qty[size_t(row - 1)];
+        const qint64 left = leftToShip(row);
+        if (qty <= left)
+            continue;
+        excess << QStringLiteral("%1 (line %2): %3 scanned, %4 left to ship")
+                      .arg(m_lines[size_t(row - 1)].itemName)
+                      .arg(m_lines[size_t(row - 1)].lineNumber)
+                      .arg(qty)
+                      .arg(left);
+        qty = left;
     }
     UpdateTotals();
+    if (!excess.isEmpty())
+        Msg::show(QLatin1String(ShipmentSave::kExcess) + QStringLiteral("\n\n") + excess.join(QLatin1Char('\n')),
+            QLatin1String(ShipmentSave::kExcessTitle));
     if (!skipped.isEmpty())
         Msg::show(QStringLiteral("These scanned lines are not lines of the order and were not loaded: ")
                       + skipped.join(QStringLiteral(", ")),

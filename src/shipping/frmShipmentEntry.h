@@ -122,6 +122,8 @@ private:
     void orderChosen();
     void ClearForm();
     void afterEditRule(int row);
+    // The most the line of that grid row may ship in this shipment.
+    qint64 leftToShip(int row) const;
     bool saveShipment();
     void OpenShipmentOrder();
     bool takeScannedBatch(const ScannedShipments::Batch &batch);

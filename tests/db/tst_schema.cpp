@@ -536,7 +536,8 @@ void tst_Schema::changeNumbersAddedInPlace()
                 "INSERT INTO Shipment (ID, OrderID, Customer) VALUES (3, 7, 'Acme')",
                 "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (3, 7, 1, 4)",
                 "INSERT INTO PurchaseOrder (PO, Vendor, Status) VALUES (5, 'Vend', 'Open')",
-                "INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity, Received) VALUES (5, 1, 8, 2)"})
+                "INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity, Received) VALUES (5, 1, 8, 2)",
+                "INSERT INTO SODownPayment (ID, OrderID, Amount, MovedToPayment) VALUES (2, 7, 30, 1)"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
         q.finish();
         raw.close();
@@ -556,6 +557,10 @@ void tst_Schema::changeNumbersAddedInPlace()
     QCOMPARE(count(QStringLiteral("SELECT Received FROM PurchaseOrderItems WHERE PO = 5")), 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ChangeCounter")), 1);
     QCOMPARE(count(QStringLiteral("SELECT LastNumber FROM ChangeCounter")), 0);
+    // A down payment moved before the step keeps its mark, without the payment's number.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SODownPayment WHERE ID = 2 AND Amount = 30 AND MovedToPayment = 1 "
+                                  "AND PaymentID IS NULL")),
+        1);
     // A column added by the step is there for new rows too, and the next number is 1.
     db::exec(QStringLiteral("INSERT INTO Orders (Customer) VALUES ('Bolt')"));
     QCOMPARE(count(QStringLiteral("SELECT ChangeNumber FROM Orders WHERE Customer = 'Bolt'")), 0);

@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(w->dtOrderDate->date(), QDate(2026, 12, 13));
         QCOMPARE(column(w, 5), (QStringList{"0", "0"}));
         QVERIFY(w->txtDownPaymentID->text().isEmpty());
-        QCOMPARE(w->txtPayment->valueText(), QStringLiteral("100"));
+        QCOMPARE(w->txtPayment->valueText(), QString());
         for (QWidget *c : headerControls(w))
             if (c != w->cmbSalesType)
                 QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
@@ -428,7 +428,7 @@ private slots:
         const qint32 copy = lastOrder();
         QVERIFY(copy != id);
         QCOMPARE(db::column(QStringLiteral("SELECT OrderID || ':' || Amount FROM SODownPayment ORDER BY ID")),
-            (QStringList{QStringLiteral("%1:100").arg(id), QStringLiteral("%1:100").arg(copy)}));
+            (QStringList{QStringLiteral("%1:100").arg(id)}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {id}).toString(),
             QStringLiteral("Partially Shipped"));
     }
@@ -565,13 +565,13 @@ private slots:
         notFound.sort();
         QCOMPARE(notFound,
             (QStringList{"Item: Sofa not found in list.", "Item: Stool not found in list.", "Item: chair not found in list."}));
-        // Only the batch loaded last goes with the save.
+        // Both batches go with the save.
         msgs.clear();
         msgs.answerAll(Answer::Yes);
         w->cmbProductCategory->setEditText(QStringLiteral("Sofas"));
         w->btnSave->click();
         QVERIFY(!window());
-        QCOMPARE(db::column(QStringLiteral("SELECT OrderDate FROM OrderItemBC")), QStringList{"12/5/2026"});
+        QCOMPARE(count("OrderItemBC"), 0);
     }
 
     void closingUnsavedKeepsTheBatch()
@@ -651,7 +651,14 @@ private slots:
             w->SetBCOrderLoaded(QStringLiteral("BC-4"), QStringLiteral("12/1/2026"), QStringLiteral("Regular"));
             w->LoadBCOrd();
         } else {
-            QVERIFY(w->LoadRequisition(5));
+            // A window holding lines takes no requisition: they would become the requisition's.
+            msgs.expect(Answer::OK,
+                QStringLiteral("Sales Order Entry holds an unsaved order. Save or clear it before converting a requisition."),
+                QStringLiteral("Order Entry In Use"));
+            QVERIFY(!w->LoadRequisition(5));
+            QVERIFY(!msgs.pendingExpectations());
+            QCOMPARE(column(w, 1), QStringList{"Desk"});
+            return;
         }
         QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QCOMPARE(column(w, 1), (QStringList{"Desk", "Chair"}));

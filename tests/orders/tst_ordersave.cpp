@@ -602,7 +602,7 @@ private slots:
         QCOMPARE(rows.front().saleType, QStringLiteral("Regular"));
 
         Draft d = newDraft({line("Chair", 1)});
-        d.scanBatch = OrderSave::ScanBatch{"PO'1", "12/1/2026", "Regular"};
+        d.scanBatches = {OrderSave::ScanBatch{"PO'1", "12/1/2026", "Regular"}};
         OrderSave::save(d);
         QCOMPARE(db::column(QStringLiteral("SELECT OrderDate || ':' || SaleType FROM OrderItemBC ORDER BY Qty")),
             (QStringList{"12/2/2026:Regular", "12/1/2026:Container"}));

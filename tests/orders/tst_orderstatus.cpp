@@ -85,7 +85,7 @@ private slots:
             << "2:2" << 100.0 << QStringList{"30/0", "-30/0"} << "Paid" << false << "Fully Shipped";
         QTest::newRow("total 0, nothing paid") << "2:2" << 0.0 << none << "Open" << false << "Fully Shipped";
         QTest::newRow("found through an invoice") << "5:2+3" << 25.0 << QStringList{"25/0"} << "Open" << true << "Paid";
-        QTest::newRow("void overwritten when called directly") << "5:5" << 25.0 << none << "Void" << false << "Fully Shipped";
+        QTest::newRow("void stays void") << "5:5" << 25.0 << none << "Void" << false << "Void";
         QTest::newRow("closed overwritten") << "5:" << 25.0 << none << "Closed" << false << "Open";
     }
     void rule()

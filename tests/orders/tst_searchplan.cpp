@@ -14,20 +14,69 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
 const QStringList kStatuses{"Open", "Partially Shipped", "Fully Shipped", "Partially Paid", "Paid", "Void"};
 
+const QString kInsertOrder =
+    QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate) VALUES (?, ?, ?, ?, ?)");
+
+QVariantList orderRow(int o)
+{
+    const QDate start(2025, 3, 1);
+    return {o, kStatuses[o % 6], QStringLiteral("Customer %1").arg(o % 200), QStringLiteral("PO-%1").arg(o),
+        start.addDays(o / 100).toString(Qt::ISODate)};
+}
+
 void fillOrders()
 {
     db::Transaction tx;
-    const QDate start(2025, 3, 1);
     for (int o = 1; o <= 9000; ++o)
-        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate) VALUES (?, ?, ?, ?, ?)"),
-            {o, kStatuses[o % 6], QStringLiteral("Customer %1").arg(o % 200), QStringLiteral("PO-%1").arg(o),
-                start.addDays(o / 100).toString(Qt::ISODate)});
+        db::execCached(kInsertOrder, orderRow(o));
     tx.commit();
+}
+
+// The same orders in a database as the build before the last schema step left it, made
+// without db::open so that opening it brings it up to date.
+void makePreviousVersion(const QString &file)
+{
+    const int previous = db::schema::latestVersion() - 1;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("previous"));
+        raw.setDatabaseName(file);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        for (int v = 1; v <= previous; ++v) {
+            for (const db::TableDef &t : db::tableDefs()) {
+                if (t.since != v)
+                    continue;
+                QVERIFY2(q.exec(db::schema::createStatement(t)), qPrintable(t.name));
+                for (const QString &sql : t.indexes + t.seed)
+                    QVERIFY2(q.exec(sql), qPrintable(sql));
+            }
+            for (const db::SchemaStep &s : db::schemaSteps())
+                if (s.version == v)
+                    for (const QString &sql : s.statements)
+                        QVERIFY2(q.exec(sql), qPrintable(sql));
+        }
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(previous)));
+        QVERIFY(raw.transaction());
+        QVERIFY(q.prepare(kInsertOrder));
+        for (int o = 1; o <= 9000; ++o) {
+            const QVariantList row = orderRow(o);
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, row[i]);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        QVERIFY(raw.commit());
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("previous"));
 }
 
 OrderSearch::Criteria twoStatusesOneMonth()
@@ -83,10 +132,12 @@ private slots:
             MainMod::Exiting = false;
             db::open(dbGuard.file());
         } else if (when == QLatin1String("upgrade")) {
-            // As a database of the version before the last one.
-            db::exec(QStringLiteral("PRAGMA user_version = %1").arg(db::schema::latestVersion() - 1));
+            const QString previous = dbGuard.file() + QStringLiteral(".previous");
+            makePreviousVersion(previous);
+            if (QTest::currentTestFailed())
+                return;
             db::close();
-            db::open(dbGuard.file());
+            db::open(previous);
             QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         } else {
             fx::loginAs(QStringLiteral("Admin"));

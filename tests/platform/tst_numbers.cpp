@@ -1,8 +1,14 @@
 // The leading-number rule, the display formats and the money type.
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
+#include "platform/core/NumberText.h"
 
 #include <QTest>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+Q_DECLARE_METATYPE(std::function<Money()>)
 
 class tst_numbers : public QObject {
     Q_OBJECT
@@ -123,6 +129,53 @@ private slots:
         QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money::fromText(QStringLiteral("4"))).toPlainText(),
             QStringLiteral("2.5"));
         QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money()), Money());
+    }
+
+    // What Money cannot hold is refused, never wrapped; what a money box takes stops at
+    // 999,999,999.99 either way.
+    void moneyRefusesWhatItCannotHold_data()
+    {
+        QTest::addColumn<std::function<Money()>>("make");
+        const Money big = Money::fromTicks(std::numeric_limits<std::int64_t>::max() - 5);
+        QTest::newRow("fifteen nines and four decimals") << std::function<Money()>([] {
+            return Money::fromText(QStringLiteral("999999999999999"));
+        });
+        QTest::newRow("twenty digits")
+            << std::function<Money()>([] { return Money::fromText(QStringLiteral("12345678901234567890.5")); });
+        QTest::newRow("exponent text") << std::function<Money()>([] { return Money::fromText(QStringLiteral("1e308")); });
+        QTest::newRow("NaN") << std::function<Money()>([] { return Money::fromDouble(std::nan("")); });
+        QTest::newRow("infinity") << std::function<Money()>([] { return Money::fromDouble(-HUGE_VAL); });
+        QTest::newRow("a sum") << std::function<Money()>([big] { return big + Money::fromCents(1); });
+        QTest::newRow("a difference") << std::function<Money()>([big] { return -big - Money::fromCents(1); });
+        QTest::newRow("a product") << std::function<Money()>([] { return Money::fromCents(100'000'000'000) * 1'000'000; });
+        QTest::newRow("times a rate") << std::function<Money()>([big] { return big.times(2.0); });
+        QTest::newRow("times an amount") << std::function<Money()>([big] { return big.times(Money::fromCents(200)); });
+    }
+    void moneyRefusesWhatItCannotHold()
+    {
+        QFETCH(std::function<Money()>, make);
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, make());
+    }
+
+    void amountLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("read"); // empty: refused
+        QTest::newRow("largest") << "999,999,999.99" << "999999999.99";
+        QTest::newRow("largest negative") << "($999,999,999.99)" << "-999999999.99";
+        QTest::newRow("a cent more") << "1000000000.00" << "";
+        QTest::newRow("a billion negative") << "-1,000,000,000" << "";
+        QTest::newRow("fifteen nines") << "999999999999999" << "";
+        QTest::newRow("exponent") << "1e308" << "";
+        QTest::newRow("NaN") << "NaN" << "";
+        QTest::newRow("infinity") << "inf" << "";
+    }
+    void amountLimit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, read);
+        const std::optional<Money> m = NumberText::readAmount(text);
+        QCOMPARE(m ? m->toPlainText() : QString(), read);
     }
 
     void dates()

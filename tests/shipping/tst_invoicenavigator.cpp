@@ -271,28 +271,37 @@ private slots:
     void deletePayment_data()
     {
         QTest::addColumn<QString>("status");
-        QTest::newRow("paid order") << "Paid";
-        QTest::newRow("void order") << "Void";
+        QTest::addColumn<bool>("onlyPayment");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("paid order, a payment left") << "Paid" << false << "Partially Paid";
+        QTest::newRow("paid order, its only payment") << "Paid" << true << "Fully Shipped";
+        QTest::newRow("void order") << "Void" << false << "Void";
     }
     void deletePayment()
     {
         QFETCH(QString, status);
-        // A fully shipped and paid order: the deletion leaves its stored status alone.
+        QFETCH(bool, onlyPayment);
+        QFETCH(QString, after);
+        // A fully shipped order: the deletion recomputes its status, a void one stays void.
         const qint64 order = sales::addOrder(60, status);
         sales::addLine(order, 1, 1);
         sales::addShipmentLine(sales::addShipment(order), order, 1, 1);
         db::exec(QStringLiteral("UPDATE Invoice SET OrderID = ? WHERE ID = 17"), {order});
+        if (onlyPayment)
+            db::exec(QStringLiteral("UPDATE Payments SET Invoice = 9 WHERE ID = 31"));
         frmInvoiceNavigator *w = open();
         w->btnFind->click();
         w->vsfgInvoices->setRow(rowOf(w->vsfgInvoices, 17));
-        w->vsfgPayments->setRow(2);
+        w->vsfgPayments->setRow(onlyPayment ? 1 : 2);
+        const QStringList left = onlyPayment ? QStringList() : QStringList{"31"};
 
         fx::ScriptedMessages msgs;
         msgs.expect(
             Answer::No, QStringLiteral("Are you sure you want to delete payment ID 40?"), QStringLiteral("Delete Confirmation"));
         w->btnDeletePayment->click();
         QCOMPARE(shipping::count(QStringLiteral("Payments")), 3);
-        QCOMPARE(column(w->vsfgPayments, 0), (QStringList{"31", "40"}));
+        QCOMPARE(column(w->vsfgPayments, 0), left + QStringList{"40"});
+        QCOMPARE(sales::statusOf(order), status);
 
         msgs.expect(
             Answer::Yes, QStringLiteral("Are you sure you want to delete payment ID 40?"), QStringLiteral("Delete Confirmation"));
@@ -300,8 +309,8 @@ private slots:
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(shipping::count(QStringLiteral("Payments"), QStringLiteral("ID = 40")), 0);
         QCOMPARE(shipping::count(QStringLiteral("Payments")), 2);
-        QCOMPARE(column(w->vsfgPayments, 0), QStringList{"31"});
-        QCOMPARE(sales::statusOf(order), status);
+        QCOMPARE(column(w->vsfgPayments, 0), left);
+        QCOMPARE(sales::statusOf(order), after);
     }
 
     void clear()

@@ -73,6 +73,35 @@ QString shippedAgainstShipments()
     return {};
 }
 
+// No line's shipments add up to less than nothing, and a void order has shipped nothing.
+QString shipmentsNeverBelowZero()
+{
+    const QSqlRecord below = db::firstRow(QStringLiteral(
+        "SELECT OrderID, OrderLineItem, SUM(Qty) FROM ShipmentItems GROUP BY OrderID, OrderLineItem HAVING SUM(Qty) < 0"));
+    if (!below.isEmpty())
+        return QStringLiteral("order %1 line %2: its shipments add up to %3")
+            .arg(below.value(0).toString(), below.value(1).toString(), below.value(2).toString());
+    const QSqlRecord voided = db::firstRow(
+        QStringLiteral("SELECT si.OrderID, si.OrderLineItem, SUM(si.Qty) FROM ShipmentItems si JOIN Orders o ON o.ID = "
+                       "si.OrderID WHERE o.Status = 'Void' GROUP BY si.OrderID, si.OrderLineItem HAVING SUM(si.Qty) <> 0"));
+    if (!voided.isEmpty())
+        return QStringLiteral("void order %1 line %2 has shipped %3")
+            .arg(voided.value(0).toString(), voided.value(1).toString(), voided.value(2).toString());
+    return {};
+}
+
+// A down payment is moved to one payment at most once, and an open one has no payment.
+QString downPaymentsMovedOnce()
+{
+    const QSqlRecord r = db::firstRow(QStringLiteral(
+        "SELECT ID, OrderID FROM SODownPayment WHERE (MovedToPayment = 0 AND PaymentID IS NOT NULL) OR "
+        "(MovedToPayment <> 0 AND PaymentID IS NULL)"));
+    if (r.isEmpty())
+        return {};
+    return QStringLiteral("down payment %1 of order %2 is marked moved without its payment, or the other way round")
+        .arg(r.value(0).toString(), r.value(1).toString());
+}
+
 // A figure per item and location against what the documents leave outstanding there.
 QString figureAgainst(const QString &column, const QString &outstandingSql, const QString &what)
 {
@@ -141,6 +170,8 @@ QString firstBrokenInvariant()
         engineCheck,
         stockAgainstMovements,
         shippedAgainstShipments,
+        shipmentsNeverBelowZero,
+        downPaymentsMovedOnce,
         [] {
             // Every order but a closed one commits what it has not shipped; a void one keeps it.
             return figureAgainst(QStringLiteral("SpokenFor"),

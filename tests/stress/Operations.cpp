@@ -78,6 +78,23 @@ Outcome resaveOrder(Worker &w)
     return Outcome::Saved;
 }
 
+// Void Order on one of the newest orders, as the window allows it: nothing shipped as the
+// window read the order (a shipment saved meanwhile refuses the void's save).
+Outcome voidOrder(Worker &w)
+{
+    const auto id = pick(w, QStringLiteral("SELECT ID FROM Orders WHERE Status NOT IN ('Void', 'Closed') "
+                                           "ORDER BY ID DESC LIMIT 12"));
+    if (!id)
+        return Outcome::NothingToDo;
+    std::optional<OrderSave::Draft> d = openOrder(*id);
+    if (!d || OrderSave::anyShipped(d->lines))
+        return Outcome::NothingToDo;
+    w.pause();
+    d->statusShown = QLatin1String(SalesOrders::kVoid);
+    OrderSave::save(*d);
+    return Outcome::Saved;
+}
+
 // ---- Shipments
 
 // Shipment Entry on one of the first open orders: Ship All, some lines, or a scanned batch.
@@ -152,6 +169,30 @@ Outcome editOrReverseShipment(Worker &w)
     return Outcome::Saved;
 }
 
+// Reverse on any stored shipment, reversals and shipments already reversed included: the
+// window offers it only while the reversal leaves no line below 0, and the save checks again.
+Outcome reverseShipment(Worker &w)
+{
+    const auto id = pick(w, QStringLiteral("SELECT ID FROM Shipment ORDER BY ID DESC LIMIT 15"));
+    if (!id)
+        return Outcome::NothingToDo;
+    std::optional<ShipmentSave::Draft> d = editShipment(*id);
+    if (!d || !Shipments::reversible(*id))
+        return Outcome::NothingToDo;
+    d->shipmentId.reset();
+    d->editing = false;
+    d->freight = -d->freight;
+    d->misc = -d->misc;
+    for (ShipmentSave::DraftLine &l : d->lines) {
+        l.qty = -l.qty;
+        l.savedQty = 0;
+    }
+    computeTotals(*d);
+    w.pause();
+    ShipmentSave::save(*d);
+    return Outcome::Saved;
+}
+
 // ---- Receivables
 
 Outcome payment(Worker &w)
@@ -172,6 +213,16 @@ Outcome payment(Worker &w)
     w.pause();
     Receivables::receivePayment(p);
     return Outcome::Saved;
+}
+
+// The invoice navigator's Delete Payment on one of the newest payments.
+Outcome deletePayment(Worker &w)
+{
+    const auto id = pick(w, QStringLiteral("SELECT ID FROM Payments ORDER BY ID DESC LIMIT 20"));
+    if (!id)
+        return Outcome::NothingToDo;
+    w.pause();
+    return Receivables::deletePayment(*id) ? Outcome::Saved : Outcome::NothingToDo;
 }
 
 // ---- Purchase orders
@@ -259,6 +310,9 @@ const std::map<QString, Operation> &operations()
         {QStringLiteral("payment"), payment},
         {QStringLiteral("receive"), receive},
         {QStringLiteral("scan"), scan},
+        {QStringLiteral("void"), voidOrder},
+        {QStringLiteral("reverse"), reverseShipment},
+        {QStringLiteral("payment delete"), deletePayment},
     };
     return table;
 }
@@ -274,7 +328,8 @@ const std::vector<Role> &roles()
         {QStringLiteral("shipment edits"), {{QStringLiteral("shipment edit or reverse"), 1}}},
         {QStringLiteral("receiving"), {{QStringLiteral("receive"), 1}}},
         {QStringLiteral("receiving"), {{QStringLiteral("receive"), 1}}},
-        {QStringLiteral("payments"), {{QStringLiteral("payment"), 1}}},
+        {QStringLiteral("payments"), {{QStringLiteral("payment"), 3}, {QStringLiteral("payment delete"), 1}}},
+        {QStringLiteral("reversals and voids"), {{QStringLiteral("reverse"), 2}, {QStringLiteral("void"), 1}}},
         {QStringLiteral("order taking"), {{QStringLiteral("new order"), 3}, {QStringLiteral("direct sale"), 1}}},
         {QStringLiteral("scanner station"), {{QStringLiteral("scan"), 1}}},
     };
@@ -286,7 +341,10 @@ bool expectedRefusal(const QString &title)
     static const QStringList titles{QLatin1String(OrderSave::kOrderChangedTitle),
         QLatin1String(ShipmentSave::kShipmentChangedTitle), QLatin1String(PurchaseOrders::kChangedTitle),
         QLatin1String(ShipmentSave::kExcessTitle), QLatin1String(ShipmentSave::kScanGoneTitle),
-        QLatin1String(PurchaseOrders::kScanGoneTitle), QLatin1String(OrderSave::kScanGoneTitle)};
+        QLatin1String(PurchaseOrders::kScanGoneTitle), QLatin1String(OrderSave::kScanGoneTitle),
+        // A shipment reversed (or a batch shipped) at another workstation first; an order voided
+        // while a shipment window was open on it.
+        QLatin1String(ShipmentSave::kBelowZeroTitle), QLatin1String(ShipmentSave::kOrderVoidTitle)};
     return titles.contains(title);
 }
 

@@ -189,6 +189,8 @@ void rename(const QString &oldName, const QString &newName)
         {"CustomerPriceHistory", "Customer"},
         {"OrderReqs", "Customer"},
         {"WebUserCustomers", "CustomerName"},
+        // Scanned shipments wait under the customer's name; the picker loads them by it.
+        {"ShipmentItemsBC", "Customer"},
     };
     db::Transaction tx;
     if (auto refusal = checkRename(oldName, newName))

@@ -74,9 +74,9 @@ qint32 save(const CustomerInput &input);
 // own required and exists checks: empty once trimmed, an apostrophe, too long, no such customer.
 std::optional<Refusal> checkRename(const QString &oldName, const QString &newName);
 // Gives the customer the trimmed new name in Customer and in every table that holds it by name
-// (orders, shipments, invoices, payments, retained prices, requisitions, web users), rows that
-// hold the old name in another letter case included; one transaction. Throws the Refusal of
-// checkRename (nothing written) or db::Error.
+// (orders, shipments, invoices, payments, retained prices, requisitions, web users, scanned
+// shipments), rows that hold the old name in another letter case included; one transaction.
+// Throws the Refusal of checkRename (nothing written) or db::Error.
 void rename(const QString &oldName, const QString &newName);
 
 } // namespace Customers

@@ -45,7 +45,7 @@ void orders(std::vector<TableDef> &t)
             text(QStringLiteral("PaymentMethod")), text(QStringLiteral("CheckNo")),
             QStringLiteral("MovedToPayment INTEGER NOT NULL DEFAULT 0")},
         {}, {index(QStringLiteral("SODownPayment"), {QStringLiteral("OrderID")})},
-        QStringLiteral("order save; shipment save (MovedToPayment)")));
+        QStringLiteral("order save; shipment save and direct sale (MovedToPayment, PaymentID)")));
 
     t.push_back(table(2, QStringLiteral("SalesType"),
         {autoKey(QStringLiteral("ID")), text(QStringLiteral("Name")), text(QStringLiteral("Description"))}, {},

@@ -17,6 +17,9 @@ std::vector<SchemaStep> steps()
                 QStringLiteral("ALTER TABLE Orders ADD COLUMN EditNumber INTEGER NOT NULL DEFAULT 0"),
                 QStringLiteral("ALTER TABLE Shipment ADD COLUMN ChangeNumber INTEGER NOT NULL DEFAULT 0"),
                 QStringLiteral("ALTER TABLE PurchaseOrder ADD COLUMN ChangeNumber INTEGER NOT NULL DEFAULT 0")}},
+        // The payment a down payment was moved to (a shipment's, or the direct sale's that took
+        // its place), so that no down payment is ever counted twice. Empty in older rows.
+        {5, {QStringLiteral("ALTER TABLE SODownPayment ADD COLUMN PaymentID INTEGER")}},
     };
 }
 

@@ -1,6 +1,8 @@
 #include "orders/core/DirectSale.h"
 
+#include "db/Database.h"
 #include "platform/core/AppState.h"
+#include "platform/core/NumberText.h"
 #include "shipping/core/ShipmentSave.h"
 
 namespace DirectSale {
@@ -77,14 +79,21 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
     i.memo = textOrEmpty(d.memo);
     r.invoiceId = ShipmentSave::writeInvoice(i);
 
-    ShipmentSave::addPayment({.invoice = r.invoiceId,
+    const qint32 payment = ShipmentSave::addPayment({.invoice = r.invoiceId,
         .customer = d.customer,
         .entryDate = d.orderDate,
-        .amount = Money::fromText(d.payment.trimmed()),
+        .amount = NumberText::readAmount(d.payment).value_or(Money()), // the save refused any other text
         .adjustment = Money(),
         .method = d.paymentType,
         .checkNum = textOrEmpty(d.checkNumber),
         .enteredBy = user});
+    // A stored order's down payment is what the payment box showed: this payment takes its
+    // place, so no later shipment of the order moves it again.
+    QVariantList open;
+    for (const QSqlRecord &row :
+        db::rows(QStringLiteral("SELECT ID FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0"), {orderId}))
+        open << row.value(0);
+    ShipmentSave::markDownPaymentsMoved(open, payment);
 
     ShipmentSave::Relief relief;
     relief.shipment = r.shipmentId;

@@ -9,11 +9,13 @@
 #include "orders/core/ScannedOrders.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Refusal.h"
 
 #include <QHash>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace OrderSave {
@@ -151,11 +153,33 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash
     }
 }
 
+// The payment box's amount; a text that is not one refuses the save (an empty box is 0).
+Money paymentOf(const Draft &d)
+{
+    if (d.payment.trimmed().isEmpty())
+        return Money();
+    const std::optional<Money> amount = NumberText::readAmount(d.payment);
+    if (!amount)
+        throw ::Refusal(QLatin1String(kPaymentNotNumeric), QLatin1String(kInvalidEntryTitle));
+    return *amount;
+}
+
+// A quantity the stock and the shipped figures can hold: a whole-unit figure in 32 bits.
+void checkQuantities(const std::vector<OrderLine> &lines)
+{
+    for (const OrderLine &l : lines)
+        if (!std::isfinite(l.quantity) || std::fabs(l.quantity) > double(std::numeric_limits<qint32>::max()))
+            throw ::Refusal(QStringLiteral("Line %1 (%2): the quantity %3 cannot be stored. Nothing was saved.")
+                                .arg(l.number)
+                                .arg(l.item, QString::number(l.quantity)),
+                QStringLiteral("Invalid Quantity"));
+}
+
 // One down payment row per order: the loaded row, else the order's own row found by its
 // number, else a new one when there is an amount. A row already moved to a payment stays.
 void writeDownPayment(const Draft &d, qint32 orderId)
 {
-    const Money amount = Money::fromText(d.payment.trimmed());
+    const Money amount = paymentOf(d);
     std::optional<qint32> row = d.downPaymentId;
     if (!row && !d.isNew() && !amount.isZero()) {
         const QVariant found = db::scalar(
@@ -192,6 +216,10 @@ Refusal check(const Draft &d, bool hasPermission)
         return Refusal::Required;
     if (d.directSale && (d.paymentType.isEmpty() || d.payment.trimmed().isEmpty()))
         return Refusal::DirectSaleRequired;
+    if (!d.unreadableBox.isEmpty())
+        return Refusal::NotNumeric;
+    if (!d.payment.trimmed().isEmpty() && !NumberText::readAmount(d.payment))
+        return Refusal::PaymentNotNumeric;
     return Refusal::None;
 }
 
@@ -207,6 +235,10 @@ void prepareDirectSale(Draft &d)
 
 Outcome save(const Draft &given)
 {
+    checkQuantities(given.lines);
+    if (check(given, true) == Refusal::NotNumeric)
+        throw ::Refusal(QLatin1String(kNotNumeric), given.unreadableBox);
+    paymentOf(given);
     Draft d = given;
     if (d.runsDirectSale())
         prepareDirectSale(d);
@@ -228,9 +260,9 @@ Outcome save(const Draft &given)
             throw ::Refusal(QLatin1String(kDirectSaleShipped), QLatin1String(kDirectSaleShippedTitle));
     }
     // A batch two windows loaded is saved once: the first save deletes it.
-    if (d.scanBatch
-        && ScannedOrders::deleteBatch(d.scanBatch->orderNumber, d.scanBatch->orderDate, d.scanBatch->saleType) == 0)
-        throw ::Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+    for (const ScanBatch &b : d.scanBatches)
+        if (ScannedOrders::deleteBatch(b.orderNumber, b.orderDate, b.saleType) == 0)
+            throw ::Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
 
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);

@@ -29,6 +29,8 @@ inline const char *kScanGoneTitle = "Scanned Order Saved";
 // The key of a scanned batch, as the batch dialog read it.
 struct ScanBatch {
     QString orderNumber, orderDate, saleType;
+
+    bool operator==(const ScanBatch &) const = default;
 };
 
 // What the window holds when the save begins.
@@ -55,10 +57,14 @@ struct Draft {
     bool directSale = false; // chkDirectSale ticked
     // The Payment frame.
     std::optional<qint32> downPaymentId; // txtDownPaymentID
-    QString payment, paymentType, checkNumber;
+    QString payment, paymentType, checkNumber; // the payment as typed: read by NumberText::readAmount
+    // The title of the first number box whose text is not a number ("Invalid Freight"); the
+    // save refuses it with "You must enter a numeric value.".
+    QString unreadableBox;
     // Lines now, as opened (snapshot) and the stored lines removed since.
     std::vector<OrderLine> lines, snapshot, removed;
-    std::optional<ScanBatch> scanBatch;
+    // Every scanned batch loaded into the order since it was opened: the save deletes them all.
+    std::vector<ScanBatch> scanBatches;
 
     bool isNew() const { return !id.has_value(); }
     bool voiding() const { return statusShown == QLatin1String("Void"); }
@@ -66,7 +72,11 @@ struct Draft {
     bool runsDirectSale() const { return directSale && !voiding(); }
 };
 
-enum class Refusal { None, Permission, Required, DirectSaleRequired };
+inline const char *kNotNumeric = "You must enter a numeric value.";
+inline const char *kPaymentNotNumeric = "Payment amount must be numeric.";
+inline const char *kInvalidEntryTitle = "Invalid Entry";
+
+enum class Refusal { None, Permission, Required, DirectSaleRequired, NotNumeric, PaymentNotNumeric };
 // The checks of the save, in their order.
 Refusal check(const Draft &d, bool hasPermission);
 
@@ -85,7 +95,9 @@ struct Outcome {
 // stored inside the transaction: the lines keep their stored Shipped, the commitment ends where
 // the stored lines and the new ones say. Refuses (a Refusal, nothing stored) when another save
 // changed the order since the window opened it ("Order Changed"), when a loaded scanned batch
-// is gone, and when a direct sale meets a line that has shipped.
+// is gone, when a direct sale meets a line that has shipped, and when a quantity or amount is
+// one it cannot store (not a number, beyond the whole numbers the stock keeps, a payment that
+// is not an amount).
 Outcome save(const Draft &d);
 
 // ---- Stock commitment.

@@ -18,6 +18,12 @@ namespace OrderStatus {
 
 namespace {
 
+// Compared exactly, as the order window compares it.
+bool isVoid(const QVariant &status)
+{
+    return !status.isNull() && status.toString() == QLatin1String("Void");
+}
+
 struct OrderRow {
     qint64 id = 0;
     QVariant stored; // the status as stored
@@ -39,9 +45,8 @@ std::vector<OrderRow> readInputs(qint64 orderId)
             QStringLiteral("SELECT ID, Total, Status FROM Orders") + (one ? QStringLiteral(" WHERE ID = ?") : QString()), binds);
         while (q.next()) {
             if (!one) {
-                // Compared exactly, as the order window compares it.
                 const QVariant status = q.value(2);
-                if (status.isNull() || status.toString() == QLatin1String("Void"))
+                if (status.isNull() || isVoid(status))
                     continue;
             }
             OrderRow r;
@@ -117,6 +122,10 @@ QString update(qint64 orderId)
     if (rows.empty())
         return {};
     const OrderRow &r = rows.front();
+    // A void order stays void: only Void Order and maintenance's void list set it, and only
+    // Open Order in the order window takes it back.
+    if (isVoid(r.stored))
+        return r.stored.toString();
     const QString status = decide(r.in);
     // Only a new status is a change: it takes a change number (the order's EditNumber stays,
     // so an order window open on it can still save).

@@ -21,8 +21,8 @@ struct Inputs {
 // compared in cents.
 QString decide(const Inputs &in);
 
-// Recomputes and stores the status of one order, whatever its stored status was.
-// Returns the status written, or an empty text when there is no such order.
+// Recomputes and stores the status of one order. A "Void" order keeps its status (it is
+// returned as it is). Returns the order's status, or an empty text when there is no such order.
 QString update(qint64 orderId);
 
 // The order an invoice belongs to; 0 when there is no such invoice or it names none.

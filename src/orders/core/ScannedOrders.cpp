@@ -4,13 +4,26 @@
 
 namespace ScannedOrders {
 
+namespace {
+// One batch, as loading and deleting both find it: an empty key value and none at all are the
+// same, as the batch list shows them.
+const char *kBatch = " FROM OrderItemBC WHERE COALESCE(OrderNumber, '') = ? AND COALESCE(OrderDate, '') = ? "
+                     "AND COALESCE(SaleType, '') = ?";
+
+QVariantList key(const QString &orderNumber, const QString &orderDate, const QString &saleType)
+{
+    // Bound as texts: a null text would bind as NULL, which equals nothing.
+    auto text = [](const QString &s) { return s.isNull() ? QStringLiteral("") : s; };
+    return {text(orderNumber), text(orderDate), text(saleType)};
+}
+} // namespace
+
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
     std::vector<ScannedLine> out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT OrderNumber, SaleType, ItemName, Qty FROM OrderItemBC "
-                                                       "WHERE OrderNumber = ? AND OrderDate = ? AND SaleType = ? "
-                                                       "ORDER BY ItemName"),
-             {orderNumber, orderDate, saleType})) {
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT OrderNumber, SaleType, ItemName, Qty") + QLatin1String(kBatch)
+                                            + QStringLiteral(" ORDER BY ItemName"),
+             key(orderNumber, orderDate, saleType))) {
         ScannedLine l;
         l.orderNumber = r.value(0).toString();
         l.saleType = r.value(1).toString();
@@ -23,9 +36,7 @@ std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderD
 
 int deleteBatch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
-    return db::exec(QStringLiteral("DELETE FROM OrderItemBC WHERE OrderNumber = ? AND OrderDate = ? AND SaleType = ?"),
-        {orderNumber, orderDate, saleType})
-        .numRowsAffected();
+    return db::exec(QStringLiteral("DELETE") + QLatin1String(kBatch), key(orderNumber, orderDate, saleType)).numRowsAffected();
 }
 
 } // namespace ScannedOrders

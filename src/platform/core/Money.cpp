@@ -2,8 +2,16 @@
 #include "platform/core/Format.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
+std::int64_t narrow(__int128 v)
+{
+    if (v < std::numeric_limits<std::int64_t>::min() || v > std::numeric_limits<std::int64_t>::max())
+        Money::outOfRange();
+    return std::int64_t(v);
+}
+
 std::int64_t roundDiv(std::int64_t value, std::int64_t divisor)
 {
     // Half away from zero.
@@ -15,10 +23,19 @@ std::int64_t roundDiv(std::int64_t value, std::int64_t divisor)
 }
 } // namespace
 
+void Money::outOfRange()
+{
+    throw std::overflow_error("An amount is too large to be held (or is not a number); nothing was stored.");
+}
+
 Money Money::fromDouble(double value)
 {
     const double scaled = value * double(kScale);
-    return fromTicks(std::int64_t(scaled < 0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5)));
+    const double rounded = scaled < 0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5);
+    // 2^63 itself is out of range; NaN fails both comparisons.
+    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+        outOfRange();
+    return fromTicks(std::int64_t(rounded));
 }
 
 Money Money::fromText(const QString &text)
@@ -32,10 +49,10 @@ Money Money::fromText(const QString &text)
             const char16_t c = text.at(i).unicode();
             if (c < u'0' || c > u'9')
                 break;
-            whole = whole * 10 + (c - u'0');
+            whole = whole * 10 + (c - u'0'); // at most 15 digits: no overflow yet
         }
         if (i == text.size() && text.size() > (negative ? 1 : 0))
-            return fromTicks((negative ? -whole : whole) * kScale);
+            return fromTicks(checkedMul(negative ? -whole : whole, kScale));
     }
     const QString lead = leadingNumberText(text);
     if (lead.isEmpty())
@@ -62,7 +79,7 @@ Money Money::fromText(const QString &text)
         }
         const int d = c.digitValue();
         if (!inFrac) {
-            whole = whole * 10 + d;
+            whole = checkedAdd(checkedMul(whole, 10), d);
         } else if (fracDigits < 4) {
             frac = frac * 10 + d;
             ++fracDigits;
@@ -75,7 +92,7 @@ Money Money::fromText(const QString &text)
         frac *= 10;
         ++fracDigits;
     }
-    std::int64_t ticks = whole * kScale + frac + (roundUp ? 1 : 0);
+    const std::int64_t ticks = checkedAdd(checkedMul(whole, kScale), frac + (roundUp ? 1 : 0));
     return fromTicks(negative ? -ticks : ticks);
 }
 
@@ -87,7 +104,7 @@ Money Money::fromVariant(const QVariant &v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return fromTicks(v.toLongLong() * kScale);
+    case QMetaType::ULongLong: return fromTicks(checkedMul(v.toLongLong(), kScale));
     case QMetaType::Double:
     case QMetaType::Float: return fromDouble(v.toDouble());
     default: return fromText(v.toString());
@@ -126,7 +143,7 @@ Money Money::times(Money factor) const
     __int128 r = p % kScale;
     if (2 * (r < 0 ? -r : r) >= kScale)
         q += p < 0 ? -1 : 1;
-    return fromTicks(std::int64_t(q));
+    return fromTicks(narrow(q));
 }
 
 Money Money::dividedBy(Money divisor) const
@@ -139,5 +156,5 @@ Money Money::dividedBy(Money divisor) const
     const __int128 d = divisor.m_ticks < 0 ? -(__int128)divisor.m_ticks : divisor.m_ticks;
     if (2 * (r < 0 ? -r : r) >= d)
         q += ((n < 0) != (divisor.m_ticks < 0)) ? -1 : 1;
-    return fromTicks(std::int64_t(q));
+    return fromTicks(narrow(q));
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Fixed-point money: four decimals, like a currency type. Never summed in binary floating point.
+// A value it cannot hold (beyond about 922 trillion, not a number, infinite) is refused with a
+// std::overflow_error rather than wrapped: the caller's handler shows it and nothing is stored.
 
 #include <QString>
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <stdexcept>
 
 class Money {
 public:
@@ -17,7 +20,7 @@ public:
         m.m_ticks = ticks;
         return m;
     }
-    static constexpr Money fromCents(std::int64_t cents) { return fromTicks(cents * 100); }
+    static constexpr Money fromCents(std::int64_t cents) { return fromTicks(checkedMul(cents, 100)); }
     static Money fromDouble(double value); // rounded half away from zero to 4 decimals
     // Exact decimal reading by the leading-number rule ("12.345abc" -> 12.345, "x" -> 0).
     static Money fromText(const QString &text);
@@ -34,20 +37,20 @@ public:
     // For binding: the value as a double with at most four decimals.
     QVariant toVariant() const { return QVariant(toDouble()); }
 
-    Money operator+(Money o) const { return fromTicks(m_ticks + o.m_ticks); }
-    Money operator-(Money o) const { return fromTicks(m_ticks - o.m_ticks); }
-    Money operator-() const { return fromTicks(-m_ticks); }
+    Money operator+(Money o) const { return fromTicks(checkedAdd(m_ticks, o.m_ticks)); }
+    Money operator-(Money o) const { return fromTicks(checkedSub(m_ticks, o.m_ticks)); }
+    Money operator-() const { return fromTicks(checkedSub(0, m_ticks)); }
     Money &operator+=(Money o)
     {
-        m_ticks += o.m_ticks;
+        m_ticks = checkedAdd(m_ticks, o.m_ticks);
         return *this;
     }
     Money &operator-=(Money o)
     {
-        m_ticks -= o.m_ticks;
+        m_ticks = checkedSub(m_ticks, o.m_ticks);
         return *this;
     }
-    Money operator*(std::int64_t n) const { return fromTicks(m_ticks * n); }
+    Money operator*(std::int64_t n) const { return fromTicks(checkedMul(m_ticks, n)); }
     // Times a quantity or rate given as a decimal, rounded half away from zero to 4 decimals.
     Money times(double factor) const;
     Money times(Money factor) const;
@@ -58,6 +61,31 @@ public:
     bool sameCents(Money o) const { return cents() == o.cents(); }
     auto operator<=>(const Money &o) const = default;
 
+    // Thrown for a value Money cannot hold.
+    [[noreturn]] static void outOfRange();
+
 private:
+    static constexpr std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(a, b, &r))
+            outOfRange();
+        return r;
+    }
+    static constexpr std::int64_t checkedSub(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(a, b, &r))
+            outOfRange();
+        return r;
+    }
+    static constexpr std::int64_t checkedMul(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_mul_overflow(a, b, &r))
+            outOfRange();
+        return r;
+    }
+
     std::int64_t m_ticks = 0;
 };

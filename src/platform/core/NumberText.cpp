@@ -48,7 +48,10 @@ std::optional<Money> readAmount(const QString &text)
     const auto plain = plainDecimal(text);
     if (!plain)
         return std::nullopt;
-    return Money::fromText(*plain);
+    const Money m = Money::fromText(*plain);
+    if (!withinAmountLimit(m))
+        return std::nullopt;
+    return m;
 }
 
 std::optional<double> readMeasure(const QString &text)
@@ -65,10 +68,14 @@ std::optional<double> readMeasure(const QString &text)
 
 std::optional<qint32> readWhole(const QString &text)
 {
-    const auto amount = readAmount(text);
-    if (!amount || amount->ticks() % Money::kScale != 0)
+    // Whole numbers reach beyond the amount limit (up to 2,147,483,647).
+    const auto plain = plainDecimal(text);
+    if (!plain)
         return std::nullopt;
-    const qint64 v = amount->ticks() / Money::kScale;
+    const Money amount = Money::fromText(*plain);
+    if (amount.ticks() % Money::kScale != 0)
+        return std::nullopt;
+    const qint64 v = amount.ticks() / Money::kScale;
     if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(v);

@@ -9,9 +9,17 @@
 
 namespace NumberText {
 
+// The largest amount a money box takes, either way (999,999,999.99).
+inline constexpr Money kLargestAmount = Money::fromTicks(9'999'999'999'900);
+inline bool withinAmountLimit(Money m)
+{
+    return m >= -kLargestAmount && m <= kLargestAmount;
+}
+
 // A money text as a money box shows it: a currency sign, thousands separators, a minus sign
 // or parentheses around a negative amount are allowed; blanks around it too. Anything else,
-// the empty text included, gives nothing.
+// the empty text, an exponent, "NaN" and an amount beyond kLargestAmount included, gives
+// nothing. Every money box and every save that takes an amount as text reads it here.
 std::optional<Money> readAmount(const QString &text);
 // The same forms read as a plain number (weights, cubes).
 std::optional<double> readMeasure(const QString &text);

@@ -5,6 +5,8 @@
 #include "inventory/core/ItemColumns.h"
 #include "orders/core/OrderStatus.h"
 #include "platform/core/Format.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Refusal.h"
 
 #include <QSqlRecord>
 
@@ -91,6 +93,10 @@ Money newBalance(Money balance, Money payment, Money adjustment)
 
 void receivePayment(const PaymentEntry &p)
 {
+    // No box takes more; a figure beyond it was never typed and is not stored.
+    if (!NumberText::withinAmountLimit(p.amount) || !NumberText::withinAmountLimit(p.adjustment))
+        throw Refusal(QStringLiteral("The payment or adjustment amount is beyond what a payment can hold; nothing was saved."),
+            QStringLiteral("Invalid Payment/Adjustment Amount"));
     db::Transaction tx;
     db::ColumnValues v;
     v.set(QStringLiteral("Invoice"), p.invoice);
@@ -179,8 +185,12 @@ std::vector<PaymentRow> paymentsOf(qint32 invoice)
 bool deletePayment(qint64 payment)
 {
     db::Transaction tx;
+    const QVariant invoice = db::scalar(QStringLiteral("SELECT Invoice FROM Payments WHERE ID = ?"), {payment});
     QSqlQuery q = db::exec(QStringLiteral("DELETE FROM Payments WHERE ID = ?"), {payment});
     const bool deleted = q.numRowsAffected() > 0;
+    // What was paid changed: the order's status follows (a void order stays void).
+    if (deleted && invoice.isValid() && !invoice.isNull())
+        OrderStatus::update(OrderStatus::orderOfInvoice(invoice.toLongLong()));
     tx.commit();
     return deleted;
 }

@@ -46,7 +46,8 @@ struct PaymentEntry {
     QString enteredBy;
 };
 // Stores the payment and recomputes the status of the invoice's order, in one transaction.
-// Throws db::Error or db::TextTooLong; nothing is stored then.
+// Throws db::Error or db::TextTooLong, or a Refusal for an amount beyond what a money box
+// takes; nothing is stored then.
 void receivePayment(const PaymentEntry &p);
 
 // ---- Invoice navigator.
@@ -83,8 +84,8 @@ struct PaymentRow {
 // The payments of one invoice, by payment number.
 std::vector<PaymentRow> paymentsOf(qint32 invoice);
 
-// Deletes the payment of that number; false when there was none. The order's status is
-// left as stored.
+// Deletes the payment of that number and recomputes the status of its invoice's order, in one
+// transaction; false when there was none.
 bool deletePayment(qint64 payment);
 
 } // namespace Receivables

@@ -6,6 +6,17 @@
 
 namespace ScannedShipments {
 
+namespace {
+// One batch, as loading and deleting both find it: an empty ship date and none at all are the
+// same batch, so a batch that was shipped is always the batch that is deleted.
+const char *kBatch = " FROM ShipmentItemsBC WHERE OrderID = ? AND COALESCE(ShipDate, '') = ?";
+
+QVariantList batchKey(const QVariant &orderId, const QVariant &shipDate)
+{
+    return {orderId, shipDate.isNull() ? QStringLiteral("") : shipDate.toString()};
+}
+} // namespace
+
 std::vector<Batch> batches()
 {
     std::vector<Batch> out;
@@ -25,10 +36,9 @@ std::vector<Batch> batches()
 std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate)
 {
     std::vector<Row> out;
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT OrderItemNumber, Shipped FROM ShipmentItemsBC WHERE OrderID IS ? AND ShipDate IS ? "
-                       "ORDER BY OrderItemNumber"),
-        {orderId, shipDate});
+    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItemNumber, Shipped") + QLatin1String(kBatch)
+            + QStringLiteral(" ORDER BY OrderItemNumber"),
+        batchKey(orderId, shipDate));
     while (q.next()) {
         Row r;
         const QVariant line = q.value(0);
@@ -41,6 +51,11 @@ std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate)
         out.push_back(r);
     }
     return out;
+}
+
+int deleteBatch(const QVariant &orderId, const QVariant &shipDate)
+{
+    return db::exec(QStringLiteral("DELETE") + QLatin1String(kBatch), batchKey(orderId, shipDate)).numRowsAffected();
 }
 
 } // namespace ScannedShipments

@@ -1,6 +1,6 @@
 #pragma once
 // Shipments captured by the barcode scanner stations (ShipmentItemsBC): the batches, one per
-// order and ship date, and the rows of one batch. Deleting a batch is part of the shipment save.
+// order and ship date, and the rows of one batch. The shipment save deletes a batch it ships.
 
 #include <QString>
 #include <QVariant>
@@ -22,5 +22,7 @@ struct Row {
     QString lineText;              // OrderItemNumber as stored, for messages
 };
 std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate);
+// Deletes exactly the rows rows() reads; how many there were (0: another save took the batch).
+int deleteBatch(const QVariant &orderId, const QVariant &shipDate);
 
 } // namespace ScannedShipments

@@ -5,10 +5,12 @@
 #include "db/Database.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
+#include "orders/core/SalesOrders.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Refusal.h"
+#include "shipping/core/ScannedShipments.h"
 
 #include <QSqlRecord>
 
@@ -130,7 +132,7 @@ qint32 writeInvoice(const InvoiceRecord &i)
     return qint32(v.insert(QStringLiteral("Invoice")));
 }
 
-void addPayment(const PaymentRecord &p)
+qint32 addPayment(const PaymentRecord &p)
 {
     db::ColumnValues v;
     v.set(QStringLiteral("Invoice"), p.invoice);
@@ -141,7 +143,13 @@ void addPayment(const PaymentRecord &p)
     v.set(QStringLiteral("CheckNum"), p.checkNum);
     v.set(QStringLiteral("Customer"), p.customer);
     v.set(QStringLiteral("EnteredBy"), p.enteredBy);
-    v.insert(QStringLiteral("Payments"));
+    return qint32(v.insert(QStringLiteral("Payments")));
+}
+
+void markDownPaymentsMoved(const QVariantList &downPayments, qint32 payment)
+{
+    for (const QVariant &id : downPayments)
+        db::execCached(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 1, PaymentID = ? WHERE ID = ?"), {payment, id});
 }
 
 InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
@@ -217,13 +225,15 @@ bool hasOpenCredits(const QString &customer, qint32 shipment)
 
 namespace {
 
-// Every line this save ships (or un-ships) must stand in the order as the window read it, and
-// no line may ship more than its order has left, counted from the stored shipped quantities.
+// Every line this save ships (or un-ships) must stand in the order as the window read it, no
+// line may ship more than its order has left, counted from the stored shipped quantities, and
+// no line's shipments may add up to less than nothing.
 void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
 {
     QHash<int, Shipments::Line> stored;
     for (Shipments::Line &l : Shipments::orderLines(d.orderId))
         stored.insert(l.lineNumber, std::move(l));
+    const QHash<int, qint64> inShipments = Shipments::shippedByLine(d.orderId);
     for (const DraftLine &l : d.lines) {
         const qint64 saved = base.value(l.lineNumber, 0);
         if (l.qty == 0 && saved == 0)
@@ -241,6 +251,14 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
                               .arg(it->shipped)
                               .arg(more),
                 QLatin1String(kExcessTitle));
+        const qint64 total = inShipments.value(l.lineNumber, 0);
+        if (more < 0 && total + more < 0)
+            throw Refusal(QStringLiteral("%1\n\n%2 (line %3): %4 shipped, %5 in this shipment. Nothing was saved.")
+                              .arg(QLatin1String(kBelowZero), l.itemName)
+                              .arg(l.lineNumber)
+                              .arg(total)
+                              .arg(more),
+                QLatin1String(kBelowZeroTitle));
     }
 }
 
@@ -262,14 +280,13 @@ Outcome save(const Draft &d)
         if (!stored.isValid() || stored.toLongLong() != d.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
     }
+    if (db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {d.orderId}).toString()
+        == QLatin1String(SalesOrders::kVoid))
+        throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));
     // What an edit posts against: the shipment's quantities as stored now.
     const QHash<int, qint64> base = editing ? Shipments::storedQuantities(*d.shipmentId) : QHash<int, qint64>();
     checkAgainstOrder(d, base);
-    if (d.scanBatch
-        && db::exec(QStringLiteral("DELETE FROM ShipmentItemsBC WHERE OrderID = ? AND ShipDate = ?"),
-               {d.scanBatch->orderId, d.scanBatch->shipDate})
-                   .numRowsAffected()
-               == 0)
+    if (d.scanBatch && ScannedShipments::deleteBatch(d.scanBatch->orderId, d.scanBatch->shipDate) == 0)
         throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
     const qint64 change = db::nextChangeNumber();
     out.changeNumber = change;
@@ -373,8 +390,9 @@ Outcome save(const Draft &d)
     db::exec(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"), {isoDate(today), out.shipmentId});
 
     if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId)) {
-        addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo, user});
-        db::exec(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 1 WHERE ID = ?"), {dp->id});
+        const qint32 payment =
+            addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo, user});
+        markDownPaymentsMoved({dp->id}, payment);
         out.downPaymentMoved = true;
     }
     out.printDocuments = out.downPaymentMoved || !d.saveBeforeOrder;

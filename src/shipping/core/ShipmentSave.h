@@ -18,6 +18,11 @@ namespace ShipmentSave {
 
 inline const char *kExcess = "Quantity Shipped cannot be greater than Quantity Ordered.";
 inline const char *kExcessTitle = "Excess Quantity Shipped";
+// A line whose shipments would add up to less than nothing: a shipment reversed twice, say.
+inline const char *kBelowZero = "Quantity Shipped cannot be less than 0.";
+inline const char *kBelowZeroTitle = "Quantity Shipped Below 0";
+inline const char *kOrderVoid = "This order has been voided and cannot be shipped.";
+inline const char *kOrderVoidTitle = "Order Void";
 inline const char *kShipmentChangedTitle = "Shipment Changed";
 inline const char *kOrderChangedTitle = "Order Changed";
 inline const char *kScanGone = "This scanned shipment was saved at another workstation after you loaded it; nothing was "
@@ -83,7 +88,10 @@ struct PaymentRecord {
     Money amount, adjustment;
     QString method, checkNum, enteredBy;
 };
-void addPayment(const PaymentRecord &p);
+// Adds the payment; its number.
+qint32 addPayment(const PaymentRecord &p);
+// Marks the order's open down payments moved to that payment.
+void markDownPaymentsMoved(const QVariantList &downPayments, qint32 payment);
 
 // ---- Terms of an invoice.
 struct InvoiceTerms {
@@ -159,9 +167,11 @@ struct Outcome {
 };
 // One transaction; throws db::Error (nothing stored) on failure. Decides from what is stored
 // inside the transaction: the order lines' Shipped now and, for an edit, the shipment's stored
-// quantities now. Refuses (a Refusal, nothing stored) a line that would ship more than its
-// order has left ("Excess Quantity Shipped", naming the item), a shipment or an order line it
-// ships that another save changed since the window read it, and a scanned batch already gone.
+// quantities now. Refuses (a Refusal, nothing stored) a shipment of a void order ("Order
+// Void"), a line that would ship more than its order has left ("Excess Quantity Shipped",
+// naming the item) or whose shipments would add up to less than 0 (a second reversal), a
+// shipment or an order line it ships that another save changed since the window read it, and
+// a scanned batch already gone.
 Outcome save(const Draft &d);
 
 // Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.

@@ -164,6 +164,30 @@ QHash<int, qint64> storedQuantities(qint32 shipment)
     return out;
 }
 
+QHash<int, qint64> shippedByLine(qint32 order)
+{
+    QHash<int, qint64> out;
+    QSqlQuery &q = db::execCached(
+        QStringLiteral("SELECT OrderLineItem, SUM(Qty) FROM ShipmentItems WHERE OrderID = ? GROUP BY OrderLineItem"), {order});
+    while (q.next())
+        out.insert(q.value(0).toInt(), q.value(1).toLongLong());
+    q.finish();
+    return out;
+}
+
+bool reversible(qint32 shipment)
+{
+    const QVariant order = db::scalar(QStringLiteral("SELECT OrderID FROM Shipment WHERE ID = ?"), {shipment});
+    if (!order.isValid() || order.isNull())
+        return false;
+    const QHash<int, qint64> shipped = shippedByLine(qint32(order.toLongLong()));
+    const QHash<int, qint64> own = storedQuantities(shipment);
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        if (shipped.value(it.key(), 0) - it.value() < 0)
+            return false;
+    return true;
+}
+
 Totals totals(const std::vector<LineAmounts> &lines, Money freight, Money misc, double discountPercent, double taxPercent)
 {
     Totals t;

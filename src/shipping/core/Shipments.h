@@ -73,6 +73,11 @@ struct StoredShipment {
 std::optional<StoredShipment> shipment(qint32 id);
 // The stored quantities of a shipment by order line number.
 QHash<int, qint64> storedQuantities(qint32 shipment);
+// What the order's shipments hold of each line (their Qty added up, reversals included), by
+// order line number.
+QHash<int, qint64> shippedByLine(qint32 order);
+// True when a reversal of the stored shipment leaves no line of its order below 0 shipped.
+bool reversible(qint32 shipment);
 
 // The quantity of one line in this shipment with the line's unit values.
 struct LineAmounts {

@@ -1,0 +1,297 @@
+// A shipment's life cycle as a bookkeeper goes through it, through the real windows: shipped,
+// reversed, its order voided, paid and edited afterwards; scanned batches shipped once and no
+// more than ordered; scanned batches that follow their customer's new name.
+#include "Fakes.h"
+#include "Fixture.h"
+#include "ShippingData.h"
+
+#include "customers/frmCustomerEntry.h"
+#include "customers/frmCustomerNameChange.h"
+#include "db/Database.h"
+#include "orders/frmOrderEntry.h"
+#include "platform/Grid.h"
+#include "platform/Neighbours.h"
+#include "shell/MDI.h"
+#include "shell/Startup.h"
+#include "shell/core/MainMod.h"
+#include "shipping/core/Receivables.h"
+#include "shipping/core/Shipments.h"
+#include "shipping/frmBCShip.h"
+#include "shipping/frmShipmentEntry.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using namespace shipping;
+using Msg::Answer;
+
+class tst_shipmentlifecycle : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+    fx::FakeReports m_reports;
+    Neighbours::ReportsProvider m_previousReports;
+    qint64 m_order = 0;
+
+    // One workstation's Shipment Entry.
+    frmShipmentEntry *openWindow()
+    {
+        auto *w = new frmShipmentEntry;
+        m_db->mdi()->addChild(w);
+        return w;
+    }
+    frmShipmentEntry *openOnOrder()
+    {
+        frmShipmentEntry *w = openWindow();
+        w->cmbCustomer->setCurrentIndex(w->cmbCustomer->findText(QStringLiteral("Acme")));
+        emit w->cmbCustomer->activated(w->cmbCustomer->currentIndex());
+        const int i = w->cmbOrder->findData(qint32(m_order));
+        w->cmbOrder->setCurrentIndex(i);
+        emit w->cmbOrder->activated(i);
+        return w;
+    }
+    frmShipmentEntry *openStored(qint32 shipment)
+    {
+        frmShipmentEntry *w = openWindow();
+        w->OpenShipment(shipment);
+        return w;
+    }
+    static void type(frmShipmentEntry *w, int row, const QString &text)
+    {
+        QAbstractItemModel *m = w->vsfgItems->model();
+        QVERIFY(m->setData(m->index(row - 1, frmShipmentEntry::ColThisShipment), text, Qt::EditRole));
+    }
+    static QString qty(frmShipmentEntry *w, int row) { return w->vsfgItems->textMatrix(row, frmShipmentEntry::ColThisShipment); }
+    static qint32 lastShipment() { return qint32(value(QStringLiteral("SELECT MAX(ID) FROM Shipment")).toLongLong()); }
+    // Ships 5 and 3 through the window; the shipment's number.
+    qint32 shipFiveAndThree()
+    {
+        frmShipmentEntry *w = openOnOrder();
+        type(w, 1, QStringLiteral("5"));
+        type(w, 2, QStringLiteral("3"));
+        w->btnSave->click();
+        return lastShipment();
+    }
+    // Reverse on the stored shipment in a window of its own, answered Yes, then Save.
+    void reverse(qint32 shipment)
+    {
+        frmShipmentEntry *w = openStored(shipment);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Reverse this shipment?"));
+        w->btnReverse->click();
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+    }
+    QStringList shippedByLine() const
+    {
+        return db::column(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {m_order});
+    }
+    // "Load BC Ship" in the window, the picker's entry chosen and Ok.
+    frmBCShip *openPicker(frmShipmentEntry *w)
+    {
+        w->btnLoadBCShip->click();
+        return qobject_cast<frmBCShip *>(m_db->mdi()->findWindow(QStringLiteral("frmBCShip")));
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(QDate(2026, 12, 13)); }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>();
+        registerNeighbours();
+        m_previousReports = Neighbours::reportsProvider();
+        Neighbours::setReports([this]() -> IReports * { return &m_reports; });
+        addBasics();
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+        m_order = addOrder();
+        addLine(m_order, 1, QStringLiteral("Chair"), 10, 10);
+        addLine(m_order, 2, QStringLiteral("Desk"), 5, 20);
+        db::exec(QStringLiteral("UPDATE Orders SET SalesType = 'Regular' WHERE ID = ?"), {m_order});
+    }
+    void cleanup()
+    {
+        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
+            sub->widget()->close();
+        Neighbours::setReports(m_previousReports);
+        m_db.reset();
+    }
+
+    // Shipped, reversed and voided in Sales Order Entry: neither a payment on the first invoice
+    // nor a save of the first shipment brings the order back, and the shipment is refused.
+    void voidOrderStaysVoid_data()
+    {
+        QTest::addColumn<bool>("editShipment");
+        QTest::newRow("payment on the first invoice") << false;
+        QTest::newRow("first shipment edited and saved") << true;
+    }
+    void voidOrderStaysVoid()
+    {
+        QFETCH(bool, editShipment);
+        const qint32 first = shipFiveAndThree();
+        reverse(first);
+        QCOMPARE(shippedByLine(), (QStringList{"0", "0"}));
+
+        auto *entry = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        entry->OpenOrder(qint32(m_order));
+        {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want ot void this Order?"));
+            entry->btnVoid->click();
+            QVERIFY(!msgs.pendingExpectations());
+        }
+        QCOMPARE(value(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {m_order}).toString(), QStringLiteral("Void"));
+
+        const qint64 shipments = count(QStringLiteral("Shipment"));
+        if (editShipment) {
+            frmShipmentEntry *w = openStored(first);
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
+            w->btnEdit->click();
+            type(w, 1, QStringLiteral("4"));
+            msgs.expect(
+                Answer::OK, QStringLiteral("This order has been voided and cannot be shipped."), QStringLiteral("Order Void"));
+            w->btnSave->click();
+            QVERIFY(!msgs.pendingExpectations());
+            QCOMPARE(db::column(QStringLiteral("SELECT Qty FROM ShipmentItems WHERE ShipmentID = ? ORDER BY OrderLineItem"),
+                         {first}),
+                (QStringList{"5", "3"}));
+        } else {
+            const qint64 invoice = value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {first}).toLongLong();
+            Receivables::receivePayment({.invoice = qint32(invoice),
+                .customer = QStringLiteral("Acme"),
+                .entryDate = QDate(2026, 12, 13),
+                .amount = Money::fromCents(1000),
+                .adjustment = Money(),
+                .method = QStringLiteral("Cash"),
+                .checkNum = QString(),
+                .enteredBy = QStringLiteral("clerk")});
+        }
+        QCOMPARE(value(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {m_order}).toString(), QStringLiteral("Void"));
+        QCOMPARE(shippedByLine(), (QStringList{"0", "0"}));
+        QCOMPARE(count(QStringLiteral("Shipment")), shipments);
+        for (const Shipments::OrderChoice &o : Shipments::shippableOrders(QStringLiteral("Acme")))
+            QVERIFY(o.id != m_order);
+    }
+
+    // A stored shipment is reversed once: opened again, Reverse is off; a window that showed it
+    // before the reversal is refused at its save, and nothing moves.
+    void reversedOnce()
+    {
+        const qint32 first = shipFiveAndThree();
+        frmShipmentEntry *late = openStored(first);
+        QVERIFY(late->btnReverse->isEnabled());
+        reverse(first);
+        const qint32 reversal = lastShipment();
+        QVERIFY(reversal != first);
+
+        frmShipmentEntry *again = openStored(first);
+        QVERIFY(!again->btnReverse->isEnabled());
+        // The reversal itself can be taken back: that ships the goods again.
+        frmShipmentEntry *ofReversal = openStored(reversal);
+        QVERIFY(ofReversal->btnReverse->isEnabled());
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Reverse this shipment?"));
+        late->btnReverse->click();
+        msgs.answerAll(Answer::OK);
+        late->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 2);
+        QCOMPARE(msgs.seen().last().title, QStringLiteral("Quantity Shipped Below 0"));
+        QVERIFY2(msgs.seen().last().text.contains(QStringLiteral("Chair (line 1): 0 shipped, -5 in this shipment")),
+            qPrintable(msgs.seen().last().text));
+
+        QCOMPARE(shippedByLine(), (QStringList{"0", "0"}));
+        QCOMPARE(count(QStringLiteral("Shipment")), 2);
+        QCOMPARE(count(QStringLiteral("Invoice")), 2);
+        QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("A")), 100);
+        QCOMPARE(spokenFor(QStringLiteral("Desk"), QStringLiteral("A")), 100);
+    }
+
+    // A scanned batch whose ship date is empty (or missing) is shipped, deleted with the save
+    // and never offered again.
+    void batchWithoutShipDate_data()
+    {
+        QTest::addColumn<QVariant>("shipDate");
+        QTest::newRow("empty") << QVariant(QStringLiteral(""));
+        QTest::newRow("missing") << QVariant(QMetaType(QMetaType::QString));
+    }
+    void batchWithoutShipDate()
+    {
+        QFETCH(QVariant, shipDate);
+        addScanRow(m_order, QStringLiteral("Acme"), shipDate, 1, 4);
+        frmShipmentEntry *w = openWindow();
+        frmBCShip *picker = openPicker(w);
+        QVERIFY(picker);
+        QCOMPARE(picker->cmbOrder->count(), 1);
+        picker->cmbOrder->setCurrentIndex(0);
+        fx::ScriptedMessages msgs;
+        picker->btnOK->click();
+        QCOMPARE(qty(w, 1), QStringLiteral("4"));
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(shippedByLine(), (QStringList{"4", "0"}));
+        QCOMPARE(count(QStringLiteral("ShipmentItemsBC")), 0);
+
+        frmBCShip *again = openPicker(openWindow());
+        QVERIFY(again);
+        QCOMPARE(again->cmbOrder->count(), 0);
+    }
+
+    // Scanned quantities meet the over-ship rule of typed ones: the line gets what it has left
+    // and the message names it.
+    void scannedQuantityCappedAtWhatIsLeft()
+    {
+        addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/1/2026"), 1, 8);
+        addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/1/2026"), 1, 7);
+        addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/1/2026"), 2, 5);
+        frmShipmentEntry *w = openWindow();
+        frmBCShip *picker = openPicker(w);
+        picker->cmbOrder->setCurrentIndex(0);
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        picker->btnOK->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(msgs.seen().front().title, QStringLiteral("Excess Quantity Shipped"));
+        QCOMPARE(msgs.seen().front().text, QStringLiteral("Quantity Shipped cannot be greater than Quantity Ordered.\n\n"
+                                                          "Chair (line 1): 15 scanned, 10 left to ship"));
+        QCOMPARE(qty(w, 1), QStringLiteral("10"));
+        QCOMPARE(qty(w, 2), QStringLiteral("5"));
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(shippedByLine(), (QStringList{"10", "5"}));
+        QCOMPARE(value(QStringLiteral("SELECT Subtotal FROM Invoice")).toDouble(), 200.0);
+    }
+
+    // "Change Name" takes the customer's scanned shipments along: the batch loads under the new name.
+    void renameTakesScannedShipments()
+    {
+        addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/1/2026"), 2, 2);
+        m_db->mdi()->runCommand(QStringLiteral("CustomerEntry"));
+        auto *entry = qobject_cast<frmCustomerEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmCustomerEntry")));
+        entry->cmbCustomer->setEditText(QStringLiteral("Acme"));
+        entry->btnChangeName->click();
+        auto *rename = qobject_cast<frmCustomerNameChange *>(m_db->mdi()->findWindow(QStringLiteral("frmCustomerNameChange")));
+        QVERIFY(rename);
+        rename->txtNewName->setText(QStringLiteral("Acme Corp"));
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::Yes);
+        rename->btnChange->click();
+        QCOMPARE(value(QStringLiteral("SELECT Customer FROM ShipmentItemsBC")).toString(), QStringLiteral("Acme Corp"));
+
+        msgs.clear();
+        msgs.answerAll(Answer::OK);
+        frmShipmentEntry *w = openWindow();
+        frmBCShip *picker = openPicker(w);
+        QCOMPARE(picker->cmbOrder->itemText(0), QStringLiteral("Acme Corp  -  %1  -  12/1/2026").arg(m_order));
+        picker->cmbOrder->setCurrentIndex(0);
+        picker->btnOK->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(w->isBCShipLoaded());
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme Corp"));
+        QCOMPARE(qty(w, 2), QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(tst_shipmentlifecycle)
+#include "tst_shipmentlifecycle.moc"
