@@ -110,29 +110,41 @@ void find(benchmark::State &state, frmOrderNavigator &w)
     state.counters["rows"] = double(w.vsfgOrders->rows() - 1);
 }
 
-// With the process's memory: before the window opens, and at its highest from the first Find on.
+const char *const kSearchAll =
+    "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
+    "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
+    "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
+    "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded FROM Orders LEFT JOIN Customer "
+    "ON Orders.Customer = Customer.Name ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID";
+
+// Find with no criteria beside its floor, the same statement through SQLite itself, run before
+// each Find (CPU times: "x_floor" is Find's over the floor's), with the process's memory: before
+// the window opens, at its highest over the last Find ("peakMB"), and how far a Find raised it.
 void findAll(benchmark::State &state, int orders)
 {
-    database(orders);
+    RawQuery floor(database(orders).filePath(), kSearchAll);
     const double before = residentMb();
-    resetPeakResident();
     {
         Navigator n;
-        find(state, n.w);
+        n.w.btnFind->click();
+        QCoreApplication::processEvents();
+        runMeasuringPeak(
+            state,
+            [&n] {
+                n.w.btnFind->click();
+                QCoreApplication::processEvents();
+            },
+            &floor);
+        state.counters["rows"] = double(n.w.vsfgOrders->rows() - 1);
+        state.counters["peakMB"] = peakResidentMb();
     }
     state.counters["baseMB"] = before;
-    state.counters["peakMB"] = peakResidentMb();
 }
 
-// The floor: the search's statement with no criteria through SQLite itself.
+// The floor alone.
 void rawQuery(benchmark::State &state, int orders)
 {
-    RawQuery q(database(orders).filePath(),
-        "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
-        "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
-        "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
-        "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded FROM Orders LEFT JOIN Customer "
-        "ON Orders.Customer = Customer.Name ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID");
+    RawQuery q(database(orders).filePath(), kSearchAll);
     long long rows = 0;
     for (auto _ : state)
         rows = q.run();

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "SalesData.h"
 
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "orders/frmOrderNavigator.h"
 #include "orders/frmOrderPrint.h"
@@ -83,6 +84,29 @@ class tst_ordernavigator : public QObject {
         QVERIFY(!rect.isEmpty());
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Every cell, width and row key of a grid.
+    static QStringList snapshot(const Grid *g)
+    {
+        QStringList out;
+        for (int c = 0; c < g->cols(); ++c)
+            out << QString::number(g->colWidth(c));
+        for (int r = 0; r < g->rows(); ++r) {
+            QStringList cells{QString::number(g->rowKey(r))};
+            for (int c = 0; c < g->cols(); ++c)
+                cells << g->textMatrix(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // A write as a save makes it: stamped with the next change number.
+    static void saved(const QString &sql, QVariantList binds)
+    {
+        db::Transaction tx;
+        binds.prepend(db::nextChangeNumber());
+        db::exec(sql, binds);
+        tx.commit();
     }
 
 private slots:
@@ -169,6 +193,80 @@ private slots:
         m_db->mdi()->runCommand(QStringLiteral("OrderEntry"));
         m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"))->closeForm();
         QTRY_VERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmOrderNavigator")));
+    }
+
+    // Order entry's closing may keep the rows of the orders nobody wrote since the last search;
+    // the grid is then the one a Find gives, whatever was written in between.
+    void searchAfterOrderEntryIsTheFullSearch_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("byStatus"); // Open, Partially Shipped and Void ticked
+        QTest::addColumn<bool>("withPaid");
+        QTest::addColumn<int>("read"); // orders read whole by the search after order entry; -1 all
+        QTest::newRow("nothing") << "nothing" << false << false << 0;
+        QTest::newRow("reference and status changed") << "changed" << false << false << 1;
+        QTest::newRow("added") << "added" << false << false << 1;
+        QTest::newRow("voided") << "voided" << false << false << 1;
+        QTest::newRow("voided, by status") << "voided" << true << false << 1;
+        QTest::newRow("no longer matching") << "closed" << true << false << 0;
+        QTest::newRow("now matching") << "reopened" << true << false << 1;
+        QTest::newRow("deleted") << "deleted" << false << false << 0;
+        QTest::newRow("changed, added, voided, deleted") << "all" << true << false << 3;
+        QTest::newRow("customer renamed") << "renamed" << false << false << -1;
+        QTest::newRow("customer's zone") << "zone" << false << false << -1;
+        QTest::newRow("payment, with paid") << "payment" << false << true << -1;
+    }
+    void searchAfterOrderEntryIsTheFullSearch()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, byStatus);
+        QFETCH(bool, withPaid);
+        QFETCH(int, read);
+        const qint32 a120 = m_orders.value(QStringLiteral("A120")), c1 = m_orders.value(QStringLiteral("C-1"));
+        const qint32 b12 = m_orders.value(QStringLiteral("12B")), zz = m_orders.value(QStringLiteral("ZZ"));
+        frmOrderNavigator *w = open();
+        if (byStatus)
+            tick(w, {QStringLiteral("Open"), QStringLiteral("Partially Shipped"), QStringLiteral("Void")});
+        w->chkShowPaid->setChecked(withPaid);
+        w->btnFind->click();
+        const QStringList before = snapshot(w->vsfgOrders);
+
+        const bool all = change == QLatin1String("all");
+        if (change == QLatin1String("changed") || all)
+            // Moves from first to last place.
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, OrderNumber = 'ZZ9', Status = 'Partially Shipped', "
+                                 "Total = 99.25 WHERE ID = ?"),
+                {a120});
+        if (change == QLatin1String("added") || all)
+            saved(QStringLiteral("INSERT INTO Orders (ChangeNumber, OrderNumber, Customer, Status, OrderDate, ShipTo) "
+                                 "VALUES (?, 'B7', 'Acme', 'Open', '2026-12-12', 'Yard')"),
+                {});
+        if (change == QLatin1String("voided") || all)
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Status = 'Void' WHERE ID = ?"), {c1});
+        if (change == QLatin1String("closed"))
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Status = 'Closed' WHERE ID = ?"), {b12});
+        if (change == QLatin1String("reopened"))
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Status = 'Open' WHERE ID = ?"), {c1});
+        if (change == QLatin1String("deleted") || all)
+            db::exec(QStringLiteral("DELETE FROM Orders WHERE ID = ?"), {zz});
+        if (change == QLatin1String("renamed")) {
+            db::exec(QStringLiteral("UPDATE Customer SET Name = 'Acme Ltd' WHERE Name = 'Acme'"));
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Customer = 'Acme Ltd' WHERE Customer = ?"),
+                {QStringLiteral("Acme")});
+        }
+        if (change == QLatin1String("zone"))
+            db::exec(QStringLiteral("UPDATE Customer SET Zone = 'South' WHERE Name = 'Acme'"));
+        if (change == QLatin1String("payment"))
+            sales::addPayment(sales::addInvoice(b12), 10, 0);
+
+        m_db->mdi()->runCommand(QStringLiteral("OrderEntry"));
+        m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"))->closeForm();
+        const QStringList afterEntry = snapshot(w->vsfgOrders);
+        QCOMPARE(w->rowsReadAtLastSearch(), read < 0 ? w->vsfgOrders->rows() - 1 : read);
+        w->btnFind->click();
+        const QStringList afterFind = snapshot(w->vsfgOrders);
+        QCOMPARE(afterEntry, afterFind);
+        QCOMPARE(afterEntry == before, change == QLatin1String("nothing"));
     }
 
     void menuNeedsPermission_data()
