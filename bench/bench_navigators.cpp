@@ -77,11 +77,15 @@ void fillDatabase(int orders)
 // One database at a time (the process has one connection), made anew for another size.
 BenchDatabase &database(int orders)
 {
-    static std::unique_ptr<BenchDatabase> current;
+    // Made before the holder is complete, so the holder is destroyed at exit before Qt's SQL
+    // registry that the database's connection lives in.
+    static std::unique_ptr<BenchDatabase> current = std::make_unique<BenchDatabase>();
     static int size = 0;
-    if (!current || size != orders) {
-        current.reset();
-        current = std::make_unique<BenchDatabase>();
+    if (size != orders) {
+        if (size != 0) {
+            current.reset();
+            current = std::make_unique<BenchDatabase>();
+        }
         fillDatabase(orders);
         size = orders;
     }
