@@ -86,6 +86,8 @@ public:
     // A cell put together from pieces: begin() opens it empty, append() adds to it.
     GridRowText &begin();
     GridRowText &append(QUtf8StringView utf8);
+    // Every cell of another row text, as cells of this one (texts that rows share, made once).
+    GridRowText &cells(const GridRowText &other);
 
 private:
     friend class GridCells;

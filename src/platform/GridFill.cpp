@@ -232,6 +232,15 @@ GridRowText &GridRowText::append(QUtf8StringView utf8)
     return *this;
 }
 
+GridRowText &GridRowText::cells(const GridRowText &other)
+{
+    const quint32 start = quint32(m_bytes.size());
+    m_bytes.append(other.m_bytes.constData(), other.m_bytes.size());
+    for (const quint32 end : other.m_ends)
+        m_ends.push_back(start + end);
+    return *this;
+}
+
 GridRowText &GridRowText::begin()
 {
     endCell();

@@ -196,22 +196,6 @@ GridCells GridCells::pack(const QStringList &cells, GridArena &arena, int maxCel
     return pack(text, arena, maxCells);
 }
 
-int GridCells::size() const
-{
-    if (!m_d)
-        return 0;
-    return isPacked() ? int(block()[0]) : int(strings()->size());
-}
-
-QByteArrayView GridCells::packedCell(int col) const
-{
-    const quint16 *h = block();
-    const int count = h[0];
-    const char *bytes = reinterpret_cast<const char *>(h + 1 + count);
-    const int begin = col == 0 ? 0 : h[col];
-    return QByteArrayView(bytes + begin, h[1 + col] - begin);
-}
-
 QString GridCells::at(int col) const
 {
     if (col < 0 || col >= size())
@@ -221,28 +205,11 @@ QString GridCells::at(int col) const
     return QString::fromUtf8(packedCell(col));
 }
 
-int GridCells::length(int col) const
-{
-    if (col < 0 || col >= size())
-        return 0;
-    return isPacked() ? int(packedCell(col).size()) : int(strings()->at(col).size());
-}
-
 int GridCells::indexOf(int col, char ch) const
 {
     if (col < 0 || col >= size())
         return -1;
     return isPacked() ? int(packedCell(col).indexOf(ch)) : int(strings()->at(col).indexOf(QLatin1Char(ch)));
-}
-
-bool GridCells::sameText(int col, const GridCells &other) const
-{
-    if (col < 0 || col >= size() || col >= other.size() || isPacked() != other.isPacked())
-        return false;
-    if (isPacked())
-        return packedCell(col) == other.packedCell(col);
-    const QString &a = strings()->at(col), &b = other.strings()->at(col);
-    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 void GridCells::unpack()

@@ -57,13 +57,31 @@ public:
     static GridCells pack(const GridRowText &text, GridArena &arena, int maxCells);
     static GridCells pack(const QStringList &cells, GridArena &arena, int maxCells);
 
-    int size() const;
+    int size() const
+    {
+        if (!m_d)
+            return 0;
+        return isPacked() ? int(block()[0]) : int(strings()->size());
+    }
     QString at(int col) const; // empty past the last cell
     // Without making the text: its length (UTF-8 bytes when packed), where an ASCII character
     // first stands in it (-1: nowhere), and whether it equals the same cell of another row.
-    int length(int col) const;
+    int length(int col) const
+    {
+        if (col < 0 || col >= size())
+            return 0;
+        return isPacked() ? int(packedCell(col).size()) : int(strings()->at(col).size());
+    }
     int indexOf(int col, char ch) const;
-    bool sameText(int col, const GridCells &other) const;
+    bool sameText(int col, const GridCells &other) const
+    {
+        if (col < 0 || col >= size() || col >= other.size() || isPacked() != other.isPacked())
+            return false;
+        if (isPacked())
+            return packedCell(col) == other.packedCell(col);
+        const QString &a = strings()->at(col), &b = other.strings()->at(col);
+        return a.constData() == b.constData() && a.size() == b.size();
+    }
 
     void set(int col, const QString &text); // the row grows to hold the cell
     void resize(int cols);
@@ -72,7 +90,14 @@ private:
     bool isPacked() const { return m_d & 1; }
     QStringList *strings() const { return reinterpret_cast<QStringList *>(m_d); }
     const quint16 *block() const { return reinterpret_cast<const quint16 *>(m_d & ~quintptr(1)); }
-    QByteArrayView packedCell(int col) const;
+    QByteArrayView packedCell(int col) const
+    {
+        const quint16 *h = block();
+        const int count = h[0];
+        const char *bytes = reinterpret_cast<const char *>(h + 1 + count);
+        const int begin = col == 0 ? 0 : h[col];
+        return QByteArrayView(bytes + begin, h[1 + col] - begin);
+    }
     void unpack(); // to strings
     void release();
 
