@@ -53,7 +53,14 @@ QString formatValue(const QVariant &v, Format format)
     if (v.isNull() || !v.isValid())
         return {};
     switch (format) {
-    case Format::Money: return formatMoney(Money::fromVariant(v), QStringLiteral("$#,##0.00;-$#,##0.00"));
+    case Format::Money:
+        try {
+            return formatMoney(Money::fromVariant(v), QStringLiteral("$#,##0.00;-$#,##0.00"));
+        } catch (const std::overflow_error &) {
+            // A product beyond what an amount holds is shown as a figure, not a reason to stop printing.
+            const double d = v.toDouble();
+            return (d < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + formatNumber(std::abs(d), QStringLiteral("#,##0.00"));
+        }
     case Format::Number2: return formatNumber(v.toDouble(), QStringLiteral("#,##0.00;-#,##0.00"));
     case Format::Whole: return formatNumber(v.toDouble(), QStringLiteral("#,##0;-#,##0"));
     case Format::Percent: return plainNumber(v.toDouble()) + QLatin1Char('%');
@@ -276,6 +283,8 @@ QVariant ReportDocument::totalValue(int row, const QString &name) const
         const int onceField = e->oncePer.isEmpty() ? -1 : m_layout.fieldIndex(e->oncePer);
         for (int i = 0; i < instances || (i == 0 && nPos == 0); ++i) {
             Money sum;
+            double beyond = 0; // past what an amount holds: printed as a figure rather than not at all
+            bool overflowed = false;
             qint64 count = 0;
             for (int p = instanceBegin(i); p < instanceEnd(i); ++p) {
                 const int r = m_rows[size_t(p)];
@@ -286,14 +295,23 @@ QVariant ReportDocument::totalValue(int row, const QString &name) const
                     const QVariant v = fieldValue(r, src);
                     if (!v.isNull()) {
                         ++count;
-                        sum += Money::fromVariant(v);
+                        if (!overflowed) {
+                            try {
+                                sum += Money::fromVariant(v);
+                            } catch (const std::overflow_error &) {
+                                overflowed = true;
+                                beyond = sum.toDouble();
+                            }
+                        }
+                        if (overflowed)
+                            beyond += v.toDouble();
                     }
                 }
                 if (running)
-                    values[size_t(p)] = sum.toDouble();
+                    values[size_t(p)] = overflowed ? beyond : sum.toDouble();
             }
             if (!running)
-                values[size_t(i)] = e->op == TotalOp::Count ? QVariant(count) : QVariant(sum.toDouble());
+                values[size_t(i)] = e->op == TotalOp::Count ? QVariant(count) : QVariant(overflowed ? beyond : sum.toDouble());
             if (nPos == 0)
                 break;
         }

@@ -4,6 +4,8 @@
 #include "reports/layouts/DocumentKit.h"
 #include "reports/layouts/Layouts.h"
 
+#include <stdexcept>
+
 using namespace report;
 using namespace ReportLayouts::kit;
 
@@ -82,7 +84,12 @@ Layout invoiceReport()
                               const QVariant q = r.field(QStringLiteral("QtyShipped")), p = r.field(QStringLiteral("PriceEach"));
                               if (q.isNull() || p.isNull())
                                   return {};
-                              return Money::fromVariant(p).times(q.toDouble()).toDouble();
+                              try {
+                                  return Money::fromVariant(p).times(q.toDouble()).toDouble();
+                              } catch (const std::overflow_error &) {
+                                  // Beyond what an amount holds: shown, never stored, so the printout still prints.
+                                  return p.toDouble() * q.toDouble();
+                              }
                           }});
 
     const std::vector<Column> columns{
