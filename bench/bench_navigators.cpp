@@ -114,12 +114,12 @@ void find(benchmark::State &state, frmOrderNavigator &w)
     state.counters["rows"] = double(w.vsfgOrders->rows() - 1);
 }
 
-const char *const kSearchAll =
-    "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
-    "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
-    "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
-    "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded FROM Orders LEFT JOIN Customer "
-    "ON Orders.Customer = Customer.Name ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID";
+const char *const
+    kSearchAll = "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
+                 "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
+                 "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
+                 "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded FROM Orders LEFT JOIN Customer "
+                 "ON Orders.Customer = Customer.Name ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID";
 
 // Find with no criteria beside its floor, the same statement through SQLite itself, run before
 // each Find (CPU times: "x_floor" is Find's over the floor's), with the process's memory: before

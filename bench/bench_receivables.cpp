@@ -103,7 +103,8 @@ void BM_InvoiceNavigatorFind(benchmark::State &state)
     frmInvoiceNavigator w;
     w.loadActions();
     w.UpdateGrids();
-    runMeasuringPeak(state, [&w] { w.UpdateGrids(); }, &floor);
+    runMeasuringPeak(
+        state, [&w] { w.UpdateGrids(); }, &floor);
     state.counters["rows"] = w.vsfgInvoices->rows() - 1;
 }
 BENCHMARK(BM_InvoiceNavigatorFind)->Unit(benchmark::kMillisecond)->Iterations(5);

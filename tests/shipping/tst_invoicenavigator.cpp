@@ -142,8 +142,7 @@ private slots:
                                                << QStringList{"2026-12-05", "2027-01-04", "0.1", "2.5", "0", "", "Café Ünal"};
         QTest::newRow("not dates") << QVariantList{"soon", "2026-02-30", 1234.56789, -1.25, 12, "a\tb\r\nc", "O'Brien"}
                                    << QStringList{"", "", "1234.5679", "-1.25", "12", "a b  c", "O'Brien"};
-        QTest::newRow("empty") << QVariantList{null, "", null, null, null, null, null}
-                               << QStringList{"", "", "", "", "", "", ""};
+        QTest::newRow("empty") << QVariantList{null, "", null, null, null, null, null} << QStringList{"", "", "", "", "", "", ""};
         QTest::newRow("texts in number columns") << QVariantList{"2026-12-05", "2026-12-06", "12.50", "abc", "x12", "m", "Acme"}
                                                  << QStringList{"2026-12-05", "2026-12-06", "12.5", "", "", "m", "Acme"};
     }

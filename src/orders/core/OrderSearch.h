@@ -78,8 +78,7 @@ std::optional<Mark> reSearch(const Criteria &criteria, const Mark &since, int ma
 
 // The ship-to address in one line, handed piece by piece to `append`: an empty second
 // address line is left out with its separator.
-template <typename Append>
-void shipToLine(const OrderRow &r, Append &&append)
+template <typename Append> void shipToLine(const OrderRow &r, Append &&append)
 {
     const QUtf8StringView sep(", ");
     append(r.shipTo);
