@@ -263,7 +263,8 @@ private slots:
         m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"))->closeForm();
         const QStringList afterEntry = snapshot(w->vsfgOrders);
         QCOMPARE(w->rowsReadAtLastSearch(), read < 0 ? w->vsfgOrders->rows() - 1 : read);
-        w->btnFind->click();
+        w->btnFind->click(); // reads every order
+        QCOMPARE(w->rowsReadAtLastSearch(), w->vsfgOrders->rows() - 1);
         const QStringList afterFind = snapshot(w->vsfgOrders);
         QCOMPARE(afterEntry, afterFind);
         QCOMPARE(afterEntry == before, change == QLatin1String("nothing"));
