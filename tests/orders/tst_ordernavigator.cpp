@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "SalesData.h"
 
+#include "customers/core/Customers.h"
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "orders/frmOrderNavigator.h"
@@ -12,6 +13,8 @@
 #include "platform/Grid.h"
 #include "platform/core/AppState.h"
 #include "shell/MDI.h"
+#include "shell/core/DbMaintenance.h"
+#include "shipping/core/Receivables.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -212,6 +215,8 @@ private slots:
         QTest::newRow("now matching") << "reopened" << true << false << 1;
         QTest::newRow("deleted") << "deleted" << false << false << 0;
         QTest::newRow("changed, added, voided, deleted") << "all" << true << false << 3;
+        QTest::newRow("voided in DB maintenance") << "maintenance void" << true << false << 1;
+        QTest::newRow("payment received") << "payment received" << false << false << 1;
         QTest::newRow("customer renamed") << "renamed" << false << false << -1;
         QTest::newRow("customer's zone") << "zone" << false << false << -1;
         QTest::newRow("payment, with paid") << "payment" << false << true << -1;
@@ -249,11 +254,20 @@ private slots:
             saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Status = 'Open' WHERE ID = ?"), {c1});
         if (change == QLatin1String("deleted") || all)
             db::exec(QStringLiteral("DELETE FROM Orders WHERE ID = ?"), {zz});
-        if (change == QLatin1String("renamed")) {
-            db::exec(QStringLiteral("UPDATE Customer SET Name = 'Acme Ltd' WHERE Name = 'Acme'"));
-            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Customer = 'Acme Ltd' WHERE Customer = ?"),
-                {QStringLiteral("Acme")});
+        if (change == QLatin1String("maintenance void"))
+            DbMaintenance::updateOrderStatus({c1});
+        if (change == QLatin1String("payment received")) {
+            Receivables::PaymentEntry p;
+            p.invoice = qint32(sales::addInvoice(a120));
+            p.customer = QStringLiteral("Acme");
+            p.entryDate = QDate(2026, 12, 12);
+            p.amount = Money::fromCents(123450);
+            p.method = QStringLiteral("Check");
+            p.enteredBy = QStringLiteral("Admin");
+            Receivables::receivePayment(p);
         }
+        if (change == QLatin1String("renamed"))
+            Customers::rename(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
         if (change == QLatin1String("zone"))
             db::exec(QStringLiteral("UPDATE Customer SET Zone = 'South' WHERE Name = 'Acme'"));
         if (change == QLatin1String("payment"))
