@@ -198,6 +198,47 @@ private slots:
         QTRY_VERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmOrderNavigator")));
     }
 
+    // Cells as stored: dates as short dates when they read as dates (a time of day or the
+    // M/d/yyyy form too), else as typed; amounts as numbers; free texts on one line.
+    void storedValuesAsCells_data()
+    {
+        QTest::addColumn<QVariantList>("stored"); // OrderDate, Total, ShipToAddress2, ShipToCity, DateAdded, Customer
+        QTest::addColumn<QStringList>("cells");   // Order Date, Total, Ship To, Date Added, Customer, Zone
+        const QVariant null(QMetaType(QMetaType::QString));
+        QTest::newRow("as saved") << QVariantList{"2026-12-05", 1234.5, "", "Springfield", "2026-12-10", "Acme"}
+                                  << QStringList{"12/5/2026", "1234.5", "Dock 4, 1 Main St, Springfield, IL 62701", "12/10/2026",
+                                         "Acme", "North"};
+        QTest::newRow("time of day, M/d/yyyy")
+            << QVariantList{"2026-12-05T10:30:00", 0.125, "Suite 2", "Zürich", "1/4/2027", "Café Ünal"}
+            << QStringList{"12/5/2026", "0.125", "Dock 4, 1 Main St, Suite 2, Zürich, IL 62701", "1/4/2027", "Café Ünal", ""};
+        QTest::newRow("free texts") << QVariantList{"soon\tish", -3, "Back\r\ndoor", "Spring\tfield", "2026-02-30", "Acme"}
+                                    << QStringList{"soon ish", "-3", "Dock 4, 1 Main St, Back  door, Spring field, IL 62701",
+                                           "2026-02-30", "Acme", "North"};
+        QTest::newRow("empty") << QVariantList{null, null, null, null, null, "Acme"}
+                               << QStringList{"", "", "Dock 4, 1 Main St, , IL 62701", "", "Acme", "North"};
+    }
+    void storedValuesAsCells()
+    {
+        QFETCH(QVariantList, stored);
+        QFETCH(QStringList, cells);
+        db::exec(QStringLiteral("DELETE FROM Orders"));
+        const qint32 id = qint32(db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO Orders (OrderNumber, Status, OrderDate, Total, ShipTo, ShipToAddress1, "
+                                    "ShipToAddress2, ShipToCity, ShipToState, ShipToZip, DateAdded, Customer) "
+                                    "VALUES ('Q1', 'Open', ?, ?, 'Dock 4', '1 Main St', ?, ?, 'IL', '62701', ?, ?)"),
+                stored)));
+        frmOrderNavigator *w = open();
+        w->btnFind->click();
+        const Grid *g = w->vsfgOrders;
+        QCOMPARE(g->rows(), 2);
+        QStringList shown;
+        for (const int col : {2, 7, 9, 12, 1, 8})
+            shown << g->textMatrix(1, col);
+        QCOMPARE(shown, cells);
+        QCOMPARE(g->textMatrix(1, 13), QString::number(id));
+        QCOMPARE(g->rowKey(1), qint64(id));
+    }
+
     // Order entry's closing may keep the rows of the orders nobody wrote since the last search;
     // the grid is then the one a Find gives, whatever was written in between.
     void searchAfterOrderEntryIsTheFullSearch_data()
