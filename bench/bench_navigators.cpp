@@ -1,7 +1,11 @@
-// The sales order and requisition navigators over 2,000 customers and 100,000 orders of 3
-// lines with their shipments, invoices and payments, and 20,000 requisitions: Find with no
-// criteria, with the paid amounts, with two statuses and one month; one order's lines.
+// The sales order and requisition navigators over 2,000 customers and 100,000 and 400,000
+// orders (VARNOCK_BENCH_ORDERS=n,m for others) of 3 lines with their shipments, invoices and
+// payments, and 20,000 requisitions: Find with no criteria beside its floor (the same statement
+// through SQLite itself) with the process's memory, Find with the paid amounts and with two
+// statuses and one month, the search again after an order is saved (order entry closing), and
+// one order's lines.
 #include "BenchSupport.h"
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "orders/frmOrderNavigator.h"
 #include "orders/frmOrderReqNavigator.h"
@@ -14,9 +18,11 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+
 namespace {
 constexpr int kCustomers = 2000;
-constexpr int kOrders = 100000;
 constexpr int kRequisitions = 20000;
 const char *kStatuses[] = {"Open", "Partially Shipped", "Fully Shipped", "Partially Paid", "Paid", "Void"};
 
@@ -25,7 +31,7 @@ QString customer(int n)
     return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-void fillDatabase()
+void fillDatabase(int orders)
 {
     db::Transaction tx;
     db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main'), ('Back')"));
@@ -36,7 +42,7 @@ void fillDatabase()
         db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, VendorPartNumber) VALUES (?, ?, ?)"),
             {i, QStringLiteral("Item %1").arg(i), QStringLiteral("VP-%1").arg(i)});
     const QDate start(2024, 1, 1);
-    for (int o = 1; o <= kOrders; ++o) {
+    for (int o = 1; o <= orders; ++o) {
         const QString cust = customer(1 + o % kCustomers);
         // About 100 orders a day over almost three years.
         db::execCached(
@@ -68,22 +74,28 @@ void fillDatabase()
     tx.commit();
 }
 
-struct Database {
-    BenchDatabase file;
-    Database() { fillDatabase(); }
-};
-
-Database &database()
+// One database at a time (the process has one connection), made anew for another size.
+BenchDatabase &database(int orders)
 {
-    static Database d;
-    return d;
+    // Made before the holder is complete, so the holder is destroyed at exit before Qt's SQL
+    // registry that the database's connection lives in.
+    static std::unique_ptr<BenchDatabase> current = std::make_unique<BenchDatabase>();
+    static int size = 0;
+    if (size != orders) {
+        if (size != 0) {
+            current.reset();
+            current = std::make_unique<BenchDatabase>();
+        }
+        fillDatabase(orders);
+        size = orders;
+    }
+    return *current;
 }
 
 struct Navigator {
     frmOrderNavigator w;
     Navigator()
     {
-        database();
         w.resize(1000, 800);
         w.loadActions();
         w.show();
@@ -102,39 +114,58 @@ void find(benchmark::State &state, frmOrderNavigator &w)
     state.counters["rows"] = double(w.vsfgOrders->rows() - 1);
 }
 
-void BM_OrderNavigatorFindAll(benchmark::State &state)
-{
-    Navigator n;
-    find(state, n.w);
-}
-BENCHMARK(BM_OrderNavigatorFindAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+const char *const
+    kSearchAll = "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
+                 "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
+                 "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
+                 "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded FROM Orders LEFT JOIN Customer "
+                 "ON Orders.Customer = Customer.Name ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID";
 
-// The baseline: the search's statement with no criteria through SQLite itself.
-void BM_OrderNavigatorRawQuery(benchmark::State &state)
+// Find with no criteria beside its floor, the same statement through SQLite itself, run before
+// each Find (CPU times: "x_floor" is Find's over the floor's), with the process's memory: before
+// the window opens, at its highest over the last Find ("peakMB"), and how far a Find raised it.
+void findAll(benchmark::State &state, int orders)
 {
-    RawQuery q(database().file.filePath(),
-        "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
-        "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
-        "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
-        "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded FROM Orders LEFT JOIN Customer "
-        "ON Orders.Customer = Customer.Name ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID");
+    RawQuery floor(database(orders).filePath(), kSearchAll);
+    const double before = residentMb();
+    {
+        Navigator n;
+        n.w.btnFind->click();
+        QCoreApplication::processEvents();
+        runMeasuringPeak(
+            state,
+            [&n] {
+                n.w.btnFind->click();
+                QCoreApplication::processEvents();
+            },
+            &floor);
+        state.counters["rows"] = double(n.w.vsfgOrders->rows() - 1);
+        state.counters["peakMB"] = peakResidentMb();
+    }
+    state.counters["baseMB"] = before;
+}
+
+// The floor alone.
+void rawQuery(benchmark::State &state, int orders)
+{
+    RawQuery q(database(orders).filePath(), kSearchAll);
     long long rows = 0;
     for (auto _ : state)
         rows = q.run();
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_OrderNavigatorRawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OrderNavigatorFindAllWithPaid(benchmark::State &state)
+void findAllWithPaid(benchmark::State &state, int orders)
 {
+    database(orders);
     Navigator n;
     n.w.chkShowPaid->setChecked(true);
     find(state, n.w);
 }
-BENCHMARK(BM_OrderNavigatorFindAllWithPaid)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OrderNavigatorTwoStatusesOneMonth(benchmark::State &state)
+void twoStatusesOneMonth(benchmark::State &state, int orders)
 {
+    database(orders);
     Navigator n;
     n.w.cmbStatus->item(0)->setCheckState(Qt::Checked);
     n.w.cmbStatus->item(1)->setCheckState(Qt::Checked);
@@ -143,11 +174,40 @@ void BM_OrderNavigatorTwoStatusesOneMonth(benchmark::State &state)
     n.w.dtEndDate->setDate(QDate(2025, 6, 30));
     find(state, n.w);
 }
-BENCHMARK(BM_OrderNavigatorTwoStatusesOneMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Order entry closing after a save while the navigator shows every order: one order has a new
+// reference and status (as a save and the status rule write them), then the navigator searches
+// again with its criteria.
+void reSearchAfterSave(benchmark::State &state, int orders)
+{
+    database(orders);
+    Navigator n;
+    n.w.btnFind->click();
+    QCoreApplication::processEvents();
+    int saved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            db::Transaction tx;
+            const qint64 change = db::nextChangeNumber();
+            const int order = 1 + (saved * 7919) % orders;
+            db::exec(QStringLiteral("UPDATE Orders SET OrderNumber = ?, Status = 'Partially Shipped', ChangeNumber = ?, "
+                                    "EditNumber = ? WHERE ID = ?"),
+                {QStringLiteral("PO-%1-%2").arg(order).arg(++saved), change, change, order});
+            tx.commit();
+        }
+        state.ResumeTiming();
+        n.w.UpdateGrids();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(n.w.vsfgOrders->rows() - 1);
+    state.counters["read"] = double(n.w.rowsReadAtLastSearch());
+}
 
 // A move of the current row: the lines grid of that order.
-void BM_OrderNavigatorLinesOfOneOrder(benchmark::State &state)
+void linesOfOneOrder(benchmark::State &state, int orders)
 {
+    database(orders);
     Navigator n;
     n.w.btnFind->click();
     QCoreApplication::processEvents();
@@ -158,11 +218,10 @@ void BM_OrderNavigatorLinesOfOneOrder(benchmark::State &state)
     }
     state.counters["lines"] = double(n.w.vsfgItems->rows() - 1);
 }
-BENCHMARK(BM_OrderNavigatorLinesOfOneOrder)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-void BM_RequisitionNavigatorFindAll(benchmark::State &state)
+void requisitionNavigatorFindAll(benchmark::State &state, int orders)
 {
-    database();
+    database(orders);
     frmOrderReqNavigator w;
     w.resize(1000, 800);
     w.loadActions();
@@ -173,5 +232,31 @@ void BM_RequisitionNavigatorFindAll(benchmark::State &state)
     }
     state.counters["rows"] = double(w.vsfgOrders->rows() - 1);
 }
-BENCHMARK(BM_RequisitionNavigatorFindAll)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Registered size by size, so each database is made once.
+const bool registered = [] {
+    using Fn = void (*)(benchmark::State &, int);
+    const struct {
+        const char *name;
+        Fn fn;
+        int iterations;
+    } benchmarks[] = {
+        {"BM_OrderNavigatorFindAll", findAll, 5},
+        {"BM_OrderNavigatorRawQuery", rawQuery, 5},
+        {"BM_OrderNavigatorFindAllWithPaid", findAllWithPaid, 5},
+        {"BM_OrderNavigatorTwoStatusesOneMonth", twoStatusesOneMonth, 20},
+        {"BM_OrderNavigatorReSearchAfterSave", reSearchAfterSave, 20},
+        {"BM_OrderNavigatorLinesOfOneOrder", linesOfOneOrder, 200},
+    };
+    const QList<int> sizes = benchSizes("VARNOCK_BENCH_ORDERS", {100000, 400000});
+    for (int orders : sizes)
+        for (const auto &b : benchmarks)
+            benchmark::RegisterBenchmark((std::string(b.name) + "/orders:" + std::to_string(orders)).c_str(), b.fn, orders)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(b.iterations);
+    benchmark::RegisterBenchmark("BM_RequisitionNavigatorFindAll", requisitionNavigatorFindAll, sizes.last())
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    return true;
+}();
 } // namespace

@@ -93,15 +93,18 @@ void BM_InvoiceNavigatorLoad(benchmark::State &state)
 }
 BENCHMARK(BM_InvoiceNavigatorLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Find with no criteria beside its floor, the search's statement through SQLite itself, run
+// before each Find (CPU times; "x_floor" is Find's over the floor's).
 void BM_InvoiceNavigatorFind(benchmark::State &state)
 {
-    database();
+    RawQuery floor(database().filePath(),
+        "SELECT ID, Customer, InvoiceDate, DueDate, Subtotal, Freight, Miscellaneous, Discount, Tax, Total, TermName, "
+        "Shipment, OrderID, MemoField FROM Invoice ORDER BY Customer, ID");
     frmInvoiceNavigator w;
     w.loadActions();
-    for (auto _ : state) {
-        w.UpdateGrids();
-        benchmark::DoNotOptimize(w.vsfgInvoices->rows());
-    }
+    w.UpdateGrids();
+    runMeasuringPeak(
+        state, [&w] { w.UpdateGrids(); }, &floor);
     state.counters["rows"] = w.vsfgInvoices->rows() - 1;
 }
 BENCHMARK(BM_InvoiceNavigatorFind)->Unit(benchmark::kMillisecond)->Iterations(5);

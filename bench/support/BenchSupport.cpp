@@ -67,15 +67,28 @@ long long RawQuery::run(const char *bindText)
     return rows;
 }
 
-double peakResidentMb()
+namespace {
+double statusMb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+} // namespace
+
+double residentMb()
+{
+    return statusMb("VmRSS");
+}
+
+double peakResidentMb()
+{
+    return statusMb("VmHWM");
 }
 
 void resetPeakResident()
@@ -120,4 +133,16 @@ void FirstPageOutput::preview(std::unique_ptr<report::ReportDocument> doc)
 void FirstPageOutput::printNow(std::unique_ptr<report::ReportDocument> doc, int, const QString &)
 {
     pages = doc->pages().pageCount();
+}
+
+QList<int> benchSizes(const char *environmentVariable, const QList<int> &defaults)
+{
+    const QByteArray value = qgetenv(environmentVariable);
+    if (value.isEmpty())
+        return defaults;
+    QList<int> sizes;
+    for (const QByteArray &part : value.split(','))
+        if (const int n = part.trimmed().toInt(); n > 0)
+            sizes << n;
+    return sizes.isEmpty() ? defaults : sizes;
 }

@@ -44,7 +44,8 @@ public:
     int pages = 0;
 };
 
-// The largest resident size since the last reset, in MB, and that reset (Linux).
+// The resident size now, the largest since the last reset, in MB, and that reset (Linux).
+double residentMb();
 double peakResidentMb();
 void resetPeakResident();
 // The CPU time of the calling thread so far, in seconds.
@@ -80,3 +81,7 @@ template <class F> void runMeasuringPeak(benchmark::State &state, F body, RawQue
         state.counters["x_floor"] = bodyCpu / floorCpu;
     }
 }
+
+// The sizes a benchmark runs at: the environment variable's comma-separated numbers when it
+// is set (e.g. VARNOCK_BENCH_ORDERS=100000,400000), else the defaults.
+QList<int> benchSizes(const char *environmentVariable, const QList<int> &defaults);

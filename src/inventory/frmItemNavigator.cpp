@@ -191,76 +191,62 @@ void frmItemNavigator::UpdateItemGrid()
     // the item's number too (in its hidden column and as its key), so it knows its item. The
     // rows go straight into the grid, an item's stock rows once its total is known.
     GridFill fill(vsfgItems, itemColumns(), GridFit::KeepWidths);
-    std::vector<GridRow> stockRows;
+    // The texts of the item's own columns are written once per item, the location's once per
+    // change of location, and copied into each stock row.
+    GridRowText itemName, head, measures, location, total;
+    std::vector<GridRowText> stockRows; // the item's rows so far: the first `stockCount`
+    size_t stockCount = 0;
     qint64 onHand = 0, committed = 0, onOrder = 0;
-    GridTexts texts;
-    auto number = [&texts](qint64 n) { return texts.number(n); };
     const QColor totalBack(238, 238, 238);
     qint32 lastItem = -1;
-    QString itemText, name, description, costs[4], cubes, weight, locationStored, location;
+    QString locationStored;
     auto closeItem = [&] {
-        if (stockRows.empty())
+        if (stockCount == 0)
             return;
-        GridRow total;
-        total.cells.resize(ItemCols);
-        QString *cells = total.cells.data();
-        cells[ColItem] = name;
-        cells[ColOnHand] = number(onHand);
-        cells[ColCommitted] = number(committed);
-        cells[ColOnOrder] = number(onOrder);
-        cells[ColAvail] = number(onHand - committed);
-        cells[ColItemID] = itemText;
-        total.key = lastItem;
-        total.backColor = totalBack;
-        total.bold = true;
-        total.totalOf = ColItem;
-        fill.add(std::move(total));
-        for (GridRow &row : stockRows)
-            fill.add(std::move(row));
-        stockRows.clear();
+        total.clear();
+        total.cells(itemName).empty().empty().empty().empty().empty().empty();
+        total.number(onHand).number(committed).number(onOrder).number(onHand - committed).empty().empty().empty();
+        total.number(lastItem);
+        GridRow looks;
+        looks.key = lastItem;
+        looks.backColor = totalBack;
+        looks.bold = true;
+        looks.totalOf = ColItem;
+        fill.add(total, std::move(looks));
+        for (size_t i = 0; i < stockCount; ++i)
+            fill.add(stockRows[i], lastItem);
+        stockCount = 0;
     };
     ItemSearch::search(criteria, [&](const ItemSearch::StockRow &r) {
         if (r.itemId != lastItem) {
             closeItem();
             lastItem = r.itemId;
-            itemText = QString::number(r.itemId);
-            name = cellText(r.name);
-            description = cellText(r.description);
-            costs[0] = texts.amount(r.factoryCost);
-            costs[1] = texts.amount(r.landedCost);
-            costs[2] = texts.amount(r.fobPrice);
-            costs[3] = texts.amount(r.warehousePrice);
-            cubes = texts.measure(r.cubes);
-            weight = texts.measure(r.weight);
+            itemName.clear();
+            itemName.text(r.name);
+            head.clear();
+            head.cells(itemName).text(r.description);
+            head.amount(r.factoryCost).amount(r.landedCost).amount(r.fobPrice).amount(r.warehousePrice);
+            measures.clear();
+            measures.measure(r.cubes).measure(r.weight);
             onHand = committed = onOrder = 0;
         }
         onHand += r.quantity;
         committed += r.spokenFor;
         onOrder += r.onOrder;
         // The search hands the same location text to the rows of one location.
-        if (r.location.constData() != locationStored.constData() || r.location.size() != locationStored.size()) {
+        if (r.location.constData() != locationStored.constData() || r.location.size() != locationStored.size()
+            || location.count() == 0) {
             locationStored = r.location;
-            location = cellText(r.location);
+            location.clear();
+            location.text(r.location);
         }
-        GridRow &row = stockRows.emplace_back();
-        row.key = r.itemId;
-        row.cells.resize(ItemCols);
-        QString *cells = row.cells.data();
-        cells[ColItem] = name;
-        cells[ColDescription] = description;
-        cells[ColFactoryCost] = costs[0];
-        cells[ColLandedCost] = costs[1];
-        cells[ColFOBPrice] = costs[2];
-        cells[ColWarehousePrice] = costs[3];
-        cells[ColLocation] = location;
-        cells[ColOnHand] = number(r.quantity);
-        cells[ColCommitted] = number(r.spokenFor);
-        cells[ColOnOrder] = number(r.onOrder);
-        cells[ColAvail] = number(r.quantity - r.spokenFor);
-        cells[ColCubes] = cubes;
-        cells[ColWeight] = weight;
-        cells[ColSpokenFor2] = cells[ColCommitted];
-        cells[ColItemID] = itemText;
+        if (stockCount == stockRows.size())
+            stockRows.emplace_back();
+        GridRowText &row = stockRows[stockCount++];
+        row.clear();
+        row.cells(head).cells(location);
+        row.number(r.quantity).number(r.spokenFor).number(r.onOrder).number(r.quantity - r.spokenFor);
+        row.cells(measures).number(r.spokenFor).number(r.itemId);
     });
     closeItem();
     fill.finish();

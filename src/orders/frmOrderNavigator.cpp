@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -239,35 +238,74 @@ OrderSearch::Criteria frmOrderNavigator::criteria() const
     return c;
 }
 
+void frmOrderNavigator::btnFind_Click()
+{
+    guarded([this] { search(false); });
+}
+
 void frmOrderNavigator::UpdateGrids()
+{
+    search(true);
+}
+
+namespace {
+void write(GridRowText &t, const OrderSearch::OrderRow &o, bool withPaid)
+{
+    t.clear();
+    t.text(o.orderNumber).text(o.customer).storedDate(o.orderDate).text(o.shipDate).text(o.requestedDeliveryDate);
+    t.text(o.productCategory).text(o.status).amount(o.total);
+    if (withPaid)
+        t.amount(o.paid);
+    t.text(o.zone).begin();
+    OrderSearch::shipToLine(o, [&t](QUtf8StringView piece) { t.append(piece); });
+    t.text(o.shipToPhone).text(o.shipToFax).storedDate(o.dateAdded).number(o.id);
+}
+} // namespace
+
+void frmOrderNavigator::search(bool keepUnchanged)
 {
     HourglassGuard hourglass;
     const OrderSearch::Criteria c = criteria();
-    QList<GridRow> rows;
-    GridTexts texts;
-    // Long lists repeat the same few days: each shown once.
-    QHash<QString, QString> dates;
-    auto date = [&dates](const QString &stored) {
-        auto it = dates.constFind(stored);
-        if (it == dates.constEnd())
-            it = dates.insert(stored, storedDateText(stored));
-        return *it;
-    };
-    OrderSearch::search(c, [&](const OrderSearch::OrderRow &o) {
-        GridRow row;
-        row.key = o.id;
-        row.cells.reserve(c.withPaid ? 15 : 14);
-        row.cells << cellText(o.orderNumber) << cellText(o.customer) << date(o.orderDate) << cellText(o.shipDate)
-                  << cellText(o.requestedDeliveryDate) << cellText(o.productCategory) << cellText(o.status)
-                  << texts.amount(o.total);
-        if (c.withPaid)
-            row.cells << texts.amount(o.paid);
-        row.cells << cellText(o.zone) << cellText(OrderSearch::shipToLine(o)) << cellText(o.shipToPhone) << cellText(o.shipToFax)
-                  << date(o.dateAdded) << QString::number(o.id);
-        rows.append(std::move(row));
+    const QList<GridColumn> columns = orderColumns(c.withPaid);
+    GridRowText text;
+    const bool sameSearch = m_searched && *m_searched == c;
+    m_searched.reset();
+    if (keepUnchanged && sameSearch) {
+        // The rows of the orders written since the last search are read again, the others
+        // kept; the grid is rebuilt from them as a search builds it.
+        const int maxChanged = std::max(500, vsfgOrders->rows() / 8);
+        GridFill fill(vsfgOrders, columns, GridFit::AutoSize, GridFill::Hold::CurrentRows);
+        int read = 0;
+        const std::optional<OrderSearch::Mark> mark = OrderSearch::reSearch(
+            c, m_mark, maxChanged,
+            [&](const OrderSearch::OrderRow &o) {
+                write(text, o, c.withPaid);
+                fill.hold(text, o.id);
+                ++read;
+            },
+            [&](qint32 id) { return fill.addKept(id); });
+        if (mark) {
+            fill.finish();
+            vsfgItems->setRows(0);
+            m_searched = std::make_unique<OrderSearch::Criteria>(c);
+            m_mark = *mark;
+            m_rowsRead = read;
+            return;
+        }
+        // Not known that way: searched in full.
+    }
+    GridFill fill(vsfgOrders, columns);
+    int read = 0;
+    const OrderSearch::Mark mark = OrderSearch::search(c, [&](const OrderSearch::OrderRow &o) {
+        write(text, o, c.withPaid);
+        fill.add(text, o.id);
+        ++read;
     });
-    fillGrid(vsfgOrders, orderColumns(c.withPaid), std::move(rows));
+    fill.finish();
     vsfgItems->setRows(0);
+    m_searched = std::make_unique<OrderSearch::Criteria>(c);
+    m_mark = mark;
+    m_rowsRead = read;
 }
 
 qint32 frmOrderNavigator::orderOfRow(int row) const
@@ -298,6 +336,7 @@ void frmOrderNavigator::btnClear_Click()
     clearCriteria(
         {cmbStatus, cmbCustomer, cmbLocation, cmbZone, cmbState, cmbSalesRep, txtOrderNumber, chkOrderDate, chkShowPaid});
     emptyResults(LowerTitle::Restore);
+    m_searched.reset();
 }
 
 void frmOrderNavigator::warnIfInactive()

@@ -17,9 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace OrderSearch {
-struct Criteria;
-}
+#include "orders/core/OrderSearch.h"
 
 class frmOrderNavigator : public NavigatorForm, public IOrderNavigator, public IOrderSelection {
     Q_OBJECT
@@ -29,8 +27,12 @@ public:
     void loadActions() override;
     QObject *neighbourWindow() override { return this; }
 
-    // Searches with the criteria as they stand (Find, and order entry when it closes).
+    // Searches with the criteria as they stand (Find, and order entry when it closes). After
+    // order entry, with the criteria of the last search, only the orders written since are
+    // read again.
     void UpdateGrids() override;
+    // How many orders the last search read whole (the benchmarks and tests look).
+    int rowsReadAtLastSearch() const { return m_rowsRead; }
     QList<qint32> selectedOrders() const override;
 
     QLabel *lblCustomer;
@@ -66,6 +68,8 @@ public:
     Grid *vsfgItems;
 
 public slots:
+    // Find searches in full (UpdateGrids may keep the rows of orders not written since).
+    void btnFind_Click() override;
     void btnClear_Click() override;
     void btnCopy_Click();
     void btnCreatePO_Click();
@@ -80,6 +84,7 @@ protected:
 
 private:
     void BindLists() override;
+    void search(bool keepUnchanged);
     OrderSearch::Criteria criteria() const;
     OrderSearchCriteria printCriteria() const;
     QStringList tickedStatuses() const;
@@ -90,4 +95,8 @@ private:
 
     std::vector<bool> m_customerInactive; // entry i of cmbCustomer
     std::vector<qint64> m_salesRepIds;    // entry i of cmbSalesRep
+    // What the orders grid holds: the criteria and the moment of its search.
+    std::unique_ptr<OrderSearch::Criteria> m_searched;
+    OrderSearch::Mark m_mark;
+    int m_rowsRead = 0;
 };

@@ -382,8 +382,7 @@ void Grid::autoSize(int firstCol, int lastCol)
         for (int r = fixed; r < n; ++r) {
             const GridRowData &row = m_model->rows[size_t(r)];
             const bool bold = row.bold || row.isTotal();
-            const int cells = int(row.cells.size());
-            // A text shared with the row above (an item's columns on each of its stock rows)
+            // A text the row above shows too (an item's columns on each of its stock rows)
             // was ranked there.
             const GridRowData *above = previous && previousBold == bold ? previous : nullptr;
             previous = &row;
@@ -391,14 +390,14 @@ void Grid::autoSize(int firstCol, int lastCol)
             for (int c = firstCol; c <= lastCol; ++c) {
                 if (m_model->columns.at(c).hidden)
                     continue;
-                if (above && c < cells && c < above->cells.size() && row.cells.at(c).constData() == above->cells.at(c).constData())
+                if (above && row.cells.sameText(c, above->cells))
                     continue;
                 Pick &p = picks[size_t(c - firstCol)];
                 Candidates &heap = bold ? p.bestBold : p.best;
-                const int size = c < cells ? int(row.cells.at(c).size()) : 0;
+                const int size = row.cells.length(c);
                 int rank = size;
                 if (p.numeric) {
-                    const int point = c < cells ? int(row.cells.at(c).indexOf(QLatin1Char('.'))) : -1;
+                    const int point = row.cells.indexOf(c, '.');
                     rank = (point < 0 ? size : point) * 64 + std::min(size, 63);
                 }
                 if (int(heap.size()) < kCandidates || rank > heap.front().first) {
@@ -487,7 +486,7 @@ void Grid::sortByCol(int col, Qt::SortOrder order)
 // ---- rows and looks -------------------------------------------------------------------------
 
 namespace {
-void setListColor(QList<QColor> &list, int col, int cols, const QColor &color)
+void setListColor(GridCellColors &list, int col, int cols, const QColor &color)
 {
     if (list.size() < cols)
         list.resize(cols);

@@ -11,7 +11,10 @@
 #include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTableView>
+#include <QUtf8StringView>
+#include <QVarLengthArray>
 
+#include <memory>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -57,6 +60,43 @@ struct GridRow {
 };
 Q_DECLARE_TYPEINFO(GridRow, Q_RELOCATABLE_TYPE);
 
+// One row's cell texts written one after another as UTF-8, for long fills (GridFill::add): the
+// grid keeps them packed and makes a QString of a cell only when it is painted or read. Every
+// call but append() adds a cell. Free texts become cells as cellText() makes them (tabs and
+// line breaks as blanks).
+class GridRowText {
+public:
+    void clear()
+    {
+        m_bytes.clear();
+        m_ends.clear();
+    }
+    int count() const { return int(m_ends.size()); }
+    GridRowText &text(QUtf8StringView utf8);
+    GridRowText &text(QStringView text);
+    GridRowText &number(qint64 n);
+    GridRowText &amount(const std::optional<Money> &m);   // plain decimal ("1234.5"); empty when not stored
+    GridRowText &measure(const std::optional<double> &v); // plain decimal; empty when not stored
+    // A stored date (ISO text, or a free text in a free-text date column): the short date
+    // ("12/1/2026") when it reads as a date, else the text as stored (storedDateText()).
+    GridRowText &storedDate(QUtf8StringView stored);
+    // A stored date as its ISO text ("2026-12-01"); empty when it does not read as a date.
+    GridRowText &isoDate(QUtf8StringView stored);
+    GridRowText &empty();
+    // A cell put together from pieces: begin() opens it empty, append() adds to it.
+    GridRowText &begin();
+    GridRowText &append(QUtf8StringView utf8);
+    // Every cell of another row text, as cells of this one (texts that rows share, made once).
+    GridRowText &cells(const GridRowText &other);
+
+private:
+    friend class GridCells;
+    void appendVerbatim(QStringView text);
+    void endCell() { m_ends.push_back(quint32(m_bytes.size())); }
+    QVarLengthArray<char, 1024> m_bytes;
+    QVarLengthArray<quint32, 32> m_ends; // where each cell ends in m_bytes
+};
+
 // The texts of the figures of one fill, each made once and shared by every cell that shows
 // it: long grids repeat the same few quantities, prices and weights.
 class GridTexts {
@@ -67,7 +107,7 @@ public:
 
 private:
     QList<QString> m_small; // 0 .. 1023
-    QHash<qint64, QString> m_numbers, m_amounts;
+    QHash<qint64, QString> m_amounts;
     QHash<quint64, QString> m_measures;
 };
 
@@ -241,6 +281,7 @@ private:
     void onUserEdited(int row, int col);
     int firstVisibleCol() const;
 
+    friend class GridFill;
     GridModel *m_model;
     Selection m_selection = Selection::Cell;
     SubtotalPosition m_subtotalPosition = SubtotalPosition::Above;
@@ -264,22 +305,39 @@ void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows,
 // of rows first, and the rows of the previous fill are freed before the new ones are made.
 // The grid is cleared and its header row added at once; finish() sets up the columns and fits
 // the widths as fillGrid does. A fill left unfinished (a failed read) leaves the grid empty.
+//
+// A fill that holds on to the grid's rows (Hold::CurrentRows) can put any of them back as it
+// stands (addKept, by the row's key), for a search that reads again only what changed since
+// the grid was filled; the rows not put back are dropped at finish().
 class GridFill {
 public:
-    GridFill(Grid *grid, const QList<GridColumn> &columns, GridFit fit = GridFit::AutoSize);
+    enum class Hold { Nothing, CurrentRows };
+    GridFill(Grid *grid, const QList<GridColumn> &columns, GridFit fit = GridFit::AutoSize, Hold hold = Hold::Nothing);
     ~GridFill();
     GridFill(const GridFill &) = delete;
     GridFill &operator=(const GridFill &) = delete;
 
     void reserve(qsizetype rows); // data rows to come, when known
     void add(GridRow &&row);
+    // A row written as UTF-8, with its key (and its looks: the cells of `looks` are not used).
+    void add(const GridRowText &text, qint64 key = 0);
+    void add(const GridRowText &text, GridRow &&looks);
+    // Rows are held by their keys, which must then be unique.
+    // The held row of that key, as it stood; false when none has it (or nothing is held).
+    bool addKept(qint64 key);
+    // Puts a new row among the held ones, in place of a held row of the same key, for
+    // addKept() to take (a record read again because it changed).
+    void hold(const GridRowText &text, qint64 key);
     void finish();
 
 private:
+    struct Held;
     Grid *m_grid;
+    GridModel *m_model;
     const QList<GridColumn> &m_columns;
     GridFit m_fit;
     bool m_open = true;
+    std::unique_ptr<Held> m_held;
 };
 
 // Shows the print dialog (through PrintService) and prints the grid; false when cancelled.

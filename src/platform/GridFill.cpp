@@ -1,6 +1,12 @@
 #include "platform/Grid.h"
+#include "platform/FormKit.h"
+#include "platform/GridModel.h"
 #include "platform/core/Format.h"
 
+#include <QHash>
+
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows, GridFit fit)
@@ -12,8 +18,42 @@ void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows,
     fill.finish();
 }
 
-GridFill::GridFill(Grid *grid, const QList<GridColumn> &columns, GridFit fit) : m_grid(grid), m_columns(columns), m_fit(fit)
+// The rows of the grid's last fill, held aside until finish() (their texts stay in the held
+// arena, which the grid takes over again), and the rows read again in their place.
+struct GridFill::Held {
+    std::vector<GridRowData> rows;
+    std::vector<char> gone; // taken, or replaced by a row read again
+    GridArena arena;
+    QHash<qint64, qsizetype> byKey; // made on the first row not found in order
+    size_t original = 0;            // the rows of the last fill; the rows read again follow
+    size_t next = 0;                // the row after the last one taken in order
+
+    void index()
+    {
+        if (!byKey.isEmpty() || rows.empty())
+            return;
+        byKey.reserve(qsizetype(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!gone[i])
+                byKey.insert(rows[i].key, qsizetype(i));
+    }
+};
+
+GridFill::GridFill(Grid *grid, const QList<GridColumn> &columns, GridFit fit, Hold hold)
+    : m_grid(grid), m_model(grid->m_model), m_columns(columns), m_fit(fit)
 {
+    if (hold == Hold::CurrentRows) {
+        m_model->flush();
+        m_held = std::make_unique<Held>();
+        const size_t fixed = size_t(std::min<int>(m_model->fixedRows, int(m_model->rows.size())));
+        m_held->rows.reserve(m_model->rows.size() - fixed);
+        for (size_t r = fixed; r < m_model->rows.size(); ++r)
+            if (!m_model->rows[r].isTotal())
+                m_held->rows.push_back(std::move(m_model->rows[r]));
+        m_held->gone.assign(m_held->rows.size(), 0);
+        m_held->original = m_held->rows.size();
+        m_held->arena = std::move(m_model->arena);
+    }
     const int n = int(columns.size());
     grid->setRows(0);
     grid->setCols(n);
@@ -44,11 +84,67 @@ void GridFill::add(GridRow &&row)
     m_grid->addRow(std::move(row));
 }
 
+void GridFill::add(const GridRowText &text, qint64 key)
+{
+    GridRow looks;
+    looks.key = key;
+    m_model->appendRow(text, looks);
+}
+
+void GridFill::add(const GridRowText &text, GridRow &&looks)
+{
+    m_model->appendRow(text, looks);
+}
+
+bool GridFill::addKept(qint64 key)
+{
+    if (!m_held)
+        return false;
+    Held &h = *m_held;
+    // Mostly the rows come back in the order they were held.
+    while (h.next < h.original && h.gone[h.next])
+        ++h.next;
+    qsizetype at = -1;
+    if (h.next < h.original && h.rows[h.next].key == key) {
+        at = qsizetype(h.next);
+    } else {
+        h.index();
+        at = h.byKey.value(key, -1);
+    }
+    if (at < 0 || h.gone[size_t(at)])
+        return false;
+    m_model->rows.push_back(std::move(h.rows[size_t(at)]));
+    h.gone[size_t(at)] = 1;
+    if (size_t(at) < h.original)
+        h.next = size_t(at) + 1;
+    return true;
+}
+
+void GridFill::hold(const GridRowText &text, qint64 key)
+{
+    if (!m_held)
+        return;
+    Held &h = *m_held;
+    h.index();
+    if (const qsizetype old = h.byKey.value(key, -1); old >= 0)
+        h.gone[size_t(old)] = 1;
+    GridRowData &r = h.rows.emplace_back();
+    r.cells = GridCells::pack(text, m_model->arena, int(m_columns.size()));
+    r.key = key;
+    h.gone.push_back(0);
+    h.byKey.insert(key, qsizetype(h.rows.size() - 1));
+}
+
 void GridFill::finish()
 {
     if (!m_open)
         return;
     m_open = false;
+    if (m_held) {
+        // The rows put back point into the held texts.
+        m_model->arena.adopt(std::move(m_held->arena));
+        m_held.reset();
+    }
     m_grid->endBulk();
     const int n = int(m_columns.size());
     for (int c = 0; c < n; ++c) {
@@ -66,8 +162,186 @@ void GridFill::finish()
             m_grid->setColWidth(c, m_columns.at(c).width);
 }
 
+// ---- row texts ------------------------------------------------------------------------------
+
+namespace {
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (p[i] - '0');
+    return v;
+}
+
+// A text that begins with an ISO date "yyyy-MM-dd" of a four-digit year, as fromIsoDate()
+// reads it (the rest of the text, a time of day, is not looked at); an invalid date otherwise.
+// The texts it does not take are left to fromIsoDate() itself.
+QDate leadingIsoDate(QUtf8StringView s)
+{
+    if (s.size() < 10)
+        return {};
+    const char *p = s.data();
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(p[i]))
+            return {};
+    if (p[4] != '-' || p[7] != '-' || p[0] == '0')
+        return {};
+    return QDate(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
+}
+
+void appendNumber(QVarLengthArray<char, 1024> &out, quint64 n)
+{
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+    out.append(buffer, end - buffer);
+}
+} // namespace
+
+void GridRowText::appendVerbatim(QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t *u = text.utf16();
+    qsizetype i = 0;
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + n);
+    char *out = m_bytes.data() + start;
+    for (; i < n && u[i] < 0x80; ++i)
+        out[i] = char(u[i]);
+    if (i == n)
+        return;
+    m_bytes.resize(start + i);
+    const QByteArray rest = text.mid(i).toUtf8();
+    m_bytes.append(rest.constData(), rest.size());
+}
+
+GridRowText &GridRowText::append(QUtf8StringView utf8)
+{
+    const qsizetype start = m_bytes.size();
+    m_bytes.append(utf8.data(), utf8.size());
+    // Tabs and line breaks never stand inside a UTF-8 sequence.
+    for (char *p = m_bytes.data() + start, *end = m_bytes.data() + m_bytes.size(); p != end; ++p)
+        if (*p == '\t' || *p == '\n' || *p == '\r')
+            *p = ' ';
+    if (!m_ends.isEmpty())
+        m_ends.back() = quint32(m_bytes.size());
+    return *this;
+}
+
+GridRowText &GridRowText::cells(const GridRowText &other)
+{
+    const quint32 start = quint32(m_bytes.size());
+    m_bytes.append(other.m_bytes.constData(), other.m_bytes.size());
+    for (const quint32 end : other.m_ends)
+        m_ends.push_back(start + end);
+    return *this;
+}
+
+GridRowText &GridRowText::begin()
+{
+    endCell();
+    return *this;
+}
+
+GridRowText &GridRowText::empty()
+{
+    endCell();
+    return *this;
+}
+
+GridRowText &GridRowText::text(QUtf8StringView utf8)
+{
+    return begin().append(utf8);
+}
+
+GridRowText &GridRowText::text(QStringView text)
+{
+    const qsizetype start = m_bytes.size();
+    appendVerbatim(text);
+    for (char *p = m_bytes.data() + start, *end = m_bytes.data() + m_bytes.size(); p != end; ++p)
+        if (*p == '\t' || *p == '\n' || *p == '\r')
+            *p = ' ';
+    endCell();
+    return *this;
+}
+
+GridRowText &GridRowText::number(qint64 n)
+{
+    if (n < 0) {
+        m_bytes.append('-');
+        appendNumber(m_bytes, quint64(0) - quint64(n));
+    } else {
+        appendNumber(m_bytes, quint64(n));
+    }
+    endCell();
+    return *this;
+}
+
+GridRowText &GridRowText::amount(const std::optional<Money> &m)
+{
+    if (m) {
+        // As Money::toPlainText writes it.
+        const qint64 ticks = m->ticks();
+        const quint64 a = ticks < 0 ? quint64(0) - quint64(ticks) : quint64(ticks);
+        if (ticks < 0)
+            m_bytes.append('-');
+        appendNumber(m_bytes, a / quint64(Money::kScale));
+        quint64 frac = a % quint64(Money::kScale);
+        if (frac) {
+            char f[4];
+            for (int i = 3; i >= 0; --i, frac /= 10)
+                f[i] = char('0' + frac % 10);
+            int len = 4;
+            while (f[len - 1] == '0')
+                --len;
+            m_bytes.append('.');
+            m_bytes.append(f, len);
+        }
+    }
+    endCell();
+    return *this;
+}
+
+GridRowText &GridRowText::measure(const std::optional<double> &v)
+{
+    if (!v)
+        return empty();
+    if (*v == std::floor(*v) && std::fabs(*v) < 1e15)
+        return number(qint64(*v));
+    return text(plainNumber(*v));
+}
+
+GridRowText &GridRowText::storedDate(QUtf8StringView stored)
+{
+    const QDate d = leadingIsoDate(stored);
+    if (!d.isValid())
+        return text(storedDateText(QString::fromUtf8(stored.data(), stored.size())));
+    appendNumber(m_bytes, quint64(d.month()));
+    m_bytes.append('/');
+    appendNumber(m_bytes, quint64(d.day()));
+    m_bytes.append('/');
+    appendNumber(m_bytes, quint64(d.year()));
+    endCell();
+    return *this;
+}
+
+GridRowText &GridRowText::isoDate(QUtf8StringView stored)
+{
+    if (leadingIsoDate(stored).isValid()) {
+        m_bytes.append(stored.data(), 10);
+        endCell();
+        return *this;
+    }
+    return text(::isoDate(fromIsoDate(QString::fromUtf8(stored.data(), stored.size()))));
+}
+
 QString GridTexts::number(qint64 n)
 {
+    // Only the small numbers repeat: looking up the others would cost more than making them.
     if (n >= 0 && n < 1024) {
         if (m_small.isEmpty())
             m_small.resize(1024);
@@ -76,12 +350,8 @@ QString GridTexts::number(qint64 n)
             t = QString::number(n);
         return t;
     }
-    auto it = m_numbers.constFind(n);
-    if (it == m_numbers.cend())
-        it = m_numbers.insert(n, QString::number(n));
-    return *it;
+    return QString::number(n);
 }
-
 QString GridTexts::amount(const std::optional<Money> &m)
 {
     if (!m)

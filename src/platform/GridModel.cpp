@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +71,181 @@ bool keyLess(const SortKey &a, const SortKey &b)
     }
 }
 } // namespace
+
+// ---- packed texts ----------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kArenaChunk = 64 * 1024 - 64; // below the allocator's own large-block size
+}
+
+char *GridArena::allocate(size_t bytes)
+{
+    bytes = (bytes + 1) & ~size_t(1);
+    if (bytes > m_left) {
+        if (bytes > kArenaChunk / 4) {
+            // A block of its own, so the current chunk's room is not wasted.
+            m_chunks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+            return m_chunks.back().get();
+        }
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(kArenaChunk));
+        m_next = m_chunks.back().get();
+        m_left = kArenaChunk;
+    }
+    char *p = m_next;
+    m_next += bytes;
+    m_left -= bytes;
+    return p;
+}
+
+void GridArena::clear()
+{
+    m_chunks.clear();
+    m_next = nullptr;
+    m_left = 0;
+}
+
+void GridArena::adopt(GridArena &&other)
+{
+    for (auto &chunk : other.m_chunks)
+        m_chunks.push_back(std::move(chunk));
+    other.m_chunks.clear();
+    other.m_next = nullptr;
+    other.m_left = 0;
+}
+
+GridCells::GridCells(const GridCells &other) : m_d(other.m_d)
+{
+    if (m_d && !isPacked())
+        m_d = reinterpret_cast<quintptr>(new QStringList(*other.strings()));
+}
+
+GridCells &GridCells::operator=(const GridCells &other)
+{
+    if (this != &other) {
+        GridCells copy(other);
+        std::swap(m_d, copy.m_d);
+    }
+    return *this;
+}
+
+GridCells &GridCells::operator=(GridCells &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_d = std::exchange(other.m_d, 0);
+    }
+    return *this;
+}
+
+GridCells &GridCells::operator=(QStringList cells)
+{
+    release();
+    m_d = reinterpret_cast<quintptr>(new QStringList(std::move(cells)));
+    return *this;
+}
+
+GridCells::~GridCells()
+{
+    release();
+}
+
+void GridCells::release()
+{
+    if (m_d && !isPacked())
+        delete strings();
+    m_d = 0;
+}
+
+GridCells GridCells::pack(const GridRowText &text, GridArena &arena, int maxCells)
+{
+    const qsizetype count = std::min<qsizetype>(text.m_ends.size(), std::max(0, maxCells));
+    const quint32 bytes = count ? text.m_ends[count - 1] : 0;
+    GridCells c;
+    if (count > 0xFFFF || bytes > 0xFFFF) {
+        // Too long for a block: as strings.
+        QStringList cells;
+        cells.reserve(count);
+        quint32 begin = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            cells << QString::fromUtf8(text.m_bytes.constData() + begin, text.m_ends[i] - begin);
+            begin = text.m_ends[i];
+        }
+        c = std::move(cells);
+        return c;
+    }
+    const size_t header = sizeof(quint16) * size_t(1 + count);
+    char *p = arena.allocate(header + bytes);
+    auto *h = reinterpret_cast<quint16 *>(p);
+    h[0] = quint16(count);
+    for (qsizetype i = 0; i < count; ++i)
+        h[1 + i] = quint16(text.m_ends[i]);
+    if (bytes)
+        std::memcpy(p + header, text.m_bytes.constData(), bytes);
+    c.m_d = reinterpret_cast<quintptr>(p) | 1;
+    return c;
+}
+
+GridCells GridCells::pack(const QStringList &cells, GridArena &arena, int maxCells)
+{
+    GridRowText text;
+    const qsizetype count = std::min<qsizetype>(cells.size(), std::max(0, maxCells));
+    for (qsizetype i = 0; i < count; ++i) {
+        text.appendVerbatim(cells.at(i));
+        text.endCell();
+    }
+    return pack(text, arena, maxCells);
+}
+
+QString GridCells::at(int col) const
+{
+    if (col < 0 || col >= size())
+        return {};
+    if (!isPacked())
+        return strings()->at(col);
+    return QString::fromUtf8(packedCell(col));
+}
+
+int GridCells::indexOf(int col, char ch) const
+{
+    if (col < 0 || col >= size())
+        return -1;
+    return isPacked() ? int(packedCell(col).indexOf(ch)) : int(strings()->at(col).indexOf(QLatin1Char(ch)));
+}
+
+void GridCells::unpack()
+{
+    if (!m_d || !isPacked())
+        return;
+    const int n = size();
+    auto *list = new QStringList;
+    list->reserve(n);
+    for (int c = 0; c < n; ++c)
+        list->append(QString::fromUtf8(packedCell(c)));
+    m_d = reinterpret_cast<quintptr>(list); // the block stays in the arena, unused
+}
+
+void GridCells::set(int col, const QString &text)
+{
+    if (col < 0)
+        return;
+    if (!m_d)
+        m_d = reinterpret_cast<quintptr>(new QStringList);
+    unpack();
+    QStringList *list = strings();
+    if (list->size() <= col)
+        list->resize(col + 1);
+    (*list)[col] = text;
+}
+
+void GridCells::resize(int cols)
+{
+    if (cols == size())
+        return;
+    if (!m_d)
+        m_d = reinterpret_cast<quintptr>(new QStringList);
+    unpack();
+    strings()->resize(std::max(0, cols));
+}
 
 bool isGridDatePattern(const QString &pattern)
 {
@@ -199,10 +375,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 
 void GridModel::setText(int row, int col, const QString &text)
 {
-    GridRowData &r = rows[size_t(row)];
-    if (r.cells.size() <= col)
-        r.cells.resize(col + 1);
-    r.cells[col] = text;
+    rows[size_t(row)].cells.set(col, text);
     changed(row, col, col);
 }
 
@@ -256,6 +429,8 @@ void GridModel::queueFlush()
 
 void GridModel::endReset()
 {
+    if (rows.empty())
+        arena.clear();
     announced = int(rows.size());
     flushQueued = false;
     endResetModel();
@@ -277,37 +452,43 @@ void GridModel::removeAt(int row)
     endRemoveRows();
 }
 
-GridRowData GridModel::newRow(const QString &tabSeparated) const
+GridRowData GridModel::newRow(const QString &tabSeparated)
 {
-    GridRowData r;
-    r.cells = tabSeparated.split(QLatin1Char('\t'));
-    if (r.cells.size() > columns.size())
-        r.cells.resize(columns.size());
-    return r;
+    return newRow(tabSeparated.split(QLatin1Char('\t')), 0);
 }
 
-GridRowData GridModel::newRow(QStringList cells, qint64 key) const
+GridRowData GridModel::newRow(QStringList cells, qint64 key)
 {
     GridRowData r;
-    r.cells = std::move(cells);
-    if (r.cells.size() > columns.size())
-        r.cells.resize(columns.size());
+    r.cells = GridCells::pack(cells, arena, int(columns.size()));
     r.key = key;
     return r;
 }
 
-void GridModel::appendRow(GridRow &&row)
+namespace {
+void takeLooks(GridRowData &r, const GridRow &row)
 {
-    GridRowData &r = rows.emplace_back();
-    r.cells = std::move(row.cells);
-    if (r.cells.size() > columns.size())
-        r.cells.resize(columns.size());
     r.key = row.key;
     r.fore = row.foreColor;
     r.back = row.backColor;
     r.bold = row.bold;
     if (row.totalOf)
         r.totalGroupCol = std::max(-1, *row.totalOf);
+}
+} // namespace
+
+void GridModel::appendRow(GridRow &&row)
+{
+    GridRowData &r = rows.emplace_back();
+    r.cells = GridCells::pack(row.cells, arena, int(columns.size()));
+    takeLooks(r, row);
+}
+
+void GridModel::appendRow(const GridRowText &text, const GridRow &looks)
+{
+    GridRowData &r = rows.emplace_back();
+    r.cells = GridCells::pack(text, arena, int(columns.size()));
+    takeLooks(r, looks);
 }
 
 void GridModel::sort(int column, Qt::SortOrder order)
@@ -435,7 +616,7 @@ void GridModel::subtotal(
                                   : style.caption.contains(QLatin1String("%1")) ? style.caption.arg(key)
                                                                                 : style.caption;
                 if (captionCol < cols && !totalOnCols.contains(captionCol))
-                    t.cells[captionCol] = caption;
+                    t.cells.set(captionCol, caption);
             }
             // A total row stands for its rows' record when they all show the same one.
             t.key = group.empty() ? 0 : group.front()->key;
@@ -472,7 +653,7 @@ void GridModel::subtotal(
                 case SubtotalKind::Min: value = best; break;
                 case SubtotalKind::Clear: break;
                 }
-                t.cells[c] = style.format.isEmpty() ? value.toPlainText() : formatMoney(value, style.format);
+                t.cells.set(c, style.format.isEmpty() ? value.toPlainText() : formatMoney(value, style.format));
             }
             return t;
         };

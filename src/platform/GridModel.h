@@ -12,6 +12,8 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,19 +21,143 @@ inline const QColor kGridEditableShade(238, 238, 238);
 inline constexpr int kGridDataRow = INT_MIN;    // totalGroupCol of a row that is not a total row
 inline constexpr int kGridOutlineBoxWidth = 20; // the +/- box at the left of a group total's cell
 
+// Where the packed cell texts of a model's rows live: large blocks, freed all at once when the
+// model has no rows left. A row's block is never moved or freed on its own.
+class GridArena {
+public:
+    GridArena() = default;
+    GridArena(GridArena &&) noexcept = default;
+    GridArena &operator=(GridArena &&) noexcept = default;
+    char *allocate(size_t bytes); // 2-byte aligned
+    void clear();
+    // Takes over the other arena's blocks (rows kept from an earlier fill point into them).
+    void adopt(GridArena &&other);
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char *m_next = nullptr;
+    size_t m_left = 0;
+};
+
+// The texts of one row. Rows added in bulk keep them packed as UTF-8 in the model's arena
+// (one block per row: the cell count, the end of each cell, the bytes), without a string
+// object per cell; a QString is made of a cell only when it is painted or read. A row whose
+// cells are written afterwards holds them as strings from then on.
+class GridCells {
+public:
+    GridCells() = default;
+    GridCells(const GridCells &other);
+    GridCells(GridCells &&other) noexcept : m_d(std::exchange(other.m_d, 0)) {}
+    GridCells &operator=(const GridCells &other);
+    GridCells &operator=(GridCells &&other) noexcept;
+    GridCells &operator=(QStringList cells);
+    ~GridCells();
+    // The first `maxCells` cells packed into the arena (as strings when they are too long for
+    // a block: over 65,535 bytes).
+    static GridCells pack(const GridRowText &text, GridArena &arena, int maxCells);
+    static GridCells pack(const QStringList &cells, GridArena &arena, int maxCells);
+
+    int size() const
+    {
+        if (!m_d)
+            return 0;
+        return isPacked() ? int(block()[0]) : int(strings()->size());
+    }
+    QString at(int col) const; // empty past the last cell
+    // Without making the text: its length (UTF-8 bytes when packed), where an ASCII character
+    // first stands in it (-1: nowhere), and whether it equals the same cell of another row.
+    int length(int col) const
+    {
+        if (col < 0 || col >= size())
+            return 0;
+        return isPacked() ? int(packedCell(col).size()) : int(strings()->at(col).size());
+    }
+    int indexOf(int col, char ch) const;
+    bool sameText(int col, const GridCells &other) const
+    {
+        if (col < 0 || col >= size() || col >= other.size() || isPacked() != other.isPacked())
+            return false;
+        if (isPacked())
+            return packedCell(col) == other.packedCell(col);
+        const QString &a = strings()->at(col), &b = other.strings()->at(col);
+        return a.constData() == b.constData() && a.size() == b.size();
+    }
+
+    void set(int col, const QString &text); // the row grows to hold the cell
+    void resize(int cols);
+
+private:
+    bool isPacked() const { return m_d & 1; }
+    QStringList *strings() const { return reinterpret_cast<QStringList *>(m_d); }
+    const quint16 *block() const { return reinterpret_cast<const quint16 *>(m_d & ~quintptr(1)); }
+    QByteArrayView packedCell(int col) const
+    {
+        const quint16 *h = block();
+        const int count = h[0];
+        const char *bytes = reinterpret_cast<const char *>(h + 1 + count);
+        const int begin = col == 0 ? 0 : h[col];
+        return QByteArrayView(bytes + begin, h[1 + col] - begin);
+    }
+    void unpack(); // to strings
+    void release();
+
+    quintptr m_d = 0; // 0: no cells; a QStringList*; or a packed block's address | 1
+};
+
+// A colour as a row keeps it, in half the room of a QColor; read and written as one.
+class GridColor {
+public:
+    GridColor() = default;
+    GridColor(const QColor &color) : m_rgba(color.isValid() ? color.rgba() : 0), m_valid(color.isValid()) {}
+    operator QColor() const { return m_valid ? QColor::fromRgba(m_rgba) : QColor(); }
+    bool isValid() const { return m_valid; }
+
+private:
+    QRgb m_rgba = 0;
+    bool m_valid = false;
+};
+
+// The colours of a row's single cells: nothing allocated for the rows that have none.
+class GridCellColors {
+public:
+    GridCellColors() = default;
+    GridCellColors(const GridCellColors &other) : m_list(other.m_list ? new QList<QColor>(*other.m_list) : nullptr) {}
+    GridCellColors(GridCellColors &&) noexcept = default;
+    GridCellColors &operator=(const GridCellColors &other)
+    {
+        if (this != &other)
+            m_list.reset(other.m_list ? new QList<QColor>(*other.m_list) : nullptr);
+        return *this;
+    }
+    GridCellColors &operator=(GridCellColors &&) noexcept = default;
+    qsizetype size() const { return m_list ? m_list->size() : 0; }
+    const QColor &at(qsizetype i) const { return m_list->at(i); }
+    QColor &operator[](qsizetype i) { return (*m_list)[i]; }
+    void resize(qsizetype n)
+    {
+        if (!m_list)
+            m_list = std::make_unique<QList<QColor>>();
+        m_list->resize(n);
+    }
+    void clear() { m_list.reset(); }
+
+private:
+    std::unique_ptr<QList<QColor>> m_list;
+};
+
 struct GridRowData {
-    QStringList cells;
-    QColor back, fore;
-    QList<QColor> cellBack, cellFore; // empty unless a cell colour was set
-    qint64 key = 0;                   // the record the row shows; 0 none
-    int totalGroupCol = kGridDataRow; // -1 grand total, >= 0 the column grouped on
+    GridCells cells;
+    GridColor back, fore;
+    GridCellColors cellBack, cellFore; // empty unless a cell colour was set
+    qint64 key = 0;                    // the record the row shows; 0 none
+    int totalGroupCol = kGridDataRow;  // -1 grand total, >= 0 the column grouped on
     bool bold = false;
     bool hidden = false;        // hidden by code
     bool collapsed = false;     // on a group total row: its rows are hidden
     bool outlineHidden = false; // inside a collapsed group
 
     bool isTotal() const { return totalGroupCol != kGridDataRow; }
-    QString text(int col) const { return col < cells.size() ? cells.at(col) : QString(); }
+    QString text(int col) const { return cells.at(col); }
 };
 
 struct GridColumnState {
@@ -59,6 +185,7 @@ public:
     explicit GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
     std::vector<GridRowData> rows;
+    GridArena arena; // the packed texts of the rows
     QList<GridColumnState> columns;
     int fixedRows = 1;
     int announced = 0; // storage rows the view has been told about
@@ -99,10 +226,12 @@ public:
     void endReset();
     void insertAt(int row, GridRowData data);
     void removeAt(int row);
-    GridRowData newRow(const QString &tabSeparated) const;
-    GridRowData newRow(QStringList cells, qint64 key) const;
-    // Adds a window's row at the end, its cells moved in; the view learns of it at the next flush.
+    GridRowData newRow(const QString &tabSeparated);
+    GridRowData newRow(QStringList cells, qint64 key);
+    // Adds a window's row at the end, its cells packed; the view learns of it at the next flush.
     void appendRow(GridRow &&row);
+    // The same with the cells written as UTF-8 (the row's own cells are not looked at).
+    void appendRow(const GridRowText &text, const GridRow &looks);
 
     // Outline subtotals (see Grid::subtotal); the caller resets the view around it.
     void subtotal(

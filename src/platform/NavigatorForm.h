@@ -81,7 +81,7 @@ public:
     QGroupBox *Frame3 = nullptr;
 
 public slots:
-    void btnFind_Click();
+    virtual void btnFind_Click();
     virtual void btnClear_Click() = 0;
 
 protected:

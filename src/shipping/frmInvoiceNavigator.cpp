@@ -171,26 +171,20 @@ void frmInvoiceNavigator::UpdateGrids()
     c.from = dtStartDate->date();
     c.to = dtEndDate->date();
 
-    QList<GridRow> rows;
-    GridTexts texts;
-    // Rows come by customer: consecutive rows share the customer's text.
-    QString lastCustomer, customerCell;
-    auto number = [&texts](const std::optional<qint32> &n) { return n ? texts.number(*n) : QString(); };
+    GridFill fill(vsfgInvoices, invoiceColumns());
+    GridRowText t;
+    auto number = [&t](const std::optional<qint32> &n) -> GridRowText & { return n ? t.number(*n) : t.empty(); };
     Receivables::searchInvoices(c, [&](const Receivables::InvoiceRow &r) {
-        if (r.customer != lastCustomer || customerCell.isNull()) {
-            lastCustomer = r.customer;
-            customerCell = cellText(r.customer);
-        }
-        GridRow row;
-        row.key = r.id;
-        row.cells.reserve(14);
-        row.cells << texts.number(r.id) << customerCell << dateCell(r.invoiceDate) << dateCell(r.dueDate)
-                  << texts.amount(r.subtotal) << texts.amount(r.freight) << texts.amount(r.misc) << texts.measure(r.discount)
-                  << texts.measure(r.tax) << texts.amount(r.total) << cellText(r.termName) << number(r.shipment)
-                  << number(r.order) << cellText(r.memo);
-        rows.append(std::move(row));
+        t.clear();
+        t.number(r.id).text(r.customer).isoDate(r.invoiceDate).isoDate(r.dueDate);
+        t.amount(r.subtotal).amount(r.freight).amount(r.misc).measure(r.discount).measure(r.tax).amount(r.total);
+        t.text(r.termName);
+        number(r.shipment);
+        number(r.order);
+        t.text(r.memo);
+        fill.add(t, r.id);
     });
-    fillGrid(vsfgInvoices, invoiceColumns(), std::move(rows));
+    fill.finish();
     vsfgPayments->setRows(0);
     m_shownInvoice.reset();
 }

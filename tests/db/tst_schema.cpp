@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "Fixture.h"
+#include "OldDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -542,25 +543,7 @@ void tst_Schema::changeNumbersAddedInPlace()
     // An SQLite file an older build made, as the previous test.
     db::close();
     const QString file = QDir(m_db->dir()).filePath(QStringLiteral("v3.db"));
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v3maker"));
-        raw.setDatabaseName(file);
-        QVERIFY(raw.open());
-        QSqlQuery q(raw);
-        for (int v = 1; v <= 3; ++v) {
-            for (const db::TableDef &t : db::tableDefs()) {
-                if (t.since != v)
-                    continue;
-                QVERIFY2(q.exec(db::createTableStatement(t, db::Engine::SQLite)), qPrintable(t.name));
-                for (const QString &sql : db::indexStatements(t, db::Engine::SQLite) + t.seed)
-                    QVERIFY2(q.exec(sql), qPrintable(sql));
-            }
-            for (const db::SchemaStep &s : db::schemaSteps())
-                if (s.version == v)
-                    for (const QString &sql : s.statements)
-                        QVERIFY2(q.exec(sql), qPrintable(sql));
-        }
-        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 3")));
+    QVERIFY(fx::makeDatabaseAtStep(file, 3, [](QSqlQuery &q) {
         for (const char *sql :
             {"INSERT INTO Orders (ID, Status, Customer, Memo) VALUES (7, 'Partially Shipped', 'Acme', 'Call first')",
                 "INSERT INTO OrderItems (OrderID, ItemNumber, Quantity, Shipped) VALUES (7, 1, 10, 4)",
@@ -569,11 +552,10 @@ void tst_Schema::changeNumbersAddedInPlace()
                 "INSERT INTO PurchaseOrder (PO, Vendor, Status) VALUES (5, 'Vend', 'Open')",
                 "INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity, Received) VALUES (5, 1, 8, 2)",
                 "INSERT INTO SODownPayment (ID, OrderID, Amount, MovedToPayment) VALUES (2, 7, 30, 1)"})
-            QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
-        q.finish();
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("v3maker"));
+            if (!q.exec(QString::fromLatin1(sql)))
+                return false;
+        return true;
+    }));
 
     db::open(file);
     QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());

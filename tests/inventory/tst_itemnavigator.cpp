@@ -92,6 +92,13 @@ class tst_itemnavigator : public QObject {
         return out;
     }
     // A double-click on a cell as the user makes it.
+    static QStringList rowCells(const Grid *g, int row)
+    {
+        QStringList out;
+        for (int c = 0; c < g->cols(); ++c)
+            out << g->textMatrix(row, c);
+        return out;
+    }
     static void doubleClick(Grid *g, int row, int col)
     {
         const QModelIndex idx = g->model()->index(row - g->fixedRows(), col);
@@ -164,6 +171,33 @@ private slots:
         // Nothing is shown for an item until a row is chosen.
         QCOMPARE(w->vsfgSalesOrders->rows(), 0);
         QCOMPARE(w->vsfgPurchaseOrders->rows(), 0);
+    }
+
+    // Every cell of an item's rows: the total row holds the item, its sums and its number, each
+    // stock row the item's texts and figures as stored (free texts on one line, empty figures
+    // empty) with its own; the rows are keyed by the item.
+    void rowsHoldEveryCell()
+    {
+        const int sofa = int(db::lastInsertId(db::exec(
+            QStringLiteral("INSERT INTO Item (Name, Description, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Cubes, "
+                           "Weight) VALUES ('Sofa\tbed', 'Grey,\r\nthree seats', 99.125, NULL, -5, 0, 0.3, NULL)"))));
+        stock(sofa, QStringLiteral("Main"), 3, 1, 2);
+        stock(sofa, QStringLiteral("Back"), -1, 0, 0);
+        frmItemNavigator *w = open();
+        w->btnFind->click();
+        const Grid *g = w->vsfgItems;
+        const int total = totalRowOf(g, QStringLiteral("Sofa bed"));
+        QVERIFY(total > 0);
+        const QString id = QString::number(sofa);
+        QCOMPARE(rowCells(g, total), (QStringList{"Sofa bed", "", "", "", "", "", "", "2", "1", "2", "1", "", "", "", id}));
+        QCOMPARE(rowCells(g, total + 1), (QStringList{"Sofa bed", "Grey,  three seats", "99.125", "", "-5", "0", "Back", "-1",
+                                             "0", "0", "-1", "0.3", "", "0", id}));
+        QCOMPARE(rowCells(g, total + 2), (QStringList{"Sofa bed", "Grey,  three seats", "99.125", "", "-5", "0", "Main", "3", "1",
+                                             "2", "2", "0.3", "", "1", id}));
+        for (const int r : {total, total + 1, total + 2})
+            QCOMPARE(g->rowKey(r), qint64(sofa));
+        QVERIFY(!g->isRowBold(total + 1));
+        QVERIFY(g->cellBackColor(total + 1, 3) != QColor(238, 238, 238));
     }
 
     void criteria_data()

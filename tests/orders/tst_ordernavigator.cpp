@@ -4,6 +4,8 @@
 #include "Fixture.h"
 #include "SalesData.h"
 
+#include "customers/core/Customers.h"
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "orders/frmOrderNavigator.h"
 #include "orders/frmOrderPrint.h"
@@ -11,6 +13,8 @@
 #include "platform/Grid.h"
 #include "platform/core/AppState.h"
 #include "shell/MDI.h"
+#include "shell/core/DbMaintenance.h"
+#include "shipping/core/Receivables.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +87,29 @@ class tst_ordernavigator : public QObject {
         QVERIFY(!rect.isEmpty());
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Every cell, width and row key of a grid.
+    static QStringList snapshot(const Grid *g)
+    {
+        QStringList out;
+        for (int c = 0; c < g->cols(); ++c)
+            out << QString::number(g->colWidth(c));
+        for (int r = 0; r < g->rows(); ++r) {
+            QStringList cells{QString::number(g->rowKey(r))};
+            for (int c = 0; c < g->cols(); ++c)
+                cells << g->textMatrix(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // A write as a save makes it: stamped with the next change number.
+    static void saved(const QString &sql, QVariantList binds)
+    {
+        db::Transaction tx;
+        binds.prepend(db::nextChangeNumber());
+        db::exec(sql, binds);
+        tx.commit();
     }
 
 private slots:
@@ -169,6 +196,140 @@ private slots:
         m_db->mdi()->runCommand(QStringLiteral("OrderEntry"));
         m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"))->closeForm();
         QTRY_VERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmOrderNavigator")));
+    }
+
+    // Cells as stored: dates as short dates when they read as dates (a time of day or the
+    // M/d/yyyy form too), else as typed; amounts as numbers; free texts on one line.
+    void storedValuesAsCells_data()
+    {
+        QTest::addColumn<QVariantList>("stored"); // OrderDate, Total, ShipToAddress2, ShipToCity, DateAdded, Customer
+        QTest::addColumn<QStringList>("cells");   // Order Date, Total, Ship To, Date Added, Customer, Zone
+        const QVariant null(QMetaType(QMetaType::QString));
+        QTest::newRow("as saved") << QVariantList{"2026-12-05", 1234.5, "", "Springfield", "2026-12-10", "Acme"}
+                                  << QStringList{"12/5/2026", "1234.5", "Dock 4, 1 Main St, Springfield, IL 62701", "12/10/2026",
+                                         "Acme", "North"};
+        QTest::newRow("time of day, M/d/yyyy")
+            << QVariantList{"2026-12-05T10:30:00", 0.125, "Suite 2", "Zürich", "1/4/2027", "Café Ünal"}
+            << QStringList{"12/5/2026", "0.125", "Dock 4, 1 Main St, Suite 2, Zürich, IL 62701", "1/4/2027", "Café Ünal", ""};
+        QTest::newRow("free texts") << QVariantList{"soon\tish", -3, "Back\r\ndoor", "Spring\tfield", "2026-02-30", "Acme"}
+                                    << QStringList{"soon ish", "-3", "Dock 4, 1 Main St, Back  door, Spring field, IL 62701",
+                                           "2026-02-30", "Acme", "North"};
+        QTest::newRow("empty") << QVariantList{null, null, null, null, null, "Acme"}
+                               << QStringList{"", "", "Dock 4, 1 Main St, , IL 62701", "", "Acme", "North"};
+    }
+    void storedValuesAsCells()
+    {
+        QFETCH(QVariantList, stored);
+        QFETCH(QStringList, cells);
+        db::exec(QStringLiteral("DELETE FROM Orders"));
+        qint32 id = 0;
+        try {
+            id = qint32(db::insert(QStringLiteral("Orders"),
+                QStringLiteral("INSERT INTO Orders (OrderNumber, Status, OrderDate, Total, ShipTo, ShipToAddress1, "
+                               "ShipToAddress2, ShipToCity, ShipToState, ShipToZip, DateAdded, Customer) "
+                               "VALUES ('Q1', 'Open', ?, ?, 'Dock 4', '1 Main St', ?, ?, 'IL', '62701', ?, ?)"),
+                stored));
+        } catch (const db::Error &) {
+            if (!fx::onServer())
+                throw;
+            QSKIP("The server's typed columns refuse this value (SQLite keeps it as another program wrote it).");
+        }
+        frmOrderNavigator *w = open();
+        w->btnFind->click();
+        const Grid *g = w->vsfgOrders;
+        QCOMPARE(g->rows(), 2);
+        QStringList shown;
+        for (const int col : {2, 7, 9, 12, 1, 8})
+            shown << g->textMatrix(1, col);
+        QCOMPARE(shown, cells);
+        QCOMPARE(g->textMatrix(1, 13), QString::number(id));
+        QCOMPARE(g->rowKey(1), qint64(id));
+    }
+
+    // Order entry's closing may keep the rows of the orders nobody wrote since the last search;
+    // the grid is then the one a Find gives, whatever was written in between.
+    void searchAfterOrderEntryIsTheFullSearch_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("byStatus"); // Open, Partially Shipped and Void ticked
+        QTest::addColumn<bool>("withPaid");
+        QTest::addColumn<int>("read"); // orders read whole by the search after order entry; -1 all
+        QTest::newRow("nothing") << "nothing" << false << false << 0;
+        QTest::newRow("reference and status changed") << "changed" << false << false << 1;
+        QTest::newRow("added") << "added" << false << false << 1;
+        QTest::newRow("voided") << "voided" << false << false << 1;
+        QTest::newRow("voided, by status") << "voided" << true << false << 1;
+        QTest::newRow("no longer matching") << "closed" << true << false << 0;
+        QTest::newRow("now matching") << "reopened" << true << false << 1;
+        QTest::newRow("deleted") << "deleted" << false << false << 0;
+        QTest::newRow("changed, added, voided, deleted") << "all" << true << false << 3;
+        QTest::newRow("voided in DB maintenance") << "maintenance void" << true << false << 1;
+        QTest::newRow("payment received") << "payment received" << false << false << 1;
+        QTest::newRow("customer renamed") << "renamed" << false << false << -1;
+        QTest::newRow("customer's zone") << "zone" << false << false << -1;
+        QTest::newRow("payment, with paid") << "payment" << false << true << -1;
+    }
+    void searchAfterOrderEntryIsTheFullSearch()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, byStatus);
+        QFETCH(bool, withPaid);
+        QFETCH(int, read);
+        const qint32 a120 = m_orders.value(QStringLiteral("A120")), c1 = m_orders.value(QStringLiteral("C-1"));
+        const qint32 b12 = m_orders.value(QStringLiteral("12B")), zz = m_orders.value(QStringLiteral("ZZ"));
+        frmOrderNavigator *w = open();
+        if (byStatus)
+            tick(w, {QStringLiteral("Open"), QStringLiteral("Partially Shipped"), QStringLiteral("Void")});
+        w->chkShowPaid->setChecked(withPaid);
+        w->btnFind->click();
+        const QStringList before = snapshot(w->vsfgOrders);
+
+        const bool all = change == QLatin1String("all");
+        if (change == QLatin1String("changed") || all)
+            // Moves from first to last place.
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, OrderNumber = 'ZZ9', Status = 'Partially Shipped', "
+                                 "Total = 99.25 WHERE ID = ?"),
+                {a120});
+        if (change == QLatin1String("added") || all)
+            saved(QStringLiteral("INSERT INTO Orders (ChangeNumber, OrderNumber, Customer, Status, OrderDate, ShipTo) "
+                                 "VALUES (?, 'B7', 'Acme', 'Open', '2026-12-12', 'Yard')"),
+                {});
+        if (change == QLatin1String("voided") || all)
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Status = 'Void' WHERE ID = ?"), {c1});
+        if (change == QLatin1String("closed"))
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Status = 'Closed' WHERE ID = ?"), {b12});
+        if (change == QLatin1String("reopened"))
+            saved(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, Status = 'Open' WHERE ID = ?"), {c1});
+        if (change == QLatin1String("deleted") || all)
+            db::exec(QStringLiteral("DELETE FROM Orders WHERE ID = ?"), {zz});
+        if (change == QLatin1String("maintenance void"))
+            DbMaintenance::updateOrderStatus({c1});
+        if (change == QLatin1String("payment received")) {
+            Receivables::PaymentEntry p;
+            p.invoice = qint32(sales::addInvoice(a120));
+            p.customer = QStringLiteral("Acme");
+            p.entryDate = QDate(2026, 12, 12);
+            p.amount = Money::fromCents(123450);
+            p.method = QStringLiteral("Check");
+            p.enteredBy = QStringLiteral("Admin");
+            Receivables::receivePayment(p);
+        }
+        if (change == QLatin1String("renamed"))
+            Customers::rename(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
+        if (change == QLatin1String("zone"))
+            db::exec(QStringLiteral("UPDATE Customer SET Zone = 'South' WHERE Name = 'Acme'"));
+        if (change == QLatin1String("payment"))
+            sales::addPayment(sales::addInvoice(b12), 10, 0);
+
+        m_db->mdi()->runCommand(QStringLiteral("OrderEntry"));
+        m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry"))->closeForm();
+        const QStringList afterEntry = snapshot(w->vsfgOrders);
+        QCOMPARE(w->rowsReadAtLastSearch(), read < 0 ? w->vsfgOrders->rows() - 1 : read);
+        w->btnFind->click(); // reads every order
+        QCOMPARE(w->rowsReadAtLastSearch(), w->vsfgOrders->rows() - 1);
+        const QStringList afterFind = snapshot(w->vsfgOrders);
+        QCOMPARE(afterEntry, afterFind);
+        QCOMPARE(afterEntry == before, change == QLatin1String("nothing"));
     }
 
     void menuNeedsPermission_data()

@@ -3,6 +3,7 @@
 // every order of the two statuses; once the program has kept its statistics (on closing,
 // on bringing a database up to date, after maintenance) it reads the month by date.
 #include "Fixture.h"
+#include "OldDatabase.h"
 
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -14,9 +15,6 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -40,43 +38,22 @@ void fillOrders()
     tx.commit();
 }
 
-// The same orders in a database as the build before the last schema step left it, made
-// without db::open so that opening it brings it up to date.
-void makePreviousVersion(const QString &file)
+// The same orders in a database as the build before the last schema step left it, so that
+// opening it brings it up to date.
+bool makePreviousVersion(const QString &file)
 {
-    const int previous = db::schema::latestVersion() - 1;
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("previous"));
-        raw.setDatabaseName(file);
-        QVERIFY(raw.open());
-        QSqlQuery q(raw);
-        for (int v = 1; v <= previous; ++v) {
-            for (const db::TableDef &t : db::tableDefs()) {
-                if (t.since != v)
-                    continue;
-                QVERIFY2(q.exec(db::createTableStatement(t, db::Engine::SQLite)), qPrintable(t.name));
-                for (const QString &sql : db::indexStatements(t, db::Engine::SQLite) + t.seed)
-                    QVERIFY2(q.exec(sql), qPrintable(sql));
-            }
-            for (const db::SchemaStep &s : db::schemaSteps())
-                if (s.version == v)
-                    for (const QString &sql : s.statements)
-                        QVERIFY2(q.exec(sql), qPrintable(sql));
-        }
-        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(previous)));
-        QVERIFY(raw.transaction());
-        QVERIFY(q.prepare(kInsertOrder));
+    return fx::makeDatabaseAtStep(file, db::schema::latestVersion() - 1, [](QSqlQuery &q) {
+        if (!q.exec(QStringLiteral("BEGIN")) || !q.prepare(kInsertOrder))
+            return false;
         for (int o = 1; o <= 9000; ++o) {
             const QVariantList row = orderRow(o);
             for (int i = 0; i < row.size(); ++i)
                 q.bindValue(i, row[i]);
-            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            if (!q.exec())
+                return false;
         }
-        QVERIFY(raw.commit());
-        q.finish();
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("previous"));
+        return q.exec(QStringLiteral("COMMIT"));
+    });
 }
 
 OrderSearch::Criteria twoStatusesOneMonth()
@@ -138,9 +115,7 @@ private slots:
             db::open(dbGuard.file());
         } else if (when == QLatin1String("upgrade")) {
             const QString previous = dbGuard.file() + QStringLiteral(".previous");
-            makePreviousVersion(previous);
-            if (QTest::currentTestFailed())
-                return;
+            QVERIFY(makePreviousVersion(previous));
             db::close();
             db::open(previous);
             QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());

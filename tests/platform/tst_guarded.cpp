@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QTimer>
 #include <new>
@@ -125,6 +126,10 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VARNOCK_LEAVE_OPEN"), where);
         env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1")); // no debugger on the crash
+        // The child stops before it can remove its database: it makes it in here.
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        env.insert(QStringLiteral("TMPDIR"), scratch.path());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("leaveOpenInChild")});
         QVERIFY(child.waitForFinished(30000));

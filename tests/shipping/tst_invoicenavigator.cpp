@@ -129,6 +129,49 @@ private slots:
         QCOMPARE(g->textMatrix(r, 13), QStringLiteral("Call first"));
     }
 
+    // Cells as stored: dates read as dates (a time of day or the M/d/yyyy form too, anything
+    // else empty), amounts and percentages as numbers, free texts on one line.
+    void storedValuesAsCells_data()
+    {
+        QTest::addColumn<QVariantList>("stored"); // InvoiceDate, DueDate, Subtotal, Discount, Shipment, Memo, Customer
+        QTest::addColumn<QStringList>("cells");
+        const QVariant null(QMetaType(QMetaType::QString));
+        QTest::newRow("as saved") << QVariantList{"2026-12-05", "2027-01-04", 1234.5, 2, 7, "Call first", "Acme"}
+                                  << QStringList{"2026-12-05", "2027-01-04", "1234.5", "2", "7", "Call first", "Acme"};
+        QTest::newRow("time of day, M/d/yyyy") << QVariantList{"2026-12-05T10:30:00", "1/4/2027", 0.1, 2.5, 0, "", "Café Ünal"}
+                                               << QStringList{"2026-12-05", "2027-01-04", "0.1", "2.5", "0", "", "Café Ünal"};
+        QTest::newRow("not dates") << QVariantList{"soon", "2026-02-30", 1234.56789, -1.25, 12, "a\tb\r\nc", "O'Brien"}
+                                   << QStringList{"", "", "1234.5679", "-1.25", "12", "a b  c", "O'Brien"};
+        QTest::newRow("empty") << QVariantList{null, "", null, null, null, null, null} << QStringList{"", "", "", "", "", "", ""};
+        QTest::newRow("texts in number columns") << QVariantList{"2026-12-05", "2026-12-06", "12.50", "abc", "x12", "m", "Acme"}
+                                                 << QStringList{"2026-12-05", "2026-12-06", "12.5", "", "", "m", "Acme"};
+    }
+    void storedValuesAsCells()
+    {
+        QFETCH(QVariantList, stored);
+        QFETCH(QStringList, cells);
+        db::exec(QStringLiteral("DELETE FROM Invoice"));
+        try {
+            db::exec(QStringLiteral("INSERT INTO Invoice (ID, InvoiceDate, DueDate, Subtotal, Discount, Shipment, MemoField, "
+                                    "Customer) VALUES (8, ?, ?, ?, ?, ?, ?, ?)"),
+                stored);
+        } catch (const db::Error &) {
+            if (!fx::onServer())
+                throw;
+            QSKIP("The server's typed columns refuse this value (SQLite keeps it as another program wrote it).");
+        }
+        frmInvoiceNavigator *w = open();
+        w->btnFind->click();
+        const Grid *g = w->vsfgInvoices;
+        QCOMPARE(g->rows(), 2);
+        QStringList shown;
+        for (const int col : {2, 3, 4, 7, 11, 13, 1})
+            shown << g->textMatrix(1, col);
+        QCOMPARE(shown, cells);
+        QCOMPARE(g->textMatrix(1, 0), QStringLiteral("8"));
+        QCOMPARE(g->rowKey(1), qint64(8));
+    }
+
     void criteria_data()
     {
         QTest::addColumn<QString>("customer");

@@ -3,6 +3,7 @@
 // more than ordered; scanned batches that follow their customer's new name.
 #include "Fakes.h"
 #include "Fixture.h"
+#include "ShipmentWindows.h"
 #include "ShippingData.h"
 
 #include "customers/frmCustomerEntry.h"
@@ -35,33 +36,10 @@ class tst_shipmentlifecycle : public QObject {
     qint64 m_order = 0;
 
     // One workstation's Shipment Entry.
-    frmShipmentEntry *openWindow()
-    {
-        auto *w = new frmShipmentEntry;
-        m_db->mdi()->addChild(w);
-        return w;
-    }
-    frmShipmentEntry *openOnOrder()
-    {
-        frmShipmentEntry *w = openWindow();
-        w->cmbCustomer->setCurrentIndex(w->cmbCustomer->findText(QStringLiteral("Acme")));
-        emit w->cmbCustomer->activated(w->cmbCustomer->currentIndex());
-        const int i = w->cmbOrder->findData(qint32(m_order));
-        w->cmbOrder->setCurrentIndex(i);
-        emit w->cmbOrder->activated(i);
-        return w;
-    }
-    frmShipmentEntry *openStored(qint32 shipment)
-    {
-        frmShipmentEntry *w = openWindow();
-        w->OpenShipment(shipment);
-        return w;
-    }
-    static void type(frmShipmentEntry *w, int row, const QString &text)
-    {
-        QAbstractItemModel *m = w->vsfgItems->model();
-        QVERIFY(m->setData(m->index(row - 1, frmShipmentEntry::ColThisShipment), text, Qt::EditRole));
-    }
+    frmShipmentEntry *openWindow() { return fx::openShipmentEntry(*m_db); }
+    frmShipmentEntry *openOnOrder() { return fx::openShipmentOnOrder(*m_db, QStringLiteral("Acme"), m_order); }
+    frmShipmentEntry *openStored(qint32 shipment) { return fx::openStoredShipment(*m_db, shipment); }
+    static void type(frmShipmentEntry *w, int row, const QString &text) { QVERIFY(fx::typeThisShipment(w, row, text)); }
     static QString qty(frmShipmentEntry *w, int row) { return w->vsfgItems->textMatrix(row, frmShipmentEntry::ColThisShipment); }
     static qint32 lastShipment() { return qint32(value(QStringLiteral("SELECT MAX(ID) FROM Shipment")).toLongLong()); }
     // Ships 5 and 3 through the window; the shipment's number.

@@ -75,17 +75,19 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
     db::RowReader q(sql, binds);
     QByteArray locationBytes;
     QString locationText;
-    StockRow r;
+    // The item's record itself carries each of its stock rows in turn.
+    StockRow *item = nullptr;
     qint32 current = -1;
     while (q.next()) {
         const qint32 id = qint32(q.integer(0));
         if (id != current) {
-            const auto it = items.constFind(id);
-            if (it == items.cend())
+            const auto it = items.find(id);
+            if (it == items.end())
                 continue;
-            r = *it;
+            item = &it.value();
             current = id;
         }
+        StockRow &r = *item;
         // Long searches repeat the same few location names: one text shared by their rows.
         const QByteArrayView location = q.utf8(1);
         if (location != locationBytes || locationText.isNull()) {

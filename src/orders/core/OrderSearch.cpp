@@ -92,20 +92,86 @@ std::vector<CustomerEntry> customers()
     return out;
 }
 
+namespace {
+const QString kColumns = QStringLiteral(
+    "SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
+    "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, Customer.Zone, Orders.ShipTo, "
+    "Orders.ShipToAddress1, Orders.ShipToAddress2, Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, "
+    "Orders.ShipToPhone, Orders.ShipToFax, Orders.DateAdded");
+const QString kOrderBy = QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID");
+
+QUtf8StringView text(const db::RowReader &r, int col)
+{
+    const QByteArrayView b = r.utf8(col);
+    return QUtf8StringView(b.data(), b.size());
+}
+
+// The row of a statement that selects kColumns.
+void read(const db::RowReader &r, OrderRow &o)
+{
+    o.id = qint32(r.integer(0));
+    o.orderNumber = text(r, 1);
+    o.customer = text(r, 2);
+    o.orderDate = text(r, 3);
+    o.shipDate = text(r, 4);
+    o.requestedDeliveryDate = text(r, 5);
+    o.productCategory = text(r, 6);
+    o.status = text(r, 7);
+    o.total = money(r, 8);
+    o.zone = text(r, 9);
+    o.shipTo = text(r, 10);
+    o.shipToAddress1 = text(r, 11);
+    o.shipToAddress2 = text(r, 12);
+    o.shipToCity = text(r, 13);
+    o.shipToState = text(r, 14);
+    o.shipToZip = text(r, 15);
+    o.shipToPhone = text(r, 16);
+    o.shipToFax = text(r, 17);
+    o.dateAdded = text(r, 18);
+}
+
+// Where the database stands, read inside the search's read transaction.
+Mark currentMark()
+{
+    Mark m;
+    {
+        db::RowReader r(QStringLiteral("SELECT LastNumber FROM ChangeCounter"));
+        if (r.next() && !r.isNull(0))
+            m.changeNumber = r.integer(0);
+    }
+    // The zone every row shows comes from the customer's record, which takes no change
+    // number: a digest of the names and zones tells whether any of them changed.
+    quint64 h = 14695981039346656037ULL;
+    auto mix = [&h](QByteArrayView bytes, uchar tag) {
+        for (const char c : bytes) {
+            h ^= uchar(c);
+            h *= 1099511628211ULL;
+        }
+        h ^= tag;
+        h *= 1099511628211ULL;
+    };
+    db::RowReader r(QStringLiteral("SELECT Name, Zone FROM Customer"));
+    while (r.next()) {
+        const bool noName = r.isNull(0), noZone = r.isNull(1);
+        mix(r.utf8(0), noName ? 1 : 2);
+        mix(r.utf8(1), noZone ? 3 : 4);
+    }
+    m.customerZones = h;
+    return m;
+}
+} // namespace
+
 Statement searchStatement(const Criteria &criteria)
 {
     const Where w = conditions(criteria);
-    return {QStringLiteral("SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.OrderDate, Orders.ShipDate, "
-                           "Orders.RequestedDeliveryDate, Orders.ProductCategory, Orders.Status, Orders.Total, "
-                           "Customer.Zone, Orders.ShipTo, Orders.ShipToAddress1, Orders.ShipToAddress2, "
-                           "Orders.ShipToCity, Orders.ShipToState, Orders.ShipToZip, Orders.ShipToPhone, "
-                           "Orders.ShipToFax, Orders.DateAdded")
-                + kFrom + w.sql + QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Orders.ID"),
-        w.binds};
+    return {kColumns + kFrom + w.sql + kOrderBy, w.binds};
 }
 
-void search(const Criteria &criteria, const std::function<void(const OrderRow &)> &row)
+Mark search(const Criteria &criteria, const std::function<void(const OrderRow &)> &row)
 {
+    // One read: the rows, the paid amounts and the mark all as of the same moment.
+    db::Transaction tx(db::Transaction::Access::ReadOnly);
+    const Mark mark = currentMark();
     QHash<qint32, Money> paid;
     if (criteria.withPaid)
         paid = paidAmounts(conditions(criteria));
@@ -113,25 +179,7 @@ void search(const Criteria &criteria, const std::function<void(const OrderRow &)
     db::RowReader r(st.sql, st.binds);
     OrderRow o;
     while (r.next()) {
-        o.id = qint32(r.integer(0));
-        o.orderNumber = r.text(1);
-        o.customer = r.text(2);
-        o.orderDate = r.text(3);
-        o.shipDate = r.text(4);
-        o.requestedDeliveryDate = r.text(5);
-        o.productCategory = r.text(6);
-        o.status = r.text(7);
-        o.total = money(r, 8);
-        o.zone = r.text(9);
-        o.shipTo = r.text(10);
-        o.shipToAddress1 = r.text(11);
-        o.shipToAddress2 = r.text(12);
-        o.shipToCity = r.text(13);
-        o.shipToState = r.text(14);
-        o.shipToZip = r.text(15);
-        o.shipToPhone = r.text(16);
-        o.shipToFax = r.text(17);
-        o.dateAdded = r.text(18);
+        read(r, o);
         o.paid.reset();
         if (criteria.withPaid) {
             const auto it = paid.constFind(o.id);
@@ -140,15 +188,43 @@ void search(const Criteria &criteria, const std::function<void(const OrderRow &)
         }
         row(o);
     }
+    tx.commit();
+    return mark;
 }
 
-QString shipToLine(const OrderRow &r)
+std::optional<Mark> reSearch(const Criteria &criteria, const Mark &since, int maxChanged,
+    const std::function<void(const OrderRow &)> &changed, const std::function<bool(qint32)> &order)
 {
-    const QString sep = QStringLiteral(", ");
-    QString s = r.shipTo + sep + r.shipToAddress1 + sep;
-    if (!r.shipToAddress2.isEmpty())
-        s += r.shipToAddress2 + sep;
-    return s + r.shipToCity + sep + r.shipToState + QLatin1Char(' ') + r.shipToZip;
+    if (criteria.withPaid || since.changeNumber < 0)
+        return std::nullopt;
+    db::Transaction tx(db::Transaction::Access::ReadOnly);
+    const Mark now = currentMark();
+    if (now.changeNumber < 0 || now.customerZones != since.customerZones)
+        return std::nullopt;
+    const Where w = conditions(criteria);
+    if (now.changeNumber != since.changeNumber) {
+        QVariantList binds = w.binds;
+        binds << since.changeNumber;
+        db::RowReader r(kColumns + kFrom + w.sql + (w.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                            + QStringLiteral("Orders.ChangeNumber > ?"),
+            binds);
+        OrderRow o;
+        int n = 0;
+        while (r.next()) {
+            if (++n > maxChanged)
+                return std::nullopt;
+            read(r, o);
+            changed(o);
+        }
+    }
+    // Which orders match and in what order, from the statement itself: an order deleted, or
+    // one that no longer matches, is simply not among them.
+    db::RowReader ids(QStringLiteral("SELECT Orders.ID") + kFrom + w.sql + kOrderBy, w.binds);
+    while (ids.next())
+        if (!order(qint32(ids.integer(0))))
+            return std::nullopt;
+    tx.commit();
+    return now;
 }
 
 std::vector<Line> lines(qint32 order)

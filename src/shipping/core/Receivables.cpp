@@ -25,6 +25,42 @@ std::optional<qint32> number(const QVariant &v)
     return ok ? std::optional<qint32>(qint32(n)) : std::nullopt;
 }
 
+// The cells of a long list read as they are stored; other kinds as the QVariant readers take them.
+QUtf8StringView utf8(const db::RowReader &q, int col)
+{
+    const QByteArrayView b = q.utf8(col);
+    return QUtf8StringView(b.data(), b.size());
+}
+
+std::optional<Money> amount(const db::RowReader &q, int col)
+{
+    switch (q.type(col)) {
+    case db::RowReader::Type::Null: return std::nullopt;
+    case db::RowReader::Type::Integer: return amount(QVariant(q.integer(col)));
+    case db::RowReader::Type::Real: return amount(QVariant(q.real(col)));
+    default: return amount(q.value(col));
+    }
+}
+
+std::optional<double> measure(const db::RowReader &q, int col)
+{
+    switch (q.type(col)) {
+    case db::RowReader::Type::Null: return std::nullopt;
+    case db::RowReader::Type::Integer: return double(q.integer(col));
+    case db::RowReader::Type::Real: return q.real(col);
+    default: return measure(q.value(col));
+    }
+}
+
+std::optional<qint32> number(const db::RowReader &q, int col)
+{
+    switch (q.type(col)) {
+    case db::RowReader::Type::Null: return std::nullopt;
+    case db::RowReader::Type::Integer: return qint32(q.integer(col));
+    default: return number(q.value(col));
+    }
+}
+
 std::vector<qint32> numbers(const QString &sql, const QVariantList &binds = {})
 {
     std::vector<qint32> out;
@@ -145,19 +181,19 @@ void searchInvoices(const InvoiceCriteria &c, const std::function<void(const Inv
     InvoiceRow r;
     while (q.next()) {
         r.id = qint32(q.integer(0));
-        r.customer = q.text(1);
-        r.invoiceDate = fromIsoDate(q.value(2));
-        r.dueDate = fromIsoDate(q.value(3));
-        r.subtotal = amount(q.value(4));
-        r.freight = amount(q.value(5));
-        r.misc = amount(q.value(6));
-        r.discount = measure(q.value(7));
-        r.tax = measure(q.value(8));
-        r.total = amount(q.value(9));
-        r.termName = q.text(10);
-        r.shipment = number(q.value(11));
-        r.order = number(q.value(12));
-        r.memo = q.text(13);
+        r.customer = utf8(q, 1);
+        r.invoiceDate = utf8(q, 2);
+        r.dueDate = utf8(q, 3);
+        r.subtotal = amount(q, 4);
+        r.freight = amount(q, 5);
+        r.misc = amount(q, 6);
+        r.discount = measure(q, 7);
+        r.tax = measure(q, 8);
+        r.total = amount(q, 9);
+        r.termName = utf8(q, 10);
+        r.shipment = number(q, 11);
+        r.order = number(q, 12);
+        r.memo = utf8(q, 13);
         row(r);
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Money.h"
 
 #include <QDate>
+#include <QUtf8StringView>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -62,17 +63,20 @@ struct InvoiceCriteria {
     QDate from, to;
 };
 
+// One invoice as the navigator lists it: texts as stored (dates ISO), as UTF-8 views into the
+// statement's current row.
 struct InvoiceRow {
     qint32 id = 0;
-    QString customer;
-    QDate invoiceDate, dueDate;
+    QUtf8StringView customer;
+    QUtf8StringView invoiceDate, dueDate;
     std::optional<Money> subtotal, freight, misc, total;
     std::optional<double> discount, tax; // stored percentages
-    QString termName;
+    QUtf8StringView termName;
     std::optional<qint32> shipment, order;
-    QString memo;
+    QUtf8StringView memo;
 };
-// The invoices matching the criteria, by customer, then number; handed over one by one.
+// The invoices matching the criteria, by customer, then number; handed over one by one (a row
+// is only valid during the call).
 void searchInvoices(const InvoiceCriteria &criteria, const std::function<void(const InvoiceRow &)> &row);
 
 struct PaymentRow {
