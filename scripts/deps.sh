@@ -2,12 +2,13 @@
 # Installs the Debian packages Varnock needs to build, run and test; only the missing ones.
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools
-          libqt6sql6-sqlite libgl-dev libsodium-dev libzint-dev libbenchmark-dev libsqlite3-dev xvfb xauth
-          fonts-liberation2)
-# "--test": also what the report tests read their PDFs back with, and the X platform the display
-# checks run on under Xvfb (windows measured in the real fonts).
+          libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev libsodium-dev libzint-dev libbenchmark-dev
+          libsqlite3-dev xvfb xauth fonts-liberation2)
+# "--test": also what the report tests read their PDFs back with, the X platform the display
+# checks run on under Xvfb (windows measured in the real fonts), and the PostgreSQL server the
+# suite runs a second time on.
 if [ "${1:-}" = "--test" ]; then
-    packages+=(poppler-utils zbar-tools qt6-qpa-plugins)
+    packages+=(poppler-utils zbar-tools qt6-qpa-plugins postgresql)
 fi
 missing=()
 for p in "${packages[@]}"; do

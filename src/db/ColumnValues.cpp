@@ -27,14 +27,15 @@ qint64 ColumnValues::insert(const QString &table) const
 {
     checkWidths(table);
     if (m_columns.isEmpty())
-        return lastInsertId(exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table))));
+        return db::insert(table, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table)));
     QStringList names;
     for (const QString &c : m_columns)
         names << ident(c);
     const QStringList marks(m_columns.size(), QStringLiteral("?"));
-    return lastInsertId(exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(ident(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        m_values));
+    return db::insert(table,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(ident(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        m_values);
 }
 
 void ColumnValues::update(const QString &table, const QString &keyColumn, const QVariant &key) const

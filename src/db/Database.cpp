@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/RowReader.h"
 #include "db/Schema.h"
 
 #include <QDir>
@@ -6,7 +7,9 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <libpq-fe.h>
 #include <map>
+#include <optional>
 
 namespace db {
 
@@ -16,6 +19,12 @@ int g_transactionDepth = 0;
 std::map<QString, QSqlQuery> *g_cache = nullptr;
 bool g_rollbackOnly = false;
 bool g_readOnly = false;
+Engine g_engine = Engine::SQLite;
+// The server the connection reaches, to reconnect after it was lost.
+std::optional<Server> g_server;
+// The server connection broke; the next statement outside a transaction connects again once.
+bool g_lost = false;
+int g_connectTimeout = 10;
 std::vector<LoggedStatement> *g_log = nullptr;
 quint64 g_generation = 0;
 quint64 g_transactionNumber = 0; // of the outermost transaction begun last
@@ -28,24 +37,216 @@ QString describe(const QSqlError &e, const QString &sql)
         text = QStringLiteral("unknown database error");
     return QStringLiteral("%1\n\nStatement: %2").arg(text, sql.simplified().left(300));
 }
+
+QString connectionName()
+{
+    return QString::fromLatin1(kConnectionName);
+}
+
+QString serverName(const Server &s)
+{
+    QString host = s.host.isEmpty() ? QStringLiteral("(the local server)") : s.host;
+    if (s.host.startsWith(QLatin1Char('/')))
+        return QStringLiteral("at the socket folder %1").arg(host);
+    return QStringLiteral("%1:%2").arg(host).arg(s.port > 0 ? s.port : 5432);
+}
+
+QString userName(const Server &s)
+{
+    if (!s.user.isEmpty())
+        return s.user;
+    return qEnvironmentVariable("USER", QStringLiteral("(your login name)"));
+}
+
+// What a failed connection attempt means, in words, with the server's own text after it.
+QString describeConnectFailure(const Server &s, const QString &detail)
+{
+    const QString server = serverName(s);
+    if (detail.contains(QLatin1String("password authentication failed")) || detail.contains(QLatin1String("no password supplied")))
+        return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. Varnock gives the "
+                              "password of Database/Password in settings.ini.\n\n%3")
+            .arg(server, userName(s), detail);
+    if (detail.contains(QStringLiteral("database \"%1\" does not exist").arg(s.database)))
+        return QStringLiteral("The database \"%1\" does not exist on the server %2. Varnock never creates it: ask the "
+                              "server's administrator to create it, for example with\n\n    createdb -O %3 %1\n\nand then "
+                              "start Varnock once with --create-database to create its tables.\n\n%4")
+            .arg(s.database, server, userName(s), detail);
+    if (detail.contains(QStringLiteral("role \"%1\" does not exist").arg(userName(s))))
+        return QStringLiteral("The database server %1 has no user \"%2\". Check UID in the third value of config.txt.\n\n%3")
+            .arg(server, userName(s), detail);
+    static const char *const kNoAnswer[] = {"timeout expired", "Connection refused", "No such file or directory",
+        "could not translate host name", "Connection timed out", "No route to host", "Network is unreachable",
+        "server closed the connection unexpectedly"};
+    for (const char *t : kNoAnswer)
+        if (detail.contains(QLatin1String(t)))
+            return QStringLiteral("The database server %1 does not answer (Varnock waits %2 seconds). Check that it is "
+                                  "running and that the third value of config.txt names it.\n\n%3")
+                .arg(server)
+                .arg(g_connectTimeout)
+                .arg(detail);
+    return QStringLiteral("The database server %1 cannot be reached.\n\n%2").arg(server, detail);
+}
+
+// True when the server connection has broken (the server went away or ended the session).
+bool serverConnectionBroken()
+{
+    if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
+        return false;
+    const QVariant h = QSqlDatabase::database(connectionName(), false).driver()->handle();
+    if (!h.isValid() || !detail::isServerHandle(h))
+        return true;
+    PGconn *conn = *static_cast<PGconn *const *>(h.data());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+// After a failed statement: a broken server connection is noted, and said.
+Error failure(const QSqlError &e, const QString &sql)
+{
+    if (serverConnectionBroken()) {
+        g_lost = true;
+        return Error(QStringLiteral("The connection to the database server was lost.\n\n%1").arg(describe(e, sql)));
+    }
+    return Error(describe(e, sql), g_engine == Engine::PostgreSQL ? e.nativeErrorCode() : QString());
+}
+
+void removeConnection()
+{
+    delete g_cache;
+    g_cache = nullptr;
+    {
+        QSqlDatabase d = QSqlDatabase::database(connectionName(), false);
+        if (d.isValid() && d.isOpen())
+            d.close();
+    }
+    if (QSqlDatabase::contains(connectionName()))
+        QSqlDatabase::removeDatabase(connectionName());
+}
+
+// Connects to the server; throws db::Error saying why it cannot.
+void connectServer(const Server &s)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw Error(QStringLiteral("Qt's PostgreSQL driver is not installed (Debian's libqt6sql6-psql); Varnock cannot reach "
+                                   "a database server without it."));
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName());
+    d.setHostName(s.host);
+    if (s.port > 0)
+        d.setPort(s.port);
+    d.setDatabaseName(s.database);
+    d.setUserName(s.user);
+    d.setPassword(s.password);
+    d.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Varnock").arg(g_connectTimeout));
+    if (!d.open()) {
+        const QString detail = d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text().trimmed()
+                                                                                : d.lastError().databaseText().trimmed();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName());
+        throw Error(describeConnectFailure(s, detail));
+    }
+    g_engine = Engine::PostgreSQL;
+    g_transactionDepth = 0;
+    g_rollbackOnly = false;
+    g_lost = false;
+    // Notices ("already exists, skipping") are of no use to anyone here. A row another
+    // workstation holds is waited for as long as SQLite waits for the write lock.
+    exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'"));
+}
+
+// The next statement after the server connection broke: connects again, once.
+void reconnectIfLost()
+{
+    if (!g_lost || g_transactionDepth > 0 || !g_server)
+        return;
+    removeConnection();
+    try {
+        connectServer(*g_server);
+        schema::createWorkTables();
+    } catch (const Error &e) {
+        g_lost = true;
+        g_engine = Engine::PostgreSQL;
+        throw Error(QStringLiteral("The connection to the database server was lost, and it cannot be made again.\n\n%1")
+                        .arg(e.message()));
+    }
+}
+
+QSqlDatabase openConnection()
+{
+    reconnectIfLost();
+    return connection();
+}
+
+void bindAll(QSqlQuery &q, const QVariantList &binds, bool byIndex)
+{
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant v = dialect::bindable(binds.at(i));
+        if (byIndex)
+            q.bindValue(i, v);
+        else
+            q.addBindValue(v);
+    }
+}
 } // namespace
 
-Error::Error(const QString &message) : std::runtime_error(message.toStdString())
+Error::Error(const QString &message, const QString &code) : std::runtime_error(message.toStdString()), m_code(code)
 {
+}
+
+namespace detail {
+bool mayRetry(const QString &sql)
+{
+    // Only what changes nothing: a write whose answer was lost may have been stored.
+    if (!g_lost || g_transactionDepth > 0)
+        return false;
+    const QString start = sql.trimmed().left(6).toUpper();
+    return start.startsWith(QLatin1String("SELECT")) || start.startsWith(QLatin1String("WITH")) || start.startsWith(QLatin1String("BEGIN"));
+}
+
+bool isServerHandle(const QVariant &handle)
+{
+    // Qt names the type after the struct behind libpq's typedef.
+    return qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+}
+
+QSqlDatabase liveConnection()
+{
+    return openConnection();
+}
+
+Error statementFailure(const QString &text, const QString &sql)
+{
+    QSqlError e(QString(), text, QSqlError::StatementError);
+    return failure(e, sql);
+}
+} // namespace detail
+
+Engine engine()
+{
+    return g_engine;
+}
+
+int connectTimeoutSeconds()
+{
+    return g_connectTimeout;
+}
+
+void setConnectTimeoutSeconds(int seconds)
+{
+    g_connectTimeout = seconds;
 }
 
 void open(const QString &file)
 {
     close();
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(kConnectionName));
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
     d.setDatabaseName(file);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!d.open()) {
         const QString text = d.lastError().text();
         d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QString::fromLatin1(kConnectionName));
+        QSqlDatabase::removeDatabase(connectionName());
         throw Error(QStringLiteral("The database \"%1\" cannot be opened: %2").arg(file, text));
     }
+    g_engine = Engine::SQLite;
     g_transactionDepth = 0;
     g_rollbackOnly = false;
     ++g_generation;
@@ -66,77 +267,126 @@ void open(const QString &file)
     schema::upgrade();
 }
 
+void open(const Server &server, bool createSchema)
+{
+    close();
+    connectServer(server);
+    try {
+        schema::refuseNewer(schema::currentVersion(), server.database);
+        if (!createSchema && schema::isEmpty())
+            throw Error(QStringLiteral("The database \"%1\" on the server %2 holds no Varnock tables. Check the third value of "
+                                       "config.txt, or start Varnock once with --create-database to create them there.")
+                            .arg(server.database, serverName(server)));
+        schema::upgrade();
+        schema::createWorkTables();
+    } catch (...) {
+        close();
+        throw;
+    }
+    g_server = server;
+}
+
 void close()
 {
-    delete g_cache;
-    g_cache = nullptr;
-    {
-        QSqlDatabase d = QSqlDatabase::database(QString::fromLatin1(kConnectionName), false);
-        if (d.isValid() && d.isOpen())
-            d.close();
-    }
-    if (QSqlDatabase::contains(QString::fromLatin1(kConnectionName)))
-        QSqlDatabase::removeDatabase(QString::fromLatin1(kConnectionName));
-    g_handle = nullptr;
+    removeConnection();
     g_transactionDepth = 0;
+    g_server.reset();
+    g_lost = false;
+    g_engine = Engine::SQLite;
+    g_handle = nullptr;
     ++g_generation;
 }
 
 bool isOpen()
 {
-    return QSqlDatabase::contains(QString::fromLatin1(kConnectionName))
-           && QSqlDatabase::database(QString::fromLatin1(kConnectionName), false).isOpen();
+    return QSqlDatabase::contains(connectionName()) && QSqlDatabase::database(connectionName(), false).isOpen();
 }
 
 QSqlDatabase connection()
 {
-    QSqlDatabase d = QSqlDatabase::database(QString::fromLatin1(kConnectionName), false);
+    QSqlDatabase d = QSqlDatabase::database(connectionName(), false);
     if (!d.isValid() || !d.isOpen())
         throw Error(QStringLiteral("The database is not open."));
     return d;
 }
+
+namespace {
+QSqlQuery execOnce(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(openConnection());
+    if (g_engine == Engine::PostgreSQL) {
+        // The whole result at once: a statement may run while another's rows are read.
+        q.setForwardOnly(false);
+        // The server prepares only queries and data changes; a statement without values
+        // goes as it stands.
+        if (binds.isEmpty()) {
+            if (!q.exec(sql))
+                throw failure(q.lastError(), sql);
+            return q;
+        }
+    } else {
+        q.setForwardOnly(true);
+    }
+    if (!q.prepare(sql))
+        throw failure(q.lastError(), sql);
+    bindAll(q, binds, false);
+    if (!q.exec())
+        throw failure(q.lastError(), sql);
+    return q;
+}
+
+QSqlQuery &execCachedOnce(const QString &sql, const QVariantList &binds)
+{
+    QSqlDatabase d = openConnection();
+    if (!g_cache)
+        g_cache = new std::map<QString, QSqlQuery>;
+    auto it = g_cache->find(sql);
+    if (it == g_cache->end()) {
+        QSqlQuery q(d);
+        q.setForwardOnly(g_engine != Engine::PostgreSQL);
+        if (!q.prepare(dialect::statementText(sql)))
+            throw failure(q.lastError(), sql);
+        it = g_cache->emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery &q = it->second;
+    q.finish();
+    bindAll(q, binds, true);
+    if (!q.exec())
+        throw failure(q.lastError(), sql);
+    return q;
+}
+} // namespace
 
 void setStatementLog(std::vector<LoggedStatement> *log)
 {
     g_log = log;
 }
 
-QSqlQuery exec(const QString &sql, const QVariantList &binds)
+QSqlQuery exec(const QString &statement, const QVariantList &binds)
 {
     if (g_log)
-        g_log->push_back({sql, binds});
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw Error(describe(q.lastError(), sql));
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw Error(describe(q.lastError(), sql));
-    return q;
+        g_log->push_back({statement, binds});
+    const QString sql = dialect::statementText(statement);
+    try {
+        return execOnce(sql, binds);
+    } catch (const Error &) {
+        if (!detail::mayRetry(sql))
+            throw;
+    }
+    return execOnce(sql, binds);
 }
 
 QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
 {
     if (g_log)
         g_log->push_back({sql, binds});
-    if (!g_cache)
-        g_cache = new std::map<QString, QSqlQuery>;
-    auto it = g_cache->find(sql);
-    if (it == g_cache->end()) {
-        QSqlQuery q(connection());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw Error(describe(q.lastError(), sql));
-        it = g_cache->emplace(sql, std::move(q)).first;
+    try {
+        return execCachedOnce(sql, binds);
+    } catch (const Error &) {
+        if (!detail::mayRetry(sql))
+            throw;
     }
-    QSqlQuery &q = it->second;
-    q.finish();
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    if (!q.exec())
-        throw Error(describe(q.lastError(), sql));
-    return q;
+    return execCachedOnce(sql, binds);
 }
 
 QVariant scalar(const QString &sql, const QVariantList &binds)
@@ -173,17 +423,53 @@ QSqlRecord firstRow(const QString &sql, const QVariantList &binds)
     return {};
 }
 
+qint64 insert(const QString &table, const QString &insertSql, const QVariantList &binds)
+{
+    const TableDef *t = findTable(table);
+    if (g_engine == Engine::PostgreSQL && t && t->autoKey())
+        return scalar(insertSql + dialect::returningKey(*t), binds).toLongLong();
+    return lastInsertId(exec(insertSql, binds));
+}
+
 qint64 lastInsertId(const QSqlQuery &q)
 {
+    // The server numbers rows from a sequence; lastval() is the number this session drew last.
+    if (g_engine == Engine::PostgreSQL)
+        return scalar(QStringLiteral("SELECT lastval()")).toLongLong();
     const QVariant id = q.lastInsertId();
     if (id.isValid())
         return id.toLongLong();
     return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
+namespace {
+// libpq's connection behind the server connection; nullptr on SQLite or when none is open.
+PGconn *serverHandle()
+{
+    if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
+        return nullptr;
+    const QVariant h = QSqlDatabase::database(connectionName(), false).driver()->handle();
+    if (!h.isValid() || !detail::isServerHandle(h))
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.data());
+}
+
+// True when the engine holds a transaction open, whether or not one of our guards began it.
+bool engineInTransaction()
+{
+    if (g_handle)
+        return !sqlite3_get_autocommit(g_handle);
+    if (PGconn *conn = serverHandle()) {
+        const PGTransactionStatusType status = PQtransactionStatus(conn);
+        return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+    }
+    return false;
+}
+} // namespace
+
 bool inTransaction()
 {
-    return g_transactionDepth > 0 || (g_handle && !sqlite3_get_autocommit(g_handle));
+    return g_transactionDepth > 0 || engineInTransaction();
 }
 
 quint64 transactionNumber()
@@ -193,8 +479,12 @@ quint64 transactionNumber()
 
 void abandonTransaction()
 {
-    if (g_handle && !sqlite3_get_autocommit(g_handle))
-        sqlite3_exec(g_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (engineInTransaction()) {
+        if (g_handle)
+            sqlite3_exec(g_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        else if (PGconn *conn = serverHandle())
+            PQclear(PQexec(conn, "ROLLBACK"));
+    }
     g_transactionDepth = 0;
     g_rollbackOnly = false;
     g_readOnly = false;
@@ -204,6 +494,20 @@ void abandonTransaction()
 bool updateStatistics(Statistics scope)
 {
     try {
+        if (g_engine == Engine::PostgreSQL) {
+            // The server's autovacuum refreshes the figures of tables that changed much; a
+            // new or upgraded schema is analysed at once.
+            if (scope == Statistics::Full) {
+                // The program's own tables (the whole database would take in the server's
+                // catalogs, which only their owner may analyse).
+                QStringList tables;
+                for (const TableDef &t : tableDefs())
+                    if (!t.workTable)
+                        tables << ident(t.name);
+                exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
+            }
+            return true;
+        }
         exec(scope == Statistics::Full ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
         return true;
     } catch (const Error &) {
@@ -213,49 +517,36 @@ bool updateStatistics(Statistics scope)
 
 QStringList queryPlan(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
     QStringList steps;
+    if (g_engine == Engine::PostgreSQL) {
+        // Through libpq's own call: the driver would make a prepared statement of it, which
+        // the server takes for no EXPLAIN.
+        RowReader q(QStringLiteral("EXPLAIN ") + sql, binds);
+        while (q.next())
+            steps << q.text(0).trimmed(); // one plan line a row
+        return steps;
+    }
+    QSqlQuery q = exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
     while (q.next())
         steps << q.value(3).toString(); // id, parent, notused, detail
     return steps;
-}
-
-QString ident(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-QString limitOne(const QString &selectSql)
-{
-    return selectSql + QStringLiteral(" LIMIT 1");
-}
-
-QString withComputedOnce(const QString &name, const QString &selectSql)
-{
-    return QStringLiteral("WITH %1 AS MATERIALIZED (%2) ").arg(ident(name), selectSql);
-}
-
-QString likeEscaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
 }
 
 Transaction::Transaction(Access access) : m_generation(g_generation)
 {
     if (g_transactionDepth == 0) {
         const bool readOnly = access == Access::ReadOnly;
-        QSqlQuery q(connection());
-        if (!q.exec(readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-            throw Error(QStringLiteral("A transaction cannot be started: %1").arg(q.lastError().text()));
+        const QString begin = dialect::beginStatement(!readOnly);
+        for (int attempt = 0;; ++attempt) {
+            QSqlQuery q(openConnection());
+            if (q.exec(begin))
+                break;
+            const Error e = failure(q.lastError(), begin);
+            // A server connection lost since the last command is made again, once.
+            if (attempt == 0 && detail::mayRetry(begin))
+                continue;
+            throw Error(QStringLiteral("A transaction cannot be started: %1").arg(e.message()));
+        }
         m_outer = true;
         ++g_transactionNumber;
         g_rollbackOnly = false;
@@ -296,9 +587,10 @@ void Transaction::commit()
         throw Error(QStringLiteral("The save was rolled back because part of it failed."));
     }
     if (!connection().commit()) {
-        const QString text = connection().lastError().text();
-        connection().rollback();
-        throw Error(QStringLiteral("The save could not be committed: %1").arg(text));
+        const Error e = failure(connection().lastError(), QStringLiteral("COMMIT"));
+        if (!g_lost)
+            connection().rollback();
+        throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The one database connection and the small helpers every statement goes through.
 
+#include "db/Dialect.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,16 +21,39 @@ namespace db {
 // rolls back on unwind.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message);
+    explicit Error(const QString &message, const QString &code = {});
     QString message() const { return QString::fromStdString(what()); }
+    // The engine's code of the failure where it gives one (the server's SQLSTATE).
+    QString code() const { return m_code; }
+
+private:
+    QString m_code;
+};
+
+// A PostgreSQL server database, as config.txt's connection text names it.
+struct Server {
+    QString host;     // a host name or address, or a Unix socket folder (starting with '/'); empty: libpq's default
+    int port = 0;     // 0: the server's default (5432)
+    QString database; // the database, which the server's administrator creates
+    QString user;     // empty: the login name
+    QString password;
 };
 
 // Opens the process-wide connection on an SQLite file (created if missing),
 // sets WAL, the busy timeout and foreign keys off, and brings the schema up to date.
 void open(const QString &file);
+// Opens the process-wide connection on a server database within the connection timeout and
+// brings its schema up to date. A database without this program's tables is refused unless
+// `createSchema` (a new schema only on purpose). Throws db::Error with a message that says
+// what is wrong: a server that does not answer, a refused login, a database that does not
+// exist.
+void open(const Server &server, bool createSchema = false);
 void close();
 bool isOpen();
 QSqlDatabase connection();
+// Seconds a server may take to accept the connection (10).
+int connectTimeoutSeconds();
+void setConnectTimeoutSeconds(int seconds);
 
 // Runs a statement with bound parameters; throws db::Error on failure.
 QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
@@ -43,8 +68,24 @@ std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &binds = {})
 QStringList column(const QString &sql, const QVariantList &binds = {});
 // The first row, or an empty record when there is none.
 QSqlRecord firstRow(const QString &sql, const QVariantList &binds = {});
-// The autonumber the last INSERT on this connection gave.
+// Runs an INSERT of one row into the table and gives the autonumber it assigned.
+qint64 insert(const QString &table, const QString &insertSql, const QVariantList &binds = {});
+// The autonumber the last INSERT on this connection gave (for statements run with exec).
 qint64 lastInsertId(const QSqlQuery &q);
+
+namespace detail {
+// The connection for the next statement: after the server connection was lost, outside a
+// transaction, it connects again once (throws db::Error when it cannot).
+QSqlDatabase liveConnection();
+// The error of a failed statement; notes a server connection that broke.
+Error statementFailure(const QString &text, const QString &sql);
+// After a failed statement: true when the server connection broke outside a transaction and
+// the statement only reads (or begins a transaction), so that it may run again, once, on a
+// new connection. A write is never run twice: its answer may have been lost after it was stored.
+bool mayRetry(const QString &sql);
+// True when a driver's handle is libpq's connection.
+bool isServerHandle(const QVariant &handle);
+} // namespace detail
 
 // While a log is set, every statement run through exec and execCached is added to it with its
 // values (the benchmarks replay a save's statements through SQLite itself as its baseline);
@@ -73,18 +114,6 @@ enum class Statistics { Full, WhereNeeded };
 bool updateStatistics(Statistics scope);
 // The plan the engine chooses for the statement, one step a line (tests show it).
 QStringList queryPlan(const QString &sql, const QVariantList &binds = {});
-
-// Dialect details kept here so another engine can be added later.
-QString ident(const QString &name);         // quoted identifier, e.g. "User"
-QString limitOne(const QString &selectSql); // appends the engine's "first row only"
-QString likeEscaped(const QString &text);   // text with LIKE wildcards escaped by '\'
-inline const char *likeEscapeClause()
-{
-    return " ESCAPE '\\'";
-}
-// "WITH name AS (select) " whose rows are worked out once, before the statement that reads
-// them (never folded into it, so a correlated figure is computed once per row of `select`).
-QString withComputedOnce(const QString &name, const QString &selectSql);
 
 // Rolls back unless commit() was called. Nested guards join the outer one; an inner guard
 // left uncommitted makes the outer commit() roll back and throw.

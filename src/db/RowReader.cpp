@@ -2,17 +2,32 @@
 #include "db/Database.h"
 
 #include <QSqlDriver>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace db {
 
 namespace {
 sqlite3 *handle()
 {
-    const QVariant v = connection().driver()->handle();
+    const QVariant v = detail::liveConnection().driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         throw Error(QStringLiteral("The database connection is not an SQLite connection."));
     sqlite3 *h = *static_cast<sqlite3 *const *>(v.data());
+    if (!h)
+        throw Error(QStringLiteral("The database is not open."));
+    return h;
+}
+
+PGconn *serverHandle()
+{
+    const QVariant v = detail::liveConnection().driver()->handle();
+    if (!v.isValid() || !detail::isServerHandle(v))
+        throw Error(QStringLiteral("The database connection is not a PostgreSQL connection."));
+    PGconn *h = *static_cast<PGconn *const *>(v.data());
     if (!h)
         throw Error(QStringLiteral("The database is not open."));
     return h;
@@ -22,10 +37,50 @@ QString describe(sqlite3 *h, const QString &sql)
 {
     return QStringLiteral("%1\n\n%2").arg(QString::fromUtf8(sqlite3_errmsg(h)), sql);
 }
+
+// The server's type numbers of the columns read as numbers.
+enum : Oid { kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700 };
+
+// A bound value as the text the server reads it from.
+QByteArray serverText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toUtf8();
+    default: return v.toString().toUtf8();
+    }
+}
 } // namespace
 
 RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
 {
+    if (engine() == Engine::PostgreSQL) {
+        PGconn *h = serverHandle();
+        const QByteArray text = dialect::numberedPlaceholders(dialect::statementText(sql)).toUtf8();
+        std::vector<QByteArray> values;
+        std::vector<const char *> pointers;
+        values.reserve(size_t(binds.size()));
+        for (const QVariant &v : binds) {
+            values.push_back(v.isNull() ? QByteArray() : serverText(v));
+            pointers.push_back(v.isNull() ? nullptr : values.back().constData());
+        }
+        for (int attempt = 0;; ++attempt) {
+            m_result = PQexecParams(h, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+            if (PQresultStatus(m_result) == PGRES_TUPLES_OK)
+                break;
+            const QString message = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+            PQclear(m_result);
+            m_result = nullptr;
+            const Error e = detail::statementFailure(message.isEmpty() ? QString::fromUtf8(PQerrorMessage(h)).trimmed() : message, sql);
+            if (attempt > 0 || !detail::mayRetry(sql))
+                throw e;
+            h = serverHandle(); // connected again
+        }
+        m_rows = PQntuples(m_result);
+        return;
+    }
     sqlite3 *h = handle();
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -62,11 +117,15 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
 
 RowReader::~RowReader()
 {
+    if (m_result)
+        PQclear(m_result);
     sqlite3_finalize(m_stmt);
 }
 
 bool RowReader::next()
 {
+    if (m_result)
+        return ++m_row < m_rows;
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -77,16 +136,35 @@ bool RowReader::next()
 
 int RowReader::columnCount() const
 {
+    if (m_result)
+        return PQnfields(m_result);
     return sqlite3_column_count(m_stmt);
 }
 
 QString RowReader::columnName(int col) const
 {
+    if (m_result)
+        return QString::fromUtf8(PQfname(m_result, col));
     return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
 }
 
 RowReader::Type RowReader::type(int col) const
 {
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, col))
+            return Type::Null;
+        switch (PQftype(m_result, col)) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8: return Type::Integer;
+        case kFloat4:
+        case kFloat8: return Type::Real;
+        case kNumeric: return value(col).typeId() == QMetaType::LongLong ? Type::Integer : Type::Real;
+        case kBytea: return Type::Blob;
+        default: return Type::Text;
+        }
+    }
     switch (sqlite3_column_type(m_stmt, col)) {
     case SQLITE_INTEGER: return Type::Integer;
     case SQLITE_FLOAT: return Type::Real;
@@ -98,39 +176,103 @@ RowReader::Type RowReader::type(int col) const
 
 bool RowReader::isNull(int col) const
 {
+    if (m_result)
+        return PQgetisnull(m_result, m_row, col);
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
 qint64 RowReader::integer(int col) const
 {
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, col))
+            return 0;
+        const char *t = PQgetvalue(m_result, m_row, col);
+        if (PQftype(m_result, col) == kBool)
+            return *t == 't' ? 1 : 0;
+        // A number with decimals reads as its whole part, as SQLite reads a real.
+        char *end = nullptr;
+        const long long n = std::strtoll(t, &end, 10);
+        if (*end == '.' || *end == 'e' || *end == 'E')
+            return qint64(std::strtod(t, nullptr));
+        return n;
+    }
     return sqlite3_column_int64(m_stmt, col);
 }
 
 double RowReader::real(int col) const
 {
+    if (m_result)
+        return PQgetisnull(m_result, m_row, col) ? 0.0 : std::strtod(PQgetvalue(m_result, m_row, col), nullptr);
     return sqlite3_column_double(m_stmt, col);
 }
 
 QString RowReader::text(int col) const
 {
+    if (m_result)
+        return QString::fromUtf8(PQgetvalue(m_result, m_row, col), PQgetlength(m_result, m_row, col));
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col)) : QString();
 }
 
 QByteArrayView RowReader::utf8(int col) const
 {
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, col))
+            return {};
+        return QByteArrayView(PQgetvalue(m_result, m_row, col), PQgetlength(m_result, m_row, col));
+    }
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     return t ? QByteArrayView(t, sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
 }
 
 QByteArray RowReader::blob(int col) const
 {
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, col))
+            return {};
+        // Text results give bytes in the server's escaped form.
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(m_result, m_row, col)), &length);
+        if (!bytes)
+            return {};
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return out;
+    }
     const void *b = sqlite3_column_blob(m_stmt, col);
     return b ? QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
 }
 
 QVariant RowReader::value(int col) const
 {
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, col))
+            return QVariant();
+        switch (PQftype(m_result, col)) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8: return QVariant(integer(col));
+        case kFloat4:
+        case kFloat8: return QVariant(real(col));
+        case kNumeric: {
+            // Whole numbers (12 or 12.0000) as integers, others as reals, as SQLite keeps a
+            // NUMERIC column.
+            const char *t = PQgetvalue(m_result, m_row, col);
+            char *end = nullptr;
+            const long long n = std::strtoll(t, &end, 10);
+            const char *rest = end;
+            if (*rest == '.')
+                while (*++rest == '0') {
+                }
+            if (*rest == '\0')
+                return QVariant(qint64(n));
+            return QVariant(std::strtod(t, nullptr));
+        }
+        case kBytea: return QVariant(blob(col));
+        default: return QVariant(text(col));
+        }
+    }
     switch (sqlite3_column_type(m_stmt, col)) {
     case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, col)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, col));

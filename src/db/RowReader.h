@@ -1,6 +1,7 @@
 #pragma once
-// Long read-only lists straight from SQLite: the rows of one statement read cell by cell as
-// the type each cell holds, without the value objects QtSql makes of every cell.
+// Long read-only lists straight from the engine (SQLite itself, or libpq on a server): the rows
+// of one statement read cell by cell as the type each cell holds, without the value objects
+// QtSql makes of every cell.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,6 +10,7 @@
 #include <QVariantList>
 
 struct sqlite3_stmt;
+struct pg_result;
 
 namespace db {
 
@@ -36,11 +38,15 @@ public:
     // text of the row before instead of making a new string each row.
     QByteArrayView utf8(int col) const;
     QByteArray blob(int col) const; // the stored bytes; empty for null
-    QVariant value(int col) const;  // as stored: null, integer (qint64), real, text or bytes
+    QVariant value(int col) const;  // as stored: null, integer (qint64), real, text (a date as ISO text) or bytes
 
 private:
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
+    // On a server: the whole result, read row by row.
+    pg_result *m_result = nullptr;
+    int m_row = -1;
+    int m_rows = 0;
 };
 
 } // namespace db

@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/tables/Tables.h"
 
 #include <QHash>
@@ -280,7 +281,69 @@ const TableDef *findTable(const QString &name)
     return nullptr;
 }
 
+const ColumnDef *TableDef::column(const QString &columnName) const
+{
+    for (const ColumnDef &c : columns)
+        if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const ColumnDef *TableDef::autoKey() const
+{
+    for (const ColumnDef &c : columns)
+        if (c.kind == ColumnKind::AutoKey)
+            return &c;
+    return nullptr;
+}
+
 namespace schema {
+
+namespace {
+// The server keeps the step its schema is at in a table of one row; SQLite in the file's
+// header (user_version).
+const char *kVersionTable = "SchemaVersion";
+
+bool serverHasVersionTable()
+{
+    return scalar(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {QString::fromLatin1(kVersionTable).toLower()}).toBool();
+}
+
+void setVersion(int v)
+{
+    if (engine() == Engine::PostgreSQL)
+        exec(QStringLiteral("UPDATE %1 SET Version = ?").arg(ident(QLatin1String(kVersionTable))), {v});
+    else
+        exec(QStringLiteral("PRAGMA user_version = %1").arg(v));
+}
+
+// What a server database needs before the first table: the case-insensitive text type, the
+// function that keeps autonumbers above every stored number, and the version table. Run
+// inside the first step's transaction.
+void prepareServer()
+{
+    if (scalar(QStringLiteral("SELECT to_regtype('citext') IS NULL")).toBool())
+        exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION varnock_autonumber_above() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+        "DECLARE\n"
+        "  seq regclass := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME), "
+        "TG_ARGV[0]);\n"
+        "  k bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;\n"
+        "BEGIN\n"
+        // A row added with no number (NULL) gets the next one, as in SQLite.
+        "  IF k IS NULL THEN\n"
+        "    NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], nextval(seq)));\n"
+        "  ELSIF k > COALESCE(pg_sequence_last_value(seq), 0) THEN\n"
+        "    PERFORM setval(seq, k);\n"
+        "  END IF;\n"
+        "  RETURN NEW;\n"
+        "END $$"));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version integer NOT NULL)").arg(ident(QLatin1String(kVersionTable))));
+    if (scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ident(QLatin1String(kVersionTable)))).toLongLong() == 0)
+        exec(QStringLiteral("INSERT INTO %1 (Version) VALUES (0)").arg(ident(QLatin1String(kVersionTable))));
+}
+} // namespace
 
 int latestVersion()
 {
@@ -294,7 +357,20 @@ int latestVersion()
 
 int currentVersion()
 {
+    if (engine() == Engine::PostgreSQL) {
+        if (!serverHasVersionTable())
+            return 0;
+        return scalar(QStringLiteral("SELECT MAX(Version) FROM %1").arg(ident(QLatin1String(kVersionTable)))).toInt();
+    }
     return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+bool isEmpty()
+{
+    if (engine() == Engine::PostgreSQL)
+        return !serverHasVersionTable();
+    return currentVersion() == 0
+           && scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).toLongLong() == 0;
 }
 
 void refuseNewer(int storedVersion, const QString &database)
@@ -311,31 +387,47 @@ void refuseNewer(int storedVersion, const QString &database)
 
 QString createStatement(const TableDef &t)
 {
-    QStringList parts = t.columns;
-    parts += t.constraints;
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)").arg(ident(t.name), parts.join(QStringLiteral(",\n  ")));
+    return createTableStatement(t, engine());
+}
+
+QStringList indexStatements(const TableDef &t)
+{
+    return db::indexStatements(t, engine());
 }
 
 void upgrade()
 {
     const int target = latestVersion();
+    const Engine e = engine();
     const int from = currentVersion();
     for (int v = from + 1; v <= target; ++v) {
         Transaction tx;
-        for (const TableDef &t : tableDefs()) {
-            if (t.since != v)
+        if (e == Engine::PostgreSQL) {
+            // Two workstations starting at once: the second waits, then finds the step made.
+            exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
+            if (currentVersion() >= v) {
+                tx.commit();
                 continue;
-            exec(createStatement(t));
-            for (const QString &ix : t.indexes)
+            }
+            prepareServer();
+        }
+        for (const TableDef &t : tableDefs()) {
+            // A server's work tables are each connection's own, made when it connects.
+            if (t.since != v || (t.workTable && e == Engine::PostgreSQL))
+                continue;
+            exec(createTableStatement(t, e));
+            for (const QString &ix : db::indexStatements(t, e))
                 exec(ix);
+            for (const QString &sql : autoKeyStatements(t, e))
+                exec(sql);
             for (const QString &row : t.seed)
                 exec(row);
         }
         for (const SchemaStep &s : schemaSteps())
             if (s.version == v)
-                for (const QString &sql : s.statements)
+                for (const QString &sql : (e == Engine::PostgreSQL && !s.postgres.isEmpty() ? s.postgres : s.statements))
                     exec(sql);
-        exec(QStringLiteral("PRAGMA user_version = %1").arg(v));
+        setVersion(v);
         tx.commit();
     }
     // New tables and indexes: the planner is told what they hold.
@@ -343,48 +435,16 @@ void upgrade()
         updateStatistics(Statistics::Full);
 }
 
-QString document()
+void createWorkTables()
 {
-    QString out = QStringLiteral(
-        "# Database schema\n\n"
-        "Generated from the table definitions in `src/db` by `db::schema::document()`; do not edit by hand.\n"
-        "The schema test fails when this file is out of date and rewrites it when run with\n"
-        "`VARNOCK_WRITE_SCHEMA_DOC=1`.\n\n"
-        "Schema version %1, %2 tables. Text columns are `COLLATE NOCASE`, so lookups and sorting ignore\n"
-        "letter case. Where a text column gives a width, its boxes stop there and the saves refuse a longer text.\n"
-        "Dates are ISO text (`yyyy-MM-dd`, with `THH:mm:ss` where a time of day is kept);\n"
-        "yes/no columns hold 1 or 0; money and percentages are numbers. No foreign keys are declared.\n")
-                      .arg(latestVersion())
-                      .arg(tableDefs().size());
-    for (const TableDef &t : tableDefs()) {
-        out += QStringLiteral("\n## %1\n\nSince version %2.").arg(t.name).arg(t.since);
-        if (!t.writers.isEmpty())
-            out += QStringLiteral(" Written by: %1.").arg(t.writers);
-        out += QStringLiteral("\n\n| Column | Definition |\n|---|---|\n");
-        for (const QString &c : t.columns) {
-            const qsizetype blank = c.indexOf(QLatin1Char(' '));
-            const QString name = c.left(blank);
-            QString definition = blank < 0 ? QString() : c.mid(blank + 1);
-            if (const int width = textWidth(t.name, name))
-                definition += QStringLiteral(", up to %1 characters").arg(width);
-            out += QStringLiteral("| `%1` | %2 |\n").arg(name, definition);
-        }
-        for (const QString &c : t.constraints)
-            out += QStringLiteral("\nKey: `%1`\n").arg(c);
-        for (const QString &ix : t.indexes)
-            out += QStringLiteral("\nIndex: `%1`\n").arg(ix);
-        if (!t.seed.isEmpty()) {
-            out += QStringLiteral("\nFixed rows (%1):\n\n").arg(t.seed.size());
-            for (const QString &row : t.seed)
-                out += QStringLiteral("- `%1`\n").arg(row);
-        }
-    }
-    for (const SchemaStep &s : schemaSteps()) {
-        out += QStringLiteral("\n## Step to version %1\n\n").arg(s.version);
-        for (const QString &sql : s.statements)
-            out += QStringLiteral("- `%1`\n").arg(sql);
-    }
-    return out;
+    if (engine() != Engine::PostgreSQL)
+        return;
+    // In one round trip: every connection makes them.
+    QStringList statements;
+    for (const TableDef &t : tableDefs())
+        if (t.workTable)
+            statements << createTableStatement(t, Engine::PostgreSQL);
+    exec(statements.join(QStringLiteral(";\n")));
 }
 
 } // namespace schema

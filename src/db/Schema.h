@@ -4,6 +4,7 @@
 
 #include "platform/core/Refusal.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -11,20 +12,64 @@
 
 namespace db {
 
-struct TableDef {
-    QString name;
-    int since = 1;           // schema version that added the table
-    QStringList columns;     // column definitions, in order ("Name TEXT COLLATE NOCASE", ...)
-    QStringList constraints; // table constraints (PRIMARY KEY (...), UNIQUE (...))
-    QStringList indexes;     // "CREATE INDEX ..." statements
-    QStringList seed;        // fixed rows, "INSERT ..." statements
-    QString writers;         // who writes it, for the schema document
+// What a column holds. Each engine writes each kind as its own column type (db/Dialect.cpp,
+// columnType), so that both compare, sort and read back the same.
+enum class ColumnKind {
+    Text,      // a name or other text, compared and sorted without regard to letter case
+    PlainText, // text compared exactly: password hashes, folders, footers, a scanner's count date
+    Date,      // a calendar date (ISO yyyy-MM-dd)
+    DateTime,  // a date and time of day (ISO yyyy-MM-dd HH:mm:ss)
+    Amount,    // money, percentages and quantities kept exact
+    Measure,   // weights, cubes and dimensions
+    Whole,     // a whole number
+    Flag,      // yes/no, 1 or 0, 0 when not written
+    Blob,      // bytes (a picture)
+    AutoKey,   // a number the database assigns and never gives out again
 };
 
-// A change to an existing table (for example a column added later).
+struct ColumnDef {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    bool notNull = false;
+    QString defaultValue; // an SQL literal ('' or 0); empty: none
+    ColumnDef &required()
+    {
+        notNull = true;
+        return *this;
+    }
+    ColumnDef &byDefault(const QString &literal)
+    {
+        defaultValue = literal;
+        return *this;
+    }
+};
+using Columns = QList<ColumnDef>;
+
+struct IndexDef {
+    QStringList columns;
+    bool unique = false;
+    QString name; // empty: "ix" (or "ux") + table + columns
+};
+
+struct TableDef {
+    QString name;
+    int since = 1;             // schema version that added the table
+    Columns columns;           // in order
+    QStringList constraints;   // table constraints (PRIMARY KEY (...), UNIQUE (...)), the same on both engines
+    QList<IndexDef> indexes;
+    QStringList seed;          // fixed rows, "INSERT ..." statements, the same on both engines
+    QString writers;           // who writes it, for the schema document
+    bool workTable = false;    // filled and read by one report run (on a server: each connection's own)
+    const ColumnDef *column(const QString &name) const;
+    const ColumnDef *autoKey() const; // the column the database numbers, or null
+};
+
+// A change to existing tables (for example a column added later). The statements run on
+// both engines; where an engine needs other text, `postgres` holds that engine's own.
 struct SchemaStep {
     int version;
     QStringList statements;
+    QStringList postgres = {};
 };
 
 const std::vector<TableDef> &tableDefs();
@@ -48,16 +93,26 @@ void checkWidth(const QString &table, const QString &column, const QString &text
 
 namespace schema {
 int latestVersion();
+// The step the open database is at (0 for an empty one).
 int currentVersion();
+// True when the open database holds no tables of this program.
+bool isEmpty();
 // Refuses a database whose schema step is above the newest this build knows: a newer build
 // may keep rules this one would break. Called with the step the engine stores, before
 // anything is written; throws db::Error naming `database`.
 void refuseNewer(int storedVersion, const QString &database);
 // Creates or upgrades the open database to latestVersion(), one transaction per step.
 void upgrade();
+// A server connection's own work tables (temporary tables); nothing on SQLite, whose work
+// tables are part of the schema.
+void createWorkTables();
+// The table's CREATE TABLE and CREATE INDEX statements for the open connection's engine.
 QString createStatement(const TableDef &t);
+QStringList indexStatements(const TableDef &t);
 // The schema document (markdown), generated from the definitions.
 QString document();
+// "Table.Column" of the dates that stay text on both engines (their writer's own format).
+QStringList datesKeptAsText();
 } // namespace schema
 
 // The tables a version-1 database holds (the definitions live in src/db/tables, one file

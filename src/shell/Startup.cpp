@@ -102,13 +102,12 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
     return -1;
 }
 
-int CreateAdminFromCommandLine(const QString &programDir, const QString &login)
+int CreateAdminFromCommandLine(const QString &programDir, const QString &login, QTextStream &input)
 {
     try {
         ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
         OpenDatabase(programDir, true);
-        QTextStream in(stdin);
-        const QString password = in.readLine();
+        const QString password = input.readLine();
         if (password.trimmed().isEmpty()) {
             std::cerr << "varnock: no password on standard input\n";
             return 2;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTextStream>
 
 // Catches a failure that escaped a handler, shows it and lets the program go on.
 class VarnockApplication : public QApplication {
@@ -22,7 +23,8 @@ namespace MainMod {
 // or -1 when the main window is up and the event loop should run. `createDatabase`
 // ("--create-database") makes the database file named by config.txt when it is missing.
 int Main(const QString &programDir, const QString &lockPath = {}, bool createDatabase = false);
-// "--create-admin LOGIN": adds a first administrator, password read from standard input;
-// the database is created when missing.
-int CreateAdminFromCommandLine(const QString &programDir, const QString &login);
+// "--create-admin LOGIN": adds a first administrator, its password read from `input`
+// (standard input); the database is created when missing (on a server: its tables, in the
+// database the server's administrator made).
+int CreateAdminFromCommandLine(const QString &programDir, const QString &login, QTextStream &input);
 } // namespace MainMod

@@ -4,6 +4,7 @@
 
 #include "admin/frmListEntry.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
 
@@ -57,8 +58,11 @@ class tst_reflists : public QObject {
     QStringList stored(const ListCase &c)
     {
         QStringList out;
-        for (const QSqlRecord &r : db::rows(
-                 QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY rowid").arg(QLatin1String(c.column), QLatin1String(c.table))))
+        // In the order they were added: by the autonumber, or the row's own number.
+        const db::TableDef *t = db::findTable(QLatin1String(c.table));
+        const QString order = t && t->autoKey() ? t->autoKey()->name : QStringLiteral("rowid");
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY %3")
+                                                .arg(QLatin1String(c.column), QLatin1String(c.table), order)))
             out << r.value(0).toString();
         return out;
     }

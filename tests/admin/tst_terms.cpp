@@ -273,7 +273,8 @@ private slots:
         QTest::keyClick(w->txtDiscountDays, Qt::Key_Return);
         QVERIFY(msgs.seen().isEmpty());
         const QSqlRecord r = row(QStringLiteral("Odd"));
-        QCOMPARE(r.value(QStringLiteral("DiscountDays")).typeId(), QMetaType::LongLong);
+        const int type = r.value(QStringLiteral("DiscountDays")).typeId();
+        QVERIFY2(type == QMetaType::LongLong || type == QMetaType::Int, r.value(QStringLiteral("DiscountDays")).typeName());
         QCOMPARE(r.value(QStringLiteral("DiscountDays")).toInt(), 0);
         QCOMPARE(r.value(QStringLiteral("DueDays")).toInt(), 12);
     }

@@ -2,6 +2,7 @@
 // guards, Same as Above, the rep list, the hand-back to order entry and the rename button.
 #include "Fakes.h"
 #include "Fixture.h"
+#include "platform/core/Format.h"
 
 #include "customers/frmCustomerEntry.h"
 #include "db/Database.h"
@@ -266,7 +267,8 @@ private slots:
         QCOMPARE(customerCount(), 1);
         QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("ID")).toLongLong(), id);
         QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("Name")).toString(), QStringLiteral("Acme"));
-        QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("DateEntered")).toString(), QStringLiteral("2020-01-02 03:04:05"));
+        QCOMPARE(fromIsoDateTime(stored(QStringLiteral("Acme"), QStringLiteral("DateEntered"))),
+            QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
         QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("EnteredBy")).toString(), QStringLiteral("clerk"));
         QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("Phone")).toString(), QStringLiteral("555-123-4567"));
         QCOMPARE(stored(QStringLiteral("Acme"), QStringLiteral("City")).toString(), QStringLiteral("Troy"));
@@ -292,7 +294,7 @@ private slots:
         QCOMPARE(customerCount(), 1);
         QCOMPARE(stored(QStringLiteral("New Co"), QStringLiteral("Name")).toString(), QStringLiteral("New Co"));
         QVERIFY(
-            stored(QStringLiteral("New Co"), QStringLiteral("DateEntered")).toString().startsWith(QStringLiteral("2026-12-13 ")));
+            fromIsoDateTime(stored(QStringLiteral("New Co"), QStringLiteral("DateEntered"))).date() == QDate(2026, 12, 13));
         QCOMPARE(stored(QStringLiteral("New Co"), QStringLiteral("Inactive")).toInt(), 1);
         QCOMPARE(stored(QStringLiteral("New Co"), QStringLiteral("RetainItemPrice")).toInt(), 0);
         QCOMPARE(stored(QStringLiteral("New Co"), QStringLiteral("SalesRep")).toLongLong(), m_rita);
@@ -369,8 +371,7 @@ private slots:
     void failingSaveKeepsTheWindow()
     {
         addAcme();
-        db::exec(
-            QStringLiteral("CREATE TRIGGER failCustomer BEFORE UPDATE ON Customer BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        fx::failStatements(QStringLiteral("Customer"), QStringLiteral("UPDATE"), QStringLiteral("disk full"));
         const QString before = snapshot();
         frmCustomerEntry *w = open();
         typeName(w, QStringLiteral("Acme"));

@@ -1,6 +1,7 @@
 // Retained prices: the Customer Price History window (lists, grid, Add, Delete, edits, Save)
 // and the lookup and one-price write that sales order entry calls.
 #include "Fixture.h"
+#include "platform/core/Format.h"
 
 #include "customers/core/RetainedPrices.h"
 #include "customers/frmCustomerPriceHistory.h"
@@ -328,7 +329,7 @@ private slots:
                 QStringLiteral("%1/4.5/-").arg(m_old), QStringLiteral("999/7/6")}));
         QCOMPARE(storedRows(QStringLiteral("Beta")), QStringList({QStringLiteral("%1/1/1").arg(m_lamp)}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory WHERE Customer = 'Acme' "
-                                           "AND Modified LIKE '2026-12-20 %'"))
+                                           "AND Modified >= '2026-12-20' AND Modified < '2026-12-21'"))
                      .toInt(),
             4);
         // The window is cleared; choosing the customer again shows the rows by item name.
@@ -405,9 +406,8 @@ private slots:
             addPrice(QStringLiteral("Acme"), m_lamp, 12, 9, QStringLiteral("2020-01-01 00:00:00"));
         RetainedPrices::storePrice(QStringLiteral("Acme"), qint32(m_lamp), salesType, Money::fromText(QStringLiteral("42.5")));
         QCOMPARE(storedRows(QStringLiteral("Acme")), QStringList({QStringLiteral("%1/").arg(m_lamp) + stored}));
-        QVERIFY(db::scalar(QStringLiteral("SELECT Modified FROM CustomerPriceHistory"))
-                    .toString()
-                    .startsWith(QStringLiteral("2026-12-13 ")));
+        QCOMPARE(fromIsoDateTime(db::scalar(QStringLiteral("SELECT Modified FROM CustomerPriceHistory"))).date(),
+            QDate(2026, 12, 13));
         // The level without a price leaves the item's own price standing.
         const QString other = salesType == QLatin1String("Regular") ? QStringLiteral("Container") : QStringLiteral("Regular");
         QCOMPARE(RetainedPrices::lookup(QStringLiteral("Acme"), qint32(m_lamp), other).has_value(), hasRow);

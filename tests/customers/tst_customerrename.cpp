@@ -228,7 +228,7 @@ private slots:
     // A statement failing midway leaves every table as it was.
     void failureMidwayChangesNothing()
     {
-        db::exec(QStringLiteral("CREATE TRIGGER failShipment BEFORE UPDATE ON Shipment BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        fx::failStatements(QStringLiteral("Shipment"), QStringLiteral("UPDATE"), QStringLiteral("locked"));
         const QStringList before = names();
         frmCustomerNameChange *w = openFor(QStringLiteral("Acme"));
         w->txtNewName->setText(QStringLiteral("Acme Corp"));

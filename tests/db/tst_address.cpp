@@ -19,8 +19,8 @@ class tst_address : public QObject {
     {
         QStringList out;
         if (const db::TableDef *t = db::findTable(table))
-            for (const QString &c : t->columns)
-                out << c.section(QLatin1Char(' '), 0, 0);
+            for (const db::ColumnDef &c : t->columns)
+                out << c.name;
         return out;
     }
 

@@ -1,6 +1,12 @@
-// The connection, the transaction guard and the schema versioning.
+// The connection, the transaction guard and the schema versioning, and what both engines
+// must answer alike: letter case, dates, exact money, empty texts, LIKE, autonumbers, sorting.
+#include "Fixture.h"
+
+#include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "platform/core/Format.h"
+#include "platform/core/Money.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -12,19 +18,22 @@
 class tst_database : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    int m_opened = 0;
+    std::unique_ptr<fx::TestDb> m_db;
+
+    static QStringList column(const QString &sql, const QVariantList &binds = {}) { return db::column(sql, binds); }
+    static qint64 count(const QString &sql, const QVariantList &binds = {}) { return db::scalar(sql, binds).toLongLong(); }
+
 private slots:
-    void init()
-    {
-        db::open(m_dir.filePath(
-            QStringLiteral("%1-%2.db").arg(QLatin1String(QTest::currentTestFunction()), QString::number(++m_opened))));
-    }
-    void cleanup() { db::close(); }
+    void initTestCase() { fx::initTestCase(); }
+    void init() { m_db = std::make_unique<fx::TestDb>(false); }
+    void cleanup() { m_db.reset(); }
 
     void freshDatabaseIsAtLatestVersion()
     {
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
-        QCOMPARE(db::scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QVERIFY(!db::schema::isEmpty());
+        if (!fx::onServer())
+            QCOMPARE(db::scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     }
 
     void transactionRollsBackUnlessCommitted()
@@ -39,6 +48,9 @@ private slots:
         } catch (const db::Error &e) {
             QVERIFY(e.message().contains(QStringLiteral("NoSuchTable")));
         }
+        // The failed save left nothing open: the next one stores.
+        db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('After')"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'After'")), 1);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name IN ('Before','Half')")).toInt(), 1);
     }
 
@@ -95,6 +107,8 @@ private slots:
     // waits for the other writer instead of failing with "database is locked".
     void saveWaitsForAnotherWriter()
     {
+        if (fx::onServer())
+            QSKIP("the server locks rows, not the database: a save does not wait for an unrelated writer");
         const QString file = db::connection().databaseName();
         QSemaphore writing;
         QString writerError;
@@ -140,27 +154,18 @@ private slots:
     // Read-only work takes no write lock: it runs while another connection writes.
     void readOnlyTransactionTakesNoWriteLock()
     {
-        const QString file = db::connection().databaseName();
+        // Another workstation in the middle of a save.
+        fx::otherConnectionScalar(QStringLiteral("BEGIN"));
+        fx::otherConnectionScalar(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Pending')"));
+        QElapsedTimer timer;
+        timer.start();
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-            other.setDatabaseName(file);
-            QVERIFY(other.open());
-            QSqlQuery q(other);
-            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Pending')")));
-            QElapsedTimer timer;
-            timer.start();
-            {
-                db::Transaction tx(db::Transaction::Access::ReadOnly);
-                QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'Pending'")).toInt(), 0);
-                tx.commit();
-            }
-            QVERIFY(timer.elapsed() < 5000);
-            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
-            q.finish();
-            other.close();
+            db::Transaction tx(db::Transaction::Access::ReadOnly);
+            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'Pending'")).toInt(), 0);
+            tx.commit();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QVERIFY(timer.elapsed() < 5000);
+        fx::otherConnectionScalar(QStringLiteral("ROLLBACK"));
         // A write cannot join a read-only transaction: it would need the lock half way.
         db::Transaction reading(db::Transaction::Access::ReadOnly);
         QVERIFY_THROWS_EXCEPTION(db::Error, db::Transaction{});
@@ -188,10 +193,9 @@ private slots:
 
     void openingTwiceKeepsRows()
     {
-        const QString file = db::connection().databaseName();
         db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Kept')"));
         db::close();
-        db::open(file);
+        m_db->reopen();
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'Kept'")).toInt(), 1);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")).toInt(), 47);
     }
@@ -201,7 +205,122 @@ private slots:
         db::close();
         QVERIFY_THROWS_EXCEPTION(db::Error, db::open(m_dir.filePath(QStringLiteral("no/such/folder/x.db"))));
     }
+
+    // --- the same answers on both engines ---
+
+    // Names match in any letter case, and one unique name takes no second spelling.
+    void namesMatchInAnyLetterCase()
+    {
+        db::exec(QStringLiteral("INSERT INTO Customer (Name) VALUES ('Harbor Supply')"));
+        db::exec(QStringLiteral("INSERT INTO Orders (Customer) VALUES ('HARBOR SUPPLY')"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Customer WHERE Name = ?"), {QStringLiteral("harbor supply")}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Customer WHERE Name IN (?, ?)"),
+                     {QStringLiteral("HARBOR supply"), QStringLiteral("x")}),
+            1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Orders JOIN Customer ON Orders.Customer = Customer.Name")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT Customer) FROM Orders")), 1);
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("INSERT INTO Customer (Name) VALUES ('harbor SUPPLY')")));
+        // A comparison that must see the letter case does.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Customer WHERE %1 = ?").arg(db::exactText(QStringLiteral("Name"))),
+                     {QStringLiteral("harbor supply")}),
+            0);
+    }
+
+    // One order of names on both: letters without regard to case, then by the characters' codes.
+    void namesSortByOneRule()
+    {
+        const QStringList names{QStringLiteral("beds"), QStringLiteral("Armchairs"), QStringLiteral("_Misc"),
+            QStringLiteral("10 Tables"), QStringLiteral("Bar Stools"), QStringLiteral("bar-carts"), QStringLiteral("Zebra"),
+            QStringLiteral("a"), QStringLiteral("2 Lamps")};
+        for (const QString &n : names)
+            db::exec(QStringLiteral("INSERT INTO Category (Name) VALUES (?)"), {n});
+        const QStringList expected{QStringLiteral("10 Tables"), QStringLiteral("2 Lamps"), QStringLiteral("_Misc"),
+            QStringLiteral("a"), QStringLiteral("Armchairs"), QStringLiteral("Bar Stools"), QStringLiteral("bar-carts"),
+            QStringLiteral("beds"), QStringLiteral("Zebra")};
+        QCOMPARE(column(QStringLiteral("SELECT Name FROM Category ORDER BY Name")), expected);
+        QCOMPARE(column(QStringLiteral("SELECT MIN(Name) FROM Category")), QStringList{QStringLiteral("10 Tables")});
+    }
+
+    // Empty values sort first going up and last going down, on both.
+    void emptyValuesSortFirst()
+    {
+        db::exec(QStringLiteral("INSERT INTO Shipment (Location, Total) VALUES ('Main', 5), (NULL, NULL), ('', 7)"));
+        QCOMPARE(column(QStringLiteral("SELECT COALESCE(Location, '-') FROM Shipment ORDER BY Location")),
+            (QStringList{"-", "", "Main"}));
+        QCOMPARE(column(QStringLiteral("SELECT COALESCE(Total, -1) FROM Shipment ORDER BY Total DESC")),
+            (QStringList{"7", "5", "-1"}));
+    }
+
+    // An empty text and no text stay two things.
+    void emptyTextAndNullStayApart()
+    {
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name, City) VALUES ('A', ''), ('B', NULL), ('C', 'Troy')"));
+        QCOMPARE(column(QStringLiteral("SELECT Name FROM Vendor WHERE City = ''")), QStringList{QStringLiteral("A")});
+        QCOMPARE(column(QStringLiteral("SELECT Name FROM Vendor WHERE City IS NULL")), QStringList{QStringLiteral("B")});
+        QCOMPARE(column(QStringLiteral("SELECT Name FROM Vendor WHERE City = ?"), {QString(QLatin1String(""))}),
+            QStringList{QStringLiteral("A")});
+    }
+
+    // "Contains" searches: the typed % and _ match only themselves; letter case is ignored.
+    void likeWithEscapedWildcards()
+    {
+        for (const char *n : {"100% Wool", "1000 Threads", "a_b", "axb", "ACME co"})
+            db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES (?)"), {QLatin1String(n)});
+        const QString sql = QStringLiteral("SELECT Name FROM Item WHERE Name LIKE ?%1 ORDER BY Name").arg(QLatin1String(db::likeEscapeClause()));
+        auto contains = [&](const QString &typed) { return column(sql, {QLatin1Char('%') + db::likeEscaped(typed) + QLatin1Char('%')}); };
+        QCOMPARE(contains(QStringLiteral("0%")), QStringList{QStringLiteral("100% Wool")});
+        QCOMPARE(contains(QStringLiteral("a_")), QStringList{QStringLiteral("a_b")});
+        QCOMPARE(contains(QStringLiteral("acme")), QStringList{QStringLiteral("ACME co")});
+    }
+
+    // Money stays exact: many small amounts add up to the cent, and four decimals come back
+    // as they went in.
+    void moneyStaysExact()
+    {
+        for (int i = 0; i < 30; ++i)
+            db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Amount, Adjustment) VALUES (1, ?, ?)"),
+                {Money::fromText(QStringLiteral("0.10")).toVariant(), Money::fromText(QStringLiteral("0.0333")).toVariant()});
+        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT SUM(Amount) FROM Payments"))),
+            Money::fromText(QStringLiteral("3.00")));
+        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT SUM(Amount + Adjustment) FROM Payments"))),
+            Money::fromText(QStringLiteral("3.999")));
+        db::exec(QStringLiteral("INSERT INTO Invoice (Total) VALUES (?)"), {Money::fromText(QStringLiteral("1234567.8912")).toVariant()});
+        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT Total FROM Invoice"))), Money::fromText(QStringLiteral("1234567.8912")));
+    }
+
+    // Dates read back as the dates written, with and without a time of day, and a range finds
+    // the rows of both end days.
+    void datesAndRanges()
+    {
+        for (const char *d : {"2026-11-30", "2026-12-01", "2026-12-31", "2027-01-01"})
+            db::exec(QStringLiteral("INSERT INTO Payments (Invoice, EntryDate) VALUES (1, ?)"), {QLatin1String(d)});
+        QCOMPARE(column(QStringLiteral("SELECT EntryDate FROM Payments WHERE EntryDate >= ? AND EntryDate < ? ORDER BY EntryDate"),
+                     {isoDate(QDate(2026, 12, 1)), isoDate(QDate(2026, 12, 31).addDays(1))}),
+            (QStringList{"2026-12-01", "2026-12-31"}));
+        QCOMPARE(fromIsoDate(db::scalar(QStringLiteral("SELECT MAX(EntryDate) FROM Payments"))), QDate(2027, 1, 1));
+
+        const QDateTime late(QDate(2026, 12, 31), QTime(23, 59, 59));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, DateEntered) VALUES ('Late', ?)"), {isoDateTime(late)});
+        QCOMPARE(fromIsoDateTime(db::scalar(QStringLiteral("SELECT DateEntered FROM Customer"))), late);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Customer WHERE DateEntered >= ? AND DateEntered < ?"),
+                     {isoDate(QDate(2026, 12, 31)), isoDate(QDate(2027, 1, 1))}),
+            1);
+    }
+
+    // The number comes back from the insert itself; a row another program wrote with its own
+    // number is never met by a later autonumber, and a row added with none gets the next.
+    void autonumbersFromTheInsert()
+    {
+        const qint64 first = db::insert(QStringLiteral("OrderReqs"), QStringLiteral("INSERT INTO OrderReqs (Customer) VALUES ('A')"));
+        QVERIFY(first > 0);
+        db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer) VALUES (?, 'Web')"), {first + 100});
+        db::ColumnValues v;
+        v.set(QStringLiteral("Customer"), QStringLiteral("B"));
+        QCOMPARE(v.insert(QStringLiteral("OrderReqs")), first + 101);
+        db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer) VALUES (NULL, 'C')"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT ID FROM OrderReqs WHERE Customer = 'C'")).toLongLong(), first + 102);
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_database)
+QTEST_MAIN(tst_database)
 #include "tst_database.moc"

@@ -4,6 +4,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "Fixture.h"
 #include "OldDatabase.h"
 
 #include <QFile>
@@ -19,10 +20,45 @@ namespace {
 
 QStringList columnsOf(const QString &table)
 {
-    QStringList out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("PRAGMA table_info(%1)").arg(db::ident(table))))
-        out << r.value(QStringLiteral("name")).toString();
-    return out;
+    return fx::columnsOf(table);
+}
+
+bool onServer()
+{
+    return db::engine() == db::Engine::PostgreSQL;
+}
+
+// The type the engine stored a value of the column as (SQLite keeps one per value); on the
+// server, where a column has one type, that type.
+QString storedType(const QString &table, const QString &column)
+{
+    if (onServer())
+        return db::scalar(QStringLiteral("SELECT pg_typeof(%2)::text FROM %1").arg(db::ident(table), column)).toString();
+    return db::scalar(QStringLiteral("SELECT typeof(%2) FROM %1").arg(db::ident(table), column)).toString();
+}
+
+qint64 foreignKeys(const QString &table)
+{
+    if (onServer())
+        return db::scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints WHERE "
+                                         "constraint_type = 'FOREIGN KEY' AND table_name = ?"),
+            {table.toLower()})
+            .toLongLong();
+    return qint64(db::rows(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(db::ident(table))).size());
+}
+
+// The program's tables (the server's version table is not one of them).
+QSet<QString> tableNames()
+{
+    QSet<QString> names;
+    const QString sql = onServer() ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE (table_schema = "
+                                                    "current_schema() OR table_schema = (SELECT nspname FROM pg_namespace "
+                                                    "WHERE oid = pg_my_temp_schema())) AND table_name <> 'schemaversion'")
+                                   : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                                    "'sqlite%'");
+    for (const QSqlRecord &r : db::rows(sql))
+        names.insert(r.value(0).toString().toLower());
+    return names;
 }
 
 bool containsIgnoringCase(const QStringList &list, const QString &name)
@@ -75,22 +111,17 @@ private slots:
     void schemaDocumentUpToDate();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_file;
+    std::unique_ptr<fx::TestDb> m_db;
 };
 
 void tst_Schema::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_file = m_dir->filePath(QStringLiteral("t.db"));
-    db::open(m_file);
+    m_db = std::make_unique<fx::TestDb>(false);
 }
 
 void tst_Schema::cleanup()
 {
-    db::close();
-    m_dir.reset();
+    m_db.reset();
 }
 
 // Every table of the system with every column its users name, written out here
@@ -201,19 +232,16 @@ void tst_Schema::tablesAndColumns()
     }
 
     // The system keeps orphans: nothing may refuse a row for a missing parent.
-    QVERIFY(db::rows(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(db::ident(table))).empty());
+    QCOMPARE(foreignKeys(table), 0);
 }
 
 void tst_Schema::noOtherTables()
 {
-    QSet<QString> names;
-    for (const QSqlRecord &r :
-        db::rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")))
-        names.insert(r.value(0).toString());
+    const QSet<QString> names = tableNames();
     QCOMPARE(names.size(), 46);
     QCOMPARE(int(db::tableDefs().size()), 46);
     for (const db::TableDef &t : db::tableDefs())
-        QVERIFY2(names.contains(t.name), qPrintable(t.name));
+        QVERIFY2(names.contains(t.name.toLower()), qPrintable(t.name));
     QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
 }
 
@@ -337,7 +365,8 @@ void tst_Schema::movementLogItemIsText()
                             "VALUES (?, ?, ?, ?, ?, ?)"),
         {QStringLiteral("2024-05-02"), 57, QStringLiteral("Main"), -3, QStringLiteral("Shipment 12 Entry"),
             QStringLiteral("dana")});
-    QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(Item) FROM Adjustments")).toString(), QStringLiteral("text"));
+    QCOMPARE(storedType(QStringLiteral("Adjustments"), QStringLiteral("Item")),
+        onServer() ? QStringLiteral("citext") : QStringLiteral("text"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Item = ?"), {QStringLiteral("57")}), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Item = ?"), {57}), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Item = ?"), {QStringLiteral("057")}), 0);
@@ -367,8 +396,8 @@ void tst_Schema::moneyColumnsAreNumbers()
             {QStringLiteral("1234.57")});
     else
         db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(db::ident(table), column), {QStringLiteral("1234.57")});
-    QCOMPARE(
-        db::scalar(QStringLiteral("SELECT typeof(%2) FROM %1").arg(db::ident(table), column)).toString(), QStringLiteral("real"));
+    QCOMPARE(storedType(table, column), onServer() ? QStringLiteral("numeric") : QStringLiteral("real"));
+    QCOMPARE(db::scalar(QStringLiteral("SELECT %2 * 2 FROM %1").arg(db::ident(table), column)).toDouble(), 2469.14);
 }
 
 void tst_Schema::uniqueNames_data()
@@ -464,7 +493,7 @@ void tst_Schema::fixedRows()
 void tst_Schema::reopenKeepsFixedRowsSingle()
 {
     db::close();
-    db::open(m_file);
+    m_db->reopen();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Permission")), 47);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SalesType")), 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UserType")), 3);
@@ -472,8 +501,9 @@ void tst_Schema::reopenKeepsFixedRowsSingle()
 
 void tst_Schema::upgradeFromVersion1()
 {
+    // An SQLite file a version-1 build made; server databases begin at a later step.
     db::close();
-    const QString file = m_dir->filePath(QStringLiteral("v1.db"));
+    const QString file = QDir(m_db->dir()).filePath(QStringLiteral("v1.db"));
     {
         // A database as a version-1 build left it, made without db::open.
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1maker"));
@@ -481,8 +511,8 @@ void tst_Schema::upgradeFromVersion1()
         QVERIFY(raw.open());
         QSqlQuery q(raw);
         for (const db::TableDef &t : db::tablesV1()) {
-            QVERIFY2(q.exec(db::schema::createStatement(t)), qPrintable(t.name));
-            for (const QString &sql : t.indexes)
+            QVERIFY2(q.exec(db::createTableStatement(t, db::Engine::SQLite)), qPrintable(t.name));
+            for (const QString &sql : db::indexStatements(t, db::Engine::SQLite))
                 QVERIFY(q.exec(sql));
             for (const QString &sql : t.seed)
                 QVERIFY(q.exec(sql));
@@ -510,8 +540,9 @@ void tst_Schema::upgradeFromVersion1()
 // order, upgraded where it lies: the rows stay, the documents read 0, the counter starts at 0.
 void tst_Schema::changeNumbersAddedInPlace()
 {
+    // An SQLite file an older build made, as the previous test.
     db::close();
-    const QString file = m_dir->filePath(QStringLiteral("v3.db"));
+    const QString file = QDir(m_db->dir()).filePath(QStringLiteral("v3.db"));
     QVERIFY(fx::makeDatabaseAtStep(file, 3, [](QSqlQuery &q) {
         for (const char *sql :
             {"INSERT INTO Orders (ID, Status, Customer, Memo) VALUES (7, 'Partially Shipped', 'Acme', 'Call first')",

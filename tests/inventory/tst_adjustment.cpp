@@ -478,9 +478,8 @@ private slots:
         QVERIFY(type(w, rowOf(w, QStringLiteral("Lamp")), 2, QStringLiteral("2")));
         w->txtAdjDesc->setPlainText(QStringLiteral("Count"));
         // The movement log cannot be written: nothing of the save may stay.
-        db::exec(QStringLiteral("CREATE TRIGGER failLog BEFORE INSERT ON Adjustments WHEN NEW.Item = '%1' "
-                                "BEGIN SELECT RAISE(ABORT, 'log refused'); END")
-                     .arg(m_lamp));
+        fx::failStatements(QStringLiteral("Adjustments"), QStringLiteral("INSERT"), QStringLiteral("log refused"),
+            QStringLiteral("NEW.Item = '%1'").arg(m_lamp));
         msgs.answerAll(Answer::OK);
         w->btnSave->click();
         QCOMPARE(msgs.seen().size(), 1);

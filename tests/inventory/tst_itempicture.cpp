@@ -133,8 +133,7 @@ private slots:
         QFETCH(bool, thumbnailFails);
         const QString source = makePicture(QStringLiteral("p.png"), 100, 50);
         if (thumbnailFails)
-            db::exec(QStringLiteral("CREATE TRIGGER failThumb BEFORE UPDATE OF ImageBlob ON Item "
-                                    "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+            fx::failStatements(QStringLiteral("Item"), QStringLiteral("UPDATE OF ImageBlob"), QStringLiteral("forced failure"));
         else
             QVERIFY(QDir(itemsFolder()).mkdir(QStringLiteral("p.png"))); // a folder where the file goes
         frmItemEntry *w = open();
@@ -165,12 +164,8 @@ private slots:
         }
         const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0, QStringLiteral("Image, ImageBlob"),
             {QStringLiteral("oak.png"), QByteArray("thumb")});
-        // A deferred key checked only at COMMIT, broken by the thumbnail's update.
-        db::exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        db::exec(QStringLiteral("CREATE TABLE tmpParent (ID INTEGER PRIMARY KEY)"));
-        db::exec(QStringLiteral("CREATE TABLE tmpChild (P INTEGER REFERENCES tmpParent (ID) DEFERRABLE INITIALLY DEFERRED)"));
-        db::exec(QStringLiteral("CREATE TRIGGER failAtCommit AFTER UPDATE OF ImageBlob ON Item "
-                                "BEGIN INSERT INTO tmpChild (P) VALUES (42); END"));
+        // Checked only at COMMIT, broken by the thumbnail's update.
+        fx::failStatements(QStringLiteral("Item"), QStringLiteral("UPDATE OF ImageBlob"), QStringLiteral("refused at commit"), {}, true);
         frmItemEntry *w = open();
         show(w, id);
         chooseFile(source);
@@ -180,13 +175,13 @@ private slots:
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
         w->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
-        QVERIFY2(msgs.seen().value(0).text.contains(QStringLiteral("FOREIGN KEY")), qPrintable(msgs.seen().value(0).text));
+        QVERIFY2(msgs.seen().value(0).text.contains(QLatin1String(fx::onServer() ? "refused at commit" : "FOREIGN KEY")),
+            qPrintable(msgs.seen().value(0).text));
         QFile kept(stored);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("old picture"));
         QCOMPARE(QDir(itemsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("oak.png")});
         QCOMPARE(column(id, QStringLiteral("ImageBlob")).toByteArray(), QByteArray("thumb"));
-        db::exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     }
 
     // Temporary picture files left by killed saves go at the next picture save; one still

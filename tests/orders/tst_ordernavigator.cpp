@@ -222,11 +222,18 @@ private slots:
         QFETCH(QVariantList, stored);
         QFETCH(QStringList, cells);
         db::exec(QStringLiteral("DELETE FROM Orders"));
-        const qint32 id = qint32(db::lastInsertId(
-            db::exec(QStringLiteral("INSERT INTO Orders (OrderNumber, Status, OrderDate, Total, ShipTo, ShipToAddress1, "
-                                    "ShipToAddress2, ShipToCity, ShipToState, ShipToZip, DateAdded, Customer) "
-                                    "VALUES ('Q1', 'Open', ?, ?, 'Dock 4', '1 Main St', ?, ?, 'IL', '62701', ?, ?)"),
-                stored)));
+        qint32 id = 0;
+        try {
+            id = qint32(db::insert(QStringLiteral("Orders"),
+                QStringLiteral("INSERT INTO Orders (OrderNumber, Status, OrderDate, Total, ShipTo, ShipToAddress1, "
+                               "ShipToAddress2, ShipToCity, ShipToState, ShipToZip, DateAdded, Customer) "
+                               "VALUES ('Q1', 'Open', ?, ?, 'Dock 4', '1 Main St', ?, ?, 'IL', '62701', ?, ?)"),
+                stored));
+        } catch (const db::Error &) {
+            if (!fx::onServer())
+                throw;
+            QSKIP("The server's typed columns refuse this value (SQLite keeps it as another program wrote it).");
+        }
         frmOrderNavigator *w = open();
         w->btnFind->click();
         const Grid *g = w->vsfgOrders;

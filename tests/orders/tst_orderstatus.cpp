@@ -173,9 +173,7 @@ private slots:
         build(changed, QStringLiteral("2:1"), {});
         build(shipped, QStringLiteral("1:1"), {});
         // Every write is logged, so an order rewritten with its own status shows.
-        db::exec(QStringLiteral("CREATE TEMP TABLE Written (ID INTEGER)"));
-        db::exec(QStringLiteral("CREATE TEMP TRIGGER LogWrite AFTER UPDATE OF Status ON Orders "
-                                "BEGIN INSERT INTO Written VALUES (NEW.ID); END"));
+        fx::logUpdates(QStringLiteral("Orders"), QStringLiteral("Status"));
         QCOMPARE(OrderStatus::updateAll(), 2);
         QCOMPARE(db::column(QStringLiteral("SELECT ID FROM Written ORDER BY ID")),
             (QStringList{QString::number(changed), QString::number(shipped)}));

@@ -98,9 +98,14 @@ private slots:
     void statisticsKept()
     {
         QFETCH(QString, when);
+        if (fx::onServer() && when != QLatin1String("maintenance"))
+            QSKIP("An SQLite file closed or upgraded: on a server the program's statistics are gathered by maintenance "
+                  "and when the schema is made, and the server's autovacuum keeps them.");
         fx::TestDb dbGuard;
         fillOrders();
-        QVERIFY2(plan().contains(QStringLiteral("ixOrdersStatus"), Qt::CaseInsensitive), qPrintable(plan()));
+        // Before: SQLite walks the two statuses (the server guesses from its own default figures).
+        if (!fx::onServer())
+            QVERIFY2(plan().contains(QStringLiteral("ixOrdersStatus"), Qt::CaseInsensitive), qPrintable(plan()));
         QCOMPARE(found(), 1000); // 30 days of 100, one in three
         if (when == QLatin1String("exit")) {
             MainMod::EndEventLoop = [] {};

@@ -22,22 +22,10 @@ namespace {
 const QString kRolledBack = QStringLiteral("The operation failed and nothing was saved.\n\nA database transaction was still "
                                            "open after %1; it has been rolled back.");
 
-// Vendors another connection to the file sees: only what was committed.
-QStringList committedVendors(const QString &file)
+// Vendors another workstation sees: only what was committed.
+QStringList committedVendors()
 {
-    QStringList names;
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(file);
-        if (other.open()) {
-            QSqlQuery q(other);
-            q.exec(QStringLiteral("SELECT Name FROM Vendor ORDER BY Name"));
-            while (q.next())
-                names << q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    return names;
+    return fx::otherConnectionColumn(QStringLiteral("SELECT Name FROM Vendor ORDER BY Name"));
 }
 
 void addVendor(const QString &name)
@@ -182,7 +170,7 @@ private slots:
             addVendor(QStringLiteral("Kept"));
             tx.commit();
         }
-        QCOMPARE(committedVendors(database.file()), QStringList{QStringLiteral("Kept")});
+        QCOMPARE(committedVendors(), QStringList{QStringLiteral("Kept")});
         QCOMPARE(msgs.seen().size(), 1);
     }
 
@@ -199,7 +187,7 @@ private slots:
         stale.reset(); // ends nothing of the transaction open now
         QVERIFY(db::inTransaction());
         tx.commit();
-        QCOMPARE(committedVendors(database.file()), QStringList{QStringLiteral("Kept")});
+        QCOMPARE(committedVendors(), QStringList{QStringLiteral("Kept")});
     }
 };
 

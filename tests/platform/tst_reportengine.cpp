@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -159,7 +161,14 @@ private slots:
         // Five columns into three fields: the names play no part, extra columns dropped.
         QSqlQuery five = db::exec(QStringLiteral("SELECT 1 AS C, 'x' AS A, 2.5 AS B, 4 AS D, 5 AS E"));
         DataTable t = report::bind(three, five);
-        QCOMPARE(t.columnNames, (QStringList{"C", "A", "B", "D", "E"}));
+        // As the engine gives them (the server in lower case).
+        const auto names = [](QStringList n) {
+            if (fx::onServer())
+                for (QString &name : n)
+                    name = name.toLower();
+            return n;
+        };
+        QCOMPARE(t.columnNames, names({"C", "A", "B", "D", "E"}));
         QCOMPARE(t.rows[0].size(), size_t(3));
         QCOMPARE(t.value(0, 0), QVariant(qint32(1)));
         QCOMPARE(t.value(0, 1), QVariant(QStringLiteral("x")));
@@ -167,18 +176,27 @@ private slots:
         // Two columns into three fields: field 3 null.
         QSqlQuery two = db::exec(QStringLiteral("SELECT 1 AS ID, 'y' AS Name"));
         t = report::bind(three, two);
-        QCOMPARE(t.columnNames, (QStringList{"ID", "Name"}));
+        QCOMPARE(t.columnNames, names({"ID", "Name"}));
         QVERIFY(t.value(0, 2).isNull());
     }
 
     void repeatedValuesFromRowToRowConvertAlike()
     {
-        fx::TestDb dbGuard(false);
+        // Values of other types in one column come only from SQLite, which keeps a type per
+        // value; so on SQLite whatever engine the suite runs on.
+        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mixed"));
+        memory.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(memory.open());
+        const auto closeMemory = qScopeGuard([&] {
+            memory = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("mixed"));
+        });
         const std::vector<FieldDef> fields{{QStringLiteral("D"), FieldType::Date, 8}, {QStringLiteral("S"), FieldType::String, 51}};
         // Each row repeats the one before, or holds an equal value of another type, or a null.
-        QSqlQuery q = db::exec(QStringLiteral("SELECT '2026-12-01', 2.5 UNION ALL SELECT '2026-12-01', 2.5 "
+        QSqlQuery q(memory);
+        q.exec(QStringLiteral("SELECT '2026-12-01', 2.5 UNION ALL SELECT '2026-12-01', 2.5 "
                                               "UNION ALL SELECT NULL, '2.50' UNION ALL SELECT NULL, 2.5 "
-                                              "UNION ALL SELECT '', 2 UNION ALL SELECT '2026-12-02', 2.0"));
+                              "UNION ALL SELECT '', 2 UNION ALL SELECT '2026-12-02', 2.0"));
         const DataTable t = report::bind(fields, q);
         QCOMPARE(t.rowCount(), 6);
         const QList<QVariant> dates{QDate(2026, 12, 1), QDate(2026, 12, 1), QVariant(), QVariant(), QVariant(), QDate(2026, 12, 2)};

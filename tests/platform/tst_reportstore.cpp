@@ -151,8 +151,69 @@ private slots:
         QVERIFY(identical(back.value(69999, 1), QVariant(QStringLiteral("Customer 99"))));
     }
 
+    // On the server each column has its type: every type the schema's kinds become, read into
+    // every kind of field, by the reader as by the query.
+    void rowReaderBindsAsTheQueryDoesOnTheServer()
+    {
+        if (!fx::onServer())
+            QSKIP("SQLite's columns take any value: the test below covers it");
+        fx::TestDb dbGuard(false);
+        db::exec(QStringLiteral("CREATE TEMP TABLE V (K integer, I integer, N numeric, R double precision, T citext, "
+                                "D date, S timestamp(0), P bytea)"));
+        const QList<QVariantList> rows{
+            {1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+            {2, 0, 0, 0.0, QStringLiteral(""), QStringLiteral("2026-12-01"), QStringLiteral("2026-12-01 14:30:00"), QByteArray()},
+            {3, -2147483647, 12.5, 2.5, QStringLiteral("abc"), QStringLiteral("2024-02-29"), QStringLiteral("2026-01-01 00:00:00"),
+                QByteArray("\x00\xff\x10", 3)},
+            {4, 2147483647, 12, 1e300, QStringLiteral(" 42 "), QStringLiteral("1999-12-31"), QStringLiteral("2026-12-31 23:59:59"),
+                QByteArray("2026-12-01")},
+            {5, 7, 0.1, -0.1, QStringLiteral("Z\u00fcrich \u4e2d"), QStringLiteral("2026-12-01"), QStringLiteral("2026-12-01 08:00:00"),
+                QByteArray("x")},
+            {6, 1, 99999999999.9999, 12.0, QStringLiteral("2026-12-01"), QVariant(), QVariant(), QVariant()}};
+        for (const QVariantList &r : rows)
+            db::exec(QStringLiteral("INSERT INTO V VALUES (?, ?, ?, ?, ?, ?, ?, ?)"), r);
+        const std::vector<FieldDef> fields{{QStringLiteral("L"), FieldType::Long, 4}, {QStringLiteral("N"), FieldType::Number, 8},
+            {QStringLiteral("B"), FieldType::Boolean, 2}, {QStringLiteral("D"), FieldType::Date, 4},
+            {QStringLiteral("T"), FieldType::DateTime, 8}, {QStringLiteral("S"), FieldType::String, 51},
+            {QStringLiteral("P"), FieldType::Blob, 8}};
+        for (const char *column : {"I", "N", "R", "T", "D", "S", "P"}) {
+            // A field of a kind the column cannot be read as is not asked for (dates from numbers, say).
+            std::vector<FieldDef> wanted;
+            for (const FieldDef &f : fields) {
+                const bool number = std::strchr("INR", column[0]);
+                const bool date = std::strchr("DS", column[0]);
+                if ((f.type == FieldType::Date || f.type == FieldType::DateTime) && number)
+                    continue;
+                if ((f.type == FieldType::Long || f.type == FieldType::Number || f.type == FieldType::Boolean) && date)
+                    continue;
+                if (f.type == FieldType::Blob && column[0] != 'P')
+                    continue;
+                wanted.push_back(f);
+            }
+            QStringList select;
+            for (const FieldDef &f : wanted)
+                select << QStringLiteral("%1 AS %2").arg(QLatin1String(column), f.name);
+            const QString sql = QStringLiteral("SELECT %1, K FROM V ORDER BY K").arg(select.join(QStringLiteral(", ")));
+            QSqlQuery q = db::exec(sql);
+            const RowStore byQuery = readRows(wanted, q);
+            db::RowReader reader(sql);
+            const RowStore byReader = readRows(wanted, reader);
+            QCOMPARE(byReader.rowCount(), int(rows.size()));
+            for (int r = 0; r < int(rows.size()); ++r)
+                for (int f = 0; f < int(wanted.size()); ++f)
+                    if (!identical(byReader.value(r, f), byQuery.value(r, f)))
+                        QFAIL(qPrintable(QStringLiteral("%1, row %2 into %3: %4 read as %5")
+                                             .arg(QLatin1String(column))
+                                             .arg(r)
+                                             .arg(wanted[size_t(f)].name, describe(byQuery.value(r, f)),
+                                                 describe(byReader.value(r, f)))));
+        }
+    }
+
     void rowReaderBindsAsTheQueryDoes()
     {
+        if (fx::onServer())
+            QSKIP("A server column has one type; the test above reads each type there");
         fx::TestDb dbGuard(false);
         db::exec(QStringLiteral("CREATE TABLE V (K INTEGER, X)"));
         const QList<QVariant> cells{QVariant(), qint64(0), qint64(-1), qint64(2147483647), qint64(2147483648),

@@ -447,7 +447,8 @@ private slots:
         scan(po, 1, m_item.value(QStringLiteral("Chair")), scanned);
         scan(po, 2, m_item.value(QStringLiteral("Chair")), 1); // another item than line 2's: skipped
         scan(po, 2, m_item.value(QStringLiteral("Desk")), 2);
-        scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5); // not whole: skipped
+        if (!fx::onServer()) // a whole-number column of the server cannot hold it
+            scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5); // not whole: skipped
         scan(po, 9, m_item.value(QStringLiteral("Desk")), 1);   // no such line
         scan(other, 1, m_item.value(QStringLiteral("Chair")), 1);
         fx::ScriptedMessages msgs;
@@ -680,9 +681,9 @@ private slots:
         QCOMPARE(column(w, W::ColItem), (QStringList{QStringLiteral("Chair"), QStringLiteral("Lamp"), QStringLiteral("Chair")}));
         save(w, msgs);
         QVERIFY(!msgs.pendingExpectations());
-        QCOMPARE(value(QStringLiteral("SELECT group_concat(ItemNumber || ':' || ItemName || ':' || Quantity, ' ') FROM "
-                                      "(SELECT * FROM PurchaseOrderItems ORDER BY ItemNumber)"))
-                     .toString(),
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName || ':' || Quantity FROM PurchaseOrderItems "
+                                           "ORDER BY ItemNumber"))
+                     .join(QLatin1Char(' ')),
             QStringLiteral("1:Chair:1 2:Lamp:2 3:Chair:4"));
     }
 

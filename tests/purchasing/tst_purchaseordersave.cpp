@@ -176,8 +176,7 @@ private slots:
     {
         const qint32 po = store({{QStringLiteral("Chair"), 10, 2}});
         const int adjustments = count(QStringLiteral("Adjustments"));
-        db::exec(QStringLiteral("CREATE TRIGGER failReceipt BEFORE INSERT ON PurchaseOrderReceiptHistory "
-                                "BEGIN SELECT RAISE(ABORT, 'receipt refused'); END"));
+        fx::failStatements(QStringLiteral("PurchaseOrderReceiptHistory"), QStringLiteral("INSERT"), QStringLiteral("receipt refused"));
         fx::ScriptedMessages msgs;
         // A new purchase order keeps its empty number; a stored one its lines and figures.
         W *w = newOrder();

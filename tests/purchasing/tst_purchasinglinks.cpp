@@ -360,7 +360,7 @@ private slots:
     void copyStoredSalesOrderIntoNewPurchaseOrder()
     {
         // Order numbers wider than 16 bits.
-        db::exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Orders', 39999)"));
+        fx::setLastAutonumber(QStringLiteral("Orders"), 39999);
         const qint32 order = saveSalesOrder(
             {QStringLiteral("Chair:3"), QStringLiteral("Desk:2"), QStringLiteral("Chair:1"), QStringLiteral("Gone:4")});
         QCOMPARE(order, 40000);

@@ -422,8 +422,7 @@ private slots:
         addAcme();
         db::exec(QStringLiteral("INSERT INTO Item (Name, Vendor) VALUES ('Chair', 'Acme')"));
         db::exec(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, Status) VALUES ('Acme', 'Open')"));
-        db::exec(QStringLiteral(
-            "CREATE TRIGGER failRename BEFORE UPDATE ON PurchaseOrder BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        fx::failStatements(QStringLiteral("PurchaseOrder"), QStringLiteral("UPDATE"), QStringLiteral("disk full"));
         fx::ScriptedMessages msgs;
         auto *r = qobject_cast<frmVendorNameChange *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorNameChange")));
         r->setOldName(QStringLiteral("Acme"));

@@ -192,7 +192,7 @@ private slots:
         BCMod::PrintItemBoxLabelsShip({12, 40, 7}, QStringLiteral("3.5"));
         QCOMPARE(count("tmpItemBoxLabelRptShip"), 12);
         QCOMPARE(rows(QStringLiteral("SELECT DISTINCT OrderID, OrderLineNumber, OrderDate, CustOrderNumber, CustomerName, "
-                                     "ShipTo IS NULL FROM tmpItemBoxLabelRptShip")),
+                                     "CASE WHEN ShipTo IS NULL THEN 1 ELSE 0 END FROM tmpItemBoxLabelRptShip")),
             QStringList{"0|0|2026-12-13|NA|NA|1"});
     }
 
@@ -342,7 +342,12 @@ private slots:
         QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QVERIFY(!db::inTransaction());
 
-        // Another workstation's view of the file.
+        // Another workstation sees the vendor; on the server the label rows are this
+        // workstation's own.
+        QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zed Furniture'")).toInt(), 1);
+        if (fx::onServer())
+            return;
+        // Another workstation's view of the file: the work table's rows, and no lock held.
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
             other.setDatabaseName(m_db->file());

@@ -34,7 +34,6 @@ class tst_dbmaint : public QObject {
             "SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location",
             "SELECT ID FROM Invoice ORDER BY ID",
             "SELECT ID FROM Shipment ORDER BY ID",
-            "SELECT name, seq FROM sqlite_sequence WHERE name IN ('Invoice', 'Shipment') ORDER BY name",
         };
         for (const char *q : queries)
             for (const QSqlRecord &r : db::rows(QLatin1String(q))) {
@@ -42,6 +41,9 @@ class tst_dbmaint : public QObject {
                     out += r.value(i).toString() + QLatin1Char('|');
                 out += QLatin1Char('\n');
             }
+        out += QStringLiteral("%1|%2\n")
+                   .arg(fx::lastAutonumber(QStringLiteral("Invoice")))
+                   .arg(fx::lastAutonumber(QStringLiteral("Shipment")));
         return out;
     }
     static QVariant lineValue(qint64 order, const char *column)
@@ -195,12 +197,12 @@ private slots:
         // Rows out of number order must not decide which row goes.
         if (existing)
             db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(table));
-        const QString before = db::rows(QStringLiteral("SELECT group_concat(ID) FROM %1").arg(table)).front().value(0).toString();
+        const QString before = db::column(QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(table)).join(QLatin1Char(','));
         fx::ScriptedMessages msgs;
         frmDBMaint *w = open();
         fx::find<QPushButton>(w, button)->click();
         QVERIFY(msgs.seen().isEmpty());
-        QCOMPARE(db::rows(QStringLiteral("SELECT group_concat(ID) FROM %1").arg(table)).front().value(0).toString(), before);
+        QCOMPARE(db::column(QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(table)).join(QLatin1Char(',')), before);
         QCOMPARE(nextNumber(qPrintable(table)), qint64(existing + 2));
     }
 
@@ -311,7 +313,7 @@ private slots:
         sales::addShipmentLine(sales::addShipment(o), o, 1, 1, chair, QStringLiteral("Old"));
         db::exec(QStringLiteral("UPDATE Item SET Name = 'New' WHERE ID = ?"), {chair});
         // The second statement fails: the first must not be kept.
-        db::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ShipmentItems BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        fx::failStatements(QStringLiteral("ShipmentItems"), QStringLiteral("UPDATE"), QStringLiteral("locked"));
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
         open()->btnFixItemNames->click();

@@ -67,14 +67,15 @@ private slots:
     void startUpOnEmptyCompanyOpensSetupAndFirstSaveAddsRow()
     {
         // Start-up proper, from a configuration file, on a database without a company.
+        // Start-up makes its own main window.
         m_db.reset();
+        m_db = std::make_unique<fx::TestDb>(false);
         QTemporaryDir dir;
         {
             QFile f(dir.filePath(QStringLiteral("config.txt")));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("Varnock\nDesktop\nData Source=v.db\n");
+            f.write("Varnock\nDesktop\n" + m_db->connectText().toUtf8() + "\n");
         }
-        db::open(dir.filePath(QStringLiteral("v.db")));
         addStates();
         MainMod::CreateAdministrator(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("pw"));
         db::close();

@@ -231,7 +231,9 @@ private slots:
         if (start == QLatin1String("create-admin")) {
             std::ostringstream err;
             std::streambuf *saved = std::cerr.rdbuf(err.rdbuf());
-            const int status = MainMod::CreateAdminFromCommandLine(dir, QStringLiteral("boss"));
+            QString password = QStringLiteral("pw\n");
+            QTextStream input(&password);
+            const int status = MainMod::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
             std::cerr.rdbuf(saved);
             QCOMPARE(status, 1);
             QCOMPARE(QString::fromStdString(err.str()), QStringLiteral("varnock: ") + expected + QLatin1Char('\n'));
@@ -251,14 +253,11 @@ private slots:
 
     void startsToLoginAndRefusesSecondCopy()
     {
-        const QString dir = writeConfig(QStringLiteral("ok"), "Varnock\nDesktop\nData Source=v.db\n");
-        {
-            db::open(dir + QStringLiteral("/v.db"));
-            MainMod::CreateAdministrator(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("pw"));
-            db::exec(QStringLiteral(
-                "INSERT INTO Company (Name, State, KeyPressDelay, InvoicePrintQty) VALUES ('Firm', 'NY', 1.5, 2)"));
-            db::close();
-        }
+        fx::TestDb database(false);
+        const QString dir = writeConfig(QStringLiteral("ok"), "Varnock\nDesktop\n" + database.connectText().toUtf8() + "\n");
+        MainMod::CreateAdministrator(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("pw"));
+        db::exec(QStringLiteral("INSERT INTO Company (Name, State, KeyPressDelay, InvoicePrintQty) VALUES ('Firm', 'NY', 1.5, 2)"));
+        db::close();
         const QString lock = m_dir.filePath(QStringLiteral("varnock.lock"));
         fx::ScriptedMessages msgs;
         QCOMPARE(MainMod::Main(dir, lock), -1);
@@ -343,7 +342,7 @@ private slots:
 
     void companyRowWithEmptyColumnsLoadsAsEmptyAndZero()
     {
-        db::open(m_dir.filePath(QStringLiteral("nulls.db")));
+        fx::TestDb database(false);
         db::exec(QStringLiteral("INSERT INTO Company (Name) VALUES (NULL)"));
         MainMod::CompanySettings.Name = QStringLiteral("stale");
         QVERIFY(MainMod::LoadCompanyInfo());
@@ -356,11 +355,17 @@ private slots:
 
     void dropTableIgnoresMissing()
     {
-        db::open(m_dir.filePath(QStringLiteral("drop.db")));
+        fx::TestDb database(false);
         db::exec(QStringLiteral("CREATE TABLE tmpWork (A INTEGER)"));
         MainMod::DropTable(QStringLiteral("tmpWork"));
+        // Dropping it again fails quietly, also inside a save (where a failed statement would
+        // spoil the rest on a server).
+        db::Transaction tx;
         MainMod::DropTable(QStringLiteral("tmpWork"));
-        QVERIFY(!db::scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'tmpWork'")).isValid());
+        db::exec(QStringLiteral("INSERT INTO Zone (Name) VALUES ('North')"));
+        tx.commit();
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("SELECT COUNT(*) FROM tmpWork")));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Zone")).toInt(), 1);
     }
 };
 

@@ -151,9 +151,15 @@ private slots:
         QFETCH(QVariantList, stored);
         QFETCH(QStringList, cells);
         db::exec(QStringLiteral("DELETE FROM Invoice"));
-        db::exec(QStringLiteral("INSERT INTO Invoice (ID, InvoiceDate, DueDate, Subtotal, Discount, Shipment, MemoField, "
-                                "Customer) VALUES (8, ?, ?, ?, ?, ?, ?, ?)"),
-            stored);
+        try {
+            db::exec(QStringLiteral("INSERT INTO Invoice (ID, InvoiceDate, DueDate, Subtotal, Discount, Shipment, MemoField, "
+                                    "Customer) VALUES (8, ?, ?, ?, ?, ?, ?, ?)"),
+                stored);
+        } catch (const db::Error &) {
+            if (!fx::onServer())
+                throw;
+            QSKIP("The server's typed columns refuse this value (SQLite keeps it as another program wrote it).");
+        }
         frmInvoiceNavigator *w = open();
         w->btnFind->click();
         const Grid *g = w->vsfgInvoices;

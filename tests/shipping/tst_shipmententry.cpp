@@ -432,7 +432,7 @@ void tst_shipmententry::saveStoresPrintsAndCloses()
 
 void tst_shipmententry::failedSaveKeepsTheWindow()
 {
-    db::exec(QStringLiteral("CREATE TRIGGER failInvoice BEFORE INSERT ON Invoice BEGIN SELECT RAISE(ABORT, 'forced'); END"));
+    const QString fault = fx::failStatements(QStringLiteral("Invoice"), QStringLiteral("INSERT"), QStringLiteral("forced"));
     frmShipmentEntry *w = openWithOrder();
     type(w, 1, QStringLiteral("2"));
     fx::ScriptedMessages msgs;
@@ -450,7 +450,7 @@ void tst_shipmententry::failedSaveKeepsTheWindow()
     QCOMPARE(qty(w, 1), QStringLiteral("2"));
     QCOMPARE(w->shipmentId(), std::nullopt);
     // Once the fault is gone the same window saves.
-    db::exec(QStringLiteral("DROP TRIGGER failInvoice"));
+    fx::stopFailing(QStringLiteral("Invoice"), fault);
     w->btnSave->click();
     QCOMPARE(shipped(m_order, 1), 2);
     QVERIFY(!isOpen());
@@ -463,8 +463,7 @@ void tst_shipmententry::largeNumbersRoundTrip()
     orderDef.reference = QStringLiteral("BIG");
     addOrder(orderDef);
     addLine(40000, 1, QStringLiteral("Desk"), 2, 10);
-    db::exec(QStringLiteral("UPDATE sqlite_sequence SET seq = 70000 WHERE name = 'Shipment'"));
-    db::exec(QStringLiteral("INSERT OR IGNORE INTO sqlite_sequence (name, seq) VALUES ('Shipment', 70000)"));
+    fx::setLastAutonumber(QStringLiteral("Shipment"), 70000);
     frmShipmentEntry *w = open();
     w->NewShipment(40000);
     w->btnShipAll->click();

@@ -449,8 +449,8 @@ void tst_shipmentsave::failedInvoiceWriteStoresNothing()
     addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/1/2026"), 1, 2);
     const qint32 id = ShipmentSave::save(draftFor(m_order, {{1, 1}})).shipmentId;
     addDownPayment(m_order, 60);
-    db::exec(QStringLiteral("CREATE TRIGGER failInvoice BEFORE UPDATE ON Invoice BEGIN SELECT RAISE(ABORT, 'forced'); END"));
-    db::exec(QStringLiteral("CREATE TRIGGER failNewInvoice BEFORE INSERT ON Invoice BEGIN SELECT RAISE(ABORT, 'forced'); END"));
+    fx::failStatements(QStringLiteral("Invoice"), QStringLiteral("UPDATE"), QStringLiteral("forced"));
+    fx::failStatements(QStringLiteral("Invoice"), QStringLiteral("INSERT"), QStringLiteral("forced"));
     const QString before = snapshot();
 
     ShipmentSave::Draft edit = editOf(id, {{1, 4}}, QStringLiteral("B"));

@@ -7,7 +7,8 @@
 //
 // VARNOCK_STRESS_SECONDS (default 15) is how long the workers save; VARNOCK_STRESS_SCALE
 // (default 1) how many processes each role gets; VARNOCK_STRESS_DB keeps the database in that
-// file instead of a temporary folder.
+// file instead of a temporary folder. With VARNOCK_TEST_ENGINE=postgresql the processes share a
+// schema of their own on the test server instead.
 
 #include <QRandomGenerator>
 #include <QString>
@@ -19,8 +20,15 @@
 namespace stress {
 
 // ---- The engine: the one place that knows which database the processes share.
-// Opens (and creates) the shared database as this process's connection.
+// Opens (and creates) the shared database as this process's connection: an SQLite file, or
+// a server's connection text.
 void openDatabase(const QString &target);
+// With VARNOCK_TEST_ENGINE=postgresql and the test server's VARNOCK_TEST_PG_* variables, the
+// connection text of that server; empty otherwise.
+QString serverTarget();
+// A schema of the test database of this run's own, made and dropped by the coordinator.
+void makeServerSchema();
+void dropServerSchema();
 // The engine's own consistency check: empty when it holds, else what it reported.
 QString engineCheck();
 

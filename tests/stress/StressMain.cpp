@@ -95,7 +95,11 @@ int run()
     const int seconds = envNumber("VARNOCK_STRESS_SECONDS", 15);
     const int scale = envNumber("VARNOCK_STRESS_SCALE", 1);
     std::unique_ptr<QTemporaryDir> dir;
-    QString database = qEnvironmentVariable("VARNOCK_STRESS_DB");
+    QString database = stress::serverTarget();
+    if (!database.isEmpty())
+        stress::makeServerSchema();
+    else
+        database = qEnvironmentVariable("VARNOCK_STRESS_DB");
     if (database.isEmpty()) {
         dir = std::make_unique<QTemporaryDir>();
         database = dir->filePath(QStringLiteral("stress.db"));
@@ -157,6 +161,7 @@ int run()
     stress::openDatabase(database);
     const QString broken = stress::firstBrokenInvariant();
     db::close();
+    stress::dropServerSchema();
     say(QStringLiteral("total: %1 saves, %2 refused, %3 failed").arg(saves).arg(refusals).arg(failures));
     say(broken.isEmpty() ? QStringLiteral("invariants: all hold") : QStringLiteral("invariant broken: ") + broken);
     const bool ok = broken.isEmpty() && failures == 0 && !crashed && saves > 0;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 #include <QWidget>
 #include <deque>
 #include <memory>
@@ -23,20 +24,88 @@ namespace fx {
 // transaction left open at the end of a command stops the test.
 void initTestCase(const QDate &today = QDate(2026, 12, 13));
 
-// A fresh SQLite database in a temporary folder, open as the process's connection,
-// with a main window; everything is torn down with it.
+// The engine the tests run on. VARNOCK_TEST_ENGINE=postgresql runs them on the server that
+// VARNOCK_TEST_PG_HOST (a socket folder or host), VARNOCK_TEST_PG_PORT, VARNOCK_TEST_PG_DATABASE
+// (default varnock_test) and VARNOCK_TEST_PG_USER name, each test function in a schema of its
+// own; otherwise on SQLite files.
+bool onServer();
+
+// A fresh database, open as the process's connection, with a main window; everything is torn
+// down with it. On SQLite a file in a temporary folder; on the server a new schema of the test
+// database (named to the program's connections, child processes included, by PGOPTIONS).
 class TestDb {
 public:
     explicit TestDb(bool withMainWindow = true);
     ~TestDb();
     QString dir() const { return m_dir.path(); }
+    // SQLite: the database file.
     QString file() const { return m_dir.filePath(QStringLiteral("varnock.db")); }
+    // What config.txt's third value names this database by.
+    QString connectText() const;
+    // Opens it again (after db::close()), as the program does from config.txt.
+    void reopen() const;
     MDI *mdi() const { return m_mdi; }
 
 private:
     QTemporaryDir m_dir;
+    QString m_schema; // on the server
     MDI *m_mdi = nullptr;
 };
+
+// A database of its own, empty, without the program's tables, for tests of creating and
+// opening one: a file path in `dir` (SQLite), or a new schema on the server. Dropped with it.
+class EmptyDb {
+public:
+    explicit EmptyDb(const QString &dir, bool server = onServer(), const QString &name = QStringLiteral("empty.db"));
+    ~EmptyDb();
+    QString connectText() const; // the third value of config.txt that names it
+    QString file() const { return m_file; }
+    // Opens it as the program does, making the tables when it has none.
+    void open() const;
+
+private:
+    QString m_file;
+    QString m_schema;
+};
+
+// True when a test server is there (./test.sh starts one for both of its runs): the tests of
+// the server's own start-up run then, whatever engine the suite runs on.
+bool serverAvailable();
+
+// The server the tests run on (the test database, no password).
+struct ServerSetting {
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+};
+ServerSetting testServer();
+// Runs a statement as the test server's own administrator would (on the test database,
+// outside any test's schema): databases made and dropped. Fails the test when it fails.
+void serverAdminExec(const QString &sql);
+// Runs a statement on a connection of the test's own beside the program's (to the same
+// database and schema): another workstation. Throws db::Error.
+QVariant otherConnectionScalar(const QString &sql, const QVariantList &binds = {});
+// The first column of every row, read on that other connection.
+QStringList otherConnectionColumn(const QString &sql, const QVariantList &binds = {});
+// Makes the table's next autonumber `last` + 1.
+void setLastAutonumber(const QString &table, qint64 last);
+// The last autonumber the table gave out (0 for none).
+qint64 lastAutonumber(const QString &table);
+// The names of the table's columns, as made.
+QStringList columnsOf(const QString &table);
+
+// Makes the database refuse statements on the table, as a full disk or a lock would: `event`
+// is "INSERT", "UPDATE" or "UPDATE OF Column"; `when`, if given, a condition on NEW (for
+// example "NEW.Item = '7'"). The error's text holds `message`. With `atCommit` the statements
+// pass and the COMMIT after them fails. Gives the name stopFailing takes.
+QString failStatements(const QString &table, const QString &event, const QString &message, const QString &when = {},
+    bool atCommit = false);
+// Every UPDATE of the table's column adds the row's `key` to the table Written (ID), which
+// lasts as long as the connection.
+void logUpdates(const QString &table, const QString &column, const QString &key = QStringLiteral("ID"));
+// Ends the failure failStatements began (not one at commit).
+void stopFailing(const QString &table, const QString &name);
 
 // Adds a user row and returns its number. Permissions are granted by name.
 int addUser(const QString &name, const QString &username, const QString &password, const QString &type,

@@ -1,5 +1,6 @@
 #include "OldDatabase.h"
 
+#include "db/Dialect.h"
 #include "db/Schema.h"
 
 #include <QSqlDatabase>
@@ -24,9 +25,9 @@ bool build(QSqlDatabase &raw, int step, const std::function<bool(QSqlQuery &)> &
         for (const db::TableDef &t : db::tableDefs()) {
             if (t.since != v)
                 continue;
-            if (!run(q, db::schema::createStatement(t)))
+            if (!run(q, db::createTableStatement(t, db::Engine::SQLite)))
                 return false;
-            for (const QString &sql : t.indexes + t.seed)
+            for (const QString &sql : db::indexStatements(t, db::Engine::SQLite) + t.seed)
                 if (!run(q, sql))
                     return false;
         }

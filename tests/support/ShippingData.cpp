@@ -30,7 +30,7 @@ qint64 itemId(const QString &name)
 
 qint64 addOrder(const OrderSpec &s)
 {
-    QSqlQuery q = db::exec(
+    return db::insert(QStringLiteral("Orders"),
         QStringLiteral(
             "INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Terms, Freight, Miscellaneous, "
             "DiscountPercent, TaxPercent, Memo, ShipTo, ShipToAddress1, ShipToCity, ShipToState, ShipToZip, BillTo, "
@@ -39,7 +39,6 @@ qint64 addOrder(const OrderSpec &s)
             "'Albany', 'NY', 'Truck', 'Origin', 0)"),
         {s.id ? QVariant(s.id) : QVariant(QMetaType(QMetaType::LongLong)), s.status, s.customer, s.reference,
             isoDate(s.orderDate), s.location, s.terms, s.freight, s.misc, s.discount, s.tax, s.memo});
-    return db::lastInsertId(q);
 }
 
 void addLine(qint64 order, int lineNumber, const QString &item, int quantity, double price, int shipped)

@@ -194,9 +194,8 @@ qint64 save(const Save &s)
     if (found.isValid()) {
         id = found.toLongLong();
     } else {
-        QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, DateEntered) VALUES (?, ?)").arg(table),
+        id = db::insert(QStringLiteral("User"), QStringLiteral("INSERT INTO %1 (Name, DateEntered) VALUES (?, ?)").arg(table),
             {s.address.name, isoDate(Clock::today())});
-        id = db::lastInsertId(q);
     }
 
     db::ColumnValues v;

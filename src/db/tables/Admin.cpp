@@ -1,31 +1,26 @@
 // Users, their permissions and web access.
+#include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 
 namespace db::tables {
 
 void admin(std::vector<TableDef> &t)
 {
-    t.push_back({QStringLiteral("User"), 1,
-        {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("Name TEXT COLLATE NOCASE"),
-            QStringLiteral("Address1 TEXT COLLATE NOCASE"), QStringLiteral("Address2 TEXT COLLATE NOCASE"),
-            QStringLiteral("City TEXT COLLATE NOCASE"), QStringLiteral("State TEXT COLLATE NOCASE"),
-            QStringLiteral("Zip TEXT COLLATE NOCASE"), QStringLiteral("Phone TEXT COLLATE NOCASE"),
-            QStringLiteral("Fax TEXT COLLATE NOCASE"), QStringLiteral("Email TEXT COLLATE NOCASE"),
-            QStringLiteral("Type TEXT COLLATE NOCASE"), QStringLiteral("Territory TEXT COLLATE NOCASE"),
-            QStringLiteral("Inactive INTEGER DEFAULT 0"), QStringLiteral("DateEntered TEXT"),
-            QStringLiteral("Username TEXT COLLATE NOCASE"), QStringLiteral("Password TEXT"),
-            QStringLiteral("SalesOrderPrintQty INTEGER"), QStringLiteral("InvoicePrintQty INTEGER"),
-            QStringLiteral("PackingSlipPrintQty INTEGER"), QStringLiteral("PickTicketPrintQty INTEGER"),
-            QStringLiteral("WebPermission TEXT COLLATE NOCASE")},
+    t.push_back(table(1, QStringLiteral("User"),
+        {autoKey(QStringLiteral("ID")), text(QStringLiteral("Name")), text(QStringLiteral("Address1")),
+            text(QStringLiteral("Address2")), text(QStringLiteral("City")), text(QStringLiteral("State")),
+            text(QStringLiteral("Zip")), text(QStringLiteral("Phone")), text(QStringLiteral("Fax")),
+            text(QStringLiteral("Email")), text(QStringLiteral("Type")), text(QStringLiteral("Territory")),
+            flag(QStringLiteral("Inactive")), date(QStringLiteral("DateEntered")), text(QStringLiteral("Username")),
+            plainText(QStringLiteral("Password")), whole(QStringLiteral("SalesOrderPrintQty")),
+            whole(QStringLiteral("InvoicePrintQty")), whole(QStringLiteral("PackingSlipPrintQty")),
+            whole(QStringLiteral("PickTicketPrintQty")), text(QStringLiteral("WebPermission"))},
         {},
-        {QStringLiteral("CREATE INDEX IF NOT EXISTS ixUserName ON \"User\" (Name)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS ixUserUsername ON \"User\" (Username)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS ixUserType ON \"User\" (Type)")},
-        {}, QStringLiteral("User Entry window; login reads it")});
+        {index({QStringLiteral("Name")}), index({QStringLiteral("Username")}), index({QStringLiteral("Type")})},
+        QStringLiteral("User Entry window; login reads it")));
 
-    t.push_back({QStringLiteral("Permission"), 1,
-        {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("Name TEXT COLLATE NOCASE")}, {},
-        {QStringLiteral("CREATE INDEX IF NOT EXISTS ixPermissionName ON Permission (Name)")},
+    t.push_back(table(1, QStringLiteral("Permission"), {autoKey(QStringLiteral("ID")), text(QStringLiteral("Name"))}, {},
+        {index({QStringLiteral("Name")})}, QStringLiteral("nothing (fixed rows)"),
         {QStringLiteral("INSERT INTO Permission (Name) VALUES ('Available Inventory Report')"),
             QStringLiteral("INSERT INTO Permission (Name) VALUES ('Category Entry')"),
             QStringLiteral("INSERT INTO Permission (Name) VALUES ('Category Listing Report')"),
@@ -72,23 +67,21 @@ void admin(std::vector<TableDef> &t)
             QStringLiteral("INSERT INTO Permission (Name) VALUES ('Vendor Entry')"),
             QStringLiteral("INSERT INTO Permission (Name) VALUES ('Vendor Listing Report')"),
             QStringLiteral("INSERT INTO Permission (Name) VALUES ('Vendor Name Change')"),
-            QStringLiteral("INSERT INTO Permission (Name) VALUES ('Zone Entry')")},
-        QStringLiteral("nothing (fixed rows)")});
+            QStringLiteral("INSERT INTO Permission (Name) VALUES ('Zone Entry')")}));
 
-    t.push_back({QStringLiteral("UserPermission"), 1, {QStringLiteral("UserID INTEGER"), QStringLiteral("PermissionID INTEGER")},
-        {}, {QStringLiteral("CREATE INDEX IF NOT EXISTS ixUserPermissionUser ON UserPermission (UserID, PermissionID)")}, {},
-        QStringLiteral("User Entry window")});
+    t.push_back(table(1, QStringLiteral("UserPermission"), {whole(QStringLiteral("UserID")), whole(QStringLiteral("PermissionID"))},
+        {}, {namedIndex(QStringLiteral("ixUserPermissionUser"), {QStringLiteral("UserID"), QStringLiteral("PermissionID")})},
+        QStringLiteral("User Entry window")));
 
-    t.push_back({QStringLiteral("UserType"), 1, {QStringLiteral("Name TEXT COLLATE NOCASE")}, {}, {},
+    t.push_back(table(1, QStringLiteral("UserType"), {text(QStringLiteral("Name"))}, {}, {}, QStringLiteral("nothing (fixed rows)"),
         {QStringLiteral("INSERT INTO UserType (Name) VALUES ('Admin')"),
             QStringLiteral("INSERT INTO UserType (Name) VALUES ('Sales Rep')"),
-            QStringLiteral("INSERT INTO UserType (Name) VALUES ('User')")},
-        QStringLiteral("nothing (fixed rows)")});
+            QStringLiteral("INSERT INTO UserType (Name) VALUES ('User')")}));
 
-    t.push_back({QStringLiteral("WebUserCustomers"), 1,
-        {QStringLiteral("UserID INTEGER"), QStringLiteral("CustomerName TEXT COLLATE NOCASE")}, {},
-        {QStringLiteral("CREATE INDEX IF NOT EXISTS ixWebUserCustomersUser ON WebUserCustomers (UserID)")}, {},
-        QStringLiteral("User Entry window; read by the web application")});
+    t.push_back(table(1, QStringLiteral("WebUserCustomers"),
+        {whole(QStringLiteral("UserID")), text(QStringLiteral("CustomerName"))}, {},
+        {namedIndex(QStringLiteral("ixWebUserCustomersUser"), {QStringLiteral("UserID")})},
+        QStringLiteral("User Entry window; read by the web application")));
 }
 
 } // namespace db::tables

@@ -6,12 +6,12 @@ namespace db::tables {
 
 void customers(std::vector<TableDef> &t)
 {
-    QStringList c{autoKey(QStringLiteral("ID")), text(QStringLiteral("Name")), text(QStringLiteral("Address1")),
+    Columns c{autoKey(QStringLiteral("ID")), text(QStringLiteral("Name")), text(QStringLiteral("Address1")),
         text(QStringLiteral("Address2")), text(QStringLiteral("City")), text(QStringLiteral("State")),
         text(QStringLiteral("Zip")), text(QStringLiteral("Contact")), text(QStringLiteral("Phone")), text(QStringLiteral("Fax")),
         text(QStringLiteral("TaxID")), amount(QStringLiteral("TaxRate")), text(QStringLiteral("Terms")),
         amount(QStringLiteral("Discounts")), whole(QStringLiteral("SalesRep")), text(QStringLiteral("Zone")),
-        flag(QStringLiteral("RetainItemPrice")), flag(QStringLiteral("Inactive")), date(QStringLiteral("DateEntered")),
+        flag(QStringLiteral("RetainItemPrice")), flag(QStringLiteral("Inactive")), dateTime(QStringLiteral("DateEntered")),
         text(QStringLiteral("EnteredBy"))};
     // The customer's blocks are named BillAddress1 / ShipAddress1 (not BillToAddress1).
     c << text(QStringLiteral("BillTo")) << text(QStringLiteral("BillAddress1")) << text(QStringLiteral("BillAddress2"))
@@ -21,14 +21,14 @@ void customers(std::vector<TableDef> &t)
       << text(QStringLiteral("ShipCity")) << text(QStringLiteral("ShipState")) << text(QStringLiteral("ShipZip"))
       << text(QStringLiteral("ShipContact")) << text(QStringLiteral("ShipPhone")) << text(QStringLiteral("ShipFax"));
     t.push_back(table(2, QStringLiteral("Customer"), c, {},
-        {uniqueIndex(QStringLiteral("Customer"), {QStringLiteral("Name")}),
-            index(QStringLiteral("Customer"), {QStringLiteral("SalesRep")})},
+        {uniqueIndex({QStringLiteral("Name")}),
+            index({QStringLiteral("SalesRep")})},
         QStringLiteral("Customer Entry window; customer rename (Name)")));
 
     // Both prices stay empty until written: order entry tells "no retained price" from 0.
     t.push_back(table(2, QStringLiteral("CustomerPriceHistory"),
         {text(QStringLiteral("Customer")), whole(QStringLiteral("ItemID")), amount(QStringLiteral("WarehousePrice")),
-            amount(QStringLiteral("FOBPrice")), date(QStringLiteral("Modified"))},
+            amount(QStringLiteral("FOBPrice")), dateTime(QStringLiteral("Modified"))},
         {QStringLiteral("UNIQUE (Customer, ItemID)")}, {},
         QStringLiteral("Customer Price History window (all rows of a customer); order entry's price change (one price)")));
 }

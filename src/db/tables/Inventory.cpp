@@ -9,10 +9,10 @@ void inventory(std::vector<TableDef> &t)
     // One row per item and location; a figure nobody has posted counts as 0,
     // so relative changes stay exact.
     t.push_back(table(2, QStringLiteral("ItemLocation"),
-        {QStringLiteral("Item INTEGER NOT NULL"), QStringLiteral("Location TEXT COLLATE NOCASE NOT NULL"),
-            QStringLiteral("Quantity INTEGER NOT NULL DEFAULT 0"), QStringLiteral("SpokenFor INTEGER NOT NULL DEFAULT 0"),
-            QStringLiteral("OnOrder INTEGER NOT NULL DEFAULT 0")},
-        {QStringLiteral("UNIQUE (Item, Location)")}, {index(QStringLiteral("ItemLocation"), {QStringLiteral("Location")})},
+        {whole(QStringLiteral("Item")).required(), text(QStringLiteral("Location")).required(),
+            whole(QStringLiteral("Quantity")).required().byDefault(QStringLiteral("0")), whole(QStringLiteral("SpokenFor")).required().byDefault(QStringLiteral("0")),
+            whole(QStringLiteral("OnOrder")).required().byDefault(QStringLiteral("0"))},
+        {QStringLiteral("UNIQUE (Item, Location)")}, {index({QStringLiteral("Location")})},
         QStringLiteral("order save, direct sale, shipment save, purchase order save, inventory adjustment, "
                        "spoken-for rebuild of database maintenance")));
 
@@ -22,7 +22,7 @@ void inventory(std::vector<TableDef> &t)
             text(QStringLiteral("Location")), whole(QStringLiteral("AdjQty")), whole(QStringLiteral("AdjAcFor")),
             whole(QStringLiteral("AdjOrder")), text(QStringLiteral("Notes")), text(QStringLiteral("AdjBy"))},
         {},
-        {index(QStringLiteral("Adjustments"), {QStringLiteral("Item"), QStringLiteral("Location"), QStringLiteral("EntryDate")})},
+        {index({QStringLiteral("Item"), QStringLiteral("Location"), QStringLiteral("EntryDate")})},
         QStringLiteral("every stock-changing save (one row per changed figure); rows are only added")));
 
     // Order and purchase order entry read costs, prices, weight, cubes and the
@@ -30,32 +30,32 @@ void inventory(std::vector<TableDef> &t)
     t.push_back(table(2, QStringLiteral("Item"),
         {autoKey(QStringLiteral("ID")), text(QStringLiteral("Name")), text(QStringLiteral("Category")),
             text(QStringLiteral("Description")), text(QStringLiteral("Image")), text(QStringLiteral("Vendor")),
-            QStringLiteral("VendorPartNumber TEXT COLLATE NOCASE DEFAULT ''"), QStringLiteral("FactoryCost NUMERIC DEFAULT 0"),
-            QStringLiteral("LandedCost NUMERIC DEFAULT 0"), amount(QStringLiteral("LandedCostPrev")),
-            QStringLiteral("FOBPrice NUMERIC DEFAULT 0"), QStringLiteral("WarehousePrice NUMERIC DEFAULT 0"),
-            QStringLiteral("Weight REAL DEFAULT 0"), QStringLiteral("Cubes REAL DEFAULT 0"),
+            text(QStringLiteral("VendorPartNumber")).byDefault(QStringLiteral("''")), amount(QStringLiteral("FactoryCost")).byDefault(QStringLiteral("0")),
+            amount(QStringLiteral("LandedCost")).byDefault(QStringLiteral("0")), amount(QStringLiteral("LandedCostPrev")),
+            amount(QStringLiteral("FOBPrice")).byDefault(QStringLiteral("0")), amount(QStringLiteral("WarehousePrice")).byDefault(QStringLiteral("0")),
+            measure(QStringLiteral("Weight")).byDefault(QStringLiteral("0")), measure(QStringLiteral("Cubes")).byDefault(QStringLiteral("0")),
             whole(QStringLiteral("ReorderPoint")), flag(QStringLiteral("Inactive")), date(QStringLiteral("DateEntered")),
             text(QStringLiteral("Height")), text(QStringLiteral("Width")), text(QStringLiteral("Depth")),
-            text(QStringLiteral("EnteredBy")), QStringLiteral("ImageBlob BLOB"), text(QStringLiteral("BinLocation"))},
+            text(QStringLiteral("EnteredBy")), blob(QStringLiteral("ImageBlob")), text(QStringLiteral("BinLocation"))},
         {},
-        {uniqueIndex(QStringLiteral("Item"), {QStringLiteral("Name")}), index(QStringLiteral("Item"), {QStringLiteral("Vendor")}),
-            index(QStringLiteral("Item"), {QStringLiteral("Category")})},
+        {uniqueIndex({QStringLiteral("Name")}), index({QStringLiteral("Vendor")}),
+            index({QStringLiteral("Category")})},
         QStringLiteral("Item Entry window; landed-cost update of purchase order entry; vendor rename")));
 
     t.push_back(table(2, QStringLiteral("InventoryCountBC"),
-        {date(QStringLiteral("CountDate")), whole(QStringLiteral("ItemID")), text(QStringLiteral("ItemName")),
+        {plainText(QStringLiteral("CountDate")), whole(QStringLiteral("ItemID")), text(QStringLiteral("ItemName")),
             whole(QStringLiteral("Qty"))},
-        {}, {index(QStringLiteral("InventoryCountBC"), {QStringLiteral("CountDate")})},
+        {}, {index({QStringLiteral("CountDate")})},
         QStringLiteral("scanner stations; the inventory adjustment save deletes a loaded count")));
 
     t.push_back(table(2, QStringLiteral("Kit"),
-        {QStringLiteral("KitName TEXT COLLATE NOCASE NOT NULL"), date(QStringLiteral("DateAdded")),
+        {text(QStringLiteral("KitName")).required(), date(QStringLiteral("DateAdded")),
             text(QStringLiteral("Status"))},
         {QStringLiteral("UNIQUE (KitName)")}, {}, QStringLiteral("Kit Entry window")));
 
     // No line number and no quantity: an item may stand in a kit twice.
     t.push_back(table(2, QStringLiteral("KitItems"), {text(QStringLiteral("KitName")), whole(QStringLiteral("ItemID"))}, {},
-        {index(QStringLiteral("KitItems"), {QStringLiteral("KitName")})},
+        {index({QStringLiteral("KitName")})},
         QStringLiteral("Kit Entry window (deletes and rewrites a kit's rows)")));
 }
 

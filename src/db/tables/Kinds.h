@@ -1,60 +1,89 @@
 #pragma once
-// What the table files share: the column kinds, index names and the definition helper.
+// What the table files share: the column kinds, indexes and the definition helper. Each
+// engine writes a kind as its own column type (db/Dialect.cpp); docs/schema.md lists them.
 
 #include "db/Schema.h"
 
 namespace db::tables {
 
-// Column kinds, so that every table spells them the same way.
+inline ColumnDef column(const QString &name, ColumnKind kind)
+{
+    ColumnDef c;
+    c.name = name;
+    c.kind = kind;
+    return c;
+}
+
 // Text compares without regard to letter case, as every lookup by name expects.
-inline QString text(const QString &name)
+inline ColumnDef text(const QString &name)
 {
-    return name + QStringLiteral(" TEXT COLLATE NOCASE");
+    return column(name, ColumnKind::Text);
 }
-// Dates as ISO text (yyyy-MM-dd; a date and time as yyyy-MM-ddTHH:mm:ss).
-inline QString date(const QString &name)
+// Text compared exactly (hashes, folders, footers, a date another program writes in its own format).
+inline ColumnDef plainText(const QString &name)
 {
-    return name + QStringLiteral(" TEXT");
+    return column(name, ColumnKind::PlainText);
 }
-// Money and percentages: numbers, never formatted text.
-inline QString amount(const QString &name)
+// Dates (ISO yyyy-MM-dd), and a date with its time of day (yyyy-MM-dd HH:mm:ss).
+inline ColumnDef date(const QString &name)
 {
-    return name + QStringLiteral(" NUMERIC");
+    return column(name, ColumnKind::Date);
+}
+inline ColumnDef dateTime(const QString &name)
+{
+    return column(name, ColumnKind::DateTime);
+}
+// Money and percentages: exact numbers, never formatted text.
+inline ColumnDef amount(const QString &name)
+{
+    return column(name, ColumnKind::Amount);
 }
 // Weights, cubes and dimensions.
-inline QString measure(const QString &name)
+inline ColumnDef measure(const QString &name)
 {
-    return name + QStringLiteral(" REAL");
+    return column(name, ColumnKind::Measure);
 }
-inline QString whole(const QString &name)
+inline ColumnDef whole(const QString &name)
 {
-    return name + QStringLiteral(" INTEGER");
+    return column(name, ColumnKind::Whole);
 }
 // Yes/no and 1/0 columns.
-inline QString flag(const QString &name)
+inline ColumnDef flag(const QString &name)
 {
-    return name + QStringLiteral(" INTEGER DEFAULT 0");
+    return column(name, ColumnKind::Flag);
+}
+inline ColumnDef blob(const QString &name)
+{
+    return column(name, ColumnKind::Blob);
 }
 // A document number the database assigns and never gives out again.
-inline QString autoKey(const QString &name)
+inline ColumnDef autoKey(const QString &name)
 {
-    return name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    return column(name, ColumnKind::AutoKey);
 }
 
-inline QString index(const QString &table, const QStringList &columns, bool unique = false)
+inline IndexDef index(const QStringList &columns)
 {
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2%3%4 ON %3 (%5)")
-        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), unique ? QStringLiteral("ux") : QStringLiteral("ix"), table,
-            columns.join(QString()), columns.join(QStringLiteral(", ")));
+    return IndexDef{columns, false, {}};
+}
+inline IndexDef uniqueIndex(const QStringList &columns)
+{
+    return IndexDef{columns, true, {}};
+}
+// An index that kept the name an older build gave it.
+inline IndexDef namedIndex(const QString &name, const QStringList &columns)
+{
+    return IndexDef{columns, false, name};
+}
+// The statement that adds an index to an existing table (upgrade steps), on either engine.
+inline QString createIndex(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ix%1%2 ON %1 (%3)")
+        .arg(table, columns.join(QString()), columns.join(QStringLiteral(", ")));
 }
 
-inline QString uniqueIndex(const QString &table, const QStringList &columns)
-{
-    return index(table, columns, true);
-}
-
-inline TableDef table(int since, const QString &name, const QStringList &columns, const QStringList &constraints,
-    const QStringList &indexes, const QString &writers, const QStringList &seed = {})
+inline TableDef table(int since, const QString &name, const Columns &columns, const QStringList &constraints,
+    const QList<IndexDef> &indexes, const QString &writers, const QStringList &seed = {})
 {
     TableDef t;
     t.name = name;
@@ -67,9 +96,9 @@ inline TableDef table(int since, const QString &name, const QStringList &columns
     return t;
 }
 
-inline QStringList addressBlock(const QString &prefix, bool withContact)
+inline Columns addressBlock(const QString &prefix, bool withContact)
 {
-    QStringList c{text(prefix), text(prefix + QStringLiteral("Address1")), text(prefix + QStringLiteral("Address2")),
+    Columns c{text(prefix), text(prefix + QStringLiteral("Address1")), text(prefix + QStringLiteral("Address2")),
         text(prefix + QStringLiteral("City")), text(prefix + QStringLiteral("State")), text(prefix + QStringLiteral("Zip"))};
     if (withContact)
         c << text(prefix + QStringLiteral("Contact")) << text(prefix + QStringLiteral("Phone"))

@@ -16,23 +16,23 @@ void purchasing(std::vector<TableDef> &t)
             amount(QStringLiteral("Total")), measure(QStringLiteral("TotalCubes")), measure(QStringLiteral("TotalWeight")),
             text(QStringLiteral("Memo"))},
         {},
-        {index(QStringLiteral("PurchaseOrder"), {QStringLiteral("Vendor")}),
-            index(QStringLiteral("PurchaseOrder"), {QStringLiteral("Status")}),
-            index(QStringLiteral("PurchaseOrder"), {QStringLiteral("PODate")})},
+        {index({QStringLiteral("Vendor")}),
+            index({QStringLiteral("Status")}),
+            index({QStringLiteral("PODate")})},
         QStringLiteral("purchase order save and its close rule; vendor rename (Vendor)")));
 
     t.push_back(table(2, QStringLiteral("PurchaseOrderItems"),
-        {QStringLiteral("PO INTEGER NOT NULL"), QStringLiteral("ItemNumber INTEGER NOT NULL"), whole(QStringLiteral("Item")),
+        {whole(QStringLiteral("PO")).required(), whole(QStringLiteral("ItemNumber")).required(), whole(QStringLiteral("Item")),
             text(QStringLiteral("ItemName")), text(QStringLiteral("VendorPartNumber")), whole(QStringLiteral("Quantity")),
-            QStringLiteral("Received INTEGER DEFAULT 0"), amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")),
+            whole(QStringLiteral("Received")).byDefault(QStringLiteral("0")), amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")),
             measure(QStringLiteral("CubesEach")), measure(QStringLiteral("CubesExt")), measure(QStringLiteral("WeightEach")),
             measure(QStringLiteral("WeightExt"))},
-        {QStringLiteral("PRIMARY KEY (PO, ItemNumber)")}, {index(QStringLiteral("PurchaseOrderItems"), {QStringLiteral("Item")})},
+        {QStringLiteral("PRIMARY KEY (PO, ItemNumber)")}, {index({QStringLiteral("Item")})},
         QStringLiteral("purchase order save (rewrites all lines)")));
 
     t.push_back(table(2, QStringLiteral("PurchaseOrderReceiptHistory"),
-        {QStringLiteral("PO INTEGER NOT NULL"), QStringLiteral("ReceiptDate TEXT NOT NULL"),
-            QStringLiteral("PODateCount INTEGER NOT NULL"), QStringLiteral("ItemNumber INTEGER NOT NULL"),
+        {whole(QStringLiteral("PO")).required(), date(QStringLiteral("ReceiptDate")).required(),
+            whole(QStringLiteral("PODateCount")).required(), whole(QStringLiteral("ItemNumber")).required(),
             text(QStringLiteral("ItemName")), text(QStringLiteral("VendorPartNumber")), whole(QStringLiteral("Item")),
             whole(QStringLiteral("Received")), amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")),
             measure(QStringLiteral("CubesEach")), measure(QStringLiteral("CubesExt")), measure(QStringLiteral("WeightEach")),
@@ -43,7 +43,7 @@ void purchasing(std::vector<TableDef> &t)
     t.push_back(table(2, QStringLiteral("PurchaseOrderItemsBC"),
         {whole(QStringLiteral("POID")), whole(QStringLiteral("ItemNumber")), whole(QStringLiteral("Item")),
             whole(QStringLiteral("Received"))},
-        {}, {index(QStringLiteral("PurchaseOrderItemsBC"), {QStringLiteral("POID")})},
+        {}, {index({QStringLiteral("POID")})},
         QStringLiteral("scanner stations; the purchase order save deletes its rows")));
 
     t.push_back(table(2, QStringLiteral("Vendor"),
@@ -51,7 +51,7 @@ void purchasing(std::vector<TableDef> &t)
             text(QStringLiteral("Address2")), text(QStringLiteral("City")), text(QStringLiteral("State")),
             text(QStringLiteral("Zip")), text(QStringLiteral("Country")), text(QStringLiteral("Phone")),
             text(QStringLiteral("Fax")), text(QStringLiteral("Email")), text(QStringLiteral("Website"))},
-        {}, {uniqueIndex(QStringLiteral("Vendor"), {QStringLiteral("Name")})},
+        {}, {uniqueIndex({QStringLiteral("Name")})},
         QStringLiteral("Vendor Entry window; vendor rename (Name)")));
 }
 

@@ -7,7 +7,7 @@ namespace db::tables {
 void shipping(std::vector<TableDef> &t)
 {
     // Database maintenance adds a row with nothing but its number: every other column may be empty.
-    QStringList s{autoKey(QStringLiteral("ID")), whole(QStringLiteral("OrderID")), text(QStringLiteral("Customer")),
+    Columns s{autoKey(QStringLiteral("ID")), whole(QStringLiteral("OrderID")), text(QStringLiteral("Customer")),
         date(QStringLiteral("ShipDate")), text(QStringLiteral("Location")), text(QStringLiteral("FOB")),
         text(QStringLiteral("ShipMethod")), text(QStringLiteral("TrackNumber")), text(QStringLiteral("Memo")),
         text(QStringLiteral("ShipTo")), text(QStringLiteral("ShipToAddress1")), text(QStringLiteral("ShipToAddress2")),
@@ -19,19 +19,19 @@ void shipping(std::vector<TableDef> &t)
       << whole(QStringLiteral("Revision")) << flag(QStringLiteral("Invoiced")) << date(QStringLiteral("InvoiceDate"))
       << text(QStringLiteral("EnteredBy"));
     t.push_back(table(2, QStringLiteral("Shipment"), s, {},
-        {index(QStringLiteral("Shipment"), {QStringLiteral("OrderID")}),
-            index(QStringLiteral("Shipment"), {QStringLiteral("Customer")}),
-            index(QStringLiteral("Shipment"), {QStringLiteral("ShipDate")})},
+        {index({QStringLiteral("OrderID")}),
+            index({QStringLiteral("Customer")}),
+            index({QStringLiteral("ShipDate")})},
         QStringLiteral("shipment save and its invoice step; direct sale; customer rename (Customer); "
                        "database maintenance (blank row added and deleted)")));
 
     t.push_back(table(2, QStringLiteral("ShipmentItems"),
-        {QStringLiteral("ShipmentID INTEGER NOT NULL"), whole(QStringLiteral("OrderID")),
-            QStringLiteral("OrderLineItem INTEGER NOT NULL"), whole(QStringLiteral("Item")), text(QStringLiteral("ItemName")),
+        {whole(QStringLiteral("ShipmentID")).required(), whole(QStringLiteral("OrderID")),
+            whole(QStringLiteral("OrderLineItem")).required(), whole(QStringLiteral("Item")), text(QStringLiteral("ItemName")),
             whole(QStringLiteral("Qty")), amount(QStringLiteral("CostExt"))},
         {QStringLiteral("PRIMARY KEY (ShipmentID, OrderLineItem)")},
-        {index(QStringLiteral("ShipmentItems"), {QStringLiteral("OrderID"), QStringLiteral("OrderLineItem")}),
-            index(QStringLiteral("ShipmentItems"), {QStringLiteral("Item")})},
+        {index({QStringLiteral("OrderID"), QStringLiteral("OrderLineItem")}),
+            index({QStringLiteral("Item")})},
         QStringLiteral("shipment save (rewrites all lines); direct sale; database maintenance (ItemName)")));
 
     t.push_back(table(2, QStringLiteral("Invoice"),
@@ -43,30 +43,30 @@ void shipping(std::vector<TableDef> &t)
             whole(QStringLiteral("TermDiscountDays")), amount(QStringLiteral("TermDiscount")), text(QStringLiteral("MemoField")),
             whole(QStringLiteral("Revision"))},
         {},
-        {index(QStringLiteral("Invoice"), {QStringLiteral("Shipment")}),
-            index(QStringLiteral("Invoice"), {QStringLiteral("OrderID")}),
-            index(QStringLiteral("Invoice"), {QStringLiteral("Customer")}),
-            index(QStringLiteral("Invoice"), {QStringLiteral("InvoiceDate")})},
+        {index({QStringLiteral("Shipment")}),
+            index({QStringLiteral("OrderID")}),
+            index({QStringLiteral("Customer")}),
+            index({QStringLiteral("InvoiceDate")})},
         QStringLiteral("invoice step of the shipment save; direct sale; customer rename (Customer); "
                        "database maintenance (blank row added and deleted)")));
 
     // The paid amount is SUM(Amount) + SUM(Adjustment): an empty value would void the sum.
     t.push_back(table(2, QStringLiteral("Payments"),
         {autoKey(QStringLiteral("ID")), whole(QStringLiteral("Invoice")), text(QStringLiteral("Customer")),
-            date(QStringLiteral("EntryDate")), QStringLiteral("Amount NUMERIC DEFAULT 0"),
-            QStringLiteral("Adjustment NUMERIC DEFAULT 0"), text(QStringLiteral("Method")), text(QStringLiteral("CheckNum")),
+            date(QStringLiteral("EntryDate")), amount(QStringLiteral("Amount")).byDefault(QStringLiteral("0")),
+            amount(QStringLiteral("Adjustment")).byDefault(QStringLiteral("0")), text(QStringLiteral("Method")), text(QStringLiteral("CheckNum")),
             text(QStringLiteral("EnteredBy"))},
         {},
-        {index(QStringLiteral("Payments"), {QStringLiteral("Invoice")}),
-            index(QStringLiteral("Payments"), {QStringLiteral("Customer")}),
-            index(QStringLiteral("Payments"), {QStringLiteral("EntryDate")})},
+        {index({QStringLiteral("Invoice")}),
+            index({QStringLiteral("Customer")}),
+            index({QStringLiteral("EntryDate")})},
         QStringLiteral("payment receipt; down payment move of the shipment save; direct sale; customer rename "
                        "(Customer); invoice navigator (deletes)")));
 
     t.push_back(table(2, QStringLiteral("ShipmentItemsBC"),
         {whole(QStringLiteral("OrderID")), text(QStringLiteral("Customer")), text(QStringLiteral("ShipDate")),
             whole(QStringLiteral("OrderItemNumber")), whole(QStringLiteral("Shipped"))},
-        {}, {index(QStringLiteral("ShipmentItemsBC"), {QStringLiteral("OrderID"), QStringLiteral("ShipDate")})},
+        {}, {index({QStringLiteral("OrderID"), QStringLiteral("ShipDate")})},
         QStringLiteral("scanner stations; the shipment save deletes a loaded batch")));
 }
 

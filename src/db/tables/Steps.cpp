@@ -8,7 +8,7 @@ std::vector<SchemaStep> steps()
 {
     return {
         // Orders by customer and order number, in place of customer alone.
-        {3, {index(QStringLiteral("Orders"), {QStringLiteral("Customer"), QStringLiteral("OrderNumber")}),
+        {3, {createIndex(QStringLiteral("Orders"), {QStringLiteral("Customer"), QStringLiteral("OrderNumber")}),
                 QStringLiteral("DROP INDEX IF EXISTS ixOrdersCustomer")}},
         // Change numbers (from ChangeCounter) on the documents that several workstations edit:
         // ChangeNumber on every write; the order's EditNumber only when what Sales Order Entry

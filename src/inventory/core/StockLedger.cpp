@@ -36,7 +36,8 @@ Statements make(StockFigure f)
     const QString col = QLatin1String(column(f));
     return {QStringLiteral("UPDATE ItemLocation SET %1 = COALESCE(%1, 0) + ? WHERE Item = ? AND Location = ?").arg(col),
         QStringLiteral("UPDATE ItemLocation SET %1 = ? WHERE Item = ? AND Location = ?").arg(col),
-        QStringLiteral("INSERT INTO ItemLocation (Item, Location, %1) VALUES (?, ?, ?)").arg(col),
+        // Another workstation may add the same row meanwhile: it is made to exist, then changed.
+        QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (?, ?) ON CONFLICT (Item, Location) DO NOTHING"),
         QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, %1, Notes, AdjBy) VALUES (?, ?, ?, ?, ?, ?)")
             .arg(QLatin1String(logColumn(f)))};
 }
@@ -69,7 +70,8 @@ void change(qint32 item, const QString &location, StockFigure figure, qint64 del
     QSqlQuery &q = db::execCached(absolute ? st.set : st.add, {delta, item, location});
     if (q.numRowsAffected() > 0)
         return;
-    db::execCached(st.insert, {item, location, delta});
+    db::execCached(st.insert, {item, location});
+    db::execCached(absolute ? st.set : st.add, {delta, item, location});
 }
 } // namespace
 

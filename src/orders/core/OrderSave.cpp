@@ -3,6 +3,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/DirectSale.h"
 #include "orders/core/OrderStatus.h"
@@ -233,7 +234,8 @@ void prepareDirectSale(Draft &d)
         l.shipped = qint32(units(l.quantity));
 }
 
-Outcome save(const Draft &given)
+// The save itself; save() runs it again once when the server ended it to break a deadlock.
+static Outcome saveOnce(const Draft &given)
 {
     checkQuantities(given.lines);
     if (check(given, true) == Refusal::NotNumeric)
@@ -249,6 +251,8 @@ Outcome save(const Draft &given)
     db::Transaction tx;
     StoredOrder stored;
     if (!d.isNew()) {
+        // On a server: the order, so that a shipment or another save of it waits.
+        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), *d.id);
         std::optional<StoredOrder> s = readStored(*d.id);
         if (!s)
             throw ::Refusal(QStringLiteral("Order %1 is no longer stored; nothing was saved.").arg(*d.id),
@@ -391,6 +395,11 @@ void closeToShipped(std::vector<OrderLine> &lines)
         l.quantity = l.shipped;
         l.computeExtensions();
     }
+}
+
+Outcome save(const Draft &given)
+{
+    return db::retryOnce([&] { return saveOnce(given); });
 }
 
 } // namespace OrderSave

@@ -1,6 +1,7 @@
 #include "orders/core/OrderStatus.h"
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 
 #include <QHash>
 #include <vector>
@@ -118,6 +119,9 @@ QString update(qint64 orderId)
 {
     if (orderId <= 0)
         return {};
+    // On a server the order is locked first, so the status is decided from what is stored
+    // once the other saves of it are done.
+    db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), orderId);
     const std::vector<OrderRow> rows = readInputs(orderId);
     if (rows.empty())
         return {};

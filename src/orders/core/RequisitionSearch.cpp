@@ -107,7 +107,7 @@ bool convertible(qint32 requisition)
 
 bool decide(qint32 requisition, const QString &status)
 {
-    QSqlQuery q = db::exec(QStringLiteral("UPDATE OrderReqs SET Status = ? WHERE ID = ? AND Status = ? COLLATE BINARY"),
+    QSqlQuery q = db::exec(QStringLiteral("UPDATE OrderReqs SET Status = ? WHERE ID = ? AND %1 = ?").arg(db::exactText(QStringLiteral("Status"))),
         {status, requisition, QString::fromLatin1(kRequisition)});
     return q.numRowsAffected() > 0;
 }

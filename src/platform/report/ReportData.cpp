@@ -117,6 +117,9 @@ QVariant convertValue(const QVariant &v, FieldType type)
     case FieldType::String:
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
             return QVariant(plainDecimal(v.toDouble()));
+        // A server's timestamp as the text a stored date and time is everywhere.
+        if (v.typeId() == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         return QVariant(v.toString());
     case FieldType::Blob: return QVariant(v.toByteArray());
     }

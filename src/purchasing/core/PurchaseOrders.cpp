@@ -4,6 +4,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "inventory/core/Kits.h"
 #include "purchasing/core/Vendors.h"
@@ -312,8 +313,8 @@ void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
         if (done.contains(l.itemId))
             continue;
         done.insert(l.itemId);
-        db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, "
-                                      "LandedCost = ROUND(COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0), 4) WHERE ID = ?"),
+        db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, LandedCost = %1 WHERE ID = ?")
+                           .arg(db::rounded(QStringLiteral("COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0)"), 4)),
             {c, l.itemId});
     }
 }
@@ -340,7 +341,8 @@ void post(const std::vector<PurchaseOrderLine> &rows, const QString &location, c
 
 } // namespace
 
-SaveResult save(const SaveRequest &r)
+// The save itself; save() runs it again once when the server ended it to break a deadlock.
+static SaveResult saveOnce(const SaveRequest &r)
 {
     const Header &h = r.header;
     const PurchaseOrderLines &lines = *r.lines;
@@ -355,6 +357,8 @@ SaveResult save(const SaveRequest &r)
     db::Transaction tx;
     std::optional<Stored> stored;
     if (!isNew) {
+        // On a server: the purchase order, so that another save of it waits.
+        db::lockDocument(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), h.po);
         stored = load(h.po);
         if (!stored)
             throw Refusal(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po),
@@ -398,6 +402,11 @@ SaveResult save(const SaveRequest &r)
             isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po));
     tx.commit();
     return result;
+}
+
+SaveResult save(const SaveRequest &r)
+{
+    return db::retryOnce([&] { return saveOnce(r); });
 }
 
 } // namespace PurchaseOrders

@@ -112,7 +112,7 @@ QString invoicePaymentsText(qint32 invoice)
 {
     QString text;
     QSqlQuery q = db::exec(
-        QStringLiteral("SELECT Method, CheckNum, Amount FROM Payments WHERE Invoice = ? ORDER BY rowid"), {invoice});
+        QStringLiteral("SELECT Method, CheckNum, Amount FROM Payments WHERE Invoice = ? ORDER BY ID"), {invoice});
     while (q.next()) {
         text += q.value(0).toString() + QLatin1Char(':') + q.value(1).toString() + QLatin1Char(' ');
         if (!q.value(2).isNull())
@@ -183,9 +183,10 @@ QSqlQuery purchaseOrderReceipt(qint32 po, const QDate &receiptDate, int receiptN
             "FROM (((PurchaseOrderReceiptHistory LEFT JOIN PurchaseOrder ON PurchaseOrderReceiptHistory.PO = PurchaseOrder.PO) "
             "LEFT JOIN Vendor ON PurchaseOrder.Vendor = Vendor.Name) "
             "LEFT JOIN Item ON PurchaseOrderReceiptHistory.Item = Item.ID) "
-            "WHERE PurchaseOrderReceiptHistory.PO = ? AND substr(PurchaseOrderReceiptHistory.ReceiptDate, 1, 10) = ? "
+            "WHERE PurchaseOrderReceiptHistory.PO = ? AND %1 = ? "
             "AND PurchaseOrderReceiptHistory.PODateCount = ? "
-            "ORDER BY PurchaseOrderReceiptHistory.ItemNumber"),
+            "ORDER BY PurchaseOrderReceiptHistory.ItemNumber")
+            .arg(db::dayText(QStringLiteral("PurchaseOrderReceiptHistory.ReceiptDate"))),
         {po, isoDate(receiptDate), receiptNo});
 }
 

@@ -49,7 +49,7 @@ QSqlQuery statement(const std::optional<QString> &customer, const QDate &begin, 
 
     const QString columns = QStringLiteral(
         "INSERT INTO tmpCustomerStatement (BeginInvoiced, BeginPaid, Customer, BillTo, Address1, Address2, City, State, "
-        "Zip, Phone, Contact, ID, OrderNumber, \"Date\", Due, Term, Total, Memo) ");
+        "Zip, Phone, Contact, ID, OrderNumber, %1, Due, Term, Total, Memo) ").arg(db::ident(QStringLiteral("Date")));
     const QString customerBlock = QStringLiteral(
         "tmpCustomerInvoices.Invoiced, tmpCustomerPayments.Payments, Invoice.Customer, Customer.BillTo, "
         "Customer.BillAddress1, Customer.BillAddress2, Customer.BillCity, Customer.BillState, Customer.BillZip, "
@@ -80,13 +80,13 @@ QSqlQuery statement(const std::optional<QString> &customer, const QDate &begin, 
 
     QString sql = QStringLiteral(
         "SELECT BeginInvoiced, BeginPaid, Customer, BillTo, Address1, Address2, City, State, Zip, Phone, Contact, ID, "
-        "OrderNumber, \"Date\", Due, Term, Total, Memo FROM tmpCustomerStatement");
+        "OrderNumber, %1, Due, Term, Total, Memo FROM tmpCustomerStatement").arg(db::ident(QStringLiteral("Date")));
     QVariantList binds;
     if (customer) {
         sql += QStringLiteral(" WHERE Customer = ?");
         binds << *customer;
     }
-    sql += QStringLiteral(" ORDER BY Customer, \"Date\", Total DESC, ID");
+    sql += QStringLiteral(" ORDER BY Customer, %1, Total DESC, ID").arg(db::ident(QStringLiteral("Date")));
     return db::exec(sql, binds);
 }
 
@@ -248,13 +248,13 @@ ItemMonths itemMonths(const QList<qint32> &items, const QString &location, const
     }
     binds << location << day(begin) << dayAfter(end);
     QSqlQuery q = db::exec(
-        QStringLiteral("SELECT Item.ID, Item.Name, strftime('%Y-%m', Shipment.ShipDate) AS Month, SUM(ShipmentItems.Qty) "
+        QStringLiteral("SELECT Item.ID, Item.Name, %2 AS Month, SUM(ShipmentItems.Qty) "
                        "FROM ShipmentItems JOIN Shipment ON ShipmentItems.ShipmentID = Shipment.ID "
                        "JOIN Item ON ShipmentItems.Item = Item.ID "
                        "WHERE ShipmentItems.Item IN (%1) AND Shipment.Location = ? "
                        "AND Shipment.ShipDate >= ? AND Shipment.ShipDate < ? "
                        "GROUP BY Item.ID, Item.Name, Month")
-            .arg(marks.join(QLatin1Char(','))),
+            .arg(marks.join(QLatin1Char(',')), db::monthText(QStringLiteral("Shipment.ShipDate"))),
         binds);
     struct Found {
         qint32 id;

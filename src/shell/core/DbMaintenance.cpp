@@ -18,8 +18,7 @@ namespace {
 qint64 skipOneNumber(const QString &table)
 {
     db::Transaction tx;
-    QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::ident(table)));
-    const qint64 id = db::lastInsertId(q);
+    const qint64 id = db::insert(table, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::ident(table)));
     // Delete the row just added by its number, never "the last row".
     db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(db::ident(table)), {id});
     tx.commit();

@@ -1,5 +1,6 @@
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
+#include "db/ConnectText.h"
 #include "db/Database.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
@@ -76,33 +77,22 @@ void ReadConfig(const QString &configPath)
 
 QString databaseFileFromConnectText(const QString &connectText, const QString &programDir)
 {
-    QString file;
-    const QStringList parts = connectText.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        const int eq = int(p.indexOf(QLatin1Char('=')));
-        if (eq > 0) {
-            const QString key = p.left(eq).trimmed();
-            if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
-                file = p.mid(eq + 1).trimmed();
-        }
-    }
-    if (file.isEmpty() && !connectText.contains(QLatin1Char('=')))
-        file = connectText.trimmed();
-    if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
-        file = file.mid(1, file.size() - 2);
-    if (file.isEmpty())
-        return {};
-    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QFileInfo(file).isRelative())
-        file = QDir(programDir).filePath(file);
-    return QDir::cleanPath(file);
+    return db::parseConnectText(connectText, programDir).file;
 }
 
 void OpenDatabase(const QString &programDir, bool createIfMissing)
 {
-    // The file is read from config.txt's own text: with the installation's password put in
-    // front, a bare path would no longer read as one. The embedded engine takes no password.
-    const QString file = databaseFileFromConnectText(ConnectText, programDir);
+    // The connection text is read from config.txt's own text: with the installation's
+    // password put in front, a bare path would no longer read as one. The embedded engine
+    // takes no password; a server gets the installation's.
+    const db::ConnectTarget target = db::parseConnectText(ConnectText, programDir);
+    if (target.engine == db::Engine::PostgreSQL) {
+        db::Server server = target.server;
+        server.password = AppSettings::databasePassword();
+        db::open(server, createIfMissing);
+        return;
+    }
+    const QString &file = target.file;
     if (file.isEmpty())
         throw db::Error(QStringLiteral("The configuration file does not name a database."));
     // A mistyped name must not start the program on a new, empty database.
@@ -237,11 +227,11 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
         throw Refusal(QStringLiteral("This username already exists.  Please choose a different username."),
             QStringLiteral("Invalid Username"));
     db::Transaction tx;
-    QSqlQuery q = db::exec(QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
-                                          "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
-                               .arg(table),
-        {name.trimmed(), isoDate(Clock::today()), username.trimmed(), Passwords::hash(password)});
-    const qint32 id = qint32(db::lastInsertId(q));
+    const qint32 id = qint32(db::insert(QStringLiteral("User"),
+        QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
+                       "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
+            .arg(table),
+        {name.trimmed(), isoDate(Clock::today()), username.trimmed(), Passwords::hash(password)}));
     tx.commit();
     return id;
 }
@@ -260,7 +250,7 @@ void ExitApplication()
 void DropTable(const QString &name)
 {
     try {
-        db::exec(QStringLiteral("DROP TABLE %1").arg(db::ident(name)));
+        db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::ident(name)));
     } catch (const db::Error &) {
         // A work table that is not there is fine.
     }

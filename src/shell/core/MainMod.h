@@ -30,8 +30,10 @@ void ReadConfig(const QString &configPath);
 // The database file that ConnectText names ("Data Source=<file>" or a bare path),
 // relative paths taken from the program's folder.
 QString databaseFileFromConnectText(const QString &connectText, const QString &programDir);
-// Opens the connection from ConnectText; throws db::Error. A database file that does not
-// exist is refused unless `createIfMissing` (a new database only on purpose).
+// Opens the connection from ConnectText (an SQLite file or a PostgreSQL server database,
+// db/ConnectText.h); throws db::Error. A database file that does not exist, or a server
+// database without Varnock's tables, is refused unless `createIfMissing` (a new database
+// only on purpose; a server's database itself is never created).
 void OpenDatabase(const QString &programDir, bool createIfMissing = false);
 
 // --- company settings ---

@@ -3,6 +3,7 @@
 #include "db/ColumnValues.h"
 #include "db/Schema.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "orders/core/SalesOrders.h"
@@ -264,7 +265,8 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
 
 } // namespace
 
-Outcome save(const Draft &d)
+// The save itself; save() runs it again once when the server ended it to break a deadlock.
+static Outcome saveOnce(const Draft &d)
 {
     const bool editing = d.editing && d.shipmentId.has_value();
     const QString user = MainMod::CurrentUser.Username;
@@ -272,6 +274,12 @@ Outcome save(const Draft &d)
     const std::optional<int> revision = d.openedRevision ? std::optional<int>(*d.openedRevision + 1) : std::optional<int>(0);
 
     db::Transaction tx;
+    // On a server: the order (whose lines every shipment of it writes), then the stock rows.
+    db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), d.orderId);
+    QList<db::StockRow> stock;
+    for (const DraftLine &l : d.lines)
+        stock.append({l.item, d.location});
+    db::lockStock(stock);
     Outcome out;
 
     if (d.openedShipment) {
@@ -402,6 +410,11 @@ Outcome save(const Draft &d)
     out.openCredits = hasOpenCredits(d.customer, out.shipmentId);
     tx.commit();
     return out;
+}
+
+Outcome save(const Draft &d)
+{
+    return db::retryOnce([&] { return saveOnce(d); });
 }
 
 } // namespace ShipmentSave

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A private PostgreSQL server for one test run: in a temporary folder, listening only on a
+# Unix socket there (no TCP port), with a role for the user running the tests.
+#
+#   scripts/pg-test-server.sh start   prints the variables the test fixture reads
+#                                     (VARNOCK_TEST_PG_HOST, ...), one "export" a line
+#   scripts/pg-test-server.sh stop DIR    stops the server of that folder and removes it
+#
+# The server cannot run as root: as root it runs as the postgres user of Debian's package
+# (or as nobody); otherwise as the user who starts it.
+set -euo pipefail
+
+bindir="$(pg_config --bindir)"
+me="$(id -un)"
+
+as_server() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u "$server_user" -- "$@"
+    else
+        "$@"
+    fi
+}
+
+server_user="$me"
+if [ "$(id -u)" -eq 0 ]; then
+    if id postgres >/dev/null 2>&1; then server_user=postgres; else server_user=nobody; fi
+fi
+
+case "${1:-}" in
+start)
+    dir="$(mktemp -d "${TMPDIR:-/tmp}/varnock-pg.XXXXXX")"
+    chmod 755 "$dir"
+    [ "$(id -u)" -eq 0 ] && chown "$server_user" "$dir"
+    {
+        as_server "$bindir/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync
+        # One role logs in with a password, for the test of a wrong one; the rest trust the socket.
+        printf 'local all varnock_secret scram-sha-256\nlocal all all trust\n' | as_server tee "$dir/data/pg_hba.conf"
+        # Nothing here needs to survive a crash of the machine.
+        as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+            -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+            start
+        psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -U postgres -d postgres)
+        if [ "$me" != postgres ]; then
+            "${psql[@]}" -c "CREATE ROLE \"$me\" LOGIN CREATEDB"
+        fi
+        "${psql[@]}" -c "CREATE ROLE varnock_secret LOGIN PASSWORD 'KRW'"
+        "${psql[@]}" -c "CREATE DATABASE varnock_test OWNER \"$me\""
+        psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -U "$me" -d varnock_test -c "CREATE EXTENSION citext"
+        "${psql[@]}" -d varnock_test -c "GRANT ALL ON SCHEMA public TO varnock_secret"
+    } >"$dir/setup.log" 2>&1 || { cat "$dir/setup.log" >&2; "$0" stop "$dir"; exit 1; }
+    echo "export VARNOCK_TEST_PG_DIR='$dir'"
+    echo "export VARNOCK_TEST_PG_HOST='$dir'"
+    echo "export VARNOCK_TEST_PG_DATABASE=varnock_test"
+    echo "export VARNOCK_TEST_PG_USER='$me'"
+    echo "export VARNOCK_TEST_PG_PASSWORD_USER=varnock_secret"
+    ;;
+stop)
+    dir="${2:?folder of the server}"
+    case "$dir" in "${TMPDIR:-/tmp}"/varnock-pg.*) ;; *) echo "not a test server folder: $dir" >&2; exit 1 ;; esac
+    if [ -f "$dir/data/postmaster.pid" ]; then
+        as_server "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$dir"
+    ;;
+*)
+    echo "usage: $0 start | stop DIR" >&2
+    exit 2
+    ;;
+esac

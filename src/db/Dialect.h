@@ -1,0 +1,73 @@
+#pragma once
+// Where SQLite and PostgreSQL differ. Every statement of the program is written once; each
+// construct that the two engines spell differently is written here, in one place, for the
+// engine of the open connection.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+namespace db {
+
+struct ColumnDef;
+struct TableDef;
+
+enum class Engine { SQLite, PostgreSQL };
+
+// The engine of the open connection (SQLite when none is open).
+Engine engine();
+
+// --- names ---
+// A quoted identifier, e.g. "User". PostgreSQL folds unquoted names to lower case, and the
+// tables are made with unquoted names, so there a quoted name is written in lower case.
+QString ident(const QString &name);
+
+// --- statements ---
+QString limitOne(const QString &selectSql); // appends the engine's "first row only"
+QString likeEscaped(const QString &text);   // text with LIKE wildcards escaped by '\'
+inline const char *likeEscapeClause()
+{
+    return " ESCAPE '\\'";
+}
+// "WITH name AS (select) " whose rows are worked out once, before the statement that reads
+// them (never folded into it, so a correlated figure is computed once per row of `select`).
+QString withComputedOnce(const QString &name, const QString &selectSql);
+// The text of a column or expression compared with letter case (the text kind ignores it).
+QString exactText(const QString &expression);
+// The calendar day of a stored date, as comparable "yyyy-MM-dd" text (an older row may hold
+// a time of day after it).
+QString dayText(const QString &expression);
+// "yyyy-MM" of a stored date.
+QString monthText(const QString &expression);
+// A text, a number or a stored date as text ("yyyy-MM-dd" for a date).
+QString asText(const QString &expression);
+// Rounds a number (of any numeric kind) to `decimals` places.
+QString rounded(const QString &expression, int decimals);
+
+// --- schema ---
+QString columnType(const ColumnDef &c, Engine e);
+QString createTableStatement(const TableDef &t, Engine e);
+QStringList indexStatements(const TableDef &t, Engine e);
+// Statements that make the autonumbers of the table's key behave as SQLite's AUTOINCREMENT
+// does: a number never given out again, above every number stored (also one written by
+// another program). Empty on SQLite, which does so itself.
+QStringList autoKeyStatements(const TableDef &t, Engine e);
+
+namespace dialect {
+// The value as the engine takes it bound (a yes/no as 1 or 0 on the server).
+QVariant bindable(const QVariant &v);
+// Appends what makes an INSERT give back the key it assigned ("" on SQLite).
+QString returningKey(const TableDef &t);
+// Begins a transaction that may write (true) or only reads.
+QString beginStatement(bool write);
+// "?" placeholders as the server's numbered ones ($1, $2, ...), outside quotes.
+QString numberedPlaceholders(const QString &sql);
+// A statement as the engine takes it. On the server: a name written in double quotes ("User")
+// in lower case, as the server folds unquoted names and made the tables; and every ORDER BY
+// item sorting empty values as SQLite does, first going up and last going down.
+QString statementText(const QString &sql);
+QString serverStatement(const QString &sql); // the same, for the server whatever is open
+} // namespace dialect
+
+} // namespace db
