@@ -57,7 +57,7 @@ protected:
 // client area's), a caption at the layout's margin of 120 twips and one more control placed
 // in twips inside its client area.
 enum class Border { Sizeable, FixedOuter, FixedClient };
-struct PlacedWindowSpec {
+struct PlacedWindowSetup {
     std::optional<QPoint> place;
     QSize size;
     QRect control;
@@ -67,31 +67,31 @@ struct PlacedWindowSpec {
 class PlacedWindow : public ChildForm {
     Q_OBJECT
 public:
-    explicit PlacedWindow(const PlacedWindowSpec &spec) : m_spec(spec)
+    explicit PlacedWindow(const PlacedWindowSetup &setup) : m_setup(setup)
     {
         setObjectName(QStringLiteral("frmPlaced"));
         setWindowTitle(QStringLiteral("Placed"));
         label(this, "lblFirst", QStringLiteral("First"), 120, 120, 600);
         btnLast = placeControl<QPushButton>(
-            this, "btnLast", spec.control.x(), spec.control.y(), spec.control.width(), spec.control.height());
+            this, "btnLast", setup.control.x(), setup.control.y(), setup.control.width(), setup.control.height());
         btnLast->setText(QStringLiteral("Exit"));
     }
     void loadActions() override
     {
-        if (m_spec.border == Border::FixedClient) {
-            fixedFrame(this, m_spec.size.width(), m_spec.size.height(), false);
+        if (m_setup.border == Border::FixedClient) {
+            fixedFrame(this, m_setup.size.width(), m_setup.size.height(), false);
         } else {
-            subWindow()->resize(twips(m_spec.size.width()), twips(m_spec.size.height()));
-            if (m_spec.border == Border::FixedOuter)
+            subWindow()->resize(twips(m_setup.size.width()), twips(m_setup.size.height()));
+            if (m_setup.border == Border::FixedOuter)
                 subWindow()->setFixedSize(subWindow()->size());
         }
-        if (m_spec.place)
-            placeTwips(m_spec.place->x(), m_spec.place->y());
+        if (m_setup.place)
+            placeTwips(m_setup.place->x(), m_setup.place->y());
     }
     QPushButton *btnLast;
 
 private:
-    PlacedWindowSpec m_spec;
+    PlacedWindowSetup m_setup;
 };
 
 // Puts a test window or procedure in place of what a target opens or runs, whether or not
@@ -149,7 +149,7 @@ void collect(const QList<QAction *> &actions, QList<QAction *> &out)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PlacedWindowSpec)
+Q_DECLARE_METATYPE(PlacedWindowSetup)
 
 class tst_mdi : public QObject {
     Q_OBJECT
@@ -558,31 +558,31 @@ private slots:
     // its top-left corner.
     void childWindowsOpenInsideTheClientArea_data()
     {
-        QTest::addColumn<PlacedWindowSpec>("spec");
+        QTest::addColumn<PlacedWindowSetup>("setup");
         QTest::addColumn<QString>("expected"); // "as placed", "right edge", "bottom right", "top left", "inside"
         const QRect button(1320, 600, 1215, 375);
         const auto fixed = Border::FixedClient;
         QTest::newRow("at the top-left corner")
-            << PlacedWindowSpec{QPoint(0, 0), QSize(5295, 1065), button, fixed} << "as placed";
+            << PlacedWindowSetup{QPoint(0, 0), QSize(5295, 1065), button, fixed} << "as placed";
         QTest::newRow("past the right edge")
-            << PlacedWindowSpec{QPoint(11835, 300), QSize(5295, 1065), button, fixed} << "right edge";
-        QTest::newRow("past both edges") << PlacedWindowSpec{QPoint(12000, 9900), QSize(5295, 1065), button, fixed}
+            << PlacedWindowSetup{QPoint(11835, 300), QSize(5295, 1065), button, fixed} << "right edge";
+        QTest::newRow("past both edges") << PlacedWindowSetup{QPoint(12000, 9900), QSize(5295, 1065), button, fixed}
                                          << "bottom right";
         QTest::newRow("larger than the client area")
-            << PlacedWindowSpec{QPoint(300, 300), QSize(15000, 11000), button} << "top left";
+            << PlacedWindowSetup{QPoint(300, 300), QSize(15000, 11000), button} << "top left";
         QTest::newRow("placed by the window system beside a wide window")
-            << PlacedWindowSpec{std::nullopt, QSize(5295, 1065), button, fixed} << "inside";
+            << PlacedWindowSetup{std::nullopt, QSize(5295, 1065), button, fixed} << "inside";
     }
     void childWindowsOpenInsideTheClientArea()
     {
-        QFETCH(PlacedWindowSpec, spec);
+        QFETCH(PlacedWindowSetup, setup);
         QFETCH(QString, expected);
         fx::loginAs(QStringLiteral("User"));
         mdi()->show();
         QVERIFY(QTest::qWaitForWindowExposed(mdi()));
         // A wide window at the top-left corner, as Sales Order Entry is when its picker opens.
         mdi()->addChild(new PlacedWindow({QPoint(0, 0), QSize(11835, 8715), QRect(120, 8160, 1335, 435), Border::FixedOuter}));
-        auto *w = new PlacedWindow(spec);
+        auto *w = new PlacedWindow(setup);
         mdi()->addChild(w);
         QCoreApplication::processEvents();
 
@@ -613,32 +613,32 @@ private slots:
     // widened only as far as its controls reach.
     void clientAreaHoldsEveryControl_data()
     {
-        QTest::addColumn<PlacedWindowSpec>("spec");
+        QTest::addColumn<PlacedWindowSetup>("setup");
         QTest::addColumn<QSize>("client"); // twips
         // Sales Order Entry: 11835 x 8715 outer, its button row at 8160 + 435.
         QTest::newRow("outer size, controls to its edge")
-            << PlacedWindowSpec{QPoint(0, 0), QSize(11835, 8715), QRect(120, 8160, 11595, 435), Border::FixedOuter}
+            << PlacedWindowSetup{QPoint(0, 0), QSize(11835, 8715), QRect(120, 8160, 11595, 435), Border::FixedOuter}
             << QSize(11835, 8715);
-        QTest::newRow("fixed client area, a control past it") << PlacedWindowSpec{QPoint(0, 0), QSize(4000, 1000),
+        QTest::newRow("fixed client area, a control past it") << PlacedWindowSetup{QPoint(0, 0), QSize(4000, 1000),
             QRect(240, 240, 4200, 900), Border::FixedClient} << QSize(4560, 1260);
-        QTest::newRow("room to spare stays") << PlacedWindowSpec{QPoint(0, 0), QSize(6000, 3000), QRect(1320, 600, 1215, 375),
+        QTest::newRow("room to spare stays") << PlacedWindowSetup{QPoint(0, 0), QSize(6000, 3000), QRect(1320, 600, 1215, 375),
             Border::FixedClient} << QSize(6000, 3000);
-        QTest::newRow("sizeable, a control past its edge") << PlacedWindowSpec{QPoint(0, 0), QSize(4000, 1500),
+        QTest::newRow("sizeable, a control past its edge") << PlacedWindowSetup{QPoint(0, 0), QSize(4000, 1500),
             QRect(240, 240, 4200, 900), Border::Sizeable} << QSize(4440, 1140);
     }
     void clientAreaHoldsEveryControl()
     {
-        QFETCH(PlacedWindowSpec, spec);
+        QFETCH(PlacedWindowSetup, setup);
         QFETCH(QSize, client);
         fx::loginAs(QStringLiteral("User"));
         mdi()->show();
         QVERIFY(QTest::qWaitForWindowExposed(mdi()));
-        auto *w = new PlacedWindow(spec);
+        auto *w = new PlacedWindow(setup);
         mdi()->addChild(w);
         QCoreApplication::processEvents();
         QCOMPARE(w->size(), QSize(twips(client.width()), twips(client.height())));
         QVERIFY(w->rect().contains(w->btnLast->geometry()));
-        if (spec.border != Border::Sizeable)
+        if (setup.border != Border::Sizeable)
             QCOMPARE(w->subWindow()->minimumSize(), w->subWindow()->maximumSize());
     }
 
