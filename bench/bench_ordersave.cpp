@@ -158,6 +158,7 @@ public:
     }
     Replay(const Replay &) = delete;
     Replay &operator=(const Replay &) = delete;
+    size_t statements() const { return m_log.size(); }
 
     void run()
     {
@@ -285,6 +286,7 @@ static void BM_NewOrder1000_Baseline(benchmark::State &state)
     Replay replay(database.filePath(), statementsOf(draftOf(1000)));
     for (auto _ : state)
         replay.run();
+    state.counters["statements"] = double(replay.statements());
 }
 BENCHMARK(BM_NewOrder1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -310,6 +312,7 @@ static void BM_StoredOrderResaved_Baseline(benchmark::State &state)
     Replay replay(database.filePath(), statementsOf(changedDraft(id)));
     for (auto _ : state)
         replay.run();
+    state.counters["statements"] = double(replay.statements());
 }
 BENCHMARK(BM_StoredOrderResaved_Baseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
