@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -142,11 +141,9 @@ void BulkInsert::add(const QVariantList &values)
 {
     m_values += values;
     if (++m_pending == m_perStatement) {
-        static thread_local QHash<QString, QString> statements;
-        QString &sql = statements[m_into + m_row];
-        if (sql.isEmpty())
-            sql = statement(m_perStatement);
-        db::execCached(sql, m_values);
+        if (m_full.isEmpty())
+            m_full = statement(m_perStatement);
+        db::execCached(m_full, m_values);
         m_values.clear();
         m_pending = 0;
     }

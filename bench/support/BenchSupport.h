@@ -50,6 +50,7 @@ public:
 private:
     QString statement(int rows) const;
     QString m_into, m_row;
+    QString m_full; // the statement of a full batch
     int m_perStatement;
     int m_pending = 0;
     QVariantList m_values;
