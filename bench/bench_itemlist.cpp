@@ -16,26 +16,27 @@ void buildData()
         db::exec(QStringLiteral("INSERT INTO Category (Name) VALUES (?)"), {QString::fromLatin1(c)});
     for (int v = 0; v < 40; ++v)
         db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES (?)"), {QStringLiteral("Vendor %1").arg(v)});
+    BulkInsert items("INSERT INTO Item (Name, Category, Vendor, Description, VendorPartNumber, FactoryCost, LandedCost, "
+                     "LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint, Inactive, BinLocation) VALUES",
+        "(?, 'Chairs', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    BulkInsert stock("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES", "(?, ?, ?, ?, ?)");
     for (int i = 1; i <= 20000; ++i) {
-        db::execCached(QStringLiteral("INSERT INTO Item (Name, Category, Vendor, Description, VendorPartNumber, FactoryCost, "
-                                      "LandedCost, LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint, "
-                                      "Inactive, BinLocation) VALUES (?, 'Chairs', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % 40),
-                QStringLiteral("Description of item %1, a piece of furniture").arg(i), QStringLiteral("VP-%1").arg(i),
-                10.0 + i % 100, 12.5 + i % 100, 12.25, 20.0 + i % 50, 25.99, 1500.5, 3.25, i % 10, i % 9 == 0 ? 1 : 0,
-                QStringLiteral("A-%1").arg(i % 300)});
+        items.add({QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % 40),
+            QStringLiteral("Description of item %1, a piece of furniture").arg(i), QStringLiteral("VP-%1").arg(i), 10.0 + i % 100,
+            12.5 + i % 100, 12.25, 20.0 + i % 50, 25.99, 1500.5, 3.25, i % 10, i % 9 == 0 ? 1 : 0,
+            QStringLiteral("A-%1").arg(i % 300)});
         for (int l = 0; l < 5; ++l)
-            db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                {i, QStringLiteral("Location %1").arg(l), i % 50, i % 7, i % 3});
+            stock.add({i, QStringLiteral("Location %1").arg(l), i % 50, i % 7, i % 3});
     }
+    items.flush();
+    stock.flush();
     tx.commit();
 }
 
 BenchDatabase &database()
 {
     static BenchDatabase database;
-    static const bool built = (buildData(), true);
+    static const bool built = (buildData(), database.loaded(), true);
     Q_UNUSED(built);
     return database;
 }

@@ -35,42 +35,46 @@ void fillDatabase(int orders)
 {
     db::Transaction tx;
     db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main'), ('Back')"));
-    for (int c = 1; c <= kCustomers; ++c)
-        db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive, Zone, ShipState) VALUES (?, 0, ?, ?)"),
-            {customer(c), c % 2 ? QStringLiteral("North") : QStringLiteral("South"), QStringLiteral("CA")});
-    for (int i = 1; i <= 3000; ++i)
-        db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, VendorPartNumber) VALUES (?, ?, ?)"),
-            {i, QStringLiteral("Item %1").arg(i), QStringLiteral("VP-%1").arg(i)});
+    {
+        BulkInsert customers("INSERT INTO Customer (Name, Inactive, Zone, ShipState) VALUES", "(?, 0, ?, ?)");
+        for (int c = 1; c <= kCustomers; ++c)
+            customers.add({customer(c), c % 2 ? QStringLiteral("North") : QStringLiteral("South"), QStringLiteral("CA")});
+        BulkInsert items("INSERT INTO Item (ID, Name, VendorPartNumber) VALUES", "(?, ?, ?)");
+        for (int i = 1; i <= 3000; ++i)
+            items.add({i, QStringLiteral("Item %1").arg(i), QStringLiteral("VP-%1").arg(i)});
+    }
     const QDate start(2024, 1, 1);
+    BulkInsert orderRows("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, ShipDate, Location, Total, ShipTo, "
+                         "ShipToAddress1, ShipToCity, ShipToState, ShipToZip, ShipToPhone, DateAdded, SalesRep) VALUES",
+        "(?, ?, ?, ?, ?, 'soon', 'Main', 630.5, ?, '1 Main St', 'Springfield', 'IL', '62701', '(555) 111-2222', ?, 3)");
+    BulkInsert lines("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemDescription, Quantity, Shipped, PriceEach, "
+                     "PriceExt, CubesEach, CubesExt, WeightEach, WeightExt) VALUES",
+        "(?, ?, ?, 'An item', 10, 1, 21, 210, 1.5, 15, 2.5, 25)");
+    BulkInsert shipments("INSERT INTO Shipment (ID, OrderID, Customer) VALUES", "(?, ?, ?)");
+    BulkInsert invoices("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, Total) VALUES", "(?, ?, ?, ?, 63)");
+    BulkInsert payments("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES", "(?, ?, 60.5, 2.5)");
     for (int o = 1; o <= orders; ++o) {
         const QString cust = customer(1 + o % kCustomers);
         // About 100 orders a day over almost three years.
-        db::execCached(
-            QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, ShipDate, Location, Total, "
-                           "ShipTo, ShipToAddress1, ShipToCity, ShipToState, ShipToZip, ShipToPhone, DateAdded, SalesRep) "
-                           "VALUES (?, ?, ?, ?, ?, 'soon', 'Main', 630.5, ?, '1 Main St', 'Springfield', 'IL', '62701', "
-                           "'(555) 111-2222', ?, 3)"),
-            {o, QString::fromLatin1(kStatuses[o % 6]), cust, QStringLiteral("PO-%1").arg(o),
-                start.addDays(o / 100).toString(Qt::ISODate), cust, start.addDays(o / 100).toString(Qt::ISODate)});
+        orderRows.add({o, QString::fromLatin1(kStatuses[o % 6]), cust, QStringLiteral("PO-%1").arg(o),
+            start.addDays(o / 100).toString(Qt::ISODate), cust, start.addDays(o / 100).toString(Qt::ISODate)});
         for (int line = 1; line <= 3; ++line)
-            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemDescription, Quantity, Shipped, "
-                                          "PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt) "
-                                          "VALUES (?, ?, ?, 'An item', 10, 1, 21, 210, 1.5, 15, 2.5, 25)"),
-                {o, line, 1 + (o * 3 + line) % 3000});
+            lines.add({o, line, 1 + (o * 3 + line) % 3000});
         if (o % 5 == 0)
             continue;
-        db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer) VALUES (?, ?, ?)"), {o, o, cust});
-        db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, Total) VALUES (?, ?, ?, ?, 63)"),
-            {o, o, o, cust});
+        shipments.add({o, o, cust});
+        invoices.add({o, o, o, cust});
         if (o % 5 >= 2)
-            db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (?, ?, 60.5, 2.5)"),
-                {o, cust});
+            payments.add({o, cust});
     }
+    BulkInsert requisitions("INSERT INTO OrderReqs (ID, OrderNumber, Customer, ReqDate, ReqDelDate, Status, Total, SalesType, "
+                            "Terms, EnteredBy) VALUES",
+        "(?, ?, ?, ?, 'next week', 'Requisition', 99.5, 'Regular', 'Net 30', 'web')");
     for (int r = 1; r <= kRequisitions; ++r)
-        db::execCached(QStringLiteral("INSERT INTO OrderReqs (ID, OrderNumber, Customer, ReqDate, ReqDelDate, Status, Total, "
-                                      "SalesType, Terms, EnteredBy) VALUES (?, ?, ?, ?, 'next week', 'Requisition', 99.5, "
-                                      "'Regular', 'Net 30', 'web')"),
+        requisitions.add(
             {r, QStringLiteral("R-%1").arg(r), customer(1 + r % kCustomers), start.addDays(r / 20).toString(Qt::ISODate)});
+    for (BulkInsert *b : {&orderRows, &lines, &shipments, &invoices, &payments, &requisitions})
+        b->flush();
     tx.commit();
 }
 
@@ -87,6 +91,7 @@ BenchDatabase &database(int orders)
             current = std::make_unique<BenchDatabase>();
         }
         fillDatabase(orders);
+        current->loaded();
         size = orders;
     }
     return *current;

@@ -9,9 +9,11 @@
 #include "orders/frmOrderEntry.h"
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <map>
+#include <string>
 #include <stdexcept>
 
 namespace {
@@ -19,26 +21,29 @@ constexpr int kOrders = 100000;
 constexpr int kItems = 20000;
 const QStringList kLocations{"Main", "East", "West", "North", "South"};
 
-void buildData()
+void buildData(BenchDatabase &database)
 {
     db::Transaction tx;
+    BulkInsert items("INSERT INTO Item (ID, Name, WarehousePrice) VALUES", "(?, ?, 10)");
+    BulkInsert stock("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES", "(?, ?, 100, 0)");
     for (int i = 1; i <= kItems; ++i) {
-        db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, WarehousePrice) VALUES (?, ?, 10)"),
-            {i, QStringLiteral("Item %1").arg(i)});
+        items.add({i, QStringLiteral("Item %1").arg(i)});
         for (const QString &l : kLocations)
-            db::execCached(
-                QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES (?, ?, 100, 0)"), {i, l});
+            stock.add({i, l});
     }
+    BulkInsert orders("INSERT INTO Orders (ID, Status, Customer, OrderDate, Location, SalesType, Total) VALUES",
+        "(?, 'Open', 'Acme', '2026-01-01', ?, 'Regular', 60)");
+    BulkInsert lines("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Item, Quantity, Shipped, PriceEach) VALUES",
+        "(?, ?, ?, ?, 2, 0, 10)");
     for (int o = 1; o <= kOrders; ++o) {
-        db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderDate, Location, SalesType, Total) "
-                                      "VALUES (?, 'Open', 'Acme', '2026-01-01', ?, 'Regular', 60)"),
-            {o, kLocations.at(o % 5)});
+        orders.add({o, kLocations.at(o % 5)});
         for (int line = 1; line <= 3; ++line)
-            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Item, Quantity, Shipped, "
-                                          "PriceEach) VALUES (?, ?, ?, ?, 2, 0, 10)"),
-                {o, line, QStringLiteral("Item %1").arg((o * 3 + line) % kItems + 1), (o * 3 + line) % kItems + 1});
+            lines.add({o, line, QStringLiteral("Item %1").arg((o * 3 + line) % kItems + 1), (o * 3 + line) % kItems + 1});
     }
+    for (BulkInsert *b : {&items, &stock, &orders, &lines})
+        b->flush();
     tx.commit();
+    database.loaded();
 }
 
 OrderLine lineOf(int n, int item)
@@ -106,13 +111,31 @@ OrderSave::Draft changedDraft(qint32 id)
 }
 
 // The statements of one save, as db::setStatementLog took them, run again straight through
-// SQLite's C interface on a connection of its own: each distinct statement prepared once, every
-// row stepped and every column read, all inside BEGIN IMMEDIATE ... COMMIT as the save runs.
+// the engine's C interface on a connection of its own: each distinct statement prepared once,
+// every row read, all inside one transaction begun as the save begins it. SQLite's, or libpq
+// on a server with the statements as the program sends them there.
 class Replay {
 public:
-    Replay(const QString &file, std::vector<db::LoggedStatement> log) : m_log(std::move(log))
+    Replay(const QString &database, std::vector<db::LoggedStatement> log) : m_log(std::move(log))
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (benchOnServer()) {
+            m_pg = serverConnection(database);
+            for (const db::LoggedStatement &s : m_log) {
+                const QByteArray sql = s.sql.toUtf8();
+                if (m_names.count(sql))
+                    continue;
+                const std::string name = "s" + std::to_string(m_names.size());
+                const QByteArray text = db::dialect::numberedPlaceholders(db::dialect::serverStatement(s.sql)).toUtf8();
+                PGresult *r = PQprepare(m_pg, name.c_str(), text.constData(), 0, nullptr);
+                const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+                PQclear(r);
+                if (!ok)
+                    throw std::runtime_error(PQerrorMessage(m_pg));
+                m_names.emplace(sql, name);
+            }
+            return;
+        }
+        if (sqlite3_open_v2(database.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(m_db));
         sqlite3_busy_timeout(m_db, 10000);
         for (const db::LoggedStatement &s : m_log) {
@@ -130,12 +153,19 @@ public:
         for (auto &[sql, stmt] : m_statements)
             sqlite3_finalize(stmt);
         sqlite3_close(m_db);
+        if (m_pg)
+            PQfinish(m_pg);
     }
     Replay(const Replay &) = delete;
     Replay &operator=(const Replay &) = delete;
+    size_t statements() const { return m_log.size(); }
 
     void run()
     {
+        if (m_pg) {
+            runOnServer();
+            return;
+        }
         sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const db::LoggedStatement &s : m_log) {
             sqlite3_stmt *stmt = m_statements.at(s.sql.toUtf8());
@@ -154,6 +184,44 @@ public:
     }
 
 private:
+    // Values go as text, as the program's driver sends them.
+    void runOnServer()
+    {
+        PQclear(PQexec(m_pg, "BEGIN"));
+        std::vector<QByteArray> texts;
+        std::vector<const char *> values;
+        for (const db::LoggedStatement &s : m_log) {
+            texts.clear();
+            values.clear();
+            for (const QVariant &raw : s.binds) {
+                const QVariant v = db::dialect::bindable(raw);
+                if (v.isNull()) {
+                    texts.emplace_back();
+                    continue;
+                }
+                texts.push_back(v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17) : v.toString().toUtf8());
+            }
+            for (size_t i = 0; i < texts.size(); ++i)
+                values.push_back(db::dialect::bindable(s.binds.at(qsizetype(i))).isNull() ? nullptr : texts[i].constData());
+            PGresult *r = PQexecPrepared(m_pg, m_names.at(s.sql.toUtf8()).c_str(), int(values.size()), values.data(), nullptr,
+                nullptr, 0);
+            const ExecStatusType status = PQresultStatus(r);
+            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+                const std::string message = PQresultErrorMessage(r);
+                PQclear(r);
+                PQclear(PQexec(m_pg, "ROLLBACK"));
+                throw std::runtime_error(message);
+            }
+            long long sink = 0;
+            for (int row = 0; row < PQntuples(r); ++row)
+                for (int c = 0; c < PQnfields(r); ++c)
+                    sink += PQgetlength(r, row, c);
+            benchmark::DoNotOptimize(sink);
+            PQclear(r);
+        }
+        PQclear(PQexec(m_pg, "COMMIT"));
+    }
+
     static void bind(sqlite3_stmt *stmt, int i, const QVariant &v)
     {
         if (v.isNull()) {
@@ -184,8 +252,10 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
+    PGconn *m_pg = nullptr;
     std::vector<db::LoggedStatement> m_log;
     std::map<QByteArray, sqlite3_stmt *> m_statements;
+    std::map<QByteArray, std::string> m_names;
 };
 
 // The statements one save runs.
@@ -202,7 +272,7 @@ std::vector<db::LoggedStatement> statementsOf(const OrderSave::Draft &d)
 static void BM_NewOrder1000(benchmark::State &state)
 {
     BenchDatabase database;
-    buildData();
+    buildData(database);
     const OrderSave::Draft d = draftOf(1000);
     for (auto _ : state)
         OrderSave::save(d);
@@ -212,17 +282,18 @@ BENCHMARK(BM_NewOrder1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 static void BM_NewOrder1000_Baseline(benchmark::State &state)
 {
     BenchDatabase database;
-    buildData();
+    buildData(database);
     Replay replay(database.filePath(), statementsOf(draftOf(1000)));
     for (auto _ : state)
         replay.run();
+    state.counters["statements"] = double(replay.statements());
 }
 BENCHMARK(BM_NewOrder1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static void BM_StoredOrderResaved(benchmark::State &state)
 {
     BenchDatabase database;
-    buildData();
+    buildData(database);
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
     for (auto _ : state) {
         state.PauseTiming();
@@ -236,11 +307,12 @@ BENCHMARK(BM_StoredOrderResaved)->Unit(benchmark::kMillisecond)->Iterations(10);
 static void BM_StoredOrderResaved_Baseline(benchmark::State &state)
 {
     BenchDatabase database;
-    buildData();
+    buildData(database);
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
     Replay replay(database.filePath(), statementsOf(changedDraft(id)));
     for (auto _ : state)
         replay.run();
+    state.counters["statements"] = double(replay.statements());
 }
 BENCHMARK(BM_StoredOrderResaved_Baseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -248,7 +320,7 @@ BENCHMARK(BM_StoredOrderResaved_Baseline)->Unit(benchmark::kMillisecond)->Iterat
 static void BM_ReadStoredOrder(benchmark::State &state)
 {
     BenchDatabase database;
-    buildData();
+    buildData(database);
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SalesOrders::find(id));
@@ -261,7 +333,7 @@ BENCHMARK(BM_ReadStoredOrder)->Unit(benchmark::kMillisecond)->Iterations(10);
 static void BM_DirectSale1000(benchmark::State &state)
 {
     BenchDatabase database;
-    buildData();
+    buildData(database);
     OrderSave::Draft d = draftOf(1000);
     d.directSale = true;
     d.payment = d.total.toPlainText();
@@ -275,7 +347,7 @@ BENCHMARK(BM_DirectSale1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 static void BM_OpenOrderInWindow(benchmark::State &state)
 {
     BenchDatabase database;
-    buildData();
+    buildData(database);
     db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
     db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main')"));
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;

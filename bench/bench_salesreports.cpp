@@ -24,44 +24,48 @@ FirstPageOutput &output()
         const QStringList locations{"Main", "North", "South", "East", "West"};
         for (const QString &l : locations)
             db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
+        BulkInsert customers("INSERT INTO Customer (Name, BillTo, BillCity) VALUES", "(?, ?, 'Dayton')");
         for (int c = 0; c < 2000; ++c)
-            db::execCached(QStringLiteral("INSERT INTO Customer (Name, BillTo, BillCity) VALUES (?, ?, 'Dayton')"),
-                {QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("Billing %1").arg(c)});
+            customers.add({QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("Billing %1").arg(c)});
+        BulkInsert items("INSERT INTO Item (ID, Name, Description) VALUES", "(?, ?, 'Oak')");
         for (int i = 1; i <= 20000; ++i)
-            db::execCached(QStringLiteral("INSERT INTO Item (ID, Name, Description) VALUES (?, ?, 'Oak')"),
-                {i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))});
+            items.add({i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))});
         for (int r = 1; r <= 20; ++r)
             db::execCached(QStringLiteral("INSERT INTO \"User\" (ID, Name, Username, Type) VALUES (?, ?, ?, 'Sales Rep')"),
                 {1000 + r, QStringLiteral("Rep %1").arg(r), QStringLiteral("rep%1").arg(r)});
+        BulkInsert orders("INSERT INTO Orders (ID, Customer, OrderDate, Status, SalesRep, Subtotal, Total) VALUES",
+            "(?, ?, ?, 'Closed', ?, 90, 100)");
+        BulkInsert shipments("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location) VALUES", "(?, ?, ?, ?, ?)");
+        BulkInsert lines("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, PriceExt, "
+                         "CostEach, CostExt) VALUES",
+            "(?, ?, ?, ?, 2, 2, 15, 30, 6, 12)");
+        BulkInsert shipped("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) VALUES",
+            "(?, ?, ?, ?, ?, 2)");
+        BulkInsert invoices("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Total, "
+                            "TotalCost, TermName) VALUES",
+            "(?, ?, ?, ?, ?, ?, 90, 100, 36, 'Net 30')");
+        BulkInsert payments("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum) VALUES",
+            "(?, ?, ?, 100, 0, 'Check', '1001')");
         const QDate first(2024, 1, 1);
         for (int o = 1; o <= 100000; ++o) {
             const QString date = first.addDays(o % 1096).toString(Qt::ISODate);
             const QString customer = QStringLiteral("Customer %1").arg(o % 2000, 4, 10, QLatin1Char('0'));
-            db::execCached(QStringLiteral("INSERT INTO Orders (ID, Customer, OrderDate, Status, SalesRep, Subtotal, Total) "
-                                          "VALUES (?, ?, ?, 'Closed', ?, 90, 100)"),
-                {o, customer, date, 1001 + o % 20});
-            db::execCached(
-                QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location) VALUES (?, ?, ?, ?, ?)"),
-                {o, o, customer, date, locations[o % 5]});
+            orders.add({o, customer, date, 1001 + o % 20});
+            shipments.add({o, o, customer, date, locations[o % 5]});
             for (int line = 1; line <= 3; ++line) {
                 const int item = 1 + (o * 3 + line) % 20000;
-                db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, "
-                                              "PriceEach, PriceExt, CostEach, CostExt) VALUES (?, ?, ?, ?, 2, 2, 15, 30, 6, 12)"),
-                    {o, line, item, QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'))});
-                db::execCached(
-                    QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) "
-                                   "VALUES (?, ?, ?, ?, ?, 2)"),
-                    {o, o, line, item, QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'))});
+                const QString name = QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'));
+                lines.add({o, line, item, name});
+                shipped.add({o, o, line, item, name});
             }
-            db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, "
-                                          "Total, TotalCost, TermName) VALUES (?, ?, ?, ?, ?, ?, 90, 100, 36, 'Net 30')"),
-                {o, o, o, customer, date, date});
+            invoices.add({o, o, o, customer, date, date});
             if (o % 5 != 0)
-                db::execCached(QStringLiteral("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, "
-                                              "CheckNum) VALUES (?, ?, ?, 100, 0, 'Check', '1001')"),
-                    {o, customer, first.addDays(o % 1096 + 20).toString(Qt::ISODate)});
+                payments.add({o, customer, first.addDays(o % 1096 + 20).toString(Qt::ISODate)});
         }
+        for (BulkInsert *b : {&customers, &items, &orders, &shipments, &lines, &shipped, &invoices, &payments})
+            b->flush();
         tx.commit();
+        d.loaded();
         return true;
     }();
     Q_UNUSED(built);

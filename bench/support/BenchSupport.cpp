@@ -9,28 +9,167 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <ctime>
 #include <stdexcept>
 
+bool benchOnServer()
+{
+    return qEnvironmentVariable("VARNOCK_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+const char *benchEngineName()
+{
+    return benchOnServer() ? "PostgreSQL" : "SQLite";
+}
+
+namespace {
+QByteArray conninfoValue(const QString &value)
+{
+    QByteArray v = value.toUtf8();
+    v.replace("\\", "\\\\").replace("'", "\\'");
+    return "'" + v + "'";
+}
+
+db::Server benchServer()
+{
+    db::Server s;
+    s.host = qEnvironmentVariable("VARNOCK_TEST_PG_HOST");
+    s.port = qEnvironmentVariableIntValue("VARNOCK_TEST_PG_PORT");
+    s.database = qEnvironmentVariable("VARNOCK_TEST_PG_DATABASE", QStringLiteral("varnock_test"));
+    s.user = qEnvironmentVariable("VARNOCK_TEST_PG_USER");
+    return s;
+}
+
+void serverExec(PGconn *c, const QString &sql)
+{
+    PGresult *r = PQexec(c, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QByteArray message = PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok)
+        throw std::runtime_error((sql + QStringLiteral(": ") + QString::fromUtf8(message)).toStdString());
+}
+} // namespace
+
+PGconn *serverConnection(const QString &schema)
+{
+    if (!qEnvironmentVariableIsSet("VARNOCK_TEST_PG_HOST"))
+        throw std::runtime_error("VARNOCK_TEST_ENGINE=postgresql needs VARNOCK_TEST_PG_HOST (scripts/pg-test-server.sh start)");
+    const db::Server s = benchServer();
+    QByteArray info = "host=" + conninfoValue(s.host) + " dbname=" + conninfoValue(s.database);
+    if (s.port > 0)
+        info += " port=" + QByteArray::number(s.port);
+    if (!s.user.isEmpty())
+        info += " user=" + conninfoValue(s.user);
+    if (!schema.isEmpty())
+        info += " options=" + conninfoValue(QStringLiteral("-c search_path=%1,public").arg(schema));
+    PGconn *c = PQconnectdb(info.constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const std::string message = PQerrorMessage(c);
+        PQfinish(c);
+        throw std::runtime_error("the server cannot be reached: " + message);
+    }
+    serverExec(c, QStringLiteral("SET client_min_messages TO warning"));
+    return c;
+}
+
 BenchDatabase::BenchDatabase()
 {
-    db::open(m_dir.filePath(QStringLiteral("bench.db")));
+    if (!benchOnServer()) {
+        db::open(m_dir.filePath(QStringLiteral("bench.db")));
+        return;
+    }
+    static int counter = 0;
+    m_schema = QStringLiteral("bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    PGconn *admin = serverConnection({});
+    serverExec(admin, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+    serverExec(admin, QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+    PQfinish(admin);
+    // The program's connection reaches the schema through libpq's PGOPTIONS.
+    qputenv("PGOPTIONS", QStringLiteral("-c search_path=%1,public").arg(m_schema).toUtf8());
+    db::open(benchServer(), true);
 }
 
 BenchDatabase::~BenchDatabase()
 {
     db::close();
+    if (m_schema.isEmpty())
+        return;
+    qunsetenv("PGOPTIONS");
+    try {
+        PGconn *admin = serverConnection({});
+        serverExec(admin, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        PQfinish(admin);
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+    }
 }
 
 QString BenchDatabase::filePath() const
 {
-    return m_dir.filePath(QStringLiteral("bench.db"));
+    return m_schema.isEmpty() ? m_dir.filePath(QStringLiteral("bench.db")) : m_schema;
+}
+
+void BenchDatabase::loaded()
+{
+    if (!m_schema.isEmpty())
+        db::updateStatistics(db::Statistics::Full);
+}
+
+BulkInsert::BulkInsert(const char *insertInto, const char *rowValues, int rowsPerStatement)
+    : m_into(QString::fromLatin1(insertInto)), m_row(QString::fromLatin1(rowValues)), m_perStatement(rowsPerStatement)
+{
+}
+
+BulkInsert::~BulkInsert()
+{
+    flush();
+}
+
+QString BulkInsert::statement(int rows) const
+{
+    QString sql = m_into;
+    for (int r = 0; r < rows; ++r)
+        sql += (r ? QStringLiteral(", ") : QStringLiteral(" ")) + m_row;
+    return sql;
+}
+
+void BulkInsert::add(const QVariantList &values)
+{
+    m_values += values;
+    if (++m_pending == m_perStatement) {
+        if (m_full.isEmpty())
+            m_full = statement(m_perStatement);
+        db::execCached(m_full, m_values);
+        m_values.clear();
+        m_pending = 0;
+    }
+}
+
+void BulkInsert::flush()
+{
+    if (m_pending == 0)
+        return;
+    db::exec(statement(m_pending), m_values);
+    m_values.clear();
+    m_pending = 0;
 }
 
 RawQuery::RawQuery(const QString &databaseFile, const char *sql)
 {
+    if (benchOnServer()) {
+        m_pg = serverConnection(databaseFile);
+        const QByteArray text = db::dialect::numberedPlaceholders(db::dialect::serverStatement(QString::fromUtf8(sql))).toUtf8();
+        PGresult *r = PQprepare(m_pg, "floor", text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok)
+            throw std::runtime_error(PQerrorMessage(m_pg));
+        return;
+    }
     if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
         || sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(m_db));
@@ -38,12 +177,35 @@ RawQuery::RawQuery(const QString &databaseFile, const char *sql)
 
 RawQuery::~RawQuery()
 {
+    if (m_pg)
+        PQfinish(m_pg);
     sqlite3_finalize(m_stmt);
     sqlite3_close(m_db);
 }
 
 long long RawQuery::run(const char *bindText)
 {
+    if (m_pg) {
+        // As the program reads on the server: one snapshot, the whole result at once.
+        PQclear(PQexec(m_pg, "BEGIN ISOLATION LEVEL REPEATABLE READ"));
+        PGresult *r = PQexecPrepared(m_pg, "floor", bindText ? 1 : 0, &bindText, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const std::string message = PQresultErrorMessage(r);
+            PQclear(r);
+            PQclear(PQexec(m_pg, "ROLLBACK"));
+            throw std::runtime_error(message);
+        }
+        const int rows = PQntuples(r), columns = PQnfields(r);
+        long long sink = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c)
+                if (!PQgetisnull(r, row, c))
+                    sink += PQgetlength(r, row, c) + *PQgetvalue(r, row, c);
+        PQclear(r);
+        PQclear(PQexec(m_pg, "COMMIT"));
+        benchmark::DoNotOptimize(sink);
+        return rows;
+    }
     sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_reset(m_stmt);
     if (bindText)
@@ -98,6 +260,13 @@ void resetPeakResident()
         clear.write("5");
 }
 
+double wallSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double threadCpuSeconds()
 {
     timespec t{};
@@ -112,6 +281,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("engine", benchEngineName());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

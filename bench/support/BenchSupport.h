@@ -1,27 +1,68 @@
 #pragma once
 // Shared pieces of the benchmarks: a database in a temporary folder, open as the process's
 // connection for the lifetime of the guard. Every benchmark links the shared main.
+//
+// The engine is chosen as the test fixture chooses it: VARNOCK_TEST_ENGINE=postgresql runs on
+// the server that VARNOCK_TEST_PG_HOST (and _PORT, _DATABASE, _USER) name, in a schema of its
+// own that is dropped at the end (scripts/pg-test-server.sh start prints those variables).
 
 #include "reports/ReportRun.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+// True when the benchmarks run on the server (VARNOCK_TEST_ENGINE=postgresql).
+bool benchOnServer();
+// The engine's name, as the output's context shows it.
+const char *benchEngineName();
+
 class BenchDatabase {
 public:
     BenchDatabase();
     ~BenchDatabase();
+    // Where the database is: the SQLite file, or on the server its schema (RawQuery and the
+    // replays take either).
     QString filePath() const;
+    // After the data is built: a server gathers its planner statistics in the background some
+    // time after a bulk load, so there they are gathered now, before anything is measured (a
+    // database in use has them). SQLite's benchmarks have always run without.
+    void loaded();
     BenchDatabase(const BenchDatabase &) = delete;
     BenchDatabase &operator=(const BenchDatabase &) = delete;
 
 private:
     QTemporaryDir m_dir;
+    QString m_schema;
 };
 
-// The baseline of a benchmark: the same statement run straight through SQLite's C interface
-// on a connection of its own (prepared once, stepped inside one transaction), every column of
-// every row read as the value type it holds. Returns the number of rows.
+// The data of a benchmark written many rows a statement: "INSERT INTO T (a, b, c) VALUES"
+// and one row's values, e.g. "(?, ?, 'x')", repeated; full statements are prepared once. On
+// a server one statement a row would take the data's building out of minutes.
+class BulkInsert {
+public:
+    BulkInsert(const char *insertInto, const char *rowValues, int rowsPerStatement = 200);
+    ~BulkInsert(); // writes the rest
+    void add(const QVariantList &values);
+    void flush();
+    BulkInsert(const BulkInsert &) = delete;
+    BulkInsert &operator=(const BulkInsert &) = delete;
+
+private:
+    QString statement(int rows) const;
+    QString m_into, m_row;
+    QString m_full; // the statement of a full batch
+    int m_perStatement;
+    int m_pending = 0;
+    QVariantList m_values;
+};
+
+// A connection to the server's benchmark schema through libpq, of its own (the floors).
+struct pg_conn *serverConnection(const QString &schema);
+
+// The baseline of a benchmark: the same statement run straight through the engine's C
+// interface on a connection of its own (SQLite's, or libpq on the server, with the statement
+// as the program sends it there), prepared once, run inside one transaction, every column of
+// every row read. Returns the number of rows.
 class RawQuery {
 public:
     RawQuery(const QString &databaseFile, const char *sql);
@@ -33,6 +74,7 @@ public:
 private:
     struct sqlite3 *m_db = nullptr;
     struct sqlite3_stmt *m_stmt = nullptr;
+    struct pg_conn *m_pg = nullptr;
 };
 
 // A report output that stands in for the Viewer: lays the report out and paints its first
@@ -50,28 +92,36 @@ double peakResidentMb();
 void resetPeakResident();
 // The CPU time of the calling thread so far, in seconds.
 double threadCpuSeconds();
+// Seconds on a steady clock.
+double wallSeconds();
 
 // Runs `body` once per iteration and reports, as "peak_MB_above_start", the most the
 // resident size rose above its size at the start of an iteration. With a floor, its
-// statement runs before each iteration (outside the timing), and the CPU times of both
-// are reported: "floor_ms" a run, and "x_floor" the body's over the floor's.
+// statement runs before each iteration (outside the timing), and the times of both are
+// reported: "floor_ms" and "floor_wall_ms" a run (CPU and wall), "x_floor" the body's CPU
+// time over the floor's, "x_floor_wall" the same for wall time. On a server the statement's
+// work is done in the server's process, which only the wall time holds.
 template <class F> void runMeasuringPeak(benchmark::State &state, F body, RawQuery *floor = nullptr)
 {
-    double peak = 0, bodyCpu = 0, floorCpu = 0;
+    double peak = 0, bodyCpu = 0, floorCpu = 0, bodyWall = 0, floorWall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (floor) {
             const double start = threadCpuSeconds();
+            const double startWall = wallSeconds();
             floor->run();
             floorCpu += threadCpuSeconds() - start;
+            floorWall += wallSeconds() - startWall;
         }
         resetPeakResident();
         const double before = peakResidentMb();
         const double start = threadCpuSeconds();
+        const double startWall = wallSeconds();
         state.ResumeTiming();
         body();
         state.PauseTiming();
         bodyCpu += threadCpuSeconds() - start;
+        bodyWall += wallSeconds() - startWall;
         peak = std::max(peak, peakResidentMb() - before);
         state.ResumeTiming();
     }
@@ -79,6 +129,10 @@ template <class F> void runMeasuringPeak(benchmark::State &state, F body, RawQue
     if (floor && floorCpu > 0) {
         state.counters["floor_ms"] = floorCpu * 1000.0 / double(state.iterations());
         state.counters["x_floor"] = bodyCpu / floorCpu;
+    }
+    if (floor && floorWall > 0) {
+        state.counters["floor_wall_ms"] = floorWall * 1000.0 / double(state.iterations());
+        state.counters["x_floor_wall"] = bodyWall / floorWall;
     }
 }
 
