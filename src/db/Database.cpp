@@ -1,8 +1,10 @@
 #include "db/Database.h"
+#include "db/FileWatch.h"
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
@@ -29,6 +31,9 @@ std::vector<LoggedStatement> *g_log = nullptr;
 quint64 g_generation = 0;
 quint64 g_transactionNumber = 0; // of the outermost transaction begun last
 sqlite3 *g_handle = nullptr;     // the engine's own view of the connection: is a transaction open
+// The SQLite file as opened, and whether its files went from under the connection.
+QString g_file;
+bool g_cutOff = false;
 
 QString describe(const QSqlError &e, const QString &sql)
 {
@@ -100,8 +105,18 @@ bool serverConnectionBroken()
 }
 
 // After a failed statement: a broken server connection is noted, and said.
+Error cutOffError()
+{
+    g_cutOff = true;
+    return Error(QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open; the "
+                                "last change was not saved.")
+                     .arg(QDir::toNativeSeparators(g_file)));
+}
+
 Error failure(const QSqlError &e, const QString &sql)
 {
+    if (g_handle && filewatch::takeCommitRefused())
+        return cutOffError();
     if (serverConnectionBroken()) {
         g_lost = true;
         return Error(QStringLiteral("The connection to the database server was lost.\n\n%1").arg(describe(e, sql)));
@@ -169,9 +184,18 @@ void reconnectIfLost()
     }
 }
 
+// The next statement after the file was found cut off, where no caller opened it again.
+void reopenIfCutOff()
+{
+    if (g_cutOff && g_transactionDepth == 0 && !reopenAfterCutOff())
+        throw Error(QStringLiteral("The database file \"%1\" is gone and cannot be opened again.")
+                        .arg(QDir::toNativeSeparators(g_file)));
+}
+
 QSqlDatabase openConnection()
 {
     reconnectIfLost();
+    reopenIfCutOff();
     return connection();
 }
 
@@ -253,6 +277,8 @@ void open(const QString &file)
     const QVariant handle = d.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         g_handle = *static_cast<sqlite3 *const *>(handle.data());
+    g_file = QFileInfo(file).absoluteFilePath();
+    g_cutOff = false;
     try {
         // Read before the journal mode is set, which writes: a file that is not a database
         // fails here, and one a newer build made is left as it was.
@@ -264,6 +290,7 @@ void open(const QString &file)
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    filewatch::attach(g_handle, file);
     schema::upgrade();
 }
 
@@ -288,13 +315,69 @@ void open(const Server &server, bool createSchema)
 
 void close()
 {
+    filewatch::detach();
     removeConnection();
     g_transactionDepth = 0;
     g_server.reset();
     g_lost = false;
     g_engine = Engine::SQLite;
     g_handle = nullptr;
+    g_file.clear();
+    g_cutOff = false;
     ++g_generation;
+}
+
+bool cutOff()
+{
+    return g_cutOff;
+}
+
+bool filesInPlace()
+{
+    if (!g_handle || g_cutOff)
+        return !g_cutOff;
+    if (!filewatch::inPlace())
+        g_cutOff = true;
+    return !g_cutOff;
+}
+
+bool reopenAfterCutOff()
+{
+    if (!g_cutOff)
+        return true;
+    if (g_transactionDepth > 0)
+        return false;
+    const QString file = g_file;
+    // Closed without the checkpoint SQLite makes when the last user leaves: the WAL it holds
+    // may be one another program already deleted, and its pages must not reach the database,
+    // nor its deletion by name take another program's new WAL.
+    if (g_handle)
+        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+    g_file = file;
+    g_cutOff = true;
+    // A file gone is not made again empty.
+    if (!QFileInfo::exists(file))
+        return false;
+    try {
+        open(file);
+    } catch (const Error &) {
+        close();
+        g_file = file;
+        g_cutOff = true;
+        return false;
+    }
+    return true;
+}
+
+bool isDatabaseFile(const QString &path)
+{
+    return filewatch::isDatabaseFile(path);
+}
+
+QString fileName()
+{
+    return g_file;
 }
 
 bool isOpen()
@@ -536,6 +619,11 @@ Transaction::Transaction(Access access) : m_generation(g_generation)
 {
     if (g_transactionDepth == 0) {
         const bool readOnly = access == Access::ReadOnly;
+        // Nothing is written into files that are no longer the database's. A cut-off found
+        // before (and said then) is mended first.
+        reopenIfCutOff();
+        if (!readOnly && g_handle && !filewatch::inPlace())
+            throw cutOffError();
         const QString begin = dialect::beginStatement(!readOnly);
         for (int attempt = 0;; ++attempt) {
             QSqlQuery q(openConnection());
@@ -590,6 +678,8 @@ void Transaction::commit()
         const Error e = failure(connection().lastError(), QStringLiteral("COMMIT"));
         if (!g_lost)
             connection().rollback();
+        if (g_cutOff)
+            throw e;
         throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
     }
 }

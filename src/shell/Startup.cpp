@@ -4,6 +4,7 @@
 #include "shell/frmLogin.h"
 #include "shell/core/MainMod.h"
 #include "db/Database.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/TransactionWatch.h"
 #include "platform/Ui.h"
@@ -17,6 +18,7 @@
 VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     TransactionWatch::install();
+    FileDialogs::install();
 }
 
 bool VarnockApplication::notify(QObject *receiver, QEvent *event)

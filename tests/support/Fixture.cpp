@@ -10,6 +10,7 @@
 #include "platform/TypeAhead.h"
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
+#include "platform/FileDialogs.h"
 #include "platform/TransactionWatch.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ void initTestCase(const QDate &today)
     // The tests run an optimised build: a transaction left open must still stop them.
     TransactionWatch::setMode(TransactionWatch::Mode::Fail);
     TransactionWatch::install();
+    FileDialogs::install();
     AppSettings::setFile(QStringLiteral("/nonexistent/varnock-test-settings.ini"));
     // A real exit would make every later event loop of the test return at once.
     MainMod::EndEventLoop = [] {};
