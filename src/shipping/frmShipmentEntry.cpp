@@ -639,6 +639,8 @@ bool frmShipmentEntry::saveShipment()
     d.openedRevision = m_revision;
     d.openedShipment = m_openedShipment;
     d.openedChangeNumber = m_openedChangeNumber;
+    if (m_reversed)
+        d.reverses = m_openedShipment;
     d.saveBeforeOrder = m_saveBeforeOrder;
     if (m_bcBatch)
         d.scanBatch = ShipmentSave::ScanBatch{m_bcBatch->orderId, m_bcBatch->shipDate};
