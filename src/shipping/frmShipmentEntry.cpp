@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 const QString kClosedOrder = QStringLiteral(
@@ -444,6 +445,10 @@ bool frmShipmentEntry::SelectOrder(const QString &customer, qint32 order)
         if (m_newShipmentDone || m_locked)
             return;
         if (cmbCustomer->findText(customer, Qt::MatchFixedString) < 0)
+            return;
+        // Checked before the customer is chosen: choosing it clears what the window holds.
+        const std::vector<Shipments::OrderChoice> orders = Shipments::shippableOrders(customer);
+        if (std::none_of(orders.cbegin(), orders.cend(), [order](const Shipments::OrderChoice &o) { return o.id == order; }))
             return;
         choose(cmbCustomer, customer);
         customerChosen();

@@ -285,6 +285,45 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT Subtotal FROM Invoice")).toDouble(), 200.0);
     }
 
+    // A scanned batch refused because its order can no longer ship leaves the shipment being
+    // typed as it was: customer, order and quantities.
+    void refusedBatchChangesNothing_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("fully shipped") << "Fully Shipped";
+        QTest::newRow("void") << "Void";
+        QTest::newRow("closed") << "Closed";
+    }
+    void refusedBatchChangesNothing()
+    {
+        QFETCH(QString, status);
+        const qint64 other = addOrder({.customer = QStringLiteral("Zed's"), .reference = QStringLiteral("Z-1"), .status = status});
+        addLine(other, 1, QStringLiteral("Desk"), 2, 20, 2);
+        addScanRow(other, QStringLiteral("Zed's"), QStringLiteral("12/1/2026"), 1, 1);
+        frmShipmentEntry *w = openOnOrder();
+        type(w, 1, QStringLiteral("1"));
+        w->txtFreight->setText(QStringLiteral("7"));
+        frmBCShip *picker = openPicker(w);
+        QVERIFY(picker);
+        picker->cmbOrder->setCurrentIndex(0);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, QStringLiteral("The scanned shipment's order cannot be loaded here."), QStringLiteral("Invalid Selection"));
+        picker->btnOK->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme"));
+        QCOMPARE(w->orderId(), std::optional<qint32>(qint32(m_order)));
+        QCOMPARE(qty(w, 1), QStringLiteral("1"));
+        QCOMPARE(w->txtFreight->valueText(), QStringLiteral("7"));
+        QVERIFY(!w->isBCShipLoaded());
+        // The picker stays for another choice; once it is gone, the typed shipment saves.
+        QVERIFY(m_db->mdi()->findWindow(QStringLiteral("frmBCShip")));
+        picker->btnCancel->click();
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().size() == 1, qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(shippedByLine(), (QStringList{"1", "0"}));
+        QCOMPARE(count(QStringLiteral("ShipmentItemsBC")), 1);
+    }
+
     // "Change Name" takes the customer's scanned shipments along: the batch loads under the new name.
     void renameTakesScannedShipments()
     {
