@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString kClosedOrder = QStringLiteral(
@@ -566,6 +567,21 @@ qint64 frmShipmentEntry::leftToShip(int row) const
     return l.ordered - others;
 }
 
+bool frmShipmentEntry::holds(int row, qint64 qty) const
+{
+    // A line's quantity is a 32-bit number, and its extensions and the shipment's totals must be
+    // amounts the money type can hold.
+    if (qty > std::numeric_limits<qint32>::max() || qty < std::numeric_limits<qint32>::min())
+        return false;
+    std::vector<Shipments::LineAmounts> amounts;
+    amounts.reserve(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Shipments::Line &l = m_lines[i];
+        amounts.push_back({int(i) == row - 1 ? qty : m_qty[i], l.priceEach, l.costEach, l.cubesEach, l.weightEach});
+    }
+    return Money::held([&] { return Shipments::totals(amounts, m_freight, m_misc, m_discount, m_tax); }).has_value();
+}
+
 void frmShipmentEntry::afterEditRule(int row)
 {
     if (row < 1 || row > int(m_lines.size()))
@@ -578,6 +594,10 @@ void frmShipmentEntry::afterEditRule(int row)
     if (!m_reversed && qty > leftToShip(row)) {
         Msg::show(QLatin1String(ShipmentSave::kExcess), QLatin1String(ShipmentSave::kExcessTitle));
         qty = leftToShip(row);
+    }
+    if (!holds(row, qty)) {
+        Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+        qty = 0;
     }
     m_qty[size_t(row - 1)] = qty;
     UpdateTotals();
