@@ -4,8 +4,8 @@
 // and several-line boxes, editable lists, date boxes, the editable cells of its grids), each box
 // left for the next; then the buttons that save or compute are pressed. Whatever the window
 // answers, the program goes on: no exception reaches the last-resort catch (which stops the test,
-// VARNOCK_TEST_MAIN), and no transaction is left open. On one engine: what is checked lies in
-// the windows, not in the database.
+// VARNOCK_TEST_MAIN), no transaction is left open, and nothing is answered with a "Database
+// Error". On one engine: what is checked lies in the windows, not in the database.
 #include "AppMain.h"
 #include "Fakes.h"
 #include "Fixture.h"
@@ -176,10 +176,22 @@ class tst_everybox : public QObject {
         }
         return form;
     }
-    void noTransactionOpen(const QString &after)
+    // After each step: no transaction open, and no failure shown as a "Database Error" (what a
+    // person types is answered with the box's own message; nothing here fails in the database).
+    // False, the test failed, after one that was not so.
+    static bool stepEnded(const fx::ScriptedMessages &msgs, const QString &after)
     {
         QCoreApplication::processEvents();
-        QVERIFY2(!db::inTransaction(), qPrintable(QStringLiteral("a transaction is open after ") + after));
+        if (db::inTransaction()) {
+            QTest::qFail(qPrintable(QStringLiteral("a transaction is open after ") + after), __FILE__, __LINE__);
+            return false;
+        }
+        for (const Msg::Request &r : msgs.seen())
+            if (r.title == QLatin1String("Database Error")) {
+                QTest::qFail(qPrintable(after + QStringLiteral(": ") + r.text), __FILE__, __LINE__);
+                return false;
+            }
+        return true;
     }
 
 private slots:
@@ -230,19 +242,22 @@ private slots:
             ChildForm *form = open(window);
             QVERIFY(form);
             // Each box left for the next; the last one left for nothing.
-            QString left;
+            QString left = QStringLiteral("the control that had the focus");
             for (QWidget *box : typedBoxes(form)) {
                 if (!usable(box))
                     continue;
                 box->setFocus(Qt::TabFocusReason);
-                noTransactionOpen(QStringLiteral("leaving %1 with %2 typed").arg(left, typed));
+                if (!stepEnded(msgs, QStringLiteral("leaving %1 with %2 typed").arg(left, typed)))
+                    return;
                 typeText(box, text);
-                noTransactionOpen(QStringLiteral("typing %1 into %2").arg(typed, box->objectName()));
+                if (!stepEnded(msgs, QStringLiteral("typing %1 into %2").arg(typed, box->objectName())))
+                    return;
                 left = box->objectName();
             }
             if (QWidget *focus = QApplication::focusWidget())
                 focus->clearFocus();
-            noTransactionOpen(QStringLiteral("leaving %1 with %2 typed").arg(left, typed));
+            if (!stepEnded(msgs, QStringLiteral("leaving %1 with %2 typed").arg(left, typed)))
+                return;
             for (Grid *grid : form->findChildren<Grid *>()) {
                 for (int row = 1; row < std::min(grid->rows(), 3); ++row)
                     for (int col = 0; col < grid->cols(); ++col) {
@@ -252,8 +267,9 @@ private slots:
                         QVERIFY2(editor, qPrintable(grid->objectName()));
                         typeText(editor, text);
                         QTest::keyClick(editor, Qt::Key_Return);
-                        noTransactionOpen(
-                            QStringLiteral("typing %1 into %2 (%3, %4)").arg(typed, grid->objectName()).arg(row).arg(col));
+                        if (!stepEnded(msgs,
+                                QStringLiteral("typing %1 into %2 (%3, %4)").arg(typed, grid->objectName()).arg(row).arg(col)))
+                            return;
                     }
             }
             for (const QString &name : kPressed) {
@@ -264,7 +280,8 @@ private slots:
                 if (!button || !usable(button))
                     continue;
                 QTest::mouseClick(button, Qt::LeftButton);
-                noTransactionOpen(QStringLiteral("%1 with %2 typed").arg(name, typed));
+                if (!stepEnded(msgs, QStringLiteral("%1 with %2 typed").arg(name, typed)))
+                    return;
             }
         }
     }
