@@ -635,8 +635,8 @@ void tst_Schema::reversalLinksAddedInPlace()
     m_db->reopen();
     QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
     QStringList links;
-    for (const QSqlRecord &r : db::rows(
-             QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL ORDER BY ID")))
+    for (const QSqlRecord &r :
+        db::rows(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL ORDER BY ID")))
         links << r.value(0).toString() + QStringLiteral(">") + r.value(1).toString();
     QCOMPARE(links, (QStringList{"3>1", "5>4", "6>3", "12>10"}));
     // At most one reversal of a shipment, whoever writes it.

@@ -189,7 +189,8 @@ private slots:
         QFETCH(int, shape);
         QFETCH(bool, secondWindow);
         // Chair: 5 with freight 10 (60), then 5 more (50); or freight 25 and no quantities.
-        const qint32 first = shape == FreightOnly ? shipWithFreight(0, QStringLiteral("25")) : shipWithFreight(5, QStringLiteral("10"));
+        const qint32 first = shape == FreightOnly ? shipWithFreight(0, QStringLiteral("25"))
+                                                  : shipWithFreight(5, QStringLiteral("10"));
         if (shape == AnotherStands)
             shipWithFreight(5, QStringLiteral("0"));
         const QStringList invoices = invoiceTotals();
@@ -307,7 +308,8 @@ private slots:
         QVERIFY(picker);
         picker->cmbOrder->setCurrentIndex(0);
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, QStringLiteral("The scanned shipment's order cannot be loaded here."), QStringLiteral("Invalid Selection"));
+        msgs.expect(Answer::OK, QStringLiteral("The scanned shipment's order cannot be loaded here."),
+            QStringLiteral("Invalid Selection"));
         picker->btnOK->click();
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme"));

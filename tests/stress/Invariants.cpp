@@ -111,9 +111,9 @@ QString reversedOnce()
         "HAVING COUNT(*) > 1"));
     if (!twice.isEmpty())
         return QStringLiteral("shipment %1 was reversed %2 times").arg(twice.value(0).toString(), twice.value(1).toString());
-    const QSqlRecord stray = db::firstRow(QStringLiteral(
-        "SELECT r.ID, r.ReversesShipment FROM Shipment r WHERE r.ReversesShipment IS NOT NULL AND NOT EXISTS "
-        "(SELECT 1 FROM Shipment s WHERE s.ID = r.ReversesShipment AND s.OrderID = r.OrderID)"));
+    const QSqlRecord stray = db::firstRow(
+        QStringLiteral("SELECT r.ID, r.ReversesShipment FROM Shipment r WHERE r.ReversesShipment IS NOT NULL AND NOT EXISTS "
+                       "(SELECT 1 FROM Shipment s WHERE s.ID = r.ReversesShipment AND s.OrderID = r.OrderID)"));
     if (!stray.isEmpty())
         return QStringLiteral("shipment %1 reverses shipment %2, which is not of its order")
             .arg(stray.value(0).toString(), stray.value(1).toString());

@@ -87,8 +87,7 @@ std::vector<SchemaStep> steps()
         // The shipment a reversing shipment reverses: each shipment is reversed at most once.
         {6,
             {QStringLiteral("ALTER TABLE Shipment ADD COLUMN ReversesShipment INTEGER"),
-                QStringLiteral(
-                    "CREATE UNIQUE INDEX IF NOT EXISTS uxShipmentReversesShipment ON Shipment (ReversesShipment)")},
+                QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS uxShipmentReversesShipment ON Shipment (ReversesShipment)")},
             {}, linkOlderReversals,
             QStringLiteral("a shipment stored before this step that cancels an earlier shipment of its order exactly "
                            "(freight, miscellaneous and every line's quantity negated) is taken as that shipment's "
