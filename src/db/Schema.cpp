@@ -423,10 +423,14 @@ void upgrade()
             for (const QString &row : t.seed)
                 exec(row);
         }
-        for (const SchemaStep &s : schemaSteps())
-            if (s.version == v)
-                for (const QString &sql : (e == Engine::PostgreSQL && !s.postgres.isEmpty() ? s.postgres : s.statements))
-                    exec(sql);
+        for (const SchemaStep &s : schemaSteps()) {
+            if (s.version != v)
+                continue;
+            for (const QString &sql : (e == Engine::PostgreSQL && !s.postgres.isEmpty() ? s.postgres : s.statements))
+                exec(sql);
+            if (s.fill)
+                s.fill();
+        }
         setVersion(v);
         tx.commit();
     }

@@ -65,11 +65,15 @@ struct TableDef {
 };
 
 // A change to existing tables (for example a column added later). The statements run on
-// both engines; where an engine needs other text, `postgres` holds that engine's own.
+// both engines; where an engine needs other text, `postgres` holds that engine's own. `fill`,
+// when given, runs after them in the step's transaction: what a new column takes from the rows
+// already stored (`fillNote` says what, for the schema document).
 struct SchemaStep {
     int version;
     QStringList statements;
     QStringList postgres = {};
+    void (*fill)() = nullptr;
+    QString fillNote = {};
 };
 
 const std::vector<TableDef> &tableDefs();

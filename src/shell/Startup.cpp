@@ -4,6 +4,7 @@
 #include "shell/frmLogin.h"
 #include "shell/core/MainMod.h"
 #include "db/Database.h"
+#include "platform/ChildForm.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/TransactionWatch.h"
@@ -11,9 +12,63 @@
 #include "platform/core/Refusal.h"
 
 #include <QDir>
+#include <QMetaEnum>
 #include <QTextStream>
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <stdexcept>
+
+namespace {
+#ifdef NDEBUG
+VarnockApplication::LastResort g_lastResort = VarnockApplication::LastResort::Show;
+#else
+VarnockApplication::LastResort g_lastResort = VarnockApplication::LastResort::Fail;
+#endif
+
+// "a KeyPress for txtQty (QLineEdit) in frmOrderEntry"
+QString deliveredTo(QObject *receiver, QEvent *event)
+{
+    const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    QString out = QStringLiteral("a %1 for %2 (%3)")
+                      .arg(type ? QLatin1String(type) : QLatin1String("event"), receiver->objectName(),
+                          QLatin1String(receiver->metaObject()->className()));
+    for (QObject *o = receiver->parent(); o; o = o->parent())
+        if (qobject_cast<ChildForm *>(o)) {
+            out += QStringLiteral(" in ") + o->objectName();
+            break;
+        }
+    return out;
+}
+
+void caughtAtLastResort(QObject *receiver, QEvent *event, const std::exception_ptr &failure)
+{
+    QString what = QStringLiteral("an unknown exception");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Refusal &r) {
+        what = r.text();
+    } catch (const db::Error &e) {
+        what = e.message();
+    } catch (const std::exception &e) {
+        what = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    if (g_lastResort == VarnockApplication::LastResort::Fail)
+        qFatal("An exception reached the last-resort catch, delivering %s: %s", qPrintable(deliveredTo(receiver, event)),
+            qPrintable(what));
+    // Shown as a handler shows it.
+    guarded([&] {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &) {
+            throw;
+        } catch (...) {
+            throw std::runtime_error(what.toStdString());
+        }
+    });
+}
+} // namespace
 
 VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -21,11 +76,20 @@ VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(ar
     FileDialogs::install();
 }
 
+void VarnockApplication::setLastResort(LastResort mode)
+{
+    g_lastResort = mode;
+}
+
 bool VarnockApplication::notify(QObject *receiver, QEvent *event)
 {
-    bool handled = false;
-    guarded([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    TransactionWatch::CommandScope command("a command");
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        caughtAtLastResort(receiver, event, std::current_exception());
+    }
+    return false;
 }
 
 namespace MainMod {

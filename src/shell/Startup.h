@@ -5,11 +5,16 @@
 #include <QStringList>
 #include <QTextStream>
 
-// Catches a failure that escaped a handler, shows it and lets the program go on.
+// The last-resort catch: a failure that escaped a handler. Qt does not carry exceptions through
+// its own code, so reaching it is a fault of that handler, never an answer: in development
+// (debug builds and every test) it stops the program, naming the failure and where it was
+// delivered; a release build shows it as a handler would and lets the program go on.
 class VarnockApplication : public QApplication {
 public:
+    enum class LastResort { Fail, Show };
     VarnockApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+    static void setLastResort(LastResort mode);
 };
 
 // Registers every window and report procedure with the main window's command table, and

@@ -108,6 +108,7 @@ private slots:
     void reopenKeepsFixedRowsSingle();
     void upgradeFromVersion1();
     void changeNumbersAddedInPlace();
+    void reversalLinksAddedInPlace();
     void schemaDocumentUpToDate();
 
 private:
@@ -185,7 +186,7 @@ void tst_Schema::tablesAndColumns_data()
     row("Shipment", "ID,OrderID,Customer,ShipDate,Location,FOB,Shipmethod,TrackNumber,Memo,ShipTo,ShipToAddress1,"
                     "ShipToAddress2,ShipToCity,ShipToZip,ShipToState,BillTo,BillToAddress1,BillToAddress2,BillToCity,"
                     "BillToState,BillToZip,Freight,Miscellaneous,TaxPercent,DiscountPercent,SubTotal,Total,Cubes,Weight,"
-                    "TotalCost,Revision,Invoiced,InvoiceDate,EnteredBy,ChangeNumber");
+                    "TotalCost,Revision,Invoiced,InvoiceDate,EnteredBy,ChangeNumber,ReversesShipment");
     row("ShipmentItems", "ShipmentID,OrderID,OrderLineItem,Item,ItemName,Qty,CostExt");
     row("Invoice", "ID,Shipment,OrderID,Customer,InvoiceDate,DueDate,Subtotal,Freight,Miscellaneous,Discount,Tax,Total,"
                    "TotalCost,TermName,TermDueDays,TermDiscountDays,TermDiscount,MemoField,Revision");
@@ -588,6 +589,59 @@ void tst_Schema::changeNumbersAddedInPlace()
     db::open(file);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ChangeCounter")), 1);
     QCOMPARE(count(QStringLiteral("SELECT LastNumber FROM ChangeCounter")), 2);
+}
+
+// A database of the step before the reversal link, on either engine, holding reversals made
+// before it: opened, each is linked to the shipment it cancels exactly, each shipment once.
+void tst_Schema::reversalLinksAddedInPlace()
+{
+    // The open (newest) database taken back to the step before: the link and its index gone.
+    const int before = db::schema::latestVersion() - 1;
+    db::exec(QStringLiteral("DROP INDEX uxShipmentReversesShipment"));
+    db::exec(QStringLiteral("ALTER TABLE Shipment DROP COLUMN ReversesShipment"));
+    if (fx::onServer())
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {before});
+    else
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(before));
+    const auto ship = [](int id, const QVariant &order, double freight, const QList<std::pair<int, int>> &lines) {
+        db::exec(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Freight, Miscellaneous) VALUES (?, ?, ?, 0)"),
+            {id, order, freight});
+        for (const auto &[line, qty] : lines)
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, ?, ?)"),
+                {id, order, line, qty});
+    };
+    // Order 7: shipped 5 + 2 with freight, and 5 more; the first reversed, its reversal
+    // reversed; a freight-only shipment reversed.
+    ship(1, 7, 10, {{1, 5}, {2, 2}});
+    ship(2, 7, 0, {{1, 5}});
+    ship(3, 7, -10, {{1, -5}, {2, -2}});
+    ship(4, 7, 25, {});
+    ship(5, 7, -25, {});
+    ship(6, 7, 10, {{1, 5}, {2, 2}});
+    // Order 8: two alike, one reversal (of the lower number); a shipment of minus 2 cancels nothing.
+    ship(10, 8, 0, {{1, 3}});
+    ship(11, 8, 0, {{1, 3}});
+    ship(12, 8, 0, {{1, -3}});
+    ship(13, 8, 0, {{1, -2}});
+    // Order 9: a reversal whose shipment was edited since; empty shipments; another order's mirror.
+    ship(20, 9, 0, {{1, 4}});
+    ship(21, 9, 0, {{1, -3}});
+    ship(22, 9, 0, {});
+    ship(23, 9, 0, {});
+    ship(24, QVariant(QMetaType(QMetaType::Int)), 0, {});
+    ship(25, 9, 0, {{1, -5}, {2, -2}});
+
+    db::close();
+    m_db->reopen();
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+    QStringList links;
+    for (const QSqlRecord &r :
+        db::rows(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL ORDER BY ID")))
+        links << r.value(0).toString() + QStringLiteral(">") + r.value(1).toString();
+    QCOMPARE(links, (QStringList{"3>1", "5>4", "6>3", "12>10"}));
+    // At most one reversal of a shipment, whoever writes it.
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 1 WHERE ID = 2")));
+    db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 11 WHERE ID = 13"));
 }
 
 void tst_Schema::schemaDocumentUpToDate()

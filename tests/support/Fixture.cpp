@@ -47,6 +47,9 @@ void initTestCase(const QDate &today)
     TransactionWatch::setMode(TransactionWatch::Mode::Fail);
     TransactionWatch::install();
     FileDialogs::install();
+    // And so must an exception that reaches the application's last-resort catch (in the test
+    // programs that run on the program's own application object).
+    VarnockApplication::setLastResort(VarnockApplication::LastResort::Fail);
     AppSettings::setFile(QStringLiteral("/nonexistent/varnock-test-settings.ini"));
     // A real exit would make every later event loop of the test return at once.
     MainMod::EndEventLoop = [] {};

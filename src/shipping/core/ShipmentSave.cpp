@@ -75,6 +75,8 @@ qint32 writeShipment(const ShipmentRecord &s)
     v.set(QStringLiteral("TotalCost"), s.totalCost.toVariant());
     if (s.revision)
         v.set(QStringLiteral("Revision"), *s.revision);
+    if (s.reverses && !s.id)
+        v.set(QStringLiteral("ReversesShipment"), *s.reverses);
     v.set(QStringLiteral("EnteredBy"), s.enteredBy);
     v.set(QStringLiteral("ChangeNumber"), s.changeNumber);
     if (s.invoiced) {
@@ -288,6 +290,9 @@ static Outcome saveOnce(const Draft &d)
         if (!stored.isValid() || stored.toLongLong() != d.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
     }
+    // Once only: another workstation may have saved a reversal of it since the window read it.
+    if (d.reverses && Shipments::reversed(*d.reverses))
+        throw Refusal(QLatin1String(kAlreadyReversed), QLatin1String(kAlreadyReversedTitle));
     if (db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {d.orderId}).toString()
         == QLatin1String(SalesOrders::kVoid))
         throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));
@@ -328,6 +333,7 @@ static Outcome saveOnce(const Draft &d)
     s.weight = d.totals.weight;
     s.totalCost = d.totals.totalCost;
     s.revision = revision;
+    s.reverses = d.reverses;
     s.enteredBy = user;
     s.changeNumber = change;
     out.shipmentId = writeShipment(s);

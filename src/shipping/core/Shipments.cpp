@@ -175,8 +175,15 @@ QHash<int, qint64> shippedByLine(qint32 order)
     return out;
 }
 
+bool reversed(qint32 shipment)
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Shipment WHERE ReversesShipment = ?"), {shipment}).toLongLong() > 0;
+}
+
 bool reversible(qint32 shipment)
 {
+    if (reversed(shipment))
+        return false;
     const QVariant order = db::scalar(QStringLiteral("SELECT OrderID FROM Shipment WHERE ID = ?"), {shipment});
     if (!order.isValid() || order.isNull())
         return false;
