@@ -257,7 +257,9 @@ void open(const QString &file)
         // Read before the journal mode is set, which writes: a file that is not a database
         // fails here, and one a newer build made is left as it was.
         schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
+        schema::refuseForeign(QDir::toNativeSeparators(file));
     } catch (const Error &) {
+        d = QSqlDatabase(); // the connection is removed, not left in use
         close();
         throw;
     }
@@ -273,6 +275,7 @@ void open(const Server &server, bool createSchema)
     connectServer(server);
     try {
         schema::refuseNewer(schema::currentVersion(), server.database);
+        schema::refuseForeign(server.database);
         if (!createSchema && schema::isEmpty())
             throw Error(QStringLiteral("The database \"%1\" on the server %2 holds no Varnock tables. Check the third value of "
                                        "config.txt, or start Varnock once with --create-database to create them there.")
