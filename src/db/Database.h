@@ -37,6 +37,7 @@ struct Server {
     QString database; // the database, which the server's administrator creates
     QString user;     // empty: the login name
     QString password;
+    bool defaultPassword = false; // the installation names none, so its default is given
 };
 
 // Opens the process-wide connection on an SQLite file (created if missing),
