@@ -123,4 +123,33 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
     return 1;
 }
 
+int CreateDatabaseFromCommandLine(const QString &programDir)
+{
+    try {
+        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        OpenDatabase(programDir, true);
+        const bool users = HasLoginUser();
+        db::close();
+        std::cout << "The database that config.txt names holds Varnock's tables, up to date.\n";
+        if (!users)
+            std::cout << "It has no users yet: add the first administrator with --create-admin LOGIN (the password is "
+                         "read from standard input), or start Varnock at a workstation, which asks for one.\n";
+        return 0;
+    } catch (const Refusal &r) {
+        std::cerr << "varnock: " << r.text().toStdString() << "\n";
+    } catch (const db::Error &e) {
+        std::cerr << "varnock: " << e.message().toStdString() << "\n";
+    }
+    db::close();
+    return 1;
+}
+
+bool DisplayAvailable()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
+}
+
 } // namespace MainMod

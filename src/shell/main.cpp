@@ -17,6 +17,11 @@ int main(int argc, char *argv[])
         if (std::strcmp(argv[i], "--create-database") == 0)
             createDatabase = true;
     }
+    // On a machine without a display (a server), the database is made and the program ends.
+    if (createDatabase && !MainMod::DisplayAvailable()) {
+        QCoreApplication app(argc, argv);
+        return MainMod::CreateDatabaseFromCommandLine(QCoreApplication::applicationDirPath());
+    }
     VarnockApplication app(argc, argv);
     const int status = MainMod::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
     if (status >= 0)
