@@ -27,7 +27,8 @@ class tst_headless : public QObject {
         QDir().mkpath(dir);
         const QString program = dir + QStringLiteral("/varnock");
         // A hard link where the folders share a file system, else a copy.
-        if (::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) != 0 && !QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program))
+        if (::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) != 0
+            && !QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program))
             QTest::qFail("the program cannot be put in the test's folder", __FILE__, __LINE__);
         QFile config(dir + QStringLiteral("/config.txt"));
         config.open(QIODevice::WriteOnly);
@@ -92,8 +93,8 @@ private slots:
         empty.open();
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")).toInt(), 47);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT Type FROM \"User\" WHERE Username = 'boss'")).toString(),
-            QStringLiteral("Admin"));
+        QCOMPARE(
+            db::scalar(QStringLiteral("SELECT Type FROM \"User\" WHERE Username = 'boss'")).toString(), QStringLiteral("Admin"));
         db::close();
     }
 

@@ -84,7 +84,8 @@ class tst_serverstartup : public QObject {
     QString adminOf(const QString &database, const QString &sql)
     {
         const QString name = QStringLiteral("extension-admin");
-        QSqlDatabase d = QSqlDatabase::contains(name) ? QSqlDatabase::database(name) : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        QSqlDatabase d = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (d.databaseName() != database || !d.isOpen()) {
             d.close();
             const fx::ServerSetting s = fx::testServer();
@@ -193,8 +194,8 @@ private slots:
             QSKIP("needs a user of the test server whose password is not the default (./test.sh makes one)");
         QVERIFY(AppSettings::databasePasswordIsDefault());
         QString message;
-        QCOMPARE(start(QStringLiteral("default-password"), server(QStringLiteral("Database=%1;UID=%2").arg(fx::testServer().database, user)),
-                     message),
+        QCOMPARE(start(QStringLiteral("default-password"),
+                     server(QStringLiteral("Database=%1;UID=%2").arg(fx::testServer().database, user)), message),
             1);
         QVERIFY2(message.contains(QStringLiteral("refused the login of \"%1\": the password is wrong. settings.ini beside the "
                                                  "program has no password, so Varnock sent its default one")
@@ -250,9 +251,9 @@ private slots:
                            QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                           "WHERE n.nspname = current_schema() ORDER BY 1"))
                            .join(QLatin1Char(','))
+                       + QLatin1Char('|') + fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toString()
                        + QLatin1Char('|')
-                       + fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toString()
-                       + QLatin1Char('|') + fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toString();
+                       + fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toString();
             };
         } else {
             // A database without citext, whose public schema the user may make tables in, but
@@ -267,12 +268,12 @@ private slots:
                      << QStringLiteral("    CREATE EXTENSION citext;\n\nin that database (psql -d %1)").arg(extensionDb)
                      << QStringLiteral("permission denied to create extension \"citext\"");
             contents = [this, extensionDb] {
-                return adminOf(extensionDb,
-                    QStringLiteral("SELECT (SELECT string_agg(c.relname, ',') FROM pg_class c JOIN pg_namespace n "
-                                   "ON n.oid = c.relnamespace WHERE n.nspname = 'public') || '|' || "
-                                   "(SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext') || '|' || "
-                                   "(SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                                   "WHERE n.nspname = 'public')"));
+                return adminOf(
+                    extensionDb, QStringLiteral("SELECT (SELECT string_agg(c.relname, ',') FROM pg_class c JOIN pg_namespace n "
+                                                "ON n.oid = c.relnamespace WHERE n.nspname = 'public') || '|' || "
+                                                "(SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext') || '|' || "
+                                                "(SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                                "WHERE n.nspname = 'public')"));
             };
         }
         const QString before = contents();
@@ -291,7 +292,8 @@ private slots:
         } else {
             fx::ScriptedMessages msgs;
             msgs.expect(Answer::OK, {}, QStringLiteral("Varnock"));
-            QCOMPARE(MainMod::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
+            QCOMPARE(
+                MainMod::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
             message = msgs.seen().value(0).text;
             QVERIFY(!MDI::instance());
         }

@@ -270,7 +270,9 @@ private slots:
         QFETCH(QString, start);
         if (server && !fx::serverAvailable())
             QSKIP("needs the test server (./test.sh starts one)");
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('-'));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .remove(QLatin1Char(' '))
+                                .replace(QLatin1Char(','), QLatin1Char('-'));
         fx::EmptyDb foreign(m_dir.path(), server, tag + QStringLiteral(".db"));
         const QStringList tables{QStringLiteral("CREATE TABLE customer (id integer PRIMARY KEY, name text, salesrep integer)"),
             QStringLiteral("CREATE TABLE invoice (id integer PRIMARY KEY, customer integer, total numeric)"),
@@ -281,10 +283,11 @@ private slots:
             for (const QString &sql : tables)
                 fx::otherConnectionScalar(sql);
             contents = [] {
-                return fx::otherConnectionColumn(QStringLiteral(
-                    "SELECT c.relname || ':' || c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                    "WHERE n.nspname = current_schema() UNION ALL SELECT p.proname FROM pg_proc p JOIN pg_namespace n "
-                    "ON n.oid = p.pronamespace WHERE n.nspname = current_schema() ORDER BY 1"))
+                return fx::otherConnectionColumn(
+                    QStringLiteral(
+                        "SELECT c.relname || ':' || c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                        "WHERE n.nspname = current_schema() UNION ALL SELECT p.proname FROM pg_proc p JOIN pg_namespace n "
+                        "ON n.oid = p.pronamespace WHERE n.nspname = current_schema() ORDER BY 1"))
                     .join(QLatin1Char(','))
                     .toUtf8();
             };
@@ -328,7 +331,8 @@ private slots:
         } else {
             fx::ScriptedMessages msgs;
             msgs.expect(Answer::OK, {}, QStringLiteral("Varnock"));
-            QCOMPARE(MainMod::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
+            QCOMPARE(
+                MainMod::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
             QCOMPARE(msgs.seen().size(), 1);
             message = msgs.seen().first().text;
             QVERIFY(!MDI::instance());
