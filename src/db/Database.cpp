@@ -62,7 +62,8 @@ QString userName(const Server &s)
 QString describeConnectFailure(const Server &s, const QString &detail)
 {
     const QString server = serverName(s);
-    if (detail.contains(QLatin1String("password authentication failed")) || detail.contains(QLatin1String("no password supplied"))) {
+    if (detail.contains(QLatin1String("password authentication failed"))
+        || detail.contains(QLatin1String("no password supplied"))) {
         if (s.defaultPassword)
             return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. settings.ini "
                                   "beside the program has no password, so Varnock sent its default one; write the "
@@ -245,6 +246,12 @@ bool isServerHandle(const QVariant &handle)
 {
     // Qt names the type after the struct behind libpq's typedef.
     return qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+}
+
+void logStatement(const QString &sql, const QVariantList &binds)
+{
+    if (g_log)
+        g_log->push_back({sql, binds});
 }
 
 QSqlDatabase liveConnection()
