@@ -78,6 +78,12 @@ QString describeConnectFailure(const Server &s, const QString &detail)
                               "server's administrator to create it, for example with\n\n    createdb -O %3 %1\n\nand then "
                               "start Varnock once with --create-database to create its tables.\n\n%4")
             .arg(s.database, server, userName(s), detail);
+    if (detail.contains(QLatin1String("pg_hba.conf")))
+        return QStringLiteral("The database server %1 does not let \"%2\" in from this workstation: no line of its "
+                              "pg_hba.conf admits the workstation's address for that user and database. The server's "
+                              "administrator adds one, with a password method (scram-sha-256), and reloads the "
+                              "server.\n\n%3")
+            .arg(server, userName(s), detail);
     if (detail.contains(QStringLiteral("role \"%1\" does not exist").arg(userName(s))))
         return QStringLiteral("The database server %1 has no user \"%2\". Check UID in the third value of config.txt.\n\n%3")
             .arg(server, userName(s), detail);

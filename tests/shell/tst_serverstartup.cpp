@@ -205,6 +205,25 @@ private slots:
         QVERIFY(!MDI::instance());
     }
 
+    // A workstation the server's pg_hba.conf does not let in.
+    void notLetIn()
+    {
+        if (!fx::serverAvailable())
+            QSKIP("needs the test server (./test.sh starts one)");
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_BARRED_USER");
+        if (user.isEmpty())
+            QSKIP("needs a user the test server never lets in (./test.sh makes one)");
+        QString message;
+        QCOMPARE(start(QStringLiteral("not-let-in"), server(QStringLiteral("Database=%1;UID=%2").arg(fx::testServer().database, user)),
+                     message),
+            1);
+        QVERIFY2(message.contains(QStringLiteral("does not let \"%1\" in from this workstation: no line of its pg_hba.conf "
+                                                 "admits the workstation's address")
+                                      .arg(user)),
+            qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("pg_hba.conf rejects connection")), qPrintable(message));
+    }
+
     // A statement of the start-up that the server refuses for want of a right: said in words
     // (who must grant what), the server's own text below, exit status 1, nothing written.
     void missingRights_data()
