@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
+#include <termios.h>
+#include <unistd.h>
 
 VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -121,6 +123,25 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
         std::cerr << "varnock: " << e.message().toStdString() << "\n";
     }
     return 1;
+}
+
+QString ReadPasswordLine()
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::cerr << "Password: " << std::flush;
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::cerr << std::endl;
+    }
+    return line;
 }
 
 int CreateDatabaseFromCommandLine(const QString &programDir)
