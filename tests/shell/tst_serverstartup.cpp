@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -251,6 +252,18 @@ private slots:
         std::function<QString()> contents;
         std::unique_ptr<fx::EmptyDb> tables;
         const QString extensionDb = QStringLiteral("noext_%1").arg(QCoreApplication::applicationPid());
+        // Gone afterwards, also when a check fails.
+        const auto dropExtensionDb = [extensionDb] {
+            if (QSqlDatabase::contains(QStringLiteral("extension-admin"))) {
+                QSqlDatabase::database(QStringLiteral("extension-admin"), false).close();
+                QSqlDatabase::removeDatabase(QStringLiteral("extension-admin"));
+            }
+            fx::serverAdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(extensionDb));
+        };
+        const auto dropAtEnd = qScopeGuard([&] {
+            if (lacking == QLatin1String("extension"))
+                dropExtensionDb();
+        });
         if (lacking == QLatin1String("tables")) {
             // Varnock's tables, made by their owner; the user may use the schema, no more.
             tables = std::make_unique<fx::EmptyDb>(m_dir.path(), true);
@@ -277,7 +290,7 @@ private slots:
         } else {
             // A database without citext, whose public schema the user may make tables in, but
             // which the user does not own.
-            fx::serverAdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(extensionDb));
+            dropExtensionDb();
             fx::serverAdminExec(QStringLiteral("CREATE DATABASE %1").arg(extensionDb));
             adminOf(extensionDb, QStringLiteral("GRANT CREATE, USAGE ON SCHEMA public TO %1").arg(user));
             connectText = server(QStringLiteral("Database=%1;UID=%2").arg(extensionDb, user));
@@ -320,10 +333,6 @@ private slots:
             QVERIFY2(message.contains(part), qPrintable(QStringLiteral("%1\n--- in ---\n%2").arg(part, message)));
         QVERIFY(!db::isOpen());
         QCOMPARE(contents(), before);
-        if (lacking == QLatin1String("extension")) {
-            QSqlDatabase::removeDatabase(QStringLiteral("extension-admin"));
-            fx::serverAdminExec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(extensionDb));
-        }
     }
 
     void missingDatabaseSaysHowToCreateIt()
