@@ -67,15 +67,28 @@ QString userName(const Server &s)
 QString describeConnectFailure(const Server &s, const QString &detail)
 {
     const QString server = serverName(s);
-    if (detail.contains(QLatin1String("password authentication failed")) || detail.contains(QLatin1String("no password supplied")))
+    if (detail.contains(QLatin1String("password authentication failed"))
+        || detail.contains(QLatin1String("no password supplied"))) {
+        if (s.defaultPassword)
+            return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. settings.ini "
+                                  "beside the program has no password, so Varnock sent its default one; write the "
+                                  "password of \"%2\" there:\n\n    [Database]\n    Password=...\n\n%3")
+                .arg(server, userName(s), detail);
         return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. Varnock gives the "
                               "password of Database/Password in settings.ini.\n\n%3")
             .arg(server, userName(s), detail);
+    }
     if (detail.contains(QStringLiteral("database \"%1\" does not exist").arg(s.database)))
         return QStringLiteral("The database \"%1\" does not exist on the server %2. Varnock never creates it: ask the "
                               "server's administrator to create it, for example with\n\n    createdb -O %3 %1\n\nand then "
                               "start Varnock once with --create-database to create its tables.\n\n%4")
             .arg(s.database, server, userName(s), detail);
+    if (detail.contains(QLatin1String("pg_hba.conf")))
+        return QStringLiteral("The database server %1 does not let \"%2\" in from this workstation: no line of its "
+                              "pg_hba.conf admits the workstation's address for that user and database. The server's "
+                              "administrator adds one, with a password method (scram-sha-256), and reloads the "
+                              "server.\n\n%3")
+            .arg(server, userName(s), detail);
     if (detail.contains(QStringLiteral("role \"%1\" does not exist").arg(userName(s))))
         return QStringLiteral("The database server %1 has no user \"%2\". Check UID in the third value of config.txt.\n\n%3")
             .arg(server, userName(s), detail);
@@ -90,6 +103,40 @@ QString describeConnectFailure(const Server &s, const QString &detail)
                 .arg(g_connectTimeout)
                 .arg(detail);
     return QStringLiteral("The database server %1 cannot be reached.\n\n%2").arg(server, detail);
+}
+
+// A statement of the start-up (reading the schema step, making or bringing up to date the
+// tables) that the server refused for want of a right, in words that say who must grant what;
+// the server's own text stays below. Other failures are given as they are.
+Error startupFailure(const Server &s, const Error &e, const QString &schema)
+{
+    if (e.code() != QLatin1String("42501"))
+        return e;
+    const QString text = e.message();
+    const QString statement = text.mid(text.lastIndexOf(QLatin1String("Statement: ")) + 11).trimmed().toUpper();
+    const QString user = userName(s);
+    QString words;
+    if (statement.startsWith(QLatin1String("CREATE EXTENSION"))) {
+        words = QStringLiteral("The database user \"%1\" may not add the citext extension to the database \"%2\", and "
+                               "Varnock's tables need it. The database's owner or the server's administrator must run\n\n"
+                               "    CREATE EXTENSION citext;\n\nin that database (psql -d %2), or make \"%1\" the owner of "
+                               "the database; then start Varnock again.")
+                    .arg(user, s.database);
+    } else if (statement.startsWith(QLatin1String("CREATE")) || statement.startsWith(QLatin1String("ALTER"))
+               || statement.startsWith(QLatin1String("DROP"))) {
+        words = QStringLiteral("The database user \"%1\" may not make or change Varnock's tables in the schema \"%2\" of the "
+                               "database \"%3\". Start Varnock for this once as the owner of the database (the one who "
+                               "made its tables), or have the server's administrator make \"%1\" that owner:\n\n"
+                               "    ALTER DATABASE %3 OWNER TO %1;")
+                    .arg(user, schema, s.database);
+    } else {
+        words = QStringLiteral("The database user \"%1\" has no right to read and write Varnock's tables in the schema \"%2\" "
+                               "of the database \"%3\". The owner of the tables must grant them:\n\n"
+                               "    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1;\n"
+                               "    GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %2 TO %1;")
+                    .arg(user, schema, s.database);
+    }
+    return Error(words + QStringLiteral("\n\n") + text, e.code());
 }
 
 // True when the server connection has broken (the server went away or ended the session).
@@ -231,6 +278,12 @@ bool isServerHandle(const QVariant &handle)
     return qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
 }
 
+void logStatement(const QString &sql, const QVariantList &binds)
+{
+    if (g_log)
+        g_log->push_back({sql, binds});
+}
+
 QSqlDatabase liveConnection()
 {
     return openConnection();
@@ -283,7 +336,9 @@ void open(const QString &file)
         // Read before the journal mode is set, which writes: a file that is not a database
         // fails here, and one a newer build made is left as it was.
         schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
+        schema::refuseForeign(QDir::toNativeSeparators(file));
     } catch (const Error &) {
+        d = QSqlDatabase(); // the connection is removed, not left in use
         close();
         throw;
     }
@@ -300,12 +355,24 @@ void open(const Server &server, bool createSchema)
     connectServer(server);
     try {
         schema::refuseNewer(schema::currentVersion(), server.database);
+        schema::refuseForeign(server.database);
         if (!createSchema && schema::isEmpty())
             throw Error(QStringLiteral("The database \"%1\" on the server %2 holds no Varnock tables. Check the third value of "
                                        "config.txt, or start Varnock once with --create-database to create them there.")
                             .arg(server.database, serverName(server)));
         schema::upgrade();
         schema::createWorkTables();
+    } catch (const Error &e) {
+        QString schema = QStringLiteral("public");
+        try {
+            const QString current = scalar(QStringLiteral("SELECT current_schema()")).toString();
+            if (!current.isEmpty())
+                schema = current;
+        } catch (const Error &) {
+            // Named as the usual one.
+        }
+        close();
+        throw startupFailure(server, e, schema);
     } catch (...) {
         close();
         throw;

@@ -37,6 +37,7 @@ struct Server {
     QString database; // the database, which the server's administrator creates
     QString user;     // empty: the login name
     QString password;
+    bool defaultPassword = false; // the installation names none, so its default is given
 };
 
 // Opens the process-wide connection on an SQLite file (created if missing),
@@ -102,11 +103,13 @@ Error statementFailure(const QString &text, const QString &sql);
 bool mayRetry(const QString &sql);
 // True when a driver's handle is libpq's connection.
 bool isServerHandle(const QVariant &handle);
+// Adds a statement run another way (RowReader) to the statement log, while one is set.
+void logStatement(const QString &sql, const QVariantList &binds);
 } // namespace detail
 
-// While a log is set, every statement run through exec and execCached is added to it with its
-// values (the benchmarks replay a save's statements through SQLite itself as its baseline);
-// nullptr ends it.
+// While a log is set, every statement run through exec, execCached and RowReader is added to
+// it with its values (the benchmarks replay a save's statements through SQLite itself as its
+// baseline; a test runs a list's statements again); nullptr ends it.
 struct LoggedStatement {
     QString sql;
     QVariantList binds;

@@ -18,6 +18,8 @@
 #include <exception>
 #include <iostream>
 #include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 #ifdef NDEBUG
@@ -187,6 +189,54 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
         std::cerr << "varnock: " << e.message().toStdString() << "\n";
     }
     return 1;
+}
+
+QString ReadPasswordLine()
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::cerr << "Password: " << std::flush;
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::cerr << std::endl;
+    }
+    return line;
+}
+
+int CreateDatabaseFromCommandLine(const QString &programDir)
+{
+    try {
+        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        OpenDatabase(programDir, true);
+        const bool users = HasLoginUser();
+        db::close();
+        std::cout << "The database that config.txt names holds Varnock's tables, up to date.\n";
+        if (!users)
+            std::cout << "It has no users yet: add the first administrator with --create-admin LOGIN (the password is "
+                         "read from standard input), or start Varnock at a workstation, which asks for one.\n";
+        return 0;
+    } catch (const Refusal &r) {
+        std::cerr << "varnock: " << r.text().toStdString() << "\n";
+    } catch (const db::Error &e) {
+        std::cerr << "varnock: " << e.message().toStdString() << "\n";
+    }
+    db::close();
+    return 1;
+}
+
+bool DisplayAvailable()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
 }
 
 } // namespace MainMod

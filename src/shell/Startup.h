@@ -32,4 +32,12 @@ int Main(const QString &programDir, const QString &lockPath = {}, bool createDat
 // (standard input); the database is created when missing (on a server: its tables, in the
 // database the server's administrator made).
 int CreateAdminFromCommandLine(const QString &programDir, const QString &login, QTextStream &input);
+// One line of standard input, for --create-admin: typed at a terminal, it is asked for and
+// not shown.
+QString ReadPasswordLine();
+// "--create-database" where no display is: creates the database (on a server: its tables) or
+// brings it up to date, says so on standard output and gives the exit status.
+int CreateDatabaseFromCommandLine(const QString &programDir);
+// True when a window can be shown: a display, or a Qt platform named for the program.
+bool DisplayAvailable();
 } // namespace MainMod

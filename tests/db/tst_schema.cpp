@@ -109,6 +109,8 @@ private slots:
     void upgradeFromVersion1();
     void changeNumbersAddedInPlace();
     void reversalLinksAddedInPlace();
+    void failedUpgradeLeavesDatabaseAsItWas();
+    void failedNewSchemaLeavesNothing();
     void schemaDocumentUpToDate();
 
 private:
@@ -642,6 +644,57 @@ void tst_Schema::reversalLinksAddedInPlace()
     // At most one reversal of a shipment, whoever writes it.
     QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 1 WHERE ID = 2")));
     db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 11 WHERE ID = 13"));
+}
+
+// All the steps of an upgrade in one transaction: when a later step fails, the earlier ones'
+// changes are gone too and the database stays at the step it was.
+void tst_Schema::failedUpgradeLeavesDatabaseAsItWas()
+{
+    db::close();
+    const QString file = QDir(m_db->dir()).filePath(QStringLiteral("v3-clash.db"));
+    // The column step 5 adds is there already, so that step fails after step 4's changes.
+    QVERIFY(fx::makeDatabaseAtStep(file, 3, [](QSqlQuery &q) {
+        return q.exec(QStringLiteral("ALTER TABLE SODownPayment ADD COLUMN PaymentID INTEGER"))
+               && q.exec(QStringLiteral("INSERT INTO Orders (ID, Customer) VALUES (7, 'Acme')"));
+    }));
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::open(file));
+    db::close();
+
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("afterFailure"));
+    raw.setDatabaseName(file);
+    QVERIFY(raw.open());
+    {
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ChangeCounter'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(!q.exec(QStringLiteral("SELECT ChangeNumber FROM Orders")));
+        QVERIFY(q.exec(QStringLiteral("SELECT Customer FROM Orders WHERE ID = 7")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Acme"));
+    }
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("afterFailure"));
+}
+
+// A new schema on the server is made in one transaction: when one of its tables cannot be
+// made, none of the others, nor the version table or the functions, is left behind.
+void tst_Schema::failedNewSchemaLeavesNothing()
+{
+    if (!fx::onServer())
+        QSKIP("on SQLite a new file holds nothing that could stop a table being made; the upgrade above shows "
+              "its one transaction");
+    m_db.reset();
+    fx::EmptyDb empty(QDir::tempPath(), true);
+    // Not a table, so the schema counts as empty; but it takes a table's name.
+    fx::otherConnectionScalar(QStringLiteral("CREATE SEQUENCE shipment"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, empty.open());
+    QCOMPARE(fx::otherConnectionColumn(QStringLiteral(
+                 "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                 "WHERE n.nspname = current_schema() UNION ALL SELECT p.proname FROM pg_proc p JOIN pg_namespace n "
+                 "ON n.oid = p.pronamespace WHERE n.nspname = current_schema()")),
+        QStringList{QStringLiteral("shipment")});
 }
 
 void tst_Schema::schemaDocumentUpToDate()

@@ -102,7 +102,7 @@ OpenInvoice openInvoice(qint32 invoice)
     }
     // Summed as money, row by row; an empty amount counts 0.
     Money paid;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Amount, Adjustment FROM Payments WHERE Invoice = ?"), {invoice});
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Amount, Adjustment FROM Payments WHERE Invoice = ? ORDER BY ID"), {invoice});
     while (q.next())
         paid += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
     out.balance = total - paid;

@@ -160,11 +160,13 @@ InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
     QSqlRecord r;
     QString name = termName;
     if (!termName.isEmpty()) {
-        r = db::firstRow(QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ?"), {termName});
+        r = db::firstRow(
+            QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {termName});
     } else {
         name = db::scalar(QStringLiteral("SELECT Terms FROM Orders WHERE ID = ?"), {order}).toString();
         if (!name.isEmpty())
-            r = db::firstRow(QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ?"), {name});
+            r = db::firstRow(
+                QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {name});
     }
     InvoiceTerms t;
     t.name = name;
@@ -216,7 +218,7 @@ bool hasOpenCredits(const QString &customer, qint32 shipment)
         QStringLiteral("SELECT Invoice.Total, SUM(COALESCE(Payments.Amount, 0)) + SUM(COALESCE(Payments.Adjustment, 0)) "
                        "FROM Invoice JOIN Payments ON Payments.Invoice = Invoice.ID "
                        "WHERE Invoice.Customer = ? AND (Invoice.Shipment IS NULL OR Invoice.Shipment <> ?) "
-                       "GROUP BY Invoice.ID, Invoice.Total"),
+                       "GROUP BY Invoice.ID, Invoice.Total ORDER BY Invoice.ID"),
         {customer, shipment});
     while (q.next()) {
         const Money balance = Money::fromVariant(q.value(0)) - Money::fromVariant(q.value(1));
