@@ -342,11 +342,18 @@ void open(const QString &file)
         close();
         throw;
     }
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    filewatch::attach(g_handle, file);
-    schema::upgrade();
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        filewatch::attach(g_handle, file);
+        schema::upgrade();
+    } catch (const Error &) {
+        // Not left open half made: the caller ends or opens another.
+        d = QSqlDatabase();
+        close();
+        throw;
+    }
 }
 
 void open(const Server &server, bool createSchema)
