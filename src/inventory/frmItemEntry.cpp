@@ -343,22 +343,31 @@ void frmItemEntry::UpdateItemGrid()
         mode = Items::ListMode::Vendor;
     else if (chkShowInactives->isChecked())
         mode = Items::ListMode::All;
-    QList<GridRow> rows;
-    GridTexts texts;
-    const QString active = QStringLiteral("Active"), inactive = QStringLiteral("Inactive");
+    // The rows go straight into the grid, their texts as the database's UTF-8.
+    GridFill fill(vsfgItems, itemColumns());
+    GridRowText text;
     const QColor red(240, 0, 0);
     Items::list(mode, cmbVendor->currentText(), [&](const Items::ListItem &i) {
-        GridRow row{{QString::number(i.id), cellText(i.name), cellText(i.description), i.inactive ? inactive : active,
-                        cellText(i.category), cellText(i.vendor), cellText(i.vendorPartNumber), texts.amount(i.factoryCost),
-                        texts.amount(i.landedCost), texts.amount(i.landedCostPrev), texts.amount(i.fobPrice),
-                        texts.amount(i.warehousePrice), texts.measure(i.weight), texts.measure(i.cubes),
-                        i.reorderPoint ? texts.number(*i.reorderPoint) : QString()},
-            i.id};
-        if (i.inactive)
-            row.foreColor = red;
-        rows.append(std::move(row));
+        text.clear();
+        text.number(i.id).text(i.name).text(i.description);
+        text.text(i.inactive ? QUtf8StringView("Inactive") : QUtf8StringView("Active"));
+        text.text(i.category).text(i.vendor).text(i.vendorPartNumber);
+        text.amount(i.factoryCost).amount(i.landedCost).amount(i.landedCostPrev).amount(i.fobPrice).amount(i.warehousePrice);
+        text.measure(i.weight).measure(i.cubes);
+        if (i.reorderPoint)
+            text.number(*i.reorderPoint);
+        else
+            text.empty();
+        if (!i.inactive) {
+            fill.add(text, i.id);
+            return;
+        }
+        GridRow looks;
+        looks.key = i.id;
+        looks.foreColor = red;
+        fill.add(text, std::move(looks));
     });
-    fillGrid(vsfgItems, itemColumns(), std::move(rows));
+    fill.finish();
 }
 
 void frmItemEntry::txtSearch_Change()

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -310,9 +311,36 @@ GridRowText &GridRowText::measure(const std::optional<double> &v)
 {
     if (!v)
         return empty();
-    if (*v == std::floor(*v) && std::fabs(*v) < 1e15)
-        return number(qint64(*v));
-    return text(plainNumber(*v));
+    const double d = *v;
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return number(qint64(d));
+    // As plainNumber() writes it: rounded to ten decimals, the zeros at the end dropped.
+    char buffer[400];
+    if (std::fabs(d) < 524288.0) {
+        // Below 2^19 a double is finer than 1e-10: when its shortest text has ten decimals or
+        // fewer, that text is the value rounded to ten decimals.
+        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+        const char *point = std::find(buffer, shortest.ptr, '.');
+        if (shortest.ptr - point <= 11) {
+            m_bytes.append(buffer, shortest.ptr - buffer);
+            endCell();
+            return *this;
+        }
+    }
+    // A value exactly halfway at the tenth decimal (an odd number of 2048ths) goes to
+    // plainNumber() itself, which rounds it away from zero where to_chars() rounds it to even.
+    const double ticks = d * 2048.0;
+    if (!std::isfinite(d) || (ticks == std::floor(ticks) && std::fmod(ticks, 2.0) != 0.0))
+        return text(plainNumber(d));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed, 10);
+    const char *end = written.ptr;
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    m_bytes.append(buffer, end - buffer);
+    endCell();
+    return *this;
 }
 
 GridRowText &GridRowText::storedDate(QUtf8StringView stored)
