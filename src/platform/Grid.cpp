@@ -390,17 +390,21 @@ void Grid::autoSize(int firstCol, int lastCol)
             for (int c = firstCol; c <= lastCol; ++c) {
                 if (m_model->columns.at(c).hidden)
                     continue;
-                if (above && row.cells.sameText(c, above->cells))
-                    continue;
                 Pick &p = picks[size_t(c - firstCol)];
                 Candidates &heap = bold ? p.bestBold : p.best;
                 const int size = row.cells.length(c);
+                const bool full = int(heap.size()) >= kCandidates;
                 int rank = size;
                 if (p.numeric) {
+                    rank = size * 64 + std::min(size, 63); // the most it ranks: no point
+                    if (full && rank <= heap.front().first)
+                        continue;
                     const int point = row.cells.indexOf(c, '.');
-                    rank = (point < 0 ? size : point) * 64 + std::min(size, 63);
+                    if (point >= 0)
+                        rank = point * 64 + std::min(size, 63);
                 }
-                if (int(heap.size()) < kCandidates || rank > heap.front().first) {
+                if ((!full || rank > heap.front().first)
+                    && !(above && row.cells.sameText(c, above->cells))) {
                     heap.emplace_back(rank, r);
                     std::push_heap(heap.begin(), heap.end(), std::greater<>());
                     if (int(heap.size()) > kCandidates) {

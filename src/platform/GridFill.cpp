@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows, GridFit fit)
 {
@@ -195,13 +197,47 @@ QDate leadingIsoDate(QUtf8StringView s)
     return QDate(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
 }
 
-void appendNumber(QVarLengthArray<char, 1024> &out, quint64 n)
+void appendNumber(GridRowBytes &out, quint64 n)
 {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-    out.append(buffer, end - buffer);
+    char *at = out.extend(20); // the most digits a 64-bit number has
+    const auto end = std::to_chars(at, at + 20, n).ptr;
+    out.truncate(end - out.data());
 }
 } // namespace
+
+void GridRowBytes::grow(qsizetype needed)
+{
+    const qsizetype capacity = std::max(needed, 2 * m_capacity);
+    char *bigger = static_cast<char *>(std::malloc(size_t(capacity)));
+    if (!bigger)
+        throw std::bad_alloc();
+    std::memcpy(bigger, m_data, size_t(m_size));
+    release();
+    m_data = bigger;
+    m_capacity = capacity;
+}
+
+void GridRowBytes::release()
+{
+    if (m_data != m_inline)
+        std::free(m_data);
+    m_data = m_inline;
+    m_capacity = sizeof m_inline;
+}
+
+void GridRowBytes::take(GridRowBytes &other)
+{
+    if (other.m_data == other.m_inline) {
+        std::memcpy(m_inline, other.m_inline, size_t(other.m_size));
+    } else {
+        m_data = other.m_data;
+        m_capacity = other.m_capacity;
+        other.m_data = other.m_inline;
+        other.m_capacity = sizeof other.m_inline;
+    }
+    m_size = other.m_size;
+    other.m_size = 0;
+}
 
 void GridRowText::appendVerbatim(QStringView text)
 {
@@ -209,25 +245,26 @@ void GridRowText::appendVerbatim(QStringView text)
     const char16_t *u = text.utf16();
     qsizetype i = 0;
     const qsizetype start = m_bytes.size();
-    m_bytes.resize(start + n);
-    char *out = m_bytes.data() + start;
+    char *out = m_bytes.extend(n);
     for (; i < n && u[i] < 0x80; ++i)
         out[i] = char(u[i]);
     if (i == n)
         return;
-    m_bytes.resize(start + i);
+    m_bytes.truncate(start + i);
     const QByteArray rest = text.mid(i).toUtf8();
     m_bytes.append(rest.constData(), rest.size());
 }
 
 GridRowText &GridRowText::append(QUtf8StringView utf8)
 {
-    const qsizetype start = m_bytes.size();
-    m_bytes.append(utf8.data(), utf8.size());
+    const qsizetype n = utf8.size();
+    char *out = m_bytes.extend(n);
+    const char *in = utf8.data();
     // Tabs and line breaks never stand inside a UTF-8 sequence.
-    for (char *p = m_bytes.data() + start, *end = m_bytes.data() + m_bytes.size(); p != end; ++p)
-        if (*p == '\t' || *p == '\n' || *p == '\r')
-            *p = ' ';
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = in[i];
+        out[i] = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    }
     if (!m_ends.isEmpty())
         m_ends.back() = quint32(m_bytes.size());
     return *this;
@@ -315,18 +352,31 @@ GridRowText &GridRowText::measure(const std::optional<double> &v)
     if (d == std::floor(d) && std::fabs(d) < 1e15)
         return number(qint64(d));
     // As plainNumber() writes it: rounded to ten decimals, the zeros at the end dropped.
-    char buffer[400];
     if (std::fabs(d) < 524288.0) {
-        // Below 2^19 a double is finer than 1e-10: when its shortest text has ten decimals or
-        // fewer, that text is the value rounded to ten decimals.
-        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
-        const char *point = std::find(buffer, shortest.ptr, '.');
-        if (shortest.ptr - point <= 11) {
-            m_bytes.append(buffer, shortest.ptr - buffer);
+        // Below 2^19 a double is finer than 1e-10: a decimal of ten places or fewer that reads
+        // back as the value is the value rounded to ten places. Measures are typed with a few.
+        double scale = 1;
+        for (int places = 1; places <= 10; ++places) {
+            scale *= 10;
+            const double scaled = std::nearbyint(d * scale);
+            if (scaled / scale != d)
+                continue;
+            const quint64 digits = quint64(std::fabs(scaled));
+            const quint64 unit = quint64(scale);
+            if (d < 0)
+                m_bytes.append('-');
+            appendNumber(m_bytes, digits / unit);
+            m_bytes.append('.');
+            char fraction[10];
+            quint64 rest = digits % unit;
+            for (int i = places - 1; i >= 0; --i, rest /= 10)
+                fraction[i] = char('0' + rest % 10);
+            m_bytes.append(fraction, places);
             endCell();
             return *this;
         }
     }
+    char buffer[400];
     // A value exactly halfway at the tenth decimal (an odd number of 2048ths) goes to
     // plainNumber() itself, which rounds it away from zero where to_chars() rounds it to even.
     const double ticks = d * 2048.0;

@@ -209,7 +209,11 @@ int GridCells::indexOf(int col, char ch) const
 {
     if (col < 0 || col >= size())
         return -1;
-    return isPacked() ? int(packedCell(col).indexOf(ch)) : int(strings()->at(col).indexOf(QLatin1Char(ch)));
+    if (!isPacked())
+        return int(strings()->at(col).indexOf(QLatin1Char(ch)));
+    const QByteArrayView cell = packedCell(col);
+    const void *at = cell.isEmpty() ? nullptr : std::memchr(cell.data(), ch, size_t(cell.size()));
+    return at ? int(static_cast<const char *>(at) - cell.data()) : -1;
 }
 
 void GridCells::unpack()

@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,8 +78,10 @@ public:
     {
         if (col < 0 || col >= size() || col >= other.size() || isPacked() != other.isPacked())
             return false;
-        if (isPacked())
-            return packedCell(col) == other.packedCell(col);
+        if (isPacked()) {
+            const QByteArrayView a = packedCell(col), b = other.packedCell(col);
+            return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+        }
         const QString &a = strings()->at(col), &b = other.strings()->at(col);
         return a.constData() == b.constData() && a.size() == b.size();
     }
