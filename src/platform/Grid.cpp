@@ -365,6 +365,7 @@ void Grid::autoSize(int firstCol, int lastCol)
     using Candidates = std::vector<std::pair<int, int>>; // (rank, row), smallest rank first
     struct Pick {
         bool numeric = false;
+        bool hidden = false;
         Candidates best, bestBold;
     };
     std::vector<Pick> picks;
@@ -374,6 +375,7 @@ void Grid::autoSize(int firstCol, int lastCol)
             const GridColumnState &column = m_model->columns.at(c);
             Pick &p = picks[size_t(c - firstCol)];
             p.numeric = !column.format.isEmpty() && !column.dateFormat;
+            p.hidden = column.hidden;
             p.best.reserve(kCandidates + 1);
             p.bestBold.reserve(kCandidates + 1);
         }
@@ -388,9 +390,9 @@ void Grid::autoSize(int firstCol, int lastCol)
             previous = &row;
             previousBold = bold;
             for (int c = firstCol; c <= lastCol; ++c) {
-                if (m_model->columns.at(c).hidden)
-                    continue;
                 Pick &p = picks[size_t(c - firstCol)];
+                if (p.hidden)
+                    continue;
                 Candidates &heap = bold ? p.bestBold : p.best;
                 const int size = row.cells.length(c);
                 const bool full = int(heap.size()) >= kCandidates;

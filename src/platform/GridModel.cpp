@@ -211,9 +211,12 @@ int GridCells::indexOf(int col, char ch) const
         return -1;
     if (!isPacked())
         return int(strings()->at(col).indexOf(QLatin1Char(ch)));
+    // Cells are short: a loop costs less than a call.
     const QByteArrayView cell = packedCell(col);
-    const void *at = cell.isEmpty() ? nullptr : std::memchr(cell.data(), ch, size_t(cell.size()));
-    return at ? int(static_cast<const char *>(at) - cell.data()) : -1;
+    for (qsizetype i = 0; i < cell.size(); ++i)
+        if (cell.data()[i] == ch)
+            return int(i);
+    return -1;
 }
 
 void GridCells::unpack()

@@ -11,7 +11,6 @@
 #include <QPixmap>
 
 #include <climits>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,8 +78,14 @@ public:
         if (col < 0 || col >= size() || col >= other.size() || isPacked() != other.isPacked())
             return false;
         if (isPacked()) {
+            // Cells are short: a loop costs less than a call.
             const QByteArrayView a = packedCell(col), b = other.packedCell(col);
-            return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+            if (a.size() != b.size())
+                return false;
+            for (qsizetype i = 0; i < a.size(); ++i)
+                if (a.data()[i] != b.data()[i])
+                    return false;
+            return true;
         }
         const QString &a = strings()->at(col), &b = other.strings()->at(col);
         return a.constData() == b.constData() && a.size() == b.size();
