@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <utility>
@@ -597,11 +598,22 @@ void Grid::applyRowState()
 {
     const int fixed = m_model->fixedRows;
     const int n = std::min(m_model->announced, rows());
-    for (int r = fixed; r < n; ++r) {
-        const GridRowData &row = m_model->rows[size_t(r)];
-        const bool want = row.hidden || row.outlineHidden;
-        if (isRowHidden(r - fixed) != want)
-            setRowHidden(r - fixed, want);
+    // A collapsed outline hides thousands of rows: the view is told once, not row by row.
+    bool changed = false;
+    {
+        const QSignalBlocker quiet(verticalHeader());
+        for (int r = fixed; r < n; ++r) {
+            const GridRowData &row = m_model->rows[size_t(r)];
+            const bool want = row.hidden || row.outlineHidden;
+            if (isRowHidden(r - fixed) != want) {
+                setRowHidden(r - fixed, want);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        updateGeometries();
+        viewport()->update();
     }
 }
 
