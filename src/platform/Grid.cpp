@@ -390,24 +390,42 @@ void Grid::autoSize(int firstCol, int lastCol)
             const GridRowData *above = previous && previousBold == bold ? previous : nullptr;
             previous = &row;
             previousBold = bold;
+            // Packed rows are read in place; rows held as strings through their cells.
+            const GridCells::Packed packed = row.cells.packed();
+            const GridCells::Packed packedAbove = above ? above->cells.packed() : GridCells::Packed{};
             for (int c = firstCol; c <= lastCol; ++c) {
                 Pick &p = picks[size_t(c - firstCol)];
                 if (p.hidden)
                     continue;
                 Candidates &heap = bold ? p.bestBold : p.best;
-                const int size = row.cells.length(c);
+                const QByteArrayView cell = packed.cell(c);
+                const int size = packed.ends ? int(cell.size()) : row.cells.length(c);
                 const bool full = int(heap.size()) >= kCandidates;
                 int rank = size;
                 if (p.numeric) {
                     rank = size * 64 + std::min(size, 63); // the most it ranks: no point
                     if (full && rank <= heap.front().first)
                         continue;
-                    const int point = row.cells.indexOf(c, '.');
+                    int point = -1;
+                    if (!packed.ends)
+                        point = row.cells.indexOf(c, '.');
+                    else
+                        for (int i = 0; i < size && point < 0; ++i)
+                            point = cell.data()[i] == '.' ? i : -1;
                     if (point >= 0)
                         rank = point * 64 + std::min(size, 63);
                 }
-                if ((!full || rank > heap.front().first)
-                    && !(above && row.cells.sameText(c, above->cells))) {
+                if (full && rank <= heap.front().first)
+                    continue;
+                bool sameAsAbove = false;
+                if (above && packed.ends && packedAbove.ends) {
+                    const QByteArrayView other = packedAbove.cell(c);
+                    sameAsAbove = c < packed.count && c < packedAbove.count && other.size() == size
+                                  && std::equal(cell.begin(), cell.end(), other.begin());
+                } else if (above) {
+                    sameAsAbove = row.cells.sameText(c, above->cells);
+                }
+                if (!sameAsAbove) {
                     heap.emplace_back(rank, r);
                     std::push_heap(heap.begin(), heap.end(), std::greater<>());
                     if (int(heap.size()) > kCandidates) {

@@ -89,9 +89,7 @@ void GridFill::add(GridRow &&row)
 
 void GridFill::add(const GridRowText &text, qint64 key)
 {
-    GridRow looks;
-    looks.key = key;
-    m_model->appendRow(text, looks);
+    m_model->appendRow(text, key);
 }
 
 void GridFill::add(const GridRowText &text, GridRow &&looks)

@@ -491,6 +491,13 @@ void GridModel::appendRow(GridRow &&row)
     takeLooks(r, row);
 }
 
+void GridModel::appendRow(const GridRowText &text, qint64 key)
+{
+    GridRowData &r = rows.emplace_back();
+    r.cells = GridCells::pack(text, arena, int(columns.size()));
+    r.key = key;
+}
+
 void GridModel::appendRow(const GridRowText &text, const GridRow &looks)
 {
     GridRowData &r = rows.emplace_back();
