@@ -38,6 +38,8 @@ SectionLayout::SectionLayout(const ReportDocument &doc) : m_doc(doc), m_layout(d
     m_mayWrap.resize(m_layout.sections.size());
     for (size_t s = 0; s < m_layout.sections.size(); ++s) {
         const Section &sec = m_layout.sections[s];
+        bool growing = false;      // an element grows with its text
+        bool drawsAlways = false; // an element is drawn whatever the row holds
         // What each row of the section draws, worked out once rather than per row.
         for (const Element &e : sec.elements) {
             if (e.hidden || m_doc.m_suppressed.contains(e.name))
@@ -47,12 +49,15 @@ SectionLayout::SectionLayout(const ReportDocument &doc) : m_doc(doc), m_layout(d
                 d.field = m_layout.fieldIndex(e.source);
             m_drawn[s].push_back(d);
             m_lastTexts.emplace_back();
-            m_measure[s] = m_measure[s] || e.style.canGrow;
+            growing = growing || e.style.canGrow;
+            drawsAlways = drawsAlways || (e.kind != ElementKind::Picture && e.kind != ElementKind::Barcode);
             if (canGrow(sec) && mayWrap(e, d.field))
                 m_mayWrap[s].push_back(m_drawn[s].size() - 1);
         }
-        // A section without height of its own takes room only when it draws something.
-        m_measure[s] = m_measure[s] || sec.height <= 0;
+        // A growing text fills a section that keeps its height (a label) without changing it,
+        // unless the section may draw nothing at all; a section without height of its own
+        // takes room only when it draws something.
+        m_measure[s] = (growing && (canGrow(sec) || !drawsAlways)) || sec.height <= 0;
     }
 }
 
