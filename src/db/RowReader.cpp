@@ -243,6 +243,16 @@ QByteArray RowReader::blob(int col) const
     return b ? QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
 }
 
+QByteArrayView RowReader::bytes(int col) const
+{
+    if (m_result) {
+        m_decoded = blob(col);
+        return m_decoded;
+    }
+    const void *b = sqlite3_column_blob(m_stmt, col);
+    return b ? QByteArrayView(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
+}
+
 QVariant RowReader::value(int col) const
 {
     if (m_result) {

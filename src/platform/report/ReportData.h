@@ -56,6 +56,7 @@ public:
     void set(int field, const QVariant &value);
     // The same for a value of the field's own type, without a value object to look at.
     void setUtf8(int field, QByteArrayView text);
+    void setBytes(int field, QByteArrayView bytes); // a Blob field's stored bytes
     void setLong(int field, qint32 value);
     void setNumber(int field, double value);
     void repeat(int field); // the field's value of the row before
