@@ -291,8 +291,18 @@ public:
     // Stored bytes (a picture): seldom the same but on the row before, so never looked up.
     quint32 addBytes(QByteArrayView bytes) { return addRaw(Raw::Bytes, bytes); }
 
+    // Whether the value of that code is still kept as exactly these bytes.
+    bool keptAs(quint32 code, QByteArrayView bytes) const
+    {
+        const Raw &raw = m_raw[code];
+        return raw.kind != Raw::None && raw.size == bytes.size()
+               && (raw.size == 0 || std::memcmp(raw.data, bytes.data(), size_t(raw.size)) == 0);
+    }
+
     quint32 internLong(qint32 i)
     {
+        if (m_unshared)
+            return add(QVariant(i));
         return lookUp(
             longTag(i),
             [&](quint32 known) {
@@ -304,6 +314,8 @@ public:
 
     quint32 internNumber(double d)
     {
+        if (m_unshared)
+            return add(QVariant(d));
         return lookUp(
             numberTag(d),
             [&](quint32 known) {
@@ -409,8 +421,9 @@ private:
         if ((m_used + 1) * 2 > m_slots.size())
             rehash(std::max<size_t>(64, m_slots.size() * 2));
         const size_t mask = m_slots.size() - 1;
-        // A column of texts that hardly ever come again (names, numbers of their own) stops
-        // looking them up: that would cost more than the room it saves.
+        // A column of values read from the database that hardly ever come again (names,
+        // numbers of their own) stops looking them up: that would cost more than the room it
+        // saves.
         if (++m_lookUps == 1024 && m_used > 1024 - 64)
             m_unshared = true;
         for (size_t i = slotOf(tag);; i = (i + 1) & mask) {
@@ -484,7 +497,7 @@ private:
     size_t m_used = 0;
     int m_bits = 0;
     size_t m_lookUps = 0;
-    bool m_unshared = false; // texts are no longer looked up
+    bool m_unshared = false; // values read from the database are no longer looked up
 };
 
 RowStore::RowStore(std::vector<FieldDef> fields, QStringList names)
@@ -550,6 +563,15 @@ void RowStore::setUtf8(int field, QByteArrayView text)
 void RowStore::setBytes(int field, QByteArrayView bytes)
 {
     m_pending[size_t(field)] = m_columns[size_t(field)]->addBytes(bytes);
+}
+
+bool RowStore::repeatIfSame(int field, QByteArrayView bytes)
+{
+    const quint32 last = m_last[size_t(field)];
+    if (m_rowCount == 0 || !m_columns[size_t(field)]->keptAs(last, bytes))
+        return false;
+    m_pending[size_t(field)] = last;
+    return true;
 }
 
 void RowStore::setLong(int field, qint32 value)
@@ -677,14 +699,17 @@ RowStore readRows(const std::vector<FieldDef> &fields, db::RowReader &rows)
             }
             case Type::Text: {
                 const QByteArrayView utf8 = rows.utf8(c);
+                if (type == FieldType::String) {
+                    // The row before's text is kept as its bytes: compared there.
+                    if (!(sameType && store.repeatIfSame(c, utf8)))
+                        store.setUtf8(c, utf8);
+                    break;
+                }
                 if (sameType && QByteArrayView(l.bytes) == utf8) {
                     store.repeat(c);
                     break;
                 }
-                if (type == FieldType::String)
-                    store.setUtf8(c, utf8);
-                else
-                    store.set(c, convertValue(QVariant(QString::fromUtf8(utf8)), type));
+                store.set(c, convertValue(QVariant(QString::fromUtf8(utf8)), type));
                 l.bytes.resize(utf8.size()); // keeps its room from row to row
                 if (!utf8.isEmpty())
                     std::memcpy(l.bytes.data(), utf8.data(), size_t(utf8.size()));
@@ -692,14 +717,16 @@ RowStore readRows(const std::vector<FieldDef> &fields, db::RowReader &rows)
             }
             case Type::Blob: {
                 const QByteArrayView bytes = rows.bytes(c);
+                if (type == FieldType::Blob) {
+                    if (!(sameType && store.repeatIfSame(c, bytes)))
+                        store.setBytes(c, bytes);
+                    break;
+                }
                 if (sameType && QByteArrayView(l.bytes) == bytes) {
                     store.repeat(c);
                     break;
                 }
-                if (type == FieldType::Blob)
-                    store.setBytes(c, bytes);
-                else
-                    store.set(c, convertValue(QVariant(bytes.toByteArray()), type));
+                store.set(c, convertValue(QVariant(bytes.toByteArray()), type));
                 l.bytes.resize(bytes.size()); // keeps its room from row to row
                 if (!bytes.isEmpty())
                     std::memcpy(l.bytes.data(), bytes.data(), size_t(bytes.size()));

@@ -60,6 +60,9 @@ public:
     void setLong(int field, qint32 value);
     void setNumber(int field, double value);
     void repeat(int field); // the field's value of the row before
+    // The same when the row before's value is still kept as exactly these bytes (a text or
+    // stored bytes read from the database); false otherwise, and nothing is set.
+    bool repeatIfSame(int field, QByteArrayView bytes);
     void addRow();
     // Gives back what only the building needed.
     void finish();
