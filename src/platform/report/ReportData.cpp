@@ -327,29 +327,27 @@ public:
 
     void append(quint32 code)
     {
-        if (code > (m_width == 1 ? 0xffu : m_width == 2 ? 0xffffu : 0xffffffffu))
+        if (code > m_limit)
             widen(code > 0xffffu ? 4 : 2);
-        const size_t block = size_t(m_count) >> kShift;
-        const size_t i = size_t(m_count) & kMask;
-        if (block == m_blocks.size())
-            m_blocks.emplace_back();
-        std::vector<quint8> &b = m_blocks[block];
-        if ((i + 1) * size_t(m_width) > b.size()) // the first block grows; later ones start whole
-            b.resize(std::min<size_t>(kMask + 1, std::max<size_t>(64, block ? kMask + 1 : 2 * i)) * size_t(m_width));
+        if (m_room == 0)
+            makeRoom();
         switch (m_width) {
-        case 1: b[i] = quint8(code); break;
+        case 1: *m_at = quint8(code); break;
         case 2: {
             const quint16 v = quint16(code);
-            std::memcpy(b.data() + 2 * i, &v, 2);
+            std::memcpy(m_at, &v, 2);
             break;
         }
-        default: std::memcpy(b.data() + 4 * i, &code, 4); break;
+        default: std::memcpy(m_at, &code, 4); break;
         }
+        m_at += m_width;
+        --m_room;
         ++m_count;
     }
 
     void finish()
     {
+        m_room = 0;
         std::vector<Slot>().swap(m_slots);
         m_used = 0;
         if (!m_blocks.empty()) {
@@ -457,6 +455,20 @@ private:
         }
     }
 
+    // Where the next row's code goes, and how many more its block holds.
+    void makeRoom()
+    {
+        const size_t block = size_t(m_count) >> kShift;
+        const size_t i = size_t(m_count) & kMask;
+        if (block == m_blocks.size())
+            m_blocks.emplace_back();
+        std::vector<quint8> &b = m_blocks[block];
+        if ((i + 1) * size_t(m_width) > b.size()) // the first block grows; later ones start whole
+            b.resize(std::min<size_t>(kMask + 1, std::max<size_t>(64, block ? kMask + 1 : 2 * i)) * size_t(m_width));
+        m_at = b.data() + i * size_t(m_width);
+        m_room = b.size() / size_t(m_width) - i;
+    }
+
     void widen(int width)
     {
         for (std::vector<quint8> &b : m_blocks) {
@@ -481,6 +493,8 @@ private:
             b = std::move(wide);
         }
         m_width = width;
+        m_limit = width == 2 ? 0xffffu : 0xffffffffu;
+        m_room = 0; // the blocks moved
     }
 
     // By code; deques, so that growing moves none of them. A value kept as bytes is made
@@ -492,7 +506,10 @@ private:
     size_t m_left = 0;
     std::vector<std::vector<quint8>> m_blocks;
     int m_width = 1; // bytes per code
+    quint32 m_limit = 0xffu; // the largest code that width holds
     int m_count = 0;
+    quint8 *m_at = nullptr; // where the next code goes
+    size_t m_room = 0;      // codes its block still holds
     std::vector<Slot> m_slots;
     size_t m_used = 0;
     int m_bits = 0;
