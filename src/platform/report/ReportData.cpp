@@ -497,10 +497,10 @@ private:
         m_room = 0; // the blocks moved
     }
 
-    // By code; deques, so that growing moves none of them. A value kept as bytes is made
-    // into its value object when first asked for.
+    // By code. The values in a deque, so that growing moves none of them (value() hands out
+    // references); a value kept as bytes is made into its value object when first asked for.
     mutable std::deque<QVariant> m_values;
-    mutable std::deque<Raw> m_raw;
+    mutable std::vector<Raw> m_raw;
     std::vector<std::unique_ptr<char[]>> m_chunks;
     char *m_next = nullptr;
     size_t m_left = 0;
