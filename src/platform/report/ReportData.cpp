@@ -291,6 +291,16 @@ public:
     // Stored bytes (a picture): seldom the same but on the row before, so never looked up.
     quint32 addBytes(QByteArrayView bytes) { return addRaw(Raw::Bytes, bytes); }
 
+    // The text of that code while it is kept as the database's UTF-8; false otherwise.
+    bool keptText(quint32 code, QByteArrayView &utf8) const
+    {
+        const Raw &raw = m_raw[code];
+        if (raw.kind != Raw::Text)
+            return false;
+        utf8 = QByteArrayView(raw.data, raw.size);
+        return true;
+    }
+
     // Whether the value of that code is still kept as exactly these bytes.
     bool keptAs(quint32 code, QByteArrayView bytes) const
     {
@@ -544,6 +554,12 @@ const QVariant &RowStore::value(int row, int field) const
 {
     const Column &c = *m_columns[size_t(field)];
     return c.value(c.code(row));
+}
+
+bool RowStore::keptText(int row, int field, QByteArrayView &utf8) const
+{
+    const Column &c = *m_columns[size_t(field)];
+    return c.keptText(c.code(row), utf8);
 }
 
 quint32 RowStore::code(int row, int field) const

@@ -49,6 +49,9 @@ public:
     // The number of the row's value in its column: rows with the same number hold the same
     // value (the reverse need not hold); 0 is null.
     quint32 code(int row, int field) const;
+    // A text read from the database that no one has asked for as a value yet, as its UTF-8
+    // (a quick look at its length); false for any other value.
+    bool keptText(int row, int field, QByteArrayView &utf8) const;
     DataTable toTable() const;
 
     // Building, a row at a time: the fields set (or repeated from the row before) since the

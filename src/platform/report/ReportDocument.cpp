@@ -195,49 +195,49 @@ QVariant ReportDocument::totalValue(int row, const QString &name) const
         return level < 0 || i + 1 >= instances ? nPos : m_instanceStart[size_t(level)][size_t(i + 1)];
     };
     const bool running = e->op == TotalOp::RunningSum;
-    QHash<QString, std::vector<QVariant>> &cache = running ? m_running : m_totals;
-    auto it = cache.find(name);
-    if (it == cache.end()) {
-        std::vector<QVariant> values(size_t(running ? nPos : std::max(instances, 1)));
-        const QString &src = e->source;
-        const int onceField = e->oncePer.isEmpty() ? -1 : m_layout.fieldIndex(e->oncePer);
-        for (int i = 0; i < instances || (i == 0 && nPos == 0); ++i) {
-            Money sum;
-            double beyond = 0; // past what an amount holds: printed as a figure rather than not at all
-            bool overflowed = false;
-            qint64 count = 0;
-            for (int p = instanceBegin(i); p < instanceEnd(i); ++p) {
-                const int r = m_rows[size_t(p)];
-                bool counts = true;
-                if (onceField >= 0 && p > instanceBegin(i))
-                    counts = !sameKey(m_data->value(r, onceField), m_data->value(m_rows[size_t(p - 1)], onceField));
-                if (counts) {
-                    const QVariant v = fieldValue(r, src);
-                    if (!v.isNull()) {
-                        ++count;
-                        if (!overflowed) {
-                            try {
-                                sum += Money::fromVariant(v);
-                            } catch (const std::overflow_error &) {
-                                overflowed = true;
-                                beyond = sum.toDouble();
-                            }
+    const int sourceField = m_layout.fieldIndex(e->source);
+    const int onceField = e->oncePer.isEmpty() ? -1 : m_layout.fieldIndex(e->oncePer);
+    // One instance's sum (or count); a running sum also writes the sum so far at each of its
+    // positions into `sums`.
+    auto sumUp = [&](int i, std::vector<QVariant> *sums) {
+        Money sum;
+        double beyond = 0; // past what an amount holds: printed as a figure rather than not at all
+        bool overflowed = false;
+        qint64 count = 0;
+        for (int p = instanceBegin(i); p < instanceEnd(i); ++p) {
+            const int r = m_rows[size_t(p)];
+            bool counts = true;
+            if (onceField >= 0 && p > instanceBegin(i))
+                counts = !sameKey(m_data->value(r, onceField), m_data->value(m_rows[size_t(p - 1)], onceField));
+            if (counts) {
+                const QVariant v = sourceField >= 0 ? m_data->value(r, sourceField) : fieldValue(r, e->source);
+                if (!v.isNull()) {
+                    ++count;
+                    if (!overflowed) {
+                        try {
+                            sum += Money::fromVariant(v);
+                        } catch (const std::overflow_error &) {
+                            overflowed = true;
+                            beyond = sum.toDouble();
                         }
-                        if (overflowed)
-                            beyond += v.toDouble();
                     }
+                    if (overflowed)
+                        beyond += v.toDouble();
                 }
-                if (running)
-                    values[size_t(p)] = overflowed ? beyond : sum.toDouble();
             }
-            if (!running)
-                values[size_t(i)] = e->op == TotalOp::Count ? QVariant(count) : QVariant(overflowed ? beyond : sum.toDouble());
-            if (nPos == 0)
-                break;
+            if (sums)
+                (*sums)[size_t(p)] = overflowed ? beyond : sum.toDouble();
         }
-        it = cache.insert(name, std::move(values));
-    }
+        return e->op == TotalOp::Count ? QVariant(count) : QVariant(overflowed ? beyond : sum.toDouble());
+    };
     if (running) {
+        auto it = m_running.find(name);
+        if (it == m_running.end()) {
+            std::vector<QVariant> sums(static_cast<size_t>(nPos));
+            for (int i = 0; i < instances && nPos > 0; ++i)
+                sumUp(i, &sums);
+            it = m_running.insert(name, std::move(sums));
+        }
         if (row < 0 || m_posOfRow.empty() || row >= int(m_posOfRow.size()) || m_posOfRow[size_t(row)] < 0)
             return QVariant(0.0);
         return it.value()[size_t(m_posOfRow[size_t(row)])];
@@ -248,7 +248,15 @@ QVariant ReportDocument::totalValue(int row, const QString &name) const
         if (inst < 0)
             return e->op == TotalOp::Count ? QVariant(qint64(0)) : QVariant(0.0);
     }
-    return it.value()[size_t(inst)];
+    // Each instance is summed when it is first asked for: the pages in view show few of them.
+    auto it = m_totals.find(name);
+    if (it == m_totals.end())
+        it = m_totals.insert(name, std::vector<QVariant>(size_t(std::max(instances, 1))));
+    if (it.value()[size_t(inst)].isValid())
+        return it.value()[size_t(inst)];
+    const QVariant total = sumUp(inst, nullptr);
+    m_totals[name][size_t(inst)] = total; // a formula summed on the way may have added to the cache
+    return total;
 }
 
 // ---------------------------------------------------------------- pages

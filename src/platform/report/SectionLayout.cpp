@@ -118,6 +118,13 @@ bool SectionLayout::wrapsAt(int section, int row) const
         const Element &e = *d.element;
         if (e.kind == ElementKind::Text)
             return true; // the same text on every row, and it wraps
+        // A text still kept as the database's UTF-8 has no more characters than bytes: a short
+        // one on one line fits without being made or measured.
+        QByteArrayView utf8;
+        if (d.field >= 0 && e.format == Format::Plain && row >= 0 && row < m_doc.m_data->rowCount()
+            && m_doc.m_data->keptText(row, d.field, utf8) && !utf8.contains('\n') && !utf8.contains('\r')
+            && fitting::fitsByLength(m_layout.fontFamily, e.style, utf8.size(), e.rect.width()))
+            continue;
         const QVariant v = drawnValue(d, row);
         if (!isNumberText(e, v) && fitting::wraps(m_layout.fontFamily, e.style, formatValue(v, e.format), e.rect.width()))
             return true;
