@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/LibPq.h"
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
@@ -7,7 +8,6 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
-#include <libpq-fe.h>
 #include <map>
 #include <optional>
 
@@ -96,7 +96,7 @@ bool serverConnectionBroken()
     if (!h.isValid() || !detail::isServerHandle(h))
         return true;
     PGconn *conn = *static_cast<PGconn *const *>(h.data());
-    return !conn || PQstatus(conn) == CONNECTION_BAD;
+    return !conn || pq().PQstatus(conn) == CONNECTION_BAD;
 }
 
 // After a failed statement: a broken server connection is noted, and said.
@@ -460,7 +460,7 @@ bool engineInTransaction()
     if (g_handle)
         return !sqlite3_get_autocommit(g_handle);
     if (PGconn *conn = serverHandle()) {
-        const PGTransactionStatusType status = PQtransactionStatus(conn);
+        const PGTransactionStatusType status = pq().PQtransactionStatus(conn);
         return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
     }
     return false;
@@ -483,7 +483,7 @@ void abandonTransaction()
         if (g_handle)
             sqlite3_exec(g_handle, "ROLLBACK", nullptr, nullptr, nullptr);
         else if (PGconn *conn = serverHandle())
-            PQclear(PQexec(conn, "ROLLBACK"));
+            pq().PQclear(pq().PQexec(conn, "ROLLBACK"));
     }
     g_transactionDepth = 0;
     g_rollbackOnly = false;
