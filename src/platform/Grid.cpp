@@ -380,6 +380,9 @@ void Grid::autoSize(int firstCol, int lastCol)
             p.best.reserve(kCandidates + 1);
             p.bestBold.reserve(kCandidates + 1);
         }
+        // What a cell must rank above to become a candidate, per column: -1 while the column
+        // has room for more (ranks are never below 0), else its smallest candidate's rank.
+        std::vector<int> bar(picks.size(), -1), barBold(picks.size(), -1);
         const GridRowData *previous = nullptr;
         bool previousBold = false;
         for (int r = fixed; r < n; ++r) {
@@ -390,21 +393,21 @@ void Grid::autoSize(int firstCol, int lastCol)
             const GridRowData *above = previous && previousBold == bold ? previous : nullptr;
             previous = &row;
             previousBold = bold;
+            int *rowBar = bold ? barBold.data() : bar.data();
             // Packed rows are read in place; rows held as strings through their cells.
             const GridCells::Packed packed = row.cells.packed();
             const GridCells::Packed packedAbove = above ? above->cells.packed() : GridCells::Packed{};
             for (int c = firstCol; c <= lastCol; ++c) {
-                Pick &p = picks[size_t(c - firstCol)];
+                const size_t k = size_t(c - firstCol);
+                Pick &p = picks[k];
                 if (p.hidden)
                     continue;
-                Candidates &heap = bold ? p.bestBold : p.best;
                 const QByteArrayView cell = packed.cell(c);
                 const int size = packed.ends ? int(cell.size()) : row.cells.length(c);
-                const bool full = int(heap.size()) >= kCandidates;
                 int rank = size;
                 if (p.numeric) {
                     rank = size * 64 + std::min(size, 63); // the most it ranks: no point
-                    if (full && rank <= heap.front().first)
+                    if (rank <= rowBar[k])
                         continue;
                     int point = -1;
                     if (!packed.ends)
@@ -415,24 +418,28 @@ void Grid::autoSize(int firstCol, int lastCol)
                     if (point >= 0)
                         rank = point * 64 + std::min(size, 63);
                 }
-                if (full && rank <= heap.front().first)
+                if (rank <= rowBar[k])
                     continue;
                 bool sameAsAbove = false;
                 if (above && packed.ends && packedAbove.ends) {
                     const QByteArrayView other = packedAbove.cell(c);
-                    sameAsAbove = c < packed.count && c < packedAbove.count && other.size() == size
-                                  && std::equal(cell.begin(), cell.end(), other.begin());
+                    sameAsAbove = c < packed.count && c < packedAbove.count && other.size() == size;
+                    for (int i = 0; sameAsAbove && i < size; ++i)
+                        sameAsAbove = cell.data()[i] == other.data()[i];
                 } else if (above) {
                     sameAsAbove = row.cells.sameText(c, above->cells);
                 }
-                if (!sameAsAbove) {
-                    heap.emplace_back(rank, r);
-                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
-                    if (int(heap.size()) > kCandidates) {
-                        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-                        heap.pop_back();
-                    }
+                if (sameAsAbove)
+                    continue;
+                Candidates &heap = bold ? p.bestBold : p.best;
+                heap.emplace_back(rank, r);
+                std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                if (int(heap.size()) > kCandidates) {
+                    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+                    heap.pop_back();
                 }
+                if (int(heap.size()) == kCandidates)
+                    rowBar[k] = heap.front().first;
             }
         }
     }

@@ -257,12 +257,13 @@ GridRowText &GridRowText::append(QUtf8StringView utf8)
 {
     const qsizetype n = utf8.size();
     char *out = m_bytes.extend(n);
-    const char *in = utf8.data();
-    // Tabs and line breaks never stand inside a UTF-8 sequence.
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = in[i];
-        out[i] = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
-    }
+    if (n > 0)
+        std::memcpy(out, utf8.data(), size_t(n));
+    // Tabs and line breaks never stand inside a UTF-8 sequence; the few control characters
+    // are looked for first.
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(out[i]) <= '\r' && (out[i] == '\t' || out[i] == '\n' || out[i] == '\r'))
+            out[i] = ' ';
     if (!m_ends.isEmpty())
         m_ends.back() = quint32(m_bytes.size());
     return *this;
