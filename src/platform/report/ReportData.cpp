@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -305,8 +306,15 @@ public:
     bool keptAs(quint32 code, QByteArrayView bytes) const
     {
         const Raw &raw = m_raw[code];
-        return raw.kind != Raw::None && raw.size == bytes.size()
-               && (raw.size == 0 || std::memcmp(raw.data, bytes.data(), size_t(raw.size)) == 0);
+        if (raw.kind == Raw::None || raw.size != bytes.size())
+            return false;
+        // Texts are short: a loop costs less than a call; pictures are compared by memcmp.
+        if (raw.size > 64)
+            return std::memcmp(raw.data, bytes.data(), size_t(raw.size)) == 0;
+        for (qsizetype i = 0; i < raw.size; ++i)
+            if (raw.data[i] != bytes.data()[i])
+                return false;
+        return true;
     }
 
     quint32 internLong(qint32 i)
@@ -624,11 +632,10 @@ void RowStore::repeat(int field)
 
 void RowStore::addRow()
 {
-    for (size_t f = 0; f < m_columns.size(); ++f) {
+    for (size_t f = 0; f < m_columns.size(); ++f)
         m_columns[f]->append(m_pending[f]);
-        m_last[f] = m_pending[f];
-        m_pending[f] = 0;
-    }
+    m_last.swap(m_pending);
+    std::fill(m_pending.begin(), m_pending.end(), 0u);
     ++m_rowCount;
 }
 
