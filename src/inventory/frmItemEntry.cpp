@@ -345,19 +345,52 @@ void frmItemEntry::UpdateItemGrid()
         mode = Items::ListMode::All;
     // The rows go straight into the grid, their texts as the database's UTF-8.
     GridFill fill(vsfgItems, itemColumns());
-    GridRowText text;
+    GridRowText texts[2]; // this row's and the row before's
+    int current = 0;
+    Items::ListItem before;
+    bool first = true;
     const QColor red(240, 0, 0);
     Items::list(mode, cmbVendor->currentText(), [&](const Items::ListItem &i) {
+        GridRowText &text = texts[current];
+        const GridRowText &above = texts[1 - current];
+        current = 1 - current;
+        // Items of one kind follow each other by name and share their prices and measures:
+        // the text of the row before is taken over.
+        auto amount = [&](const std::optional<Money> &now, const std::optional<Money> &was) {
+            if (!first && now == was)
+                text.cellOf(above, text.count());
+            else
+                text.amount(now);
+        };
+        auto measure = [&](const std::optional<double> &now, const std::optional<double> &was) {
+            if (!first && now == was)
+                text.cellOf(above, text.count());
+            else
+                text.measure(now);
+        };
         text.clear();
         text.number(i.id).text(i.name).text(i.description);
         text.text(i.inactive ? QUtf8StringView("Inactive") : QUtf8StringView("Active"));
         text.text(i.category).text(i.vendor).text(i.vendorPartNumber);
-        text.amount(i.factoryCost).amount(i.landedCost).amount(i.landedCostPrev).amount(i.fobPrice).amount(i.warehousePrice);
-        text.measure(i.weight).measure(i.cubes);
+        amount(i.factoryCost, before.factoryCost);
+        amount(i.landedCost, before.landedCost);
+        amount(i.landedCostPrev, before.landedCostPrev);
+        amount(i.fobPrice, before.fobPrice);
+        amount(i.warehousePrice, before.warehousePrice);
+        measure(i.weight, before.weight);
+        measure(i.cubes, before.cubes);
         if (i.reorderPoint)
             text.number(*i.reorderPoint);
         else
             text.empty();
+        before.factoryCost = i.factoryCost;
+        before.landedCost = i.landedCost;
+        before.landedCostPrev = i.landedCostPrev;
+        before.fobPrice = i.fobPrice;
+        before.warehousePrice = i.warehousePrice;
+        before.weight = i.weight;
+        before.cubes = i.cubes;
+        first = false;
         if (!i.inactive) {
             fill.add(text, i.id);
             return;

@@ -144,6 +144,8 @@ public:
     GridRowText &append(QUtf8StringView utf8);
     // Every cell of another row text, as cells of this one (texts that rows share, made once).
     GridRowText &cells(const GridRowText &other);
+    // One cell of another row text (a figure the row before showed too), as a cell of this one.
+    GridRowText &cellOf(const GridRowText &other, int index);
 
 private:
     friend class GridCells;

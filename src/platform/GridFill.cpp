@@ -278,6 +278,14 @@ GridRowText &GridRowText::cells(const GridRowText &other)
     return *this;
 }
 
+GridRowText &GridRowText::cellOf(const GridRowText &other, int index)
+{
+    const quint32 from = index == 0 ? 0 : other.m_ends[index - 1];
+    m_bytes.append(other.m_bytes.constData() + from, qsizetype(other.m_ends[index] - from));
+    endCell();
+    return *this;
+}
+
 GridRowText &GridRowText::begin()
 {
     endCell();
