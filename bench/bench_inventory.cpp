@@ -52,6 +52,10 @@ Database &database()
 // statements Find ran, replayed.
 void BM_ItemNavigatorFindAll(benchmark::State &state)
 {
+    if (benchOnServer()) {
+        state.SkipWithError("its floor replays SQLite's statement trace");
+        return;
+    }
     database();
     frmItemNavigator w;
     w.resize(900, 700);

@@ -213,6 +213,10 @@ BENCHMARK(BM_OrderLineLabels2000Units)->Unit(benchmark::kMillisecond)->Iteration
 // Beside its floor: the statements the tags ran, replayed.
 void BM_ShowroomTags20000Items(benchmark::State &state)
 {
+    if (benchOnServer()) {
+        state.SkipWithError("its floor replays SQLite's statement trace");
+        return;
+    }
     auto tags = [] { BCMod::PrintInventoryTags(); };
     StatementReplay floor(database().filePath(), tags);
     measureBesideFloor(state, tags, floor, 1.5);
