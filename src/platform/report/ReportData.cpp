@@ -279,7 +279,8 @@ public:
             [&](quint32 known) {
                 const Raw &raw = m_raw[known];
                 if (raw.kind == Raw::Text)
-                    return raw.size == utf8.size() && std::memcmp(raw.data, utf8.data(), size_t(raw.size)) == 0;
+                    return raw.size == utf8.size()
+                           && (raw.size == 0 || std::memcmp(raw.data, utf8.data(), size_t(raw.size)) == 0);
                 const QVariant &v = m_values[known];
                 if (!isType(v, QMetaType::QString))
                     return false;
