@@ -1,6 +1,8 @@
 // The inventory windows' big grids: the item navigator's search with no criteria over
-// 20,000 items at 5 locations, and the adjustment grid of one location with 20,000 items.
+// 20,000 items at 5 locations (100,000 stock rows and 20,000 item totals), and the adjustment
+// grid of one location with 20,000 items.
 #include "BenchSupport.h"
+#include "StatementReplay.h"
 #include "db/Database.h"
 #include "inventory/frmInventoryAdjustment.h"
 #include "inventory/frmItemNavigator.h"
@@ -46,66 +48,29 @@ Database &database()
     return d;
 }
 
-// The floor: the search's two statements with no criteria (as ItemSearch::search runs them)
-// through SQLite itself.
-struct ItemSearchFloor {
-    RawQuery items{database().file.filePath(),
-        "SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, Cubes, Weight "
-        "FROM Item WHERE 1 = 1"};
-    RawQuery stock{database().file.filePath(),
-        "SELECT ItemLocation.Item, ItemLocation.Location, ItemLocation.Quantity, ItemLocation.SpokenFor, "
-        "ItemLocation.OnOrder FROM Item CROSS JOIN ItemLocation WHERE Item.ID = ItemLocation.Item "
-        "AND (COALESCE(ItemLocation.Quantity, 0) <> 0 OR COALESCE(ItemLocation.SpokenFor, 0) <> 0 "
-        "OR COALESCE(ItemLocation.OnOrder, 0) <> 0) ORDER BY Item.Name, Item.ID, ItemLocation.Location"};
-    long long run()
-    {
-        items.run();
-        return stock.run();
-    }
-};
-
-// Find with no criteria beside its floor, run before each Find (CPU times: "x_floor" is Find's
-// over the floor's).
+// Find with no criteria (the Find button, as a user clicks it) beside its floor: the
+// statements Find ran, replayed.
 void BM_ItemNavigatorFindAll(benchmark::State &state)
 {
+    if (benchOnServer()) {
+        state.SkipWithError("its floor replays SQLite's statement trace");
+        return;
+    }
     database();
-    ItemSearchFloor floor;
     frmItemNavigator w;
     w.resize(900, 700);
     w.loadActions();
     w.show();
-    w.btnFind->click();
-    QCoreApplication::processEvents();
-    double findCpu = 0, floorCpu = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        double start = threadCpuSeconds();
-        floor.run();
-        floorCpu += threadCpuSeconds() - start;
-        start = threadCpuSeconds();
-        state.ResumeTiming();
+    auto find = [&] {
         w.btnFind->click();
         QCoreApplication::processEvents();
-        state.PauseTiming();
-        findCpu += threadCpuSeconds() - start;
-        state.ResumeTiming();
-    }
+    };
+    find();
+    StatementReplay floor(database().file.filePath(), find);
+    measureBesideFloor(state, find, floor, 1.5);
     state.counters["rows"] = double(w.vsfgItems->rows() - 1);
-    state.counters["floor_ms"] = floorCpu * 1000.0 / double(state.iterations());
-    state.counters["x_floor"] = findCpu / floorCpu;
 }
-BENCHMARK(BM_ItemNavigatorFindAll)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The floor alone.
-void BM_ItemNavigatorRawQuery(benchmark::State &state)
-{
-    ItemSearchFloor floor;
-    long long rows = 0;
-    for (auto _ : state)
-        rows = floor.run();
-    state.counters["rows"] = double(rows);
-}
-BENCHMARK(BM_ItemNavigatorRawQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemNavigatorFindAll)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
 void BM_AdjustmentGridOneLocation(benchmark::State &state)
 {

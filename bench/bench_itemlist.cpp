@@ -1,5 +1,6 @@
 // The item list of the Item Entry window over 20,000 items stocked at 5 locations.
 #include "BenchSupport.h"
+#include "StatementReplay.h"
 #include "db/Database.h"
 #include "inventory/frmItemEntry.h"
 #include "platform/Grid.h"
@@ -42,22 +43,28 @@ BenchDatabase &database()
 }
 
 // Argument 0: the active items by name (the list as the window opens); 1: "Show Inactives",
-// every item.
+// every item. On SQLite beside its floor: the statements the fill ran, replayed.
 void BM_FillItemList(benchmark::State &state)
 {
     database();
     frmItemEntry w;
     w.loadActions();
     w.chkShowInactives->setChecked(state.range(0) == 1);
-    for (auto _ : state) {
-        w.UpdateItemGrid();
-        benchmark::DoNotOptimize(w.vsfgItems->rows());
+    if (benchOnServer()) {
+        for (auto _ : state) {
+            w.UpdateItemGrid();
+            benchmark::DoNotOptimize(w.vsfgItems->rows());
+        }
+    } else {
+        StatementReplay floor(database().filePath(), [&] { w.UpdateItemGrid(); });
+        measureBesideFloor(state, [&] { w.UpdateItemGrid(); }, floor, 1.5);
     }
     state.counters["rows"] = w.vsfgItems->rows() - 1;
 }
-BENCHMARK(BM_FillItemList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FillItemList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(reportedAgainstFloor);
 
-// The baseline: the item list's statements (as Items::list runs them) through SQLite itself.
+// The item list's statement alone (as Items::list runs it), through the engine's own interface:
+// on a server, the floor of the fill.
 void BM_ItemListRawQuery(benchmark::State &state)
 {
     const char *columns = "SELECT ID, Name, Description, Inactive, Category, Vendor, VendorPartNumber, FactoryCost, "

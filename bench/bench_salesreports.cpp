@@ -1,8 +1,9 @@
 // The receivables and sales analyses over 2,000 customers, 20,000 items at 5 locations and
-// 100,000 orders of 3 lines over three years, with their shipments, invoices and payments:
-// each report from its procedure to its page breaks and its first page painted, with the peak
-// memory of its run.
+// 100,000 orders of 3 lines over three years (the sales by customer also over 25,000), with
+// their shipments, invoices and payments: each report from its procedure to its page breaks and
+// its first page painted, with the peak memory of its run.
 #include "BenchSupport.h"
+#include "StatementReplay.h"
 #include "db/Database.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/ReportRun.h"
@@ -10,73 +11,98 @@
 #include "reports/layouts/Layouts.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 
 FirstPageOutput &output()
 {
-    static BenchDatabase d;
     static FirstPageOutput out;
-    static const bool built = [] {
+    static const bool ready = [] {
         registerReportLayouts();
         ReportRun::setOutput(&out);
-        db::Transaction tx;
-        const QStringList locations{"Main", "North", "South", "East", "West"};
-        for (const QString &l : locations)
-            db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
-        BulkInsert customers("INSERT INTO Customer (Name, BillTo, BillCity) VALUES", "(?, ?, 'Dayton')");
-        for (int c = 0; c < 2000; ++c)
-            customers.add({QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("Billing %1").arg(c)});
-        BulkInsert items("INSERT INTO Item (ID, Name, Description) VALUES", "(?, ?, 'Oak')");
-        for (int i = 1; i <= 20000; ++i)
-            items.add({i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))});
-        for (int r = 1; r <= 20; ++r)
-            db::execCached(QStringLiteral("INSERT INTO \"User\" (ID, Name, Username, Type) VALUES (?, ?, ?, 'Sales Rep')"),
-                {1000 + r, QStringLiteral("Rep %1").arg(r), QStringLiteral("rep%1").arg(r)});
-        BulkInsert orders("INSERT INTO Orders (ID, Customer, OrderDate, Status, SalesRep, Subtotal, Total) VALUES",
-            "(?, ?, ?, 'Closed', ?, 90, 100)");
-        BulkInsert shipments("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location) VALUES", "(?, ?, ?, ?, ?)");
-        BulkInsert lines("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, PriceExt, "
-                         "CostEach, CostExt) VALUES",
-            "(?, ?, ?, ?, 2, 2, 15, 30, 6, 12)");
-        BulkInsert shipped("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) VALUES",
-            "(?, ?, ?, ?, ?, 2)");
-        BulkInsert invoices("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Total, "
-                            "TotalCost, TermName) VALUES",
-            "(?, ?, ?, ?, ?, ?, 90, 100, 36, 'Net 30')");
-        BulkInsert payments("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum) VALUES",
-            "(?, ?, ?, 100, 0, 'Check', '1001')");
-        const QDate first(2024, 1, 1);
-        for (int o = 1; o <= 100000; ++o) {
-            const QString date = first.addDays(o % 1096).toString(Qt::ISODate);
-            const QString customer = QStringLiteral("Customer %1").arg(o % 2000, 4, 10, QLatin1Char('0'));
-            orders.add({o, customer, date, 1001 + o % 20});
-            shipments.add({o, o, customer, date, locations[o % 5]});
-            for (int line = 1; line <= 3; ++line) {
-                const int item = 1 + (o * 3 + line) % 20000;
-                const QString name = QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'));
-                lines.add({o, line, item, name});
-                shipped.add({o, o, line, item, name});
-            }
-            invoices.add({o, o, o, customer, date, date});
-            if (o % 5 != 0)
-                payments.add({o, customer, first.addDays(o % 1096 + 20).toString(Qt::ISODate)});
-        }
-        for (BulkInsert *b : {&customers, &items, &orders, &shipments, &lines, &shipped, &invoices, &payments})
-            b->flush();
-        tx.commit();
-        d.loaded();
         return true;
     }();
-    Q_UNUSED(built);
+    Q_UNUSED(ready);
     return out;
+}
+
+// 2,000 customers, 20,000 items and that many orders over three years.
+void fill(int orderCount)
+{
+    db::Transaction tx;
+    const QStringList locations{"Main", "North", "South", "East", "West"};
+    for (const QString &l : locations)
+        db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
+    BulkInsert customers("INSERT INTO Customer (Name, BillTo, BillCity) VALUES", "(?, ?, 'Dayton')");
+    for (int c = 0; c < 2000; ++c)
+        customers.add({QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("Billing %1").arg(c)});
+    BulkInsert items("INSERT INTO Item (ID, Name, Description) VALUES", "(?, ?, 'Oak')");
+    for (int i = 1; i <= 20000; ++i)
+        items.add({i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))});
+    for (int r = 1; r <= 20; ++r)
+        db::execCached(QStringLiteral("INSERT INTO \"User\" (ID, Name, Username, Type) VALUES (?, ?, ?, 'Sales Rep')"),
+            {1000 + r, QStringLiteral("Rep %1").arg(r), QStringLiteral("rep%1").arg(r)});
+    BulkInsert orders("INSERT INTO Orders (ID, Customer, OrderDate, Status, SalesRep, Subtotal, Total) VALUES",
+        "(?, ?, ?, 'Closed', ?, 90, 100)");
+    BulkInsert shipments("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location) VALUES", "(?, ?, ?, ?, ?)");
+    BulkInsert lines("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, PriceExt, "
+                     "CostEach, CostExt) VALUES",
+        "(?, ?, ?, ?, 2, 2, 15, 30, 6, 12)");
+    BulkInsert shipped("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) VALUES",
+        "(?, ?, ?, ?, ?, 2)");
+    BulkInsert invoices("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Total, "
+                        "TotalCost, TermName) VALUES",
+        "(?, ?, ?, ?, ?, ?, 90, 100, 36, 'Net 30')");
+    BulkInsert payments("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum) VALUES",
+        "(?, ?, ?, 100, 0, 'Check', '1001')");
+    const QDate first(2024, 1, 1);
+    for (int o = 1; o <= orderCount; ++o) {
+        const QString date = first.addDays(o % 1096).toString(Qt::ISODate);
+        const QString customer = QStringLiteral("Customer %1").arg(o % 2000, 4, 10, QLatin1Char('0'));
+        orders.add({o, customer, date, 1001 + o % 20});
+        shipments.add({o, o, customer, date, locations[o % 5]});
+        for (int line = 1; line <= 3; ++line) {
+            const int item = 1 + (o * 3 + line) % 20000;
+            const QString name = QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'));
+            lines.add({o, line, item, name});
+            shipped.add({o, o, line, item, name});
+        }
+        invoices.add({o, o, o, customer, date, date});
+        if (o % 5 != 0)
+            payments.add({o, customer, first.addDays(o % 1096 + 20).toString(Qt::ISODate)});
+    }
+    for (BulkInsert *b : {&customers, &items, &orders, &shipments, &lines, &shipped, &invoices, &payments})
+        b->flush();
+    tx.commit();
+}
+
+// The database of that many orders, open as the process's connection, built the first time it
+// is asked for. (Function statics, made after the SQL layer's own, so that they close before
+// it goes.)
+BenchDatabase &database(int orders = 100000)
+{
+    output();
+    static std::map<int, std::unique_ptr<BenchDatabase>> built;
+    static BenchDatabase *open = nullptr;
+    auto it = built.find(orders);
+    if (it == built.end()) {
+        it = built.emplace(orders, std::make_unique<BenchDatabase>()).first;
+        fill(orders);
+        it->second->loaded();
+    } else if (open != it->second.get()) {
+        db::open(it->second->filePath());
+    }
+    open = it->second.get();
+    return *open;
 }
 
 template <class F> void measure(benchmark::State &state, F run)
 {
-    FirstPageOutput &out = output();
+    database();
     runMeasuringPeak(state, run);
-    state.counters["pages"] = out.pages;
+    state.counters["pages"] = output().pages;
 }
 
 void BM_StatementsAllCustomersOneMonth(benchmark::State &state)
@@ -85,12 +111,31 @@ void BM_StatementsAllCustomersOneMonth(benchmark::State &state)
 }
 BENCHMARK(BM_StatementsAllCustomersOneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Argument: the number of orders in the database (a third of them in the year). On SQLite
+// beside its floor: the statements the report ran, replayed.
 void BM_SalesByCustomerWithLinesOneYear(benchmark::State &state)
 {
-    measure(
-        state, [] { Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, QDate(2026, 1, 1), QDate(2026, 12, 31)); });
+    auto report = [] { Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, QDate(2026, 1, 1), QDate(2026, 12, 31)); };
+    if (benchOnServer()) {
+        if (state.range(0) != 100000) {
+            state.SkipWithError("one database size on a server");
+            return;
+        }
+        measure(state, report);
+        return;
+    }
+    const BenchDatabase &d = database(int(state.range(0)));
+    StatementReplay floor(d.filePath(), report);
+    measureBesideFloor(state, report, floor, 1.5);
+    state.counters["pages"] = output().pages;
 }
-BENCHMARK(BM_SalesByCustomerWithLinesOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SalesByCustomerWithLinesOneYear)
+    ->ArgName("orders")
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Apply(reportedAgainstFloor);
 
 void BM_OpenInvoicesToday(benchmark::State &state)
 {

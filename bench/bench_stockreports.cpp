@@ -3,15 +3,15 @@
 // orders of 3 lines with their shipments: each report from its procedure to its page breaks
 // and its first page painted, with the peak memory of its run. The long printout of all
 // orders runs at 100,000 and at 400,000 orders, beside its statement alone through SQLite
-// (the CPU time of both and their ratio); the tags beside theirs.
+// (the CPU time of both and their ratio); the showroom tags beside the statements they ran.
 #include "BenchSupport.h"
+#include "StatementReplay.h"
 #include "db/Database.h"
 #include "platform/core/AppState.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/BCMod.h"
 #include "reports/ReportRun.h"
 #include "reports/Reports.h"
-#include "reports/core/ItemReports.h"
 #include "reports/core/SearchQueries.h"
 #include "reports/layouts/Layouts.h"
 
@@ -210,13 +210,18 @@ void BM_OrderLineLabels2000Units(benchmark::State &state)
 }
 BENCHMARK(BM_OrderLineLabels2000Units)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Beside it, its floor: the tags' statement alone, through SQLite itself.
+// Beside its floor: the statements the tags ran, replayed.
 void BM_ShowroomTags20000Items(benchmark::State &state)
 {
-    RawQuery floor(database().filePath(), ItemReports::inventoryTagsStatement().toUtf8().constData());
-    runMeasuringPeak(state, [] { BCMod::PrintInventoryTags(); }, &floor);
+    if (benchOnServer()) {
+        state.SkipWithError("its floor replays SQLite's statement trace");
+        return;
+    }
+    auto tags = [] { BCMod::PrintInventoryTags(); };
+    StatementReplay floor(database().filePath(), tags);
+    measureBesideFloor(state, tags, floor, 1.5);
     state.counters["pages"] = output().pages;
 }
-BENCHMARK(BM_ShowroomTags20000Items)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShowroomTags20000Items)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(reportedAgainstFloor);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 #include "db/FileWatch.h"
+#include "db/LibPq.h"
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
@@ -9,7 +10,6 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
-#include <libpq-fe.h>
 #include <map>
 #include <optional>
 
@@ -148,7 +148,7 @@ bool serverConnectionBroken()
     if (!h.isValid() || !detail::isServerHandle(h))
         return true;
     PGconn *conn = *static_cast<PGconn *const *>(h.data());
-    return !conn || PQstatus(conn) == CONNECTION_BAD;
+    return !conn || pq().PQstatus(conn) == CONNECTION_BAD;
 }
 
 // After a failed statement: a broken server connection is noted, and said.
@@ -617,7 +617,7 @@ bool engineInTransaction()
     if (g_handle)
         return !sqlite3_get_autocommit(g_handle);
     if (PGconn *conn = serverHandle()) {
-        const PGTransactionStatusType status = PQtransactionStatus(conn);
+        const PGTransactionStatusType status = pq().PQtransactionStatus(conn);
         return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
     }
     return false;
@@ -640,7 +640,7 @@ void abandonTransaction()
         if (g_handle)
             sqlite3_exec(g_handle, "ROLLBACK", nullptr, nullptr, nullptr);
         else if (PGconn *conn = serverHandle())
-            PQclear(PQexec(conn, "ROLLBACK"));
+            pq().PQclear(pq().PQexec(conn, "ROLLBACK"));
     }
     g_transactionDepth = 0;
     g_rollbackOnly = false;

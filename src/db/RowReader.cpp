@@ -1,8 +1,8 @@
 #include "db/RowReader.h"
 #include "db/Database.h"
+#include "db/LibPq.h"
 
 #include <QSqlDriver>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -68,18 +68,18 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
             pointers.push_back(v.isNull() ? nullptr : values.back().constData());
         }
         for (int attempt = 0;; ++attempt) {
-            m_result = PQexecParams(h, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
-            if (PQresultStatus(m_result) == PGRES_TUPLES_OK)
+            m_result = pq().PQexecParams(h, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+            if (pq().PQresultStatus(m_result) == PGRES_TUPLES_OK)
                 break;
-            const QString message = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
-            PQclear(m_result);
+            const QString message = QString::fromUtf8(pq().PQresultErrorMessage(m_result)).trimmed();
+            pq().PQclear(m_result);
             m_result = nullptr;
-            const Error e = detail::statementFailure(message.isEmpty() ? QString::fromUtf8(PQerrorMessage(h)).trimmed() : message, sql);
+            const Error e = detail::statementFailure(message.isEmpty() ? QString::fromUtf8(pq().PQerrorMessage(h)).trimmed() : message, sql);
             if (attempt > 0 || !detail::mayRetry(sql))
                 throw e;
             h = serverHandle(); // connected again
         }
-        m_rows = PQntuples(m_result);
+        m_rows = pq().PQntuples(m_result);
         return;
     }
     sqlite3 *h = handle();
@@ -119,7 +119,7 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
 RowReader::~RowReader()
 {
     if (m_result)
-        PQclear(m_result);
+        pq().PQclear(m_result);
     sqlite3_finalize(m_stmt);
 }
 
@@ -138,23 +138,23 @@ bool RowReader::next()
 int RowReader::columnCount() const
 {
     if (m_result)
-        return PQnfields(m_result);
+        return pq().PQnfields(m_result);
     return sqlite3_column_count(m_stmt);
 }
 
 QString RowReader::columnName(int col) const
 {
     if (m_result)
-        return QString::fromUtf8(PQfname(m_result, col));
+        return QString::fromUtf8(pq().PQfname(m_result, col));
     return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
 }
 
 RowReader::Type RowReader::type(int col) const
 {
     if (m_result) {
-        if (PQgetisnull(m_result, m_row, col))
+        if (pq().PQgetisnull(m_result, m_row, col))
             return Type::Null;
-        switch (PQftype(m_result, col)) {
+        switch (pq().PQftype(m_result, col)) {
         case kBool:
         case kInt2:
         case kInt4:
@@ -178,17 +178,17 @@ RowReader::Type RowReader::type(int col) const
 bool RowReader::isNull(int col) const
 {
     if (m_result)
-        return PQgetisnull(m_result, m_row, col);
+        return pq().PQgetisnull(m_result, m_row, col);
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
 qint64 RowReader::integer(int col) const
 {
     if (m_result) {
-        if (PQgetisnull(m_result, m_row, col))
+        if (pq().PQgetisnull(m_result, m_row, col))
             return 0;
-        const char *t = PQgetvalue(m_result, m_row, col);
-        if (PQftype(m_result, col) == kBool)
+        const char *t = pq().PQgetvalue(m_result, m_row, col);
+        if (pq().PQftype(m_result, col) == kBool)
             return *t == 't' ? 1 : 0;
         // A number with decimals reads as its whole part, as SQLite reads a real.
         char *end = nullptr;
@@ -203,14 +203,14 @@ qint64 RowReader::integer(int col) const
 double RowReader::real(int col) const
 {
     if (m_result)
-        return PQgetisnull(m_result, m_row, col) ? 0.0 : std::strtod(PQgetvalue(m_result, m_row, col), nullptr);
+        return pq().PQgetisnull(m_result, m_row, col) ? 0.0 : std::strtod(pq().PQgetvalue(m_result, m_row, col), nullptr);
     return sqlite3_column_double(m_stmt, col);
 }
 
 QString RowReader::text(int col) const
 {
     if (m_result)
-        return QString::fromUtf8(PQgetvalue(m_result, m_row, col), PQgetlength(m_result, m_row, col));
+        return QString::fromUtf8(pq().PQgetvalue(m_result, m_row, col), pq().PQgetlength(m_result, m_row, col));
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col)) : QString();
 }
@@ -218,9 +218,9 @@ QString RowReader::text(int col) const
 QByteArrayView RowReader::utf8(int col) const
 {
     if (m_result) {
-        if (PQgetisnull(m_result, m_row, col))
+        if (pq().PQgetisnull(m_result, m_row, col))
             return {};
-        return QByteArrayView(PQgetvalue(m_result, m_row, col), PQgetlength(m_result, m_row, col));
+        return QByteArrayView(pq().PQgetvalue(m_result, m_row, col), pq().PQgetlength(m_result, m_row, col));
     }
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     return t ? QByteArrayView(t, sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
@@ -229,27 +229,37 @@ QByteArrayView RowReader::utf8(int col) const
 QByteArray RowReader::blob(int col) const
 {
     if (m_result) {
-        if (PQgetisnull(m_result, m_row, col))
+        if (pq().PQgetisnull(m_result, m_row, col))
             return {};
         // Text results give bytes in the server's escaped form.
         size_t length = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(m_result, m_row, col)), &length);
+        unsigned char *bytes = pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(pq().PQgetvalue(m_result, m_row, col)), &length);
         if (!bytes)
             return {};
         QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
-        PQfreemem(bytes);
+        pq().PQfreemem(bytes);
         return out;
     }
     const void *b = sqlite3_column_blob(m_stmt, col);
     return b ? QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
 }
 
+QByteArrayView RowReader::bytes(int col) const
+{
+    if (m_result) {
+        m_decoded = blob(col);
+        return m_decoded;
+    }
+    const void *b = sqlite3_column_blob(m_stmt, col);
+    return b ? QByteArrayView(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
+}
+
 QVariant RowReader::value(int col) const
 {
     if (m_result) {
-        if (PQgetisnull(m_result, m_row, col))
+        if (pq().PQgetisnull(m_result, m_row, col))
             return QVariant();
-        switch (PQftype(m_result, col)) {
+        switch (pq().PQftype(m_result, col)) {
         case kBool:
         case kInt2:
         case kInt4:
@@ -259,7 +269,7 @@ QVariant RowReader::value(int col) const
         case kNumeric: {
             // Whole numbers (12 or 12.0000) as integers, others as reals, as SQLite keeps a
             // NUMERIC column.
-            const char *t = PQgetvalue(m_result, m_row, col);
+            const char *t = pq().PQgetvalue(m_result, m_row, col);
             char *end = nullptr;
             const long long n = std::strtoll(t, &end, 10);
             const char *rest = end;

@@ -38,6 +38,8 @@ public:
     // text of the row before instead of making a new string each row.
     QByteArrayView utf8(int col) const;
     QByteArray blob(int col) const; // the stored bytes; empty for null
+    // The same without a copy, valid until the next step (or, on a server, the next call).
+    QByteArrayView bytes(int col) const;
     QVariant value(int col) const;  // as stored: null, integer (qint64), real, text (a date as ISO text) or bytes
 
 private:
@@ -47,6 +49,7 @@ private:
     pg_result *m_result = nullptr;
     int m_row = -1;
     int m_rows = 0;
+    mutable QByteArray m_decoded; // a server's bytes, decoded for bytes()
 };
 
 } // namespace db

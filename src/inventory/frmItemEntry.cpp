@@ -343,22 +343,64 @@ void frmItemEntry::UpdateItemGrid()
         mode = Items::ListMode::Vendor;
     else if (chkShowInactives->isChecked())
         mode = Items::ListMode::All;
-    QList<GridRow> rows;
-    GridTexts texts;
-    const QString active = QStringLiteral("Active"), inactive = QStringLiteral("Inactive");
+    // The rows go straight into the grid, their texts as the database's UTF-8.
+    GridFill fill(vsfgItems, itemColumns());
+    GridRowText texts[2]; // this row's and the row before's
+    int current = 0;
+    Items::ListItem before;
+    bool first = true;
     const QColor red(240, 0, 0);
     Items::list(mode, cmbVendor->currentText(), [&](const Items::ListItem &i) {
-        GridRow row{{QString::number(i.id), cellText(i.name), cellText(i.description), i.inactive ? inactive : active,
-                        cellText(i.category), cellText(i.vendor), cellText(i.vendorPartNumber), texts.amount(i.factoryCost),
-                        texts.amount(i.landedCost), texts.amount(i.landedCostPrev), texts.amount(i.fobPrice),
-                        texts.amount(i.warehousePrice), texts.measure(i.weight), texts.measure(i.cubes),
-                        i.reorderPoint ? texts.number(*i.reorderPoint) : QString()},
-            i.id};
-        if (i.inactive)
-            row.foreColor = red;
-        rows.append(std::move(row));
+        GridRowText &text = texts[current];
+        const GridRowText &above = texts[1 - current];
+        current = 1 - current;
+        // Items of one kind follow each other by name and share their prices and measures:
+        // the text of the row before is taken over.
+        auto amount = [&](const std::optional<Money> &now, const std::optional<Money> &was) {
+            if (!first && now == was)
+                text.cellOf(above, text.count());
+            else
+                text.amount(now);
+        };
+        auto measure = [&](const std::optional<double> &now, const std::optional<double> &was) {
+            if (!first && now == was)
+                text.cellOf(above, text.count());
+            else
+                text.measure(now);
+        };
+        text.clear();
+        text.number(i.id).text(i.name).text(i.description);
+        text.text(i.inactive ? QUtf8StringView("Inactive") : QUtf8StringView("Active"));
+        text.text(i.category).text(i.vendor).text(i.vendorPartNumber);
+        amount(i.factoryCost, before.factoryCost);
+        amount(i.landedCost, before.landedCost);
+        amount(i.landedCostPrev, before.landedCostPrev);
+        amount(i.fobPrice, before.fobPrice);
+        amount(i.warehousePrice, before.warehousePrice);
+        measure(i.weight, before.weight);
+        measure(i.cubes, before.cubes);
+        if (i.reorderPoint)
+            text.number(*i.reorderPoint);
+        else
+            text.empty();
+        before.factoryCost = i.factoryCost;
+        before.landedCost = i.landedCost;
+        before.landedCostPrev = i.landedCostPrev;
+        before.fobPrice = i.fobPrice;
+        before.warehousePrice = i.warehousePrice;
+        before.weight = i.weight;
+        before.cubes = i.cubes;
+        first = false;
+        if (!i.inactive) {
+            fill.add(text, i.id);
+            return;
+        }
+        GridRow looks;
+        looks.key = i.id;
+        looks.foreColor = red;
+        fill.add(text, std::move(looks));
     });
-    fillGrid(vsfgItems, itemColumns(), std::move(rows));
+    fill.finish();
 }
 
 void frmItemEntry::txtSearch_Change()

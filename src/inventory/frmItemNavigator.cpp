@@ -191,15 +191,14 @@ void frmItemNavigator::UpdateItemGrid()
     // the item's number too (in its hidden column and as its key), so it knows its item. The
     // rows go straight into the grid, an item's stock rows once its total is known.
     GridFill fill(vsfgItems, itemColumns(), GridFit::KeepWidths);
-    // The texts of the item's own columns are written once per item, the location's once per
-    // change of location, and copied into each stock row.
-    GridRowText itemName, head, measures, location, total;
+    // The texts of the item's own columns are written once per item and copied into each of
+    // its stock rows.
+    GridRowText itemName, head, measures, total;
     std::vector<GridRowText> stockRows; // the item's rows so far: the first `stockCount`
     size_t stockCount = 0;
     qint64 onHand = 0, committed = 0, onOrder = 0;
     const QColor totalBack(238, 238, 238);
     qint32 lastItem = -1;
-    QString locationStored;
     auto closeItem = [&] {
         if (stockCount == 0)
             return;
@@ -233,18 +232,11 @@ void frmItemNavigator::UpdateItemGrid()
         onHand += r.quantity;
         committed += r.spokenFor;
         onOrder += r.onOrder;
-        // The search hands the same location text to the rows of one location.
-        if (r.location.constData() != locationStored.constData() || r.location.size() != locationStored.size()
-            || location.count() == 0) {
-            locationStored = r.location;
-            location.clear();
-            location.text(r.location);
-        }
         if (stockCount == stockRows.size())
             stockRows.emplace_back();
         GridRowText &row = stockRows[stockCount++];
         row.clear();
-        row.cells(head).cells(location);
+        row.cells(head).text(r.location);
         row.number(r.quantity).number(r.spokenFor).number(r.onOrder).number(r.quantity - r.spokenFor);
         row.cells(measures).number(r.spokenFor).number(r.itemId);
     });

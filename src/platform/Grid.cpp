@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <utility>
@@ -365,6 +366,7 @@ void Grid::autoSize(int firstCol, int lastCol)
     using Candidates = std::vector<std::pair<int, int>>; // (rank, row), smallest rank first
     struct Pick {
         bool numeric = false;
+        bool hidden = false;
         Candidates best, bestBold;
     };
     std::vector<Pick> picks;
@@ -374,9 +376,13 @@ void Grid::autoSize(int firstCol, int lastCol)
             const GridColumnState &column = m_model->columns.at(c);
             Pick &p = picks[size_t(c - firstCol)];
             p.numeric = !column.format.isEmpty() && !column.dateFormat;
+            p.hidden = column.hidden;
             p.best.reserve(kCandidates + 1);
             p.bestBold.reserve(kCandidates + 1);
         }
+        // What a cell must rank above to become a candidate, per column: -1 while the column
+        // has room for more (ranks are never below 0), else its smallest candidate's rank.
+        std::vector<int> bar(picks.size(), -1), barBold(picks.size(), -1);
         const GridRowData *previous = nullptr;
         bool previousBold = false;
         for (int r = fixed; r < n; ++r) {
@@ -387,27 +393,53 @@ void Grid::autoSize(int firstCol, int lastCol)
             const GridRowData *above = previous && previousBold == bold ? previous : nullptr;
             previous = &row;
             previousBold = bold;
+            int *rowBar = bold ? barBold.data() : bar.data();
+            // Packed rows are read in place; rows held as strings through their cells.
+            const GridCells::Packed packed = row.cells.packed();
+            const GridCells::Packed packedAbove = above ? above->cells.packed() : GridCells::Packed{};
             for (int c = firstCol; c <= lastCol; ++c) {
-                if (m_model->columns.at(c).hidden)
+                const size_t k = size_t(c - firstCol);
+                Pick &p = picks[k];
+                if (p.hidden)
                     continue;
-                if (above && row.cells.sameText(c, above->cells))
-                    continue;
-                Pick &p = picks[size_t(c - firstCol)];
-                Candidates &heap = bold ? p.bestBold : p.best;
-                const int size = row.cells.length(c);
+                const QByteArrayView cell = packed.cell(c);
+                const int size = packed.ends ? int(cell.size()) : row.cells.length(c);
                 int rank = size;
                 if (p.numeric) {
-                    const int point = row.cells.indexOf(c, '.');
-                    rank = (point < 0 ? size : point) * 64 + std::min(size, 63);
+                    rank = size * 64 + std::min(size, 63); // the most it ranks: no point
+                    if (rank <= rowBar[k])
+                        continue;
+                    int point = -1;
+                    if (!packed.ends)
+                        point = row.cells.indexOf(c, '.');
+                    else
+                        for (int i = 0; i < size && point < 0; ++i)
+                            point = cell.data()[i] == '.' ? i : -1;
+                    if (point >= 0)
+                        rank = point * 64 + std::min(size, 63);
                 }
-                if (int(heap.size()) < kCandidates || rank > heap.front().first) {
-                    heap.emplace_back(rank, r);
-                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
-                    if (int(heap.size()) > kCandidates) {
-                        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-                        heap.pop_back();
-                    }
+                if (rank <= rowBar[k])
+                    continue;
+                bool sameAsAbove = false;
+                if (above && packed.ends && packedAbove.ends) {
+                    const QByteArrayView other = packedAbove.cell(c);
+                    sameAsAbove = c < packed.count && c < packedAbove.count && other.size() == size;
+                    for (int i = 0; sameAsAbove && i < size; ++i)
+                        sameAsAbove = cell.data()[i] == other.data()[i];
+                } else if (above) {
+                    sameAsAbove = row.cells.sameText(c, above->cells);
                 }
+                if (sameAsAbove)
+                    continue;
+                Candidates &heap = bold ? p.bestBold : p.best;
+                heap.emplace_back(rank, r);
+                std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                if (int(heap.size()) > kCandidates) {
+                    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+                    heap.pop_back();
+                }
+                if (int(heap.size()) == kCandidates)
+                    rowBar[k] = heap.front().first;
             }
         }
     }
@@ -591,11 +623,22 @@ void Grid::applyRowState()
 {
     const int fixed = m_model->fixedRows;
     const int n = std::min(m_model->announced, rows());
-    for (int r = fixed; r < n; ++r) {
-        const GridRowData &row = m_model->rows[size_t(r)];
-        const bool want = row.hidden || row.outlineHidden;
-        if (isRowHidden(r - fixed) != want)
-            setRowHidden(r - fixed, want);
+    // A collapsed outline hides thousands of rows: the view is told once, not row by row.
+    bool changed = false;
+    {
+        const QSignalBlocker quiet(verticalHeader());
+        for (int r = fixed; r < n; ++r) {
+            const GridRowData &row = m_model->rows[size_t(r)];
+            const bool want = row.hidden || row.outlineHidden;
+            if (isRowHidden(r - fixed) != want) {
+                setRowHidden(r - fixed, want);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        updateGeometries();
+        viewport()->update();
     }
 }
 

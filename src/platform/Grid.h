@@ -14,6 +14,7 @@
 #include <QUtf8StringView>
 #include <QVarLengthArray>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,61 @@ struct GridRow {
 };
 Q_DECLARE_TYPEINFO(GridRow, Q_RELOCATABLE_TYPE);
 
+// The bytes of a row text (below): room for a long row in place, more on the heap past it.
+class GridRowBytes {
+public:
+    GridRowBytes() = default;
+    GridRowBytes(const GridRowBytes &other) { append(other.m_data, other.m_size); }
+    GridRowBytes(GridRowBytes &&other) noexcept { take(other); }
+    GridRowBytes &operator=(const GridRowBytes &other)
+    {
+        if (this != &other) {
+            m_size = 0;
+            append(other.m_data, other.m_size);
+        }
+        return *this;
+    }
+    GridRowBytes &operator=(GridRowBytes &&other) noexcept
+    {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    ~GridRowBytes() { release(); }
+
+    qsizetype size() const { return m_size; }
+    char *data() { return m_data; }
+    const char *constData() const { return m_data; }
+    void clear() { m_size = 0; }
+    // The next n bytes, for the caller to write.
+    char *extend(qsizetype n)
+    {
+        if (m_size + n > m_capacity)
+            grow(m_size + n);
+        char *at = m_data + m_size;
+        m_size += n;
+        return at;
+    }
+    void truncate(qsizetype size) { m_size = size; }
+    void append(char c) { *extend(1) = c; }
+    void append(const char *bytes, qsizetype n)
+    {
+        if (n > 0)
+            std::memcpy(extend(n), bytes, size_t(n));
+    }
+
+private:
+    void grow(qsizetype needed);
+    void release();
+    void take(GridRowBytes &other);
+    char m_inline[1024];
+    char *m_data = m_inline;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = sizeof m_inline;
+};
+
 // One row's cell texts written one after another as UTF-8, for long fills (GridFill::add): the
 // grid keeps them packed and makes a QString of a cell only when it is painted or read. Every
 // call but append() adds a cell. Free texts become cells as cellText() makes them (tabs and
@@ -88,12 +144,14 @@ public:
     GridRowText &append(QUtf8StringView utf8);
     // Every cell of another row text, as cells of this one (texts that rows share, made once).
     GridRowText &cells(const GridRowText &other);
+    // One cell of another row text (a figure the row before showed too), as a cell of this one.
+    GridRowText &cellOf(const GridRowText &other, int index);
 
 private:
     friend class GridCells;
     void appendVerbatim(QStringView text);
     void endCell() { m_ends.push_back(quint32(m_bytes.size())); }
-    QVarLengthArray<char, 1024> m_bytes;
+    GridRowBytes m_bytes;
     QVarLengthArray<quint32, 32> m_ends; // where each cell ends in m_bytes
 };
 

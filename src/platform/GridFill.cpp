@@ -5,9 +5,12 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 void fillGrid(Grid *grid, const QList<GridColumn> &columns, QList<GridRow> rows, GridFit fit)
 {
@@ -86,9 +89,7 @@ void GridFill::add(GridRow &&row)
 
 void GridFill::add(const GridRowText &text, qint64 key)
 {
-    GridRow looks;
-    looks.key = key;
-    m_model->appendRow(text, looks);
+    m_model->appendRow(text, key);
 }
 
 void GridFill::add(const GridRowText &text, GridRow &&looks)
@@ -194,13 +195,47 @@ QDate leadingIsoDate(QUtf8StringView s)
     return QDate(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
 }
 
-void appendNumber(QVarLengthArray<char, 1024> &out, quint64 n)
+void appendNumber(GridRowBytes &out, quint64 n)
 {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-    out.append(buffer, end - buffer);
+    char *at = out.extend(20); // the most digits a 64-bit number has
+    const auto end = std::to_chars(at, at + 20, n).ptr;
+    out.truncate(end - out.data());
 }
 } // namespace
+
+void GridRowBytes::grow(qsizetype needed)
+{
+    const qsizetype capacity = std::max(needed, 2 * m_capacity);
+    char *bigger = static_cast<char *>(std::malloc(size_t(capacity)));
+    if (!bigger)
+        throw std::bad_alloc();
+    std::memcpy(bigger, m_data, size_t(m_size));
+    release();
+    m_data = bigger;
+    m_capacity = capacity;
+}
+
+void GridRowBytes::release()
+{
+    if (m_data != m_inline)
+        std::free(m_data);
+    m_data = m_inline;
+    m_capacity = sizeof m_inline;
+}
+
+void GridRowBytes::take(GridRowBytes &other)
+{
+    if (other.m_data == other.m_inline) {
+        std::memcpy(m_inline, other.m_inline, size_t(other.m_size));
+    } else {
+        m_data = other.m_data;
+        m_capacity = other.m_capacity;
+        other.m_data = other.m_inline;
+        other.m_capacity = sizeof other.m_inline;
+    }
+    m_size = other.m_size;
+    other.m_size = 0;
+}
 
 void GridRowText::appendVerbatim(QStringView text)
 {
@@ -208,25 +243,27 @@ void GridRowText::appendVerbatim(QStringView text)
     const char16_t *u = text.utf16();
     qsizetype i = 0;
     const qsizetype start = m_bytes.size();
-    m_bytes.resize(start + n);
-    char *out = m_bytes.data() + start;
+    char *out = m_bytes.extend(n);
     for (; i < n && u[i] < 0x80; ++i)
         out[i] = char(u[i]);
     if (i == n)
         return;
-    m_bytes.resize(start + i);
+    m_bytes.truncate(start + i);
     const QByteArray rest = text.mid(i).toUtf8();
     m_bytes.append(rest.constData(), rest.size());
 }
 
 GridRowText &GridRowText::append(QUtf8StringView utf8)
 {
-    const qsizetype start = m_bytes.size();
-    m_bytes.append(utf8.data(), utf8.size());
-    // Tabs and line breaks never stand inside a UTF-8 sequence.
-    for (char *p = m_bytes.data() + start, *end = m_bytes.data() + m_bytes.size(); p != end; ++p)
-        if (*p == '\t' || *p == '\n' || *p == '\r')
-            *p = ' ';
+    const qsizetype n = utf8.size();
+    char *out = m_bytes.extend(n);
+    if (n > 0)
+        std::memcpy(out, utf8.data(), size_t(n));
+    // Tabs and line breaks never stand inside a UTF-8 sequence; the few control characters
+    // are looked for first.
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(out[i]) <= '\r' && (out[i] == '\t' || out[i] == '\n' || out[i] == '\r'))
+            out[i] = ' ';
     if (!m_ends.isEmpty())
         m_ends.back() = quint32(m_bytes.size());
     return *this;
@@ -238,6 +275,14 @@ GridRowText &GridRowText::cells(const GridRowText &other)
     m_bytes.append(other.m_bytes.constData(), other.m_bytes.size());
     for (const quint32 end : other.m_ends)
         m_ends.push_back(start + end);
+    return *this;
+}
+
+GridRowText &GridRowText::cellOf(const GridRowText &other, int index)
+{
+    const quint32 from = index == 0 ? 0 : other.m_ends[index - 1];
+    m_bytes.append(other.m_bytes.constData() + from, qsizetype(other.m_ends[index] - from));
+    endCell();
     return *this;
 }
 
@@ -310,9 +355,49 @@ GridRowText &GridRowText::measure(const std::optional<double> &v)
 {
     if (!v)
         return empty();
-    if (*v == std::floor(*v) && std::fabs(*v) < 1e15)
-        return number(qint64(*v));
-    return text(plainNumber(*v));
+    const double d = *v;
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return number(qint64(d));
+    // As plainNumber() writes it: rounded to ten decimals, the zeros at the end dropped.
+    if (std::fabs(d) < 524288.0) {
+        // Below 2^19 a double is finer than 1e-10: a decimal of ten places or fewer that reads
+        // back as the value is the value rounded to ten places. Measures are typed with a few.
+        double scale = 1;
+        for (int places = 1; places <= 10; ++places) {
+            scale *= 10;
+            const double scaled = std::nearbyint(d * scale);
+            if (scaled / scale != d)
+                continue;
+            const quint64 digits = quint64(std::fabs(scaled));
+            const quint64 unit = quint64(scale);
+            if (d < 0)
+                m_bytes.append('-');
+            appendNumber(m_bytes, digits / unit);
+            m_bytes.append('.');
+            char fraction[10];
+            quint64 rest = digits % unit;
+            for (int i = places - 1; i >= 0; --i, rest /= 10)
+                fraction[i] = char('0' + rest % 10);
+            m_bytes.append(fraction, places);
+            endCell();
+            return *this;
+        }
+    }
+    char buffer[400];
+    // A value exactly halfway at the tenth decimal (an odd number of 2048ths) goes to
+    // plainNumber() itself, which rounds it away from zero where to_chars() rounds it to even.
+    const double ticks = d * 2048.0;
+    if (!std::isfinite(d) || (ticks == std::floor(ticks) && std::fmod(ticks, 2.0) != 0.0))
+        return text(plainNumber(d));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed, 10);
+    const char *end = written.ptr;
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    m_bytes.append(buffer, end - buffer);
+    endCell();
+    return *this;
 }
 
 GridRowText &GridRowText::storedDate(QUtf8StringView stored)

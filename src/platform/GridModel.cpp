@@ -209,7 +209,14 @@ int GridCells::indexOf(int col, char ch) const
 {
     if (col < 0 || col >= size())
         return -1;
-    return isPacked() ? int(packedCell(col).indexOf(ch)) : int(strings()->at(col).indexOf(QLatin1Char(ch)));
+    if (!isPacked())
+        return int(strings()->at(col).indexOf(QLatin1Char(ch)));
+    // Cells are short: a loop costs less than a call.
+    const QByteArrayView cell = packedCell(col);
+    for (qsizetype i = 0; i < cell.size(); ++i)
+        if (cell.data()[i] == ch)
+            return int(i);
+    return -1;
 }
 
 void GridCells::unpack()
@@ -482,6 +489,13 @@ void GridModel::appendRow(GridRow &&row)
     GridRowData &r = rows.emplace_back();
     r.cells = GridCells::pack(row.cells, arena, int(columns.size()));
     takeLooks(r, row);
+}
+
+void GridModel::appendRow(const GridRowText &text, qint64 key)
+{
+    GridRowData &r = rows.emplace_back();
+    r.cells = GridCells::pack(text, arena, int(columns.size()));
+    r.key = key;
 }
 
 void GridModel::appendRow(const GridRowText &text, const GridRow &looks)

@@ -77,10 +77,39 @@ public:
     {
         if (col < 0 || col >= size() || col >= other.size() || isPacked() != other.isPacked())
             return false;
-        if (isPacked())
-            return packedCell(col) == other.packedCell(col);
+        if (isPacked()) {
+            // Cells are short: a loop costs less than a call.
+            const QByteArrayView a = packedCell(col), b = other.packedCell(col);
+            if (a.size() != b.size())
+                return false;
+            for (qsizetype i = 0; i < a.size(); ++i)
+                if (a.data()[i] != b.data()[i])
+                    return false;
+            return true;
+        }
         const QString &a = strings()->at(col), &b = other.strings()->at(col);
         return a.constData() == b.constData() && a.size() == b.size();
+    }
+
+    // A packed row's cells read in place, for passes over many rows (none: held as strings).
+    struct Packed {
+        const quint16 *ends = nullptr; // where each cell ends in the bytes
+        const char *bytes = nullptr;
+        int count = 0;
+        QByteArrayView cell(int col) const
+        {
+            if (col >= count)
+                return {};
+            const int begin = col == 0 ? 0 : ends[col - 1];
+            return QByteArrayView(bytes + begin, ends[col] - begin);
+        }
+    };
+    Packed packed() const
+    {
+        if (!m_d || !isPacked())
+            return {};
+        const quint16 *h = block();
+        return {h + 1, reinterpret_cast<const char *>(h + 1 + h[0]), int(h[0])};
     }
 
     void set(int col, const QString &text); // the row grows to hold the cell
@@ -232,6 +261,7 @@ public:
     void appendRow(GridRow &&row);
     // The same with the cells written as UTF-8 (the row's own cells are not looked at).
     void appendRow(const GridRowText &text, const GridRow &looks);
+    void appendRow(const GridRowText &text, qint64 key); // with the grid's own looks
 
     // Outline subtotals (see Grid::subtotal); the caller resets the view around it.
     void subtotal(

@@ -1,5 +1,6 @@
 #include "reports/SalesReports.h"
 #include "db/Database.h"
+#include "db/RowReader.h"
 #include "platform/MessageBox.h"
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
@@ -32,8 +33,9 @@ void salesByCustomer(const char *layout, const std::optional<QString> &customer,
     const QDate &begin, const QDate &end, bool detail)
 {
     ReportRun::run(preview(layout), [&](ReportDocument &doc) {
-        QSqlQuery q = Q::salesByCustomer(customer, location, begin, end, detail);
-        doc.bind(q);
+        const Q::Statement s = Q::salesByCustomerStatement(customer, location, begin, end, detail);
+        db::RowReader rows(s.sql, s.binds);
+        doc.bind(rows);
         setRange(doc, begin, end);
         doc.setText(QStringLiteral("LocationText"), location.value_or(QStringLiteral("**All Locations**")));
     });

@@ -554,6 +554,26 @@ private slots:
         QCOMPARE(g->textMatrix(1, 1), QStringLiteral("apple crate"));
     }
 
+    // Prices and measures the row before shows too are shown as the row before shows them; a
+    // change, or nothing stored, as its own.
+    void itemListRepeatedFigures()
+    {
+        const QString columns = QStringLiteral("FactoryCost, WarehousePrice, Weight, Cubes");
+        addItem(QStringLiteral("Chair A"), QStringLiteral("Acme"), 0, columns, {10.5, 25.99, 2.25, 3});
+        addItem(QStringLiteral("Chair B"), QStringLiteral("Acme"), 0, columns, {10.5, 25.99, 2.25, 3});
+        addItem(QStringLiteral("Chair C"), QStringLiteral("Acme"), 0, columns, {11, 25.99, QVariant(), 3.5});
+        addItem(QStringLiteral("Chair D"), QStringLiteral("Acme"), 0, columns, {11, QVariant(), QVariant(), 3.5});
+        frmItemEntry *w = open();
+        Grid *g = w->vsfgItems;
+        QCOMPARE(g->rows(), 5);
+        const QList<QStringList> expected{{"10.5", "25.99", "2.25", "3"}, {"10.5", "25.99", "2.25", "3"},
+            {"11", "25.99", "", "3.5"}, {"11", "", "", "3.5"}};
+        for (int r = 1; r <= 4; ++r) {
+            const QStringList shown{g->textMatrix(r, 7), g->textMatrix(r, 11), g->textMatrix(r, 12), g->textMatrix(r, 13)};
+            QCOMPARE(shown, expected[r - 1]);
+        }
+    }
+
     void rowChangeLoadsItemAndSearchOnlyScrolls()
     {
         QStringList names;

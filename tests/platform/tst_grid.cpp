@@ -1,11 +1,13 @@
 #include "platform/Grid.h"
 #include "platform/PrintService.h"
+#include "platform/core/Format.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -43,6 +45,8 @@ private slots:
     void insertAndRemoveRows();
     void formats_data();
     void formats();
+    void rowTextFiguresAsPlainTexts_data();
+    void rowTextFiguresAsPlainTexts();
     void hiddenColumnsAndAlignmentSurviveRebuild();
     void editableColumnsShadedAndOthersRefuse();
     void beforeEditCanCancel();
@@ -163,6 +167,42 @@ void tst_Grid::insertAndRemoveRows()
     QCOMPARE(g.rows(), 4);
     QCOMPARE(g.textMatrix(3, 0), QString());
     QCOMPARE(g.model()->rowCount(), 3);
+}
+
+// A row written as UTF-8 shows its figures as the plain texts of the string fills.
+void tst_Grid::rowTextFiguresAsPlainTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole") << 1500.0;
+    QTest::newRow("decimals") << 3.25;
+    QTest::newRow("binary fraction") << 0.1;
+    QTest::newRow("negative") << -12.125;
+    QTest::newRow("past ten decimals") << 1.0 / 3.0;
+    QTest::newRow("below the tenth decimal") << 4e-12;
+    QTest::newRow("negative below the tenth decimal") << -4e-12;
+    QTest::newRow("halfway at the tenth decimal") << 1.0 / 2048.0;
+    QTest::newRow("halfway, whole part") << 7.0 + 3.0 / 2048.0;
+    QTest::newRow("negative halfway") << -5.0 / 2048.0;
+    QTest::newRow("ten decimals") << 0.0000000001;
+    QTest::newRow("below 2^19") << 524287.9;
+    QTest::newRow("above 2^19") << 600000.1;
+    QTest::newRow("large with a half") << 1e15 + 0.5;
+    QTest::newRow("large whole") << 3e15;
+}
+
+void tst_Grid::rowTextFiguresAsPlainTexts()
+{
+    QFETCH(double, value);
+    Grid g;
+    const QList<GridColumn> columns{{.caption = QStringLiteral("Measure")}, {.caption = QStringLiteral("Amount")}};
+    GridFill fill(&g, columns);
+    GridRowText text;
+    const Money amount = Money::fromDouble(std::fmod(value, 1e9));
+    text.measure(value).amount(amount);
+    fill.add(text, 1);
+    fill.finish();
+    QCOMPARE(g.textMatrix(1, 0), plainNumber(value));
+    QCOMPARE(g.textMatrix(1, 1), amount.toPlainText());
 }
 
 void tst_Grid::formats_data()

@@ -253,6 +253,38 @@ private slots:
         QCOMPARE(byReader.value(10, 0), QVariant(qint32(-2147483647)));
     }
 
+    // Long reads keep their texts and pictures as bytes, stop looking up values that do not
+    // repeat and widen their codes as the values grow: still every value as the query reads it.
+    void longReadKeepsEveryValue()
+    {
+        if (fx::onServer())
+            QSKIP("The rows are made with SQLite's own functions");
+        fx::TestDb dbGuard(false);
+        db::exec(QStringLiteral("CREATE TABLE W (K INTEGER, Name TEXT, Cat TEXT, Amount REAL, Pic BLOB)"));
+        db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70000) "
+                                "INSERT INTO W SELECT i, 'Item ' || i, 'Category ' || (i % 300), i * 0.25, "
+                                "CASE WHEN i % 3 = 0 THEN NULL ELSE CAST('picture ' || (i / 2) AS BLOB) END FROM n"));
+        const std::vector<FieldDef> fields{{QStringLiteral("K"), FieldType::Long, 4},
+            {QStringLiteral("Name"), FieldType::String, 51}, {QStringLiteral("Cat"), FieldType::String, 51},
+            {QStringLiteral("Amount"), FieldType::Number, 8}, {QStringLiteral("Pic"), FieldType::Blob, 8}};
+        const QString sql = QStringLiteral("SELECT K, Name, Cat, Amount, Pic FROM W ORDER BY K");
+        QSqlQuery q = db::exec(sql);
+        const RowStore byQuery = readRows(fields, q);
+        db::RowReader rows(sql);
+        const RowStore byReader = readRows(fields, rows);
+        QCOMPARE(byReader.rowCount(), 70000);
+        for (int r = 0; r < 70000; ++r)
+            for (int f = 0; f < int(fields.size()); ++f)
+                if (!identical(byReader.value(r, f), byQuery.value(r, f)))
+                    QFAIL(qPrintable(QStringLiteral("row %1, %2: %3 read as %4")
+                                         .arg(r)
+                                         .arg(fields[size_t(f)].name, describe(byQuery.value(r, f)),
+                                             describe(byReader.value(r, f)))));
+        QCOMPARE(byReader.value(69999, 1), QVariant(QStringLiteral("Item 70000")));
+        QCOMPARE(byReader.value(69997, 4), QVariant(QByteArray("picture 34999")));
+        QCOMPARE(byReader.code(3, 4), byReader.code(4, 4)); // a picture the row before shows too
+    }
+
     void wrapsWhereMeasuringEveryLineWould()
     {
         // Words of every length (some wider than any box), runs of blanks, line breaks of

@@ -3,7 +3,7 @@
 #include "db/RowReader.h"
 #include "inventory/core/ItemColumns.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace ItemSearch {
 
@@ -11,6 +11,21 @@ namespace {
 
 using ItemColumns::amount;
 using ItemColumns::measure;
+
+// What the stock rows of an item show of the item itself, its texts in one store of all items'.
+struct ItemFacts {
+    qint32 id = 0;
+    qsizetype name = 0, nameSize = 0, description = 0, descriptionSize = 0;
+    std::optional<Money> factoryCost, landedCost, fobPrice, warehousePrice;
+    std::optional<double> cubes, weight;
+};
+
+qsizetype keep(QByteArray &store, QByteArrayView text)
+{
+    const qsizetype at = store.size();
+    store.append(text.data(), text.size());
+    return at;
+}
 
 } // namespace
 
@@ -34,28 +49,36 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
         itemBinds << QStringLiteral("%") + db::likeEscaped(criteria.nameContains) + QStringLiteral("%");
     }
 
-    QHash<qint32, StockRow> items;
+    std::vector<ItemFacts> items;
+    QByteArray texts;
     {
         db::RowReader q(QStringLiteral("SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, "
                                        "Cubes, Weight FROM Item WHERE 1 = 1")
                             + itemWhere + QStringLiteral(" ORDER BY ID"),
             itemBinds);
         while (q.next()) {
-            const qint32 id = qint32(q.integer(0));
-            StockRow &item = items[id];
-            item.itemId = id;
-            item.name = q.text(1);
-            item.factoryCost = amount(q.value(2));
-            item.landedCost = amount(q.value(3));
-            item.fobPrice = amount(q.value(4));
-            item.warehousePrice = amount(q.value(5));
-            item.description = q.text(6);
-            item.cubes = measure(q.value(7));
-            item.weight = measure(q.value(8));
+            ItemFacts &item = items.emplace_back();
+            item.id = qint32(q.integer(0));
+            const QByteArrayView name = q.utf8(1);
+            item.name = keep(texts, name);
+            item.nameSize = name.size();
+            item.factoryCost = amount(q, 2);
+            item.landedCost = amount(q, 3);
+            item.fobPrice = amount(q, 4);
+            item.warehousePrice = amount(q, 5);
+            const QByteArrayView description = q.utf8(6);
+            item.description = keep(texts, description);
+            item.descriptionSize = description.size();
+            item.cubes = measure(q, 7);
+            item.weight = measure(q, 8);
         }
     }
-    if (items.isEmpty())
+    if (items.empty())
         return;
+    // Found by number: SQLite reads them in that order already.
+    auto byId = [](const ItemFacts &a, const ItemFacts &b) { return a.id < b.id; };
+    if (!std::is_sorted(items.begin(), items.end(), byId))
+        std::sort(items.begin(), items.end(), byId);
 
     // Items outermost in the order of the name index (name, then number), each item's stock
     // rows in the order of their own (item, location) index: SQLite sorts nothing.
@@ -73,28 +96,33 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
     binds += itemBinds;
 
     db::RowReader q(sql, binds);
-    QByteArray locationBytes;
-    QString locationText;
-    // The item's record itself carries each of its stock rows in turn.
-    StockRow *item = nullptr;
-    qint32 current = -1;
+    // One record carries each stock row in turn; the item's own columns change with the item.
+    StockRow r;
+    r.itemId = -1;
+    bool known = false;
     while (q.next()) {
         const qint32 id = qint32(q.integer(0));
-        if (id != current) {
-            const auto it = items.find(id);
-            if (it == items.end())
-                continue;
-            item = &it.value();
-            current = id;
+        if (id != r.itemId) {
+            r.itemId = id;
+            ItemFacts key;
+            key.id = id;
+            const auto it = std::lower_bound(items.begin(), items.end(), key, byId);
+            known = it != items.end() && it->id == id;
+            if (known) {
+                r.name = QUtf8StringView(texts.constData() + it->name, it->nameSize);
+                r.description = QUtf8StringView(texts.constData() + it->description, it->descriptionSize);
+                r.factoryCost = it->factoryCost;
+                r.landedCost = it->landedCost;
+                r.fobPrice = it->fobPrice;
+                r.warehousePrice = it->warehousePrice;
+                r.cubes = it->cubes;
+                r.weight = it->weight;
+            }
         }
-        StockRow &r = *item;
-        // Long searches repeat the same few location names: one text shared by their rows.
+        if (!known)
+            continue;
         const QByteArrayView location = q.utf8(1);
-        if (location != locationBytes || locationText.isNull()) {
-            locationBytes = location.toByteArray();
-            locationText = QString::fromUtf8(locationBytes);
-        }
-        r.location = locationText;
+        r.location = QUtf8StringView(location.data(), location.size());
         r.quantity = q.integer(2);
         r.spokenFor = q.integer(3);
         r.onOrder = q.integer(4);

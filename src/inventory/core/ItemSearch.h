@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,13 +23,14 @@ struct Criteria {
     QString nameContains; // taken literally (no wildcards), any letter case
 };
 
-// One stock row of an item at a location (an empty optional: nothing stored).
+// One stock row of an item at a location (an empty optional: nothing stored). Its texts are
+// UTF-8.
 struct StockRow {
     qint32 itemId = 0;
-    QString name, description;
+    QUtf8StringView name, description;
     std::optional<Money> factoryCost, landedCost, fobPrice, warehousePrice;
     std::optional<double> cubes, weight;
-    QString location;
+    QUtf8StringView location;
     qint64 quantity = 0, spokenFor = 0, onOrder = 0;
 };
 // The stock rows that hold at least one figure other than 0, by item name, item and

@@ -22,6 +22,11 @@ std::optional<qint64> whole(const QVariant &v)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+std::optional<qint64> whole(const db::RowReader &r, int col)
+{
+    return r.type(col) == db::RowReader::Type::Integer ? std::optional<qint64>(r.integer(col)) : whole(r.value(col));
+}
+
 const char *kListColumnsSql = "ID, Name, Description, Inactive, Category, Vendor, VendorPartNumber, FactoryCost, LandedCost, "
                               "LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint";
 
@@ -136,23 +141,27 @@ void list(ListMode mode, const QString &vendor, const std::function<void(const L
     case ListMode::Active: sql += QStringLiteral(" WHERE Inactive <> 1 ORDER BY Name"); break;
     }
     db::RowReader q(sql, binds);
+    auto text = [&q](int col) {
+        const QByteArrayView b = q.utf8(col);
+        return QUtf8StringView(b.data(), b.size());
+    };
     ListItem i;
     while (q.next()) {
         i.id = qint32(q.integer(0));
-        i.name = q.text(1);
-        i.description = q.text(2);
+        i.name = text(1);
+        i.description = text(2);
         i.inactive = !q.isNull(3) && q.integer(3) == 1;
-        i.category = q.text(4);
-        i.vendor = q.text(5);
-        i.vendorPartNumber = q.text(6);
-        i.factoryCost = amount(q.value(7));
-        i.landedCost = amount(q.value(8));
-        i.landedCostPrev = amount(q.value(9));
-        i.fobPrice = amount(q.value(10));
-        i.warehousePrice = amount(q.value(11));
-        i.weight = measure(q.value(12));
-        i.cubes = measure(q.value(13));
-        i.reorderPoint = whole(q.value(14));
+        i.category = text(4);
+        i.vendor = text(5);
+        i.vendorPartNumber = text(6);
+        i.factoryCost = amount(q, 7);
+        i.landedCost = amount(q, 8);
+        i.landedCostPrev = amount(q, 9);
+        i.fobPrice = amount(q, 10);
+        i.warehousePrice = amount(q, 11);
+        i.weight = measure(q, 12);
+        i.cubes = measure(q, 13);
+        i.reorderPoint = whole(q, 14);
         each(i);
     }
 }

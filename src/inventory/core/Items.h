@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -60,11 +61,12 @@ void remove(qint32 id);
 // The item list: active items by name, every item in stored order, or one vendor's active
 // items by name.
 enum class ListMode { Active, All, Vendor };
+// Its texts are UTF-8 views into the statement's current row.
 struct ListItem {
     qint32 id = 0;
-    QString name, description;
+    QUtf8StringView name, description;
     bool inactive = false;
-    QString category, vendor, vendorPartNumber;
+    QUtf8StringView category, vendor, vendorPartNumber;
     std::optional<Money> factoryCost, landedCost, landedCostPrev, fobPrice, warehousePrice;
     std::optional<double> weight, cubes;
     std::optional<qint64> reorderPoint;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -215,9 +216,17 @@ bool isType(const QVariant &v, int type)
 
 // One field of every row: its distinct values, and per row the number of its value, stored
 // in as few bytes as the count of values needs, in blocks (growing never copies all rows).
+//
+// A text or bytes read from the database is kept as its bytes, and its value object is made
+// the first time it is asked for: a long report shows few of its rows, and lays most of them
+// out without looking at their texts (a tag a page, or a listing cut where its lines end).
 class RowStore::Column {
 public:
-    Column() { m_values.emplace_back(); } // 0: null
+    Column()
+    {
+        m_values.emplace_back(); // 0: null
+        m_raw.emplace_back();
+    }
 
     quint32 code(int row) const
     {
@@ -238,79 +247,126 @@ public:
         }
     }
 
-    const QVariant &value(quint32 code) const { return m_values[code]; }
+    const QVariant &value(quint32 code) const
+    {
+        Raw &raw = m_raw[code];
+        if (raw.kind != Raw::None) {
+            // As the value would have been made from the bytes as read (null stays null).
+            m_values[code] = raw.kind == Raw::Text ? QVariant(QString::fromUtf8(QByteArrayView(raw.data, raw.size)))
+                                                   : QVariant(QByteArray(raw.data, raw.size));
+            raw.kind = Raw::None;
+        }
+        return m_values[code];
+    }
 
     quint32 intern(const QVariant &v)
     {
         if (!v.isValid())
             return 0;
         quint32 tag = 0;
-        if (!tagOf(v, tag)) {
-            m_values.push_back(v);
-            return quint32(m_values.size() - 1);
-        }
-        return lookUp(tag, [&](const QVariant &known) { return sameValue(known, v); }, [&] { return v; });
+        if (!tagOf(v, tag))
+            return add(v);
+        return lookUp(tag, [&](quint32 known) { return sameValue(value(known), v); }, [&] { return add(v); });
     }
 
-    // A text as the database's UTF-8, made into a string only when it is new to the column.
+    // A text as the database's UTF-8, kept as its bytes.
     quint32 internUtf8(QByteArrayView utf8)
     {
+        if (m_unshared)
+            return addRaw(Raw::Text, utf8);
         return lookUp(
             tagOf(kUtf8, qHash(utf8)),
-            [&](const QVariant &known) {
-                if (!isType(known, QMetaType::QString))
+            [&](quint32 known) {
+                const Raw &raw = m_raw[known];
+                if (raw.kind == Raw::Text)
+                    return raw.size == utf8.size()
+                           && (raw.size == 0 || std::memcmp(raw.data, utf8.data(), size_t(raw.size)) == 0);
+                const QVariant &v = m_values[known];
+                if (!isType(v, QMetaType::QString))
                     return false;
-                const QString &k = *static_cast<const QString *>(known.constData());
+                const QString &k = *static_cast<const QString *>(v.constData());
                 return !k.isNull() && QAnyStringView::equal(k, QUtf8StringView(utf8.data(), utf8.size()));
             },
-            [&] { return QVariant(QString::fromUtf8(utf8)); });
+            [&] { return addRaw(Raw::Text, utf8); });
+    }
+
+    // Stored bytes (a picture): seldom the same but on the row before, so never looked up.
+    quint32 addBytes(QByteArrayView bytes) { return addRaw(Raw::Bytes, bytes); }
+
+    // The text of that code while it is kept as the database's UTF-8; false otherwise.
+    bool keptText(quint32 code, QByteArrayView &utf8) const
+    {
+        const Raw &raw = m_raw[code];
+        if (raw.kind != Raw::Text)
+            return false;
+        utf8 = QByteArrayView(raw.data, raw.size);
+        return true;
+    }
+
+    // Whether the value of that code is still kept as exactly these bytes.
+    bool keptAs(quint32 code, QByteArrayView bytes) const
+    {
+        const Raw &raw = m_raw[code];
+        if (raw.kind == Raw::None || raw.size != bytes.size())
+            return false;
+        // Texts are short: a loop costs less than a call; pictures are compared by memcmp.
+        if (raw.size > 64)
+            return std::memcmp(raw.data, bytes.data(), size_t(raw.size)) == 0;
+        for (qsizetype i = 0; i < raw.size; ++i)
+            if (raw.data[i] != bytes.data()[i])
+                return false;
+        return true;
     }
 
     quint32 internLong(qint32 i)
     {
+        if (m_unshared)
+            return add(QVariant(i));
         return lookUp(
             longTag(i),
-            [&](const QVariant &known) {
-                return isType(known, QMetaType::Int) && *static_cast<const int *>(known.constData()) == i;
+            [&](quint32 known) {
+                const QVariant &v = m_values[known];
+                return isType(v, QMetaType::Int) && *static_cast<const int *>(v.constData()) == i;
             },
-            [&] { return QVariant(i); });
+            [&] { return add(QVariant(i)); });
     }
 
     quint32 internNumber(double d)
     {
+        if (m_unshared)
+            return add(QVariant(d));
         return lookUp(
             numberTag(d),
-            [&](const QVariant &known) {
-                return isType(known, QMetaType::Double) && std::memcmp(known.constData(), &d, sizeof d) == 0;
+            [&](quint32 known) {
+                const QVariant &v = m_values[known];
+                return isType(v, QMetaType::Double) && std::memcmp(v.constData(), &d, sizeof d) == 0;
             },
-            [&] { return QVariant(d); });
+            [&] { return add(QVariant(d)); });
     }
 
     void append(quint32 code)
     {
-        if (code > (m_width == 1 ? 0xffu : m_width == 2 ? 0xffffu : 0xffffffffu))
+        if (code > m_limit)
             widen(code > 0xffffu ? 4 : 2);
-        const size_t block = size_t(m_count) >> kShift;
-        const size_t i = size_t(m_count) & kMask;
-        if (block == m_blocks.size())
-            m_blocks.emplace_back();
-        std::vector<quint8> &b = m_blocks[block];
-        if ((i + 1) * size_t(m_width) > b.size()) // the first block grows; later ones start whole
-            b.resize(std::min<size_t>(kMask + 1, std::max<size_t>(64, block ? kMask + 1 : 2 * i)) * size_t(m_width));
+        if (m_room == 0)
+            makeRoom();
         switch (m_width) {
-        case 1: b[i] = quint8(code); break;
+        case 1: *m_at = quint8(code); break;
         case 2: {
             const quint16 v = quint16(code);
-            std::memcpy(b.data() + 2 * i, &v, 2);
+            std::memcpy(m_at, &v, 2);
             break;
         }
-        default: std::memcpy(b.data() + 4 * i, &code, 4); break;
+        default: std::memcpy(m_at, &code, 4); break;
         }
+        m_at += m_width;
+        --m_room;
         ++m_count;
     }
 
     void finish()
     {
+        m_room = 0;
         std::vector<Slot>().swap(m_slots);
         m_used = 0;
         if (!m_blocks.empty()) {
@@ -322,12 +378,58 @@ public:
 private:
     static constexpr int kShift = 14; // rows per block: 16,384
     static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+    static constexpr size_t kChunk = 64 * 1024;
+
+    // A value kept as its bytes in the column's chunks until it is asked for.
+    struct Raw {
+        enum Kind : quint8 { None, Text, Bytes };
+        const char *data = nullptr;
+        qsizetype size = 0;
+        Kind kind = None;
+    };
 
     // While building: the values by their tag, open addressing (code 0: a free slot).
     struct Slot {
         quint32 code = 0;
         quint32 tag = 0;
     };
+
+    quint32 add(const QVariant &v)
+    {
+        m_values.push_back(v);
+        m_raw.emplace_back();
+        return quint32(m_values.size() - 1);
+    }
+
+    quint32 addRaw(Raw::Kind kind, QByteArrayView bytes)
+    {
+        m_values.emplace_back();
+        Raw &raw = m_raw.emplace_back();
+        raw.kind = kind;
+        raw.size = bytes.size();
+        raw.data = bytes.isNull() ? nullptr : keep(bytes);
+        return quint32(m_values.size() - 1);
+    }
+
+    // The bytes copied into the chunks, which never move.
+    const char *keep(QByteArrayView bytes)
+    {
+        const size_t n = size_t(bytes.size());
+        if (n == 0)
+            return "";
+        if (n > m_left) {
+            const size_t size = std::max(kChunk, n);
+            m_chunks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            m_next = m_chunks.back().get();
+            m_left = size;
+        }
+        char *at = m_next;
+        if (n)
+            std::memcpy(at, bytes.data(), n);
+        m_next += n;
+        m_left -= n;
+        return at;
+    }
 
     size_t slotOf(quint32 tag) const { return m_bits ? size_t(tag >> (32 - m_bits)) : 0; }
 
@@ -336,15 +438,19 @@ private:
         if ((m_used + 1) * 2 > m_slots.size())
             rehash(std::max<size_t>(64, m_slots.size() * 2));
         const size_t mask = m_slots.size() - 1;
+        // A column of values read from the database that hardly ever come again (names,
+        // numbers of their own) stops looking them up: that would cost more than the room it
+        // saves.
+        if (++m_lookUps == 1024 && m_used > 1024 - 64)
+            m_unshared = true;
         for (size_t i = slotOf(tag);; i = (i + 1) & mask) {
             Slot &s = m_slots[i];
             if (s.code == 0) {
-                m_values.push_back(make());
-                s = {quint32(m_values.size() - 1), tag};
+                s = {make(), tag};
                 ++m_used;
                 return s.code;
             }
-            if (s.tag == tag && matches(m_values[s.code]))
+            if (s.tag == tag && matches(s.code))
                 return s.code;
         }
     }
@@ -366,6 +472,20 @@ private:
                 i = (i + 1) & mask;
             m_slots[i] = s;
         }
+    }
+
+    // Where the next row's code goes, and how many more its block holds.
+    void makeRoom()
+    {
+        const size_t block = size_t(m_count) >> kShift;
+        const size_t i = size_t(m_count) & kMask;
+        if (block == m_blocks.size())
+            m_blocks.emplace_back();
+        std::vector<quint8> &b = m_blocks[block];
+        if ((i + 1) * size_t(m_width) > b.size()) // the first block grows; later ones start whole
+            b.resize(std::min<size_t>(kMask + 1, std::max<size_t>(64, block ? kMask + 1 : 2 * i)) * size_t(m_width));
+        m_at = b.data() + i * size_t(m_width);
+        m_room = b.size() / size_t(m_width) - i;
     }
 
     void widen(int width)
@@ -392,15 +512,28 @@ private:
             b = std::move(wide);
         }
         m_width = width;
+        m_limit = width == 2 ? 0xffffu : 0xffffffffu;
+        m_room = 0; // the blocks moved
     }
 
-    std::deque<QVariant> m_values; // by code; a deque, so that growing moves none of them
+    // By code. The values in a deque, so that growing moves none of them (value() hands out
+    // references); a value kept as bytes is made into its value object when first asked for.
+    mutable std::deque<QVariant> m_values;
+    mutable std::vector<Raw> m_raw;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char *m_next = nullptr;
+    size_t m_left = 0;
     std::vector<std::vector<quint8>> m_blocks;
     int m_width = 1; // bytes per code
+    quint32 m_limit = 0xffu; // the largest code that width holds
     int m_count = 0;
+    quint8 *m_at = nullptr; // where the next code goes
+    size_t m_room = 0;      // codes its block still holds
     std::vector<Slot> m_slots;
     size_t m_used = 0;
     int m_bits = 0;
+    size_t m_lookUps = 0;
+    bool m_unshared = false; // values read from the database are no longer looked up
 };
 
 RowStore::RowStore(std::vector<FieldDef> fields, QStringList names)
@@ -430,6 +563,12 @@ const QVariant &RowStore::value(int row, int field) const
 {
     const Column &c = *m_columns[size_t(field)];
     return c.value(c.code(row));
+}
+
+bool RowStore::keptText(int row, int field, QByteArrayView &utf8) const
+{
+    const Column &c = *m_columns[size_t(field)];
+    return c.keptText(c.code(row), utf8);
 }
 
 quint32 RowStore::code(int row, int field) const
@@ -463,6 +602,20 @@ void RowStore::setUtf8(int field, QByteArrayView text)
     m_pending[size_t(field)] = m_columns[size_t(field)]->internUtf8(text);
 }
 
+void RowStore::setBytes(int field, QByteArrayView bytes)
+{
+    m_pending[size_t(field)] = m_columns[size_t(field)]->addBytes(bytes);
+}
+
+bool RowStore::repeatIfSame(int field, QByteArrayView bytes)
+{
+    const quint32 last = m_last[size_t(field)];
+    if (m_rowCount == 0 || !m_columns[size_t(field)]->keptAs(last, bytes))
+        return false;
+    m_pending[size_t(field)] = last;
+    return true;
+}
+
 void RowStore::setLong(int field, qint32 value)
 {
     m_pending[size_t(field)] = m_columns[size_t(field)]->internLong(value);
@@ -480,11 +633,10 @@ void RowStore::repeat(int field)
 
 void RowStore::addRow()
 {
-    for (size_t f = 0; f < m_columns.size(); ++f) {
+    for (size_t f = 0; f < m_columns.size(); ++f)
         m_columns[f]->append(m_pending[f]);
-        m_last[f] = m_pending[f];
-        m_pending[f] = 0;
-    }
+    m_last.swap(m_pending);
+    std::fill(m_pending.begin(), m_pending.end(), 0u);
     ++m_rowCount;
 }
 
@@ -588,27 +740,37 @@ RowStore readRows(const std::vector<FieldDef> &fields, db::RowReader &rows)
             }
             case Type::Text: {
                 const QByteArrayView utf8 = rows.utf8(c);
+                if (type == FieldType::String) {
+                    // The row before's text is kept as its bytes: compared there.
+                    if (!(sameType && store.repeatIfSame(c, utf8)))
+                        store.setUtf8(c, utf8);
+                    break;
+                }
                 if (sameType && QByteArrayView(l.bytes) == utf8) {
                     store.repeat(c);
                     break;
                 }
-                if (type == FieldType::String)
-                    store.setUtf8(c, utf8);
-                else
-                    store.set(c, convertValue(QVariant(QString::fromUtf8(utf8)), type));
+                store.set(c, convertValue(QVariant(QString::fromUtf8(utf8)), type));
                 l.bytes.resize(utf8.size()); // keeps its room from row to row
                 if (!utf8.isEmpty())
                     std::memcpy(l.bytes.data(), utf8.data(), size_t(utf8.size()));
                 break;
             }
             case Type::Blob: {
-                QByteArray bytes = rows.blob(c);
-                if (sameType && l.bytes == bytes) {
+                const QByteArrayView bytes = rows.bytes(c);
+                if (type == FieldType::Blob) {
+                    if (!(sameType && store.repeatIfSame(c, bytes)))
+                        store.setBytes(c, bytes);
+                    break;
+                }
+                if (sameType && QByteArrayView(l.bytes) == bytes) {
                     store.repeat(c);
                     break;
                 }
-                store.set(c, convertValue(QVariant(bytes), type));
-                l.bytes = std::move(bytes);
+                store.set(c, convertValue(QVariant(bytes.toByteArray()), type));
+                l.bytes.resize(bytes.size()); // keeps its room from row to row
+                if (!bytes.isEmpty())
+                    std::memcpy(l.bytes.data(), bytes.data(), size_t(bytes.size()));
                 break;
             }
             }

@@ -49,6 +49,9 @@ public:
     // The number of the row's value in its column: rows with the same number hold the same
     // value (the reverse need not hold); 0 is null.
     quint32 code(int row, int field) const;
+    // A text read from the database that no one has asked for as a value yet, as its UTF-8
+    // (a quick look at its length); false for any other value.
+    bool keptText(int row, int field, QByteArrayView &utf8) const;
     DataTable toTable() const;
 
     // Building, a row at a time: the fields set (or repeated from the row before) since the
@@ -56,9 +59,13 @@ public:
     void set(int field, const QVariant &value);
     // The same for a value of the field's own type, without a value object to look at.
     void setUtf8(int field, QByteArrayView text);
+    void setBytes(int field, QByteArrayView bytes); // a Blob field's stored bytes
     void setLong(int field, qint32 value);
     void setNumber(int field, double value);
     void repeat(int field); // the field's value of the row before
+    // The same when the row before's value is still kept as exactly these bytes (a text or
+    // stored bytes read from the database); false otherwise, and nothing is set.
+    bool repeatIfSame(int field, QByteArrayView bytes);
     void addRow();
     // Gives back what only the building needed.
     void finish();

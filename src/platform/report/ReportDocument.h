@@ -71,6 +71,7 @@ public:
 
 private:
     friend class Paginator;
+    friend class SectionLayout;
     // The pages lay themselves out from a copy of the document as it was when they were asked
     // for: later changes start new pages, and the pages outlive the document. The records are
     // shared, not copied.

@@ -105,6 +105,11 @@ double fittingSize(const QString &family, Style style, const QString &text, doub
 
 } // namespace
 
+bool fitsByLength(const QString &family, const Style &style, qsizetype characters, double width)
+{
+    return characters * TextMeasure::maxCharWidth(family, style) <= width / kShrinkFloor;
+}
+
 bool wraps(const QString &family, const Style &style, const QString &text, double width)
 {
     if (hasLineBreak(text))

@@ -20,6 +20,9 @@ constexpr double kShrinkFloor = 0.75;
 // A text that needs more than one line: it has line breaks, or it is wider than the width even
 // at the smallest size it may shrink to.
 bool wraps(const QString &family, const Style &style, const QString &text, double width);
+// Whether every text of one line and at most that many characters is known not to wrap
+// without measuring it (wraps()'s first look).
+bool fitsByLength(const QString &family, const Style &style, qsizetype characters, double width);
 
 // The lines of a text wrapped in a band that grows to hold them.
 struct Wrapped {

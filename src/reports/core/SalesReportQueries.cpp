@@ -104,6 +104,13 @@ QSqlQuery openInvoices(const QDate &asOf)
 QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::optional<QString> &location, const QDate &begin,
     const QDate &end, bool detail)
 {
+    const Statement s = salesByCustomerStatement(customer, location, begin, end, detail);
+    return db::exec(s.sql, s.binds);
+}
+
+Statement salesByCustomerStatement(const std::optional<QString> &customer, const std::optional<QString> &location,
+    const QDate &begin, const QDate &end, bool detail)
+{
     QString invoices = QStringLiteral("SELECT Invoice.Customer, %1, Invoice.TotalCost, %2 AS Paid FROM Invoice")
                            .arg(QLatin1String(kInvoiceColumns), QLatin1String(kPaidBetween));
     QVariantList binds{day(begin), dayAfter(end)};
@@ -120,7 +127,7 @@ QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::opt
         binds << *location;
     }
     if (!detail)
-        return db::exec(invoices + QStringLiteral(" ORDER BY Invoice.Customer, Invoice.InvoiceDate, Invoice.ID"), binds);
+        return {invoices + QStringLiteral(" ORDER BY Invoice.Customer, Invoice.InvoiceDate, Invoice.ID"), binds};
 
     // The lines the invoice's own shipment shipped. The paid figure is worked out once per
     // invoice, before the lines are joined, not once per line.
@@ -136,7 +143,7 @@ QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::opt
                   "AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem "
                   "LEFT JOIN Item ON OrderItems.Item = Item.ID "
                   "ORDER BY Inv.Customer, Inv.InvoiceDate, Inv.ID, OrderItems.ItemNumber");
-    return db::exec(sql, binds);
+    return {sql, binds};
 }
 
 QSqlQuery salesByCustomerLocation(const std::optional<QString> &customer, const QDate &begin, const QDate &end)

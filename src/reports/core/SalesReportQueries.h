@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 namespace SalesReportQueries {
@@ -20,6 +21,13 @@ QSqlQuery openInvoices(const QDate &day);
 // Invoices dated in the range; with `detail` one row per line the invoice's shipment shipped.
 QSqlQuery salesByCustomer(const std::optional<QString> &customer, const std::optional<QString> &location, const QDate &begin,
     const QDate &end, bool detail);
+// The same statement and its values, for a long read through db::RowReader.
+struct Statement {
+    QString sql;
+    QVariantList binds;
+};
+Statement salesByCustomerStatement(const std::optional<QString> &customer, const std::optional<QString> &location,
+    const QDate &begin, const QDate &end, bool detail);
 QSqlQuery salesByCustomerLocation(const std::optional<QString> &customer, const QDate &begin, const QDate &end);
 // Rep 0: every invoice. Cash basis: invoices of any date paid (not 0 in cents) in the range.
 // After the layout's 14 fields the rep's number (RepID), which tells apart reps of one name.

@@ -25,31 +25,11 @@ std::optional<qint32> number(const QVariant &v)
     return ok ? std::optional<qint32>(qint32(n)) : std::nullopt;
 }
 
-// The cells of a long list read as they are stored; other kinds as the QVariant readers take them.
+// The texts of a long list read as they are stored.
 QUtf8StringView utf8(const db::RowReader &q, int col)
 {
     const QByteArrayView b = q.utf8(col);
     return QUtf8StringView(b.data(), b.size());
-}
-
-std::optional<Money> amount(const db::RowReader &q, int col)
-{
-    switch (q.type(col)) {
-    case db::RowReader::Type::Null: return std::nullopt;
-    case db::RowReader::Type::Integer: return amount(QVariant(q.integer(col)));
-    case db::RowReader::Type::Real: return amount(QVariant(q.real(col)));
-    default: return amount(q.value(col));
-    }
-}
-
-std::optional<double> measure(const db::RowReader &q, int col)
-{
-    switch (q.type(col)) {
-    case db::RowReader::Type::Null: return std::nullopt;
-    case db::RowReader::Type::Integer: return double(q.integer(col));
-    case db::RowReader::Type::Real: return q.real(col);
-    default: return measure(q.value(col));
-    }
 }
 
 std::optional<qint32> number(const db::RowReader &q, int col)

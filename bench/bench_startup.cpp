@@ -1,0 +1,106 @@
+// Start-up to the login window on an empty database (its first administrator and the
+// company's name, nothing else), beside its floor, an empty Qt program (the application and
+// one empty window): each a process of its own (bench_startup_program runs main.cpp's start-up,
+// bench_startup_emptyqt the empty program; both end as soon as their windows are shown), started
+// one after the other. Measured by the CPU time the system counts for the whole process, user
+// and system, every thread. The file engine only.
+#include "BenchSupport.h"
+#include "StatementReplay.h"
+#include "db/Database.h"
+#include "shell/core/MainMod.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <stdexcept>
+
+extern char **environ;
+
+namespace {
+
+// An installation of the program: config.txt naming its database, beside the lock file.
+struct Installation {
+    QTemporaryDir dir;
+    QString lockFile;
+    Installation()
+    {
+        const QString file = dir.filePath(QStringLiteral("varnock.db"));
+        db::open(file);
+        MainMod::CreateAdministrator(QStringLiteral("Administrator"), QStringLiteral("admin"), QStringLiteral("secret"));
+        db::exec(QStringLiteral("INSERT INTO Company (Name) VALUES (?)"), {QStringLiteral("Varnock Furniture")});
+        db::close();
+        QFile config(dir.filePath(QStringLiteral("config.txt")));
+        if (!config.open(QIODevice::WriteOnly) || config.write("Varnock\nDesktop\nData Source=varnock.db\n") < 0)
+            throw std::runtime_error("config.txt cannot be written");
+        lockFile = dir.filePath(QStringLiteral("varnock.lock"));
+    }
+
+    // As a program that ended normally leaves it (the start-up child ends without its
+    // clean-up): no lock file, and the database's log written back and removed, which
+    // closing the last connection does.
+    void asLeftByAnExit() const
+    {
+        QFile::remove(lockFile);
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(dir.filePath(QStringLiteral("varnock.db")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+                != SQLITE_OK
+            || sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error("the database cannot be opened");
+        sqlite3_close(db);
+    }
+};
+
+// Runs the program beside this benchmark with the arguments; gives its CPU time in seconds.
+double runChild(const char *program, const QStringList &arguments)
+{
+    const QByteArray path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program)).toLocal8Bit();
+    std::vector<QByteArray> texts{path};
+    for (const QString &a : arguments)
+        texts.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + path.toStdString());
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(path.toStdString() + " did not reach its window");
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_StartUpToLogin(benchmark::State &state)
+{
+    if (benchOnServer()) {
+        state.SkipWithError("the file engine only");
+        return;
+    }
+    static Installation installation;
+    const QStringList arguments{installation.dir.path(), installation.lockFile};
+    double programCpu = 0, emptyCpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        installation.asLeftByAnExit();
+        state.ResumeTiming();
+        emptyCpu += runChild("bench_startup_emptyqt", {});
+        const double cpu = runChild("bench_startup_program", arguments);
+        programCpu += cpu;
+        state.SetIterationTime(cpu);
+    }
+    state.counters["floor_ms"] = emptyCpu * 1000.0 / double(state.iterations());
+    state.counters["x_floor"] = programCpu / emptyCpu;
+    state.counters["target"] = 1.2;
+}
+BENCHMARK(BM_StartUpToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
+
+} // namespace
