@@ -5,7 +5,7 @@
 #include "orders/OrderSelection.h"
 #include "platform/NavigatorForm.h"
 #include "platform/Neighbours.h"
-#include "platform/core/SearchCriteria.h"
+#include "orders/core/OrderSearchCriteria.h"
 
 #include <vector>
 

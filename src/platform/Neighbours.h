@@ -13,7 +13,9 @@
 //   (Neighbours::orderEntry() and the like): a closed opener is reopened by its registered
 //   window and then takes the result.
 
-#include "platform/core/SearchCriteria.h"
+#include "orders/core/ContainerLine.h"
+#include "orders/core/OrderSearchCriteria.h"
+#include "shipping/core/ShipmentSearchCriteria.h"
 
 #include <QDate>
 #include <QList>
@@ -23,8 +25,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-struct ContainerLine; // orders/core/ContainerLine.h
 
 // What every neighbour interface gives: the window that carries the operations, so that a
 // guarded handle can tell whether it is still open.
