@@ -233,7 +233,7 @@ void frmCustomerEntry::loadActions()
 
 void frmCustomerEntry::closeActions()
 {
-    MainMod::CustomerEntryFromOrder = false;
+    Neighbours::CustomerEntryFromOrder = false;
 }
 
 void frmCustomerEntry::BindCustomers()
@@ -500,7 +500,7 @@ void frmCustomerEntry::SaveCustomer()
     in.shipSameAsMain = chkSameShip->isChecked();
     Customers::save(in);
 
-    if (MainMod::CustomerEntryFromOrder)
+    if (Neighbours::CustomerEntryFromOrder)
         handBack(name);
     else
         clearAfterSave();
@@ -511,7 +511,7 @@ void frmCustomerEntry::handBack(const QString &name)
 {
     IOrderEntry *order = Neighbours::orderEntry();
     if (!order) {
-        MainMod::CustomerEntryFromOrder = false;
+        Neighbours::CustomerEntryFromOrder = false;
         clearAfterSave();
         return;
     }

@@ -298,8 +298,8 @@ void frmItemEntry::loadActions()
 
 void frmItemEntry::closeActions()
 {
-    MainMod::ItemEntryFromOrder = false;
-    MainMod::ItemEntryFromPurchaseOrder = false;
+    Neighbours::ItemEntryFromOrder = false;
+    Neighbours::ItemEntryFromPurchaseOrder = false;
 }
 
 bool frmItemEntry::eventFilter(QObject *watched, QEvent *event)
@@ -755,7 +755,7 @@ void frmItemEntry::handBackTo(IPurchaseOrderEntry *opener)
 void frmItemEntry::handBackOrClear(const QString &storedName)
 {
     // Only to an opener that is still open; otherwise this is a plain save.
-    if (MainMod::ItemEntryFromOrder) {
+    if (Neighbours::ItemEntryFromOrder) {
         if (IOrderEntry *order = m_orderOpener.get()) {
             order->BindItems();
             if (!order->salesTypeText().isEmpty())
@@ -764,7 +764,7 @@ void frmItemEntry::handBackOrClear(const QString &storedName)
             return;
         }
     }
-    if (MainMod::ItemEntryFromPurchaseOrder) {
+    if (Neighbours::ItemEntryFromPurchaseOrder) {
         if (IPurchaseOrderEntry *po = m_purchaseOrderOpener.get()) {
             po->BindItems();
             po->setItemText(storedName);

@@ -1,6 +1,7 @@
 #include "orders/frmOrderEntry.h"
 
 #include "orders/OrderEntryText.h"
+#include "orders/frmOrderNavigator.h"
 
 #include "admin/core/Locations.h"
 #include "admin/core/ReferenceLists.h"
@@ -575,7 +576,7 @@ void frmOrderEntry::customerChosen()
     }
     const QString name = cmbCustomer->currentText();
     if (name == kAddNewCustomer) {
-        MainMod::CustomerEntryFromOrder = true;
+        Neighbours::CustomerEntryFromOrder = true;
         MainWindow::openWindow(QStringLiteral("frmCustomerEntry"));
     } else if (const auto c = Customers::find(name)) {
         chkPriceHistory->setChecked(c->retainItemPrice);
@@ -718,16 +719,16 @@ void frmOrderEntry::MakeContainerOrder(const std::vector<ContainerLine> &lines)
 
 void frmOrderEntry::closeActions()
 {
-    if (MainMod::OrderNavigatorOpen)
+    if (frmOrderNavigator::OrderNavigatorOpen)
         if (IOrderNavigator *navigator = Neighbours::orderNavigator())
             navigator->UpdateGrids();
-    MainMod::CopyingOrder = false;
-    if (MainMod::OrderEntryFromShipment) {
+    frmOrderEntry::CopyingOrder = false;
+    if (Neighbours::OrderEntryFromShipment) {
         bool ok = false;
         const qint32 shipment = txtShipNum->text().toInt(&ok);
         if (ok)
             if (IShipmentEntry *entry = Neighbours::shipmentEntry())
                 entry->RefreshAfterOrderEntry(shipment);
-        MainMod::OrderEntryFromShipment = false;
+        Neighbours::OrderEntryFromShipment = false;
     }
 }

@@ -252,8 +252,8 @@ void frmOrderEntry::resetForOpen()
 
 void frmOrderEntry::OpenOrder(qint32 orderId)
 {
-    const bool copying = MainMod::CopyingOrder;
-    MainMod::CopyingOrder = false;
+    const bool copying = frmOrderEntry::CopyingOrder;
+    frmOrderEntry::CopyingOrder = false;
     guarded([&] {
         const auto h = SalesOrders::find(orderId);
         if (!h)

@@ -1,5 +1,7 @@
 #include "purchasing/frmPurchaseOrderEntry.h"
 #include "purchasing/PurchaseOrderEntryKit.h"
+#include "purchasing/frmPurchaseOrderNavigator.h"
+#include "purchasing/frmVendorEntry.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -181,11 +183,11 @@ void frmPurchaseOrderEntry::loadActions()
 
 void frmPurchaseOrderEntry::closeActions()
 {
-    if (MainMod::PurchaseOrderNavigatorOpen) {
+    if (frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen) {
         if (ChildForm *navigator = MainWindow::findWindow(QStringLiteral("frmPurchaseOrderNavigator")))
             QMetaObject::invokeMethod(navigator, "UpdateGrids");
     }
-    MainMod::CopyingPurchaseOrder = false;
+    frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
 }
 
 // ---------------------------------------------------------------- lists
@@ -232,7 +234,7 @@ QString frmPurchaseOrderEntry::chosenItem() const
 void frmPurchaseOrderEntry::cmbVendor_Click()
 {
     if (cmbVendor->currentText() == kAddNewVendor) {
-        MainMod::VendorEntryFromPurchaseOrder = true;
+        frmVendorEntry::VendorEntryFromPurchaseOrder = true;
         if (MainWindow::isRegistered(QStringLiteral("frmVendorEntry")))
             MainWindow::openWindow(QStringLiteral("frmVendorEntry"));
         return;
@@ -542,7 +544,7 @@ void frmPurchaseOrderEntry::btnAddItem_Click()
 
 void frmPurchaseOrderEntry::openItemEntry()
 {
-    MainMod::ItemEntryFromPurchaseOrder = true;
+    Neighbours::ItemEntryFromPurchaseOrder = true;
     if (IItemEntry *itemEntry = Neighbours::itemEntry()) {
         itemEntry->handBackTo(static_cast<IPurchaseOrderEntry *>(this));
         itemEntry->lockVendor(chosenVendor());

@@ -21,12 +21,16 @@ class frmPurchaseOrderEntry : public ChildForm, public IPurchaseOrderEntry {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderEntry(QWidget *parent = nullptr);
+
+    // Set by the purchase order navigator's copy command just before it opens a purchase order
+    // here: the next OpenPurchaseOrder shows it as a new one. That, closing and start-up clear it.
+    static inline bool CopyingPurchaseOrder = false;
     void loadActions() override;
 
     // ---- operations other windows call
     QObject *neighbourWindow() override { return this; }
     // Shows a stored purchase order for editing, or a new copy of it while
-    // MainMod::CopyingPurchaseOrder is set. A number that finds nothing changes nothing.
+    // frmPurchaseOrderEntry::CopyingPurchaseOrder is set. A number that finds nothing changes nothing.
     void OpenPurchaseOrder(qint32 po) override;
     // The sales order's lines after the lines shown; the grid is locked until a vendor is chosen.
     void CopySalesOrder(qint32 order) override;

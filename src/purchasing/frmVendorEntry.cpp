@@ -112,7 +112,7 @@ void frmVendorEntry::loadActions()
 
 void frmVendorEntry::closeActions()
 {
-    MainMod::VendorEntryFromPurchaseOrder = false;
+    frmVendorEntry::VendorEntryFromPurchaseOrder = false;
 }
 
 void frmVendorEntry::BindVendors()
@@ -228,7 +228,7 @@ void frmVendorEntry::btnSave_Click()
         const QString stored = Vendors::save(v);
 
         // Purchase order entry takes the vendor, opened again when it was closed meanwhile.
-        if (MainMod::VendorEntryFromPurchaseOrder)
+        if (frmVendorEntry::VendorEntryFromPurchaseOrder)
             if (IPurchaseOrderEntry *po = Neighbours::purchaseOrderEntry())
                 po->takeNewVendor(stored);
         closeForm();

@@ -3,6 +3,8 @@
 #include "shell/frmFirstAdmin.h"
 #include "shell/frmLogin.h"
 #include "shell/core/MainMod.h"
+#include "orders/frmOrderEntry.h"
+#include "purchasing/frmPurchaseOrderEntry.h"
 #include "db/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/TransactionWatch.h"
@@ -65,8 +67,8 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
         else
             mdi->openWindow(QStringLiteral("frmCompanyInfo"));
     }
-    CopyingOrder = false;
-    CopyingPurchaseOrder = false;
+    frmOrderEntry::CopyingOrder = false;
+    frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
 
     if (!AcquireSingleInstance(lockPath)) {
         Msg::show(QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"),

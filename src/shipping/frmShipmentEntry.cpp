@@ -799,7 +799,7 @@ void frmShipmentEntry::OpenShipmentOrder()
         if (!orders || !m_orderId || !m_shipmentId)
             return;
         orders->OpenOrder(*m_orderId);
-        MainMod::OrderEntryFromShipment = true;
+        Neighbours::OrderEntryFromShipment = true;
         orders->setShipNum(*m_shipmentId);
     });
 }

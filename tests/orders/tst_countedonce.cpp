@@ -110,7 +110,7 @@ private slots:
         registerNeighbours();
         m_previousReports = Neighbours::reportsProvider();
         Neighbours::setReports([this]() -> IReports * { return &m_reports; });
-        MainMod::resetState();
+        fx::resetState();
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
         db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main')"));
         db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays, DiscountDays, Discount) VALUES ('Net 30', 30, 0, 0)"));
@@ -130,7 +130,7 @@ private slots:
             sub->widget()->close();
         Neighbours::setReports(m_previousReports);
         m_db.reset();
-        MainMod::resetState();
+        fx::resetState();
     }
 
     // The stored order's down payment and the direct sale's payment are one amount: the down
@@ -170,7 +170,7 @@ private slots:
     void copyStartsUnpaid()
     {
         const qint32 source = orderWithDownPayment();
-        MainMod::CopyingOrder = true;
+        frmOrderEntry::CopyingOrder = true;
         frmOrderEntry *w = entry();
         w->OpenOrder(source);
         QVERIFY(w->lblID->text().isEmpty());

@@ -399,7 +399,7 @@ private slots:
         if (!salesType.isEmpty())
             choose(w->cmbSalesType, salesType);
         w->setItemText(QStringLiteral("(Add New Item)"));
-        QVERIFY(MainMod::ItemEntryFromOrder);
+        QVERIFY(Neighbours::ItemEntryFromOrder);
         auto *item = qobject_cast<frmItemEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmItemEntry")));
         QVERIFY(item);
         item->txtItem->setText(QStringLiteral("Stool"));

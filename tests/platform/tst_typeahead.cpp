@@ -49,7 +49,7 @@ private slots:
     void initTestCase() { fx::initTestCase(); }
     void init()
     {
-        MainMod::resetState();
+        fx::resetState();
         MainMod::resetTypeAhead();
         m_window = std::make_unique<Window>();
     }

@@ -89,7 +89,7 @@ private slots:
         db::close();
         db::setConnectTimeoutSeconds(10);
         MainMod::ReleaseSingleInstance();
-        MainMod::resetState();
+        fx::resetState();
         AppSettings::clearOverrides();
     }
 

@@ -60,7 +60,7 @@ private slots:
             delete m;
             db::close();
             MainMod::ReleaseSingleInstance();
-            MainMod::resetState();
+            fx::resetState();
         }
     }
 

@@ -78,7 +78,7 @@ private slots:
         }
         db::close();
         MainMod::ReleaseSingleInstance();
-        MainMod::resetState();
+        fx::resetState();
     }
 
     void configValues_data()

@@ -673,10 +673,10 @@ void tst_shipmententry::orderButton()
     if (handedOver) {
         QCOMPARE(m_fakes->orderEntry.calls,
             QStringList({QStringLiteral("OpenOrder(%1)").arg(m_order), QStringLiteral("setShipNum(%1)").arg(id)}));
-        QVERIFY(MainMod::OrderEntryFromShipment);
+        QVERIFY(Neighbours::OrderEntryFromShipment);
     } else {
         QVERIFY(m_fakes->orderEntry.calls.isEmpty());
-        QVERIFY(!MainMod::OrderEntryFromShipment);
+        QVERIFY(!Neighbours::OrderEntryFromShipment);
     }
     // Saved first: nothing printed, the window stays open and editing.
     QVERIFY(m_fakes->reports.calls.isEmpty());

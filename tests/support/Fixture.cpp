@@ -5,6 +5,11 @@
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "orders/frmOrderEntry.h"
+#include "orders/frmOrderNavigator.h"
+#include "purchasing/frmPurchaseOrderEntry.h"
+#include "purchasing/frmPurchaseOrderNavigator.h"
+#include "purchasing/frmVendorEntry.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
 #include "platform/TypeAhead.h"
@@ -244,9 +249,24 @@ QString serverConnectText()
 }
 } // namespace
 
-TestDb::TestDb(bool withMainWindow)
+void resetState()
 {
     MainMod::resetState();
+    MainMod::Exiting = false;
+    frmOrderNavigator::OrderNavigatorOpen = false;
+    frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen = false;
+    frmOrderEntry::CopyingOrder = false;
+    frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
+    frmVendorEntry::VendorEntryFromPurchaseOrder = false;
+    Neighbours::CustomerEntryFromOrder = false;
+    Neighbours::ItemEntryFromOrder = false;
+    Neighbours::ItemEntryFromPurchaseOrder = false;
+    Neighbours::OrderEntryFromShipment = false;
+}
+
+TestDb::TestDb(bool withMainWindow)
+{
+    resetState();
     AppSettings::clearOverrides();
     if (onServer()) {
         m_schema = takeSchema();
@@ -266,7 +286,7 @@ TestDb::~TestDb()
         delete m_mdi;
     }
     db::close();
-    MainMod::resetState();
+    resetState();
     if (!m_schema.isEmpty()) {
         if (QSqlDatabase::contains(QLatin1String(kOther)))
             QSqlDatabase::removeDatabase(QLatin1String(kOther));

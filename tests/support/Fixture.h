@@ -24,6 +24,10 @@ namespace fx {
 // transaction left open at the end of a command stops the test.
 void initTestCase(const QDate &today = QDate(2026, 12, 13));
 
+// The process-wide state back to its start: the company settings, the user, the windows'
+// coordination flags and the exit flag (TestDb does this as it opens and closes).
+void resetState();
+
 // The engine the tests run on. VARNOCK_TEST_ENGINE=postgresql runs them on the server that
 // VARNOCK_TEST_PG_HOST (a socket folder or host), VARNOCK_TEST_PG_PORT, VARNOCK_TEST_PG_DATABASE
 // (default varnock_test) and VARNOCK_TEST_PG_USER name, each test function in a schema of its

@@ -19,6 +19,7 @@
 namespace MainMod {
 
 QString ConnectText;
+bool Exiting = false;
 std::function<void()> OpenSetupWindow;
 std::function<void()> EndEventLoop = [] { QCoreApplication::exit(0); };
 
