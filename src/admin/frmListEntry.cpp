@@ -122,8 +122,8 @@ bool frmListEntry::lengthRefused()
 void frmListEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QString::fromUtf8(m_def.permission))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QString::fromUtf8(m_def.permission))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         // Enter saves without the box losing the focus, so the length is checked here too.
@@ -140,8 +140,8 @@ void frmListEntry::btnDelete_Click()
     if (!m_def.deleteQuestion)
         return;
     guarded([this] {
-        if (!MainMod::HasPermission(QString::fromUtf8(m_def.permission))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QString::fromUtf8(m_def.permission))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         if (!nameIsGiven())

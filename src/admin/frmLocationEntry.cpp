@@ -124,8 +124,8 @@ void frmLocationEntry::LoadLocation()
 void frmLocationEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Location Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QStringLiteral("Location Entry"))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         // A name of blanks would be a location nobody can tell apart.

@@ -157,8 +157,8 @@ void frmTermsEntry::numberBoxLeft(QLineEdit *box)
 void frmTermsEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Terms Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QStringLiteral("Terms Entry"))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         // Enter saves without the box losing the focus: what its leaving would have

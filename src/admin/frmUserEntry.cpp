@@ -195,7 +195,7 @@ void frmUserEntry::loadActions()
     // A check that cannot be made grants nothing: the own password only.
     bool canEdit = false;
     guarded([&] {
-        canEdit = MainMod::CurrentUser.Type == QLatin1String("Admin") || MainMod::HasPermission(QStringLiteral("User Entry"));
+        canEdit = AppState::CurrentUser.Type == QLatin1String("Admin") || AppState::HasPermission(QStringLiteral("User Entry"));
     });
     if (!canEdit)
         enterOwnPasswordMode();
@@ -214,7 +214,7 @@ void frmUserEntry::enterOwnPasswordMode()
 {
     m_ownPasswordMode = true;
     guarded([this] {
-        if (const auto name = Users::nameOf(MainMod::CurrentUser.ID)) {
+        if (const auto name = Users::nameOf(AppState::CurrentUser.ID)) {
             const QSignalBlocker block(cmbName);
             cmbName->setEditText(*name);
             LoadUser();
@@ -495,7 +495,7 @@ void frmUserEntry::btnSave_Click()
         HourglassGuard wait;
         if (!guarded([&] {
                 if (!password.isEmpty())
-                    Users::setPassword(MainMod::CurrentUser.ID, password);
+                    Users::setPassword(AppState::CurrentUser.ID, password);
             }))
             return;
         closeForm();

@@ -457,8 +457,8 @@ void frmCustomerEntry::btnSave_Click()
 
 void frmCustomerEntry::SaveCustomer()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Customer Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!AppState::HasPermission(QStringLiteral("Customer Entry"))) {
+        Msg::refuse(AppState::kRefuseSave);
         return;
     }
     const QString name = cmbCustomer->currentText().trimmed();
@@ -493,7 +493,7 @@ void frmCustomerEntry::SaveCustomer()
     in.salesRep = cmbSalesRep->currentData().toInt();
     in.inactive = chkInactive->isChecked();
     in.retainItemPrice = chkRetainPrice->isChecked();
-    in.enteredBy = MainMod::CurrentUser.Username;
+    in.enteredBy = AppState::CurrentUser.Username;
     in.bill = readBlock(billBoxes());
     in.ship = readBlock(shipBoxes());
     in.billSameAsMain = chkSameBill->isChecked();

@@ -186,8 +186,8 @@ void frmCustomerPriceHistory::btnSave_Click()
 
 void frmCustomerPriceHistory::SavePrices()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!AppState::HasPermission(QStringLiteral("Item Entry"))) {
+        Msg::refuse(AppState::kRefuseSave);
         return;
     }
     if (cmbCustomer->currentIndex() < 0 || vsfgItems->rows() <= 1) {

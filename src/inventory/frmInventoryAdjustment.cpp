@@ -247,8 +247,8 @@ void frmInventoryAdjustment::btnSave_Click()
 
 void frmInventoryAdjustment::SaveAdjustment()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Inventory Adjustment"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!AppState::HasPermission(QStringLiteral("Inventory Adjustment"))) {
+        Msg::refuse(AppState::kRefuseSave);
         return;
     }
     const QString description = txtAdjDesc->toPlainText();

@@ -126,7 +126,7 @@ QString storedPicturePath(const QString &fileName)
 {
     if (fileName.isEmpty() || !isPlainFileName(fileName))
         return {};
-    QString dir = MainMod::CompanySettings.ImageDirectory.trimmed();
+    QString dir = AppState::CompanySettings.ImageDirectory.trimmed();
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (dir.isEmpty())
         return {};
@@ -649,8 +649,8 @@ void frmItemEntry::btnSave_Click()
 
 void frmItemEntry::SaveItem()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!AppState::HasPermission(QStringLiteral("Item Entry"))) {
+        Msg::refuse(AppState::kRefuseSave);
         return;
     }
     const QString name = txtItem->text().trimmed();
@@ -681,7 +681,7 @@ void frmItemEntry::SaveItem()
     QString picturePath;
     QByteArray pictureBytes;
     if (newPicture) {
-        const Picture::PathResult target = Picture::itemsPicturePath(MainMod::CompanySettings.ImageDirectory, imageName);
+        const Picture::PathResult target = Picture::itemsPicturePath(AppState::CompanySettings.ImageDirectory, imageName);
         if (!target.ok) {
             Msg::show(target.error + QStringLiteral("\n\nThe item was not saved."), QStringLiteral("Invalid Image"));
             return;
@@ -712,7 +712,7 @@ void frmItemEntry::SaveItem()
     f.vendor = cmbVendor->currentText();
     f.inactive = chkInactive->isChecked();
     f.binLocation = txtBinLocation->text();
-    f.enteredBy = MainMod::CurrentUser.Username;
+    f.enteredBy = AppState::CurrentUser.Username;
     auto optionalText = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
     f.vendorPartNumber = optionalText(txtVendorPart->text());
     f.image = optionalText(imageName);
@@ -781,8 +781,8 @@ void frmItemEntry::btnDelete_Click()
         const QString idText = txtItemID->text().trimmed();
         if (idText.isEmpty() || idText == QLatin1String("0"))
             return;
-        if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QStringLiteral("Item Entry"))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         if (Msg::show(QStringLiteral("Are you sure you want to delete the selected Item: ") + txtItem->text(),

@@ -146,8 +146,8 @@ void frmKitEntry::btnSave_Click()
 
 void frmKitEntry::SaveKit()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!AppState::HasPermission(QStringLiteral("Item Entry"))) {
+        Msg::refuse(AppState::kRefuseSave);
         return;
     }
     const QString name = cmbKitName->currentText();
@@ -173,8 +173,8 @@ void frmKitEntry::btnDelete_Click()
             return;
         }
         // Deleting a kit changes what order entry inserts: it asks the same permission as a save.
-        if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QStringLiteral("Item Entry"))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         if (Msg::show(QStringLiteral("Are you sure you want to delete the '%1' Kit?").arg(name),

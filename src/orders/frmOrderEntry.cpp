@@ -376,7 +376,7 @@ void frmOrderEntry::loadActions()
         subWindow()->setWindowFlags(subWindow()->windowFlags() & ~Qt::WindowMaximizeButtonHint);
         subWindow()->setFixedSize(subWindow()->size());
     }
-    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    btnAddItem->setEnabled(AppState::HasPermission(QStringLiteral("Item Entry")));
     HourglassGuard hourglass;
     guarded([this] {
         BindCustomers();
@@ -419,7 +419,7 @@ void frmOrderEntry::fillLists()
 void frmOrderEntry::BindCustomers()
 {
     QStringList names;
-    if (MainMod::HasPermission(QStringLiteral("Customer Entry")))
+    if (AppState::HasPermission(QStringLiteral("Customer Entry")))
         names << kAddNewCustomer;
     names << Customers::activeNames();
     fillList(cmbCustomer, names);
@@ -428,7 +428,7 @@ void frmOrderEntry::BindCustomers()
 void frmOrderEntry::BindItems()
 {
     QStringList names;
-    if (MainMod::HasPermission(QStringLiteral("Item Entry")))
+    if (AppState::HasPermission(QStringLiteral("Item Entry")))
         names << kAddNewItem;
     names << Items::activeNames();
     fillList(cmbItem, names);

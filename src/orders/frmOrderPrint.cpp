@@ -104,7 +104,7 @@ void frmOrderPrint::btnPrint_Click()
         auto *navigator = dynamic_cast<IOrderSelection *>(MainWindow::findWindow(QStringLiteral("frmOrderNavigator")));
         if (frmOrderNavigator::OrderNavigatorOpen && navigator) {
             // Every count is checked before anything prints.
-            const int soCount = MainMod::CompanySettings.SalesOrderPrintQty;
+            const int soCount = AppState::CompanySettings.SalesOrderPrintQty;
             if ((chkSalesOrder->isChecked() && !checkQty(txtSalesOrderQty, soCount))
                 || (chkAcknowledgement->isChecked() && !checkQty(txtAcknowledgementQty, soCount))
                 || (chkPickTicket->isChecked() && !checkQty(txtPickTicketQty, 1))) {

@@ -60,8 +60,8 @@ void NameChangeForm::btnChange_Click()
 
 void NameChangeForm::ChangeName()
 {
-    if (!MainMod::HasPermission(QLatin1String(m_config.permission))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!AppState::HasPermission(QLatin1String(m_config.permission))) {
+        Msg::refuse(AppState::kRefuseSave);
         return;
     }
     const QString oldName = txtOldName->text();

@@ -164,7 +164,7 @@ void frmPurchaseOrderEntry::loadActions()
     fixedFrame(this, 11400, 8340, false);
     placeTwips(0, 0);
     HourglassGuard hourglass;
-    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    btnAddItem->setEnabled(AppState::HasPermission(QStringLiteral("Item Entry")));
     cmbItem->setEnabled(false);
     guarded([this] {
         BindVendors();
@@ -195,7 +195,7 @@ void frmPurchaseOrderEntry::closeActions()
 void frmPurchaseOrderEntry::BindVendors()
 {
     QStringList names;
-    if (MainMod::HasPermission(QStringLiteral("Vendor Entry")))
+    if (AppState::HasPermission(QStringLiteral("Vendor Entry")))
         names << kAddNewVendor;
     names << PurchaseOrders::vendorNames();
     fillList(cmbVendor, names);
@@ -204,7 +204,7 @@ void frmPurchaseOrderEntry::BindVendors()
 void frmPurchaseOrderEntry::BindItems()
 {
     QStringList names;
-    if (MainMod::HasPermission(QStringLiteral("Item Entry")))
+    if (AppState::HasPermission(QStringLiteral("Item Entry")))
         names << kAddNewItem;
     const QString vendor = chosenVendor();
     if (!vendor.isEmpty())

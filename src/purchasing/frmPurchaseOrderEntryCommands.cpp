@@ -239,8 +239,8 @@ bool frmPurchaseOrderEntry::isStoredBefore() const
 
 bool frmPurchaseOrderEntry::SavePurchaseOrder()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Purchase Order Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!AppState::HasPermission(QStringLiteral("Purchase Order Entry"))) {
+        Msg::refuse(AppState::kRefuseSave);
         return false;
     }
     const QString vendor = chosenVendor();

@@ -204,8 +204,8 @@ void frmVendorEntry::btnChangeName_Click()
 void frmVendorEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Vendor Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QStringLiteral("Vendor Entry"))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         // A name of blanks would be a vendor nobody can tell apart.

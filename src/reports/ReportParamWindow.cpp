@@ -149,8 +149,8 @@ QStringList ReportParamWindow::checkedTexts(const QListWidget *list)
 void ReportParamWindow::btnOK_Click()
 {
     const QString perm = permission();
-    if (!perm.isEmpty() && !MainMod::HasPermission(perm)) {
-        Msg::refuse(MainMod::kRefuseRunReport);
+    if (!perm.isEmpty() && !AppState::HasPermission(perm)) {
+        Msg::refuse(AppState::kRefuseRunReport);
         return;
     }
     const QString problem = checkChoices();

@@ -34,5 +34,5 @@ QString frmPackingSlipRpt::checkChoices()
 void frmPackingSlipRpt::runReport()
 {
     const qint32 number = cmbShipment->currentText().toInt();
-    Reports::PrintPackingSlip(number, ReportMode::Preview, MainMod::CompanySettings.PackingSlipPrintQty);
+    Reports::PrintPackingSlip(number, ReportMode::Preview, AppState::CompanySettings.PackingSlipPrintQty);
 }

@@ -33,5 +33,5 @@ QString frmSalesOrderRpt::checkChoices()
 void frmSalesOrderRpt::runReport()
 {
     const qint32 number = cmbOrdersID->currentText().toInt();
-    Reports::PrintSalesOrder(number, MainMod::CompanySettings.SalesOrderPrintQty, ReportMode::Preview, QString());
+    Reports::PrintSalesOrder(number, AppState::CompanySettings.SalesOrderPrintQty, ReportMode::Preview, QString());
 }

@@ -166,7 +166,7 @@ void MDI::runCommand(const QString &name)
     if (!cmd)
         return;
     guarded([&] {
-        if (!cmd->permission.isEmpty() && !MainMod::HasPermission(cmd->permission)) {
+        if (!cmd->permission.isEmpty() && !AppState::HasPermission(cmd->permission)) {
             Msg::refuse(cmd->refusal.toUtf8().constData());
             return;
         }

@@ -28,7 +28,7 @@ bool VarnockApplication::notify(QObject *receiver, QEvent *event)
     return handled;
 }
 
-namespace MainMod {
+namespace Startup {
 
 namespace {
 void fatal(const QString &text)
@@ -40,8 +40,8 @@ void fatal(const QString &text)
 int Main(const QString &programDir, const QString &lockPath, bool createDatabase)
 {
     try {
-        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
-        OpenDatabase(programDir, createDatabase);
+        MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        MainMod::OpenDatabase(programDir, createDatabase);
     } catch (const Refusal &r) {
         fatal(r.text());
         return 1;
@@ -55,22 +55,22 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
     mdi->setAttribute(Qt::WA_DeleteOnClose);
 
     bool hasCompany = false;
-    if (!guarded([&] { hasCompany = LoadCompanyInfo(); })) {
+    if (!guarded([&] { hasCompany = MainMod::LoadCompanyInfo(); })) {
         delete mdi;
         return 1;
     }
     if (!hasCompany) {
         // The Setup window comes up with the main window; start-up goes on.
         mdi->show();
-        if (OpenSetupWindow)
-            OpenSetupWindow();
+        if (MainMod::OpenSetupWindow)
+            MainMod::OpenSetupWindow();
         else
             mdi->openWindow(QStringLiteral("frmCompanyInfo"));
     }
     frmOrderEntry::CopyingOrder = false;
     frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
 
-    if (!AcquireSingleInstance(lockPath)) {
+    if (!MainMod::AcquireSingleInstance(lockPath)) {
         Msg::show(QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"),
             Msg::Buttons::OK, Msg::Icon::None);
         delete mdi;
@@ -84,7 +84,7 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
         mdi->setLoggedIn(false, false);
     }
     bool needAdmin = false;
-    if (!guarded([&] { needAdmin = !HasLoginUser(); })) {
+    if (!guarded([&] { needAdmin = !MainMod::HasLoginUser(); })) {
         delete mdi;
         return 1;
     }
@@ -107,14 +107,14 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
 int CreateAdminFromCommandLine(const QString &programDir, const QString &login, QTextStream &input)
 {
     try {
-        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
-        OpenDatabase(programDir, true);
+        MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        MainMod::OpenDatabase(programDir, true);
         const QString password = input.readLine();
         if (password.trimmed().isEmpty()) {
             std::cerr << "varnock: no password on standard input\n";
             return 2;
         }
-        CreateAdministrator(login, login, password);
+        MainMod::CreateAdministrator(login, login, password);
         std::cout << "Administrator \"" << login.toStdString() << "\" created.\n";
         return 0;
     } catch (const Refusal &r) {
@@ -125,4 +125,4 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
     return 1;
 }
 
-} // namespace MainMod
+} // namespace Startup

@@ -18,7 +18,7 @@ void registerAllWindows();
 // The built windows as the providers of shell/Neighbours.h (part of registerAllWindows).
 void registerNeighbours();
 
-namespace MainMod {
+namespace Startup {
 // Runs the start-up sequence; returns the exit status when the program must end at once,
 // or -1 when the main window is up and the event loop should run. `createDatabase`
 // ("--create-database") makes the database file named by config.txt when it is missing.
@@ -27,4 +27,4 @@ int Main(const QString &programDir, const QString &lockPath = {}, bool createDat
 // (standard input); the database is created when missing (on a server: its tables, in the
 // database the server's administrator made).
 int CreateAdminFromCommandLine(const QString &programDir, const QString &login, QTextStream &input);
-} // namespace MainMod
+} // namespace Startup

@@ -205,8 +205,8 @@ bool frmCompanyInfo::checkNumberBox(QLineEdit *n)
 void frmCompanyInfo::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Company Info"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QStringLiteral("Company Info"))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         if (txtCompany->text().isEmpty() || cmbState->currentText().isEmpty()) {
@@ -255,11 +255,11 @@ void frmCompanyInfo::btnSave_Click()
         closeForm();
 
         // The logged-in user's own copy counts stay in force after the reload.
-        if (MainMod::CurrentUser.ID != 0) {
+        if (AppState::CurrentUser.ID != 0) {
             MainMod::LoginMatch user;
-            user.id = MainMod::CurrentUser.ID;
-            user.username = MainMod::CurrentUser.Username;
-            user.type = MainMod::CurrentUser.Type;
+            user.id = AppState::CurrentUser.ID;
+            user.username = AppState::CurrentUser.Username;
+            user.type = AppState::CurrentUser.Type;
             MainMod::ApplyLogin(user);
         } else {
             MainMod::LoadCompanyInfo();

@@ -11,14 +11,14 @@ int main(int argc, char *argv[])
         if (std::strcmp(argv[i], "--create-admin") == 0 && i + 1 < argc) {
             QCoreApplication app(argc, argv);
             QTextStream in(stdin);
-            return MainMod::CreateAdminFromCommandLine(
+            return Startup::CreateAdminFromCommandLine(
                 QCoreApplication::applicationDirPath(), QString::fromLocal8Bit(argv[i + 1]), in);
         }
         if (std::strcmp(argv[i], "--create-database") == 0)
             createDatabase = true;
     }
     VarnockApplication app(argc, argv);
-    const int status = MainMod::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
+    const int status = Startup::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
     if (status >= 0)
         return status;
     return app.exec();

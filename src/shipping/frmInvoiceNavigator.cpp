@@ -214,8 +214,8 @@ void frmInvoiceNavigator::btnDeletePayment_Click()
 {
     guarded([this] {
         const int row = vsfgPayments->row();
-        if (!MainMod::HasPermission(QStringLiteral("Delete Payments"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QStringLiteral("Delete Payments"))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         const qint64 payment = row > 0 ? vsfgPayments->rowKey(row) : 0;
@@ -236,8 +236,8 @@ void frmInvoiceNavigator::btnDeletePayment_Click()
 void frmInvoiceNavigator::btnPrintInvoice_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Invoice Report"))) {
-            Msg::refuse(MainMod::kRefuseRunReport);
+        if (!AppState::HasPermission(QStringLiteral("Invoice Report"))) {
+            Msg::refuse(AppState::kRefuseRunReport);
             return;
         }
         const int row = vsfgInvoices->row();

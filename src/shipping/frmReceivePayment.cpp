@@ -201,8 +201,8 @@ void frmReceivePayment::amountLeft(MoneyEdit *box)
 void frmReceivePayment::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Receive Payment"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!AppState::HasPermission(QStringLiteral("Receive Payment"))) {
+            Msg::refuse(AppState::kRefuseSave);
             return;
         }
         // What leaving the boxes does, for a click that did not take the focus from them.
@@ -232,7 +232,7 @@ void frmReceivePayment::btnSave_Click()
             p.adjustment = valueOf(txtAdjustments);
             p.method = method;
             p.checkNum = txtCheckNumber->text();
-            p.enteredBy = MainMod::CurrentUser.Username;
+            p.enteredBy = AppState::CurrentUser.Username;
             Receivables::receivePayment(p);
         }
         ClearCustomer();

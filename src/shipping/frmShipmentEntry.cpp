@@ -597,8 +597,8 @@ void frmShipmentEntry::btnSave_Click()
 
 bool frmShipmentEntry::saveShipment()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Shipment Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!AppState::HasPermission(QStringLiteral("Shipment Entry"))) {
+        Msg::refuse(AppState::kRefuseSave);
         return false;
     }
     if (m_lines.empty() || !m_orderId || cmbOrder->currentText().isEmpty() || cmbLocation->currentText().isEmpty()
@@ -667,8 +667,8 @@ bool frmShipmentEntry::saveShipment()
     if (out.printDocuments) {
         if (IReports *reports = Neighbours::reports()) {
             guarded([&] {
-                reports->PrintInvoice(out.invoiceId, ReportMode::PrintNow, MainMod::CompanySettings.InvoicePrintQty);
-                reports->PrintPackingSlip(out.shipmentId, ReportMode::PrintNow, MainMod::CompanySettings.PackingSlipPrintQty);
+                reports->PrintInvoice(out.invoiceId, ReportMode::PrintNow, AppState::CompanySettings.InvoicePrintQty);
+                reports->PrintPackingSlip(out.shipmentId, ReportMode::PrintNow, AppState::CompanySettings.PackingSlipPrintQty);
             });
         }
     }

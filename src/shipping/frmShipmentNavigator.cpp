@@ -265,8 +265,8 @@ void frmShipmentNavigator::btnNewShipment_Click()
 
 const frmShipmentNavigator::Found *frmShipmentNavigator::chosenForReport(const QString &permission) const
 {
-    if (!MainMod::HasPermission(permission)) {
-        Msg::refuse(MainMod::kRefuseRunReport);
+    if (!AppState::HasPermission(permission)) {
+        Msg::refuse(AppState::kRefuseRunReport);
         return nullptr;
     }
     const Found *f = foundAt(vsfgShipments->row());

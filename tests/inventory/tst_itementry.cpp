@@ -704,11 +704,11 @@ private slots:
 
     void categoryAndVendorTypeAhead()
     {
-        MainMod::CompanySettings.KeyPressDelay = 1;
+        AppState::CompanySettings.KeyPressDelay = 1;
         frmItemEntry *w = open();
         QTest::keyClicks(w->cmbVendor, QStringLiteral("bi"));
         QCOMPARE(w->cmbVendor->currentText(), QStringLiteral("Birch & Co"));
-        MainMod::resetTypeAhead();
+        TypeAhead::resetTypeAhead();
         QTest::keyClicks(w->cmbCategory, QStringLiteral("t"));
         QCOMPARE(w->cmbCategory->currentText(), QStringLiteral("Tables"));
     }

@@ -394,7 +394,7 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Acme')"));
         QTemporaryDir images;
         QDir(images.path()).mkdir(QStringLiteral("items"));
-        MainMod::CompanySettings.ImageDirectory = images.path() + QLatin1Char('/');
+        AppState::CompanySettings.ImageDirectory = images.path() + QLatin1Char('/');
         frmOrderEntry *w = open();
         if (!salesType.isEmpty())
             choose(w->cmbSalesType, salesType);

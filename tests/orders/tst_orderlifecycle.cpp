@@ -117,9 +117,9 @@ private slots:
         m_db->mdi()->show();
         fx::resetState();
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
-        MainMod::CompanySettings.PickTicketPrintQty = 2;
-        MainMod::CompanySettings.SalesOrderPrintQty = 3;
-        MainMod::CompanySettings.InvoicePrintQty = 4;
+        AppState::CompanySettings.PickTicketPrintQty = 2;
+        AppState::CompanySettings.SalesOrderPrintQty = 3;
+        AppState::CompanySettings.InvoicePrintQty = 4;
         m_fakes = std::make_unique<fx::FakeNeighbours>();
         m_items.clear();
         for (const char *l : {"Main", "Annex"})

@@ -791,7 +791,7 @@ private slots:
         // counts in force; the labels and acknowledgements go by the same rows.
         fakes.reports.calls.clear();
         g->sortByCol(0, Qt::DescendingOrder);
-        MainMod::CompanySettings.SalesOrderPrintQty = 3;
+        AppState::CompanySettings.SalesOrderPrintQty = 3;
         w->btnPrint->click();
         print = qobject_cast<frmOrderPrint *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderPrint")));
         print->chkAcknowledgement->setChecked(true);

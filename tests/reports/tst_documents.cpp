@@ -184,10 +184,10 @@ private slots:
     {
         m_db = std::make_unique<fx::TestDb>();
         fx::loginAs(QStringLiteral("Admin"));
-        MainMod::CompanySettings.SalesOrderFooter = QStringLiteral("Thank you for your order.");
-        MainMod::CompanySettings.AcknowledgementFooter = QStringLiteral("Please check this acknowledgement.");
-        MainMod::CompanySettings.InvoiceFooter = QStringLiteral("Payable within terms.");
-        MainMod::CompanySettings.PackingSlipFooter = QStringLiteral("Count your boxes.");
+        AppState::CompanySettings.SalesOrderFooter = QStringLiteral("Thank you for your order.");
+        AppState::CompanySettings.AcknowledgementFooter = QStringLiteral("Please check this acknowledgement.");
+        AppState::CompanySettings.InvoiceFooter = QStringLiteral("Payable within terms.");
+        AppState::CompanySettings.PackingSlipFooter = QStringLiteral("Count your boxes.");
     }
     void cleanup() { m_db.reset(); }
 

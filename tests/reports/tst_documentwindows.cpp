@@ -105,8 +105,8 @@ private slots:
             m_shipments << sales::addShipment(m_orders.last());
             m_invoices << sales::addInvoice(m_orders.last(), m_shipments.last());
         }
-        MainMod::CompanySettings.SalesOrderPrintQty = 4;
-        MainMod::CompanySettings.PackingSlipPrintQty = 3;
+        AppState::CompanySettings.SalesOrderPrintQty = 4;
+        AppState::CompanySettings.PackingSlipPrintQty = 3;
     }
     void cleanup() { m_db.reset(); }
 

@@ -445,7 +445,7 @@ private slots:
         QVERIFY(nav);
         QVERIFY(msgs.seen().isEmpty());
         QVERIFY(!mdi()->child<frmLogin>(false));
-        QCOMPARE(MainMod::CurrentUser.ID, user);
+        QCOMPARE(AppState::CurrentUser.ID, user);
         QCOMPARE(open->txtNote->text(), QStringLiteral("half typed"));
     }
 

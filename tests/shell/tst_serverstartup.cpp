@@ -67,7 +67,7 @@ class tst_serverstartup : public QObject {
         const QString dir = writeConfig(name, third);
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK);
-        const int status = MainMod::Main(dir, m_dir.filePath(name + QStringLiteral(".lock")), createDatabase);
+        const int status = Startup::Main(dir, m_dir.filePath(name + QStringLiteral(".lock")), createDatabase);
         message = msgs.seen().value(0).text;
         return status;
     }
@@ -186,7 +186,7 @@ private slots:
             }
         });
         fx::ScriptedMessages msgs;
-        QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("create.lock")), true), 0);
+        QCOMPARE(Startup::Main(dir, m_dir.filePath(QStringLiteral("create.lock")), true), 0);
         QVERIFY(askedForAdmin);
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(db::engine(), db::Engine::PostgreSQL);
@@ -224,7 +224,7 @@ private slots:
         const QString dir = writeConfig(QStringLiteral("admin"), empty.connectText());
         QByteArray typed("Secret 1\n");
         QTextStream input(&typed);
-        QCOMPARE(MainMod::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input), 0);
+        QCOMPARE(Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input), 0);
         QCOMPARE(db::scalar(QStringLiteral("SELECT Type FROM \"User\" WHERE Username = 'BOSS'")).toString(),
             QStringLiteral("Admin"));
         QVERIFY(MainMod::Authenticate(QStringLiteral("boss"), QStringLiteral("Secret 1")).has_value());

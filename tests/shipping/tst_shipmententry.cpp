@@ -95,8 +95,8 @@ private slots:
         m_fakes = std::make_unique<fx::FakeNeighbours>();
         addBasics();
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
-        MainMod::CompanySettings.InvoicePrintQty = 2;
-        MainMod::CompanySettings.PackingSlipPrintQty = 3;
+        AppState::CompanySettings.InvoicePrintQty = 2;
+        AppState::CompanySettings.PackingSlipPrintQty = 3;
         OrderSpec orderDef;
         orderDef.freight = 50;
         orderDef.memo = QStringLiteral("Call first");

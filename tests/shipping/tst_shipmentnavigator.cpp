@@ -280,7 +280,7 @@ private slots:
         QTest::addColumn<QString>("reference"); // the chosen row; empty: none
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("call");
-        const QString refuse = QString::fromLatin1(MainMod::kRefuseRunReport);
+        const QString refuse = QString::fromLatin1(AppState::kRefuseRunReport);
         const QString select = QStringLiteral("You must select a Shipment.");
         QTest::newRow("invoice: permission first") << "btnPrintInvoice"
                                                    << "Invoice Report" << false << "" << refuse << "";

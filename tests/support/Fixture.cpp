@@ -251,7 +251,7 @@ QString serverConnectText()
 
 void resetState()
 {
-    MainMod::resetState();
+    AppState::resetState();
     MainMod::Exiting = false;
     frmOrderNavigator::OrderNavigatorOpen = false;
     frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen = false;
@@ -604,7 +604,7 @@ QStringList ScriptedMessages::texts() const
 
 QString typeFirstLetterAt(QComboBox *list, const QString &from)
 {
-    MainMod::resetTypeAhead();
+    TypeAhead::resetTypeAhead();
     list->setCurrentIndex(list->findText(from));
     QTest::keyClick(list, from.at(0).toLower().toLatin1());
     return list->currentText();

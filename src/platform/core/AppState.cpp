@@ -1,7 +1,7 @@
 #include "platform/core/AppState.h"
 #include "db/Database.h"
 
-namespace MainMod {
+namespace AppState {
 
 CompanySettingsRecord CompanySettings;
 CurrentUserRecord CurrentUser;
@@ -23,4 +23,4 @@ bool HasPermission(const QString &name)
         .isValid();
 }
 
-} // namespace MainMod
+} // namespace AppState

@@ -18,7 +18,7 @@ struct CurrentUserRecord {
     QString Type;
 };
 
-namespace MainMod {
+namespace AppState {
 
 extern CompanySettingsRecord CompanySettings;
 extern CurrentUserRecord CurrentUser;
@@ -37,4 +37,4 @@ inline const char *kRefuseRunReport = "You do not have permission to run this re
 inline const char *kRefuseOperation = "You do not have permission to perform this operation.";
 inline const char *kInvalidPermission = "Invalid Permission";
 
-} // namespace MainMod
+} // namespace AppState
