@@ -7,11 +7,7 @@
 #include "db/Database.h"
 #include "platform/FileDialogs.h"
 #include "reports/Viewer.h"
-#include "reports/frmInvoiceReport.h"
-#include "reports/frmPackingSlipRpt.h"
-#include "reports/frmPickTicketRpt.h"
-#include "reports/frmSalesOrderBORpt.h"
-#include "reports/frmSalesOrderRpt.h"
+#include "reports/DocumentReportWindow.h"
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
 
