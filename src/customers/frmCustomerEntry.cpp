@@ -457,10 +457,8 @@ void frmCustomerEntry::btnSave_Click()
 
 void frmCustomerEntry::SaveCustomer()
 {
-    if (!AppState::HasPermission(QStringLiteral("Customer Entry"))) {
-        Msg::refuse(AppState::kRefuseSave);
+    if (!permitted(QStringLiteral("Customer Entry")))
         return;
-    }
     const QString name = cmbCustomer->currentText().trimmed();
     if (name.isEmpty() || cmbState->currentIndex() < 0 || cmbTerms->currentIndex() < 0 || cmbSalesRep->currentIndex() < 0
         || cmbZone->currentIndex() < 0) {

@@ -649,10 +649,8 @@ void frmItemEntry::btnSave_Click()
 
 void frmItemEntry::SaveItem()
 {
-    if (!AppState::HasPermission(QStringLiteral("Item Entry"))) {
-        Msg::refuse(AppState::kRefuseSave);
+    if (!permitted(QStringLiteral("Item Entry")))
         return;
-    }
     const QString name = txtItem->text().trimmed();
     if (name.isEmpty() || cmbCategory->currentText().isEmpty() || cmbVendor->currentText().isEmpty()) {
         Msg::show(QStringLiteral("Name, Category, and Vendor are required."), QStringLiteral("Required Fields"));
@@ -781,10 +779,8 @@ void frmItemEntry::btnDelete_Click()
         const QString idText = txtItemID->text().trimmed();
         if (idText.isEmpty() || idText == QLatin1String("0"))
             return;
-        if (!AppState::HasPermission(QStringLiteral("Item Entry"))) {
-            Msg::refuse(AppState::kRefuseSave);
+        if (!permitted(QStringLiteral("Item Entry")))
             return;
-        }
         if (Msg::show(QStringLiteral("Are you sure you want to delete the selected Item: ") + txtItem->text(),
                 QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)

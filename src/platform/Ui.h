@@ -1,6 +1,8 @@
 #pragma once
 // Small shared pieces of the windows: twips, the hourglass, safe handlers.
 
+#include "platform/core/AppState.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QWidget>
@@ -37,3 +39,7 @@ public:
 // as "Database Error", and the program goes on. Returns false when either happened. The body
 // is a command: it may not leave a transaction open (platform/TransactionWatch.h).
 bool guarded(const std::function<void()> &body);
+
+// The permission check at the top of a handler: true when the user holds the permission,
+// else the refusal is shown (titled "Invalid Permission") and false.
+bool permitted(const QString &permission, const char *refusal = AppState::kRefuseSave);

@@ -239,10 +239,8 @@ bool frmPurchaseOrderEntry::isStoredBefore() const
 
 bool frmPurchaseOrderEntry::SavePurchaseOrder()
 {
-    if (!AppState::HasPermission(QStringLiteral("Purchase Order Entry"))) {
-        Msg::refuse(AppState::kRefuseSave);
+    if (!permitted(QStringLiteral("Purchase Order Entry")))
         return false;
-    }
     const QString vendor = chosenVendor();
     if (vendor.isEmpty() || cmbLocation->currentText().isEmpty() || m_lines.isEmpty()) {
         Msg::show(QStringLiteral("Vendor Name, Location, and Line Items are required."), QStringLiteral("Required Fields"));

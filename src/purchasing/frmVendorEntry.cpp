@@ -204,10 +204,8 @@ void frmVendorEntry::btnChangeName_Click()
 void frmVendorEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!AppState::HasPermission(QStringLiteral("Vendor Entry"))) {
-            Msg::refuse(AppState::kRefuseSave);
+        if (!permitted(QStringLiteral("Vendor Entry")))
             return;
-        }
         // A name of blanks would be a vendor nobody can tell apart.
         if (cmbName->currentText().trimmed().isEmpty()) {
             Msg::info(QStringLiteral("Name is Required."), QStringLiteral("Required Fields"));

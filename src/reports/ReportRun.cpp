@@ -71,10 +71,8 @@ PrintJob printJob(const report::ReportDocument &doc, const QString &jobName)
 bool run(const Options &options, const std::function<void(report::ReportDocument &)> &fill)
 {
     TransactionWatch::CommandScope command("a report run");
-    if (!options.permission.isEmpty() && !AppState::HasPermission(options.permission)) {
-        Msg::refuse(AppState::kRefuseViewReport);
+    if (!options.permission.isEmpty() && !permitted(options.permission, AppState::kRefuseViewReport))
         return false;
-    }
     std::unique_ptr<report::ReportDocument> doc;
     {
         HourglassGuard hourglass;

@@ -205,10 +205,8 @@ bool frmCompanyInfo::checkNumberBox(QLineEdit *n)
 void frmCompanyInfo::btnSave_Click()
 {
     guarded([this] {
-        if (!AppState::HasPermission(QStringLiteral("Company Info"))) {
-            Msg::refuse(AppState::kRefuseSave);
+        if (!permitted(QStringLiteral("Company Info")))
             return;
-        }
         if (txtCompany->text().isEmpty() || cmbState->currentText().isEmpty()) {
             Msg::info(QStringLiteral("Name and State Required."), QStringLiteral("Required Fields"));
             return;

@@ -201,10 +201,8 @@ void frmReceivePayment::amountLeft(MoneyEdit *box)
 void frmReceivePayment::btnSave_Click()
 {
     guarded([this] {
-        if (!AppState::HasPermission(QStringLiteral("Receive Payment"))) {
-            Msg::refuse(AppState::kRefuseSave);
+        if (!permitted(QStringLiteral("Receive Payment")))
             return;
-        }
         // What leaving the boxes does, for a click that did not take the focus from them.
         for (MoneyEdit *box : {txtPaymentAmount, txtAdjustments})
             if (!NumberText::readAmount(box->rawText()))

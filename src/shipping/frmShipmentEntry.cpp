@@ -597,10 +597,8 @@ void frmShipmentEntry::btnSave_Click()
 
 bool frmShipmentEntry::saveShipment()
 {
-    if (!AppState::HasPermission(QStringLiteral("Shipment Entry"))) {
-        Msg::refuse(AppState::kRefuseSave);
+    if (!permitted(QStringLiteral("Shipment Entry")))
         return false;
-    }
     if (m_lines.empty() || !m_orderId || cmbOrder->currentText().isEmpty() || cmbLocation->currentText().isEmpty()
         || cmbCustomer->currentText().isEmpty()) {
         Msg::show(QStringLiteral("Customer, Order, Ship From, and Shipment Quantities are required."),

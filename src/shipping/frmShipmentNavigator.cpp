@@ -265,10 +265,8 @@ void frmShipmentNavigator::btnNewShipment_Click()
 
 const frmShipmentNavigator::Found *frmShipmentNavigator::chosenForReport(const QString &permission) const
 {
-    if (!AppState::HasPermission(permission)) {
-        Msg::refuse(AppState::kRefuseRunReport);
+    if (!permitted(permission, AppState::kRefuseRunReport))
         return nullptr;
-    }
     const Found *f = foundAt(vsfgShipments->row());
     if (!f)
         Msg::info(QStringLiteral("You must select a Shipment."), QStringLiteral("Invalid Selection"));
