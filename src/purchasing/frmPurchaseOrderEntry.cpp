@@ -628,10 +628,3 @@ void frmPurchaseOrderEntry::CalcTotals()
     lblSubTotal->setText(t.subTotal.toPlainText());
     lblTotal->setText(t.total.toPlainText());
 }
-
-void frmPurchaseOrderEntry::setNewLines(std::vector<PurchaseOrderLine> lines)
-{
-    m_lines.load(std::move(lines), false);
-    RefreshGrid();
-    CalcTotals();
-}

@@ -54,10 +54,7 @@ public:
     // The re-open question; true when answered Yes (the status shown is then "Open").
     bool ReopenOrder();
     void LoadBCReceipts();
-    // New lines for a purchase order not yet stored (taken from elsewhere): no snapshot.
-    void setNewLines(std::vector<PurchaseOrderLine> lines);
     const PurchaseOrderLines &lines() const { return m_lines; }
-    qint32 purchaseOrderNumber() const { return m_po; }
     bool isBCReceiptsLoaded() const { return m_BCReceiptsLoaded; }
     QString originalLocation() const { return m_originalLocation; }
 

@@ -82,11 +82,6 @@ void post(qint32 item, const QString &location, StockFigure figure, qint64 delta
         {date.isValid() ? isoDate(date) : today(), QString::number(item), location, delta, notes, AppState::CurrentUser.Username});
 }
 
-void postUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 delta)
-{
-    change(item, location, figure, delta, false);
-}
-
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value)
 {
     change(item, location, figure, value, true);
