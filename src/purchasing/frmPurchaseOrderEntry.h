@@ -145,6 +145,11 @@ protected:
     void closeActions() override;
 
 private:
+    // The constructor's three steps: the controls from their tables, what the boxes do, and
+    // the handlers.
+    void placeAllControls();
+    void setUpBoxes();
+    void connectHandlers();
     // The container sales order made from this purchase order at the end of the save, in
     // sales order entry, when "Create Sales Order" is ticked.
     void CreateSalesOrder();
