@@ -45,54 +45,41 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
 
 void frmUserEntry::placeAllControls()
 {
-    using R = ControlRow;
     const Qt::Alignment right = Qt::AlignRight;
     // Left column.
     placeControls(this, {
-        R::caption(&Label1, "Label1", "Name", {120, 150, 1035}, right),
-        {&cmbName, "cmbName", {1230, 120, 2295, 315}},
+        {{&Label1, "Label1", "Name", {120, 150, 1035}, right}, &cmbName, "cmbName", {1230, 120, 2295, 315}},
     });
     // Its text box comes next in the tab order.
     makeTypedList(cmbName);
     placeControls(this, {
-        R::caption(&Label2, "Label2", "Username", {120, 510, 1035}, right),
-        {&txtUsername, "txtUsername", {1230, 480, 2295, 285}},
-        R::caption(&Label3, "Label3", "Password", {120, 870, 1035}, right),
-        {&txtPassword, "txtPassword", {1230, 840, 2295, 285}},
-        R::caption(&Label4, "Label4", "Phone", {120, 1230, 1035}, right),
-        {&txtPhone, "txtPhone", {1230, 1200, 2295, 285}},
-        R::caption(&Label5, "Label5", "Fax", {120, 1590, 1035}, right),
-        {&txtFax, "txtFax", {1230, 1560, 2295, 285}},
-        R::caption(&Label6, "Label6", "Type", {120, 1950, 1035}, right),
-        {&cmbType, "cmbType", {1230, 1920, 2295, 315}},
-        R::caption(&Label7, "Label7", "Territory", {120, 2310, 1035}, right),
-        {&cmbTerritory, "cmbTerritory", {1230, 2280, 2295, 315}},
+        {{&Label2, "Label2", "Username", {120, 510, 1035}, right}, &txtUsername, "txtUsername", {1230, 480, 2295, 285}},
+        {{&Label3, "Label3", "Password", {120, 870, 1035}, right}, &txtPassword, "txtPassword", {1230, 840, 2295, 285}},
+        {{&Label4, "Label4", "Phone", {120, 1230, 1035}, right}, &txtPhone, "txtPhone", {1230, 1200, 2295, 285}},
+        {{&Label5, "Label5", "Fax", {120, 1590, 1035}, right}, &txtFax, "txtFax", {1230, 1560, 2295, 285}},
+        {{&Label6, "Label6", "Type", {120, 1950, 1035}, right}, &cmbType, "cmbType", {1230, 1920, 2295, 315}},
+        {{&Label7, "Label7", "Territory", {120, 2310, 1035}, right}, &cmbTerritory, "cmbTerritory", {1230, 2280, 2295, 315}},
         {&chkInactive, "chkInactive", {1230, 2700, 1215, 255}, "Inactive"},
 
         // Right column.
-        R::caption(&Label8, "Label8", "Address1", {3600, 150, 855}, right),
-        {&txtAddress1, "txtAddress1", {4530, 120, 2535, 285}},
-        R::caption(&Label9, "Label9", "Address2", {3600, 510, 855}, right),
-        {&txtAddress2, "txtAddress2", {4530, 480, 2535, 285}},
-        R::caption(&Label10, "Label10", "City", {3600, 870, 855}, right),
-        {&txtCity, "txtCity", {4530, 840, 2535, 285}},
-        R::caption(&Label11, "Label11", "State/Zip", {3600, 1230, 855}, right),
-        {&cmbState, "cmbState", {4530, 1200, 855, 315}},
+        {{&Label8, "Label8", "Address1", {3600, 150, 855}, right}, &txtAddress1, "txtAddress1", {4530, 120, 2535, 285}},
+        {{&Label9, "Label9", "Address2", {3600, 510, 855}, right}, &txtAddress2, "txtAddress2", {4530, 480, 2535, 285}},
+        {{&Label10, "Label10", "City", {3600, 870, 855}, right}, &txtCity, "txtCity", {4530, 840, 2535, 285}},
+        {{&Label11, "Label11", "State/Zip", {3600, 1230, 855}, right}, &cmbState, "cmbState", {4530, 1200, 855, 315}},
         {&txtZip, "txtZip", {5460, 1200, 1605, 285}},
-        R::caption(&Label12, "Label12", "Email", {3600, 1590, 855}, right),
-        {&txtEmail, "txtEmail", {4530, 1560, 2535, 285}},
+        {{&Label12, "Label12", "Email", {3600, 1590, 855}, right}, &txtEmail, "txtEmail", {4530, 1560, 2535, 285}},
 
         {&Frame1, "Frame1", {3600, 1890, 3465, 1440}, "Printing Preferences"},
     });
     placeControls(Frame1, {
-        R::caption(&Label13, "Label13", "Sales Order Qty", {120, 255, 2055}, right),
-        {&txtSalesOrderPrintQty, "txtSalesOrderPrintQty", {2280, 240, 735, 285}},
-        R::caption(&Label14, "Label14", "Invoice Qty", {120, 540, 2055}, right),
-        {&txtInvoicePrintQty, "txtInvoicePrintQty", {2280, 525, 735, 285}},
-        R::caption(&Label15, "Label15", "Pack. Slip Qty", {120, 825, 2055}, right),
-        {&txtPackingSlipPrintQty, "txtPackingSlipPrintQty", {2280, 810, 735, 285}},
-        R::caption(&Label16, "Label16", "Pick Ticket Qty", {120, 1110, 2055}, right),
-        {&txtPickTicketPrintQty, "txtPickTicketPrintQty", {2280, 1095, 735, 285}},
+        {{&Label13, "Label13", "Sales Order Qty", {120, 255, 2055}, right},
+            &txtSalesOrderPrintQty, "txtSalesOrderPrintQty", {2280, 240, 735, 285}},
+        {{&Label14, "Label14", "Invoice Qty", {120, 540, 2055}, right},
+            &txtInvoicePrintQty, "txtInvoicePrintQty", {2280, 525, 735, 285}},
+        {{&Label15, "Label15", "Pack. Slip Qty", {120, 825, 2055}, right},
+            &txtPackingSlipPrintQty, "txtPackingSlipPrintQty", {2280, 810, 735, 285}},
+        {{&Label16, "Label16", "Pick Ticket Qty", {120, 1110, 2055}, right},
+            &txtPickTicketPrintQty, "txtPickTicketPrintQty", {2280, 1095, 735, 285}},
     });
 
     // The tab control with the desktop permissions and the web access.
@@ -100,14 +87,14 @@ void frmUserEntry::placeAllControls()
     QWidget *desktop = addPage(SSTab1, "tabDesktop", QStringLiteral("Desktop Permissions"));
     QWidget *web = addPage(SSTab1, "tabWeb", QStringLiteral("Web Access"));
     placeControls(desktop, {
-        R::caption(&Label17, "Label17", "All Permissions", {120, 120, 2775}),
-        {&lstAllPermissions, "lstAllPermissions", {120, 390, 2775, 3555}},
+        {{&Label17, "Label17", "All Permissions", {120, 120, 2775}},
+            &lstAllPermissions, "lstAllPermissions", {120, 390, 2775, 3555}},
         {&btnAdd, "btnAdd", {3000, 900, 795, 375}, "Add >"},
         {&btnRemove, "btnRemove", {3000, 1380, 795, 375}, "< Rem"},
         {&btnAddAll, "btnAddAll", {3000, 2100, 795, 375}, "Add >>"},
         {&btnRemoveAll, "btnRemoveAll", {3000, 2580, 795, 375}, "<< Rem"},
-        R::caption(&Label19, "Label19", "User Permissions", {3900, 120, 2775}),
-        {&lstUserPermissions, "lstUserPermissions", {3900, 390, 2775, 3555}},
+        {{&Label19, "Label19", "User Permissions", {3900, 120, 2775}},
+            &lstUserPermissions, "lstUserPermissions", {3900, 390, 2775, 3555}},
         {&lstAllPermissionsID, "lstAllPermissionsID", {0, 0, 15, 15}},
         {&lstUserPermissionsID, "lstUserPermissionsID", {0, 0, 15, 15}},
     });
@@ -116,12 +103,11 @@ void frmUserEntry::placeAllControls()
         {&optWebAdmin, "optWebAdmin", {1860, 120, 1380, 255}, "Web Admin"},
         {&optWebSalesRep, "optWebSalesRep", {3240, 120, 1800, 255}, "Web Sales Rep"},
         {&optWebCustomer, "optWebCustomer", {5040, 120, 1800, 255}, "Web Customer"},
-        R::caption(&Label20, "Label20", "All Customers", {120, 540, 2775}),
-        {&lstAllCustomers, "lstAllCustomers", {120, 810, 2775, 3135}},
+        {{&Label20, "Label20", "All Customers", {120, 540, 2775}}, &lstAllCustomers, "lstAllCustomers", {120, 810, 2775, 3135}},
         {&btnAddCustomer, "btnAddCustomer", {3000, 1560, 795, 375}, "Add >"},
         {&btnRemoveCustomer, "btnRemoveCustomer", {3000, 2040, 795, 375}, "< Rem"},
-        R::caption(&Label21, "Label21", "User Customers", {3900, 540, 2775}),
-        {&lstUserCustomers, "lstUserCustomers", {3900, 810, 2775, 3135}},
+        {{&Label21, "Label21", "User Customers", {3900, 540, 2775}},
+            &lstUserCustomers, "lstUserCustomers", {3900, 810, 2775, 3135}},
     });
 
     placeControls(this, {

@@ -144,8 +144,7 @@ void frmItemEntry::placeAllControls()
     // The item list.
     placeControls(this, {{&fItems, "fItems", {120, 0, 9015, 3855}, "Items"}});
     placeControls(fItems, {
-        R::caption(&Label19, "Label19", "Quick Search", {360, 360, 975}),
-        {&txtSearch, "txtSearch", {1440, 360, 1695, 285}},
+        {{&Label19, "Label19", "Quick Search", {360, 360, 975}}, &txtSearch, "txtSearch", {1440, 360, 1695, 285}},
         {&btnRefresh, "btnRefresh", {3240, 360, 855, 255}, "Refresh"},
         {&chkShowInactives, "chkShowInactives", {4320, 360, 1815, 255}, "Show Inactives"},
         {&vsfgItems, "vsfgItems", {120, 720, 8775, 3015}},
@@ -157,23 +156,16 @@ void frmItemEntry::placeAllControls()
 
     // Details.
     placeControls(details, {
-        R::caption(nullptr, "lblItem", "Item Name", {120, 180, 1095}),
-        {&txtItem, "txtItem", {1320, 150, 3000, 285}},
-        R::caption(nullptr, "lblCategory", "Category", {120, 540, 1095}),
-        {&cmbCategory, "cmbCategory", {1320, 510, 3000, 315}},
-        R::caption(nullptr, "lblVendor", "Vendor", {120, 900, 1095}),
-        {&cmbVendor, "cmbVendor", {1320, 870, 3000, 315}},
-        R::caption(nullptr, "lblVendorPart", "Vendor No.", {120, 1260, 1095}),
-        {&txtVendorPart, "txtVendorPart", {1320, 1230, 3000, 285}},
-        R::caption(nullptr, "lblImage", "Image", {120, 1620, 1095}),
-        {&txtImage, "txtImage", {1320, 1590, 2160, 285}},
+        {{"lblItem", "Item Name", {120, 180, 1095}}, &txtItem, "txtItem", {1320, 150, 3000, 285}},
+        {{"lblCategory", "Category", {120, 540, 1095}}, &cmbCategory, "cmbCategory", {1320, 510, 3000, 315}},
+        {{"lblVendor", "Vendor", {120, 900, 1095}}, &cmbVendor, "cmbVendor", {1320, 870, 3000, 315}},
+        {{"lblVendorPart", "Vendor No.", {120, 1260, 1095}}, &txtVendorPart, "txtVendorPart", {1320, 1230, 3000, 285}},
+        {{"lblImage", "Image", {120, 1620, 1095}}, &txtImage, "txtImage", {1320, 1590, 2160, 285}},
         {&btnSelect, "btnSelect", {3540, 1590, 780, 285}, "Select"},
-        R::caption(nullptr, "lblDimensions", "W x H x D", {120, 1980, 1095}),
-        {&txtWidth, "txtWidth", {1320, 1950, 960, 285}},
+        {{"lblDimensions", "W x H x D", {120, 1980, 1095}}, &txtWidth, "txtWidth", {1320, 1950, 960, 285}},
         {&txtHeight, "txtHeight", {2340, 1950, 960, 285}},
         {&txtDepth, "txtDepth", {3360, 1950, 960, 285}},
-        R::caption(nullptr, "lblDescription", "Description", {120, 2340, 1095}),
-        {&txtDescription, "txtDescription", {1320, 2310, 3000, 1080}},
+        {{"lblDescription", "Description", {120, 2340, 1095}}, &txtDescription, "txtDescription", {1320, 2310, 3000, 1080}},
         {&fraImage, "fraImage", {4560, 60, 4260, 3420}, "Image"},
     });
     placeControls(fraImage, {{&ImageBox1, "ImageBox1", {120, 300, 4020, 3000}}});
@@ -181,29 +173,22 @@ void frmItemEntry::placeAllControls()
     // Pricing/Inventory.
     placeControls(pricing, {{&fraCostPrice, "fraCostPrice", {120, 60, 3240, 3420}, "Cost/Price"}});
     placeControls(fraCostPrice, {
-        R::caption(nullptr, "lblFactoryCost", "Factory Cost", {120, 330, 1635}),
-        {&txtFactoryCost, "txtFactoryCost", {1800, 300, 1320, 285}},
-        R::caption(nullptr, "lblLandedCost", "Landed Cost", {120, 690, 1635}),
-        {&txtLandedCost, "txtLandedCost", {1800, 660, 1320, 285}},
-        R::caption(nullptr, "lblPrevLandedCost", "Prev. Landed Cost", {120, 1050, 1635}),
-        {&txtPrevLandedCost, "txtPrevLandedCost", {1800, 1020, 1320, 285}},
-        R::caption(nullptr, "lblFOBPrice", "FOB Price", {120, 1410, 1635}),
-        {&txtFOBPrice, "txtFOBPrice", {1800, 1380, 1320, 285}},
-        R::caption(nullptr, "lblWarehousePrice", "Warehouse Price", {120, 1770, 1635}),
-        {&txtWarehousePrice, "txtWarehousePrice", {1800, 1740, 1320, 285}},
-        R::caption(nullptr, "lblWeight", "Weight", {120, 2130, 1635}),
-        {&txtWeight, "txtWeight", {1800, 2100, 1320, 285}},
-        R::caption(nullptr, "lblCubes", "Cubes", {120, 2490, 1635}),
-        {&txtCubes, "txtCubes", {1800, 2460, 1320, 285}},
+        {{"lblFactoryCost", "Factory Cost", {120, 330, 1635}}, &txtFactoryCost, "txtFactoryCost", {1800, 300, 1320, 285}},
+        {{"lblLandedCost", "Landed Cost", {120, 690, 1635}}, &txtLandedCost, "txtLandedCost", {1800, 660, 1320, 285}},
+        {{"lblPrevLandedCost", "Prev. Landed Cost", {120, 1050, 1635}},
+            &txtPrevLandedCost, "txtPrevLandedCost", {1800, 1020, 1320, 285}},
+        {{"lblFOBPrice", "FOB Price", {120, 1410, 1635}}, &txtFOBPrice, "txtFOBPrice", {1800, 1380, 1320, 285}},
+        {{"lblWarehousePrice", "Warehouse Price", {120, 1770, 1635}},
+            &txtWarehousePrice, "txtWarehousePrice", {1800, 1740, 1320, 285}},
+        {{"lblWeight", "Weight", {120, 2130, 1635}}, &txtWeight, "txtWeight", {1800, 2100, 1320, 285}},
+        {{"lblCubes", "Cubes", {120, 2490, 1635}}, &txtCubes, "txtCubes", {1800, 2460, 1320, 285}},
         {&chkHideCosts, "chkHideCosts", {720, 2880, 1695, 255}, "Hide Item Costs"},
     });
     placeControls(pricing, {{&fraInventory, "fraInventory", {3480, 60, 5415, 3420}, "Inventory"}});
     placeControls(fraInventory, {
         {&vsfgLocations, "vsfgLocations", {120, 360, 5175, 2055}},
-        R::caption(nullptr, "lblReorderPoint", "Reorder Point", {120, 2550, 1335}),
-        {&txtReorderPoint, "txtReorderPoint", {1500, 2520, 1200, 285}},
-        R::caption(nullptr, "lblBinLocation", "Bin Location", {120, 2910, 1335}),
-        {&txtBinLocation, "txtBinLocation", {1500, 2880, 3000, 285}},
+        {{"lblReorderPoint", "Reorder Point", {120, 2550, 1335}}, &txtReorderPoint, "txtReorderPoint", {1500, 2520, 1200, 285}},
+        {{"lblBinLocation", "Bin Location", {120, 2910, 1335}}, &txtBinLocation, "txtBinLocation", {1500, 2880, 3000, 285}},
     });
 
     // The button row below the tab control, and the numbers and picture paths the window keeps.

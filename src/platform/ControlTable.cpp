@@ -3,14 +3,18 @@
 #include <QLabel>
 #include <QTabWidget>
 
-ControlRow ControlRow::caption(QLabel **member, const char *name, const char *text, Twips at, Qt::Alignment align)
+QLabel *ControlRow::make(QWidget *parent, const Caption &caption)
 {
-    return ControlRow([member, name, text, at, align](QWidget *parent) -> QWidget * {
-        QLabel *l = label(parent, name, QString::fromUtf8(text), at.left, at.top, at.width, align);
-        if (member)
-            *member = l;
-        return l;
-    });
+    QLabel *l = label(parent, caption.name, QString::fromUtf8(caption.text), caption.at.left, caption.at.top, caption.at.width,
+        caption.align);
+    if (caption.member)
+        *caption.member = l;
+    return l;
+}
+
+ControlRow ControlRow::caption(Caption caption)
+{
+    return ControlRow([caption](QWidget *parent) -> QWidget * { return make(parent, caption); });
 }
 
 void placeControls(QWidget *parent, std::initializer_list<ControlRow> rows)

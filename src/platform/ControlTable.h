@@ -21,25 +21,45 @@ struct Twips {
     int left, top, width, height = 255;
 };
 
+// A caption as label() makes it (255 high, centred in its height), kept in *member if given.
+struct Caption {
+    Caption(const char *name, const char *text, Twips at, Qt::Alignment align = Qt::AlignLeft)
+        : Caption(nullptr, name, text, at, align)
+    {
+    }
+    Caption(QLabel **member, const char *name, const char *text, Twips at, Qt::Alignment align = Qt::AlignLeft)
+        : member(member), name(name), text(text), at(at), align(align)
+    {
+    }
+    QLabel **member;
+    const char *name;
+    const char *text;
+    Twips at;
+    Qt::Alignment align;
+};
+
 class ControlRow {
 public:
     // A control of class W kept in *member: a date box as datePicker() makes it, any other
     // as placeControl() does; `text` is a frame's title, or the text of a button, check box
     // or text box.
     template <class W> ControlRow(W **member, const char *name, Twips at, const char *text = nullptr);
+    // A caption, then the control it names.
+    template <class W> ControlRow(Caption caption, W **member, const char *name, Twips at, const char *text = nullptr);
+    // A control, then its caption, given the room its text needs beside the control
+    // (makeRoomForCaption).
+    template <class W> ControlRow(W **member, const char *name, Twips at, Caption caption);
 
-    // A caption as label() makes it (255 high, centred in its height); `member` may be null.
-    static ControlRow caption(QLabel **member, const char *name, const char *text, Twips at, Qt::Alignment align = Qt::AlignLeft);
-    // The same, given the room its text needs beside the box it names (makeRoomForCaption); the
-    // box comes in an earlier row.
-    template <class W>
-    static ControlRow caption(QLabel **member, const char *name, const char *text, Twips at, W *const *box);
+    // A caption alone.
+    static ControlRow caption(Caption caption);
     // A control the window keeps hidden, at no place of its own (a companion list, a number).
     template <class W> static ControlRow hidden(W **member, const char *name, const char *text = nullptr);
 
 private:
     using Make = std::function<QWidget *(QWidget *parent)>;
     explicit ControlRow(Make make) : m_make(std::move(make)) {}
+    template <class W> static W *make(QWidget *parent, W **member, const char *name, Twips at, const char *text);
+    static QLabel *make(QWidget *parent, const Caption &caption);
     template <class W> static void setText(W *w, const char *text);
 
     Make m_make;
@@ -64,30 +84,38 @@ template <class W> void ControlRow::setText(W *w, const char *text)
         Q_ASSERT_X(false, "ControlRow", "a text for a control that shows none");
 }
 
+template <class W> W *ControlRow::make(QWidget *parent, W **member, const char *name, Twips at, const char *text)
+{
+    W *w;
+    if constexpr (std::is_same_v<W, QDateEdit>)
+        w = datePicker(parent, name, at.left, at.top, at.width, at.height);
+    else
+        w = placeControl<W>(parent, name, at.left, at.top, at.width, at.height);
+    setText(w, text);
+    *member = w;
+    return w;
+}
+
 template <class W> ControlRow::ControlRow(W **member, const char *name, Twips at, const char *text)
-    : m_make([member, name, at, text](QWidget *parent) -> QWidget * {
-          W *w;
-          if constexpr (std::is_same_v<W, QDateEdit>)
-              w = datePicker(parent, name, at.left, at.top, at.width, at.height);
-          else
-              w = placeControl<W>(parent, name, at.left, at.top, at.width, at.height);
-          setText(w, text);
-          *member = w;
-          return w;
+    : m_make([member, name, at, text](QWidget *parent) -> QWidget * { return make(parent, member, name, at, text); })
+{
+}
+
+template <class W> ControlRow::ControlRow(Caption caption, W **member, const char *name, Twips at, const char *text)
+    : m_make([caption, member, name, at, text](QWidget *parent) -> QWidget * {
+          make(parent, caption);
+          return make(parent, member, name, at, text);
       })
 {
 }
 
-template <class W>
-ControlRow ControlRow::caption(QLabel **member, const char *name, const char *text, Twips at, W *const *box)
+template <class W> ControlRow::ControlRow(W **member, const char *name, Twips at, Caption caption)
+    : m_make([member, name, at, caption](QWidget *parent) -> QWidget * {
+          W *w = make(parent, member, name, at, nullptr);
+          makeRoomForCaption(make(parent, caption), w);
+          return w;
+      })
 {
-    return ControlRow([member, name, text, at, box](QWidget *parent) -> QWidget * {
-        QLabel *l = label(parent, name, QString::fromUtf8(text), at.left, at.top, at.width);
-        makeRoomForCaption(l, *box);
-        if (member)
-            *member = l;
-        return l;
-    });
 }
 
 template <class W> ControlRow ControlRow::hidden(W **member, const char *name, const char *text)

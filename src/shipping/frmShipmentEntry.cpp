@@ -72,54 +72,37 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
 
 void frmShipmentEntry::placeAllControls()
 {
+    using R = ControlRow;
     const Qt::Alignment right = Qt::AlignRight;
     placeControls(this, {{&Frame1, "Frame1", {120, 0, 4215, 2985}, "Order Info"}});
     placeControls(Frame1, {
-        ControlRow::caption(&Label1, "Label1", "Customer", {90, 330, 1365}, right),
-        {&cmbCustomer, "cmbCustomer", {1560, 300, 2535, 315}},
-        ControlRow::caption(&Label2, "Label2", "Order Number", {90, 720, 1365}, right),
-        {&cmbOrder, "cmbOrder", {1560, 690, 2535, 315}},
-        ControlRow::caption(&Label3, "Label3", "Shipment Date", {90, 1110, 1365}, right),
-        {&dtDate, "dtDate", {1560, 1080, 1575, 315}},
-        ControlRow::caption(&Label4, "Label4", "Ship From", {90, 1500, 1365}, right),
-        {&cmbLocation, "cmbLocation", {1560, 1470, 2535, 315}},
-        ControlRow::caption(&Label5, "Label5", "Ship Via", {90, 1890, 1365}, right),
-        {&cmbShipMethod, "cmbShipMethod", {1560, 1860, 2535, 315}},
-        ControlRow::caption(&Label6, "Label6", "Tracking #", {90, 2280, 1365}, right),
-        {&txtTrackNumber, "txtTrackNumber", {1560, 2250, 2535, 315}},
-        ControlRow::caption(&Label7, "Label7", "Terms", {90, 2670, 1365}, right),
-        {&cmbTerms, "cmbTerms", {1560, 2640, 2535, 315}},
+        {{&Label1, "Label1", "Customer", {90, 330, 1365}, right}, &cmbCustomer, "cmbCustomer", {1560, 300, 2535, 315}},
+        {{&Label2, "Label2", "Order Number", {90, 720, 1365}, right}, &cmbOrder, "cmbOrder", {1560, 690, 2535, 315}},
+        {{&Label3, "Label3", "Shipment Date", {90, 1110, 1365}, right}, &dtDate, "dtDate", {1560, 1080, 1575, 315}},
+        {{&Label4, "Label4", "Ship From", {90, 1500, 1365}, right}, &cmbLocation, "cmbLocation", {1560, 1470, 2535, 315}},
+        {{&Label5, "Label5", "Ship Via", {90, 1890, 1365}, right}, &cmbShipMethod, "cmbShipMethod", {1560, 1860, 2535, 315}},
+        {{&Label6, "Label6", "Tracking #", {90, 2280, 1365}, right}, &txtTrackNumber, "txtTrackNumber", {1560, 2250, 2535, 315}},
+        {{&Label7, "Label7", "Terms", {90, 2670, 1365}, right}, &cmbTerms, "cmbTerms", {1560, 2640, 2535, 315}},
     });
 
     placeControls(this, {{&SSTab1, "SSTab1", {4440, 60, 4290, 2925}}});
     QWidget *shipPage = addPage(SSTab1, "SSTab1Page0", QStringLiteral(" Shipping Address"));
     QWidget *billPage = addPage(SSTab1, "SSTab1Page1", QStringLiteral("Billing Address"));
     placeControls(shipPage, {
-        ControlRow::caption(&Label8, "Label8", "Ship To", {60, 150, 1035}, right),
-        {&txtShipTo, "txtShipTo", {1200, 120, 2880, 315}},
-        ControlRow::caption(&Label9, "Label9", "Address 1", {60, 540, 1035}, right),
-        {&txtShipAddress1, "txtShipAddress1", {1200, 510, 2880, 315}},
-        ControlRow::caption(&Label10, "Label10", "Address 2", {60, 930, 1035}, right),
-        {&txtShipAddress2, "txtShipAddress2", {1200, 900, 2880, 315}},
-        ControlRow::caption(&Label11, "Label11", "City", {60, 1320, 1035}, right),
-        {&txtShipCity, "txtShipCity", {1200, 1290, 2880, 315}},
-        ControlRow::caption(&Label12, "Label12", "State/Zip", {60, 1710, 1035}, right),
-        {&cmbShipState, "cmbShipState", {1200, 1680, 900, 315}},
+        {{&Label8, "Label8", "Ship To", {60, 150, 1035}, right}, &txtShipTo, "txtShipTo", {1200, 120, 2880, 315}},
+        {{&Label9, "Label9", "Address 1", {60, 540, 1035}, right}, &txtShipAddress1, "txtShipAddress1", {1200, 510, 2880, 315}},
+        {{&Label10, "Label10", "Address 2", {60, 930, 1035}, right}, &txtShipAddress2, "txtShipAddress2", {1200, 900, 2880, 315}},
+        {{&Label11, "Label11", "City", {60, 1320, 1035}, right}, &txtShipCity, "txtShipCity", {1200, 1290, 2880, 315}},
+        {{&Label12, "Label12", "State/Zip", {60, 1710, 1035}, right}, &cmbShipState, "cmbShipState", {1200, 1680, 900, 315}},
         {&txtShipZip, "txtShipZip", {2220, 1680, 1860, 315}},
-        ControlRow::caption(&Label13, "Label13", "FOB", {60, 2100, 1035}, right),
-        {&txtFOB, "txtFOB", {1200, 2070, 2880, 315}},
+        {{&Label13, "Label13", "FOB", {60, 2100, 1035}, right}, &txtFOB, "txtFOB", {1200, 2070, 2880, 315}},
     });
     placeControls(billPage, {
-        ControlRow::caption(&Label14, "Label14", "Bill To", {60, 150, 1035}, right),
-        {&txtBillTo, "txtBillTo", {1200, 120, 2880, 315}},
-        ControlRow::caption(&Label15, "Label15", "Address 1", {60, 540, 1035}, right),
-        {&txtBillAddress1, "txtBillAddress1", {1200, 510, 2880, 315}},
-        ControlRow::caption(&Label16, "Label16", "Address 2", {60, 930, 1035}, right),
-        {&txtBillAddress2, "txtBillAddress2", {1200, 900, 2880, 315}},
-        ControlRow::caption(&Label17, "Label17", "City", {60, 1320, 1035}, right),
-        {&txtBillCity, "txtBillCity", {1200, 1290, 2880, 315}},
-        ControlRow::caption(&Label18, "Label18", "State/Zip", {60, 1710, 1035}, right),
-        {&cmbBillState, "cmbBillState", {1200, 1680, 900, 315}},
+        {{&Label14, "Label14", "Bill To", {60, 150, 1035}, right}, &txtBillTo, "txtBillTo", {1200, 120, 2880, 315}},
+        {{&Label15, "Label15", "Address 1", {60, 540, 1035}, right}, &txtBillAddress1, "txtBillAddress1", {1200, 510, 2880, 315}},
+        {{&Label16, "Label16", "Address 2", {60, 930, 1035}, right}, &txtBillAddress2, "txtBillAddress2", {1200, 900, 2880, 315}},
+        {{&Label17, "Label17", "City", {60, 1320, 1035}, right}, &txtBillCity, "txtBillCity", {1200, 1290, 2880, 315}},
+        {{&Label18, "Label18", "State/Zip", {60, 1710, 1035}, right}, &cmbBillState, "cmbBillState", {1200, 1680, 900, 315}},
         {&txtBillZip, "txtBillZip", {2220, 1680, 1860, 315}},
     });
 
@@ -130,11 +113,11 @@ void frmShipmentEntry::placeAllControls()
     // The order's, the earlier bills' and this bill's freight and miscellaneous charges.
     const Qt::Alignment centre = Qt::AlignHCenter;
     placeControls(this, {
-        ControlRow::caption(&Label19, "Label19", "Order Amt.", {4440, 3060, 1335}, centre),
-        ControlRow::caption(&Label20, "Label20", "Prev. Billed", {5880, 3060, 1335}, centre),
-        ControlRow::caption(&Label21, "Label21", "This Bill", {7320, 3060, 1335}, centre),
-        ControlRow::caption(&Label22, "Label22", "Freight", {3720, 3390, 660}, right),
-        ControlRow::caption(&Label23, "Label23", "Misc.", {3720, 3810, 660}, right),
+        R::caption({&Label19, "Label19", "Order Amt.", {4440, 3060, 1335}, centre}),
+        R::caption({&Label20, "Label20", "Prev. Billed", {5880, 3060, 1335}, centre}),
+        R::caption({&Label21, "Label21", "This Bill", {7320, 3060, 1335}, centre}),
+        R::caption({&Label22, "Label22", "Freight", {3720, 3390, 660}, right}),
+        R::caption({&Label23, "Label23", "Misc.", {3720, 3810, 660}, right}),
         {&txtOrderFreight, "txtOrderFreight", {4440, 3360, 1335, 315}},
         {&txtPrevFreight, "txtPrevFreight", {5880, 3360, 1335, 315}},
         {&txtFreight, "txtFreight", {7320, 3360, 1335, 315}},
@@ -143,12 +126,12 @@ void frmShipmentEntry::placeAllControls()
         {&txtMisc, "txtMisc", {7320, 3780, 1335, 315}},
 
         // The totals row.
-        ControlRow::caption(&Label24, "Label24", "Cubes", {120, 4380, 1335}, centre),
-        ControlRow::caption(&Label25, "Label25", "Weight", {1560, 4380, 1335}, centre),
-        ControlRow::caption(&Label26, "Label26", "Discount %", {3000, 4380, 1335}, centre),
-        ControlRow::caption(&Label27, "Label27", "Tax %", {4440, 4380, 1335}, centre),
-        ControlRow::caption(&Label28, "Label28", "Subtotal", {5880, 4380, 1335}, centre),
-        ControlRow::caption(&Label29, "Label29", "Total", {7320, 4380, 1335}, centre),
+        R::caption({&Label24, "Label24", "Cubes", {120, 4380, 1335}, centre}),
+        R::caption({&Label25, "Label25", "Weight", {1560, 4380, 1335}, centre}),
+        R::caption({&Label26, "Label26", "Discount %", {3000, 4380, 1335}, centre}),
+        R::caption({&Label27, "Label27", "Tax %", {4440, 4380, 1335}, centre}),
+        R::caption({&Label28, "Label28", "Subtotal", {5880, 4380, 1335}, centre}),
+        R::caption({&Label29, "Label29", "Total", {7320, 4380, 1335}, centre}),
         {&txtCubes, "txtCubes", {120, 4620, 1335, 315}},
         {&txtWeight, "txtWeight", {1560, 4620, 1335, 315}},
         {&txtDiscount, "txtDiscount", {3000, 4620, 1335, 315}},
