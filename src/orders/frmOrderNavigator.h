@@ -28,6 +28,7 @@ public:
     // True from its load until it goes: order entry refreshes it when it closes, and the order
     // print window prints only while it is open.
     static inline bool OrderNavigatorOpen = false;
+
     void loadActions() override;
     QObject *neighbourWindow() override { return this; }
 

@@ -25,6 +25,7 @@ public:
     // Set by the purchase order navigator's copy command just before it opens a purchase order
     // here: the next OpenPurchaseOrder shows it as a new one. That, closing and start-up clear it.
     static inline bool CopyingPurchaseOrder = false;
+
     void loadActions() override;
 
     // ---- operations other windows call

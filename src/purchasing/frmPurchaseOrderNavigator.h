@@ -18,6 +18,7 @@ public:
 
     // True from its load until it closes: purchase order entry refreshes it when it closes.
     static inline bool PurchaseOrderNavigatorOpen = false;
+
     void loadActions() override;
 
     QComboBox *cmbVendor;

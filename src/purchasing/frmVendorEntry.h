@@ -19,6 +19,7 @@ public:
     // Set by purchase order entry just before it opens this window for "(Add New Vendor)": the
     // next save hands the new vendor back. Cleared when this window closes.
     static inline bool VendorEntryFromPurchaseOrder = false;
+
     void loadActions() override;
 
     QObject *neighbourWindow() override { return this; }
