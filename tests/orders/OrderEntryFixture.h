@@ -150,9 +150,7 @@ protected:
     }
     void tearDown()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         m_db.reset();
-        fx::resetState();
     }
 };

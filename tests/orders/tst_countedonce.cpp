@@ -126,11 +126,9 @@ private slots:
     }
     void cleanup()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         Neighbours::setReports(m_previousReports);
         m_db.reset();
-        fx::resetState();
     }
 
     // The stored order's down payment and the direct sale's payment are one amount: the down

@@ -82,14 +82,8 @@ private slots:
     void initTestCase() { fx::initTestCase(); }
     void cleanup()
     {
-        if (MDI *m = MDI::instance()) {
-            MainMod::Exiting = true;
-            delete m;
-        }
-        db::close();
+        fx::tearDownStartup();
         db::setConnectTimeoutSeconds(10);
-        MainMod::ReleaseSingleInstance();
-        fx::resetState();
         AppSettings::clearOverrides();
     }
 

@@ -55,13 +55,8 @@ private slots:
     {
         m_db.reset();
         // What start-up made by itself.
-        if (MDI *m = MDI::instance()) {
-            MainMod::Exiting = true;
-            delete m;
-            db::close();
-            MainMod::ReleaseSingleInstance();
-            fx::resetState();
-        }
+        if (MDI::instance())
+            fx::tearDownStartup();
     }
 
     void startUpOnEmptyCompanyOpensSetupAndFirstSaveAddsRow()

@@ -70,16 +70,7 @@ class tst_startup : public QObject {
 
 private slots:
     void initTestCase() { fx::initTestCase(); }
-    void cleanup()
-    {
-        if (MDI *m = MDI::instance()) {
-            MainMod::Exiting = true;
-            delete m;
-        }
-        db::close();
-        MainMod::ReleaseSingleInstance();
-        fx::resetState();
-    }
+    void cleanup() { fx::tearDownStartup(); }
 
     void configValues_data()
     {

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <QLocale>
@@ -264,6 +266,17 @@ void resetState()
     Neighbours::OrderEntryFromShipment = false;
 }
 
+void tearDownStartup()
+{
+    if (MDI *m = MDI::instance()) {
+        MainMod::Exiting = true;
+        delete m;
+    }
+    db::close();
+    MainMod::ReleaseSingleInstance();
+    resetState();
+}
+
 TestDb::TestDb(bool withMainWindow)
 {
     resetState();
@@ -293,6 +306,12 @@ TestDb::~TestDb()
         giveBackSchema(m_schema);
         g_schema.clear();
     }
+}
+
+void TestDb::closeWindows() const
+{
+    for (QMdiSubWindow *sub : m_mdi->area()->subWindowList())
+        sub->widget()->close();
 }
 
 QString TestDb::connectText() const
