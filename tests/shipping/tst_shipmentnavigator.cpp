@@ -35,7 +35,7 @@ class tst_shipmentnavigator : public QObject {
     qint64 addShipment(
         const QString &customer, const QString &reference, const QDate &shipDate, const QString &track, bool invoiced)
     {
-        OrderSpec o;
+        OrderRow o;
         o.customer = customer;
         o.reference = reference;
         const qint64 order = addOrder(o);

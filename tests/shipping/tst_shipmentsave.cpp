@@ -463,7 +463,7 @@ void tst_shipmentsave::failedInvoiceWriteStoresNothing()
 
 void tst_shipmentsave::largeOrderNumber()
 {
-    OrderSpec orderDef;
+    OrderRow orderDef;
     orderDef.id = 40000;
     orderDef.reference = QStringLiteral("BIG");
     const qint64 big = addOrder(orderDef);
