@@ -16,8 +16,8 @@ constexpr int twips(int t)
     return t / 15;
 }
 
-// Creates a control named as the window's description names it, placed in twips
-// (left, top, width, height) inside its parent.
+// Creates a control, its objectName the name of the window's member that keeps it
+// (cmbCustomer, txtZip), placed in twips (left, top, width, height) inside its parent.
 template <class W> W *placeControl(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *w = new W(parent);
