@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-scripts/build.sh
+# The program alone: the tests and benchmarks are built by ./test.sh.
+scripts/build.sh varnock
 # config.txt lies beside the program; its third value is the database. The run that writes
 # it also creates the database; later runs refuse a missing one.
 args=("$@")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds Varnock into ./build.
+# Configures (once) and builds Varnock into ./build: everything (the program, the tests and the
+# benchmarks), or only the targets named (scripts/build.sh varnock builds the program alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
@@ -9,4 +10,8 @@ export CCACHE_NOHASHDIR=1
 if [ ! -f build/build.ninja ]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build build -j "$(nproc)"
+targets=()
+for t in "$@"; do
+    targets+=(--target "$t")
+done
+cmake --build build -j "$(nproc)" "${targets[@]}"

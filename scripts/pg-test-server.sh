@@ -33,8 +33,11 @@ start)
     [ "$(id -u)" -eq 0 ] && chown "$server_user" "$dir"
     {
         as_server "$bindir/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync
-        # One role logs in with a password, for the test of a wrong one; the rest trust the socket.
-        printf 'local all varnock_secret scram-sha-256\nlocal all all trust\n' | as_server tee "$dir/data/pg_hba.conf"
+        # Two roles log in with a password (one with the program's default, one with another),
+        # for the tests of a wrong one and of missing rights; one is never let in; the rest
+        # trust the socket.
+        printf 'local all varnock_barred reject\nlocal all varnock_secret,varnock_keyed scram-sha-256\nlocal all all trust\n' |
+            as_server tee "$dir/data/pg_hba.conf"
         # Nothing here needs to survive a crash of the machine.
         as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
             -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
@@ -44,6 +47,8 @@ start)
             "${psql[@]}" -c "CREATE ROLE \"$me\" LOGIN CREATEDB"
         fi
         "${psql[@]}" -c "CREATE ROLE varnock_secret LOGIN PASSWORD 'KRW'"
+        "${psql[@]}" -c "CREATE ROLE varnock_keyed LOGIN PASSWORD 'Keyed 7'"
+        "${psql[@]}" -c "CREATE ROLE varnock_barred LOGIN"
         "${psql[@]}" -c "CREATE DATABASE varnock_test OWNER \"$me\""
         psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -U "$me" -d varnock_test -c "CREATE EXTENSION citext"
         "${psql[@]}" -d varnock_test -c "GRANT ALL ON SCHEMA public TO varnock_secret"
@@ -53,6 +58,8 @@ start)
     echo "export VARNOCK_TEST_PG_DATABASE=varnock_test"
     echo "export VARNOCK_TEST_PG_USER='$me'"
     echo "export VARNOCK_TEST_PG_PASSWORD_USER=varnock_secret"
+    echo "export VARNOCK_TEST_PG_KEYED_USER=varnock_keyed"
+    echo "export VARNOCK_TEST_PG_BARRED_USER=varnock_barred"
     ;;
 stop)
     dir="${2:?folder of the server}"

@@ -1,8 +1,10 @@
 #include "db/Database.h"
+#include "db/FileWatch.h"
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
@@ -29,6 +31,9 @@ std::vector<LoggedStatement> *g_log = nullptr;
 quint64 g_generation = 0;
 quint64 g_transactionNumber = 0; // of the outermost transaction begun last
 sqlite3 *g_handle = nullptr;     // the engine's own view of the connection: is a transaction open
+// The SQLite file as opened, and whether its files went from under the connection.
+QString g_file;
+bool g_cutOff = false;
 
 QString describe(const QSqlError &e, const QString &sql)
 {
@@ -62,15 +67,28 @@ QString userName(const Server &s)
 QString describeConnectFailure(const Server &s, const QString &detail)
 {
     const QString server = serverName(s);
-    if (detail.contains(QLatin1String("password authentication failed")) || detail.contains(QLatin1String("no password supplied")))
+    if (detail.contains(QLatin1String("password authentication failed"))
+        || detail.contains(QLatin1String("no password supplied"))) {
+        if (s.defaultPassword)
+            return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. settings.ini "
+                                  "beside the program has no password, so Varnock sent its default one; write the "
+                                  "password of \"%2\" there:\n\n    [Database]\n    Password=...\n\n%3")
+                .arg(server, userName(s), detail);
         return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. Varnock gives the "
                               "password of Database/Password in settings.ini.\n\n%3")
             .arg(server, userName(s), detail);
+    }
     if (detail.contains(QStringLiteral("database \"%1\" does not exist").arg(s.database)))
         return QStringLiteral("The database \"%1\" does not exist on the server %2. Varnock never creates it: ask the "
                               "server's administrator to create it, for example with\n\n    createdb -O %3 %1\n\nand then "
                               "start Varnock once with --create-database to create its tables.\n\n%4")
             .arg(s.database, server, userName(s), detail);
+    if (detail.contains(QLatin1String("pg_hba.conf")))
+        return QStringLiteral("The database server %1 does not let \"%2\" in from this workstation: no line of its "
+                              "pg_hba.conf admits the workstation's address for that user and database. The server's "
+                              "administrator adds one, with a password method (scram-sha-256), and reloads the "
+                              "server.\n\n%3")
+            .arg(server, userName(s), detail);
     if (detail.contains(QStringLiteral("role \"%1\" does not exist").arg(userName(s))))
         return QStringLiteral("The database server %1 has no user \"%2\". Check UID in the third value of config.txt.\n\n%3")
             .arg(server, userName(s), detail);
@@ -87,6 +105,40 @@ QString describeConnectFailure(const Server &s, const QString &detail)
     return QStringLiteral("The database server %1 cannot be reached.\n\n%2").arg(server, detail);
 }
 
+// A statement of the start-up (reading the schema step, making or bringing up to date the
+// tables) that the server refused for want of a right, in words that say who must grant what;
+// the server's own text stays below. Other failures are given as they are.
+Error startupFailure(const Server &s, const Error &e, const QString &schema)
+{
+    if (e.code() != QLatin1String("42501"))
+        return e;
+    const QString text = e.message();
+    const QString statement = text.mid(text.lastIndexOf(QLatin1String("Statement: ")) + 11).trimmed().toUpper();
+    const QString user = userName(s);
+    QString words;
+    if (statement.startsWith(QLatin1String("CREATE EXTENSION"))) {
+        words = QStringLiteral("The database user \"%1\" may not add the citext extension to the database \"%2\", and "
+                               "Varnock's tables need it. The database's owner or the server's administrator must run\n\n"
+                               "    CREATE EXTENSION citext;\n\nin that database (psql -d %2), or make \"%1\" the owner of "
+                               "the database; then start Varnock again.")
+                    .arg(user, s.database);
+    } else if (statement.startsWith(QLatin1String("CREATE")) || statement.startsWith(QLatin1String("ALTER"))
+               || statement.startsWith(QLatin1String("DROP"))) {
+        words = QStringLiteral("The database user \"%1\" may not make or change Varnock's tables in the schema \"%2\" of the "
+                               "database \"%3\". Start Varnock for this once as the owner of the database (the one who "
+                               "made its tables), or have the server's administrator make \"%1\" that owner:\n\n"
+                               "    ALTER DATABASE %3 OWNER TO %1;")
+                    .arg(user, schema, s.database);
+    } else {
+        words = QStringLiteral("The database user \"%1\" has no right to read and write Varnock's tables in the schema \"%2\" "
+                               "of the database \"%3\". The owner of the tables must grant them:\n\n"
+                               "    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1;\n"
+                               "    GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %2 TO %1;")
+                    .arg(user, schema, s.database);
+    }
+    return Error(words + QStringLiteral("\n\n") + text, e.code());
+}
+
 // True when the server connection has broken (the server went away or ended the session).
 bool serverConnectionBroken()
 {
@@ -100,8 +152,18 @@ bool serverConnectionBroken()
 }
 
 // After a failed statement: a broken server connection is noted, and said.
+Error cutOffError()
+{
+    g_cutOff = true;
+    return Error(QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open; the "
+                                "last change was not saved.")
+                     .arg(QDir::toNativeSeparators(g_file)));
+}
+
 Error failure(const QSqlError &e, const QString &sql)
 {
+    if (g_handle && filewatch::takeCommitRefused())
+        return cutOffError();
     if (serverConnectionBroken()) {
         g_lost = true;
         return Error(QStringLiteral("The connection to the database server was lost.\n\n%1").arg(describe(e, sql)));
@@ -169,9 +231,18 @@ void reconnectIfLost()
     }
 }
 
+// The next statement after the file was found cut off, where no caller opened it again.
+void reopenIfCutOff()
+{
+    if (g_cutOff && g_transactionDepth == 0 && !reopenAfterCutOff())
+        throw Error(QStringLiteral("The database file \"%1\" is gone and cannot be opened again.")
+                        .arg(QDir::toNativeSeparators(g_file)));
+}
+
 QSqlDatabase openConnection()
 {
     reconnectIfLost();
+    reopenIfCutOff();
     return connection();
 }
 
@@ -205,6 +276,12 @@ bool isServerHandle(const QVariant &handle)
 {
     // Qt names the type after the struct behind libpq's typedef.
     return qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+}
+
+void logStatement(const QString &sql, const QVariantList &binds)
+{
+    if (g_log)
+        g_log->push_back({sql, binds});
 }
 
 QSqlDatabase liveConnection()
@@ -253,18 +330,30 @@ void open(const QString &file)
     const QVariant handle = d.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         g_handle = *static_cast<sqlite3 *const *>(handle.data());
+    g_file = QFileInfo(file).absoluteFilePath();
+    g_cutOff = false;
     try {
         // Read before the journal mode is set, which writes: a file that is not a database
         // fails here, and one a newer build made is left as it was.
         schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
+        schema::refuseForeign(QDir::toNativeSeparators(file));
     } catch (const Error &) {
+        d = QSqlDatabase(); // the connection is removed, not left in use
         close();
         throw;
     }
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    schema::upgrade();
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        filewatch::attach(g_handle, file);
+        schema::upgrade();
+    } catch (const Error &) {
+        // Not left open half made: the caller ends or opens another.
+        d = QSqlDatabase();
+        close();
+        throw;
+    }
 }
 
 void open(const Server &server, bool createSchema)
@@ -273,12 +362,24 @@ void open(const Server &server, bool createSchema)
     connectServer(server);
     try {
         schema::refuseNewer(schema::currentVersion(), server.database);
+        schema::refuseForeign(server.database);
         if (!createSchema && schema::isEmpty())
             throw Error(QStringLiteral("The database \"%1\" on the server %2 holds no Varnock tables. Check the third value of "
                                        "config.txt, or start Varnock once with --create-database to create them there.")
                             .arg(server.database, serverName(server)));
         schema::upgrade();
         schema::createWorkTables();
+    } catch (const Error &e) {
+        QString schema = QStringLiteral("public");
+        try {
+            const QString current = scalar(QStringLiteral("SELECT current_schema()")).toString();
+            if (!current.isEmpty())
+                schema = current;
+        } catch (const Error &) {
+            // Named as the usual one.
+        }
+        close();
+        throw startupFailure(server, e, schema);
     } catch (...) {
         close();
         throw;
@@ -288,13 +389,69 @@ void open(const Server &server, bool createSchema)
 
 void close()
 {
+    filewatch::detach();
     removeConnection();
     g_transactionDepth = 0;
     g_server.reset();
     g_lost = false;
     g_engine = Engine::SQLite;
     g_handle = nullptr;
+    g_file.clear();
+    g_cutOff = false;
     ++g_generation;
+}
+
+bool cutOff()
+{
+    return g_cutOff;
+}
+
+bool filesInPlace()
+{
+    if (!g_handle || g_cutOff)
+        return !g_cutOff;
+    if (!filewatch::inPlace())
+        g_cutOff = true;
+    return !g_cutOff;
+}
+
+bool reopenAfterCutOff()
+{
+    if (!g_cutOff)
+        return true;
+    if (g_transactionDepth > 0)
+        return false;
+    const QString file = g_file;
+    // Closed without the checkpoint SQLite makes when the last user leaves: the WAL it holds
+    // may be one another program already deleted, and its pages must not reach the database,
+    // nor its deletion by name take another program's new WAL.
+    if (g_handle)
+        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+    g_file = file;
+    g_cutOff = true;
+    // A file gone is not made again empty.
+    if (!QFileInfo::exists(file))
+        return false;
+    try {
+        open(file);
+    } catch (const Error &) {
+        close();
+        g_file = file;
+        g_cutOff = true;
+        return false;
+    }
+    return true;
+}
+
+bool isDatabaseFile(const QString &path)
+{
+    return filewatch::isDatabaseFile(path);
+}
+
+QString fileName()
+{
+    return g_file;
 }
 
 bool isOpen()
@@ -536,6 +693,11 @@ Transaction::Transaction(Access access) : m_generation(g_generation)
 {
     if (g_transactionDepth == 0) {
         const bool readOnly = access == Access::ReadOnly;
+        // Nothing is written into files that are no longer the database's. A cut-off found
+        // before (and said then) is mended first.
+        reopenIfCutOff();
+        if (!readOnly && g_handle && !filewatch::inPlace())
+            throw cutOffError();
         const QString begin = dialect::beginStatement(!readOnly);
         for (int attempt = 0;; ++attempt) {
             QSqlQuery q(openConnection());
@@ -590,6 +752,8 @@ void Transaction::commit()
         const Error e = failure(connection().lastError(), QStringLiteral("COMMIT"));
         if (!g_lost)
             connection().rollback();
+        if (g_cutOff)
+            throw e;
         throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
     }
 }

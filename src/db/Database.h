@@ -37,6 +37,7 @@ struct Server {
     QString database; // the database, which the server's administrator creates
     QString user;     // empty: the login name
     QString password;
+    bool defaultPassword = false; // the installation names none, so its default is given
 };
 
 // Opens the process-wide connection on an SQLite file (created if missing),
@@ -50,6 +51,23 @@ void open(const QString &file);
 void open(const Server &server, bool createSchema = false);
 void close();
 bool isOpen();
+
+// An SQLite database whose files were removed, replaced or moved on disk while the connection
+// had them open (another program deleted the WAL it was writing into, say) is cut off: its
+// write transactions and commits are refused with a db::Error saying so, and nothing more is
+// written through it until it is opened again by its name.
+bool cutOff();
+// Checks now whether the connection's files are still in place (the guards' beat); a
+// connection found out of place is cut off. True on a server.
+bool filesInPlace();
+// Opens the cut-off database again by its name, outside any transaction. False when it cannot
+// (its file is gone): the connection is then closed and the program must end.
+bool reopenAfterCutOff();
+// True when `path` reaches one of the open SQLite database's own files by any name (device
+// and inode): nothing but the engine may open them.
+bool isDatabaseFile(const QString &path);
+// The SQLite file the connection has open (or had, once cut off); empty on a server.
+QString fileName();
 QSqlDatabase connection();
 // Seconds a server may take to accept the connection (10).
 int connectTimeoutSeconds();
@@ -85,11 +103,13 @@ Error statementFailure(const QString &text, const QString &sql);
 bool mayRetry(const QString &sql);
 // True when a driver's handle is libpq's connection.
 bool isServerHandle(const QVariant &handle);
+// Adds a statement run another way (RowReader) to the statement log, while one is set.
+void logStatement(const QString &sql, const QVariantList &binds);
 } // namespace detail
 
-// While a log is set, every statement run through exec and execCached is added to it with its
-// values (the benchmarks replay a save's statements through SQLite itself as its baseline);
-// nullptr ends it.
+// While a log is set, every statement run through exec, execCached and RowReader is added to
+// it with its values (the benchmarks replay a save's statements through SQLite itself as its
+// baseline; a test runs a list's statements again); nullptr ends it.
 struct LoggedStatement {
     QString sql;
     QVariantList binds;

@@ -116,7 +116,9 @@ QString createTableStatement(const TableDef &t, Engine e)
     if (e == Engine::PostgreSQL && !t.autoKey())
         parts << QStringLiteral("rowid bigint GENERATED ALWAYS AS IDENTITY");
     parts += t.constraints;
-    QString kind = QStringLiteral("TABLE IF NOT EXISTS");
+    // A table of that name already there is never taken for ours: the schema step fails and
+    // rolls back. A connection's own work tables are made once per connection.
+    QString kind = QStringLiteral("TABLE");
     if (t.workTable && e == Engine::PostgreSQL)
         kind = QStringLiteral("TEMPORARY TABLE IF NOT EXISTS");
     const QString table = e == Engine::SQLite ? QLatin1Char('"') + t.name + QLatin1Char('"') : name(t.name, e);

@@ -56,6 +56,7 @@ QByteArray serverText(const QVariant &v)
 
 RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
 {
+    detail::logStatement(sql, binds);
     if (engine() == Engine::PostgreSQL) {
         PGconn *h = serverHandle();
         const QByteArray text = dialect::numberedPlaceholders(dialect::statementText(sql)).toUtf8();

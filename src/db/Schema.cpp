@@ -304,9 +304,12 @@ namespace {
 // header (user_version).
 const char *kVersionTable = "SchemaVersion";
 
+// In the schema new tables go to (the first of the search path), as tablesHeld() looks.
 bool serverHasVersionTable()
 {
-    return scalar(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {QString::fromLatin1(kVersionTable).toLower()}).toBool();
+    return scalar(QStringLiteral("SELECT to_regclass(quote_ident(current_schema()) || '.' || ?) IS NOT NULL"),
+        {QString::fromLatin1(kVersionTable).toLower()})
+        .toBool();
 }
 
 void setVersion(int v)
@@ -365,12 +368,38 @@ int currentVersion()
     return scalar(QStringLiteral("PRAGMA user_version")).toInt();
 }
 
-bool isEmpty()
+QStringList tablesHeld()
 {
     if (engine() == Engine::PostgreSQL)
-        return !serverHasVersionTable();
-    return currentVersion() == 0
-           && scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).toLongLong() == 0;
+        return column(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                                     "ORDER BY c.relname"));
+    return column(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+}
+
+bool isEmpty()
+{
+    return currentVersion() == 0 && tablesHeld().isEmpty();
+}
+
+void refuseForeign(const QString &database)
+{
+    // A Varnock database records its schema step from the first one on; tables without it
+    // belong to another program, and nothing of ours is added to them.
+    if (currentVersion() > 0)
+        return;
+    const QStringList tables = tablesHeld();
+    if (tables.isEmpty())
+        return;
+    const int shown = 5;
+    QString names = tables.mid(0, shown).join(QStringLiteral(", "));
+    if (tables.size() > shown)
+        names += QStringLiteral(" and %1 more").arg(tables.size() - shown);
+    throw Error(QStringLiteral("The database \"%1\" holds tables of another program (%2) and none of Varnock's. Varnock "
+                               "leaves it as it is and adds nothing to it: check the third value of config.txt, or give "
+                               "Varnock an empty database of its own.")
+                    .arg(database, names));
 }
 
 void refuseNewer(int storedVersion, const QString &database)
@@ -389,35 +418,43 @@ void upgrade()
 {
     const int target = latestVersion();
     const Engine e = engine();
-    const int from = currentVersion();
-    for (int v = from + 1; v <= target; ++v) {
+    int from = currentVersion();
+    if (from >= target)
+        return;
+    {
+        // Every step in one transaction (both engines make tables transactionally): a step
+        // that fails leaves the database as it was, a new one empty.
         Transaction tx;
-        if (e == Engine::PostgreSQL) {
-            // Two workstations starting at once: the second waits, then finds the step made.
+        // Two workstations starting at once: the second waits, then finds the steps made.
+        if (e == Engine::PostgreSQL)
             exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
-            if (currentVersion() >= v) {
-                tx.commit();
-                continue;
-            }
+        from = currentVersion();
+        if (from < target && e == Engine::PostgreSQL)
             prepareServer();
-        }
-        for (const TableDef &t : tableDefs()) {
-            // A server's work tables are each connection's own, made when it connects.
-            if (t.since != v || (t.workTable && e == Engine::PostgreSQL))
-                continue;
-            exec(createTableStatement(t, e));
-            for (const QString &ix : db::indexStatements(t, e))
-                exec(ix);
-            for (const QString &sql : autoKeyStatements(t, e))
-                exec(sql);
-            for (const QString &row : t.seed)
-                exec(row);
-        }
-        for (const SchemaStep &s : schemaSteps())
-            if (s.version == v)
+        for (int v = from + 1; v <= target; ++v) {
+            for (const TableDef &t : tableDefs()) {
+                // A server's work tables are each connection's own, made when it connects.
+                if (t.since != v || (t.workTable && e == Engine::PostgreSQL))
+                    continue;
+                exec(createTableStatement(t, e));
+                for (const QString &ix : db::indexStatements(t, e))
+                    exec(ix);
+                for (const QString &sql : autoKeyStatements(t, e))
+                    exec(sql);
+                for (const QString &row : t.seed)
+                    exec(row);
+            }
+            for (const SchemaStep &s : schemaSteps()) {
+                if (s.version != v)
+                    continue;
                 for (const QString &sql : (e == Engine::PostgreSQL && !s.postgres.isEmpty() ? s.postgres : s.statements))
                     exec(sql);
-        setVersion(v);
+                if (s.fill)
+                    s.fill();
+            }
+        }
+        if (from < target)
+            setVersion(target);
         tx.commit();
     }
     // New tables and indexes: the planner is told what they hold.

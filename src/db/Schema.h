@@ -65,11 +65,15 @@ struct TableDef {
 };
 
 // A change to existing tables (for example a column added later). The statements run on
-// both engines; where an engine needs other text, `postgres` holds that engine's own.
+// both engines; where an engine needs other text, `postgres` holds that engine's own. `fill`,
+// when given, runs after them in the step's transaction: what a new column takes from the rows
+// already stored (`fillNote` says what, for the schema document).
 struct SchemaStep {
     int version;
     QStringList statements;
     QStringList postgres = {};
+    void (*fill)() = nullptr;
+    QString fillNote = {};
 };
 
 const std::vector<TableDef> &tableDefs();
@@ -95,13 +99,20 @@ namespace schema {
 int latestVersion();
 // The step the open database is at (0 for an empty one).
 int currentVersion();
-// True when the open database holds no tables of this program.
+// True when the open database holds no tables at all (of this program or any other).
 bool isEmpty();
+// The tables and views the open database holds, by name: those of a file, or those of the
+// schema a server connection makes its tables in (the first of its search path).
+QStringList tablesHeld();
+// Refuses a database that holds tables but records no step of this program's schema: another
+// program's, named by mistake. Called before anything is written; throws db::Error naming
+// `database` and a few of its tables.
+void refuseForeign(const QString &database);
 // Refuses a database whose schema step is above the newest this build knows: a newer build
 // may keep rules this one would break. Called with the step the engine stores, before
 // anything is written; throws db::Error naming `database`.
 void refuseNewer(int storedVersion, const QString &database);
-// Creates or upgrades the open database to latestVersion(), one transaction per step.
+// Creates or upgrades the open database to latestVersion(), all steps in one transaction.
 void upgrade();
 // A server connection's own work tables (temporary tables); nothing on SQLite, whose work
 // tables are part of the schema.

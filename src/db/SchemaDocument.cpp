@@ -147,6 +147,8 @@ QString document()
             for (const QString &sql : s.postgres)
                 out += QStringLiteral("- `%1`\n").arg(sql);
         }
+        if (!s.fillNote.isEmpty())
+            out += QStringLiteral("\nThen: %1\n").arg(s.fillNote);
     }
     return out;
 }

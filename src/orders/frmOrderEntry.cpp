@@ -494,14 +494,19 @@ void frmOrderEntry::showRow(int index)
 
 void frmOrderEntry::UpdateTotals()
 {
-    const LineTotals t = m_lines.totals();
-    txtTotalCubes->setText(plainNumber(t.cubes));
-    txtTotalWeight->setText(plainNumber(t.weight));
-    lblSubTotal->setText(t.subTotal.toPlainText());
-    txtTotalCost->setText(t.totalCost.toPlainText());
-    const Money total = orderTotal(
-        t.subTotal, amountIn(txtFreight), amountIn(txtMisc), numberIn(txtDiscountPercent), numberIn(txtTaxPercent));
-    lblTotal->setText(total.toPlainText());
+    // Runs as boxes are left: totals too large to hold (a percentage typed far beyond any) show
+    // nothing; the save refuses them.
+    const std::optional<LineTotals> t = Money::held([&] { return m_lines.totals(); });
+    txtTotalCubes->setText(t ? plainTextOrNothing(t->cubes) : QString());
+    txtTotalWeight->setText(t ? plainTextOrNothing(t->weight) : QString());
+    lblSubTotal->setText(t ? t->subTotal.toPlainText() : QString());
+    txtTotalCost->setText(t ? t->totalCost.toPlainText() : QString());
+    const std::optional<Money> total = t ? Money::held([&] {
+        return orderTotal(
+            t->subTotal, amountIn(txtFreight), amountIn(txtMisc), numberIn(txtDiscountPercent), numberIn(txtTaxPercent));
+    })
+                                         : std::nullopt;
+    lblTotal->setText(plainTextOrNothing(total));
 }
 
 void frmOrderEntry::checkTotalBox(QLineEdit *box, const QString &title, const QString &resetValue)

@@ -139,13 +139,15 @@ void frmOrderEntry::cmbKit_LostFocus()
 
 void frmOrderEntry::computeExtensions(bool priceOnly)
 {
+    // At every keystroke of the quantity: an extension too large to hold shows nothing, and
+    // Insert refuses the line.
     const double qty = leadingNumber(txtQty->text());
-    lblPriceExt->setText(Money::fromText(txtPriceEach->valueText()).times(qty).toPlainText());
+    lblPriceExt->setText(plainTextOrNothing(Money::held([&] { return Money::fromText(txtPriceEach->valueText()).times(qty); })));
     if (priceOnly)
         return;
-    lblCubesExt->setText(plainNumber(qty * leadingNumber(txtCubesEach->text())));
-    lblWeightExt->setText(plainNumber(qty * leadingNumber(txtWeightEach->text())));
-    txtCostExt->setText(Money::fromText(txtCostEach->text()).times(qty).toPlainText());
+    lblCubesExt->setText(plainTextOrNothing(qty * leadingNumber(txtCubesEach->text())));
+    lblWeightExt->setText(plainTextOrNothing(qty * leadingNumber(txtWeightEach->text())));
+    txtCostExt->setText(plainTextOrNothing(Money::held([&] { return Money::fromText(txtCostEach->text()).times(qty); })));
 }
 
 OrderLine frmOrderEntry::lineFromEntry() const
@@ -196,8 +198,17 @@ void frmOrderEntry::lockSalesType()
 bool frmOrderEntry::insertItemLine()
 {
     const double qty = *NumberText::readMeasure(txtQty->text());
-    if (qty != std::trunc(qty) || std::abs(qty) > double(std::numeric_limits<qint32>::max())) {
+    if (qty != std::trunc(qty)) {
         say(QStringLiteral("Quantity must be a whole number."), QStringLiteral("Invalid Quantity"));
+        return false;
+    }
+    // A line holds a 32-bit quantity and extensions the money type can hold.
+    const bool holds = std::abs(qty) <= double(std::numeric_limits<qint32>::max()) && Money::held([&] {
+        return amountIn(txtPriceEach).times(qty) + Money::fromText(txtCostEach->text()).times(qty);
+    });
+    if (!holds) {
+        say(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+        returnFocus(txtQty);
         return false;
     }
     const QString selected = lblItem->text();

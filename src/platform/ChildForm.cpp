@@ -93,6 +93,19 @@ void ChildForm::closeForm()
         close();
 }
 
+void ChildForm::bringToFront()
+{
+    QMdiSubWindow *sub = subWindow();
+    if (!sub) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (QMdiArea *area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    sub->raise();
+}
+
 void ChildForm::closeEvent(QCloseEvent *event)
 {
     if (m_skipClosingActions) {

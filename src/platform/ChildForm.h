@@ -32,6 +32,9 @@ public:
     void keepInsideWorkArea();
     // Closes the window as its close box would (closing actions run).
     void closeForm();
+    // Makes the window the main window's active one, above the others (its last focused
+    // control gets the focus back).
+    void bringToFront();
 
     // Run once when the window is opened, after it has been put into the main window.
     virtual void loadActions() {}

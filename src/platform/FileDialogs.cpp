@@ -1,6 +1,13 @@
 #include "platform/FileDialogs.h"
+#include "db/Database.h"
+#include "platform/MessageBox.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 FileDialogs::OpenHandler &openHandler()
@@ -13,13 +20,94 @@ FileDialogs::SaveHandler &saveHandler()
     static FileDialogs::SaveHandler handler;
     return handler;
 }
+
+// Icons and types told from the name alone. Qt's own provider reads a file's first bytes to
+// tell its type, and that open and close of the database file, anywhere in the process,
+// drops every lock SQLite holds on it.
+class NameOnlyIcons : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        return info.suffix().isEmpty() ? QStringLiteral("File") : QStringLiteral("%1 File").arg(info.suffix());
+    }
+};
+
+NameOnlyIcons *nameOnlyIcons()
+{
+    static NameOnlyIcons provider;
+    return &provider;
+}
+
+// Every file dialog of the process, also those Qt opens itself (the print dialog's), is
+// Qt's own and tells types by name only. A native one would read files in this process too.
+class DialogWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched))
+                FileDialogs::prepare(dialog);
+        return false;
+    }
+};
+
+// The user's documents folder, else the home folder: never the program's or the database's.
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+// The database's own files are refused, however the user reached them.
+QString refuseDatabaseFiles(const QString &chosen, const QString &caption)
+{
+    if (chosen.isEmpty() || !db::isDatabaseFile(chosen))
+        return chosen;
+    Msg::show(QStringLiteral("\"%1\" is a file of Varnock's database: it cannot be used here. Choose another file.")
+                  .arg(QDir::toNativeSeparators(chosen)),
+        caption, Msg::Buttons::OK, Msg::Icon::Exclamation);
+    return {};
+}
 } // namespace
+
+void FileDialogs::install()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    qApp->installEventFilter(new DialogWatch(qApp));
+}
+
+void FileDialogs::prepare(QFileDialog *dialog)
+{
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog->iconProvider() != nameOnlyIcons())
+        dialog->setIconProvider(nameOnlyIcons());
+}
 
 QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
 {
-    if (saveHandler())
-        return saveHandler()(parent, caption, suggested, filter);
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    QString chosen;
+    if (saveHandler()) {
+        chosen = saveHandler()(parent, caption, suggested, filter);
+    } else {
+        QFileDialog dialog(parent, caption, startFolder(), filter);
+        prepare(&dialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(suggested);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    return refuseDatabaseFiles(chosen, caption);
 }
 
 FileDialogs::SaveHandler FileDialogs::setSaveHandler(SaveHandler handler)
@@ -29,10 +117,20 @@ FileDialogs::SaveHandler FileDialogs::setSaveHandler(SaveHandler handler)
 
 QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &selectedFilter)
 {
-    if (openHandler())
-        return openHandler()(parent, caption, filter, selectedFilter);
-    QString chosenFilter = selectedFilter;
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter, selectedFilter.isEmpty() ? nullptr : &chosenFilter);
+    QString chosen;
+    if (openHandler()) {
+        chosen = openHandler()(parent, caption, filter, selectedFilter);
+    } else {
+        QFileDialog dialog(parent, caption, startFolder(), filter);
+        prepare(&dialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (!selectedFilter.isEmpty())
+            dialog.selectNameFilter(selectedFilter);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    return refuseDatabaseFiles(chosen, caption);
 }
 
 FileDialogs::OpenHandler FileDialogs::setOpenHandler(OpenHandler handler)

@@ -1,14 +1,24 @@
 #pragma once
 // The file dialogs of the windows, through a replaceable handler so tests give the answer.
+// They open in the user's documents folder, never read the files they list (a type is told
+// by its name), and refuse the database's own files.
 
 #include <QString>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 class FileDialogs {
 public:
-    // The chosen file's full path, or empty when the user cancelled. `filter` is in Qt's form
+    // Makes every file dialog of the process, also those Qt opens itself (the print
+    // dialog's), one that tells types by name only (once; needs the application).
+    static void install();
+    // Makes the dialog tell types by name only; it is never the platform's native one.
+    static void prepare(QFileDialog *dialog);
+
+    // The chosen file's full path, or empty when the user cancelled or chose a file of the
+    // database (refused with a message). `filter` is in Qt's form
     // ("All Image Files (*.bmp *.jpg);;PNG Files (*.png)"); `selectedFilter` the entry offered first.
     using OpenHandler = std::function<QString(
         QWidget *parent, const QString &caption, const QString &filter, const QString &selectedFilter)>;
@@ -18,7 +28,8 @@ public:
     // Replaces the dialog (tests); an empty handler restores it. Returns the handler it replaced.
     static OpenHandler setOpenHandler(OpenHandler handler);
 
-    // The file to write, or empty when the user cancelled; `suggested` is the name offered.
+    // The file to write, or empty when the user cancelled or chose a file of the database;
+    // `suggested` is the name offered, in the user's documents folder.
     using SaveHandler = std::function<QString(
         QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)>;
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter);

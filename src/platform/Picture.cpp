@@ -1,4 +1,5 @@
 #include "platform/Picture.h"
+#include "db/Database.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -17,6 +18,9 @@ namespace Picture {
 
 QImage loadImage(const QString &path)
 {
+    // Reading the database's file here would drop SQLite's locks when it is closed again.
+    if (db::isDatabaseFile(path))
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read();
@@ -124,6 +128,8 @@ bool PendingFile::write(const QString &targetPath, const QByteArray &bytes, QStr
     // The move after the commit must not fail where a check now can tell.
     if (target.exists() && !target.isFile())
         return fail(QStringLiteral("\"%1\" is not a file.").arg(targetPath));
+    if (db::isDatabaseFile(targetPath))
+        return fail(QStringLiteral("\"%1\" is a file of Varnock's database.").arg(targetPath));
     const QString folder = target.absolutePath();
     removeStaleTemporaryFiles(folder);
     // Created new with the folder's usual permissions, so others can read the picture.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 ScannedBatchPicker::ScannedBatchPicker(const Config &config, QWidget *parent)
@@ -45,9 +46,13 @@ void ScannedBatchPicker::setOwnerWindow(QObject *window, std::function<void(bool
 {
     releaseOwner();
     m_owner = window;
+    m_returnTo = qobject_cast<ChildForm *>(window);
     m_enableOwner = std::move(enable);
     if (m_owner)
         m_enableOwner(false);
+    // Finding the owner may have brought it forward over this picker.
+    bringToFront();
+    cmbOrder->setFocus();
 }
 
 void ScannedBatchPicker::releaseOwner()
@@ -89,6 +94,16 @@ void ScannedBatchPicker::btnOK_Click()
 void ScannedBatchPicker::closeEvent(QCloseEvent *event)
 {
     ChildForm::closeEvent(event);
-    if (event->isAccepted())
-        releaseOwner();
+    if (!event->isAccepted())
+        return;
+    releaseOwner();
+    // Back to the owner, not to whichever window the main window would activate next; once
+    // more after this picker's frame has gone, which activates another window again.
+    if (QPointer<ChildForm> owner = m_returnTo) {
+        owner->bringToFront();
+        QTimer::singleShot(0, owner, [owner] {
+            if (owner && owner->isEnabled())
+                owner->bringToFront();
+        });
+    }
 }

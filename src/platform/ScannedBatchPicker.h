@@ -1,8 +1,9 @@
 #pragma once
 // The pickers of scanned batches ("Load BC Order", "Load BC Shipment"): one list of batches,
 // OK and Cancel. The chosen batch goes to the window that opened the picker, which stays
-// disabled while the picker is open, however it closes. Each picker gives its names and
-// places, the query of its batches and what taking one does.
+// disabled while the picker is open, however it closes. The picker opens above that window
+// and gives it the focus back when it closes. Each picker gives its names and places, the
+// query of its batches and what taking one does.
 
 #include "platform/ChildForm.h"
 
@@ -42,8 +43,9 @@ public slots:
 protected:
     ScannedBatchPicker(const Config &config, QWidget *parent);
 
-    // The window the batch goes into, disabled from now until the picker closes. `enable`
-    // switches it on and off, and is called only while `window` is open.
+    // The window the batch goes into, disabled from now until the picker closes, and then
+    // brought forward again. `enable` switches it on and off, and is called only while
+    // `window` is open. The picker comes forward above it.
     void setOwnerWindow(QObject *window, std::function<void(bool enabled)> enable);
     // The query: reads the batches and gives their labels, in the list's order.
     virtual QStringList readBatches() = 0;
@@ -67,5 +69,6 @@ private:
     bool m_okAlwaysCloses;
     int m_batchCount = 0;
     QPointer<QObject> m_owner;
+    QPointer<ChildForm> m_returnTo; // the owner's window, for the focus once the picker is gone
     std::function<void(bool)> m_enableOwner;
 };

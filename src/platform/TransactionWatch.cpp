@@ -4,6 +4,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -31,7 +33,35 @@ void report(const char *where, bool later)
     else
         Msg::error(text);
 }
+
+// The files are looked at every few seconds while the program waits, so that a workstation
+// cut off between two saves says so before anyone types the next.
+void checkFiles()
+{
+    static QElapsedTimer since;
+    if (since.isValid() && since.elapsed() < 2000)
+        return;
+    since.start();
+    if (db::inTransaction() || db::filesInPlace())
+        return;
+    const QString why = QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open.")
+                            .arg(QDir::toNativeSeparators(db::fileName()));
+    QTimer::singleShot(0, qApp, [why] {
+        if (db::cutOff())
+            recoverCutOff(why);
+    });
+}
 } // namespace
+
+void recoverCutOff(const QString &why)
+{
+    const bool reopened = db::reopenAfterCutOff();
+    Msg::show(why + (reopened ? QStringLiteral("\n\nVarnock has opened the database again by its name: make the change again.")
+                              : QStringLiteral("\n\nIt cannot be opened again, so Varnock will close.")),
+        QStringLiteral("Database Error"), Msg::Buttons::OK, Msg::Icon::Critical);
+    if (!reopened)
+        QCoreApplication::exit(1);
+}
 
 void setMode(Mode mode)
 {
@@ -46,8 +76,10 @@ void install()
         return;
     installed = true;
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [] {
-        if (!db::inTransaction())
+        if (!db::inTransaction()) {
+            checkFiles();
             return;
+        }
         // Inside a nested loop (a modal box) the command that opened it is still running: a
         // release build leaves it to that command's end rather than roll back half a save.
         if (QThread::currentThread()->loopLevel() > 1 && g_mode == Mode::RollBack)

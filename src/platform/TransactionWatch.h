@@ -4,6 +4,8 @@
 // to wait. One left open would hold the write lock every other workstation waits on, and
 // every later save would nest inside it and never commit.
 
+#include <QString>
+
 namespace TransactionWatch {
 
 // Fail stops the program at once with the place named (debug builds and every test);
@@ -12,7 +14,13 @@ enum class Mode { Fail, RollBack };
 void setMode(Mode mode);
 
 // Checks whenever the main thread's event loop is about to wait (once; needs the application).
+// Every few seconds it also checks that the database's files are still in place.
 void install();
+
+// After the database was found cut off from its files (db::cutOff()): opens it again by its
+// name and says so under "Database Error" after `why`, or, when it cannot, says that and
+// ends the program.
+void recoverCutOff(const QString &why);
 
 // Marks a command: when no transaction was open as it began, none may be open as it ends.
 class CommandScope {

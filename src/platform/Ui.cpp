@@ -15,7 +15,10 @@ bool guarded(const std::function<void()> &body)
     } catch (const Refusal &r) {
         Msg::warn(r.text(), r.title());
     } catch (const db::Error &e) {
-        Msg::error(e.message());
+        if (db::cutOff())
+            TransactionWatch::recoverCutOff(QStringLiteral("The operation failed and nothing was saved.\n\n") + e.message());
+        else
+            Msg::error(e.message());
     } catch (const std::exception &e) {
         // Anything else (out of memory, a library's own error) is shown as a failure too.
         Msg::error(QString::fromUtf8(e.what()));

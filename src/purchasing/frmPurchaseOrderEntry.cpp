@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <cmath>
+#include <optional>
 
 const QString frmPurchaseOrderEntry::kAddNewItem = QStringLiteral("(Add New Item)");
 const QString frmPurchaseOrderEntry::kAddNewVendor = QStringLiteral("(Add New Vendor)");
@@ -406,14 +408,17 @@ void frmPurchaseOrderEntry::txtQty_Change()
     if (txtQty->text().isEmpty())
         txtQty->setText(QStringLiteral("0"));
     const double qty = leadingNumber(txtQty->text());
-    lblPriceExt->setText(Money::fromText(txtPriceEach->valueText()).times(qty).toPlainText());
-    lblCubesExt->setText(plainNumber(qty * m_entry.cubesEach));
-    lblWeightExt->setText(plainNumber(qty * m_entry.weightEach));
+    txtPriceEach_LostFocus();
+    lblCubesExt->setText(plainTextOrNothing(qty * m_entry.cubesEach));
+    lblWeightExt->setText(plainTextOrNothing(qty * m_entry.weightEach));
 }
 
 void frmPurchaseOrderEntry::txtPriceEach_LostFocus()
 {
-    lblPriceExt->setText(Money::fromText(txtPriceEach->valueText()).times(leadingNumber(txtQty->text())).toPlainText());
+    // At every keystroke of the quantity too: an extension too large to hold shows nothing,
+    // and Insert refuses the line.
+    lblPriceExt->setText(plainTextOrNothing(
+        Money::held([&] { return Money::fromText(txtPriceEach->valueText()).times(leadingNumber(txtQty->text())); })));
 }
 
 void frmPurchaseOrderEntry::ClearLineItem()
@@ -459,6 +464,12 @@ void frmPurchaseOrderEntry::btnInsert_Click()
                                                ? std::nullopt
                                                : NumberText::readAmount(txtPriceEach->valueText());
         if (!item.isEmpty() && qty && price) {
+            // A line whose extension the money type cannot hold is no line.
+            if (!Money::held([&] { return *price * *qty; })) {
+                Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+                returnFocus(txtQty);
+                return;
+            }
             PurchaseOrderLine edited = m_entry;
             edited.itemName = item;
             edited.quantity = *qty;
@@ -627,9 +638,11 @@ void frmPurchaseOrderEntry::vsfgItems_AfterRowColChange(int newRow)
 
 void frmPurchaseOrderEntry::CalcTotals()
 {
-    const PurchaseOrderTotals t = m_lines.totals(Money::fromText(txtFreight->valueText()), Money::fromText(txtMisc->valueText()));
-    txtTotalCubes->setText(plainNumber(t.totalCubes));
-    txtTotalWeight->setText(plainNumber(t.totalWeight));
-    lblSubTotal->setText(t.subTotal.toPlainText());
-    lblTotal->setText(t.total.toPlainText());
+    // Freight or miscellaneous too large to hold (which the save refuses) leave the totals empty.
+    const std::optional<PurchaseOrderTotals> t = Money::held(
+        [&] { return m_lines.totals(Money::fromText(txtFreight->valueText()), Money::fromText(txtMisc->valueText())); });
+    txtTotalCubes->setText(t ? plainNumber(t->totalCubes) : QString());
+    txtTotalWeight->setText(t ? plainNumber(t->totalWeight) : QString());
+    lblSubTotal->setText(t ? t->subTotal.toPlainText() : QString());
+    lblTotal->setText(t ? t->total.toPlainText() : QString());
 }

@@ -6,26 +6,94 @@
 #include "orders/frmOrderEntry.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
 #include "db/Database.h"
+#include "platform/ChildForm.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/TransactionWatch.h"
 #include "platform/Ui.h"
 #include "platform/core/Refusal.h"
 
 #include <QDir>
+#include <QMetaEnum>
 #include <QTextStream>
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+#ifdef NDEBUG
+VarnockApplication::LastResort g_lastResort = VarnockApplication::LastResort::Show;
+#else
+VarnockApplication::LastResort g_lastResort = VarnockApplication::LastResort::Fail;
+#endif
+
+// "a KeyPress for txtQty (QLineEdit) in frmOrderEntry"
+QString deliveredTo(QObject *receiver, QEvent *event)
+{
+    const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    QString out = QStringLiteral("a %1 for %2 (%3)")
+                      .arg(type ? QLatin1String(type) : QLatin1String("event"), receiver->objectName(),
+                          QLatin1String(receiver->metaObject()->className()));
+    for (QObject *o = receiver->parent(); o; o = o->parent())
+        if (qobject_cast<ChildForm *>(o)) {
+            out += QStringLiteral(" in ") + o->objectName();
+            break;
+        }
+    return out;
+}
+
+void caughtAtLastResort(QObject *receiver, QEvent *event, const std::exception_ptr &failure)
+{
+    QString what = QStringLiteral("an unknown exception");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Refusal &r) {
+        what = r.text();
+    } catch (const db::Error &e) {
+        what = e.message();
+    } catch (const std::exception &e) {
+        what = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    if (g_lastResort == VarnockApplication::LastResort::Fail)
+        qFatal("An exception reached the last-resort catch, delivering %s: %s", qPrintable(deliveredTo(receiver, event)),
+            qPrintable(what));
+    // Shown as a handler shows it.
+    guarded([&] {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &) {
+            throw;
+        } catch (...) {
+            throw std::runtime_error(what.toStdString());
+        }
+    });
+}
+} // namespace
 
 VarnockApplication::VarnockApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     TransactionWatch::install();
+    FileDialogs::install();
+}
+
+void VarnockApplication::setLastResort(LastResort mode)
+{
+    g_lastResort = mode;
 }
 
 bool VarnockApplication::notify(QObject *receiver, QEvent *event)
 {
-    bool handled = false;
-    guarded([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    TransactionWatch::CommandScope command("a command");
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        caughtAtLastResort(receiver, event, std::current_exception());
+    }
+    return false;
 }
 
 namespace Startup {
@@ -123,6 +191,54 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
         std::cerr << "varnock: " << e.message().toStdString() << "\n";
     }
     return 1;
+}
+
+QString ReadPasswordLine()
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::cerr << "Password: " << std::flush;
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::cerr << std::endl;
+    }
+    return line;
+}
+
+int CreateDatabaseFromCommandLine(const QString &programDir)
+{
+    try {
+        MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        MainMod::OpenDatabase(programDir, true);
+        const bool users = MainMod::HasLoginUser();
+        db::close();
+        std::cout << "The database that config.txt names holds Varnock's tables, up to date.\n";
+        if (!users)
+            std::cout << "It has no users yet: add the first administrator with --create-admin LOGIN (the password is "
+                         "read from standard input), or start Varnock at a workstation, which asks for one.\n";
+        return 0;
+    } catch (const Refusal &r) {
+        std::cerr << "varnock: " << r.text().toStdString() << "\n";
+    } catch (const db::Error &e) {
+        std::cerr << "varnock: " << e.message().toStdString() << "\n";
+    }
+    db::close();
+    return 1;
+}
+
+bool DisplayAvailable()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
 }
 
 } // namespace Startup

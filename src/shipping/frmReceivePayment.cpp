@@ -27,6 +27,13 @@ Money valueOf(const MoneyEdit *box)
 {
     return NumberText::readAmount(box->valueText()).value_or(Money());
 }
+
+// A text the box cannot take as an amount: not a number, or beyond what an amount box holds.
+bool unreadable(const MoneyEdit *box)
+{
+    const QString text = box->rawText().trimmed();
+    return !text.isEmpty() && !NumberText::readAmount(text);
+}
 } // namespace
 
 frmReceivePayment::frmReceivePayment(QWidget *parent) : ChildForm(parent)
@@ -193,9 +200,23 @@ void frmReceivePayment::paymentTypeChanged()
 
 void frmReceivePayment::amountLeft(MoneyEdit *box)
 {
-    if (!NumberText::readAmount(box->rawText()))
+    if (refuseUnreadable(box))
+        return;
+    if (box->rawText().trimmed().isEmpty())
         box->setText(kZero);
     UpdateNewBalance();
+}
+
+bool frmReceivePayment::refuseUnreadable(MoneyEdit *box)
+{
+    if (!unreadable(box))
+        return false;
+    // Typed text is never taken as 0: the box says so and keeps it for correcting.
+    const QString name = box == txtPaymentAmount ? QStringLiteral("Payment Amount") : QStringLiteral("Adjustment");
+    Msg::info(QStringLiteral("%1 must be an amount from -999,999,999.99 to 999,999,999.99.").arg(name),
+        QStringLiteral("Invalid %1").arg(name));
+    returnFocus(box);
+    return true;
 }
 
 void frmReceivePayment::btnSave_Click()
@@ -204,8 +225,11 @@ void frmReceivePayment::btnSave_Click()
         if (!permitted(QStringLiteral("Receive Payment")))
             return;
         // What leaving the boxes does, for a click that did not take the focus from them.
-        for (MoneyEdit *box : {txtPaymentAmount, txtAdjustments})
-            if (!NumberText::readAmount(box->rawText()))
+        for (MoneyEdit *box : {txtAdjustments, txtPaymentAmount})
+            if (refuseUnreadable(box))
+                return;
+        for (MoneyEdit *box : {txtAdjustments, txtPaymentAmount})
+            if (box->rawText().trimmed().isEmpty())
                 amountLeft(box);
         const QString customer = cmbCustomer->currentText();
         const QString method = cmbPaymentMethod->currentText();

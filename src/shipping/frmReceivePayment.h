@@ -46,6 +46,9 @@ private:
     void UpdateNewBalance();
     void paymentTypeChanged();
     void amountLeft(MoneyEdit *box);
+    // Shows the box's refusal of a text it cannot take and gives it the focus back; false when
+    // its text is an amount (or empty).
+    bool refuseUnreadable(MoneyEdit *box);
     std::optional<qint32> chosenInvoice() const;
 
     std::vector<qint32> m_invoices; // cmbInvoice's entries, in list order

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <algorithm>
+#include <limits>
 
 namespace {
 const QString kClosedOrder = QStringLiteral(
@@ -431,6 +433,10 @@ bool frmShipmentEntry::SelectOrder(const QString &customer, qint32 order)
             return;
         if (cmbCustomer->findText(customer, Qt::MatchFixedString) < 0)
             return;
+        // Checked before the customer is chosen: choosing it clears what the window holds.
+        const std::vector<Shipments::OrderChoice> orders = Shipments::shippableOrders(customer);
+        if (std::none_of(orders.cbegin(), orders.cend(), [order](const Shipments::OrderChoice &o) { return o.id == order; }))
+            return;
         choose(cmbCustomer, customer);
         customerChosen();
         const int i = cmbOrder->findData(order);
@@ -547,6 +553,21 @@ qint64 frmShipmentEntry::leftToShip(int row) const
     return l.ordered - others;
 }
 
+bool frmShipmentEntry::holds(int row, qint64 qty) const
+{
+    // A line's quantity is a 32-bit number, and its extensions and the shipment's totals must be
+    // amounts the money type can hold.
+    if (qty > std::numeric_limits<qint32>::max() || qty < std::numeric_limits<qint32>::min())
+        return false;
+    std::vector<Shipments::LineAmounts> amounts;
+    amounts.reserve(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Shipments::Line &l = m_lines[i];
+        amounts.push_back({int(i) == row - 1 ? qty : m_qty[i], l.priceEach, l.costEach, l.cubesEach, l.weightEach});
+    }
+    return Money::held([&] { return Shipments::totals(amounts, m_freight, m_misc, m_discount, m_tax); }).has_value();
+}
+
 void frmShipmentEntry::afterEditRule(int row)
 {
     if (row < 1 || row > int(m_lines.size()))
@@ -559,6 +580,10 @@ void frmShipmentEntry::afterEditRule(int row)
     if (!m_reversed && qty > leftToShip(row)) {
         Msg::show(QLatin1String(ShipmentSave::kExcess), QLatin1String(ShipmentSave::kExcessTitle));
         qty = leftToShip(row);
+    }
+    if (!holds(row, qty)) {
+        Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+        qty = 0;
     }
     m_qty[size_t(row - 1)] = qty;
     UpdateTotals();
@@ -623,6 +648,8 @@ bool frmShipmentEntry::saveShipment()
     d.openedRevision = m_revision;
     d.openedShipment = m_openedShipment;
     d.openedChangeNumber = m_openedChangeNumber;
+    if (m_reversed)
+        d.reverses = m_openedShipment;
     d.saveBeforeOrder = m_saveBeforeOrder;
     if (m_bcBatch)
         d.scanBatch = ShipmentSave::ScanBatch{m_bcBatch->orderId, m_bcBatch->shipDate};

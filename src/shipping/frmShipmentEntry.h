@@ -129,6 +129,8 @@ private:
     void afterEditRule(int row);
     // The most the line of that grid row may ship in this shipment.
     qint64 leftToShip(int row) const;
+    // True when that grid row can hold the quantity: the line and the shipment's totals with it.
+    bool holds(int row, qint64 qty) const;
     bool saveShipment();
     void OpenShipmentOrder();
     bool takeScannedBatch(const ScannedShipments::Batch &batch);

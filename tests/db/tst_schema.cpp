@@ -108,6 +108,9 @@ private slots:
     void reopenKeepsFixedRowsSingle();
     void upgradeFromVersion1();
     void changeNumbersAddedInPlace();
+    void reversalLinksAddedInPlace();
+    void failedUpgradeLeavesDatabaseAsItWas();
+    void failedNewSchemaLeavesNothing();
     void schemaDocumentUpToDate();
 
 private:
@@ -185,7 +188,7 @@ void tst_Schema::tablesAndColumns_data()
     row("Shipment", "ID,OrderID,Customer,ShipDate,Location,FOB,Shipmethod,TrackNumber,Memo,ShipTo,ShipToAddress1,"
                     "ShipToAddress2,ShipToCity,ShipToZip,ShipToState,BillTo,BillToAddress1,BillToAddress2,BillToCity,"
                     "BillToState,BillToZip,Freight,Miscellaneous,TaxPercent,DiscountPercent,SubTotal,Total,Cubes,Weight,"
-                    "TotalCost,Revision,Invoiced,InvoiceDate,EnteredBy,ChangeNumber");
+                    "TotalCost,Revision,Invoiced,InvoiceDate,EnteredBy,ChangeNumber,ReversesShipment");
     row("ShipmentItems", "ShipmentID,OrderID,OrderLineItem,Item,ItemName,Qty,CostExt");
     row("Invoice", "ID,Shipment,OrderID,Customer,InvoiceDate,DueDate,Subtotal,Freight,Miscellaneous,Discount,Tax,Total,"
                    "TotalCost,TermName,TermDueDays,TermDiscountDays,TermDiscount,MemoField,Revision");
@@ -588,6 +591,110 @@ void tst_Schema::changeNumbersAddedInPlace()
     db::open(file);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ChangeCounter")), 1);
     QCOMPARE(count(QStringLiteral("SELECT LastNumber FROM ChangeCounter")), 2);
+}
+
+// A database of the step before the reversal link, on either engine, holding reversals made
+// before it: opened, each is linked to the shipment it cancels exactly, each shipment once.
+void tst_Schema::reversalLinksAddedInPlace()
+{
+    // The open (newest) database taken back to the step before: the link and its index gone.
+    const int before = db::schema::latestVersion() - 1;
+    db::exec(QStringLiteral("DROP INDEX uxShipmentReversesShipment"));
+    db::exec(QStringLiteral("ALTER TABLE Shipment DROP COLUMN ReversesShipment"));
+    if (fx::onServer())
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {before});
+    else
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(before));
+    const auto ship = [](int id, const QVariant &order, double freight, const QList<std::pair<int, int>> &lines) {
+        db::exec(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Freight, Miscellaneous) VALUES (?, ?, ?, 0)"),
+            {id, order, freight});
+        for (const auto &[line, qty] : lines)
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, ?, ?)"),
+                {id, order, line, qty});
+    };
+    // Order 7: shipped 5 + 2 with freight, and 5 more; the first reversed, its reversal
+    // reversed; a freight-only shipment reversed.
+    ship(1, 7, 10, {{1, 5}, {2, 2}});
+    ship(2, 7, 0, {{1, 5}});
+    ship(3, 7, -10, {{1, -5}, {2, -2}});
+    ship(4, 7, 25, {});
+    ship(5, 7, -25, {});
+    ship(6, 7, 10, {{1, 5}, {2, 2}});
+    // Order 8: two alike, one reversal (of the lower number); a shipment of minus 2 cancels nothing.
+    ship(10, 8, 0, {{1, 3}});
+    ship(11, 8, 0, {{1, 3}});
+    ship(12, 8, 0, {{1, -3}});
+    ship(13, 8, 0, {{1, -2}});
+    // Order 9: a reversal whose shipment was edited since; empty shipments; another order's mirror.
+    ship(20, 9, 0, {{1, 4}});
+    ship(21, 9, 0, {{1, -3}});
+    ship(22, 9, 0, {});
+    ship(23, 9, 0, {});
+    ship(24, QVariant(QMetaType(QMetaType::Int)), 0, {});
+    ship(25, 9, 0, {{1, -5}, {2, -2}});
+
+    db::close();
+    m_db->reopen();
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+    QStringList links;
+    for (const QSqlRecord &r :
+        db::rows(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL ORDER BY ID")))
+        links << r.value(0).toString() + QStringLiteral(">") + r.value(1).toString();
+    QCOMPARE(links, (QStringList{"3>1", "5>4", "6>3", "12>10"}));
+    // At most one reversal of a shipment, whoever writes it.
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 1 WHERE ID = 2")));
+    db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 11 WHERE ID = 13"));
+}
+
+// All the steps of an upgrade in one transaction: when a later step fails, the earlier ones'
+// changes are gone too and the database stays at the step it was.
+void tst_Schema::failedUpgradeLeavesDatabaseAsItWas()
+{
+    db::close();
+    const QString file = QDir(m_db->dir()).filePath(QStringLiteral("v3-clash.db"));
+    // The column step 5 adds is there already, so that step fails after step 4's changes.
+    QVERIFY(fx::makeDatabaseAtStep(file, 3, [](QSqlQuery &q) {
+        return q.exec(QStringLiteral("ALTER TABLE SODownPayment ADD COLUMN PaymentID INTEGER"))
+               && q.exec(QStringLiteral("INSERT INTO Orders (ID, Customer) VALUES (7, 'Acme')"));
+    }));
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::open(file));
+    db::close();
+
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("afterFailure"));
+    raw.setDatabaseName(file);
+    QVERIFY(raw.open());
+    {
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ChangeCounter'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(!q.exec(QStringLiteral("SELECT ChangeNumber FROM Orders")));
+        QVERIFY(q.exec(QStringLiteral("SELECT Customer FROM Orders WHERE ID = 7")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Acme"));
+    }
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("afterFailure"));
+}
+
+// A new schema on the server is made in one transaction: when one of its tables cannot be
+// made, none of the others, nor the version table or the functions, is left behind.
+void tst_Schema::failedNewSchemaLeavesNothing()
+{
+    if (!fx::onServer())
+        QSKIP("on SQLite a new file holds nothing that could stop a table being made; the upgrade above shows "
+              "its one transaction");
+    m_db.reset();
+    fx::EmptyDb empty(QDir::tempPath(), true);
+    // Not a table, so the schema counts as empty; but it takes a table's name.
+    fx::otherConnectionScalar(QStringLiteral("CREATE SEQUENCE shipment"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, empty.open());
+    QCOMPARE(fx::otherConnectionColumn(QStringLiteral(
+                 "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                 "WHERE n.nspname = current_schema() UNION ALL SELECT p.proname FROM pg_proc p JOIN pg_namespace n "
+                 "ON n.oid = p.pronamespace WHERE n.nspname = current_schema()")),
+        QStringList{QStringLiteral("shipment")});
 }
 
 void tst_Schema::schemaDocumentUpToDate()

@@ -4,6 +4,7 @@
 // payment box and the save meeting amounts and quantities they cannot hold.
 #include "Fakes.h"
 #include "Fixture.h"
+#include "ShipmentWindows.h"
 
 #include "db/Database.h"
 #include "orders/core/OrderSave.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Refusal.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
+#include "shipping/frmInvoiceNavigator.h"
 #include "shipping/frmShipmentEntry.h"
 
 #include <QCheckBox>
@@ -162,6 +164,57 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Shipment")), 2);
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Payments")), 1);
         QCOMPARE(number(QStringLiteral("SELECT SUM(Amount) FROM Payments")), 30);
+    }
+
+    // A shipment moved the down payment to a payment; Delete Payment in the Invoice Navigator
+    // makes it a down payment again: Sales Order Entry shows it open (editable), and the next
+    // shipment moves it.
+    void deletedPaymentReopensTheDownPayment()
+    {
+        const qint32 id = orderWithDownPayment();
+        const auto shipOne = [&] {
+            frmShipmentEntry *ship = fx::openShipmentOnOrder(*m_db, QStringLiteral("Acme"), id);
+            QVERIFY(fx::typeThisShipment(ship, 1, QStringLiteral("1")));
+            ship->btnSave->click();
+        };
+        shipOne();
+        const qint64 invoice = number(QStringLiteral("SELECT MAX(ID) FROM Invoice"));
+        const qint64 payment = number(QStringLiteral("SELECT ID FROM Payments WHERE Invoice = ?"), {invoice});
+        QCOMPARE(number(QStringLiteral("SELECT PaymentID FROM SODownPayment WHERE OrderID = ?"), {id}), payment);
+
+        m_db->mdi()->runCommand(QStringLiteral("InvoiceNavigator"));
+        auto *nav = qobject_cast<frmInvoiceNavigator *>(m_db->mdi()->findWindow(QStringLiteral("frmInvoiceNavigator")));
+        QVERIFY(nav);
+        nav->btnFind->click();
+        nav->vsfgInvoices->setRow(nav->vsfgInvoices->findRow(QString::number(invoice), 0, false));
+        QCOMPARE(nav->vsfgPayments->rows(), 2);
+        nav->vsfgPayments->setRow(1);
+        {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete payment ID %1?").arg(payment));
+            nav->btnDeletePayment->click();
+            QVERIFY(!msgs.pendingExpectations());
+        }
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Payments")), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0 AND "
+                                       "PaymentID IS NULL"),
+                     {id}),
+            1);
+        nav->closeForm();
+
+        frmOrderEntry *w = entry();
+        w->OpenOrder(id);
+        QCOMPARE(w->txtPayment->valueText(), QStringLiteral("30"));
+        QVERIFY(w->txtPayment->isEnabled());
+        w->closeForm();
+
+        shipOne();
+        const qint64 second = number(QStringLiteral("SELECT MAX(ID) FROM Invoice"));
+        QVERIFY(second != invoice);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Payments")), 1);
+        QCOMPARE(number(QStringLiteral("SELECT Amount FROM Payments WHERE Invoice = ?"), {second}), 30);
+        QCOMPARE(number(QStringLiteral("SELECT PaymentID FROM SODownPayment WHERE OrderID = ?"), {id}),
+            number(QStringLiteral("SELECT ID FROM Payments")));
     }
 
     // Copy Order: the copy starts with an empty payment frame and stores no down payment.

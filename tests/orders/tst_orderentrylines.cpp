@@ -1,5 +1,6 @@
 // Sales Order Entry lines: priced by sale type and retained prices, kits, removal, and the
 // items handed back by item entry and purchase order entry.
+#include "AppMain.h"
 #include "OrderEntryFixture.h"
 
 class tst_orderentrylines : public OrderEntryFixture {
@@ -62,6 +63,56 @@ private slots:
         QCOMPARE(w->txtCostExt->text(), Money::fromText(cost).times(3.0).toPlainText());
         QCOMPARE(w->lblCubesExt->text(), QStringLiteral("6"));
         QCOMPARE(w->lblWeightExt->text(), QStringLiteral("15"));
+    }
+
+    // The quantity typed key by key, its price as given: from the digit on whose extension the
+    // money type cannot hold, Price Ext. shows nothing and no message comes (the user is
+    // typing); leaving the box says nothing either; Insert refuses the line with the quantity
+    // box's message. The largest quantity that holds is inserted.
+    void quantityTypedBeyondWhatALineHolds_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("extension"); // as typed to the end; empty: none shown
+        QTest::newRow("thirteen nines at 100") << "100"
+                                               << "9999999999999"
+                                               << "";
+        QTest::newRow("32 bits at the largest price") << "999999999.99"
+                                                      << "2147483647"
+                                                      << "";
+        QTest::newRow("32 bits at 100") << "100"
+                                        << "2147483647"
+                                        << "214748364700";
+    }
+    void quantityTypedBeyondWhatALineHolds()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, qty);
+        QFETCH(QString, extension);
+        addCustomer(QStringLiteral("Acme"));
+        frmOrderEntry *w = open();
+        w->setCustomerText(QStringLiteral("Acme"));
+        choose(w->cmbSalesType, QStringLiteral("Regular"));
+        w->setItemText(QStringLiteral("Chair"));
+        w->txtPriceEach->setText(price);
+        w->txtQty->clear();
+        fx::ScriptedMessages msgs;
+        for (const QChar digit : qty) {
+            QTest::keyClick(w->txtQty, digit.toLatin1());
+            QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        }
+        QCOMPARE(w->txtQty->text(), qty);
+        QCOMPARE(value(w->lblPriceExt), extension);
+        leave(w->txtQty);
+        leave(w->txtPriceEach);
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(value(w->lblPriceExt), extension);
+
+        if (extension.isEmpty())
+            msgs.expect(Answer::OK, QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+        w->btnInsert->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(column(w, 4), extension.isEmpty() ? QStringList() : QStringList{qty});
     }
 
     void lineRefusals_data()
@@ -447,5 +498,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_orderentrylines)
+VARNOCK_TEST_MAIN(tst_orderentrylines)
 #include "tst_orderentrylines.moc"

@@ -13,7 +13,15 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -70,6 +78,30 @@ class tst_serverstartup : public QObject {
         const int status = Startup::Main(dir, m_dir.filePath(name + QStringLiteral(".lock")), createDatabase);
         message = msgs.seen().value(0).text;
         return status;
+    }
+
+    // Runs a statement on another database of the test server as its owner (the test's own
+    // user); gives the first value of its first row.
+    QString adminOf(const QString &database, const QString &sql)
+    {
+        const QString name = QStringLiteral("extension-admin");
+        QSqlDatabase d = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (d.databaseName() != database || !d.isOpen()) {
+            d.close();
+            const fx::ServerSetting s = fx::testServer();
+            d.setHostName(s.host);
+            if (s.port > 0)
+                d.setPort(s.port);
+            d.setDatabaseName(database);
+            d.setUserName(s.user);
+            if (!d.open())
+                QTest::qFail(qPrintable(d.lastError().text()), __FILE__, __LINE__);
+        }
+        QSqlQuery q(d);
+        if (!q.exec(sql))
+            QTest::qFail(qPrintable(sql + QStringLiteral(": ") + q.lastError().text()), __FILE__, __LINE__);
+        return q.next() ? q.value(0).toString() : QString();
     }
 
     QString server(const QString &rest)
@@ -145,6 +177,156 @@ private slots:
         AppSettings::clearOverrides();
         QCOMPARE(start(QStringLiteral("right-password"), text, message), 1);
         QVERIFY2(message.contains(QLatin1String("holds no Varnock tables")), qPrintable(message));
+    }
+
+    // settings.ini without a password: the default was sent, and the message says so.
+    void wrongDefaultPassword()
+    {
+        if (!fx::serverAvailable())
+            QSKIP("needs the test server (./test.sh starts one)");
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_KEYED_USER");
+        if (user.isEmpty())
+            QSKIP("needs a user of the test server whose password is not the default (./test.sh makes one)");
+        QVERIFY(AppSettings::databasePasswordIsDefault());
+        QString message;
+        QCOMPARE(start(QStringLiteral("default-password"),
+                     server(QStringLiteral("Database=%1;UID=%2").arg(fx::testServer().database, user)), message),
+            1);
+        QVERIFY2(message.contains(QStringLiteral("refused the login of \"%1\": the password is wrong. settings.ini beside the "
+                                                 "program has no password, so Varnock sent its default one")
+                                      .arg(user)),
+            qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("[Database]\n    Password=")), qPrintable(message));
+        QVERIFY(!MDI::instance());
+    }
+
+    // A workstation the server's pg_hba.conf does not let in.
+    void notLetIn()
+    {
+        if (!fx::serverAvailable())
+            QSKIP("needs the test server (./test.sh starts one)");
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_BARRED_USER");
+        if (user.isEmpty())
+            QSKIP("needs a user the test server never lets in (./test.sh makes one)");
+        QString message;
+        QCOMPARE(start(QStringLiteral("not-let-in"), server(QStringLiteral("Database=%1;UID=%2").arg(fx::testServer().database, user)),
+                     message),
+            1);
+        QVERIFY2(message.contains(QStringLiteral("does not let \"%1\" in from this workstation: no line of its pg_hba.conf "
+                                                 "admits the workstation's address")
+                                      .arg(user)),
+            qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("pg_hba.conf rejects connection")), qPrintable(message));
+    }
+
+    // A statement of the start-up that the server refuses for want of a right: said in words
+    // (who must grant what), the server's own text below, exit status 1, nothing written.
+    void missingRights_data()
+    {
+        QTest::addColumn<QString>("lacking");
+        QTest::addColumn<QString>("start");
+        for (const char *start : {"start", "create-database", "create-admin"})
+            QTest::addRow("rights on the tables, %s", start) << "tables" << QString::fromLatin1(start);
+        // Without --create-database an empty database is refused before the extension is needed.
+        for (const char *start : {"create-database", "create-admin"})
+            QTest::addRow("the citext extension, %s", start) << "extension" << QString::fromLatin1(start);
+    }
+    void missingRights()
+    {
+        QFETCH(QString, lacking);
+        QFETCH(QString, start);
+        if (!fx::serverAvailable())
+            QSKIP("needs the test server (./test.sh starts one)");
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
+        if (user.isEmpty())
+            QSKIP("needs a user of the test server who logs in with a password (./test.sh makes one)");
+        const QString tag = QStringLiteral("rights-%1-%2").arg(lacking, start);
+        QString connectText;
+        QStringList expected;
+        std::function<QString()> contents;
+        std::unique_ptr<fx::EmptyDb> tables;
+        const QString extensionDb = QStringLiteral("noext_%1").arg(QCoreApplication::applicationPid());
+        // Gone afterwards, also when a check fails.
+        const auto dropExtensionDb = [extensionDb] {
+            if (QSqlDatabase::contains(QStringLiteral("extension-admin"))) {
+                QSqlDatabase::database(QStringLiteral("extension-admin"), false).close();
+                QSqlDatabase::removeDatabase(QStringLiteral("extension-admin"));
+            }
+            fx::serverAdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(extensionDb));
+        };
+        const auto dropAtEnd = qScopeGuard([&] {
+            if (lacking == QLatin1String("extension"))
+                dropExtensionDb();
+        });
+        if (lacking == QLatin1String("tables")) {
+            // Varnock's tables, made by their owner; the user may use the schema, no more.
+            tables = std::make_unique<fx::EmptyDb>(m_dir.path(), true);
+            tables->open();
+            db::close();
+            const QString schema = fx::otherConnectionScalar(QStringLiteral("SELECT current_schema()")).toString();
+            fx::otherConnectionScalar(QStringLiteral("GRANT USAGE ON SCHEMA \"%1\" TO %2").arg(schema, user));
+            connectText = server(QStringLiteral("Database=%1;UID=%2").arg(fx::testServer().database, user));
+            expected << QStringLiteral("The database user \"%1\" has no right to read and write Varnock's tables in the schema "
+                                       "\"%2\" of the database \"%3\". The owner of the tables must grant them:")
+                            .arg(user, schema, fx::testServer().database)
+                     << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2;").arg(schema, user)
+                     << QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2;").arg(schema, user)
+                     << QStringLiteral("permission denied for table schemaversion");
+            contents = [] {
+                return fx::otherConnectionColumn(
+                           QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                          "WHERE n.nspname = current_schema() ORDER BY 1"))
+                           .join(QLatin1Char(','))
+                       + QLatin1Char('|') + fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toString()
+                       + QLatin1Char('|')
+                       + fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toString();
+            };
+        } else {
+            // A database without citext, whose public schema the user may make tables in, but
+            // which the user does not own.
+            dropExtensionDb();
+            fx::serverAdminExec(QStringLiteral("CREATE DATABASE %1").arg(extensionDb));
+            adminOf(extensionDb, QStringLiteral("GRANT CREATE, USAGE ON SCHEMA public TO %1").arg(user));
+            connectText = server(QStringLiteral("Database=%1;UID=%2").arg(extensionDb, user));
+            expected << QStringLiteral("The database user \"%1\" may not add the citext extension to the database \"%2\", and "
+                                       "Varnock's tables need it. The database's owner or the server's administrator must run")
+                            .arg(user, extensionDb)
+                     << QStringLiteral("    CREATE EXTENSION citext;\n\nin that database (psql -d %1)").arg(extensionDb)
+                     << QStringLiteral("permission denied to create extension \"citext\"");
+            contents = [this, extensionDb] {
+                return adminOf(
+                    extensionDb, QStringLiteral("SELECT (SELECT string_agg(c.relname, ',') FROM pg_class c JOIN pg_namespace n "
+                                                "ON n.oid = c.relnamespace WHERE n.nspname = 'public') || '|' || "
+                                                "(SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext') || '|' || "
+                                                "(SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                                "WHERE n.nspname = 'public')"));
+            };
+        }
+        const QString before = contents();
+
+        QString message;
+        const QString dir = writeConfig(tag, connectText);
+        if (start == QLatin1String("create-admin")) {
+            std::ostringstream err;
+            std::streambuf *saved = std::cerr.rdbuf(err.rdbuf());
+            QByteArray typed("Secret 1\n");
+            QTextStream input(&typed);
+            const int status = Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
+            std::cerr.rdbuf(saved);
+            QCOMPARE(status, 1);
+            message = QString::fromStdString(err.str());
+        } else {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::OK, {}, QStringLiteral("Varnock"));
+            QCOMPARE(
+                Startup::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
+            message = msgs.seen().value(0).text;
+            QVERIFY(!MDI::instance());
+        }
+        for (const QString &part : expected)
+            QVERIFY2(message.contains(part), qPrintable(QStringLiteral("%1\n--- in ---\n%2").arg(part, message)));
+        QVERIFY(!db::isOpen());
+        QCOMPARE(contents(), before);
     }
 
     void missingDatabaseSaysHowToCreateIt()

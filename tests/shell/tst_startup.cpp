@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMenu>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -240,6 +243,95 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY2(f.readAll() == before, "the newer database was written to");
         QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")) || QFileInfo(file + QStringLiteral("-wal")).size() == 0);
+    }
+
+    // Another program's database (a customer and an invoice table), named by mistake: refused
+    // before anything is written, whichever way the program starts, on a file and on a server.
+    void foreignDatabaseRefused_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("start");
+        for (const bool server : {false, true})
+            for (const char *start : {"start", "create-database", "create-admin"})
+                QTest::addRow("%s, %s", server ? "server" : "file", start) << server << QString::fromLatin1(start);
+    }
+    void foreignDatabaseRefused()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, start);
+        if (server && !fx::serverAvailable())
+            QSKIP("needs the test server (./test.sh starts one)");
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .remove(QLatin1Char(' '))
+                                .replace(QLatin1Char(','), QLatin1Char('-'));
+        fx::EmptyDb foreign(m_dir.path(), server, tag + QStringLiteral(".db"));
+        const QStringList tables{QStringLiteral("CREATE TABLE customer (id integer PRIMARY KEY, name text, salesrep integer)"),
+            QStringLiteral("CREATE TABLE invoice (id integer PRIMARY KEY, customer integer, total numeric)"),
+            QStringLiteral("INSERT INTO customer (id, name) VALUES (1, 'Kessler Trading')")};
+        // What the database holds, read beside the program.
+        std::function<QByteArray()> contents;
+        if (server) {
+            for (const QString &sql : tables)
+                fx::otherConnectionScalar(sql);
+            contents = [] {
+                return fx::otherConnectionColumn(
+                    QStringLiteral(
+                        "SELECT c.relname || ':' || c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                        "WHERE n.nspname = current_schema() UNION ALL SELECT p.proname FROM pg_proc p JOIN pg_namespace n "
+                        "ON n.oid = p.pronamespace WHERE n.nspname = current_schema() ORDER BY 1"))
+                    .join(QLatin1Char(','))
+                    .toUtf8();
+            };
+        } else {
+            {
+                QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+                raw.setDatabaseName(foreign.file());
+                QVERIFY(raw.open());
+                QSqlQuery q(raw);
+                for (const QString &sql : tables)
+                    QVERIFY2(q.exec(sql), qPrintable(sql));
+                q.finish();
+                raw.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+            const QString file = foreign.file();
+            contents = [file] {
+                QFile f(file);
+                f.open(QIODevice::ReadOnly);
+                QByteArray bytes = f.readAll();
+                for (const char *side : {"-wal", "-journal"})
+                    if (QFileInfo(file + QLatin1String(side)).size() > 0)
+                        bytes += side;
+                return bytes;
+            };
+        }
+        const QByteArray before = contents();
+        QVERIFY(!before.isEmpty());
+
+        const QString dir = writeConfig(tag, "Varnock\nDesktop\n" + foreign.connectText().toUtf8() + "\n");
+        QString message;
+        if (start == QLatin1String("create-admin")) {
+            std::ostringstream err;
+            std::streambuf *saved = std::cerr.rdbuf(err.rdbuf());
+            QString password = QStringLiteral("pw\n");
+            QTextStream input(&password);
+            const int status = Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
+            std::cerr.rdbuf(saved);
+            QCOMPARE(status, 1);
+            message = QString::fromStdString(err.str());
+        } else {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::OK, {}, QStringLiteral("Varnock"));
+            QCOMPARE(
+                Startup::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
+            QCOMPARE(msgs.seen().size(), 1);
+            message = msgs.seen().first().text;
+            QVERIFY(!MDI::instance());
+        }
+        QVERIFY2(message.contains(QLatin1String("holds tables of another program (customer, invoice) and none of Varnock's")),
+            qPrintable(message));
+        QVERIFY(!db::isOpen());
+        QCOMPARE(contents(), before);
     }
 
     void startsToLoginAndRefusesSecondCopy()

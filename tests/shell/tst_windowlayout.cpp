@@ -6,6 +6,8 @@
 // text in the window's font, off its frame and clear of its neighbours.
 #include "Fixture.h"
 
+#include "db/Database.h"
+#include "orders/frmOrderEntry.h"
 #include "platform/Ui.h"
 #include "shell/MDI.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,6 +239,13 @@ class tst_windowlayout : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
 
+    static QString focusName()
+    {
+        const QWidget *w = QApplication::focusWidget();
+        return w ? QStringLiteral("the focus is on %1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()))
+                 : QStringLiteral("no control has the focus");
+    }
+
     // Opens the window as its command does, beside Sales Order Entry (which opens at the
     // top-left corner), so that a window the window system places finds that corner taken.
     ChildForm *openBesideOrderEntry(const QString &window)
@@ -318,6 +328,54 @@ private slots:
         faults.removeDuplicates();
         if (!faults.isEmpty())
             QFAIL(qPrintable(faults.join(QStringLiteral("\n   "))));
+    }
+
+    // A picker of scanned batches ("Load BC Order", "Load BC Ship") is the top window when it
+    // opens, above its owner and a navigator opened before; closed, it gives the focus back
+    // to its owner.
+    void pickerIsTheTopWindow_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("picker");
+        QTest::newRow("Load BC Order") << "frmOrderEntry"
+                                       << "btnLoadBCOrder"
+                                       << "frmBCOrd";
+        QTest::newRow("Load BC Ship") << "frmShipmentEntry"
+                                      << "btnLoadBCShip"
+                                      << "frmBCShip";
+    }
+    void pickerIsTheTopWindow()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, button);
+        QFETCH(QString, picker);
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        m_db->mdi()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_db->mdi()));
+        QMdiArea *area = m_db->mdi()->area();
+        m_db->mdi()->openWindow(QStringLiteral("frmOrderNavigator"));
+        ChildForm *form = m_db->mdi()->openWindow(owner);
+        QVERIFY(form);
+        if (auto *entry = qobject_cast<frmOrderEntry *>(form))
+            entry->setCustomerText(QStringLiteral("Acme"));
+        QTRY_COMPARE(area->activeSubWindow(), form->subWindow());
+
+        QTest::mouseClick(fx::find<QPushButton>(form, button), Qt::LeftButton);
+        ChildForm *opened = m_db->mdi()->findWindow(picker);
+        QVERIFY(opened);
+        QTest::qWait(50);
+        QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).constLast(), opened->subWindow());
+        QCOMPARE(area->activeSubWindow(), opened->subWindow());
+        QVERIFY2(opened->isAncestorOf(QApplication::focusWidget()), qPrintable(focusName()));
+
+        QTest::mouseClick(fx::find<QPushButton>(opened, QStringLiteral("btnCancel")), Qt::LeftButton);
+        QTRY_VERIFY(!m_db->mdi()->findWindow(picker));
+        QTest::qWait(50);
+        QCOMPARE(area->activeSubWindow(), form->subWindow());
+        QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).constLast(), form->subWindow());
+        QVERIFY(form->isEnabled());
+        QVERIFY2(form->isAncestorOf(QApplication::focusWidget()), qPrintable(focusName()));
     }
 
     // Controls whose places are too narrow for their text in common fonts: each is as wide as

@@ -232,7 +232,7 @@ private slots:
         QTest::newRow("overpaid") << "1,500.50"
                                   << "1,500.50"
                                   << "($520.50)";
-        QTest::newRow("letters") << "abc"
+        QTest::newRow("emptied") << ""
                                  << "0"
                                  << "$980.00";
         QTest::newRow("negative") << "-20"
@@ -250,6 +250,54 @@ private slots:
         type(w->txtPaymentAmount, typed);
         QCOMPARE(w->txtPaymentAmount->rawText(), payment);
         QCOMPARE(w->txtNewBalance->text(), newBalance);
+    }
+
+    // A text an amount box cannot take is never read as 0: leaving the box and Save both refuse
+    // it with the box's message, the box keeps it and gets the focus back, nothing is stored.
+    void unreadableAmountRefused_data()
+    {
+        QTest::addColumn<bool>("payment"); // else the adjustment
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("payment beyond 999,999,999.99") << true << "1,000,000,000.00";
+        QTest::newRow("payment NaN") << true << "NaN";
+        QTest::newRow("payment letters") << true << "abc";
+        QTest::newRow("payment of fourteen nines") << true << "99999999999999";
+        QTest::newRow("adjustment 1e308") << false << "1e308";
+        QTest::newRow("adjustment beyond, negative") << false << "-1000000000";
+    }
+    void unreadableAmountRefused()
+    {
+        QFETCH(bool, payment);
+        QFETCH(QString, typed);
+        m_db->mdi()->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_db->mdi()));
+        // Past the discount days: nothing proposed.
+        const qint64 invoice = addInvoice(QStringLiteral("Acme"), 1000, kToday.addDays(-30), 10, 2);
+        frmReceivePayment *w = openOn(invoice);
+        typeMethod(w, QStringLiteral("Cash"));
+        MoneyEdit *box = payment ? w->txtPaymentAmount : w->txtAdjustments;
+        MoneyEdit *other = payment ? w->txtAdjustments : w->txtPaymentAmount;
+        other->setFocus();
+        type(other, QStringLiteral("5"));
+        const QString text = QStringLiteral("%1 must be an amount from -999,999,999.99 to 999,999,999.99.")
+                                 .arg(payment ? QStringLiteral("Payment Amount") : QStringLiteral("Adjustment"));
+        const QString title = payment ? QStringLiteral("Invalid Payment Amount") : QStringLiteral("Invalid Adjustment");
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, text, title);
+        box->setFocus();
+        box->setText(typed);
+        w->cmbPaymentMethod->setFocus();
+        QVERIFY(!msgs.pendingExpectations());
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->rawText(), typed);
+
+        msgs.expect(Answer::OK, text, title);
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(payments(), 0);
+        QCOMPARE(box->rawText(), typed);
+        QCOMPARE(other->rawText(), QStringLiteral("5"));
     }
 
     void checkNumberFollowsTheType_data()
@@ -351,10 +399,6 @@ private slots:
                                         << "0"
                                         << "You must enter a payment or adjustment amount."
                                         << "Invalid Payment/Adjustment Amount";
-        QTest::newRow("letters read as 0") << true << "Cash"
-                                           << "x"
-                                           << "You must enter a payment or adjustment amount."
-                                           << "Invalid Payment/Adjustment Amount";
     }
     void refusals()
     {

@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "orders/frmOrderEntry.h"
 #include "platform/Grid.h"
+#include "platform/MoneyEdit.h"
 #include "platform/Neighbours.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
@@ -42,6 +43,23 @@ class tst_shipmentlifecycle : public QObject {
     static void type(frmShipmentEntry *w, int row, const QString &text) { QVERIFY(fx::typeThisShipment(w, row, text)); }
     static QString qty(frmShipmentEntry *w, int row) { return w->vsfgItems->textMatrix(row, frmShipmentEntry::ColThisShipment); }
     static qint32 lastShipment() { return qint32(value(QStringLiteral("SELECT MAX(ID) FROM Shipment")).toLongLong()); }
+    enum Shape { OnlyShipment, AnotherStands, FreightOnly };
+    // Ships chairs with that freight through the window; the shipment's number.
+    qint32 shipWithFreight(int chairs, const QString &freight)
+    {
+        frmShipmentEntry *w = openOnOrder();
+        type(w, 1, QString::number(chairs));
+        w->txtFreight->setText(freight);
+        w->btnSave->click();
+        return lastShipment();
+    }
+    static QStringList invoiceTotals()
+    {
+        QStringList out;
+        for (const QString &t : db::column(QStringLiteral("SELECT Total FROM Invoice ORDER BY ID")))
+            out << Money::fromText(t).toPlainText();
+        return out;
+    }
     // Ships 5 and 3 through the window; the shipment's number.
     qint32 shipFiveAndThree()
     {
@@ -151,38 +169,65 @@ private slots:
             QVERIFY(o.id != m_order);
     }
 
-    // A stored shipment is reversed once: opened again, Reverse is off; a window that showed it
-    // before the reversal is refused at its save, and nothing moves.
+    // A stored shipment is reversed once, whatever else its order shipped and whether it ships
+    // quantities at all: opened again, Reverse is off; a window that showed it before the
+    // reversal is refused at its save, and nothing moves. The reversal names what it reverses.
+    void reversedOnce_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<bool>("secondWindow");
+        for (const bool second : {false, true}) {
+            const char *how = second ? "a window opened before" : "opened again";
+            QTest::addRow("only shipment, %s", how) << int(OnlyShipment) << second;
+            QTest::addRow("another shipment stands, %s", how) << int(AnotherStands) << second;
+            QTest::addRow("freight only, %s", how) << int(FreightOnly) << second;
+        }
+    }
     void reversedOnce()
     {
-        const qint32 first = shipFiveAndThree();
+        QFETCH(int, shape);
+        QFETCH(bool, secondWindow);
+        // Chair: 5 with freight 10 (60), then 5 more (50); or freight 25 and no quantities.
+        const qint32 first = shape == FreightOnly ? shipWithFreight(0, QStringLiteral("25"))
+                                                  : shipWithFreight(5, QStringLiteral("10"));
+        if (shape == AnotherStands)
+            shipWithFreight(5, QStringLiteral("0"));
+        const QStringList invoices = invoiceTotals();
+        const qint64 chairs = quantity(QStringLiteral("Chair"), QStringLiteral("A"));
+
         frmShipmentEntry *late = openStored(first);
         QVERIFY(late->btnReverse->isEnabled());
         reverse(first);
         const qint32 reversal = lastShipment();
         QVERIFY(reversal != first);
-
-        frmShipmentEntry *again = openStored(first);
-        QVERIFY(!again->btnReverse->isEnabled());
-        // The reversal itself can be taken back: that ships the goods again.
-        frmShipmentEntry *ofReversal = openStored(reversal);
-        QVERIFY(ofReversal->btnReverse->isEnabled());
+        QCOMPARE(value(QStringLiteral("SELECT ReversesShipment FROM Shipment WHERE ID = ?"), {reversal}).toLongLong(), first);
+        const QStringList reversed = invoiceTotals();
+        QCOMPARE(reversed, invoices + QStringList{shape == FreightOnly ? QStringLiteral("-25") : QStringLiteral("-60")});
+        const QStringList shippedAfter = shippedByLine();
+        QCOMPARE(shippedAfter.first(), shape == AnotherStands ? QStringLiteral("5") : QStringLiteral("0"));
 
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Reverse this shipment?"));
-        late->btnReverse->click();
-        msgs.answerAll(Answer::OK);
-        late->btnSave->click();
-        QCOMPARE(msgs.seen().size(), 2);
-        QCOMPARE(msgs.seen().last().title, QStringLiteral("Quantity Shipped Below 0"));
-        QVERIFY2(msgs.seen().last().text.contains(QStringLiteral("Chair (line 1): 0 shipped, -5 in this shipment")),
-            qPrintable(msgs.seen().last().text));
+        msgs.answerAll(Answer::Yes);
+        if (secondWindow) {
+            late->btnReverse->click();
+            late->btnSave->click();
+            QCOMPARE(msgs.seen().size(), 2);
+            QCOMPARE(msgs.seen().last().text, QStringLiteral("This shipment has already been reversed."));
+            QCOMPARE(msgs.seen().last().title, QStringLiteral("Shipment Reversed"));
+            QCOMPARE(late->mode(), frmShipmentEntry::Mode::Reversing);
+        } else {
+            frmShipmentEntry *again = openStored(first);
+            QVERIFY(!again->btnReverse->isEnabled());
+            again->btnReverse->click();
+            again->btnSave->click();
+            QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        }
+        QCOMPARE(invoiceTotals(), reversed);
+        QCOMPARE(shippedByLine(), shippedAfter);
+        QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("A")), chairs + (shape == FreightOnly ? 0 : 5));
 
-        QCOMPARE(shippedByLine(), (QStringList{"0", "0"}));
-        QCOMPARE(count(QStringLiteral("Shipment")), 2);
-        QCOMPARE(count(QStringLiteral("Invoice")), 2);
-        QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("A")), 100);
-        QCOMPARE(spokenFor(QStringLiteral("Desk"), QStringLiteral("A")), 100);
+        // The reversal itself can be taken back: that ships the goods (or bills the freight) again.
+        QVERIFY(openStored(reversal)->btnReverse->isEnabled());
     }
 
     // A scanned batch whose ship date is empty (or missing) is shipped, deleted with the save
@@ -238,6 +283,46 @@ private slots:
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(shippedByLine(), (QStringList{"10", "5"}));
         QCOMPARE(value(QStringLiteral("SELECT Subtotal FROM Invoice")).toDouble(), 200.0);
+    }
+
+    // A scanned batch refused because its order can no longer ship leaves the shipment being
+    // typed as it was: customer, order and quantities.
+    void refusedBatchChangesNothing_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("fully shipped") << "Fully Shipped";
+        QTest::newRow("void") << "Void";
+        QTest::newRow("closed") << "Closed";
+    }
+    void refusedBatchChangesNothing()
+    {
+        QFETCH(QString, status);
+        const qint64 other = addOrder({.customer = QStringLiteral("Zed's"), .reference = QStringLiteral("Z-1"), .status = status});
+        addLine(other, 1, QStringLiteral("Desk"), 2, 20, 2);
+        addScanRow(other, QStringLiteral("Zed's"), QStringLiteral("12/1/2026"), 1, 1);
+        frmShipmentEntry *w = openOnOrder();
+        type(w, 1, QStringLiteral("1"));
+        w->txtFreight->setText(QStringLiteral("7"));
+        frmBCShip *picker = openPicker(w);
+        QVERIFY(picker);
+        picker->cmbOrder->setCurrentIndex(0);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, QStringLiteral("The scanned shipment's order cannot be loaded here."),
+            QStringLiteral("Invalid Selection"));
+        picker->btnOK->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme"));
+        QCOMPARE(w->orderId(), std::optional<qint32>(qint32(m_order)));
+        QCOMPARE(qty(w, 1), QStringLiteral("1"));
+        QCOMPARE(w->txtFreight->valueText(), QStringLiteral("7"));
+        QVERIFY(!w->isBCShipLoaded());
+        // The picker stays for another choice; once it is gone, the typed shipment saves.
+        QVERIFY(m_db->mdi()->findWindow(QStringLiteral("frmBCShip")));
+        picker->btnCancel->click();
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().size() == 1, qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(shippedByLine(), (QStringList{"1", "0"}));
+        QCOMPARE(count(QStringLiteral("ShipmentItemsBC")), 1);
     }
 
     // "Change Name" takes the customer's scanned shipments along: the batch loads under the new name.

@@ -90,16 +90,34 @@ QString shipmentsNeverBelowZero()
     return {};
 }
 
-// A down payment is moved to one payment at most once, and an open one has no payment.
+// A down payment is moved to one payment at most once, and an open one has no payment; one
+// marked moved names a payment that is still there.
 QString downPaymentsMovedOnce()
 {
     const QSqlRecord r = db::firstRow(QStringLiteral(
         "SELECT ID, OrderID FROM SODownPayment WHERE (MovedToPayment = 0 AND PaymentID IS NOT NULL) OR "
-        "(MovedToPayment <> 0 AND PaymentID IS NULL)"));
+        "(MovedToPayment <> 0 AND (PaymentID IS NULL OR NOT EXISTS (SELECT 1 FROM Payments p WHERE p.ID = PaymentID)))"));
     if (r.isEmpty())
         return {};
     return QStringLiteral("down payment %1 of order %2 is marked moved without its payment, or the other way round")
         .arg(r.value(0).toString(), r.value(1).toString());
+}
+
+// No shipment reversed twice, and a reversal reverses a shipment of its own order.
+QString reversedOnce()
+{
+    const QSqlRecord twice = db::firstRow(QStringLiteral(
+        "SELECT ReversesShipment, COUNT(*) FROM Shipment WHERE ReversesShipment IS NOT NULL GROUP BY ReversesShipment "
+        "HAVING COUNT(*) > 1"));
+    if (!twice.isEmpty())
+        return QStringLiteral("shipment %1 was reversed %2 times").arg(twice.value(0).toString(), twice.value(1).toString());
+    const QSqlRecord stray = db::firstRow(
+        QStringLiteral("SELECT r.ID, r.ReversesShipment FROM Shipment r WHERE r.ReversesShipment IS NOT NULL AND NOT EXISTS "
+                       "(SELECT 1 FROM Shipment s WHERE s.ID = r.ReversesShipment AND s.OrderID = r.OrderID)"));
+    if (!stray.isEmpty())
+        return QStringLiteral("shipment %1 reverses shipment %2, which is not of its order")
+            .arg(stray.value(0).toString(), stray.value(1).toString());
+    return {};
 }
 
 // A figure per item and location against what the documents leave outstanding there.
@@ -171,6 +189,7 @@ QString firstBrokenInvariant()
         stockAgainstMovements,
         shippedAgainstShipments,
         shipmentsNeverBelowZero,
+        reversedOnce,
         downPaymentsMovedOnce,
         [] {
             // Every order but a closed one commits what it has not shipped; a void one keeps it.

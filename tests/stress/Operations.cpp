@@ -13,6 +13,7 @@
 #include "shipping/core/Shipments.h"
 
 #include <QThread>
+#include <stdexcept>
 #include <algorithm>
 
 namespace stress {
@@ -134,6 +135,22 @@ Outcome ship(Worker &w)
     return Outcome::Saved;
 }
 
+// The opened shipment as Reverse turns it into a new one: quantities, freight and miscellaneous
+// negated, naming the shipment it reverses.
+void turnIntoReversal(ShipmentSave::Draft &d)
+{
+    d.reverses = d.shipmentId;
+    d.shipmentId.reset();
+    d.editing = false;
+    d.freight = -d.freight;
+    d.misc = -d.misc;
+    for (ShipmentSave::DraftLine &l : d.lines) {
+        l.qty = -l.qty;
+        l.savedQty = 0;
+    }
+    computeTotals(d);
+}
+
 // A stored shipment edited (one line's quantity changed) or reversed.
 Outcome editOrReverseShipment(Worker &w)
 {
@@ -146,15 +163,10 @@ Outcome editOrReverseShipment(Worker &w)
         return Outcome::NothingToDo;
     const std::vector<Shipments::Line> lines = Shipments::orderLines(d->orderId);
     if (w.chance(30)) {
-        // Reverse: a new shipment of the negated quantities, freight and miscellaneous.
-        d->shipmentId.reset();
-        d->editing = false;
-        d->freight = -d->freight;
-        d->misc = -d->misc;
-        for (ShipmentSave::DraftLine &l : d->lines) {
-            l.qty = -l.qty;
-            l.savedQty = 0;
-        }
+        // As the window offers Reverse: not for a shipment reversed already.
+        if (Shipments::reversed(*id))
+            return Outcome::NothingToDo;
+        turnIntoReversal(*d);
     } else {
         const size_t i = size_t(w.bounded(0, int(d->lines.size()) - 1));
         if (i >= lines.size())
@@ -169,28 +181,30 @@ Outcome editOrReverseShipment(Worker &w)
     return Outcome::Saved;
 }
 
-// Reverse on any stored shipment, reversals and shipments already reversed included: the
-// window offers it only while the reversal leaves no line below 0, and the save checks again.
+// Reverse on any of the newest stored shipments, reversals included, as the window offers it
+// (not reversed yet, no line left below 0). A second window opened on the same shipment before
+// the first saved reverses it too: its save must be refused, whichever saves first.
 Outcome reverseShipment(Worker &w)
 {
     const auto id = pick(w, QStringLiteral("SELECT ID FROM Shipment ORDER BY ID DESC LIMIT 15"));
     if (!id)
         return Outcome::NothingToDo;
     std::optional<ShipmentSave::Draft> d = editShipment(*id);
-    if (!d || !Shipments::reversible(*id))
+    std::optional<ShipmentSave::Draft> second = editShipment(*id);
+    if (!d || !second || !Shipments::reversible(*id))
         return Outcome::NothingToDo;
-    d->shipmentId.reset();
-    d->editing = false;
-    d->freight = -d->freight;
-    d->misc = -d->misc;
-    for (ShipmentSave::DraftLine &l : d->lines) {
-        l.qty = -l.qty;
-        l.savedQty = 0;
-    }
-    computeTotals(*d);
+    turnIntoReversal(*d);
+    turnIntoReversal(*second);
     w.pause();
     ShipmentSave::save(*d);
-    return Outcome::Saved;
+    try {
+        ShipmentSave::save(*second);
+    } catch (const Refusal &r) {
+        if (r.title() == QLatin1String(ShipmentSave::kAlreadyReversedTitle) || expectedRefusal(r.title()))
+            return Outcome::Saved;
+        throw;
+    }
+    throw std::runtime_error(qPrintable(QStringLiteral("shipment %1 was reversed a second time").arg(*id)));
 }
 
 // ---- Receivables
@@ -344,7 +358,8 @@ bool expectedRefusal(const QString &title)
         QLatin1String(PurchaseOrders::kScanGoneTitle), QLatin1String(OrderSave::kScanGoneTitle),
         // A shipment reversed (or a batch shipped) at another workstation first; an order voided
         // while a shipment window was open on it.
-        QLatin1String(ShipmentSave::kBelowZeroTitle), QLatin1String(ShipmentSave::kOrderVoidTitle)};
+        QLatin1String(ShipmentSave::kBelowZeroTitle), QLatin1String(ShipmentSave::kAlreadyReversedTitle),
+        QLatin1String(ShipmentSave::kOrderVoidTitle)};
     return titles.contains(title);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/TypeAhead.h"
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
+#include "platform/FileDialogs.h"
 #include "platform/TransactionWatch.h"
 
 #include <QApplication>
@@ -52,6 +53,10 @@ void initTestCase(const QDate &today)
     // The tests run an optimised build: a transaction left open must still stop them.
     TransactionWatch::setMode(TransactionWatch::Mode::Fail);
     TransactionWatch::install();
+    FileDialogs::install();
+    // And so must an exception that reaches the application's last-resort catch (in the test
+    // programs that run on the program's own application object).
+    VarnockApplication::setLastResort(VarnockApplication::LastResort::Fail);
     AppSettings::setFile(QStringLiteral("/nonexistent/varnock-test-settings.ini"));
     // A real exit would make every later event loop of the test return at once.
     MainMod::EndEventLoop = [] {};

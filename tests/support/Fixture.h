@@ -21,7 +21,8 @@ class QComboBox;
 namespace fx {
 
 // Once per test program (initTestCase): pinned locale, a fixed today, fast hashing, and a
-// transaction left open at the end of a command stops the test.
+// transaction left open at the end of a command, or an exception that reaches the last-resort
+// catch (VARNOCK_TEST_MAIN), stops the test.
 void initTestCase(const QDate &today = QDate(2026, 12, 13));
 
 // Tears down what the start-up sequence (Startup::Main) made by itself: its main window, without

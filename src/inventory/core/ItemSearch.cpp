@@ -38,7 +38,7 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
     {
         db::RowReader q(QStringLiteral("SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, Description, "
                                        "Cubes, Weight FROM Item WHERE 1 = 1")
-                            + itemWhere,
+                            + itemWhere + QStringLiteral(" ORDER BY ID"),
             itemBinds);
         while (q.next()) {
             const qint32 id = qint32(q.integer(0));

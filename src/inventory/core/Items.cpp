@@ -132,7 +132,7 @@ void list(ListMode mode, const QString &vendor, const std::function<void(const L
         sql += QStringLiteral(" WHERE Vendor = ? AND Inactive <> 1 ORDER BY Name");
         binds << vendor;
         break;
-    case ListMode::All: break;
+    case ListMode::All: sql += QStringLiteral(" ORDER BY ID"); break;
     case ListMode::Active: sql += QStringLiteral(" WHERE Inactive <> 1 ORDER BY Name"); break;
     }
     db::RowReader q(sql, binds);
@@ -160,7 +160,9 @@ void list(ListMode mode, const QString &vendor, const std::function<void(const L
 std::vector<StockRow> stockRows(qint32 id)
 {
     std::vector<StockRow> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Location, Quantity, SpokenFor, OnOrder FROM ItemLocation WHERE Item = ?"), {id});
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Location, Quantity, SpokenFor, OnOrder FROM ItemLocation WHERE Item = ? "
+                                          "ORDER BY Location"),
+        {id});
     while (q.next())
         out.push_back({q.value(0).toString(), whole(q.value(1)), whole(q.value(2)), whole(q.value(3))});
     return out;

@@ -91,7 +91,7 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
     // place, so no later shipment of the order moves it again.
     QVariantList open;
     for (const QSqlRecord &row :
-        db::rows(QStringLiteral("SELECT ID FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0"), {orderId}))
+        db::rows(QStringLiteral("SELECT ID FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID"), {orderId}))
         open << row.value(0);
     ShipmentSave::markDownPaymentsMoved(open, payment);
 

@@ -60,6 +60,7 @@ QHash<qint32, Money> paidAmounts(const Where &w)
                                  "INNER JOIN Invoice ON Payments.Invoice = Invoice.ID");
     if (!w.sql.isEmpty())
         sql += QStringLiteral(" WHERE Invoice.OrderID IN (SELECT Orders.ID") + kFrom + w.sql + QLatin1Char(')');
+    sql += QStringLiteral(" ORDER BY Payments.ID");
     QHash<qint32, Money> paid;
     db::RowReader r(sql, w.binds);
     while (r.next()) {
@@ -150,7 +151,7 @@ Mark currentMark()
         h ^= tag;
         h *= 1099511628211ULL;
     };
-    db::RowReader r(QStringLiteral("SELECT Name, Zone FROM Customer"));
+    db::RowReader r(QStringLiteral("SELECT Name, Zone FROM Customer ORDER BY ID"));
     while (r.next()) {
         const bool noName = r.isNull(0), noZone = r.isNull(1);
         mix(r.utf8(0), noName ? 1 : 2);
@@ -206,7 +207,7 @@ std::optional<Mark> reSearch(const Criteria &criteria, const Mark &since, int ma
         QVariantList binds = w.binds;
         binds << since.changeNumber;
         db::RowReader r(kColumns + kFrom + w.sql + (w.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-                            + QStringLiteral("Orders.ChangeNumber > ?"),
+                            + QStringLiteral("Orders.ChangeNumber > ? ORDER BY Orders.ID"),
             binds);
         OrderRow o;
         int n = 0;

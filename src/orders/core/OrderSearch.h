@@ -67,7 +67,7 @@ Statement searchStatement(const Criteria &criteria);
 
 // The same search again, for a caller that holds the rows of an earlier one with the same
 // criteria, made at `since`: only the orders written after it are read whole. First the
-// matching orders changed since (or new) come through `changed`, in no particular order; then
+// matching orders changed since (or new) come through `changed`, by number; then
 // the number of every matching order through `order`, in the search's order. Returns where the
 // database stands now, or nothing (and hands nothing more) when the rows cannot be known that
 // way: paid amounts are asked for (a payment deleted leaves no change number), the customers'

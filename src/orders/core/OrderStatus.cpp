@@ -42,8 +42,9 @@ std::vector<OrderRow> readInputs(qint64 orderId)
     std::vector<OrderRow> orders;
     QHash<qint64, int> index;
     {
-        QSqlQuery &q = db::execCached(
-            QStringLiteral("SELECT ID, Total, Status FROM Orders") + (one ? QStringLiteral(" WHERE ID = ?") : QString()), binds);
+        QSqlQuery &q = db::execCached(QStringLiteral("SELECT ID, Total, Status FROM Orders")
+                                          + (one ? QStringLiteral(" WHERE ID = ?") : QString()) + QStringLiteral(" ORDER BY ID"),
+            binds);
         while (q.next()) {
             if (!one) {
                 const QVariant status = q.value(2);
@@ -67,7 +68,8 @@ std::vector<OrderRow> readInputs(qint64 orderId)
         QSqlQuery &q = db::execCached(QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
                                                      "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
                                                      "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi")
-                                          + (one ? QStringLiteral(" WHERE oi.OrderID = ?") : QString()),
+                                          + (one ? QStringLiteral(" WHERE oi.OrderID = ?") : QString())
+                                          + QStringLiteral(" ORDER BY oi.OrderID, oi.ItemNumber"),
             binds);
         while (q.next()) {
             const auto it = index.constFind(q.value(0).toLongLong());
@@ -88,7 +90,8 @@ std::vector<OrderRow> readInputs(qint64 orderId)
         // An empty Amount or Adjustment counts as 0; the other still counts.
         QSqlQuery &q = db::execCached(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
                                                      "INNER JOIN Invoice i ON p.Invoice = i.ID")
-                                          + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString()),
+                                          + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString())
+                                          + QStringLiteral(" ORDER BY p.ID"),
             binds);
         while (q.next()) {
             const auto it = index.constFind(q.value(0).toLongLong());

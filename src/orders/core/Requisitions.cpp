@@ -32,7 +32,7 @@ std::optional<Requisition> find(qint32 id)
     if (!rep.isNull() && !rep.toString().isEmpty())
         r.salesRep = qint32(rep.toLongLong());
     for (const QSqlRecord &l : db::rows(QStringLiteral("SELECT ItemName, PriceEach, Quantity FROM OrderReqItems "
-                                                       "WHERE ReqID = ?"),
+                                                       "WHERE ReqID = ? ORDER BY ItemNumber"),
              {id}))
         r.lines.push_back({l.value(0).toString(), l.value(1).toString(), l.value(2).toString()});
     return r;

@@ -22,7 +22,7 @@ std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderD
 {
     std::vector<ScannedLine> out;
     for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT OrderNumber, SaleType, ItemName, Qty") + QLatin1String(kBatch)
-                                            + QStringLiteral(" ORDER BY ItemName"),
+                                            + QStringLiteral(" ORDER BY ItemName, rowid"),
              key(orderNumber, orderDate, saleType))) {
         ScannedLine l;
         l.orderNumber = r.value(0).toString();

@@ -50,6 +50,11 @@ QString AppSettings::databasePassword()
     return value(QStringLiteral("Database/Password"), QStringLiteral("KRW")).toString();
 }
 
+bool AppSettings::databasePasswordIsDefault()
+{
+    return !value(QStringLiteral("Database/Password")).isValid();
+}
+
 QString AppSettings::hiddenUserName()
 {
     return value(QStringLiteral("Users/HiddenUserName"), QStringLiteral("Tovrane")).toString();

@@ -15,5 +15,6 @@ void clearOverrides();
 
 // Known keys.
 QString databasePassword(); // "Database/Password", default "KRW"
+bool databasePasswordIsDefault(); // settings.ini has no "Database/Password": the default is given
 QString hiddenUserName();   // "Users/HiddenUserName", default "Tovrane"
 } // namespace AppSettings

@@ -94,6 +94,16 @@ QString plainNumber(double value)
     return s;
 }
 
+QString plainTextOrNothing(const std::optional<Money> &amount)
+{
+    return amount ? amount->toPlainText() : QString();
+}
+
+QString plainTextOrNothing(double measure)
+{
+    return std::isfinite(measure) ? plainNumber(measure) : QString();
+}
+
 namespace {
 struct Section {
     QString prefix, suffix;

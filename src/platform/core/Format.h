@@ -33,6 +33,10 @@ inline QString formatStandard(Money value)
 
 // Plain decimal text of a number (no grouping, no trailing zeros).
 QString plainNumber(double value);
+// A figure computed from what is being typed, as plain text: nothing for an amount that could
+// not be held (Money::held) or a measure that is not finite.
+QString plainTextOrNothing(const std::optional<Money> &amount);
+QString plainTextOrNothing(double measure);
 
 // Dates: stored as ISO text, shown "mm/dd/yyyy" or as the short date text.
 QString isoDate(const QDate &d);

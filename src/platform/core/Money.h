@@ -7,7 +7,9 @@
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 class Money {
 public:
@@ -63,6 +65,17 @@ public:
 
     // Thrown for a value Money cannot hold.
     [[noreturn]] static void outOfRange();
+    // What the calculation gives, or nothing when an amount it meets cannot be held: for what a
+    // window computes while the user types, which shows nothing then rather than throw.
+    template <class Calculation> static auto held(Calculation &&calculation)
+        -> std::optional<std::decay_t<decltype(calculation())>>
+    {
+        try {
+            return calculation();
+        } catch (const std::overflow_error &) {
+            return std::nullopt;
+        }
+    }
 
 private:
     static constexpr std::int64_t checkedAdd(std::int64_t a, std::int64_t b)

@@ -247,14 +247,13 @@ ItemMonths itemMonths(const QList<qint32> &items, const QString &location, const
         binds << id;
     }
     binds << location << day(begin) << dayAfter(end);
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT Item.ID, Item.Name, %2 AS Month, SUM(ShipmentItems.Qty) "
-                       "FROM ShipmentItems JOIN Shipment ON ShipmentItems.ShipmentID = Shipment.ID "
-                       "JOIN Item ON ShipmentItems.Item = Item.ID "
-                       "WHERE ShipmentItems.Item IN (%1) AND Shipment.Location = ? "
-                       "AND Shipment.ShipDate >= ? AND Shipment.ShipDate < ? "
-                       "GROUP BY Item.ID, Item.Name, Month")
-            .arg(marks.join(QLatin1Char(',')), db::monthText(QStringLiteral("Shipment.ShipDate"))),
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Item.ID, Item.Name, %2 AS Month, SUM(ShipmentItems.Qty) "
+                                          "FROM ShipmentItems JOIN Shipment ON ShipmentItems.ShipmentID = Shipment.ID "
+                                          "JOIN Item ON ShipmentItems.Item = Item.ID "
+                                          "WHERE ShipmentItems.Item IN (%1) AND Shipment.Location = ? "
+                                          "AND Shipment.ShipDate >= ? AND Shipment.ShipDate < ? "
+                                          "GROUP BY Item.ID, Item.Name, Month ORDER BY Item.ID, Month")
+                               .arg(marks.join(QLatin1Char(',')), db::monthText(QStringLiteral("Shipment.ShipDate"))),
         binds);
     struct Found {
         qint32 id;

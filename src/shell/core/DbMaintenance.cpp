@@ -42,7 +42,8 @@ void updateOrderItemCosts(const QDate &from, const QDate &to)
         "CASE WHEN o.SalesType = 'Container' THEN it.FactoryCost ELSE it.LandedCost END, oi.CostEach, oi.CostExt "
         "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
         "LEFT JOIN Item it ON oi.Item = it.ID "
-        "WHERE o.OrderDate >= ? AND o.OrderDate < ? AND o.SalesType IN ('Container', 'Regular')");
+        "WHERE o.OrderDate >= ? AND o.OrderDate < ? AND o.SalesType IN ('Container', 'Regular') "
+        "ORDER BY o.OrderDate, o.ID, oi.ItemNumber");
     db::Transaction tx;
     {
         QSqlQuery q = db::exec(select, {isoDate(from), isoDate(to.addDays(1))});
@@ -148,7 +149,7 @@ void rebuildSpokenFor()
             QStringLiteral("SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
                            "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
                            "WHERE o.Location IS NOT NULL AND o.Location <> '' AND oi.Item IS NOT NULL "
-                           "GROUP BY o.Location, oi.Item"));
+                           "GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item"));
         while (q.next()) {
             Group g;
             g.location = q.value(0).toString();
@@ -168,8 +169,8 @@ void rebuildSpokenFor()
     };
     std::vector<Row> stale;
     {
-        QSqlQuery q = db::exec(
-            QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE SpokenFor IS NULL OR SpokenFor <> 0"));
+        QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE SpokenFor IS NULL OR SpokenFor <> 0 "
+                                              "ORDER BY Item, Location"));
         while (q.next()) {
             const qint32 item = qint32(q.value(0).toLongLong());
             const QString location = q.value(1).toString();

@@ -90,6 +90,7 @@ void OpenDatabase(const QString &programDir, bool createIfMissing)
     if (target.engine == db::Engine::PostgreSQL) {
         db::Server server = target.server;
         server.password = AppSettings::databasePassword();
+        server.defaultPassword = AppSettings::databasePasswordIsDefault();
         db::open(server, createIfMissing);
         return;
     }

@@ -102,7 +102,7 @@ OpenInvoice openInvoice(qint32 invoice)
     }
     // Summed as money, row by row; an empty amount counts 0.
     Money paid;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Amount, Adjustment FROM Payments WHERE Invoice = ?"), {invoice});
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Amount, Adjustment FROM Payments WHERE Invoice = ? ORDER BY ID"), {invoice});
     while (q.next())
         paid += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
     out.balance = total - paid;
@@ -224,6 +224,10 @@ bool deletePayment(qint64 payment)
     const QVariant invoice = db::scalar(QStringLiteral("SELECT Invoice FROM Payments WHERE ID = ?"), {payment});
     QSqlQuery q = db::exec(QStringLiteral("DELETE FROM Payments WHERE ID = ?"), {payment});
     const bool deleted = q.numRowsAffected() > 0;
+    // A down payment moved to this payment is a down payment again: the order shows it as not
+    // yet received and the next shipment moves it.
+    if (deleted)
+        db::exec(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 0, PaymentID = NULL WHERE PaymentID = ?"), {payment});
     // What was paid changed: the order's status follows (a void order stays void).
     if (deleted && invoice.isValid() && !invoice.isNull())
         OrderStatus::update(OrderStatus::orderOfInvoice(invoice.toLongLong()));

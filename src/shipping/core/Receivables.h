@@ -88,8 +88,8 @@ struct PaymentRow {
 // The payments of one invoice, by payment number.
 std::vector<PaymentRow> paymentsOf(qint32 invoice);
 
-// Deletes the payment of that number and recomputes the status of its invoice's order, in one
-// transaction; false when there was none.
+// Deletes the payment of that number, makes a down payment that was moved to it open again,
+// and recomputes the status of its invoice's order, in one transaction; false when there was none.
 bool deletePayment(qint64 payment);
 
 } // namespace Receivables

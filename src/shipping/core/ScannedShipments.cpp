@@ -37,7 +37,7 @@ std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate)
 {
     std::vector<Row> out;
     QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItemNumber, Shipped") + QLatin1String(kBatch)
-            + QStringLiteral(" ORDER BY OrderItemNumber"),
+                               + QStringLiteral(" ORDER BY OrderItemNumber, rowid"),
         batchKey(orderId, shipDate));
     while (q.next()) {
         Row r;

@@ -75,6 +75,8 @@ qint32 writeShipment(const ShipmentRecord &s)
     v.set(QStringLiteral("TotalCost"), s.totalCost.toVariant());
     if (s.revision)
         v.set(QStringLiteral("Revision"), *s.revision);
+    if (s.reverses && !s.id)
+        v.set(QStringLiteral("ReversesShipment"), *s.reverses);
     v.set(QStringLiteral("EnteredBy"), s.enteredBy);
     v.set(QStringLiteral("ChangeNumber"), s.changeNumber);
     if (s.invoiced) {
@@ -158,11 +160,13 @@ InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
     QSqlRecord r;
     QString name = termName;
     if (!termName.isEmpty()) {
-        r = db::firstRow(QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ?"), {termName});
+        r = db::firstRow(
+            QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {termName});
     } else {
         name = db::scalar(QStringLiteral("SELECT Terms FROM Orders WHERE ID = ?"), {order}).toString();
         if (!name.isEmpty())
-            r = db::firstRow(QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ?"), {name});
+            r = db::firstRow(
+                QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {name});
     }
     InvoiceTerms t;
     t.name = name;
@@ -214,7 +218,7 @@ bool hasOpenCredits(const QString &customer, qint32 shipment)
         QStringLiteral("SELECT Invoice.Total, SUM(COALESCE(Payments.Amount, 0)) + SUM(COALESCE(Payments.Adjustment, 0)) "
                        "FROM Invoice JOIN Payments ON Payments.Invoice = Invoice.ID "
                        "WHERE Invoice.Customer = ? AND (Invoice.Shipment IS NULL OR Invoice.Shipment <> ?) "
-                       "GROUP BY Invoice.ID, Invoice.Total"),
+                       "GROUP BY Invoice.ID, Invoice.Total ORDER BY Invoice.ID"),
         {customer, shipment});
     while (q.next()) {
         const Money balance = Money::fromVariant(q.value(0)) - Money::fromVariant(q.value(1));
@@ -288,6 +292,9 @@ static Outcome saveOnce(const Draft &d)
         if (!stored.isValid() || stored.toLongLong() != d.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
     }
+    // Once only: another workstation may have saved a reversal of it since the window read it.
+    if (d.reverses && Shipments::reversed(*d.reverses))
+        throw Refusal(QLatin1String(kAlreadyReversed), QLatin1String(kAlreadyReversedTitle));
     if (db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {d.orderId}).toString()
         == QLatin1String(SalesOrders::kVoid))
         throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));
@@ -328,6 +335,7 @@ static Outcome saveOnce(const Draft &d)
     s.weight = d.totals.weight;
     s.totalCost = d.totals.totalCost;
     s.revision = revision;
+    s.reverses = d.reverses;
     s.enteredBy = user;
     s.changeNumber = change;
     out.shipmentId = writeShipment(s);

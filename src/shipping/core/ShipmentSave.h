@@ -21,6 +21,8 @@ inline const char *kExcessTitle = "Excess Quantity Shipped";
 // A line whose shipments would add up to less than nothing: a shipment reversed twice, say.
 inline const char *kBelowZero = "Quantity Shipped cannot be less than 0.";
 inline const char *kBelowZeroTitle = "Quantity Shipped Below 0";
+inline const char *kAlreadyReversed = "This shipment has already been reversed.";
+inline const char *kAlreadyReversedTitle = "Shipment Reversed";
 inline const char *kOrderVoid = "This order has been voided and cannot be shipped.";
 inline const char *kOrderVoidTitle = "Order Void";
 inline const char *kShipmentChangedTitle = "Shipment Changed";
@@ -47,6 +49,7 @@ struct ShipmentRecord {
     double cubes = 0, weight = 0;
     Money totalCost;
     std::optional<int> revision; // none leaves the column as it is (a direct sale's is empty)
+    std::optional<qint32> reverses; // the shipment a new reversing one reverses
     QString enteredBy;
     bool invoiced = false; // with invoiceDate: written together
     QDate invoiceDate;
@@ -153,6 +156,7 @@ struct Draft {
     // when the window read it: the save is refused when another save changed it since.
     std::optional<qint32> openedShipment;
     qint64 openedChangeNumber = 0;
+    std::optional<qint32> reverses; // a reversing shipment: the stored one it reverses
     std::vector<DraftLine> lines;
     std::optional<ScanBatch> scanBatch;
     bool saveBeforeOrder = false;
@@ -169,9 +173,9 @@ struct Outcome {
 // inside the transaction: the order lines' Shipped now and, for an edit, the shipment's stored
 // quantities now. Refuses (a Refusal, nothing stored) a shipment of a void order ("Order
 // Void"), a line that would ship more than its order has left ("Excess Quantity Shipped",
-// naming the item) or whose shipments would add up to less than 0 (a second reversal), a
-// shipment or an order line it ships that another save changed since the window read it, and
-// a scanned batch already gone.
+// naming the item) or whose shipments would add up to less than 0, a reversal of a shipment
+// already reversed ("Shipment Reversed"), a shipment or an order line it ships that another save
+// changed since the window read it, and a scanned batch already gone.
 Outcome save(const Draft &d);
 
 // Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.

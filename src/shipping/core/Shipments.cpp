@@ -105,9 +105,11 @@ Billed billed(qint32 order, std::optional<qint32> exceptShipment)
 {
     Billed b;
     QSqlQuery q = exceptShipment
-                      ? db::exec(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ? AND ID <> ?"),
+                      ? db::exec(
+                          QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ? AND ID <> ? ORDER BY ID"),
                           {order, *exceptShipment})
-                      : db::exec(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ?"), {order});
+                      : db::exec(
+                          QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE OrderID = ? ORDER BY ID"), {order});
     while (q.next()) {
         b.freight += Money::fromVariant(q.value(0));
         b.misc += Money::fromVariant(q.value(1));
@@ -158,7 +160,8 @@ std::optional<StoredShipment> shipment(qint32 id)
 QHash<int, qint64> storedQuantities(qint32 shipment)
 {
     QHash<int, qint64> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderLineItem, Qty FROM ShipmentItems WHERE ShipmentID = ?"), {shipment});
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT OrderLineItem, Qty FROM ShipmentItems WHERE ShipmentID = ? ORDER BY OrderLineItem"), {shipment});
     while (q.next())
         out.insert(q.value(0).toInt(), q.value(1).toLongLong());
     return out;
@@ -168,15 +171,24 @@ QHash<int, qint64> shippedByLine(qint32 order)
 {
     QHash<int, qint64> out;
     QSqlQuery &q = db::execCached(
-        QStringLiteral("SELECT OrderLineItem, SUM(Qty) FROM ShipmentItems WHERE OrderID = ? GROUP BY OrderLineItem"), {order});
+        QStringLiteral("SELECT OrderLineItem, SUM(Qty) FROM ShipmentItems WHERE OrderID = ? GROUP BY OrderLineItem "
+                       "ORDER BY OrderLineItem"),
+        {order});
     while (q.next())
         out.insert(q.value(0).toInt(), q.value(1).toLongLong());
     q.finish();
     return out;
 }
 
+bool reversed(qint32 shipment)
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Shipment WHERE ReversesShipment = ?"), {shipment}).toLongLong() > 0;
+}
+
 bool reversible(qint32 shipment)
 {
+    if (reversed(shipment))
+        return false;
     const QVariant order = db::scalar(QStringLiteral("SELECT OrderID FROM Shipment WHERE ID = ?"), {shipment});
     if (!order.isValid() || order.isNull())
         return false;

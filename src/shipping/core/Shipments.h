@@ -76,7 +76,10 @@ QHash<int, qint64> storedQuantities(qint32 shipment);
 // What the order's shipments hold of each line (their Qty added up, reversals included), by
 // order line number.
 QHash<int, qint64> shippedByLine(qint32 order);
-// True when a reversal of the stored shipment leaves no line of its order below 0 shipped.
+// True when a stored shipment reverses that one (Shipment.ReversesShipment).
+bool reversed(qint32 shipment);
+// True when the stored shipment has not been reversed and a reversal of it leaves no line of
+// its order below 0 shipped.
 bool reversible(qint32 shipment);
 
 // The quantity of one line in this shipment with the line's unit values.

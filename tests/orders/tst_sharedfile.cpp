@@ -1,0 +1,459 @@
+// One workstation and another program (a scanner station, the sqlite3 shell) on one database
+// file. The workstation is a process of its own driving the real windows and the real file
+// dialogs; this process is the other program, which opens and closes the file around each of
+// the workstation's steps. SQLite's locks are the process's: any close of the database's files
+// elsewhere in the workstation drops them, the other program then takes itself for the last
+// user and deletes the WAL, and the workstation's later saves would go into the deleted file.
+#include "Fixture.h"
+
+#include "db/Database.h"
+#include "inventory/frmItemEntry.h"
+#include "platform/FileDialogs.h"
+#include "purchasing/frmVendorEntry.h"
+#include "reports/Viewer.h"
+#include "reports/frmItemInvTagReport.h"
+#include "shell/MDI.h"
+#include "shell/core/MainMod.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using Msg::Answer;
+
+namespace {
+
+const char *kFileVar = "VARNOCK_SHARED_FILE";
+const QByteArray kReply = QByteArrayLiteral("@workstation ");
+
+// The POSIX locks this process holds on the database and its WAL index, as the kernel lists
+// them: SQLite's own.
+int locksHeld(const QString &database)
+{
+    QList<QByteArray> inodes;
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        struct stat st;
+        if (::stat(QFile::encodeName(database + QLatin1String(suffix)).constData(), &st) == 0)
+            inodes << QByteArray::number(qulonglong(st.st_ino));
+    }
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pid = QByteArray::number(::getpid());
+    int n = 0;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        // "1: POSIX  ADVISORY  READ 1234 fd:01:56789 128 128"
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 6 && f.at(1) == "POSIX" && f.at(4) == pid && inodes.contains(f.at(5).split(':').value(2)))
+            ++n;
+    }
+    return n;
+}
+
+// The file dialog opened next is taken to `folder` as a user would browse there, kept open
+// until it has listed the folder and shown its files with their types and icons, then saved
+// under the name it offers, or cancelled.
+void answerNextFileDialog(const QString &folder, bool save)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        bool listed = false;
+        if (model)
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                [&listed, folder](const QString &path) { listed = listed || QDir(path) == QDir(folder); });
+        // A dialog opened on the folder may have listed it already.
+        const bool there = QDir(dialog->directory()) == QDir(folder);
+        dialog->setDirectory(folder);
+        const QDeadlineTimer deadline(10000);
+        while (model && !listed && !(there && model->rowCount(model->index(folder)) > 0) && !deadline.hasExpired())
+            QTest::qWait(10);
+        if (model) {
+            const QModelIndex parent = model->index(folder);
+            for (int r = 0; r < model->rowCount(parent); ++r) {
+                model->type(model->index(r, 0, parent));
+                model->fileIcon(model->index(r, 0, parent));
+            }
+        }
+        dialog->grab();
+        QTest::qWait(100);
+        if (!save) {
+            dialog->reject();
+        } else {
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+        }
+    });
+    poll->start();
+}
+
+// The workstation: the program's database opened from config.txt's text, its windows driven
+// as the other program asks, one line a step.
+class Workstation {
+public:
+    Workstation() : m_file(qEnvironmentVariable(kFileVar))
+    {
+        MainMod::ConnectText = QStringLiteral("Data Source=%1").arg(m_file);
+        MainMod::OpenDatabase(QDir::currentPath());
+        m_mdi = new MDI;
+        m_mdi->show();
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("office"));
+        m_msgs.answerAll(Answer::OK);
+    }
+    ~Workstation()
+    {
+        MainMod::Exiting = true;
+        delete m_mdi;
+        db::close();
+        fx::resetState();
+    }
+
+    QJsonObject run(const QString &step, const QString &arg)
+    {
+        m_msgs.clear();
+        m_msgs.answerAll(Answer::OK);
+        const QString folder = QFileInfo(m_file).absolutePath();
+        QJsonObject out;
+        if (step == QLatin1String("export")) {
+            // Box labels in the Report Viewer, exported to PDF in the database's folder.
+            m_mdi->runCommand(QStringLiteral("BoxLabel"));
+            auto *w = qobject_cast<frmItemInvTagReport *>(m_mdi->findWindow(QStringLiteral("frmItemInvTagReport")));
+            w->lstItem->item(0)->setCheckState(Qt::Checked);
+            w->txtQty->setText(QStringLiteral("2"));
+            w->optShip->setChecked(true);
+            w->btnOK->click();
+            for (QAction *a : Viewer::instance()->actions())
+                if (a->text() == QLatin1String("Export PDF...")) {
+                    answerNextFileDialog(folder, arg == QLatin1String("save"));
+                    a->trigger();
+                }
+            Viewer::instance()->closeForm();
+        } else if (step == QLatin1String("picture")) {
+            // Item Entry's Select Image, browsed to the database's folder and cancelled.
+            m_mdi->runCommand(QStringLiteral("ItemEntry"));
+            auto *w = qobject_cast<frmItemEntry *>(m_mdi->findWindow(QStringLiteral("frmItemEntry")));
+            answerNextFileDialog(folder, false);
+            w->btnSelect->click();
+            w->closeForm();
+        } else if (step == QLatin1String("qtdialog")) {
+            // A file dialog Qt opens by itself, as the print dialog's "Print to file" does.
+            answerNextFileDialog(folder, false);
+            QFileDialog::getSaveFileName(m_mdi, QStringLiteral("Print To File ..."), folder);
+        } else if (step == QLatin1String("stray")) {
+            // Any other open and close of the files in this process.
+            for (const char *suffix : {"", "-wal", "-shm"}) {
+                QFile file(m_file + QLatin1String(suffix));
+                file.open(QIODevice::ReadOnly);
+                file.close();
+            }
+        } else if (step == QLatin1String("vendor")) {
+            m_mdi->runCommand(QStringLiteral("VendorEntry"));
+            auto *v = qobject_cast<frmVendorEntry *>(m_mdi->findWindow(QStringLiteral("frmVendorEntry")));
+            v->cmbName->lineEdit()->clear();
+            QTest::keyClicks(v->cmbName->lineEdit(), arg);
+            v->btnSave->click();
+            v->closeForm();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        out[QStringLiteral("locks")] = locksHeld(m_file);
+        out[QStringLiteral("open")] = db::isOpen() && !db::inTransaction();
+        QJsonArray seen;
+        for (const Msg::Request &r : m_msgs.seen())
+            seen << QStringLiteral("%1: %2").arg(r.title, r.text);
+        out[QStringLiteral("messages")] = seen;
+        return out;
+    }
+
+private:
+    QString m_file;
+    MDI *m_mdi = nullptr;
+    fx::ScriptedMessages m_msgs;
+};
+
+// This process's handle on the workstation.
+class WorkstationProcess {
+public:
+    explicit WorkstationProcess(const QString &file)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kFileVar), file);
+        env.remove(QStringLiteral("VARNOCK_TEST_LOG_DIR"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("workstation")});
+    }
+    ~WorkstationProcess() { killNow(); }
+    QJsonObject ask(const QString &step, const QString &arg = {})
+    {
+        m_process.write((step + QLatin1Char(' ') + arg + QLatin1Char('\n')).toUtf8());
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine();
+                m_output += line;
+                if (line.startsWith(kReply))
+                    return QJsonDocument::fromJson(line.mid(kReply.size())).object();
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                break;
+            m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        }
+        m_output += m_process.readAll();
+        QTest::qFail(qPrintable(QStringLiteral("the workstation did not answer \"%1\":\n%2").arg(step, output())), __FILE__, __LINE__);
+        return {};
+    }
+    // SIGKILL: nothing of the workstation's own ending runs.
+    void killNow()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    QString output()
+    {
+        m_process.waitForReadyRead(500);
+        m_output += m_process.readAll();
+        return QString::fromUtf8(m_output);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// The other program: opens the file, reads the vendors' names, and closes it again.
+QStringList vendorsSeenOutside(const QString &file)
+{
+    QStringList names;
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return {QStringLiteral("(cannot open)")};
+    }
+    sqlite3_busy_timeout(handle, 10000);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT Name FROM Vendor ORDER BY ID", -1, &stmt, nullptr) == SQLITE_OK)
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return names;
+}
+
+QStringList strings(const QJsonValue &v)
+{
+    QStringList out;
+    for (const QJsonValue &e : v.toArray())
+        out << e.toString();
+    return out;
+}
+
+} // namespace
+
+class tst_sharedfile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+
+    void savesAfterAFileDialogReachTheFile_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("arg");
+        // A step the program itself takes keeps SQLite's locks; a stray close is noticed.
+        QTest::addColumn<bool>("byTheProgram");
+        QTest::newRow("Export PDF, saved beside the database") << "export" << "save" << true;
+        QTest::newRow("Export PDF, cancelled") << "export" << QString() << true;
+        QTest::newRow("Select Image, cancelled") << "picture" << QString() << true;
+        QTest::newRow("a dialog Qt opens itself") << "qtdialog" << QString() << true;
+        QTest::newRow("the file opened and closed by other code") << "stray" << QString() << false;
+    }
+
+    // The workstation holds the file; it takes the step; the other program opens and closes
+    // the file; the workstation saves a vendor. The other program sees the vendor, also once
+    // the workstation has been killed.
+    void savesAfterAFileDialogReachTheFile()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only: a server's files are the server's");
+        QFETCH(QString, step);
+        QFETCH(QString, arg);
+        QFETCH(bool, byTheProgram);
+        fx::TestDb made(false);
+        db::exec(QStringLiteral("INSERT INTO Item (Name, Inactive) VALUES ('Bed', 0)"));
+        db::close();
+        const QString file = made.file();
+
+        WorkstationProcess w(file);
+        const int before = w.ask(QStringLiteral("locks"))[QStringLiteral("locks")].toInt();
+        QVERIFY2(before > 0, qPrintable(w.output()));
+        QJsonObject reply = w.ask(step, arg);
+        QVERIFY2(strings(reply[QStringLiteral("messages")]).isEmpty(), qPrintable(strings(reply[QStringLiteral("messages")]).join('\n')));
+        if (byTheProgram)
+            QVERIFY2(reply[QStringLiteral("locks")].toInt() == before,
+                qPrintable(QStringLiteral("the workstation held %1 locks on the database before and %2 after")
+                               .arg(before)
+                               .arg(reply[QStringLiteral("locks")].toInt())));
+        if (arg == QLatin1String("save"))
+            QCOMPARE(QDir(made.dir()).entryList({QStringLiteral("*.pdf")}), QStringList{QStringLiteral("Shipment Box Labels.pdf")});
+
+        QCOMPARE(vendorsSeenOutside(file), QStringList());
+        reply = w.ask(QStringLiteral("vendor"), QStringLiteral("Zed Furniture"));
+        QStringList expected{QStringLiteral("Zed Furniture")};
+        if (!byTheProgram) {
+            // Cut off: the save stores nothing and says so; the file is opened again by its
+            // name, and the next save reaches it.
+            const QStringList said = strings(reply[QStringLiteral("messages")]);
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().startsWith(QLatin1String("Database Error: ")), qPrintable(said.first()));
+            QVERIFY2(said.first().contains(QLatin1String("was removed, replaced or moved while Varnock had it open")),
+                qPrintable(said.first()));
+            QVERIFY2(said.first().contains(QLatin1String("opened the database again")), qPrintable(said.first()));
+            QCOMPARE(vendorsSeenOutside(file), QStringList());
+            reply = w.ask(QStringLiteral("vendor"), QStringLiteral("Ash Woodworks"));
+            expected = QStringList{QStringLiteral("Ash Woodworks")};
+        }
+        QVERIFY2(strings(reply[QStringLiteral("messages")]).isEmpty(), qPrintable(strings(reply[QStringLiteral("messages")]).join('\n')));
+        QVERIFY(reply[QStringLiteral("open")].toBool());
+        QCOMPARE(vendorsSeenOutside(file), expected);
+
+        w.killNow();
+        QCOMPARE(vendorsSeenOutside(file), expected);
+    }
+
+    void theDatabaseFilesAreRefusedByWhatTheyAre_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("reach"); // how the chosen path reaches the file
+        QTest::newRow("Export PDF over the database") << "export" << "varnock.db";
+        QTest::newRow("Export PDF over its WAL") << "export" << "varnock.db-wal";
+        QTest::newRow("Export PDF over a hard link to it") << "export" << "link";
+        QTest::newRow("Select Image of the database") << "picture" << "varnock.db";
+        QTest::newRow("Select Image through a symbolic link") << "picture" << "symlink";
+    }
+
+    // However the chosen name reaches the database's files, the window says so and neither
+    // reads nor writes them: SQLite keeps its locks and the file its contents.
+    void theDatabaseFilesAreRefusedByWhatTheyAre()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        QFETCH(QString, window);
+        QFETCH(QString, reach);
+        fx::TestDb made;
+        made.mdi()->show();
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("INSERT INTO Item (Name, Inactive) VALUES ('Bed', 0)"));
+        QString chosen = QDir(made.dir()).filePath(reach);
+        if (reach == QLatin1String("link"))
+            QVERIFY(::link(QFile::encodeName(made.file()).constData(), QFile::encodeName(chosen).constData()) == 0);
+        else if (reach == QLatin1String("symlink"))
+            QVERIFY(QFile::link(made.file(), chosen = QDir(made.dir()).filePath(QStringLiteral("picture.png"))));
+        const int locks = locksHeld(made.file());
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(made.file()).constData(), &before), 0);
+
+        fx::ScriptedMessages msgs;
+        const QString refused = QStringLiteral("\"%1\" is a file of Varnock's database: it cannot be used here. Choose another file.")
+                                    .arg(chosen);
+        if (window == QLatin1String("export")) {
+            auto previous = FileDialogs::setSaveHandler([&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
+            made.mdi()->runCommand(QStringLiteral("BoxLabel"));
+            auto *w = qobject_cast<frmItemInvTagReport *>(made.mdi()->findWindow(QStringLiteral("frmItemInvTagReport")));
+            w->lstItem->item(0)->setCheckState(Qt::Checked);
+            w->txtQty->setText(QStringLiteral("2"));
+            w->optShip->setChecked(true);
+            w->btnOK->click();
+            msgs.expect(Answer::OK, refused, QStringLiteral("Export PDF"));
+            for (QAction *a : Viewer::instance()->actions())
+                if (a->text() == QLatin1String("Export PDF..."))
+                    a->trigger();
+            FileDialogs::setSaveHandler(previous);
+        } else {
+            auto previous = FileDialogs::setOpenHandler([&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
+            made.mdi()->runCommand(QStringLiteral("ItemEntry"));
+            auto *w = qobject_cast<frmItemEntry *>(made.mdi()->findWindow(QStringLiteral("frmItemEntry")));
+            msgs.expect(Answer::OK, refused, QStringLiteral("Select Image"));
+            w->btnSelect->click();
+            FileDialogs::setOpenHandler(previous);
+            QCOMPARE(w->txtImage->text(), QString());
+        }
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(locksHeld(made.file()), locks);
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(made.file()).constData(), &after), 0);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QVERIFY(db::filesInPlace());
+    }
+
+    // A database moved away while open is not made again, empty, under its name: the save
+    // says that Varnock cannot go on, and the connection is closed.
+    void aDatabaseMovedAwayIsNotMadeAgain()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        fx::TestDb made;
+        made.mdi()->show();
+        fx::loginAs(QStringLiteral("Admin"));
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QVERIFY(QFile::rename(made.file() + QLatin1String(suffix), QDir(made.dir()).filePath(QStringLiteral("moved.db")) + QLatin1String(suffix)));
+        made.mdi()->runCommand(QStringLiteral("VendorEntry"));
+        auto *v = qobject_cast<frmVendorEntry *>(made.mdi()->findWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(v->cmbName->lineEdit(), QStringLiteral("Zed Furniture"));
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        v->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(msgs.seen().first().title, QStringLiteral("Database Error"));
+        QVERIFY2(msgs.seen().first().text.endsWith(QLatin1String("It cannot be opened again, so Varnock will close.")),
+            qPrintable(msgs.seen().first().text));
+        QVERIFY(!db::isOpen());
+        QVERIFY(!QFileInfo::exists(made.file()));
+    }
+
+    // The workstation, run by the test above in a process of its own.
+    void workstation()
+    {
+        if (!qEnvironmentVariableIsSet(kFileVar))
+            QSKIP("run by savesAfterAFileDialogReachTheFile as the workstation");
+        Workstation w;
+        for (std::string line; std::getline(std::cin, line);) {
+            const QString text = QString::fromStdString(line);
+            const QJsonObject reply = w.run(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
+            std::fprintf(stdout, "%s%s\n", kReply.constData(), QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
+            std::fflush(stdout);
+        }
+    }
+};
+
+QTEST_MAIN(tst_sharedfile)
+#include "tst_sharedfile.moc"
