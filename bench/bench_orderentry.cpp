@@ -46,7 +46,7 @@ void buildData()
             db::execCached(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES (?, ?)"), {kit, k * 50 + m});
     }
     tx.commit();
-    MainMod::CurrentUser.Type = QStringLiteral("Admin");
+    AppState::CurrentUser.Type = QStringLiteral("Admin");
     Msg::setHandler([](const Msg::Request &) { return Msg::Answer::No; });
 }
 
@@ -80,11 +80,11 @@ void BM_ItemTypeAheadKey(benchmark::State &state)
     w.cmbLocationOE->setCurrentIndex(2);
     int n = 0;
     for (auto _ : state) {
-        MainMod::resetTypeAhead();
+        TypeAhead::resetTypeAhead();
         QString key = QString::number(1 + n++ % 9);
         QString first = QStringLiteral("I");
-        MainMod::ComboTypeAhead(w.cmbItem, first);
-        MainMod::ComboTypeAhead(w.cmbItem, key);
+        TypeAhead::ComboTypeAhead(w.cmbItem, first);
+        TypeAhead::ComboTypeAhead(w.cmbItem, key);
     }
     benchmark::DoNotOptimize(w.txtPriceEach->text());
 }

@@ -60,7 +60,7 @@ static void BM_UpdateOneOrder(benchmark::State &state)
     int o = 0;
     for (auto _ : state) {
         QString id = QString::number(1 + (o++ % kOrders));
-        MainMod::UpdateOrderStatus(id, QString());
+        OrderStatus::UpdateOrderStatus(id, QString());
     }
 }
 BENCHMARK(BM_UpdateOneOrder)->Unit(benchmark::kMicrosecond);

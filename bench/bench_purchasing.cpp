@@ -81,9 +81,9 @@ struct Database {
     Database()
     {
         fillDatabase();
-        MainMod::CurrentUser.ID = 1;
-        MainMod::CurrentUser.Username = QStringLiteral("bench");
-        MainMod::CurrentUser.Type = QStringLiteral("Admin");
+        AppState::CurrentUser.ID = 1;
+        AppState::CurrentUser.Username = QStringLiteral("bench");
+        AppState::CurrentUser.Type = QStringLiteral("Admin");
     }
 };
 

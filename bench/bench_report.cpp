@@ -5,7 +5,7 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/Viewer.h"
-#include "reports/frmSalesOrderRpt.h"
+#include "reports/DocumentReportWindow.h"
 #include "shell/MDI.h"
 
 #include <QBuffer>

@@ -80,7 +80,7 @@ BenchDatabase &database()
     static std::unique_ptr<BenchDatabase> d;
     if (!d) {
         d = std::make_unique<BenchDatabase>();
-        MainMod::CurrentUser.Username = QStringLiteral("bench");
+        AppState::CurrentUser.Username = QStringLiteral("bench");
         buildData();
     }
     return *d;

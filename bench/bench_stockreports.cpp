@@ -116,8 +116,8 @@ FirstPageOutput &output()
     static const bool ready = [] {
         registerReportLayouts();
         ReportRun::setOutput(&out);
-        MainMod::CurrentUser = {1, QStringLiteral("admin"), QStringLiteral("Admin")};
-        MainMod::CompanySettings.Name = QStringLiteral("Varnock Furniture");
+        AppState::CurrentUser = {1, QStringLiteral("admin"), QStringLiteral("Admin")};
+        AppState::CompanySettings.Name = QStringLiteral("Varnock Furniture");
         return true;
     }();
     Q_UNUSED(ready);

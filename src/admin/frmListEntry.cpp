@@ -122,10 +122,8 @@ bool frmListEntry::lengthRefused()
 void frmListEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QString::fromUtf8(m_def.permission))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QString::fromUtf8(m_def.permission)))
             return;
-        }
         // Enter saves without the box losing the focus, so the length is checked here too.
         if (!nameIsGiven() || lengthRefused())
             return;
@@ -140,10 +138,8 @@ void frmListEntry::btnDelete_Click()
     if (!m_def.deleteQuestion)
         return;
     guarded([this] {
-        if (!MainMod::HasPermission(QString::fromUtf8(m_def.permission))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QString::fromUtf8(m_def.permission)))
             return;
-        }
         if (!nameIsGiven())
             return;
         if (!Msg::askYesNo(QString::fromUtf8(m_def.deleteQuestion), QStringLiteral("Delete Confirmation"), Msg::Icon::None))

@@ -124,10 +124,8 @@ void frmLocationEntry::LoadLocation()
 void frmLocationEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Location Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QStringLiteral("Location Entry")))
             return;
-        }
         // A name of blanks would be a location nobody can tell apart.
         if (cmbName->currentText().trimmed().isEmpty()) {
             Msg::info(QStringLiteral("Name is Required."), QStringLiteral("Required Fields"));

@@ -157,10 +157,8 @@ void frmTermsEntry::numberBoxLeft(QLineEdit *box)
 void frmTermsEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Terms Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QStringLiteral("Terms Entry")))
             return;
-        }
         // Enter saves without the box losing the focus: what its leaving would have
         // turned into "0" does so now, so only numbers reach the number columns.
         for (QLineEdit *box : {txtDueDays, txtDiscountDays, txtDiscountPercent})

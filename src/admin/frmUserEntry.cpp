@@ -3,6 +3,7 @@
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "platform/MessageBox.h"
+#include "platform/ControlTable.h"
 #include "platform/FormKit.h"
 #include "platform/Ui.h"
 
@@ -18,23 +19,6 @@
 #include <QTabWidget>
 
 namespace {
-// A box that edits a column of the user's row stops at the column's width.
-QLineEdit *textBox(QWidget *parent, const char *name, int x, int y, int w, const char *column = nullptr)
-{
-    auto *t = placeControl<QLineEdit>(parent, name, x, y, w, 285);
-    if (column)
-        limitToColumn(t, "User", column);
-    return t;
-}
-
-QComboBox *dropDownList(QWidget *parent, const char *name, int x, int y, int w)
-{
-    auto *c = placeControl<QComboBox>(parent, name, x, y, w, 315);
-    c->setEditable(false);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 QString optionalCount(const std::optional<int> &n)
 {
     return n ? QString::number(*n) : QString();
@@ -54,117 +38,116 @@ frmUserEntry::frmUserEntry(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmUserEntry"));
     setWindowTitle(QStringLiteral("User Entry/Edit"));
+    placeAllControls();
+    setUpBoxes();
+    connectHandlers();
+}
 
+void frmUserEntry::placeAllControls()
+{
+    const Qt::Alignment right = Qt::AlignRight;
     // Left column.
-    Label1 = label(this, "Label1", QStringLiteral("Name"), 120, 150, 1035, Qt::AlignRight);
-    cmbName = placeControl<QComboBox>(this, "cmbName", 1230, 120, 2295, 315);
+    placeControls(this, {
+        {{&Label1, "Label1", "Name", {120, 150, 1035}, right}, &cmbName, "cmbName", {1230, 120, 2295, 315}},
+    });
+    // Its text box comes next in the tab order.
     makeTypedList(cmbName);
-    limitToColumn(cmbName, "User", "Name");
-    Label2 = label(this, "Label2", QStringLiteral("Username"), 120, 510, 1035, Qt::AlignRight);
-    txtUsername = textBox(this, "txtUsername", 1230, 480, 2295, "Username");
-    Label3 = label(this, "Label3", QStringLiteral("Password"), 120, 870, 1035, Qt::AlignRight);
-    txtPassword = textBox(this, "txtPassword", 1230, 840, 2295);
+    placeControls(this, {
+        {{&Label2, "Label2", "Username", {120, 510, 1035}, right}, &txtUsername, "txtUsername", {1230, 480, 2295, 285}},
+        {{&Label3, "Label3", "Password", {120, 870, 1035}, right}, &txtPassword, "txtPassword", {1230, 840, 2295, 285}},
+        {{&Label4, "Label4", "Phone", {120, 1230, 1035}, right}, &txtPhone, "txtPhone", {1230, 1200, 2295, 285}},
+        {{&Label5, "Label5", "Fax", {120, 1590, 1035}, right}, &txtFax, "txtFax", {1230, 1560, 2295, 285}},
+        {{&Label6, "Label6", "Type", {120, 1950, 1035}, right}, &cmbType, "cmbType", {1230, 1920, 2295, 315}},
+        {{&Label7, "Label7", "Territory", {120, 2310, 1035}, right}, &cmbTerritory, "cmbTerritory", {1230, 2280, 2295, 315}},
+        {&chkInactive, "chkInactive", {1230, 2700, 1215, 255}, "Inactive"},
+
+        // Right column.
+        {{&Label8, "Label8", "Address1", {3600, 150, 855}, right}, &txtAddress1, "txtAddress1", {4530, 120, 2535, 285}},
+        {{&Label9, "Label9", "Address2", {3600, 510, 855}, right}, &txtAddress2, "txtAddress2", {4530, 480, 2535, 285}},
+        {{&Label10, "Label10", "City", {3600, 870, 855}, right}, &txtCity, "txtCity", {4530, 840, 2535, 285}},
+        {{&Label11, "Label11", "State/Zip", {3600, 1230, 855}, right}, &cmbState, "cmbState", {4530, 1200, 855, 315}},
+        {&txtZip, "txtZip", {5460, 1200, 1605, 285}},
+        {{&Label12, "Label12", "Email", {3600, 1590, 855}, right}, &txtEmail, "txtEmail", {4530, 1560, 2535, 285}},
+
+        {&Frame1, "Frame1", {3600, 1890, 3465, 1440}, "Printing Preferences"},
+    });
+    placeControls(Frame1, {
+        {{&Label13, "Label13", "Sales Order Qty", {120, 255, 2055}, right},
+            &txtSalesOrderPrintQty, "txtSalesOrderPrintQty", {2280, 240, 735, 285}},
+        {{&Label14, "Label14", "Invoice Qty", {120, 540, 2055}, right},
+            &txtInvoicePrintQty, "txtInvoicePrintQty", {2280, 525, 735, 285}},
+        {{&Label15, "Label15", "Pack. Slip Qty", {120, 825, 2055}, right},
+            &txtPackingSlipPrintQty, "txtPackingSlipPrintQty", {2280, 810, 735, 285}},
+        {{&Label16, "Label16", "Pick Ticket Qty", {120, 1110, 2055}, right},
+            &txtPickTicketPrintQty, "txtPickTicketPrintQty", {2280, 1095, 735, 285}},
+    });
+
+    // The tab control with the desktop permissions and the web access.
+    placeControls(this, {{&SSTab1, "SSTab1", {120, 3360, 6945, 4560}}});
+    QWidget *desktop = addPage(SSTab1, "tabDesktop", QStringLiteral("Desktop Permissions"));
+    QWidget *web = addPage(SSTab1, "tabWeb", QStringLiteral("Web Access"));
+    placeControls(desktop, {
+        {{&Label17, "Label17", "All Permissions", {120, 120, 2775}},
+            &lstAllPermissions, "lstAllPermissions", {120, 390, 2775, 3555}},
+        {&btnAdd, "btnAdd", {3000, 900, 795, 375}, "Add >"},
+        {&btnRemove, "btnRemove", {3000, 1380, 795, 375}, "< Rem"},
+        {&btnAddAll, "btnAddAll", {3000, 2100, 795, 375}, "Add >>"},
+        {&btnRemoveAll, "btnRemoveAll", {3000, 2580, 795, 375}, "<< Rem"},
+        {{&Label19, "Label19", "User Permissions", {3900, 120, 2775}},
+            &lstUserPermissions, "lstUserPermissions", {3900, 390, 2775, 3555}},
+        {&lstAllPermissionsID, "lstAllPermissionsID", {0, 0, 15, 15}},
+        {&lstUserPermissionsID, "lstUserPermissionsID", {0, 0, 15, 15}},
+    });
+    placeControls(web, {
+        {&optNoWeb, "optNoWeb", {60, 120, 1800, 255}, "No Web Access"},
+        {&optWebAdmin, "optWebAdmin", {1860, 120, 1380, 255}, "Web Admin"},
+        {&optWebSalesRep, "optWebSalesRep", {3240, 120, 1800, 255}, "Web Sales Rep"},
+        {&optWebCustomer, "optWebCustomer", {5040, 120, 1800, 255}, "Web Customer"},
+        {{&Label20, "Label20", "All Customers", {120, 540, 2775}}, &lstAllCustomers, "lstAllCustomers", {120, 810, 2775, 3135}},
+        {&btnAddCustomer, "btnAddCustomer", {3000, 1560, 795, 375}, "Add >"},
+        {&btnRemoveCustomer, "btnRemoveCustomer", {3000, 2040, 795, 375}, "< Rem"},
+        {{&Label21, "Label21", "User Customers", {3900, 540, 2775}},
+            &lstUserCustomers, "lstUserCustomers", {3900, 810, 2775, 3135}},
+    });
+
+    placeControls(this, {
+        {&btnSave, "btnSave", {4440, 8040, 1455, 435}, "Save And Close"},
+        {&btnExit, "btnExit", {5970, 8040, 1095, 435}, "Exit"},
+        {&txtUserID, "txtUserID", {120, 8040, 735, 285}},
+    });
+}
+
+void frmUserEntry::setUpBoxes()
+{
+    // A box that edits a column of the user's row stops at the column's width.
+    const std::pair<QWidget *, const char *> columns[] = {{cmbName, "Name"}, {txtUsername, "Username"}, {txtPhone, "Phone"},
+        {txtFax, "Fax"}, {txtAddress1, "Address1"}, {txtAddress2, "Address2"}, {txtCity, "City"}, {txtZip, "Zip"},
+        {txtEmail, "Email"}};
+    for (const auto &[box, column] : columns)
+        limitToColumn(box, "User", column);
     // The column holds the password's hash; the typed password itself stops at 50.
     txtPassword->setMaxLength(50);
     txtPassword->setEchoMode(QLineEdit::Password);
-    Label4 = label(this, "Label4", QStringLiteral("Phone"), 120, 1230, 1035, Qt::AlignRight);
-    txtPhone = placeControl<PhoneEdit>(this, "txtPhone", 1230, 1200, 2295, 285);
-    limitToColumn(txtPhone, "User", "Phone");
-    Label5 = label(this, "Label5", QStringLiteral("Fax"), 120, 1590, 1035, Qt::AlignRight);
-    txtFax = placeControl<PhoneEdit>(this, "txtFax", 1230, 1560, 2295, 285);
-    limitToColumn(txtFax, "User", "Fax");
-    Label6 = label(this, "Label6", QStringLiteral("Type"), 120, 1950, 1035, Qt::AlignRight);
-    cmbType = dropDownList(this, "cmbType", 1230, 1920, 2295);
-    Label7 = label(this, "Label7", QStringLiteral("Territory"), 120, 2310, 1035, Qt::AlignRight);
-    cmbTerritory = dropDownList(this, "cmbTerritory", 1230, 2280, 2295);
-    chkInactive = placeControl<QCheckBox>(this, "chkInactive", 1230, 2700, 1215, 255);
-    chkInactive->setText(QStringLiteral("Inactive"));
-
-    // Right column.
-    Label8 = label(this, "Label8", QStringLiteral("Address1"), 3600, 150, 855, Qt::AlignRight);
-    txtAddress1 = textBox(this, "txtAddress1", 4530, 120, 2535, "Address1");
-    Label9 = label(this, "Label9", QStringLiteral("Address2"), 3600, 510, 855, Qt::AlignRight);
-    txtAddress2 = textBox(this, "txtAddress2", 4530, 480, 2535, "Address2");
-    Label10 = label(this, "Label10", QStringLiteral("City"), 3600, 870, 855, Qt::AlignRight);
-    txtCity = textBox(this, "txtCity", 4530, 840, 2535, "City");
-    Label11 = label(this, "Label11", QStringLiteral("State/Zip"), 3600, 1230, 855, Qt::AlignRight);
-    cmbState = dropDownList(this, "cmbState", 4530, 1200, 855);
-    txtZip = textBox(this, "txtZip", 5460, 1200, 1605, "Zip");
-    Label12 = label(this, "Label12", QStringLiteral("Email"), 3600, 1590, 855, Qt::AlignRight);
-    txtEmail = textBox(this, "txtEmail", 4530, 1560, 2535, "Email");
-
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 3600, 1890, 3465, 1440);
-    Frame1->setTitle(QStringLiteral("Printing Preferences"));
-    Label13 = label(Frame1, "Label13", QStringLiteral("Sales Order Qty"), 120, 255, 2055, Qt::AlignRight);
-    txtSalesOrderPrintQty = textBox(Frame1, "txtSalesOrderPrintQty", 2280, 240, 735);
-    Label14 = label(Frame1, "Label14", QStringLiteral("Invoice Qty"), 120, 540, 2055, Qt::AlignRight);
-    txtInvoicePrintQty = textBox(Frame1, "txtInvoicePrintQty", 2280, 525, 735);
-    Label15 = label(Frame1, "Label15", QStringLiteral("Pack. Slip Qty"), 120, 825, 2055, Qt::AlignRight);
-    txtPackingSlipPrintQty = textBox(Frame1, "txtPackingSlipPrintQty", 2280, 810, 735);
-    Label16 = label(Frame1, "Label16", QStringLiteral("Pick Ticket Qty"), 120, 1110, 2055, Qt::AlignRight);
-    txtPickTicketPrintQty = textBox(Frame1, "txtPickTicketPrintQty", 2280, 1095, 735);
-
-    // The tab control with the desktop permissions and the web access.
-    SSTab1 = placeControl<QTabWidget>(this, "SSTab1", 120, 3360, 6945, 4560);
-    auto *desktop = new QWidget;
-    desktop->setObjectName(QStringLiteral("tabDesktop"));
-    auto *web = new QWidget;
-    web->setObjectName(QStringLiteral("tabWeb"));
-    SSTab1->addTab(desktop, QStringLiteral("Desktop Permissions"));
-    SSTab1->addTab(web, QStringLiteral("Web Access"));
-
-    Label17 = label(desktop, "Label17", QStringLiteral("All Permissions"), 120, 120, 2775, Qt::AlignLeft);
-    lstAllPermissions = placeControl<QListWidget>(desktop, "lstAllPermissions", 120, 390, 2775, 3555);
-    lstAllPermissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    btnAdd = placeControl<QPushButton>(desktop, "btnAdd", 3000, 900, 795, 375);
-    btnAdd->setText(QStringLiteral("Add >"));
-    btnRemove = placeControl<QPushButton>(desktop, "btnRemove", 3000, 1380, 795, 375);
-    btnRemove->setText(QStringLiteral("< Rem"));
-    btnAddAll = placeControl<QPushButton>(desktop, "btnAddAll", 3000, 2100, 795, 375);
-    btnAddAll->setText(QStringLiteral("Add >>"));
-    btnRemoveAll = placeControl<QPushButton>(desktop, "btnRemoveAll", 3000, 2580, 795, 375);
-    btnRemoveAll->setText(QStringLiteral("<< Rem"));
-    Label19 = label(desktop, "Label19", QStringLiteral("User Permissions"), 3900, 120, 2775, Qt::AlignLeft);
-    lstUserPermissions = placeControl<QListWidget>(desktop, "lstUserPermissions", 3900, 390, 2775, 3555);
-    lstUserPermissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstAllPermissionsID = placeControl<QListWidget>(desktop, "lstAllPermissionsID", 0, 0, 15, 15);
+    for (QComboBox *list : {cmbType, cmbTerritory, cmbState}) {
+        list->setEditable(false);
+        list->setInsertPolicy(QComboBox::NoInsert);
+    }
+    for (QListWidget *list : {lstAllPermissions, lstUserPermissions, lstAllCustomers, lstUserCustomers})
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstAllPermissionsID->hide();
-    lstUserPermissionsID = placeControl<QListWidget>(desktop, "lstUserPermissionsID", 0, 0, 15, 15);
     lstUserPermissionsID->hide();
-
-    optNoWeb = placeControl<QRadioButton>(web, "optNoWeb", 60, 120, 1800, 255);
-    optNoWeb->setText(QStringLiteral("No Web Access"));
-    optWebAdmin = placeControl<QRadioButton>(web, "optWebAdmin", 1860, 120, 1380, 255);
-    optWebAdmin->setText(QStringLiteral("Web Admin"));
-    optWebSalesRep = placeControl<QRadioButton>(web, "optWebSalesRep", 3240, 120, 1800, 255);
-    optWebSalesRep->setText(QStringLiteral("Web Sales Rep"));
-    optWebCustomer = placeControl<QRadioButton>(web, "optWebCustomer", 5040, 120, 1800, 255);
-    optWebCustomer->setText(QStringLiteral("Web Customer"));
-    optNoWeb->setChecked(true);
-    Label20 = label(web, "Label20", QStringLiteral("All Customers"), 120, 540, 2775, Qt::AlignLeft);
-    lstAllCustomers = placeControl<QListWidget>(web, "lstAllCustomers", 120, 810, 2775, 3135);
-    lstAllCustomers->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    btnAddCustomer = placeControl<QPushButton>(web, "btnAddCustomer", 3000, 1560, 795, 375);
-    btnAddCustomer->setText(QStringLiteral("Add >"));
-    btnRemoveCustomer = placeControl<QPushButton>(web, "btnRemoveCustomer", 3000, 2040, 795, 375);
-    btnRemoveCustomer->setText(QStringLiteral("< Rem"));
-    Label21 = label(web, "Label21", QStringLiteral("User Customers"), 3900, 540, 2775, Qt::AlignLeft);
-    lstUserCustomers = placeControl<QListWidget>(web, "lstUserCustomers", 3900, 810, 2775, 3135);
-    lstUserCustomers->setSelectionMode(QAbstractItemView::ExtendedSelection);
-
-    btnSave = placeControl<QPushButton>(this, "btnSave", 4440, 8040, 1455, 435);
-    btnSave->setText(QStringLiteral("Save And Close"));
-    btnExit = placeControl<QPushButton>(this, "btnExit", 5970, 8040, 1095, 435);
-    btnExit->setText(QStringLiteral("Exit"));
-    txtUserID = textBox(this, "txtUserID", 120, 8040, 735);
     txtUserID->hide();
-
-    connect(cmbName, &QComboBox::editTextChanged, this, &frmUserEntry::cmbName_Change);
-    onFocusLeave(cmbName, [this] { cmbName_LostFocus(); });
-    onFocusLeave(txtUsername, [this] { txtUsername_LostFocus(); });
+    optNoWeb->setChecked(true);
     for (QComboBox *list : {cmbType, cmbTerritory, cmbState})
         installTypeAhead(list);
     selectAllOnFocus({txtAddress1, txtAddress2, txtCity, txtZip, txtEmail, txtPhone, txtFax});
+}
+
+void frmUserEntry::connectHandlers()
+{
+    connect(cmbName, &QComboBox::editTextChanged, this, &frmUserEntry::cmbName_Change);
+    onFocusLeave(cmbName, [this] { cmbName_LostFocus(); });
+    onFocusLeave(txtUsername, [this] { txtUsername_LostFocus(); });
     connect(cmbType, &QComboBox::currentIndexChanged, this, &frmUserEntry::cmbType_Click);
     for (QRadioButton *opt : {optNoWeb, optWebAdmin, optWebSalesRep, optWebCustomer})
         connect(opt, &QRadioButton::toggled, this, [this](bool on) {
@@ -195,7 +178,7 @@ void frmUserEntry::loadActions()
     // A check that cannot be made grants nothing: the own password only.
     bool canEdit = false;
     guarded([&] {
-        canEdit = MainMod::CurrentUser.Type == QLatin1String("Admin") || MainMod::HasPermission(QStringLiteral("User Entry"));
+        canEdit = AppState::CurrentUser.Type == QLatin1String("Admin") || AppState::HasPermission(QStringLiteral("User Entry"));
     });
     if (!canEdit)
         enterOwnPasswordMode();
@@ -214,7 +197,7 @@ void frmUserEntry::enterOwnPasswordMode()
 {
     m_ownPasswordMode = true;
     guarded([this] {
-        if (const auto name = Users::nameOf(MainMod::CurrentUser.ID)) {
+        if (const auto name = Users::nameOf(AppState::CurrentUser.ID)) {
             const QSignalBlocker block(cmbName);
             cmbName->setEditText(*name);
             LoadUser();
@@ -495,7 +478,7 @@ void frmUserEntry::btnSave_Click()
         HourglassGuard wait;
         if (!guarded([&] {
                 if (!password.isEmpty())
-                    Users::setPassword(MainMod::CurrentUser.ID, password);
+                    Users::setPassword(AppState::CurrentUser.ID, password);
             }))
             return;
         closeForm();

@@ -87,6 +87,11 @@ public slots:
     void btnExit_Click();
 
 private:
+    // The constructor's three steps: the controls from their tables, what the boxes do, and
+    // the handlers.
+    void placeAllControls();
+    void setUpBoxes();
+    void connectHandlers();
     void fillLists();
     void enterOwnPasswordMode();
     // Runs when the focus leaves the name box for another control.

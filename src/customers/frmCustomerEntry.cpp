@@ -3,6 +3,7 @@
 #include "admin/core/Terms.h"
 #include "admin/core/Users.h"
 #include "customers/core/Customers.h"
+#include "platform/ControlTable.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
@@ -20,30 +21,6 @@
 #include <QPushButton>
 
 namespace {
-
-// A caption placed in twips, given the room its text needs.
-QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y, int w, QWidget *box)
-{
-    QLabel *l = label(parent, name, text, x, y, w);
-    makeRoomForCaption(l, box);
-    return l;
-}
-
-// A text box stopping at the width of the customer column it edits.
-QLineEdit *textBox(QWidget *parent, const char *name, const char *column, int x, int y, int w)
-{
-    auto *box = placeControl<QLineEdit>(parent, name, x, y, w, 285);
-    limitToColumn(box, "Customer", column);
-    return box;
-}
-
-QComboBox *list(QWidget *parent, const char *name, int x, int y, int w)
-{
-    auto *box = placeControl<QComboBox>(parent, name, x, y, w, 315);
-    ignoreWheel(box);
-    installTypeAhead(box);
-    return box;
-}
 
 // A stored value that the list does not hold is added, so that the next save keeps it; an
 // empty value chooses nothing.
@@ -66,128 +43,104 @@ frmCustomerEntry::frmCustomerEntry(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmCustomerEntry"));
     setWindowTitle(QStringLiteral("Customer Entry/Edit"));
+    placeAllControls();
+    setUpBoxes();
+    connectHandlers();
+}
 
-    // The name and the main block on the left.
-    cmbCustomer = placeControl<QComboBox>(this, "cmbCustomer", 1200, 120, 2640, 315);
+void frmCustomerEntry::placeAllControls()
+{
+    // The name and the main block on the left; each caption is given the room its text needs
+    // beside its box.
+    using R = ControlRow;
+    placeControls(this, {{&cmbCustomer, "cmbCustomer", {1200, 120, 2640, 315}}});
+    // Its text box comes next in the tab order, before its caption.
     makeTypedList(cmbCustomer);
+    makeRoomForCaption(label(this, "lblCustomer", QStringLiteral("Customer"), 120, 150, 1000), cmbCustomer);
+    placeControls(this, {
+        {&txtAddress1, "txtAddress1", {1200, 495, 2640, 285}, {"lblAddress1", "Address 1", {120, 510, 1000}}},
+        {&txtAddress2, "txtAddress2", {1200, 855, 2640, 285}, {"lblAddress2", "Address 2", {120, 870, 1000}}},
+        {&txtCity, "txtCity", {1200, 1215, 2640, 285}, {"lblCity", "City", {120, 1230, 1000}}},
+        {&cmbState, "cmbState", {1200, 1560, 1000, 315}, {"lblState", "State", {120, 1590, 1000}}},
+        {&txtZip, "txtZip", {1200, 1935, 2640, 285}, {"lblZip", "Zip", {120, 1950, 1000}}},
+        {&txtContact, "txtContact", {1200, 2295, 2640, 285}, {"lblContact", "Contact", {120, 2310, 1000}}},
+        {&txtPhone, "txtPhone", {1200, 2655, 2640, 285}, {"lblPhone", "Phone", {120, 2670, 1000}}},
+        {&txtFax, "txtFax", {1200, 3015, 2640, 285}, {"lblFax", "Fax", {120, 3030, 1000}}},
+
+        // Tax, terms, discount, rep and zone on the right, the check boxes and buttons below them.
+        {&txtTaxID, "txtTaxID", {5280, 135, 2640, 285}, {"lblTaxID", "Tax ID", {4080, 150, 1100}}},
+        {&txtTaxRate, "txtTaxRate", {5280, 495, 1320, 285}, {"lblTaxRate", "Tax %", {4080, 510, 1100}}},
+        {&cmbTerms, "cmbTerms", {5280, 840, 2640, 315}, {"lblTerms", "Terms", {4080, 870, 1100}}},
+        {&txtDiscount, "txtDiscount", {5280, 1215, 1320, 285}, {"lblDiscount", " Discount %", {4080, 1230, 1100}}},
+        {&cmbSalesRep, "cmbSalesRep", {5280, 1560, 2640, 315}, {"lblSalesRep", "Sales Rep", {4080, 1590, 1100}}},
+        R::hidden(&cmbSalesRepID, "cmbSalesRepID"),
+        {&cmbZone, "cmbZone", {5280, 1920, 2640, 315}, {"lblZone", "Ship Zone", {4080, 1950, 1100}}},
+        {&chkRetainPrice, "chkRetainPrice", {4080, 2340, 2160, 255}, "Retain Item Pricing"},
+        {&chkInactive, "chkInactive", {6600, 2340, 1320, 255}, "Inactive"},
+        {&btnChangeName, "btnChangeName", {4080, 2760, 1260, 375}, "Change Name"},
+        {&btnSave, "btnSave", {5430, 2760, 1200, 375}, "Save"},
+        {&btnExit, "btnExit", {6720, 2760, 1200, 375}, "Exit"},
+        R::hidden(&txtCustomerID, "txtCustomerID"),
+
+        // The bill-to and ship-to blocks along the bottom.
+        {&fmBilling, "fmBilling", {120, 3480, 3840, 3930}, "Billing Information"},
+    });
+    placeControls(fmBilling, {
+        {&chkSameBill, "chkSameBill", {1080, 270, 2000, 255}, "Same as Above"},
+        {&txtBillTo, "txtBillTo", {1080, 600, 2640, 285}, {"lblBillTo", "Bill To", {120, 615, 900}}},
+        {&txtBillAddress1, "txtBillAddress1", {1080, 950, 2640, 285}, {"lblBillAddress1", "Address 1", {120, 965, 900}}},
+        {&txtBillAddress2, "txtBillAddress2", {1080, 1300, 2640, 285}, {"lblBillAddress2", "Address 2", {120, 1315, 900}}},
+        {&txtBillCity, "txtBillCity", {1080, 1650, 2640, 285}, {"lblBillCity", "City", {120, 1665, 900}}},
+        {&cmbBillState, "cmbBillState", {1080, 1985, 1000, 315}, {"lblBillState", "State", {120, 2015, 900}}},
+        {&txtBillZip, "txtBillZip", {1080, 2350, 2640, 285}, {"lblBillZip", "Zip", {120, 2365, 900}}},
+        {&txtBillContact, "txtBillContact", {1080, 2700, 2640, 285}, {"lblBillContact", "Contact", {120, 2715, 900}}},
+        {&txtBillPhone, "txtBillPhone", {1080, 3050, 2640, 285}, {"lblBillPhone", "Phone", {120, 3065, 900}}},
+        {&txtBillFax, "txtBillFax", {1080, 3400, 2640, 285}, {"lblBillFax", "Fax", {120, 3415, 900}}},
+    });
+    placeControls(this, {{&fmShipping, "fmShipping", {4080, 3480, 3840, 3930}, "Shipping Information"}});
+    placeControls(fmShipping, {
+        {&chkSameShip, "chkSameShip", {1080, 270, 2000, 255}, "Same as Above"},
+        {&txtShipTo, "txtShipTo", {1080, 600, 2640, 285}, {"lblShipTo", "Ship To", {120, 615, 900}}},
+        {&txtShipAddress1, "txtShipAddress1", {1080, 950, 2640, 285}, {"lblShipAddress1", "Address 1", {120, 965, 900}}},
+        {&txtShipAddress2, "txtShipAddress2", {1080, 1300, 2640, 285}, {"lblShipAddress2", "Address 2", {120, 1315, 900}}},
+        {&txtShipCity, "txtShipCity", {1080, 1650, 2640, 285}, {"lblShipCity", "City", {120, 1665, 900}}},
+        {&cmbShipState, "cmbShipState", {1080, 1985, 1000, 315}, {"lblShipState", "State", {120, 2015, 900}}},
+        {&txtShipZip, "txtShipZip", {1080, 2350, 2640, 285}, {"lblShipZip", "Zip", {120, 2365, 900}}},
+        {&txtShipContact, "txtShipContact", {1080, 2700, 2640, 285}, {"lblShipContact", "Contact", {120, 2715, 900}}},
+        {&txtShipPhone, "txtShipPhone", {1080, 3050, 2640, 285}, {"lblShipPhone", "Phone", {120, 3065, 900}}},
+        {&txtShipFax, "txtShipFax", {1080, 3400, 2640, 285}, {"lblShipFax", "Fax", {120, 3415, 900}}},
+    });
+}
+
+void frmCustomerEntry::setUpBoxes()
+{
     limitToColumn(cmbCustomer, "Customer", "Name");
     ignoreWheel(cmbCustomer);
-    caption(this, "lblCustomer", QStringLiteral("Customer"), 120, 150, 1000, cmbCustomer);
-    txtAddress1 = textBox(this, "txtAddress1", "Address1", 1200, 495, 2640);
-    caption(this, "lblAddress1", QStringLiteral("Address 1"), 120, 510, 1000, txtAddress1);
-    txtAddress2 = textBox(this, "txtAddress2", "Address2", 1200, 855, 2640);
-    caption(this, "lblAddress2", QStringLiteral("Address 2"), 120, 870, 1000, txtAddress2);
-    txtCity = textBox(this, "txtCity", "City", 1200, 1215, 2640);
-    caption(this, "lblCity", QStringLiteral("City"), 120, 1230, 1000, txtCity);
-    cmbState = list(this, "cmbState", 1200, 1560, 1000);
-    caption(this, "lblState", QStringLiteral("State"), 120, 1590, 1000, cmbState);
-    txtZip = textBox(this, "txtZip", "Zip", 1200, 1935, 2640);
-    caption(this, "lblZip", QStringLiteral("Zip"), 120, 1950, 1000, txtZip);
-    txtContact = textBox(this, "txtContact", "Contact", 1200, 2295, 2640);
-    caption(this, "lblContact", QStringLiteral("Contact"), 120, 2310, 1000, txtContact);
-    txtPhone = textBox(this, "txtPhone", "Phone", 1200, 2655, 2640);
-    caption(this, "lblPhone", QStringLiteral("Phone"), 120, 2670, 1000, txtPhone);
-    txtFax = textBox(this, "txtFax", "Fax", 1200, 3015, 2640);
-    caption(this, "lblFax", QStringLiteral("Fax"), 120, 3030, 1000, txtFax);
-
-    // Tax, terms, discount, rep and zone on the right, the check boxes and buttons below them.
-    txtTaxID = textBox(this, "txtTaxID", "TaxID", 5280, 135, 2640);
-    caption(this, "lblTaxID", QStringLiteral("Tax ID"), 4080, 150, 1100, txtTaxID);
-    txtTaxRate = placeControl<QLineEdit>(this, "txtTaxRate", 5280, 495, 1320, 285);
+    const std::pair<QLineEdit *, const char *> columns[] = {{txtAddress1, "Address1"}, {txtAddress2, "Address2"},
+        {txtCity, "City"}, {txtZip, "Zip"}, {txtContact, "Contact"}, {txtPhone, "Phone"}, {txtFax, "Fax"}, {txtTaxID, "TaxID"},
+        {txtBillTo, "BillTo"}, {txtBillAddress1, "BillAddress1"}, {txtBillAddress2, "BillAddress2"}, {txtBillCity, "BillCity"},
+        {txtBillZip, "BillZip"}, {txtBillContact, "BillContact"}, {txtBillPhone, "BillPhone"}, {txtBillFax, "BillFax"},
+        {txtShipTo, "ShipTo"}, {txtShipAddress1, "ShipAddress1"}, {txtShipAddress2, "ShipAddress2"}, {txtShipCity, "ShipCity"},
+        {txtShipZip, "ShipZip"}, {txtShipContact, "ShipContact"}, {txtShipPhone, "ShipPhone"}, {txtShipFax, "ShipFax"}};
+    for (const auto &[box, column] : columns)
+        limitToColumn(box, "Customer", column);
     txtTaxRate->setMaxLength(Customers::kTextWidth);
-    caption(this, "lblTaxRate", QStringLiteral("Tax %"), 4080, 510, 1100, txtTaxRate);
-    cmbTerms = list(this, "cmbTerms", 5280, 840, 2640);
-    caption(this, "lblTerms", QStringLiteral("Terms"), 4080, 870, 1100, cmbTerms);
-    txtDiscount = placeControl<QLineEdit>(this, "txtDiscount", 5280, 1215, 1320, 285);
     txtDiscount->setMaxLength(Customers::kTextWidth);
-    caption(this, "lblDiscount", QStringLiteral(" Discount %"), 4080, 1230, 1100, txtDiscount);
-    cmbSalesRep = list(this, "cmbSalesRep", 5280, 1560, 2640);
-    caption(this, "lblSalesRep", QStringLiteral("Sales Rep"), 4080, 1590, 1100, cmbSalesRep);
-    cmbSalesRepID = new QComboBox(this);
-    cmbSalesRepID->setObjectName(QStringLiteral("cmbSalesRepID"));
-    cmbSalesRepID->hide();
-    cmbZone = list(this, "cmbZone", 5280, 1920, 2640);
-    caption(this, "lblZone", QStringLiteral("Ship Zone"), 4080, 1950, 1100, cmbZone);
-    chkRetainPrice = placeControl<QCheckBox>(this, "chkRetainPrice", 4080, 2340, 2160, 255);
-    chkRetainPrice->setText(QStringLiteral("Retain Item Pricing"));
-    chkInactive = placeControl<QCheckBox>(this, "chkInactive", 6600, 2340, 1320, 255);
-    chkInactive->setText(QStringLiteral("Inactive"));
-    for (QCheckBox *c : {chkRetainPrice, chkInactive})
+    for (QComboBox *list : {cmbState, cmbTerms, cmbSalesRep, cmbZone, cmbBillState, cmbShipState}) {
+        ignoreWheel(list);
+        installTypeAhead(list);
+    }
+    for (QCheckBox *c : {chkRetainPrice, chkInactive, chkSameBill, chkSameShip})
         c->resize(std::max(c->width(), c->sizeHint().width()), c->height());
-    btnChangeName = placeControl<QPushButton>(this, "btnChangeName", 4080, 2760, 1260, 375);
-    btnChangeName->setText(QStringLiteral("Change Name"));
     btnChangeName->hide();
-    btnSave = placeControl<QPushButton>(this, "btnSave", 5430, 2760, 1200, 375);
-    btnSave->setText(QStringLiteral("Save"));
-    btnExit = placeControl<QPushButton>(this, "btnExit", 6720, 2760, 1200, 375);
-    btnExit->setText(QStringLiteral("Exit"));
-    txtCustomerID = new QLineEdit(this);
-    txtCustomerID->setObjectName(QStringLiteral("txtCustomerID"));
-    txtCustomerID->hide();
-
-    // The bill-to and ship-to frames along the bottom.
-    auto frame = [this](const char *name, const QString &title, int x, QCheckBox *&same, const char *sameName, const char *prefix,
-                     const QString &nameCaption, BlockBoxes &out) {
-        auto *f = placeControl<QGroupBox>(this, name, x, 3480, 3840, 3930);
-        f->setTitle(title);
-        same = placeControl<QCheckBox>(f, sameName, 1080, 270, 2000, 255);
-        same->setText(QStringLiteral("Same as Above"));
-        same->resize(std::max(same->width(), same->sizeHint().width()), same->height());
-        const QString p = QLatin1String(prefix);
-        auto objectName = [&](const char *part) { return (QStringLiteral("txt") + p + QLatin1String(part)).toLatin1(); };
-        const char *parts[] = {"To", "Address1", "Address2", "City", "State", "Zip", "Contact", "Phone", "Fax"};
-        // The customer's columns: BillTo, BillAddress1, ... (the text boxes are txtBillAddress1, ...).
-        const QString captions[] = {nameCaption, QStringLiteral("Address 1"), QStringLiteral("Address 2"), QStringLiteral("City"),
-            QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("Contact"), QStringLiteral("Phone"),
-            QStringLiteral("Fax")};
-        QWidget *boxes[9];
-        int y = 600;
-        for (int i = 0; i < 9; ++i, y += 350) {
-            if (i == 4) {
-                const QByteArray n = (QStringLiteral("cmb") + p + QStringLiteral("State")).toLatin1();
-                boxes[i] = list(f, n.constData(), 1080, y - 15, 1000);
-            } else {
-                const QByteArray n = objectName(parts[i]);
-                const QByteArray column = (i == 0 ? QLatin1String(prefix) + QStringLiteral("To") : p + QLatin1String(parts[i]))
-                                              .toLatin1();
-                boxes[i] = textBox(f, n.constData(), column.constData(), 1080, y, 2640);
-            }
-            const QByteArray l = (QStringLiteral("lbl") + p + QLatin1String(parts[i])).toLatin1();
-            caption(f, l.constData(), captions[i], 120, y + 15, 900, boxes[i]);
-        }
-        out = {static_cast<QLineEdit *>(boxes[0]), static_cast<QLineEdit *>(boxes[1]), static_cast<QLineEdit *>(boxes[2]),
-            static_cast<QLineEdit *>(boxes[3]), static_cast<QComboBox *>(boxes[4]), static_cast<QLineEdit *>(boxes[5]),
-            static_cast<QLineEdit *>(boxes[6]), static_cast<QLineEdit *>(boxes[7]), static_cast<QLineEdit *>(boxes[8])};
-        return f;
-    };
-    BlockBoxes bill{}, ship{};
-    fmBilling = frame("fmBilling", QStringLiteral("Billing Information"), 120, chkSameBill, "chkSameBill", "Bill",
-        QStringLiteral("Bill To"), bill);
-    fmShipping = frame("fmShipping", QStringLiteral("Shipping Information"), 4080, chkSameShip, "chkSameShip", "Ship",
-        QStringLiteral("Ship To"), ship);
-    txtBillTo = bill.name;
-    txtBillAddress1 = bill.address1;
-    txtBillAddress2 = bill.address2;
-    txtBillCity = bill.city;
-    cmbBillState = bill.state;
-    txtBillZip = bill.zip;
-    txtBillContact = bill.contact;
-    txtBillPhone = bill.phone;
-    txtBillFax = bill.fax;
-    txtShipTo = ship.name;
-    txtShipAddress1 = ship.address1;
-    txtShipAddress2 = ship.address2;
-    txtShipCity = ship.city;
-    cmbShipState = ship.state;
-    txtShipZip = ship.zip;
-    txtShipContact = ship.contact;
-    txtShipPhone = ship.phone;
-    txtShipFax = ship.fax;
 
     selectAllOnFocus({txtAddress1, txtAddress2, txtCity, txtZip, txtContact, txtPhone, txtFax, txtTaxID, txtTaxRate, txtDiscount,
         txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, txtBillZip, txtBillContact, txtBillPhone, txtBillFax, txtShipTo,
         txtShipAddress1, txtShipAddress2, txtShipCity, txtShipZip, txtShipContact, txtShipPhone, txtShipFax});
+}
 
+void frmCustomerEntry::connectHandlers()
+{
     connect(cmbCustomer, &QComboBox::editTextChanged, this, &frmCustomerEntry::cmbCustomer_Change);
     connect(cmbCustomer, &QComboBox::activated, this, &frmCustomerEntry::cmbCustomer_Click);
     for (QLineEdit *box : {txtBillTo, txtShipTo, txtContact, txtBillContact, txtShipContact})
@@ -233,7 +186,7 @@ void frmCustomerEntry::loadActions()
 
 void frmCustomerEntry::closeActions()
 {
-    MainMod::CustomerEntryFromOrder = false;
+    Neighbours::CustomerEntryFromOrder = false;
 }
 
 void frmCustomerEntry::BindCustomers()
@@ -457,10 +410,8 @@ void frmCustomerEntry::btnSave_Click()
 
 void frmCustomerEntry::SaveCustomer()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Customer Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!permitted(QStringLiteral("Customer Entry")))
         return;
-    }
     const QString name = cmbCustomer->currentText().trimmed();
     if (name.isEmpty() || cmbState->currentIndex() < 0 || cmbTerms->currentIndex() < 0 || cmbSalesRep->currentIndex() < 0
         || cmbZone->currentIndex() < 0) {
@@ -493,14 +444,14 @@ void frmCustomerEntry::SaveCustomer()
     in.salesRep = cmbSalesRep->currentData().toInt();
     in.inactive = chkInactive->isChecked();
     in.retainItemPrice = chkRetainPrice->isChecked();
-    in.enteredBy = MainMod::CurrentUser.Username;
+    in.enteredBy = AppState::CurrentUser.Username;
     in.bill = readBlock(billBoxes());
     in.ship = readBlock(shipBoxes());
     in.billSameAsMain = chkSameBill->isChecked();
     in.shipSameAsMain = chkSameShip->isChecked();
     Customers::save(in);
 
-    if (MainMod::CustomerEntryFromOrder)
+    if (Neighbours::CustomerEntryFromOrder)
         handBack(name);
     else
         clearAfterSave();
@@ -511,7 +462,7 @@ void frmCustomerEntry::handBack(const QString &name)
 {
     IOrderEntry *order = Neighbours::orderEntry();
     if (!order) {
-        MainMod::CustomerEntryFromOrder = false;
+        Neighbours::CustomerEntryFromOrder = false;
         clearAfterSave();
         return;
     }

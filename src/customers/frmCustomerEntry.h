@@ -85,6 +85,12 @@ protected:
     void closeActions() override;
 
 private:
+    // The constructor's three steps: the controls from their tables, what the boxes do
+    // (lengths, wheel, type-ahead, captions' room), and the handlers.
+    void placeAllControls();
+    void setUpBoxes();
+    void connectHandlers();
+
     // The pieces of one address block on the window.
     struct BlockBoxes {
         QLineEdit *name, *address1, *address2, *city;

@@ -186,10 +186,8 @@ void frmCustomerPriceHistory::btnSave_Click()
 
 void frmCustomerPriceHistory::SavePrices()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!permitted(QStringLiteral("Item Entry")))
         return;
-    }
     if (cmbCustomer->currentIndex() < 0 || vsfgItems->rows() <= 1) {
         Msg::show(QStringLiteral("Customr Name and one or more items are required."), QStringLiteral("Required Fields"));
         return;

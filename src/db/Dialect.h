@@ -40,8 +40,6 @@ QString exactText(const QString &expression);
 QString dayText(const QString &expression);
 // "yyyy-MM" of a stored date.
 QString monthText(const QString &expression);
-// A text, a number or a stored date as text ("yyyy-MM-dd" for a date).
-QString asText(const QString &expression);
 // Rounds a number (of any numeric kind) to `decimals` places.
 QString rounded(const QString &expression, int decimals);
 

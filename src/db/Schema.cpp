@@ -414,16 +414,6 @@ void refuseNewer(int storedVersion, const QString &database)
                     .arg(latest));
 }
 
-QString createStatement(const TableDef &t)
-{
-    return createTableStatement(t, engine());
-}
-
-QStringList indexStatements(const TableDef &t)
-{
-    return db::indexStatements(t, engine());
-}
-
 void upgrade()
 {
     const int target = latestVersion();

@@ -117,9 +117,6 @@ void upgrade();
 // A server connection's own work tables (temporary tables); nothing on SQLite, whose work
 // tables are part of the schema.
 void createWorkTables();
-// The table's CREATE TABLE and CREATE INDEX statements for the open connection's engine.
-QString createStatement(const TableDef &t);
-QStringList indexStatements(const TableDef &t);
 // The schema document (markdown), generated from the definitions.
 QString document();
 // "Table.Column" of the dates that stay text on both engines (their writer's own format).

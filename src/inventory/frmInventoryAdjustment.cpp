@@ -247,10 +247,8 @@ void frmInventoryAdjustment::btnSave_Click()
 
 void frmInventoryAdjustment::SaveAdjustment()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Inventory Adjustment"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!permitted(QStringLiteral("Inventory Adjustment")))
         return;
-    }
     const QString description = txtAdjDesc->toPlainText();
     if (description.isEmpty()) {
         Msg::show(QStringLiteral("Description is a required fields"), QStringLiteral("Required Fields"));

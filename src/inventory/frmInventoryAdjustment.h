@@ -28,7 +28,6 @@ public:
     void LoadBCCount();
 
     bool isBCCountLoaded() const { return m_BCCountLoaded; }
-    QString bcCountDate() const { return m_BCCountDate; }
 
     QLabel *Label1;
     QDateEdit *dtDate;

@@ -3,6 +3,7 @@
 #include "inventory/core/Items.h"
 #include "db/Database.h"
 #include "platform/FileDialogs.h"
+#include "platform/ControlTable.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -30,15 +31,6 @@
 #include <QTimer>
 
 namespace {
-
-QLineEdit *hiddenBox(QWidget *parent, const char *name, const QString &text = {})
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setText(text);
-    box->hide();
-    return box;
-}
 
 // Places are fixed in twips, but a text's width depends on the window's font: a caption
 // that needs more room than its place grows to the right.
@@ -126,7 +118,7 @@ QString storedPicturePath(const QString &fileName)
 {
     if (fileName.isEmpty() || !isPlainFileName(fileName))
         return {};
-    QString dir = MainMod::CompanySettings.ImageDirectory.trimmed();
+    QString dir = AppState::CompanySettings.ImageDirectory.trimmed();
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (dir.isEmpty())
         return {};
@@ -141,114 +133,107 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmItemEntry"));
     setWindowTitle(QStringLiteral("Item Entry/Edit"));
+    placeAllControls();
+    setUpBoxes();
+    connectHandlers();
+}
 
+void frmItemEntry::placeAllControls()
+{
+    using R = ControlRow;
     // The item list.
-    fItems = placeControl<QGroupBox>(this, "fItems", 120, 0, 9015, 3855);
-    fItems->setTitle(QStringLiteral("Items"));
-    Label19 = label(fItems, "Label19", QStringLiteral("Quick Search"), 360, 360, 975);
+    placeControls(this, {{&fItems, "fItems", {120, 0, 9015, 3855}, "Items"}});
+    placeControls(fItems, {
+        {{&Label19, "Label19", "Quick Search", {360, 360, 975}}, &txtSearch, "txtSearch", {1440, 360, 1695, 285}},
+        {&btnRefresh, "btnRefresh", {3240, 360, 855, 255}, "Refresh"},
+        {&chkShowInactives, "chkShowInactives", {4320, 360, 1815, 255}, "Show Inactives"},
+        {&vsfgItems, "vsfgItems", {120, 720, 8775, 3015}},
+    });
+
+    placeControls(this, {{&SSTab1, "SSTab1", {120, 3960, 9015, 3975}}});
+    QWidget *details = addPage(SSTab1, "tabDetails", QStringLiteral("Details"));
+    QWidget *pricing = addPage(SSTab1, "tabPricing", QStringLiteral("Pricing/Inventory"));
+
+    // Details.
+    placeControls(details, {
+        {{"lblItem", "Item Name", {120, 180, 1095}}, &txtItem, "txtItem", {1320, 150, 3000, 285}},
+        {{"lblCategory", "Category", {120, 540, 1095}}, &cmbCategory, "cmbCategory", {1320, 510, 3000, 315}},
+        {{"lblVendor", "Vendor", {120, 900, 1095}}, &cmbVendor, "cmbVendor", {1320, 870, 3000, 315}},
+        {{"lblVendorPart", "Vendor No.", {120, 1260, 1095}}, &txtVendorPart, "txtVendorPart", {1320, 1230, 3000, 285}},
+        {{"lblImage", "Image", {120, 1620, 1095}}, &txtImage, "txtImage", {1320, 1590, 2160, 285}},
+        {&btnSelect, "btnSelect", {3540, 1590, 780, 285}, "Select"},
+        {{"lblDimensions", "W x H x D", {120, 1980, 1095}}, &txtWidth, "txtWidth", {1320, 1950, 960, 285}},
+        {&txtHeight, "txtHeight", {2340, 1950, 960, 285}},
+        {&txtDepth, "txtDepth", {3360, 1950, 960, 285}},
+        {{"lblDescription", "Description", {120, 2340, 1095}}, &txtDescription, "txtDescription", {1320, 2310, 3000, 1080}},
+        {&fraImage, "fraImage", {4560, 60, 4260, 3420}, "Image"},
+    });
+    placeControls(fraImage, {{&ImageBox1, "ImageBox1", {120, 300, 4020, 3000}}});
+
+    // Pricing/Inventory.
+    placeControls(pricing, {{&fraCostPrice, "fraCostPrice", {120, 60, 3240, 3420}, "Cost/Price"}});
+    placeControls(fraCostPrice, {
+        {{"lblFactoryCost", "Factory Cost", {120, 330, 1635}}, &txtFactoryCost, "txtFactoryCost", {1800, 300, 1320, 285}},
+        {{"lblLandedCost", "Landed Cost", {120, 690, 1635}}, &txtLandedCost, "txtLandedCost", {1800, 660, 1320, 285}},
+        {{"lblPrevLandedCost", "Prev. Landed Cost", {120, 1050, 1635}},
+            &txtPrevLandedCost, "txtPrevLandedCost", {1800, 1020, 1320, 285}},
+        {{"lblFOBPrice", "FOB Price", {120, 1410, 1635}}, &txtFOBPrice, "txtFOBPrice", {1800, 1380, 1320, 285}},
+        {{"lblWarehousePrice", "Warehouse Price", {120, 1770, 1635}},
+            &txtWarehousePrice, "txtWarehousePrice", {1800, 1740, 1320, 285}},
+        {{"lblWeight", "Weight", {120, 2130, 1635}}, &txtWeight, "txtWeight", {1800, 2100, 1320, 285}},
+        {{"lblCubes", "Cubes", {120, 2490, 1635}}, &txtCubes, "txtCubes", {1800, 2460, 1320, 285}},
+        {&chkHideCosts, "chkHideCosts", {720, 2880, 1695, 255}, "Hide Item Costs"},
+    });
+    placeControls(pricing, {{&fraInventory, "fraInventory", {3480, 60, 5415, 3420}, "Inventory"}});
+    placeControls(fraInventory, {
+        {&vsfgLocations, "vsfgLocations", {120, 360, 5175, 2055}},
+        {{"lblReorderPoint", "Reorder Point", {120, 2550, 1335}}, &txtReorderPoint, "txtReorderPoint", {1500, 2520, 1200, 285}},
+        {{"lblBinLocation", "Bin Location", {120, 2910, 1335}}, &txtBinLocation, "txtBinLocation", {1500, 2880, 3000, 285}},
+    });
+
+    // The button row below the tab control, and the numbers and picture paths the window keeps.
+    placeControls(this, {
+        {&btnNew, "btnNew", {120, 8010, 1095, 375}, "New"},
+        {&chkInactive, "chkInactive", {1440, 8010, 1095, 375}, "Inactive"},
+        {&btnSave, "btnSave", {4200, 8010, 1095, 375}, "Save"},
+        {&btnDelete, "btnDelete", {5400, 8010, 1095, 375}, "Delete"},
+        {&btnCopy, "btnCopy", {6600, 8010, 1095, 375}, "Copy"},
+        {&btnExit, "btnExit", {7920, 8010, 1095, 375}, "Exit"},
+        R::hidden(&txtItemID, "txtItemID", "0"),
+        R::hidden(&txtLoadedImage, "txtLoadedImage", ""),
+        R::hidden(&txtSelectedImage, "txtSelectedImage", ""),
+    });
+}
+
+void frmItemEntry::setUpBoxes()
+{
     // Grows to the left here: the search box follows it closely.
     if (Label19->sizeHint().width() > Label19->width()) {
         const int right = Label19->geometry().right();
         Label19->setGeometry(std::max(twips(120), right - Label19->sizeHint().width()), Label19->y(), Label19->sizeHint().width(),
             Label19->height());
     }
-    txtSearch = placeControl<QLineEdit>(fItems, "txtSearch", 1440, 360, 1695, 285);
-    btnRefresh = placeControl<QPushButton>(fItems, "btnRefresh", 3240, 360, 855, 255);
-    btnRefresh->setText(QStringLiteral("Refresh"));
-    chkShowInactives = placeControl<QCheckBox>(fItems, "chkShowInactives", 4320, 360, 1815, 255);
-    chkShowInactives->setText(QStringLiteral("Show Inactives"));
-    fitCaption(chkShowInactives);
-    vsfgItems = placeControl<Grid>(fItems, "vsfgItems", 120, 720, 8775, 3015);
+    for (QCheckBox *c : {chkShowInactives, chkHideCosts, chkInactive})
+        fitCaption(c);
     vsfgItems->setSelectionMode(Grid::Selection::ByRow);
     vsfgItems->setFixedRows(1);
-
-    SSTab1 = placeControl<QTabWidget>(this, "SSTab1", 120, 3960, 9015, 3975);
-    auto *details = new QWidget;
-    details->setObjectName(QStringLiteral("tabDetails"));
-    auto *pricing = new QWidget;
-    pricing->setObjectName(QStringLiteral("tabPricing"));
-    SSTab1->addTab(details, QStringLiteral("Details"));
-    SSTab1->addTab(pricing, QStringLiteral("Pricing/Inventory"));
-
-    // Details.
-    label(details, "lblItem", QStringLiteral("Item Name"), 120, 180, 1095);
-    txtItem = placeControl<QLineEdit>(details, "txtItem", 1320, 150, 3000, 285);
-    label(details, "lblCategory", QStringLiteral("Category"), 120, 540, 1095);
-    cmbCategory = placeControl<QComboBox>(details, "cmbCategory", 1320, 510, 3000, 315);
-    label(details, "lblVendor", QStringLiteral("Vendor"), 120, 900, 1095);
-    cmbVendor = placeControl<QComboBox>(details, "cmbVendor", 1320, 870, 3000, 315);
-    label(details, "lblVendorPart", QStringLiteral("Vendor No."), 120, 1260, 1095);
-    txtVendorPart = placeControl<QLineEdit>(details, "txtVendorPart", 1320, 1230, 3000, 285);
-    label(details, "lblImage", QStringLiteral("Image"), 120, 1620, 1095);
-    txtImage = placeControl<QLineEdit>(details, "txtImage", 1320, 1590, 2160, 285);
-    btnSelect = placeControl<QPushButton>(details, "btnSelect", 3540, 1590, 780, 285);
-    btnSelect->setText(QStringLiteral("Select"));
-    label(details, "lblDimensions", QStringLiteral("W x H x D"), 120, 1980, 1095);
-    txtWidth = placeControl<QLineEdit>(details, "txtWidth", 1320, 1950, 960, 285);
-    txtHeight = placeControl<QLineEdit>(details, "txtHeight", 2340, 1950, 960, 285);
-    txtDepth = placeControl<QLineEdit>(details, "txtDepth", 3360, 1950, 960, 285);
-    label(details, "lblDescription", QStringLiteral("Description"), 120, 2340, 1095);
-    txtDescription = placeControl<MultiLineTextBox>(details, "txtDescription", 1320, 2310, 3000, 1080);
-    fraImage = placeControl<QGroupBox>(details, "fraImage", 4560, 60, 4260, 3420);
-    fraImage->setTitle(QStringLiteral("Image"));
-    ImageBox1 = placeControl<QLabel>(fraImage, "ImageBox1", 120, 300, 4020, 3000);
     ImageBox1->setAlignment(Qt::AlignCenter);
-
-    // Pricing/Inventory.
-    fraCostPrice = placeControl<QGroupBox>(pricing, "fraCostPrice", 120, 60, 3240, 3420);
-    fraCostPrice->setTitle(QStringLiteral("Cost/Price"));
-    const char *priceLabels[] = {"Factory Cost", "Landed Cost", "Prev. Landed Cost", "FOB Price", "Warehouse Price"};
-    const char *priceNames[] = {"txtFactoryCost", "txtLandedCost", "txtPrevLandedCost", "txtFOBPrice", "txtWarehousePrice"};
-    MoneyEdit **priceBoxes[] = {&txtFactoryCost, &txtLandedCost, &txtPrevLandedCost, &txtFOBPrice, &txtWarehousePrice};
-    int y = 300;
-    for (int i = 0; i < 5; ++i, y += 360) {
-        label(fraCostPrice, "", QString::fromLatin1(priceLabels[i]), 120, y + 30, 1635)
-            ->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(priceNames[i]).mid(3));
-        *priceBoxes[i] = placeControl<MoneyEdit>(fraCostPrice, priceNames[i], 1800, y, 1320, 285);
-    }
-    label(fraCostPrice, "lblWeight", QStringLiteral("Weight"), 120, y + 30, 1635);
-    txtWeight = placeControl<QLineEdit>(fraCostPrice, "txtWeight", 1800, y, 1320, 285);
-    y += 360;
-    label(fraCostPrice, "lblCubes", QStringLiteral("Cubes"), 120, y + 30, 1635);
-    txtCubes = placeControl<QLineEdit>(fraCostPrice, "txtCubes", 1800, y, 1320, 285);
-    chkHideCosts = placeControl<QCheckBox>(fraCostPrice, "chkHideCosts", 720, 2880, 1695, 255);
-    chkHideCosts->setText(QStringLiteral("Hide Item Costs"));
-    fitCaption(chkHideCosts);
-
-    fraInventory = placeControl<QGroupBox>(pricing, "fraInventory", 3480, 60, 5415, 3420);
-    fraInventory->setTitle(QStringLiteral("Inventory"));
-    vsfgLocations = placeControl<Grid>(fraInventory, "vsfgLocations", 120, 360, 5175, 2055);
     vsfgLocations->setFixedRows(1);
     vsfgLocations->setSubtotalPosition(Grid::SubtotalPosition::Below);
-    label(fraInventory, "lblReorderPoint", QStringLiteral("Reorder Point"), 120, 2550, 1335);
-    txtReorderPoint = placeControl<QLineEdit>(fraInventory, "txtReorderPoint", 1500, 2520, 1200, 285);
-    label(fraInventory, "lblBinLocation", QStringLiteral("Bin Location"), 120, 2910, 1335);
-    txtBinLocation = placeControl<QLineEdit>(fraInventory, "txtBinLocation", 1500, 2880, 3000, 285);
     const std::pair<QWidget *, const char *> columns[] = {{txtItem, "Name"}, {txtVendorPart, "VendorPartNumber"},
         {txtWidth, "Width"}, {txtHeight, "Height"}, {txtDepth, "Depth"}, {txtDescription, "Description"},
         {txtBinLocation, "BinLocation"}};
     for (const auto &[box, column] : columns)
         limitToColumn(box, "Item", column);
+    selectAllOnFocus({txtItem, txtVendorPart, txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice, txtWarehousePrice,
+        txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth, txtBinLocation});
+    txtDescription->installEventFilter(this);
+    installTypeAhead(cmbCategory);
+    installTypeAhead(cmbVendor);
+}
 
-    // The button row below the tab control.
-    btnNew = placeControl<QPushButton>(this, "btnNew", 120, 8010, 1095, 375);
-    btnNew->setText(QStringLiteral("New"));
-    chkInactive = placeControl<QCheckBox>(this, "chkInactive", 1440, 8010, 1095, 375);
-    chkInactive->setText(QStringLiteral("Inactive"));
-    fitCaption(chkInactive);
-    btnSave = placeControl<QPushButton>(this, "btnSave", 4200, 8010, 1095, 375);
-    btnSave->setText(QStringLiteral("Save"));
-    btnDelete = placeControl<QPushButton>(this, "btnDelete", 5400, 8010, 1095, 375);
-    btnDelete->setText(QStringLiteral("Delete"));
-    btnCopy = placeControl<QPushButton>(this, "btnCopy", 6600, 8010, 1095, 375);
-    btnCopy->setText(QStringLiteral("Copy"));
-    btnExit = placeControl<QPushButton>(this, "btnExit", 7920, 8010, 1095, 375);
-    btnExit->setText(QStringLiteral("Exit"));
-
-    txtItemID = hiddenBox(this, "txtItemID", QStringLiteral("0"));
-    txtLoadedImage = hiddenBox(this, "txtLoadedImage");
-    txtSelectedImage = hiddenBox(this, "txtSelectedImage");
-
+void frmItemEntry::connectHandlers()
+{
     connect(btnNew, &QPushButton::clicked, this, &frmItemEntry::btnNew_Click);
     connect(btnSave, &QPushButton::clicked, this, &frmItemEntry::btnSave_Click);
     connect(btnDelete, &QPushButton::clicked, this, &frmItemEntry::btnDelete_Click);
@@ -263,11 +248,6 @@ frmItemEntry::frmItemEntry(QWidget *parent) : ChildForm(parent)
     connect(txtHeight, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtHeight, QStringLiteral("dimensions")); });
     connect(txtDepth, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtDepth, QStringLiteral("dimensions")); });
     connect(txtCubes, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtCubes, QStringLiteral("cubes")); });
-    selectAllOnFocus({txtItem, txtVendorPart, txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice, txtWarehousePrice,
-        txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth, txtBinLocation});
-    txtDescription->installEventFilter(this);
-    installTypeAhead(cmbCategory);
-    installTypeAhead(cmbVendor);
     onFocusLeave(txtItem, [this] { guarded([this] { txtItem_LostFocus(); }); });
 }
 
@@ -298,8 +278,8 @@ void frmItemEntry::loadActions()
 
 void frmItemEntry::closeActions()
 {
-    MainMod::ItemEntryFromOrder = false;
-    MainMod::ItemEntryFromPurchaseOrder = false;
+    Neighbours::ItemEntryFromOrder = false;
+    Neighbours::ItemEntryFromPurchaseOrder = false;
 }
 
 bool frmItemEntry::eventFilter(QObject *watched, QEvent *event)
@@ -691,10 +671,8 @@ void frmItemEntry::btnSave_Click()
 
 void frmItemEntry::SaveItem()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!permitted(QStringLiteral("Item Entry")))
         return;
-    }
     const QString name = txtItem->text().trimmed();
     if (name.isEmpty() || cmbCategory->currentText().isEmpty() || cmbVendor->currentText().isEmpty()) {
         Msg::show(QStringLiteral("Name, Category, and Vendor are required."), QStringLiteral("Required Fields"));
@@ -723,7 +701,7 @@ void frmItemEntry::SaveItem()
     QString picturePath;
     QByteArray pictureBytes;
     if (newPicture) {
-        const Picture::PathResult target = Picture::itemsPicturePath(MainMod::CompanySettings.ImageDirectory, imageName);
+        const Picture::PathResult target = Picture::itemsPicturePath(AppState::CompanySettings.ImageDirectory, imageName);
         if (!target.ok) {
             Msg::show(target.error + QStringLiteral("\n\nThe item was not saved."), QStringLiteral("Invalid Image"));
             return;
@@ -754,7 +732,7 @@ void frmItemEntry::SaveItem()
     f.vendor = cmbVendor->currentText();
     f.inactive = chkInactive->isChecked();
     f.binLocation = txtBinLocation->text();
-    f.enteredBy = MainMod::CurrentUser.Username;
+    f.enteredBy = AppState::CurrentUser.Username;
     auto optionalText = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
     f.vendorPartNumber = optionalText(txtVendorPart->text());
     f.image = optionalText(imageName);
@@ -797,7 +775,7 @@ void frmItemEntry::handBackTo(IPurchaseOrderEntry *opener)
 void frmItemEntry::handBackOrClear(const QString &storedName)
 {
     // Only to an opener that is still open; otherwise this is a plain save.
-    if (MainMod::ItemEntryFromOrder) {
+    if (Neighbours::ItemEntryFromOrder) {
         if (IOrderEntry *order = m_orderOpener.get()) {
             order->BindItems();
             if (!order->salesTypeText().isEmpty())
@@ -806,7 +784,7 @@ void frmItemEntry::handBackOrClear(const QString &storedName)
             return;
         }
     }
-    if (MainMod::ItemEntryFromPurchaseOrder) {
+    if (Neighbours::ItemEntryFromPurchaseOrder) {
         if (IPurchaseOrderEntry *po = m_purchaseOrderOpener.get()) {
             po->BindItems();
             po->setItemText(storedName);
@@ -823,10 +801,8 @@ void frmItemEntry::btnDelete_Click()
         const QString idText = txtItemID->text().trimmed();
         if (idText.isEmpty() || idText == QLatin1String("0"))
             return;
-        if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QStringLiteral("Item Entry")))
             return;
-        }
         if (Msg::show(QStringLiteral("Are you sure you want to delete the selected Item: ") + txtItem->text(),
                 QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)

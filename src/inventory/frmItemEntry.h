@@ -108,6 +108,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The constructor's three steps: the controls from their tables, what the boxes and grids
+    // do, and the handlers.
+    void placeAllControls();
+    void setUpBoxes();
+    void connectHandlers();
     void Form_Resize();
     void clearBoxes();
     void showPicture(const QImage &image);

@@ -146,10 +146,8 @@ void frmKitEntry::btnSave_Click()
 
 void frmKitEntry::SaveKit()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!permitted(QStringLiteral("Item Entry")))
         return;
-    }
     const QString name = cmbKitName->currentText();
     if (name.isEmpty() || lstKitItems->count() == 0) {
         Msg::show(QStringLiteral("Kit Name and one or more items are required."), QStringLiteral("Required Fields"));
@@ -173,10 +171,8 @@ void frmKitEntry::btnDelete_Click()
             return;
         }
         // Deleting a kit changes what order entry inserts: it asks the same permission as a save.
-        if (!MainMod::HasPermission(QStringLiteral("Item Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QStringLiteral("Item Entry")))
             return;
-        }
         if (Msg::show(QStringLiteral("Are you sure you want to delete the '%1' Kit?").arg(name),
                 QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)

@@ -1,6 +1,7 @@
 #include "orders/frmOrderEntry.h"
 
 #include "orders/OrderEntryText.h"
+#include "orders/frmOrderNavigator.h"
 
 #include "admin/core/Locations.h"
 #include "admin/core/ReferenceLists.h"
@@ -375,7 +376,7 @@ void frmOrderEntry::loadActions()
         subWindow()->setWindowFlags(subWindow()->windowFlags() & ~Qt::WindowMaximizeButtonHint);
         subWindow()->setFixedSize(subWindow()->size());
     }
-    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    btnAddItem->setEnabled(AppState::HasPermission(QStringLiteral("Item Entry")));
     HourglassGuard hourglass;
     guarded([this] {
         BindCustomers();
@@ -418,7 +419,7 @@ void frmOrderEntry::fillLists()
 void frmOrderEntry::BindCustomers()
 {
     QStringList names;
-    if (MainMod::HasPermission(QStringLiteral("Customer Entry")))
+    if (AppState::HasPermission(QStringLiteral("Customer Entry")))
         names << kAddNewCustomer;
     names << Customers::activeNames();
     fillList(cmbCustomer, names);
@@ -427,7 +428,7 @@ void frmOrderEntry::BindCustomers()
 void frmOrderEntry::BindItems()
 {
     QStringList names;
-    if (MainMod::HasPermission(QStringLiteral("Item Entry")))
+    if (AppState::HasPermission(QStringLiteral("Item Entry")))
         names << kAddNewItem;
     names << Items::activeNames();
     fillList(cmbItem, names);
@@ -580,7 +581,7 @@ void frmOrderEntry::customerChosen()
     }
     const QString name = cmbCustomer->currentText();
     if (name == kAddNewCustomer) {
-        MainMod::CustomerEntryFromOrder = true;
+        Neighbours::CustomerEntryFromOrder = true;
         MainWindow::openWindow(QStringLiteral("frmCustomerEntry"));
     } else if (const auto c = Customers::find(name)) {
         chkPriceHistory->setChecked(c->retainItemPrice);
@@ -723,16 +724,16 @@ void frmOrderEntry::MakeContainerOrder(const std::vector<ContainerLine> &lines)
 
 void frmOrderEntry::closeActions()
 {
-    if (MainMod::OrderNavigatorOpen)
+    if (frmOrderNavigator::OrderNavigatorOpen)
         if (IOrderNavigator *navigator = Neighbours::orderNavigator())
             navigator->UpdateGrids();
-    MainMod::CopyingOrder = false;
-    if (MainMod::OrderEntryFromShipment) {
+    frmOrderEntry::CopyingOrder = false;
+    if (Neighbours::OrderEntryFromShipment) {
         bool ok = false;
         const qint32 shipment = txtShipNum->text().toInt(&ok);
         if (ok)
             if (IShipmentEntry *entry = Neighbours::shipmentEntry())
                 entry->RefreshAfterOrderEntry(shipment);
-        MainMod::OrderEntryFromShipment = false;
+        Neighbours::OrderEntryFromShipment = false;
     }
 }

@@ -29,6 +29,10 @@ public:
     explicit frmOrderEntry(QWidget *parent = nullptr);
     void loadActions() override;
 
+    // Set by the sales order navigator's copy command just before it opens an order here: the
+    // next OpenOrder shows the order as a new one. OpenOrder, closing and start-up clear it.
+    static inline bool CopyingOrder = false;
+
     // ---- IOrderEntry
     QObject *neighbourWindow() override { return this; }
     void OpenOrder(qint32 orderId) override;

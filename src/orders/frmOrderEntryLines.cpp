@@ -373,7 +373,7 @@ void frmOrderEntry::btnClear_Click()
 void frmOrderEntry::btnAddItem_Click()
 {
     // Item Entry's next save hands the new item back here while this window is open.
-    MainMod::ItemEntryFromOrder = true;
+    Neighbours::ItemEntryFromOrder = true;
     if (IItemEntry *entry = Neighbours::itemEntry())
         entry->handBackTo(this);
 }

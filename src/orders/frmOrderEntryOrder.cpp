@@ -159,7 +159,7 @@ void frmOrderEntry::btnSaveShip_Click()
 void frmOrderEntry::SaveOrder()
 {
     const OrderSave::Draft d = draft();
-    switch (OrderSave::check(d, MainMod::HasPermission(QStringLiteral("Order Entry")))) {
+    switch (OrderSave::check(d, AppState::HasPermission(QStringLiteral("Order Entry")))) {
     case OrderSave::Refusal::Permission:
         Msg::show(QLatin1String(OrderSave::kNoPermission), QLatin1String(OrderSave::kNoPermissionTitle), Msg::Buttons::OK,
             Msg::Icon::Exclamation);
@@ -190,7 +190,7 @@ void frmOrderEntry::SaveOrder()
     BCOrderLoaded = false;
     m_bcBatches.clear();
 
-    const auto &company = MainMod::CompanySettings;
+    const auto &company = AppState::CompanySettings;
     // The order is stored: a print that fails is shown and the rest of the save goes on.
     if (IReports *reports = Neighbours::reports()) {
         if (pickTicket)
@@ -227,7 +227,7 @@ void frmOrderEntry::resetForOpen()
 {
     for (QWidget *w : namedControls())
         w->setEnabled(true);
-    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    btnAddItem->setEnabled(AppState::HasPermission(QStringLiteral("Item Entry")));
     for (QWidget *w :
         std::initializer_list<QWidget *>{lblQtyAvail, lblPriceExt, lblWeightExt, lblCubesExt, txtTotalCubes, txtTotalWeight})
         w->setEnabled(false);
@@ -252,8 +252,8 @@ void frmOrderEntry::resetForOpen()
 
 void frmOrderEntry::OpenOrder(qint32 orderId)
 {
-    const bool copying = MainMod::CopyingOrder;
-    MainMod::CopyingOrder = false;
+    const bool copying = frmOrderEntry::CopyingOrder;
+    frmOrderEntry::CopyingOrder = false;
     guarded([&] {
         const auto h = SalesOrders::find(orderId);
         if (!h)
@@ -410,7 +410,7 @@ void frmOrderEntry::ReopenOrder()
     lblStatus->setText(QLatin1String(SalesOrders::kOpen));
     for (QWidget *w : namedControls())
         w->setEnabled(true);
-    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    btnAddItem->setEnabled(AppState::HasPermission(QStringLiteral("Item Entry")));
     if (!m_lines.isEmpty())
         cmbSalesType->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{chkDirectSale, lblQtyAvail, lblPriceExt, lblCubesExt, lblWeightExt,

@@ -1,4 +1,5 @@
 #include "orders/frmOrderNavigator.h"
+#include "orders/frmOrderEntry.h"
 
 #include "admin/core/Locations.h"
 #include "admin/core/ReferenceLists.h"
@@ -171,12 +172,12 @@ frmOrderNavigator::frmOrderNavigator(QWidget *parent) : NavigatorForm(kFrame, pa
 // However the window goes (also without its closing actions), it is no longer open.
 frmOrderNavigator::~frmOrderNavigator()
 {
-    MainMod::OrderNavigatorOpen = false;
+    frmOrderNavigator::OrderNavigatorOpen = false;
 }
 
 void frmOrderNavigator::loadActions()
 {
-    MainMod::OrderNavigatorOpen = true;
+    frmOrderNavigator::OrderNavigatorOpen = true;
     NavigatorForm::loadActions();
 }
 
@@ -352,7 +353,7 @@ void frmOrderNavigator::openOrder(bool copy)
     if (order <= 0)
         return;
     if (copy)
-        MainMod::CopyingOrder = true;
+        frmOrderEntry::CopyingOrder = true;
     if (IOrderEntry *entry = Neighbours::orderEntry())
         entry->OpenOrder(order);
 }
@@ -453,5 +454,5 @@ QList<qint32> frmOrderNavigator::selectedOrders() const
 
 void frmOrderNavigator::closeActions()
 {
-    MainMod::OrderNavigatorOpen = false;
+    frmOrderNavigator::OrderNavigatorOpen = false;
 }

@@ -5,7 +5,7 @@
 #include "orders/OrderSelection.h"
 #include "platform/NavigatorForm.h"
 #include "platform/Neighbours.h"
-#include "platform/core/SearchCriteria.h"
+#include "orders/core/OrderSearchCriteria.h"
 
 #include <vector>
 
@@ -24,6 +24,11 @@ class frmOrderNavigator : public NavigatorForm, public IOrderNavigator, public I
 public:
     explicit frmOrderNavigator(QWidget *parent = nullptr);
     ~frmOrderNavigator() override;
+
+    // True from its load until it goes: order entry refreshes it when it closes, and the order
+    // print window prints only while it is open.
+    static inline bool OrderNavigatorOpen = false;
+
     void loadActions() override;
     QObject *neighbourWindow() override { return this; }
 

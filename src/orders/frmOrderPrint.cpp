@@ -1,6 +1,7 @@
 #include "orders/frmOrderPrint.h"
 
 #include "orders/OrderSelection.h"
+#include "orders/frmOrderNavigator.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Neighbours.h"
@@ -101,9 +102,9 @@ void frmOrderPrint::btnPrint_Click()
     bool refused = false;
     guarded([this, &refused] {
         auto *navigator = dynamic_cast<IOrderSelection *>(MainWindow::findWindow(QStringLiteral("frmOrderNavigator")));
-        if (MainMod::OrderNavigatorOpen && navigator) {
+        if (frmOrderNavigator::OrderNavigatorOpen && navigator) {
             // Every count is checked before anything prints.
-            const int soCount = MainMod::CompanySettings.SalesOrderPrintQty;
+            const int soCount = AppState::CompanySettings.SalesOrderPrintQty;
             if ((chkSalesOrder->isChecked() && !checkQty(txtSalesOrderQty, soCount))
                 || (chkAcknowledgement->isChecked() && !checkQty(txtAcknowledgementQty, soCount))
                 || (chkPickTicket->isChecked() && !checkQty(txtPickTicketQty, 1))) {

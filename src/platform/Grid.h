@@ -237,7 +237,6 @@ public:
     void setTopRow(int row); // scrolls; never moves the current cell
     using QAbstractItemView::setSelectionMode;
     void setSelectionMode(Selection mode);
-    Selection selectionKind() const { return m_selection; }
 
     // ---- Columns (0-based). Cells and header are centred unless told otherwise.
     void setColAlignment(int col, Qt::Alignment alignment);
@@ -300,7 +299,6 @@ public:
     // column fills the same total rows (sum some columns, then average another).
     void subtotal(SubtotalKind kind, int groupOnCol = -1, const QList<int> &totalOnCols = {}, const SubtotalStyle &style = {});
     void setSubtotalPosition(SubtotalPosition position);
-    SubtotalPosition subtotalPosition() const { return m_subtotalPosition; }
     bool isSubtotal(int row) const;
     // The outline bar: a +/- box on group total rows (click it, or press + / -).
     void setOutlineBar(bool shown);

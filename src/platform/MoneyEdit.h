@@ -11,7 +11,6 @@ class MoneyEdit : public QLineEdit {
 public:
     explicit MoneyEdit(QWidget *parent = nullptr);
     void setDisplayFormat(const QString &pattern);
-    QString displayFormat() const { return m_format; }
     // The amount as plain text when the box shows it formatted, otherwise the text as typed.
     QString valueText() const { return m_plain.isEmpty() ? text() : m_plain; }
     // The text as last typed or set, before the box formatted it ("0.00" stays "0.00").

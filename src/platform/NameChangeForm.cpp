@@ -60,10 +60,8 @@ void NameChangeForm::btnChange_Click()
 
 void NameChangeForm::ChangeName()
 {
-    if (!MainMod::HasPermission(QLatin1String(m_config.permission))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!permitted(QLatin1String(m_config.permission)))
         return;
-    }
     const QString oldName = txtOldName->text();
     const QString typed = txtNewName->text();
     if (const std::optional<Refused> refused = checkNewName(oldName, typed)) {

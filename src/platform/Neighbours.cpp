@@ -2,6 +2,11 @@
 
 namespace Neighbours {
 
+bool CustomerEntryFromOrder = false;
+bool ItemEntryFromOrder = false;
+bool ItemEntryFromPurchaseOrder = false;
+bool OrderEntryFromShipment = false;
+
 namespace {
 OrderEntryProvider g_order;
 PurchaseOrderEntryProvider g_po;

@@ -13,7 +13,9 @@
 //   (Neighbours::orderEntry() and the like): a closed opener is reopened by its registered
 //   window and then takes the result.
 
-#include "platform/core/SearchCriteria.h"
+#include "orders/core/ContainerLine.h"
+#include "orders/core/OrderSearchCriteria.h"
+#include "shipping/core/ShipmentSearchCriteria.h"
 
 #include <QDate>
 #include <QList>
@@ -23,8 +25,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-struct ContainerLine; // orders/core/ContainerLine.h
 
 // What every neighbour interface gives: the window that carries the operations, so that a
 // guarded handle can tell whether it is still open.
@@ -110,7 +110,7 @@ public:
 enum class ReportMode { Preview, PrintNow };
 
 // Item entry, as sales order entry and purchase order entry use it to add a new item: the
-// opener sets its flag (MainMod::ItemEntryFromOrder or ItemEntryFromPurchaseOrder), asks
+// opener sets its flag (Neighbours::ItemEntryFromOrder or ItemEntryFromPurchaseOrder), asks
 // Neighbours::itemEntry() (which opens the window) and hands itself over with handBackTo.
 class IItemEntry : public Neighbour {
 public:
@@ -211,4 +211,20 @@ IVendorEntry *vendorEntry();
 IVendorNameChange *vendorNameChange();
 IOrderNavigator *orderNavigator();
 IBCOrderDialog *bcOrderDialog();
+
+// Which window of another area opened an entry window, for the hand-back when the opened
+// window saves or closes. Each belongs to the window that was opened, which reads and clears
+// it; the opener only sets it.
+// Set by sales order entry just before it opens Customer Entry for "(Add New Customer)": Customer
+// Entry's save hands the new customer back. Customer Entry clears it after that save and when
+// it closes.
+extern bool CustomerEntryFromOrder;
+// Set by sales order entry and by purchase order entry just before they open Item Entry for
+// "(Add New Item)": Item Entry's save hands the new item back to that opener
+// (IItemEntry::handBackTo). Item Entry clears both when it closes.
+extern bool ItemEntryFromOrder;
+extern bool ItemEntryFromPurchaseOrder;
+// Set by Shipment Entry once it has opened the shipment's order in sales order entry: closing
+// order entry refreshes that shipment and clears it.
+extern bool OrderEntryFromShipment;
 } // namespace Neighbours

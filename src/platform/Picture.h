@@ -42,7 +42,6 @@ public:
     bool write(const QString &targetPath, const QByteArray &bytes, QString *error = nullptr);
     // Replaces the target with the written file in one step.
     bool moveIntoPlace(QString *error = nullptr);
-    bool isPending() const { return !m_temporary.isEmpty(); }
 
 private:
     QString m_target;

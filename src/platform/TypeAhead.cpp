@@ -54,7 +54,7 @@ protected:
         if (!isTypedKey(key))
             return false;
         QString text = key->text();
-        MainMod::ComboTypeAhead(m_list, text);
+        TypeAhead::ComboTypeAhead(m_list, text);
         return true;
     }
 
@@ -64,13 +64,13 @@ private:
 
 } // namespace
 
-namespace MainMod {
+namespace TypeAhead {
 
 void ComboTypeAhead(QComboBox *list, QString &keyText)
 {
     const double elapsedMs = double(Clock::monotonicMs() - g_state.LastKeyTime);
     // The delay is read at every key, so a Setup change applies at once.
-    const double delayMs = CompanySettings.KeyPressDelay * 1000.0;
+    const double delayMs = AppState::CompanySettings.KeyPressDelay * 1000.0;
     if (g_state.LastList != list || elapsedMs >= delayMs) {
         g_state.SearchText = keyText;
         g_state.LastList = list;
@@ -92,7 +92,7 @@ void resetTypeAhead()
     g_state = {};
 }
 
-} // namespace MainMod
+} // namespace TypeAhead
 
 void installTypeAhead(QComboBox *list)
 {

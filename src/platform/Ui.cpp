@@ -25,3 +25,11 @@ bool guarded(const std::function<void()> &body)
     }
     return false;
 }
+
+bool permitted(const QString &permission, const char *refusal)
+{
+    if (AppState::HasPermission(permission))
+        return true;
+    Msg::refuse(refusal);
+    return false;
+}

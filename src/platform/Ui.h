@@ -1,6 +1,8 @@
 #pragma once
 // Small shared pieces of the windows: twips, the hourglass, safe handlers.
 
+#include "platform/core/AppState.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QWidget>
@@ -14,8 +16,8 @@ constexpr int twips(int t)
     return t / 15;
 }
 
-// Creates a control named as the window's description names it, placed in twips
-// (left, top, width, height) inside its parent.
+// Creates a control, its objectName the name of the window's member that keeps it
+// (cmbCustomer, txtZip), placed in twips (left, top, width, height) inside its parent.
 template <class W> W *placeControl(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *w = new W(parent);
@@ -37,3 +39,7 @@ public:
 // as "Database Error", and the program goes on. Returns false when either happened. The body
 // is a command: it may not leave a transaction open (platform/TransactionWatch.h).
 bool guarded(const std::function<void()> &body);
+
+// The permission check at the top of a handler: true when the user holds the permission,
+// else the refusal is shown (titled "Invalid Permission") and false.
+bool permitted(const QString &permission, const char *refusal = AppState::kRefuseSave);

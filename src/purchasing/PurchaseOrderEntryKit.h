@@ -1,5 +1,5 @@
 #pragma once
-// Purchase order entry's small shared pieces: its controls, status texts, line cells and box readers.
+// Purchase order entry's small shared pieces: status texts, line cells and box readers.
 
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
@@ -53,34 +53,6 @@ inline const QList<GridColumn> &lineColumns()
         {.caption = QStringLiteral("ID"), .hidden = true},
     };
     return columns;
-}
-
-inline QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width, const char *column = nullptr)
-{
-    auto *e = placeControl<QLineEdit>(parent, name, left, top, width, 285);
-    if (column)
-        limitToColumn(e, "PurchaseOrder", column);
-    return e;
-}
-
-inline QDateEdit *datePicker(QWidget *parent, const char *name, int left, int top, int width)
-{
-    return ::datePicker(parent, name, left, top, width, 315);
-}
-
-inline QComboBox *list(QWidget *parent, const char *name, int left, int top, int width)
-{
-    auto *c = placeControl<QComboBox>(parent, name, left, top, width, 315);
-    ignoreWheel(c);
-    installTypeAhead(c);
-    return c;
-}
-
-inline QPushButton *button(QWidget *parent, const char *name, const QString &text, int left, int top, int width = 1455)
-{
-    auto *b = placeControl<QPushButton>(parent, name, left, top, width, 375);
-    b->setText(text);
-    return b;
 }
 
 inline void setWhite(QWidget *w)

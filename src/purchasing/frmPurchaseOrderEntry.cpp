@@ -1,5 +1,8 @@
 #include "purchasing/frmPurchaseOrderEntry.h"
 #include "purchasing/PurchaseOrderEntryKit.h"
+#include "platform/ControlTable.h"
+#include "purchasing/frmPurchaseOrderNavigator.h"
+#include "purchasing/frmVendorEntry.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -33,106 +36,110 @@ frmPurchaseOrderEntry::frmPurchaseOrderEntry(QWidget *parent) : ChildForm(parent
 {
     setObjectName(QStringLiteral("frmPurchaseOrderEntry"));
     setWindowTitle(QStringLiteral("Purchase Order Entry/Receipt"));
+    placeAllControls();
+    setUpBoxes();
+    connectHandlers();
+}
 
-    fraPODetails = placeControl<QGroupBox>(this, "fraPODetails", 120, 60, 5520, 2400);
-    fraPODetails->setTitle(QStringLiteral("PO Details"));
-    label(fraPODetails, "Label1", QStringLiteral("Vendor"), 120, 330, 900);
-    cmbVendor = list(fraPODetails, "cmbVendor", 1080, 300, 4320);
-    label(fraPODetails, "Label2", QStringLiteral("PO Date"), 120, 720, 900);
-    dtPODate = datePicker(fraPODetails, "dtPODate", 1080, 690, 1560);
-    label(fraPODetails, "Label3", QStringLiteral("Ship Date"), 2760, 720, 900);
-    dtShipDate = datePicker(fraPODetails, "dtShipDate", 3720, 690, 1680);
-    label(fraPODetails, "Label4", QStringLiteral("ETA"), 120, 1110, 900);
-    txtETA = box(fraPODetails, "txtETA", 1080, 1080, 1560, "ETA");
-    label(fraPODetails, "Label5", QStringLiteral("Track #"), 2760, 1110, 900);
-    txtTrackNumber = box(fraPODetails, "txtTrackNumber", 3720, 1080, 1680, "TrackNumber");
-    label(fraPODetails, "Label6", QStringLiteral("PO #"), 120, 1500, 900);
-    txtPONumber = box(fraPODetails, "txtPONumber", 1080, 1470, 1560);
+void frmPurchaseOrderEntry::placeAllControls()
+{
+    using R = ControlRow;
+    placeControls(this, {{&fraPODetails, "fraPODetails", {120, 60, 5520, 2400}, "PO Details"}});
+    placeControls(fraPODetails, {
+        {{"Label1", "Vendor", {120, 330, 900}}, &cmbVendor, "cmbVendor", {1080, 300, 4320, 315}},
+        {{"Label2", "PO Date", {120, 720, 900}}, &dtPODate, "dtPODate", {1080, 690, 1560, 315}},
+        {{"Label3", "Ship Date", {2760, 720, 900}}, &dtShipDate, "dtShipDate", {3720, 690, 1680, 315}},
+        {{"Label4", "ETA", {120, 1110, 900}}, &txtETA, "txtETA", {1080, 1080, 1560, 285}},
+        {{"Label5", "Track #", {2760, 1110, 900}}, &txtTrackNumber, "txtTrackNumber", {3720, 1080, 1680, 285}},
+        {{"Label6", "PO #", {120, 1500, 900}}, &txtPONumber, "txtPONumber", {1080, 1470, 1560, 285}},
+        {{"Label7", "Status", {2760, 1500, 900}}, &lblStatus, "lblStatus", {3720, 1470, 1680, 285}},
+        {&btnLoadBC, "btnLoadBC", {1080, 1890, 1215, 375}, "Load BC"},
+        {&chkSalesOrder, "chkSalesOrder", {2760, 1950, 2640, 255}, "Create Sales Order"},
+    });
+    placeControls(this, {
+        {&txtOrgPO, "txtOrgPO", {0, 0, 600, 285}},
+        {&fraShipAddress, "fraShipAddress", {5760, 60, 5520, 2400}, "Ship Address"},
+    });
+    placeControls(fraShipAddress, {
+        {{"Label8", "Ship To", {120, 330, 960}}, &cmbLocation, "cmbLocation", {1200, 300, 4200, 315}},
+        {{"Label9", "Address 1", {120, 720, 960}}, &txtAddress1, "txtAddress1", {1200, 690, 4200, 285}},
+        {{"Label10", "Address 2", {120, 1110, 960}}, &txtAddress2, "txtAddress2", {1200, 1080, 4200, 285}},
+        {{"Label11", "City", {120, 1500, 960}}, &txtCity, "txtCity", {1200, 1470, 4200, 285}},
+        {{"Label12", "State/Zip", {120, 1890, 960}}, &cmbState, "cmbState", {1200, 1860, 1200, 315}},
+        {&txtZip, "txtZip", {2520, 1860, 1560, 285}},
+    });
+
+    // The line being entered, and the lines.
+    placeControls(this, {{&fraLine, "fraLine", {120, 2520, 11160, 4080}}});
+    placeControls(fraLine, {
+        {{"Label13", "Item", {120, 180, 600}}, &lblItem, "lblItem", {120, 450, 600, 285}},
+        {{"Label14", "Item Name / Kit Name", {840, 180, 3000}}, &cmbItem, "cmbItem", {840, 450, 3000, 315}},
+        {&cmbKit, "cmbKit", {840, 810, 3000, 315}},
+        {{"Label15", "Qty Ord.", {3960, 180, 900}}, &txtQty, "txtQty", {3960, 450, 900, 285}},
+        {{"Label16", "Price Each", {4980, 180, 1200}}, &txtPriceEach, "txtPriceEach", {4980, 450, 1200, 285}},
+        {{"Label17", "Price Ext", {6300, 180, 1200}}, &lblPriceExt, "lblPriceExt", {6300, 450, 1200, 285}},
+        {{"Label18", "Cubes Ext", {7620, 180, 1000}}, &lblCubesExt, "lblCubesExt", {7620, 450, 1000, 285}},
+        {{"Label19", "Wgt. Ext", {8740, 180, 1000}}, &lblWeightExt, "lblWeightExt", {8740, 450, 1000, 285}},
+        {&btnInsert, "btnInsert", {9900, 180, 1140, 375}, "Insert"},
+        {&btnRemove, "btnRemove", {9900, 570, 1140, 375}, "Remove"},
+        {&btnClear, "btnClear", {9900, 960, 1140, 375}, "Clear"},
+        {&vsfgItems, "vsfgItems", {120, 1380, 10920, 2580}},
+    });
+
+    // The totals, the memo and the command row.
+    placeControls(this, {
+        R::caption({"Label20", "Total Cubes", {120, 6660, 1500}}),
+        R::caption({"Label21", "Total Weight", {1740, 6660, 1500}}),
+        R::caption({"Label22", "Subtotal", {3360, 6660, 1500}}),
+        R::caption({"Label23", "Freight", {4980, 6660, 1500}}),
+        R::caption({"Label24", "Miscellaneous", {6600, 6660, 1500}}),
+        R::caption({"Label25", "Total", {8220, 6660, 1500}}),
+        {&txtTotalCubes, "txtTotalCubes", {120, 6900, 1500, 285}},
+        {&txtTotalWeight, "txtTotalWeight", {1740, 6900, 1500, 285}},
+        {&lblSubTotal, "lblSubTotal", {3360, 6900, 1500, 285}},
+        {&txtFreight, "txtFreight", {4980, 6900, 1500, 285}},
+        {&txtMisc, "txtMisc", {6600, 6900, 1500, 285}},
+        {&lblTotal, "lblTotal", {8220, 6900, 1500, 285}},
+        {{"Label26", "Memo", {120, 7350, 700}}, &txtMemo, "txtMemo", {840, 7320, 10440, 285}},
+        {&btnAddItem, "btnAddItem", {120, 7800, 1455, 375}, "Add New Item"},
+        {&btnClose, "btnClose", {1720, 7800, 1455, 375}, "Close PO"},
+        {&btnOpenOrder, "btnOpenOrder", {3320, 7800, 1455, 375}, "Open PO"},
+        {&btnVoidOrder, "btnVoidOrder", {4920, 7800, 1455, 375}, "Void PO"},
+        {&btnReceive, "btnReceive", {6520, 7800, 1455, 375}, "Receive All"},
+        {&btnSave, "btnSave", {8120, 7800, 1455, 375}, "Save and Close"},
+        {&btnExit, "btnExit", {9720, 7800, 1455, 375}, "Exit"},
+    });
+}
+
+void frmPurchaseOrderEntry::setUpBoxes()
+{
+    for (QComboBox *list : {cmbVendor, cmbLocation, cmbState, cmbItem, cmbKit}) {
+        ignoreWheel(list);
+        installTypeAhead(list);
+    }
+    const std::pair<QLineEdit *, const char *> columns[] = {{txtETA, "ETA"}, {txtTrackNumber, "TrackNumber"},
+        {txtAddress1, "ShipToAddress1"}, {txtAddress2, "ShipToAddress2"}, {txtCity, "ShipToCity"}, {txtZip, "ShipToZip"}};
+    for (const auto &[box, column] : columns)
+        limitToColumn(box, "PurchaseOrder", column);
+    txtMemo->setMaxLength(kMemoMax);
     txtPONumber->setEnabled(false);
-    label(fraPODetails, "Label7", QStringLiteral("Status"), 2760, 1500, 900);
-    lblStatus = placeControl<QLabel>(fraPODetails, "lblStatus", 3720, 1470, 1680, 285);
-    lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    btnLoadBC = button(fraPODetails, "btnLoadBC", QStringLiteral("Load BC"), 1080, 1890, 1215);
-    chkSalesOrder = placeControl<QCheckBox>(fraPODetails, "chkSalesOrder", 2760, 1950, 2640, 255);
-    chkSalesOrder->setText(QStringLiteral("Create Sales Order"));
-    txtOrgPO = box(this, "txtOrgPO", 0, 0, 600);
     txtOrgPO->setEnabled(false);
     txtOrgPO->hide();
-
-    fraShipAddress = placeControl<QGroupBox>(this, "fraShipAddress", 5760, 60, 5520, 2400);
-    fraShipAddress->setTitle(QStringLiteral("Ship Address"));
-    label(fraShipAddress, "Label8", QStringLiteral("Ship To"), 120, 330, 960);
-    cmbLocation = list(fraShipAddress, "cmbLocation", 1200, 300, 4200);
-    label(fraShipAddress, "Label9", QStringLiteral("Address 1"), 120, 720, 960);
-    txtAddress1 = box(fraShipAddress, "txtAddress1", 1200, 690, 4200, "ShipToAddress1");
-    label(fraShipAddress, "Label10", QStringLiteral("Address 2"), 120, 1110, 960);
-    txtAddress2 = box(fraShipAddress, "txtAddress2", 1200, 1080, 4200, "ShipToAddress2");
-    label(fraShipAddress, "Label11", QStringLiteral("City"), 120, 1500, 960);
-    txtCity = box(fraShipAddress, "txtCity", 1200, 1470, 4200, "ShipToCity");
-    label(fraShipAddress, "Label12", QStringLiteral("State/Zip"), 120, 1890, 960);
-    cmbState = list(fraShipAddress, "cmbState", 1200, 1860, 1200);
-    txtZip = box(fraShipAddress, "txtZip", 2520, 1860, 1560, "ShipToZip");
-
-    fraLine = placeControl<QGroupBox>(this, "fraLine", 120, 2520, 11160, 4080);
-    label(fraLine, "Label13", QStringLiteral("Item"), 120, 180, 600);
-    lblItem = placeControl<QLabel>(fraLine, "lblItem", 120, 450, 600, 285);
-    lblItem->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    for (QLabel *shown : {lblStatus, lblItem})
+        shown->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblItem->setAlignment(Qt::AlignCenter);
-    label(fraLine, "Label14", QStringLiteral("Item Name / Kit Name"), 840, 180, 3000);
-    cmbItem = list(fraLine, "cmbItem", 840, 450, 3000);
-    cmbKit = list(fraLine, "cmbKit", 840, 810, 3000);
-    label(fraLine, "Label15", QStringLiteral("Qty Ord."), 3960, 180, 900);
-    txtQty = box(fraLine, "txtQty", 3960, 450, 900);
-    label(fraLine, "Label16", QStringLiteral("Price Each"), 4980, 180, 1200);
-    txtPriceEach = placeControl<MoneyEdit>(fraLine, "txtPriceEach", 4980, 450, 1200, 285);
-    label(fraLine, "Label17", QStringLiteral("Price Ext"), 6300, 180, 1200);
-    lblPriceExt = placeControl<MoneyEdit>(fraLine, "lblPriceExt", 6300, 450, 1200, 285);
-    lblPriceExt->setReadOnly(true);
-    label(fraLine, "Label18", QStringLiteral("Cubes Ext"), 7620, 180, 1000);
-    lblCubesExt = box(fraLine, "lblCubesExt", 7620, 450, 1000);
-    lblCubesExt->setReadOnly(true);
-    label(fraLine, "Label19", QStringLiteral("Wgt. Ext"), 8740, 180, 1000);
-    lblWeightExt = box(fraLine, "lblWeightExt", 8740, 450, 1000);
-    lblWeightExt->setReadOnly(true);
-    btnInsert = button(fraLine, "btnInsert", QStringLiteral("Insert"), 9900, 180, 1140);
-    btnRemove = button(fraLine, "btnRemove", QStringLiteral("Remove"), 9900, 570, 1140);
-    btnClear = button(fraLine, "btnClear", QStringLiteral("Clear"), 9900, 960, 1140);
-    vsfgItems = placeControl<Grid>(fraLine, "vsfgItems", 120, 1380, 10920, 2580);
-
-    const int totalsTop = 6660, boxTop = 6900, step = 1620;
-    const char *totalNames[] = {"Label20", "Label21", "Label22", "Label23", "Label24", "Label25"};
-    const QString totalCaptions[] = {QStringLiteral("Total Cubes"), QStringLiteral("Total Weight"), QStringLiteral("Subtotal"),
-        QStringLiteral("Freight"), QStringLiteral("Miscellaneous"), QStringLiteral("Total")};
-    for (int i = 0; i < 6; ++i)
-        label(this, totalNames[i], totalCaptions[i], 120 + i * step, totalsTop, 1500);
-    txtTotalCubes = box(this, "txtTotalCubes", 120, boxTop, 1500);
-    txtTotalCubes->setReadOnly(true);
-    txtTotalWeight = box(this, "txtTotalWeight", 120 + step, boxTop, 1500);
-    txtTotalWeight->setReadOnly(true);
-    lblSubTotal = placeControl<MoneyEdit>(this, "lblSubTotal", 120 + 2 * step, boxTop, 1500, 285);
-    lblSubTotal->setReadOnly(true);
-    txtFreight = placeControl<MoneyEdit>(this, "txtFreight", 120 + 3 * step, boxTop, 1500, 285);
-    txtMisc = placeControl<MoneyEdit>(this, "txtMisc", 120 + 4 * step, boxTop, 1500, 285);
-    lblTotal = placeControl<MoneyEdit>(this, "lblTotal", 120 + 5 * step, boxTop, 1500, 285);
-    lblTotal->setReadOnly(true);
-    label(this, "Label26", QStringLiteral("Memo"), 120, 7350, 700);
-    txtMemo = box(this, "txtMemo", 840, 7320, 10440);
-    txtMemo->setMaxLength(kMemoMax);
-
-    const int bottom = 7800;
-    btnAddItem = button(this, "btnAddItem", QStringLiteral("Add New Item"), 120, bottom);
-    btnClose = button(this, "btnClose", QStringLiteral("Close PO"), 1720, bottom);
-    btnOpenOrder = button(this, "btnOpenOrder", QStringLiteral("Open PO"), 3320, bottom);
-    btnVoidOrder = button(this, "btnVoidOrder", QStringLiteral("Void PO"), 4920, bottom);
-    btnReceive = button(this, "btnReceive", QStringLiteral("Receive All"), 6520, bottom);
-    btnSave = button(this, "btnSave", QStringLiteral("Save and Close"), 8120, bottom);
-    btnExit = button(this, "btnExit", QStringLiteral("Exit"), 9720, bottom);
+    for (QLineEdit *computed : {static_cast<QLineEdit *>(lblPriceExt), lblCubesExt, lblWeightExt, txtTotalCubes, txtTotalWeight,
+             static_cast<QLineEdit *>(lblSubTotal), static_cast<QLineEdit *>(lblTotal)})
+        computed->setReadOnly(true);
 
     for (QLabel *l : findChildren<QLabel *>())
         if (l != lblStatus && l != lblItem)
             makeRoomForCaption(l);
     selectAllOnFocus({txtQty, txtPriceEach, txtFreight, txtZip, txtAddress1, txtAddress2, txtCity});
+}
 
+void frmPurchaseOrderEntry::connectHandlers()
+{
     connect(cmbVendor, &QComboBox::activated, this, [this] { guarded([this] { cmbVendor_Click(); }); });
     connect(cmbLocation, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { cmbLocation_Click(); }); });
     connect(cmbItem, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { cmbItem_Click(); }); });
@@ -164,7 +171,7 @@ void frmPurchaseOrderEntry::loadActions()
     fixedFrame(this, 11400, 8340, false);
     placeTwips(0, 0);
     HourglassGuard hourglass;
-    btnAddItem->setEnabled(MainMod::HasPermission(QStringLiteral("Item Entry")));
+    btnAddItem->setEnabled(AppState::HasPermission(QStringLiteral("Item Entry")));
     cmbItem->setEnabled(false);
     guarded([this] {
         BindVendors();
@@ -183,11 +190,11 @@ void frmPurchaseOrderEntry::loadActions()
 
 void frmPurchaseOrderEntry::closeActions()
 {
-    if (MainMod::PurchaseOrderNavigatorOpen) {
+    if (frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen) {
         if (ChildForm *navigator = MainWindow::findWindow(QStringLiteral("frmPurchaseOrderNavigator")))
             QMetaObject::invokeMethod(navigator, "UpdateGrids");
     }
-    MainMod::CopyingPurchaseOrder = false;
+    frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
 }
 
 // ---------------------------------------------------------------- lists
@@ -195,7 +202,7 @@ void frmPurchaseOrderEntry::closeActions()
 void frmPurchaseOrderEntry::BindVendors()
 {
     QStringList names;
-    if (MainMod::HasPermission(QStringLiteral("Vendor Entry")))
+    if (AppState::HasPermission(QStringLiteral("Vendor Entry")))
         names << kAddNewVendor;
     names << PurchaseOrders::vendorNames();
     fillList(cmbVendor, names);
@@ -204,7 +211,7 @@ void frmPurchaseOrderEntry::BindVendors()
 void frmPurchaseOrderEntry::BindItems()
 {
     QStringList names;
-    if (MainMod::HasPermission(QStringLiteral("Item Entry")))
+    if (AppState::HasPermission(QStringLiteral("Item Entry")))
         names << kAddNewItem;
     const QString vendor = chosenVendor();
     if (!vendor.isEmpty())
@@ -234,7 +241,7 @@ QString frmPurchaseOrderEntry::chosenItem() const
 void frmPurchaseOrderEntry::cmbVendor_Click()
 {
     if (cmbVendor->currentText() == kAddNewVendor) {
-        MainMod::VendorEntryFromPurchaseOrder = true;
+        frmVendorEntry::VendorEntryFromPurchaseOrder = true;
         if (MainWindow::isRegistered(QStringLiteral("frmVendorEntry")))
             MainWindow::openWindow(QStringLiteral("frmVendorEntry"));
         return;
@@ -553,7 +560,7 @@ void frmPurchaseOrderEntry::btnAddItem_Click()
 
 void frmPurchaseOrderEntry::openItemEntry()
 {
-    MainMod::ItemEntryFromPurchaseOrder = true;
+    Neighbours::ItemEntryFromPurchaseOrder = true;
     if (IItemEntry *itemEntry = Neighbours::itemEntry()) {
         itemEntry->handBackTo(static_cast<IPurchaseOrderEntry *>(this));
         itemEntry->lockVendor(chosenVendor());
@@ -638,11 +645,4 @@ void frmPurchaseOrderEntry::CalcTotals()
     txtTotalWeight->setText(t ? plainNumber(t->totalWeight) : QString());
     lblSubTotal->setText(t ? t->subTotal.toPlainText() : QString());
     lblTotal->setText(t ? t->total.toPlainText() : QString());
-}
-
-void frmPurchaseOrderEntry::setNewLines(std::vector<PurchaseOrderLine> lines)
-{
-    m_lines.load(std::move(lines), false);
-    RefreshGrid();
-    CalcTotals();
 }

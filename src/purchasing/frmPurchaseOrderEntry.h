@@ -21,12 +21,17 @@ class frmPurchaseOrderEntry : public ChildForm, public IPurchaseOrderEntry {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderEntry(QWidget *parent = nullptr);
+
+    // Set by the purchase order navigator's copy command just before it opens a purchase order
+    // here: the next OpenPurchaseOrder shows it as a new one. That, closing and start-up clear it.
+    static inline bool CopyingPurchaseOrder = false;
+
     void loadActions() override;
 
     // ---- operations other windows call
     QObject *neighbourWindow() override { return this; }
     // Shows a stored purchase order for editing, or a new copy of it while
-    // MainMod::CopyingPurchaseOrder is set. A number that finds nothing changes nothing.
+    // frmPurchaseOrderEntry::CopyingPurchaseOrder is set. A number that finds nothing changes nothing.
     void OpenPurchaseOrder(qint32 po) override;
     // The sales order's lines after the lines shown; the grid is locked until a vendor is chosen.
     void CopySalesOrder(qint32 order) override;
@@ -50,10 +55,7 @@ public:
     // The re-open question; true when answered Yes (the status shown is then "Open").
     bool ReopenOrder();
     void LoadBCReceipts();
-    // New lines for a purchase order not yet stored (taken from elsewhere): no snapshot.
-    void setNewLines(std::vector<PurchaseOrderLine> lines);
     const PurchaseOrderLines &lines() const { return m_lines; }
-    qint32 purchaseOrderNumber() const { return m_po; }
     bool isBCReceiptsLoaded() const { return m_BCReceiptsLoaded; }
     QString originalLocation() const { return m_originalLocation; }
 
@@ -144,6 +146,11 @@ protected:
     void closeActions() override;
 
 private:
+    // The constructor's three steps: the controls from their tables, what the boxes do, and
+    // the handlers.
+    void placeAllControls();
+    void setUpBoxes();
+    void connectHandlers();
     // The container sales order made from this purchase order at the end of the save, in
     // sales order entry, when "Create Sales Order" is ticked.
     void CreateSalesOrder();

@@ -126,7 +126,7 @@ void frmPurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
         if (!stored)
             return;
         const PurchaseOrders::Header &h = stored->header;
-        const bool copying = MainMod::CopyingPurchaseOrder;
+        const bool copying = frmPurchaseOrderEntry::CopyingPurchaseOrder;
         setLocked(h.status == kVoid);
         chooseQuietly(cmbVendor, h.vendor);
         vendorChosen();
@@ -174,7 +174,7 @@ void frmPurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
             lblStatus->setText(kOpen);
             for (PurchaseOrderLine &l : lines)
                 l.received = 0;
-            MainMod::CopyingPurchaseOrder = false;
+            frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
             m_lines.load(std::move(lines), false);
         } else {
             dtPODate->setEnabled(false);
@@ -239,10 +239,8 @@ bool frmPurchaseOrderEntry::isStoredBefore() const
 
 bool frmPurchaseOrderEntry::SavePurchaseOrder()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Purchase Order Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!permitted(QStringLiteral("Purchase Order Entry")))
         return false;
-    }
     const QString vendor = chosenVendor();
     if (vendor.isEmpty() || cmbLocation->currentText().isEmpty() || m_lines.isEmpty()) {
         Msg::show(QStringLiteral("Vendor Name, Location, and Line Items are required."), QStringLiteral("Required Fields"));

@@ -1,4 +1,5 @@
 #include "purchasing/frmPurchaseOrderNavigator.h"
+#include "purchasing/frmPurchaseOrderEntry.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/Neighbours.h"
@@ -130,13 +131,13 @@ frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : Navigato
 
 void frmPurchaseOrderNavigator::loadActions()
 {
-    MainMod::PurchaseOrderNavigatorOpen = true;
+    frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen = true;
     NavigatorForm::loadActions();
 }
 
 void frmPurchaseOrderNavigator::closeActions()
 {
-    MainMod::PurchaseOrderNavigatorOpen = false;
+    frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen = false;
 }
 
 void frmPurchaseOrderNavigator::BindLists()
@@ -236,7 +237,7 @@ void frmPurchaseOrderNavigator::openPurchaseOrder(bool copy)
     if (po == 0)
         return;
     if (copy)
-        MainMod::CopyingPurchaseOrder = true;
+        frmPurchaseOrderEntry::CopyingPurchaseOrder = true;
     if (IPurchaseOrderEntry *entry = Neighbours::purchaseOrderEntry())
         entry->OpenPurchaseOrder(po);
 }

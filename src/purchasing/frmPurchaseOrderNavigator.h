@@ -15,6 +15,10 @@ class frmPurchaseOrderNavigator : public NavigatorForm {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderNavigator(QWidget *parent = nullptr);
+
+    // True from its load until it closes: purchase order entry refreshes it when it closes.
+    static inline bool PurchaseOrderNavigatorOpen = false;
+
     void loadActions() override;
 
     QComboBox *cmbVendor;

@@ -112,7 +112,7 @@ void frmVendorEntry::loadActions()
 
 void frmVendorEntry::closeActions()
 {
-    MainMod::VendorEntryFromPurchaseOrder = false;
+    frmVendorEntry::VendorEntryFromPurchaseOrder = false;
 }
 
 void frmVendorEntry::BindVendors()
@@ -204,10 +204,8 @@ void frmVendorEntry::btnChangeName_Click()
 void frmVendorEntry::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Vendor Entry"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QStringLiteral("Vendor Entry")))
             return;
-        }
         // A name of blanks would be a vendor nobody can tell apart.
         if (cmbName->currentText().trimmed().isEmpty()) {
             Msg::info(QStringLiteral("Name is Required."), QStringLiteral("Required Fields"));
@@ -228,7 +226,7 @@ void frmVendorEntry::btnSave_Click()
         const QString stored = Vendors::save(v);
 
         // Purchase order entry takes the vendor, opened again when it was closed meanwhile.
-        if (MainMod::VendorEntryFromPurchaseOrder)
+        if (frmVendorEntry::VendorEntryFromPurchaseOrder)
             if (IPurchaseOrderEntry *po = Neighbours::purchaseOrderEntry())
                 po->takeNewVendor(stored);
         closeForm();

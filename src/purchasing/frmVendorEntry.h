@@ -15,6 +15,11 @@ class frmVendorEntry : public ChildForm, public IVendorEntry {
     Q_OBJECT
 public:
     explicit frmVendorEntry(QWidget *parent = nullptr);
+
+    // Set by purchase order entry just before it opens this window for "(Add New Vendor)": the
+    // next save hands the new vendor back. Cleared when this window closes.
+    static inline bool VendorEntryFromPurchaseOrder = false;
+
     void loadActions() override;
 
     QObject *neighbourWindow() override { return this; }

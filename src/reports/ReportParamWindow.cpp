@@ -149,10 +149,8 @@ QStringList ReportParamWindow::checkedTexts(const QListWidget *list)
 void ReportParamWindow::btnOK_Click()
 {
     const QString perm = permission();
-    if (!perm.isEmpty() && !MainMod::HasPermission(perm)) {
-        Msg::refuse(MainMod::kRefuseRunReport);
+    if (!perm.isEmpty() && !permitted(perm, AppState::kRefuseRunReport))
         return;
-    }
     const QString problem = checkChoices();
     if (!problem.isEmpty()) {
         Msg::show(problem, QStringLiteral("Invalid Selection"), Msg::Buttons::OK, Msg::Icon::None);

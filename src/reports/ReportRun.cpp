@@ -48,7 +48,7 @@ ReportOutput *output()
 
 void setHeaderTexts(report::ReportDocument &doc)
 {
-    const CompanySettingsRecord &c = MainMod::CompanySettings;
+    const CompanySettingsRecord &c = AppState::CompanySettings;
     const report::CompanyHeader header{c.Name, c.Address1, c.City, c.State, c.Zip, c.Phone, c.Fax, c.Website, c.Email};
     for (const auto &[name, text] : report::headerTexts(doc.layout().headerStyle, header))
         doc.setText(name, text);
@@ -71,10 +71,8 @@ PrintJob printJob(const report::ReportDocument &doc, const QString &jobName)
 bool run(const Options &options, const std::function<void(report::ReportDocument &)> &fill)
 {
     TransactionWatch::CommandScope command("a report run");
-    if (!options.permission.isEmpty() && !MainMod::HasPermission(options.permission)) {
-        Msg::refuse(MainMod::kRefuseViewReport);
+    if (!options.permission.isEmpty() && !permitted(options.permission, AppState::kRefuseViewReport))
         return false;
-    }
     std::unique_ptr<report::ReportDocument> doc;
     {
         HourglassGuard hourglass;

@@ -27,7 +27,7 @@ void PrintSalesOrder(qint32 order, int copies, ReportMode mode, const QString &t
     ReportRun::run(options("crptSalesOrderReport", mode, copies, order), [&](ReportDocument &doc) {
         QSqlQuery q = DocumentQueries::salesOrder(order);
         doc.bind(q);
-        const CompanySettingsRecord &c = MainMod::CompanySettings;
+        const CompanySettingsRecord &c = AppState::CompanySettings;
         if (title.isEmpty()) {
             doc.setText(QStringLiteral("Footer"), c.SalesOrderFooter);
         } else {
@@ -60,7 +60,7 @@ void PrintInvoice(qint32 invoice, ReportMode mode, int copies)
     ReportRun::run(options("crptInvoiceReport", mode, copies, invoice), [&](ReportDocument &doc) {
         QSqlQuery q = DocumentQueries::invoice(invoice);
         doc.bind(q);
-        doc.setText(QStringLiteral("Footer"), MainMod::CompanySettings.InvoiceFooter);
+        doc.setText(QStringLiteral("Footer"), AppState::CompanySettings.InvoiceFooter);
         doc.setText(QStringLiteral("Payments"), DocumentQueries::invoicePaymentsText(invoice));
     });
 }
@@ -70,7 +70,7 @@ void PrintPackingSlip(qint32 shipment, ReportMode mode, int copies)
     ReportRun::run(options("crptPackingSlipReport", mode, copies, shipment), [&](ReportDocument &doc) {
         QSqlQuery q = DocumentQueries::packingSlip(shipment);
         doc.bind(q);
-        doc.setText(QStringLiteral("Footer"), MainMod::CompanySettings.PackingSlipFooter);
+        doc.setText(QStringLiteral("Footer"), AppState::CompanySettings.PackingSlipFooter);
     });
 }
 

@@ -159,7 +159,7 @@ void PrintItemPriceList(const QList<qint32> &items)
         QSqlQuery q = ItemReports::itemPriceList(items);
         doc.bind(q);
         if (doc.layout().element(QStringLiteral("LogoText")))
-            doc.setText(QStringLiteral("LogoText"), MainMod::CompanySettings.Name);
+            doc.setText(QStringLiteral("LogoText"), AppState::CompanySettings.Name);
     });
 }
 

@@ -29,8 +29,8 @@ CommandDef procedure(const char *menu, const char *caption, const char *name, co
     return {s(menu), s(caption), s(name), CommandKind::Procedure, s(target), argument, {}, {}};
 }
 
-const char *const kReport = MainMod::kRefuseViewReport;
-const char *const kScreen = MainMod::kRefuseScreen;
+const char *const kReport = AppState::kRefuseViewReport;
+const char *const kScreen = AppState::kRefuseScreen;
 
 } // namespace
 

@@ -166,10 +166,8 @@ void MDI::runCommand(const QString &name)
     if (!cmd)
         return;
     guarded([&] {
-        if (!cmd->permission.isEmpty() && !MainMod::HasPermission(cmd->permission)) {
-            Msg::refuse(cmd->refusal.toUtf8().constData());
+        if (!cmd->permission.isEmpty() && !permitted(cmd->permission, cmd->refusal.toUtf8().constData()))
             return;
-        }
         switch (cmd->kind) {
         case CommandKind::Exit: exitApplication(); return;
         case CommandKind::LogOff: logOff(); return;

@@ -3,6 +3,8 @@
 #include "shell/frmFirstAdmin.h"
 #include "shell/frmLogin.h"
 #include "shell/core/MainMod.h"
+#include "orders/frmOrderEntry.h"
+#include "purchasing/frmPurchaseOrderEntry.h"
 #include "db/Database.h"
 #include "platform/ChildForm.h"
 #include "platform/FileDialogs.h"
@@ -94,7 +96,7 @@ bool VarnockApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-namespace MainMod {
+namespace Startup {
 
 namespace {
 void fatal(const QString &text)
@@ -106,8 +108,8 @@ void fatal(const QString &text)
 int Main(const QString &programDir, const QString &lockPath, bool createDatabase)
 {
     try {
-        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
-        OpenDatabase(programDir, createDatabase);
+        MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        MainMod::OpenDatabase(programDir, createDatabase);
     } catch (const Refusal &r) {
         fatal(r.text());
         return 1;
@@ -121,22 +123,22 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
     mdi->setAttribute(Qt::WA_DeleteOnClose);
 
     bool hasCompany = false;
-    if (!guarded([&] { hasCompany = LoadCompanyInfo(); })) {
+    if (!guarded([&] { hasCompany = MainMod::LoadCompanyInfo(); })) {
         delete mdi;
         return 1;
     }
     if (!hasCompany) {
         // The Setup window comes up with the main window; start-up goes on.
         mdi->show();
-        if (OpenSetupWindow)
-            OpenSetupWindow();
+        if (MainMod::OpenSetupWindow)
+            MainMod::OpenSetupWindow();
         else
             mdi->openWindow(QStringLiteral("frmCompanyInfo"));
     }
-    CopyingOrder = false;
-    CopyingPurchaseOrder = false;
+    frmOrderEntry::CopyingOrder = false;
+    frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
 
-    if (!AcquireSingleInstance(lockPath)) {
+    if (!MainMod::AcquireSingleInstance(lockPath)) {
         Msg::show(QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"),
             Msg::Buttons::OK, Msg::Icon::None);
         delete mdi;
@@ -150,7 +152,7 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
         mdi->setLoggedIn(false, false);
     }
     bool needAdmin = false;
-    if (!guarded([&] { needAdmin = !HasLoginUser(); })) {
+    if (!guarded([&] { needAdmin = !MainMod::HasLoginUser(); })) {
         delete mdi;
         return 1;
     }
@@ -173,14 +175,14 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
 int CreateAdminFromCommandLine(const QString &programDir, const QString &login, QTextStream &input)
 {
     try {
-        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
-        OpenDatabase(programDir, true);
+        MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        MainMod::OpenDatabase(programDir, true);
         const QString password = input.readLine();
         if (password.trimmed().isEmpty()) {
             std::cerr << "varnock: no password on standard input\n";
             return 2;
         }
-        CreateAdministrator(login, login, password);
+        MainMod::CreateAdministrator(login, login, password);
         std::cout << "Administrator \"" << login.toStdString() << "\" created.\n";
         return 0;
     } catch (const Refusal &r) {
@@ -213,9 +215,9 @@ QString ReadPasswordLine()
 int CreateDatabaseFromCommandLine(const QString &programDir)
 {
     try {
-        ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
-        OpenDatabase(programDir, true);
-        const bool users = HasLoginUser();
+        MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
+        MainMod::OpenDatabase(programDir, true);
+        const bool users = MainMod::HasLoginUser();
         db::close();
         std::cout << "The database that config.txt names holds Varnock's tables, up to date.\n";
         if (!users)
@@ -239,4 +241,4 @@ bool DisplayAvailable()
     return false;
 }
 
-} // namespace MainMod
+} // namespace Startup

@@ -23,7 +23,7 @@ void registerAllWindows();
 // The built windows as the providers of shell/Neighbours.h (part of registerAllWindows).
 void registerNeighbours();
 
-namespace MainMod {
+namespace Startup {
 // Runs the start-up sequence; returns the exit status when the program must end at once,
 // or -1 when the main window is up and the event loop should run. `createDatabase`
 // ("--create-database") makes the database file named by config.txt when it is missing.
@@ -40,4 +40,4 @@ QString ReadPasswordLine();
 int CreateDatabaseFromCommandLine(const QString &programDir);
 // True when a window can be shown: a display, or a Qt platform named for the program.
 bool DisplayAvailable();
-} // namespace MainMod
+} // namespace Startup

@@ -1,5 +1,6 @@
 #include "shell/frmCompanyInfo.h"
 #include "admin/core/ReferenceLists.h"
+#include "platform/ControlTable.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
@@ -16,23 +17,7 @@
 
 namespace {
 
-// A box of a text column stops at the column's width; the number boxes take 50 characters.
-template <class Box = QLineEdit>
-Box *box(QWidget *frame, const char *name, const char *caption, int x, int y, int labelWidth, int width, const char *column)
-{
-    const QByteArray labelName = "lbl" + QByteArray(name).mid(3);
-    auto *l = placeControl<QLabel>(frame, labelName.constData(), x, y + 30, labelWidth, 255);
-    l->setText(QString::fromUtf8(caption));
-    auto *b = placeControl<Box>(frame, name, x + labelWidth + 60, y, width, 285);
-    if (column)
-        limitToColumn(b, "Company", column);
-    else
-        b->setMaxLength(50);
-    l->setBuddy(b);
-    return b;
-}
-
-// The caption box() put beside the box, paired with it.
+// The caption beside a box, "lbl" and the rest of the box's name, paired with it.
 std::pair<QLabel *, QWidget *> beside(QWidget *box)
 {
     const QString name = QStringLiteral("lbl") + box->objectName().mid(3);
@@ -45,57 +30,88 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmCompanyInfo"));
     setWindowTitle(QStringLiteral("Setup"));
+    placeAllControls();
+    setUpBoxes();
+    connectHandlers();
+}
 
-    fraCompanyInfo = placeControl<QGroupBox>(this, "fraCompanyInfo", 120, 60, 7560, 2760);
-    fraCompanyInfo->setTitle(QStringLiteral("Company Info"));
-    QWidget *f = fraCompanyInfo;
-    constexpr int step = 390;
-    int y = 300;
-    txtCompany = box(f, "txtCompany", "Company", 120, y, 975, 2460, "Name");
-    txtAddress1 = box(f, "txtAddress1", "Address1", 120, y += step, 975, 2460, "Address1");
-    txtAddress2 = box(f, "txtAddress2", "Address2", 120, y += step, 975, 2460, "Address2");
-    txtCity = box(f, "txtCity", "City", 120, y += step, 975, 2460, "City");
-    y += step;
-    auto *lblState = placeControl<QLabel>(f, "lblState", 120, y + 30, 975, 255);
-    lblState->setText(QStringLiteral("State"));
-    cmbState = placeControl<QComboBox>(f, "cmbState", 1155, y, 1455, 315);
-    lblState->setBuddy(cmbState);
-    txtZip = box(f, "txtZip", "Zip", 120, y += step, 975, 2460, "Zip");
+void frmCompanyInfo::placeAllControls()
+{
+    // Each box follows its caption, "lbl" and the rest of the box's name.
+    using R = ControlRow;
+    placeControls(this, {{&fraCompanyInfo, "fraCompanyInfo", {120, 60, 7560, 2760}, "Company Info"}});
+    placeControls(fraCompanyInfo, {
+        {{"lblCompany", "Company", {120, 330, 975}}, &txtCompany, "txtCompany", {1155, 300, 2460, 285}},
+        {{"lblAddress1", "Address1", {120, 720, 975}}, &txtAddress1, "txtAddress1", {1155, 690, 2460, 285}},
+        {{"lblAddress2", "Address2", {120, 1110, 975}}, &txtAddress2, "txtAddress2", {1155, 1080, 2460, 285}},
+        {{"lblCity", "City", {120, 1500, 975}}, &txtCity, "txtCity", {1155, 1470, 2460, 285}},
+        {{"lblState", "State", {120, 1890, 975}}, &cmbState, "cmbState", {1155, 1860, 1455, 315}},
+        {{"lblZip", "Zip", {120, 2280, 975}}, &txtZip, "txtZip", {1155, 2250, 2460, 285}},
+        {{"lblPhone", "Phone", {3840, 330, 915}}, &txtPhone, "txtPhone", {4815, 300, 2700, 285}},
+        {{"lblFax", "Fax", {3840, 720, 915}}, &txtFax, "txtFax", {4815, 690, 2700, 285}},
+        {{"lblEmail", "Email", {3840, 1110, 915}}, &txtEmail, "txtEmail", {4815, 1080, 2700, 285}},
+        {{"lblWebsite", "Website", {3840, 1500, 915}}, &txtWebsite, "txtWebsite", {4815, 1470, 2700, 285}},
+        {{"lblTaxID", "Tax ID", {3840, 1890, 915}}, &txtTaxID, "txtTaxID", {4815, 1860, 2700, 285}},
+    });
 
-    y = 300;
-    txtPhone = box<PhoneEdit>(f, "txtPhone", "Phone", 3840, y, 915, 2700, "Phone");
-    txtFax = box<PhoneEdit>(f, "txtFax", "Fax", 3840, y += step, 915, 2700, "Fax");
-    txtEmail = box(f, "txtEmail", "Email", 3840, y += step, 915, 2700, "Email");
-    txtWebsite = box(f, "txtWebsite", "Website", 3840, y += step, 915, 2700, "Website");
-    txtTaxID = box(f, "txtTaxID", "Tax ID", 3840, y += step, 915, 2700, "TaxID");
+    placeControls(this, {{&fraSetup, "fraSetup", {120, 2940, 7560, 3300}, "Setup"}});
+    placeControls(fraSetup, {
+        {{"lblImageDirectory", "Image Directory", {120, 330, 1575}},
+            &txtImageDirectory, "txtImageDirectory", {1755, 300, 1350, 285}},
+        {{"lblLogo", "Logo", {120, 690, 1575}}, &txtLogo, "txtLogo", {1755, 660, 1350, 285}},
+        {{"lblKeyPressDelay", "Keypress Delay", {120, 1050, 1575}},
+            &txtKeyPressDelay, "txtKeyPressDelay", {1755, 1020, 600, 285}},
+        R::caption({"lblSeconds", "(Seconds)", {2370, 1050, 900}}),
+        {{"lblEmailNotification", "Email Notification", {120, 1410, 1575}},
+            &txtEmailNotification, "txtEmailNotification", {1755, 1380, 1350, 285}},
+        {{"lblSalesOrderFooter", "Sales Order Footer", {3300, 330, 2340}},
+            &txtSalesOrderFooter, "txtSalesOrderFooter", {5700, 300, 1740, 285}},
+        {{"lblInvoiceFooter", "Invoice Footer", {3300, 690, 2340}},
+            &txtInvoiceFooter, "txtInvoiceFooter", {5700, 660, 1740, 285}},
+        {{"lblPackingSlipFooter", "Packing Slip Footer", {3300, 1050, 2340}},
+            &txtPackingSlipFooter, "txtPackingSlipFooter", {5700, 1020, 1740, 285}},
+        {{"lblAcknowledgementFooter", "Acknowledgement Footer", {3300, 1410, 2340}},
+            &txtAcknowledgementFooter, "txtAcknowledgementFooter", {5700, 1380, 1740, 285}},
+        {{"lblSalesOrderPrintQty", "Sales Order Print Qty", {3300, 1770, 2340}},
+            &txtSalesOrderPrintQty, "txtSalesOrderPrintQty", {5700, 1740, 735, 285}},
+        {{"lblInvoicePrintQty", "Invoice Print Qty", {3300, 2130, 2340}},
+            &txtInvoicePrintQty, "txtInvoicePrintQty", {5700, 2100, 735, 285}},
+        {{"lblPackingSlipPrintQty", "Packing Slip Print Qty", {3300, 2490, 2340}},
+            &txtPackingSlipPrintQty, "txtPackingSlipPrintQty", {5700, 2460, 735, 285}},
+        {{"lblPickTicketPrintQty", "Pick Ticket Print Qty", {3300, 2850, 2340}},
+            &txtPickTicketPrintQty, "txtPickTicketPrintQty", {5700, 2820, 735, 285}},
+    });
 
-    fraSetup = placeControl<QGroupBox>(this, "fraSetup", 120, 2940, 7560, 3300);
-    fraSetup->setTitle(QStringLiteral("Setup"));
-    f = fraSetup;
-    constexpr int row = 360;
-    y = 300;
-    txtImageDirectory = box(f, "txtImageDirectory", "Image Directory", 120, y, 1575, 1350, "ImageDirectory");
+    placeControls(this, {
+        {&btnSave, "btnSave", {4800, 6390, 1455, 375}, "Save And Close"},
+        {&btnExit, "btnExit", {6360, 6390, 1320, 375}, "Exit"},
+    });
+}
+
+void frmCompanyInfo::setUpBoxes()
+{
+    // A box of a text column stops at the column's width; the number boxes take 50 characters.
+    const std::pair<QLineEdit *, const char *> columns[] = {{txtCompany, "Name"}, {txtAddress1, "Address1"},
+        {txtAddress2, "Address2"}, {txtCity, "City"}, {txtZip, "Zip"}, {txtPhone, "Phone"}, {txtFax, "Fax"},
+        {txtEmail, "Email"}, {txtWebsite, "Website"}, {txtTaxID, "TaxID"}, {txtImageDirectory, "ImageDirectory"},
+        {txtLogo, "Logo"}, {txtEmailNotification, "ReqEmailAddress"}, {txtSalesOrderFooter, "SalesOrderFooter"},
+        {txtInvoiceFooter, "InvoiceFooter"}, {txtPackingSlipFooter, "PackingSlipFooter"},
+        {txtAcknowledgementFooter, "AcknowledgementFooter"}};
+    for (const auto &[box, column] : columns)
+        limitToColumn(box, "Company", column);
+    for (QLineEdit *number :
+        {txtKeyPressDelay, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
+        number->setMaxLength(50);
     // The save adds the closing separator, which the column leaves room for.
     txtImageDirectory->setMaxLength(txtImageDirectory->maxLength() - 1);
-    txtLogo = box(f, "txtLogo", "Logo", 120, y += row, 1575, 1350, "Logo");
+    const QList<QWidget *> boxes = {txtCompany, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtPhone, txtFax,
+        txtEmail, txtWebsite, txtTaxID, txtImageDirectory, txtLogo, txtKeyPressDelay, txtEmailNotification,
+        txtSalesOrderFooter, txtInvoiceFooter, txtPackingSlipFooter, txtAcknowledgementFooter, txtSalesOrderPrintQty,
+        txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty};
+    for (QWidget *box : boxes)
+        beside(box).first->setBuddy(box);
     txtLogo->hide();
-    if (QWidget *l = f->findChild<QLabel *>(QStringLiteral("lblLogo")))
-        l->hide();
-    txtKeyPressDelay = box(f, "txtKeyPressDelay", "Keypress Delay", 120, y += row, 1575, 600, nullptr);
-    auto *seconds = placeControl<QLabel>(f, "lblSeconds", 2370, y + 30, 900, 255);
-    seconds->setText(QStringLiteral("(Seconds)"));
-    txtEmailNotification = box(f, "txtEmailNotification", "Email Notification", 120, y += row, 1575, 1350, "ReqEmailAddress");
-
-    y = 300;
-    txtSalesOrderFooter = box(f, "txtSalesOrderFooter", "Sales Order Footer", 3300, y, 2340, 1740, "SalesOrderFooter");
-    txtInvoiceFooter = box(f, "txtInvoiceFooter", "Invoice Footer", 3300, y += row, 2340, 1740, "InvoiceFooter");
-    txtPackingSlipFooter = box(f, "txtPackingSlipFooter", "Packing Slip Footer", 3300, y += row, 2340, 1740, "PackingSlipFooter");
-    txtAcknowledgementFooter = box(
-        f, "txtAcknowledgementFooter", "Acknowledgement Footer", 3300, y += row, 2340, 1740, "AcknowledgementFooter");
-    txtSalesOrderPrintQty = box(f, "txtSalesOrderPrintQty", "Sales Order Print Qty", 3300, y += row, 2340, 735, nullptr);
-    txtInvoicePrintQty = box(f, "txtInvoicePrintQty", "Invoice Print Qty", 3300, y += row, 2340, 735, nullptr);
-    txtPackingSlipPrintQty = box(f, "txtPackingSlipPrintQty", "Packing Slip Print Qty", 3300, y += row, 2340, 735, nullptr);
-    txtPickTicketPrintQty = box(f, "txtPickTicketPrintQty", "Pick Ticket Print Qty", 3300, y += row, 2340, 735, nullptr);
+    beside(txtLogo).first->hide();
 
     // Captions sized from their text in this font; each column's boxes keep one left edge.
     makeRoomForCaptions(
@@ -107,18 +123,14 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
         beside(txtPackingSlipPrintQty), beside(txtPickTicketPrintQty)});
     // "(Seconds)" follows the delay box and stays clear of the footers' captions: where the
     // two do not fit, the delay box gives up room on its right.
+    QLabel *seconds = fraSetup->findChild<QLabel *>(QStringLiteral("lblSeconds"), Qt::FindDirectChildrenOnly);
     seconds->resize(seconds->sizeHint().width(), seconds->height());
     const int secondsLatest = beside(txtPackingSlipFooter).first->x() - kCaptionGap - seconds->width();
     if (const int over = txtKeyPressDelay->geometry().right() + 1 + kCaptionGap - secondsLatest; over > 0)
         txtKeyPressDelay->resize(std::max(0, txtKeyPressDelay->width() - over), txtKeyPressDelay->height());
     seconds->move(
         std::min(std::max(seconds->x(), txtKeyPressDelay->geometry().right() + 1 + kCaptionGap), secondsLatest), seconds->y());
-
-    btnSave = placeControl<QPushButton>(this, "btnSave", 4800, 6390, 1455, 375);
-    btnSave->setText(QStringLiteral("Save And Close"));
     btnSave->setDefault(true);
-    btnExit = placeControl<QPushButton>(this, "btnExit", 6360, 6390, 1320, 375);
-    btnExit->setText(QStringLiteral("Exit"));
 
     const QList<QWidget *> order = {txtCompany, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtPhone, txtFax, txtEmail,
         txtWebsite, txtTaxID, txtImageDirectory, txtKeyPressDelay, txtSalesOrderFooter, txtInvoiceFooter, txtPackingSlipFooter,
@@ -130,7 +142,10 @@ frmCompanyInfo::frmCompanyInfo(QWidget *parent) : ChildForm(parent)
         if (w != btnSave)
             pressOnEnter(btnSave, {w});
     selectAllOnFocus({txtCompany, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone, txtFax, txtEmail, txtWebsite, txtTaxID});
+}
 
+void frmCompanyInfo::connectHandlers()
+{
     for (QLineEdit *n :
         {txtKeyPressDelay, txtSalesOrderPrintQty, txtInvoicePrintQty, txtPackingSlipPrintQty, txtPickTicketPrintQty})
         onFocusLeave(n, [this, n] {
@@ -205,10 +220,8 @@ bool frmCompanyInfo::checkNumberBox(QLineEdit *n)
 void frmCompanyInfo::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Company Info"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QStringLiteral("Company Info")))
             return;
-        }
         if (txtCompany->text().isEmpty() || cmbState->currentText().isEmpty()) {
             Msg::info(QStringLiteral("Name and State Required."), QStringLiteral("Required Fields"));
             return;
@@ -255,11 +268,11 @@ void frmCompanyInfo::btnSave_Click()
         closeForm();
 
         // The logged-in user's own copy counts stay in force after the reload.
-        if (MainMod::CurrentUser.ID != 0) {
+        if (AppState::CurrentUser.ID != 0) {
             MainMod::LoginMatch user;
-            user.id = MainMod::CurrentUser.ID;
-            user.username = MainMod::CurrentUser.Username;
-            user.type = MainMod::CurrentUser.Type;
+            user.id = AppState::CurrentUser.ID;
+            user.username = AppState::CurrentUser.Username;
+            user.type = AppState::CurrentUser.Type;
             MainMod::ApplyLogin(user);
         } else {
             MainMod::LoadCompanyInfo();

@@ -54,6 +54,11 @@ protected:
     void closeActions() override { m_closing = true; }
 
 private:
+    // The constructor's three steps: the controls from their tables, what the boxes do, and
+    // the handlers.
+    void placeAllControls();
+    void setUpBoxes();
+    void connectHandlers();
     void FillForm();
     // The check of a number box that loses the focus; false when it refused.
     bool checkNumberBox(QLineEdit *box);

@@ -74,7 +74,7 @@ void frmDBMaint::loadActions()
 void frmDBMaint::run(const char *refusal, bool hourglass, const std::function<void()> &operation)
 {
     bool allowed = false;
-    if (!guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("DB Maint")); }))
+    if (!guarded([&] { allowed = AppState::HasPermission(QStringLiteral("DB Maint")); }))
         return;
     if (!allowed) {
         Msg::refuse(refusal);
@@ -92,30 +92,30 @@ void frmDBMaint::btnOk_Click()
 {
     const QDate from = dtStart->date();
     const QDate to = dtEnd->date();
-    run(MainMod::kRefuseRunReport, true, [&] { DbMaintenance::updateOrderItemCosts(from, to); });
+    run(AppState::kRefuseRunReport, true, [&] { DbMaintenance::updateOrderItemCosts(from, to); });
 }
 
 void frmDBMaint::btnInvoice_Click()
 {
-    run(MainMod::kRefuseOperation, false, [] { DbMaintenance::addOneToInvoice(); });
+    run(AppState::kRefuseOperation, false, [] { DbMaintenance::addOneToInvoice(); });
 }
 
 void frmDBMaint::btnPS_Click()
 {
-    run(MainMod::kRefuseOperation, false, [] { DbMaintenance::addOneToPackingSlip(); });
+    run(AppState::kRefuseOperation, false, [] { DbMaintenance::addOneToPackingSlip(); });
 }
 
 void frmDBMaint::btnOrderStatus_Click()
 {
-    run(MainMod::kRefuseOperation, true, [] { DbMaintenance::updateOrderStatus(DbMaintenance::voidOrderList()); });
+    run(AppState::kRefuseOperation, true, [] { DbMaintenance::updateOrderStatus(DbMaintenance::voidOrderList()); });
 }
 
 void frmDBMaint::btnRebuildSpokenFor_Click()
 {
-    run(MainMod::kRefuseOperation, true, [] { DbMaintenance::rebuildSpokenFor(); });
+    run(AppState::kRefuseOperation, true, [] { DbMaintenance::rebuildSpokenFor(); });
 }
 
 void frmDBMaint::btnFixItemNames_Click()
 {
-    run(MainMod::kRefuseOperation, true, [] { DbMaintenance::fixItemNames(); });
+    run(AppState::kRefuseOperation, true, [] { DbMaintenance::fixItemNames(); });
 }

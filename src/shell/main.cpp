@@ -10,21 +10,21 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--create-admin") == 0 && i + 1 < argc) {
             QCoreApplication app(argc, argv);
-            QString line = MainMod::ReadPasswordLine() + QLatin1Char('\n');
+            QString line = Startup::ReadPasswordLine() + QLatin1Char('\n');
             QTextStream given(&line);
-            return MainMod::CreateAdminFromCommandLine(
+            return Startup::CreateAdminFromCommandLine(
                 QCoreApplication::applicationDirPath(), QString::fromLocal8Bit(argv[i + 1]), given);
         }
         if (std::strcmp(argv[i], "--create-database") == 0)
             createDatabase = true;
     }
     // On a machine without a display (a server), the database is made and the program ends.
-    if (createDatabase && !MainMod::DisplayAvailable()) {
+    if (createDatabase && !Startup::DisplayAvailable()) {
         QCoreApplication app(argc, argv);
-        return MainMod::CreateDatabaseFromCommandLine(QCoreApplication::applicationDirPath());
+        return Startup::CreateDatabaseFromCommandLine(QCoreApplication::applicationDirPath());
     }
     VarnockApplication app(argc, argv);
-    const int status = MainMod::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
+    const int status = Startup::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
     if (status >= 0)
         return status;
     return app.exec();

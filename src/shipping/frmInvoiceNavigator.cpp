@@ -214,10 +214,8 @@ void frmInvoiceNavigator::btnDeletePayment_Click()
 {
     guarded([this] {
         const int row = vsfgPayments->row();
-        if (!MainMod::HasPermission(QStringLiteral("Delete Payments"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QStringLiteral("Delete Payments")))
             return;
-        }
         const qint64 payment = row > 0 ? vsfgPayments->rowKey(row) : 0;
         if (payment <= 0) {
             Msg::info(QStringLiteral("No payment selected."), QStringLiteral("No Payment Selected"));
@@ -236,10 +234,8 @@ void frmInvoiceNavigator::btnDeletePayment_Click()
 void frmInvoiceNavigator::btnPrintInvoice_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Invoice Report"))) {
-            Msg::refuse(MainMod::kRefuseRunReport);
+        if (!permitted(QStringLiteral("Invoice Report"), AppState::kRefuseRunReport))
             return;
-        }
         const int row = vsfgInvoices->row();
         const qint64 invoice = row > 0 ? vsfgInvoices->rowKey(row) : 0;
         if (invoice <= 0) {

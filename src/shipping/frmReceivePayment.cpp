@@ -222,10 +222,8 @@ bool frmReceivePayment::refuseUnreadable(MoneyEdit *box)
 void frmReceivePayment::btnSave_Click()
 {
     guarded([this] {
-        if (!MainMod::HasPermission(QStringLiteral("Receive Payment"))) {
-            Msg::refuse(MainMod::kRefuseSave);
+        if (!permitted(QStringLiteral("Receive Payment")))
             return;
-        }
         // What leaving the boxes does, for a click that did not take the focus from them.
         for (MoneyEdit *box : {txtAdjustments, txtPaymentAmount})
             if (refuseUnreadable(box))
@@ -256,7 +254,7 @@ void frmReceivePayment::btnSave_Click()
             p.adjustment = valueOf(txtAdjustments);
             p.method = method;
             p.checkNum = txtCheckNumber->text();
-            p.enteredBy = MainMod::CurrentUser.Username;
+            p.enteredBy = AppState::CurrentUser.Username;
             Receivables::receivePayment(p);
         }
         ClearCustomer();

@@ -2,6 +2,7 @@
 #include "admin/core/Locations.h"
 #include "admin/core/ReferenceLists.h"
 #include "admin/core/Terms.h"
+#include "platform/ControlTable.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -31,12 +32,6 @@
 namespace {
 const QString kClosedOrder = QStringLiteral(
     "No shipments can be made for this order.  This order has either been closed or voided.");
-
-// Places a caption and its box on one row of a frame or tab page.
-QLabel *caption(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
-{
-    return label(parent, name, text, left, top + 30, width, Qt::AlignRight);
-}
 
 void choose(QComboBox *box, const QString &text)
 {
@@ -72,110 +67,98 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmShipmentEntry"));
     setWindowTitle(QStringLiteral("Shipment Entry"));
+    placeAllControls();
+    setUpBoxes();
+    connectHandlers();
+}
 
-    Frame1 = placeControl<QGroupBox>(this, "Frame1", 120, 0, 4215, 2985);
-    Frame1->setTitle(QStringLiteral("Order Info"));
-    const int rows[] = {300, 690, 1080, 1470, 1860, 2250, 2640};
-    Label1 = caption(Frame1, "Label1", QStringLiteral("Customer"), 90, rows[0], 1365);
-    cmbCustomer = placeControl<QComboBox>(Frame1, "cmbCustomer", 1560, rows[0], 2535, 315);
-    Label2 = caption(Frame1, "Label2", QStringLiteral("Order Number"), 90, rows[1], 1365);
-    cmbOrder = placeControl<QComboBox>(Frame1, "cmbOrder", 1560, rows[1], 2535, 315);
-    Label3 = caption(Frame1, "Label3", QStringLiteral("Shipment Date"), 90, rows[2], 1365);
-    dtDate = datePicker(Frame1, "dtDate", 1560, rows[2], 1575, 315);
-    Label4 = caption(Frame1, "Label4", QStringLiteral("Ship From"), 90, rows[3], 1365);
-    cmbLocation = placeControl<QComboBox>(Frame1, "cmbLocation", 1560, rows[3], 2535, 315);
-    Label5 = caption(Frame1, "Label5", QStringLiteral("Ship Via"), 90, rows[4], 1365);
-    cmbShipMethod = placeControl<QComboBox>(Frame1, "cmbShipMethod", 1560, rows[4], 2535, 315);
-    Label6 = caption(Frame1, "Label6", QStringLiteral("Tracking #"), 90, rows[5], 1365);
-    txtTrackNumber = placeControl<QLineEdit>(Frame1, "txtTrackNumber", 1560, rows[5], 2535, 315);
-    Label7 = caption(Frame1, "Label7", QStringLiteral("Terms"), 90, rows[6], 1365);
-    cmbTerms = placeControl<QComboBox>(Frame1, "cmbTerms", 1560, rows[6], 2535, 315);
+void frmShipmentEntry::placeAllControls()
+{
+    using R = ControlRow;
+    const Qt::Alignment right = Qt::AlignRight;
+    placeControls(this, {{&Frame1, "Frame1", {120, 0, 4215, 2985}, "Order Info"}});
+    placeControls(Frame1, {
+        {{&Label1, "Label1", "Customer", {90, 330, 1365}, right}, &cmbCustomer, "cmbCustomer", {1560, 300, 2535, 315}},
+        {{&Label2, "Label2", "Order Number", {90, 720, 1365}, right}, &cmbOrder, "cmbOrder", {1560, 690, 2535, 315}},
+        {{&Label3, "Label3", "Shipment Date", {90, 1110, 1365}, right}, &dtDate, "dtDate", {1560, 1080, 1575, 315}},
+        {{&Label4, "Label4", "Ship From", {90, 1500, 1365}, right}, &cmbLocation, "cmbLocation", {1560, 1470, 2535, 315}},
+        {{&Label5, "Label5", "Ship Via", {90, 1890, 1365}, right}, &cmbShipMethod, "cmbShipMethod", {1560, 1860, 2535, 315}},
+        {{&Label6, "Label6", "Tracking #", {90, 2280, 1365}, right}, &txtTrackNumber, "txtTrackNumber", {1560, 2250, 2535, 315}},
+        {{&Label7, "Label7", "Terms", {90, 2670, 1365}, right}, &cmbTerms, "cmbTerms", {1560, 2640, 2535, 315}},
+    });
 
-    SSTab1 = placeControl<QTabWidget>(this, "SSTab1", 4440, 60, 4290, 2925);
-    auto *shipPage = new QWidget;
-    shipPage->setObjectName(QStringLiteral("SSTab1Page0"));
-    auto *billPage = new QWidget;
-    billPage->setObjectName(QStringLiteral("SSTab1Page1"));
-    SSTab1->addTab(shipPage, QStringLiteral(" Shipping Address"));
-    SSTab1->addTab(billPage, QStringLiteral("Billing Address"));
-    const int tabRows[] = {120, 510, 900, 1290, 1680, 2070};
-    Label8 = caption(shipPage, "Label8", QStringLiteral("Ship To"), 60, tabRows[0], 1035);
-    txtShipTo = placeControl<QLineEdit>(shipPage, "txtShipTo", 1200, tabRows[0], 2880, 315);
-    Label9 = caption(shipPage, "Label9", QStringLiteral("Address 1"), 60, tabRows[1], 1035);
-    txtShipAddress1 = placeControl<QLineEdit>(shipPage, "txtShipAddress1", 1200, tabRows[1], 2880, 315);
-    Label10 = caption(shipPage, "Label10", QStringLiteral("Address 2"), 60, tabRows[2], 1035);
-    txtShipAddress2 = placeControl<QLineEdit>(shipPage, "txtShipAddress2", 1200, tabRows[2], 2880, 315);
-    Label11 = caption(shipPage, "Label11", QStringLiteral("City"), 60, tabRows[3], 1035);
-    txtShipCity = placeControl<QLineEdit>(shipPage, "txtShipCity", 1200, tabRows[3], 2880, 315);
-    Label12 = caption(shipPage, "Label12", QStringLiteral("State/Zip"), 60, tabRows[4], 1035);
-    cmbShipState = placeControl<QComboBox>(shipPage, "cmbShipState", 1200, tabRows[4], 900, 315);
-    txtShipZip = placeControl<QLineEdit>(shipPage, "txtShipZip", 2220, tabRows[4], 1860, 315);
-    Label13 = caption(shipPage, "Label13", QStringLiteral("FOB"), 60, tabRows[5], 1035);
-    txtFOB = placeControl<QLineEdit>(shipPage, "txtFOB", 1200, tabRows[5], 2880, 315);
-    Label14 = caption(billPage, "Label14", QStringLiteral("Bill To"), 60, tabRows[0], 1035);
-    txtBillTo = placeControl<QLineEdit>(billPage, "txtBillTo", 1200, tabRows[0], 2880, 315);
-    Label15 = caption(billPage, "Label15", QStringLiteral("Address 1"), 60, tabRows[1], 1035);
-    txtBillAddress1 = placeControl<QLineEdit>(billPage, "txtBillAddress1", 1200, tabRows[1], 2880, 315);
-    Label16 = caption(billPage, "Label16", QStringLiteral("Address 2"), 60, tabRows[2], 1035);
-    txtBillAddress2 = placeControl<QLineEdit>(billPage, "txtBillAddress2", 1200, tabRows[2], 2880, 315);
-    Label17 = caption(billPage, "Label17", QStringLiteral("City"), 60, tabRows[3], 1035);
-    txtBillCity = placeControl<QLineEdit>(billPage, "txtBillCity", 1200, tabRows[3], 2880, 315);
-    Label18 = caption(billPage, "Label18", QStringLiteral("State/Zip"), 60, tabRows[4], 1035);
-    cmbBillState = placeControl<QComboBox>(billPage, "cmbBillState", 1200, tabRows[4], 900, 315);
-    txtBillZip = placeControl<QLineEdit>(billPage, "txtBillZip", 2220, tabRows[4], 1860, 315);
+    placeControls(this, {{&SSTab1, "SSTab1", {4440, 60, 4290, 2925}}});
+    QWidget *shipPage = addPage(SSTab1, "SSTab1Page0", QStringLiteral(" Shipping Address"));
+    QWidget *billPage = addPage(SSTab1, "SSTab1Page1", QStringLiteral("Billing Address"));
+    placeControls(shipPage, {
+        {{&Label8, "Label8", "Ship To", {60, 150, 1035}, right}, &txtShipTo, "txtShipTo", {1200, 120, 2880, 315}},
+        {{&Label9, "Label9", "Address 1", {60, 540, 1035}, right}, &txtShipAddress1, "txtShipAddress1", {1200, 510, 2880, 315}},
+        {{&Label10, "Label10", "Address 2", {60, 930, 1035}, right}, &txtShipAddress2, "txtShipAddress2", {1200, 900, 2880, 315}},
+        {{&Label11, "Label11", "City", {60, 1320, 1035}, right}, &txtShipCity, "txtShipCity", {1200, 1290, 2880, 315}},
+        {{&Label12, "Label12", "State/Zip", {60, 1710, 1035}, right}, &cmbShipState, "cmbShipState", {1200, 1680, 900, 315}},
+        {&txtShipZip, "txtShipZip", {2220, 1680, 1860, 315}},
+        {{&Label13, "Label13", "FOB", {60, 2100, 1035}, right}, &txtFOB, "txtFOB", {1200, 2070, 2880, 315}},
+    });
+    placeControls(billPage, {
+        {{&Label14, "Label14", "Bill To", {60, 150, 1035}, right}, &txtBillTo, "txtBillTo", {1200, 120, 2880, 315}},
+        {{&Label15, "Label15", "Address 1", {60, 540, 1035}, right}, &txtBillAddress1, "txtBillAddress1", {1200, 510, 2880, 315}},
+        {{&Label16, "Label16", "Address 2", {60, 930, 1035}, right}, &txtBillAddress2, "txtBillAddress2", {1200, 900, 2880, 315}},
+        {{&Label17, "Label17", "City", {60, 1320, 1035}, right}, &txtBillCity, "txtBillCity", {1200, 1290, 2880, 315}},
+        {{&Label18, "Label18", "State/Zip", {60, 1710, 1035}, right}, &cmbBillState, "cmbBillState", {1200, 1680, 900, 315}},
+        {&txtBillZip, "txtBillZip", {2220, 1680, 1860, 315}},
+    });
 
-    Frame2 = placeControl<QGroupBox>(this, "Frame2", 120, 3060, 3495, 1275);
-    Frame2->setTitle(QStringLiteral("Memo"));
-    txtMemo = placeControl<MultiLineTextBox>(Frame2, "txtMemo", 120, 270, 3255, 885);
+    placeControls(this, {{&Frame2, "Frame2", {120, 3060, 3495, 1275}, "Memo"}});
+    placeControls(Frame2, {{&txtMemo, "txtMemo", {120, 270, 3255, 885}}});
     txtMemo->setMaxLength(254);
 
-    Label19 = label(this, "Label19", QStringLiteral("Order Amt."), 4440, 3060, 1335, Qt::AlignHCenter);
-    Label20 = label(this, "Label20", QStringLiteral("Prev. Billed"), 5880, 3060, 1335, Qt::AlignHCenter);
-    Label21 = label(this, "Label21", QStringLiteral("This Bill"), 7320, 3060, 1335, Qt::AlignHCenter);
-    Label22 = label(this, "Label22", QStringLiteral("Freight"), 3720, 3390, 660, Qt::AlignRight);
-    Label23 = label(this, "Label23", QStringLiteral("Misc."), 3720, 3810, 660, Qt::AlignRight);
-    txtOrderFreight = placeControl<MoneyEdit>(this, "txtOrderFreight", 4440, 3360, 1335, 315);
-    txtPrevFreight = placeControl<MoneyEdit>(this, "txtPrevFreight", 5880, 3360, 1335, 315);
-    txtFreight = placeControl<MoneyEdit>(this, "txtFreight", 7320, 3360, 1335, 315);
-    txtOrderMisc = placeControl<MoneyEdit>(this, "txtOrderMisc", 4440, 3780, 1335, 315);
-    txtPrevMisc = placeControl<MoneyEdit>(this, "txtPrevMisc", 5880, 3780, 1335, 315);
-    txtMisc = placeControl<MoneyEdit>(this, "txtMisc", 7320, 3780, 1335, 315);
+    // The order's, the earlier bills' and this bill's freight and miscellaneous charges.
+    const Qt::Alignment centre = Qt::AlignHCenter;
+    placeControls(this, {
+        R::caption({&Label19, "Label19", "Order Amt.", {4440, 3060, 1335}, centre}),
+        R::caption({&Label20, "Label20", "Prev. Billed", {5880, 3060, 1335}, centre}),
+        R::caption({&Label21, "Label21", "This Bill", {7320, 3060, 1335}, centre}),
+        R::caption({&Label22, "Label22", "Freight", {3720, 3390, 660}, right}),
+        R::caption({&Label23, "Label23", "Misc.", {3720, 3810, 660}, right}),
+        {&txtOrderFreight, "txtOrderFreight", {4440, 3360, 1335, 315}},
+        {&txtPrevFreight, "txtPrevFreight", {5880, 3360, 1335, 315}},
+        {&txtFreight, "txtFreight", {7320, 3360, 1335, 315}},
+        {&txtOrderMisc, "txtOrderMisc", {4440, 3780, 1335, 315}},
+        {&txtPrevMisc, "txtPrevMisc", {5880, 3780, 1335, 315}},
+        {&txtMisc, "txtMisc", {7320, 3780, 1335, 315}},
 
-    const int sixLeft[] = {120, 1560, 3000, 4440, 5880, 7320};
-    Label24 = label(this, "Label24", QStringLiteral("Cubes"), sixLeft[0], 4380, 1335, Qt::AlignHCenter);
-    Label25 = label(this, "Label25", QStringLiteral("Weight"), sixLeft[1], 4380, 1335, Qt::AlignHCenter);
-    Label26 = label(this, "Label26", QStringLiteral("Discount %"), sixLeft[2], 4380, 1335, Qt::AlignHCenter);
-    Label27 = label(this, "Label27", QStringLiteral("Tax %"), sixLeft[3], 4380, 1335, Qt::AlignHCenter);
-    Label28 = label(this, "Label28", QStringLiteral("Subtotal"), sixLeft[4], 4380, 1335, Qt::AlignHCenter);
-    Label29 = label(this, "Label29", QStringLiteral("Total"), sixLeft[5], 4380, 1335, Qt::AlignHCenter);
-    txtCubes = placeControl<QLineEdit>(this, "txtCubes", sixLeft[0], 4620, 1335, 315);
-    txtWeight = placeControl<QLineEdit>(this, "txtWeight", sixLeft[1], 4620, 1335, 315);
-    txtDiscount = placeControl<QLineEdit>(this, "txtDiscount", sixLeft[2], 4620, 1335, 315);
-    txtTax = placeControl<QLineEdit>(this, "txtTax", sixLeft[3], 4620, 1335, 315);
-    txtSubtotal = placeControl<MoneyEdit>(this, "txtSubtotal", sixLeft[4], 4620, 1335, 315);
-    txtTotal = placeControl<MoneyEdit>(this, "txtTotal", sixLeft[5], 4620, 1335, 315);
+        // The totals row.
+        R::caption({&Label24, "Label24", "Cubes", {120, 4380, 1335}, centre}),
+        R::caption({&Label25, "Label25", "Weight", {1560, 4380, 1335}, centre}),
+        R::caption({&Label26, "Label26", "Discount %", {3000, 4380, 1335}, centre}),
+        R::caption({&Label27, "Label27", "Tax %", {4440, 4380, 1335}, centre}),
+        R::caption({&Label28, "Label28", "Subtotal", {5880, 4380, 1335}, centre}),
+        R::caption({&Label29, "Label29", "Total", {7320, 4380, 1335}, centre}),
+        {&txtCubes, "txtCubes", {120, 4620, 1335, 315}},
+        {&txtWeight, "txtWeight", {1560, 4620, 1335, 315}},
+        {&txtDiscount, "txtDiscount", {3000, 4620, 1335, 315}},
+        {&txtTax, "txtTax", {4440, 4620, 1335, 315}},
+        {&txtSubtotal, "txtSubtotal", {5880, 4620, 1335, 315}},
+        {&txtTotal, "txtTotal", {7320, 4620, 1335, 315}},
 
-    Frame3 = placeControl<QGroupBox>(this, "Frame3", 120, 4980, 8610, 1800);
-    Frame3->setTitle(QStringLiteral("Shipment Selection"));
-    vsfgItems = placeControl<Grid>(Frame3, "vsfgItems", 120, 270, 8370, 1440);
-    vsfgItemsCopy = placeControl<Grid>(this, "vsfgItemsCopy", 0, 0, 100, 100);
+        {&Frame3, "Frame3", {120, 4980, 8610, 1800}, "Shipment Selection"},
+    });
+    placeControls(Frame3, {{&vsfgItems, "vsfgItems", {120, 270, 8370, 1440}}});
+    placeControls(this, {
+        {&vsfgItemsCopy, "vsfgItemsCopy", {0, 0, 100, 100}},
+        {&btnLoadBCShip, "btnLoadBCShip", {240, 6840, 1335, 375}, "Load BC Ship"},
+        {&btnOrder, "btnOrder", {1680, 6840, 1095, 375}, "Order"},
+        {&btnEdit, "btnEdit", {2880, 6840, 1095, 375}, "Edit"},
+        {&btnReverse, "btnReverse", {4080, 6840, 1095, 375}, "Reverse"},
+        {&btnShipAll, "btnShipAll", {5280, 6840, 1095, 375}, "Ship All"},
+        {&btnSave, "btnSave", {6480, 6840, 1095, 375}, "Save"},
+        {&btnExit, "btnExit", {7680, 6840, 1095, 375}, "Exit"},
+    });
     vsfgItemsCopy->hide();
+}
 
-    struct ButtonPlace {
-        QPushButton **button;
-        const char *name;
-        const char *text;
-        int left, width;
-    };
-    const ButtonPlace buttons[] = {{&btnLoadBCShip, "btnLoadBCShip", "Load BC Ship", 240, 1335},
-        {&btnOrder, "btnOrder", "Order", 1680, 1095}, {&btnEdit, "btnEdit", "Edit", 2880, 1095},
-        {&btnReverse, "btnReverse", "Reverse", 4080, 1095}, {&btnShipAll, "btnShipAll", "Ship All", 5280, 1095},
-        {&btnSave, "btnSave", "Save", 6480, 1095}, {&btnExit, "btnExit", "Exit", 7680, 1095}};
-    for (const ButtonPlace &b : buttons) {
-        *b.button = placeControl<QPushButton>(this, b.name, b.left, 6840, b.width, 375);
-        (*b.button)->setText(QString::fromLatin1(b.text));
-    }
-
+void frmShipmentEntry::setUpBoxes()
+{
     for (QLabel *l : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
         makeRoomForCaption(l);
     for (QLabel *l : {Label8, Label9, Label10, Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18})
@@ -197,7 +180,10 @@ frmShipmentEntry::frmShipmentEntry(QWidget *parent) : ChildForm(parent)
     limitToColumn(txtBillAddress2, "Shipment", "BillToAddress2");
     limitToColumn(txtBillCity, "Shipment", "BillToCity");
     limitToColumn(txtBillZip, "Shipment", "BillToZip");
+}
 
+void frmShipmentEntry::connectHandlers()
+{
     connect(cmbCustomer, &QComboBox::activated, this, [this] { guarded([this] { customerChosen(); }); });
     connect(cmbOrder, &QComboBox::activated, this, [this] { guarded([this] { orderChosen(); }); });
     onFocusLeave(txtMemo, [this] {
@@ -622,10 +608,8 @@ void frmShipmentEntry::btnSave_Click()
 
 bool frmShipmentEntry::saveShipment()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Shipment Entry"))) {
-        Msg::refuse(MainMod::kRefuseSave);
+    if (!permitted(QStringLiteral("Shipment Entry")))
         return false;
-    }
     if (m_lines.empty() || !m_orderId || cmbOrder->currentText().isEmpty() || cmbLocation->currentText().isEmpty()
         || cmbCustomer->currentText().isEmpty()) {
         Msg::show(QStringLiteral("Customer, Order, Ship From, and Shipment Quantities are required."),
@@ -694,8 +678,8 @@ bool frmShipmentEntry::saveShipment()
     if (out.printDocuments) {
         if (IReports *reports = Neighbours::reports()) {
             guarded([&] {
-                reports->PrintInvoice(out.invoiceId, ReportMode::PrintNow, MainMod::CompanySettings.InvoicePrintQty);
-                reports->PrintPackingSlip(out.shipmentId, ReportMode::PrintNow, MainMod::CompanySettings.PackingSlipPrintQty);
+                reports->PrintInvoice(out.invoiceId, ReportMode::PrintNow, AppState::CompanySettings.InvoicePrintQty);
+                reports->PrintPackingSlip(out.shipmentId, ReportMode::PrintNow, AppState::CompanySettings.PackingSlipPrintQty);
             });
         }
     }
@@ -826,7 +810,7 @@ void frmShipmentEntry::OpenShipmentOrder()
         if (!orders || !m_orderId || !m_shipmentId)
             return;
         orders->OpenOrder(*m_orderId);
-        MainMod::OrderEntryFromShipment = true;
+        Neighbours::OrderEntryFromShipment = true;
         orders->setShipNum(*m_shipmentId);
     });
 }

@@ -118,6 +118,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The constructor's three steps: the controls from their tables, what the boxes do
+    // (captions' room, wheel, type-ahead, lengths), and the handlers.
+    void placeAllControls();
+    void setUpBoxes();
+    void connectHandlers();
     void customerChosen();
     void orderChosen();
     void ClearForm();

@@ -265,10 +265,8 @@ void frmShipmentNavigator::btnNewShipment_Click()
 
 const frmShipmentNavigator::Found *frmShipmentNavigator::chosenForReport(const QString &permission) const
 {
-    if (!MainMod::HasPermission(permission)) {
-        Msg::refuse(MainMod::kRefuseRunReport);
+    if (!permitted(permission, AppState::kRefuseRunReport))
         return nullptr;
-    }
     const Found *f = foundAt(vsfgShipments->row());
     if (!f)
         Msg::info(QStringLiteral("You must select a Shipment."), QStringLiteral("Invalid Selection"));

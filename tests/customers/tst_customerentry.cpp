@@ -500,7 +500,7 @@ private slots:
         fx::FakeNeighbours fakes;
         if (!orderEntryOpen)
             fakes.orderEntry.close();
-        MainMod::CustomerEntryFromOrder = true;
+        Neighbours::CustomerEntryFromOrder = true;
         frmCustomerEntry *w = open();
         typeName(w, QStringLiteral("New Co "));
         fillRequired(w);
@@ -512,7 +512,7 @@ private slots:
         // Asked through the provider, which opens order entry again when it was closed.
         QCOMPARE(fakes.orderEntryOpened, 1);
         QVERIFY(fakes.orderEntry.isOpen());
-        QVERIFY(!MainMod::CustomerEntryFromOrder);
+        QVERIFY(!Neighbours::CustomerEntryFromOrder);
         QTRY_VERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmCustomerEntry")));
         QCOMPARE(customerCount(), 1);
     }
@@ -520,12 +520,12 @@ private slots:
     void exitClearsTheFlagAndHandsNothingBack()
     {
         fx::FakeNeighbours fakes;
-        MainMod::CustomerEntryFromOrder = true;
+        Neighbours::CustomerEntryFromOrder = true;
         frmCustomerEntry *w = open();
         typeName(w, QStringLiteral("New Co"));
         w->btnExit->click();
         QTRY_VERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmCustomerEntry")));
-        QVERIFY(!MainMod::CustomerEntryFromOrder);
+        QVERIFY(!Neighbours::CustomerEntryFromOrder);
         QVERIFY(fakes.orderEntry.calls.isEmpty());
         QCOMPARE(fakes.orderEntryOpened, 0);
         QCOMPARE(customerCount(), 0);

@@ -18,6 +18,94 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace {
+
+// One save per row: what it stores the text into, and where the first text is read back.
+struct SaveCase {
+    const char *name;
+    const char *table;
+    int width;
+    void (*save)(const QString &text);
+    const char *readBack = nullptr; // the stored text of the first save, when checked
+};
+
+const SaveCase kSaves[] = {
+    {"user name", "User", 50,
+        [](const QString &text) {
+            Users::Save s;
+            s.address.name = text;
+            s.address.state = QStringLiteral("NY");
+            s.type = QStringLiteral("User");
+            s.webPermission = QStringLiteral("None");
+            Users::save(s);
+        }},
+    {"user address", "User", 50,
+        [](const QString &text) {
+            Users::Save s;
+            s.address.name = QStringLiteral("Dana");
+            s.address.address1 = text;
+            s.address.state = QStringLiteral("NY");
+            s.type = QStringLiteral("User");
+            s.webPermission = QStringLiteral("None");
+            Users::save(s);
+        },
+        "SELECT Address1 FROM \"User\" WHERE Name = 'Dana'"},
+    {"location city", "Location", 50,
+        [](const QString &text) {
+            Locations::LocationRecord l;
+            l.address.name = QStringLiteral("Main %1").arg(text.size());
+            l.address.city = text;
+            Locations::save(l);
+        }},
+    {"company footer", "Company", 250,
+        [](const QString &text) {
+            Company::CompanyTexts c;
+            c.address.name = QStringLiteral("Firm");
+            c.address.state = QStringLiteral("NY");
+            c.KeyPressDelay = QStringLiteral("1");
+            c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = c.PickTicketPrintQty = QStringLiteral("1");
+            c.InvoiceFooter = text;
+            Company::save(c);
+        },
+        "SELECT InvoiceFooter FROM Company"},
+    {"category", "Category", 50, [](const QString &text) { ReferenceLists::add(ReferenceLists::List::Category, text); }},
+    {"term description", "Term", 255,
+        [](const QString &text) {
+            Terms::TermInput t;
+            t.Name = QStringLiteral("Net %1").arg(text.size());
+            t.Description = text;
+            t.DueDays = 30;
+            Terms::save(t);
+        }},
+    {"item bin location", "Item", 100,
+        [](const QString &text) {
+            Items::ItemFields f;
+            f.name = QStringLiteral("Widget %1").arg(text.size());
+            f.category = QStringLiteral("Parts");
+            f.vendor = QStringLiteral("Acme");
+            f.binLocation = text;
+            Items::save(f);
+        }},
+    {"purchase order track number", "PurchaseOrder", 250,
+        [](const QString &text) {
+            PurchaseOrderLine line;
+            line.number = 1;
+            line.itemName = QStringLiteral("Chair");
+            line.quantity = 1;
+            PurchaseOrderLines lines;
+            lines.load({line}, false);
+            PurchaseOrders::SaveRequest r;
+            r.header.vendor = QStringLiteral("Acme");
+            r.header.location = QStringLiteral("Main");
+            r.header.poDate = r.header.shipDate = QDate(2026, 12, 13);
+            r.header.trackNumber = text;
+            r.lines = &lines;
+            PurchaseOrders::save(r);
+        }},
+};
+
+} // namespace
+
 class tst_textwidths : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
@@ -50,102 +138,30 @@ private slots:
     // refused before anything is written.
     void savesRefuseLongerText_data()
     {
-        QTest::addColumn<QString>("save");
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<int>("width");
-        QTest::newRow("user name") << "user name"
-                                   << "User" << 50;
-        QTest::newRow("user address") << "user address"
-                                      << "User" << 50;
-        QTest::newRow("location city") << "location city"
-                                       << "Location" << 50;
-        QTest::newRow("company footer") << "company footer"
-                                        << "Company" << 250;
-        QTest::newRow("category") << "category"
-                                  << "Category" << 50;
-        QTest::newRow("term description") << "term description"
-                                          << "Term" << 255;
-        QTest::newRow("item bin location") << "item bin location"
-                                           << "Item" << 100;
-        QTest::newRow("purchase order track number") << "purchase order track number"
-                                                     << "PurchaseOrder" << 250;
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(kSaves)); ++i)
+            QTest::newRow(kSaves[i].name) << i;
     }
     void savesRefuseLongerText()
     {
-        QFETCH(QString, save);
-        QFETCH(QString, table);
-        QFETCH(int, width);
-        const auto run = [&](const QString &text) {
-            if (save == QLatin1String("user name") || save == QLatin1String("user address")) {
-                Users::Save s;
-                s.address.name = save == QLatin1String("user name") ? text : QStringLiteral("Dana");
-                s.address.address1 = save == QLatin1String("user address") ? text : QString();
-                s.address.state = QStringLiteral("NY");
-                s.type = QStringLiteral("User");
-                s.webPermission = QStringLiteral("None");
-                Users::save(s);
-            } else if (save == QLatin1String("location city")) {
-                Locations::LocationRecord l;
-                l.address.name = QStringLiteral("Main %1").arg(text.size());
-                l.address.city = text;
-                Locations::save(l);
-            } else if (save == QLatin1String("company footer")) {
-                Company::CompanyTexts c;
-                c.address.name = QStringLiteral("Firm");
-                c.address.state = QStringLiteral("NY");
-                c.KeyPressDelay = QStringLiteral("1");
-                c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = c.PickTicketPrintQty = QStringLiteral("1");
-                c.InvoiceFooter = text;
-                Company::save(c);
-            } else if (save == QLatin1String("category")) {
-                ReferenceLists::add(ReferenceLists::List::Category, text);
-            } else if (save == QLatin1String("term description")) {
-                Terms::TermInput t;
-                t.Name = QStringLiteral("Net %1").arg(text.size());
-                t.Description = text;
-                t.DueDays = 30;
-                Terms::save(t);
-            } else if (save == QLatin1String("item bin location")) {
-                Items::ItemFields f;
-                f.name = QStringLiteral("Widget %1").arg(text.size());
-                f.category = QStringLiteral("Parts");
-                f.vendor = QStringLiteral("Acme");
-                f.binLocation = text;
-                Items::save(f);
-            } else if (save == QLatin1String("purchase order track number")) {
-                PurchaseOrderLine line;
-                line.number = 1;
-                line.itemName = QStringLiteral("Chair");
-                line.quantity = 1;
-                PurchaseOrderLines lines;
-                lines.load({line}, false);
-                PurchaseOrders::SaveRequest r;
-                r.header.vendor = QStringLiteral("Acme");
-                r.header.location = QStringLiteral("Main");
-                r.header.poDate = r.header.shipDate = QDate(2026, 12, 13);
-                r.header.trackNumber = text;
-                r.lines = &lines;
-                PurchaseOrders::save(r);
-            }
-        };
-        run(QString(width, QLatin1Char('a')));
-        const int stored = count(qPrintable(table));
+        QFETCH(int, index);
+        const SaveCase &c = kSaves[index];
+        c.save(QString(c.width, QLatin1Char('a')));
+        const int stored = count(c.table);
         QVERIFY(stored > 0);
 
         bool refused = false;
         try {
-            run(QString(width + 1, QLatin1Char('b')));
+            c.save(QString(c.width + 1, QLatin1Char('b')));
         } catch (const db::TextTooLong &e) {
             refused = true;
-            QVERIFY2(e.message().contains(QString::number(width)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QString::number(c.width)), qPrintable(e.message()));
         }
         QVERIFY(refused);
-        QCOMPARE(count(qPrintable(table)), stored);
+        QCOMPARE(count(c.table), stored);
         // The text of the first save stands as it was.
-        if (save == QLatin1String("company footer"))
-            QCOMPARE(db::scalar(QStringLiteral("SELECT InvoiceFooter FROM Company")).toString().size(), width);
-        if (save == QLatin1String("user address"))
-            QCOMPARE(db::scalar(QStringLiteral("SELECT Address1 FROM \"User\" WHERE Name = 'Dana'")).toString().size(), width);
+        if (c.readBack)
+            QCOMPARE(db::scalar(QLatin1String(c.readBack)).toString().size(), c.width);
     }
 
     // Typing more than a column takes into its box leaves the box at the column's width.

@@ -121,7 +121,7 @@ protected:
         m_images = std::make_unique<QTemporaryDir>();
         QDir(m_images->path()).mkdir(QStringLiteral("items"));
         fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")}, QStringLiteral("clerk"));
-        MainMod::CompanySettings.ImageDirectory = m_images->path() + QLatin1Char('/');
+        AppState::CompanySettings.ImageDirectory = m_images->path() + QLatin1Char('/');
         for (const char *c : {"Chairs", "Tables"})
             db::exec(QStringLiteral("INSERT INTO Category (Name) VALUES (?)"), {QString::fromLatin1(c)});
         for (const char *v : {"Acme", "Birch & Co"})

@@ -435,7 +435,7 @@ private slots:
         fx::FakeNeighbours fakes;
         fakes.orderEntry.salesType = salesType;
         // As order entry opens the window for a new item.
-        MainMod::ItemEntryFromOrder = true;
+        Neighbours::ItemEntryFromOrder = true;
         IItemEntry *entry = Neighbours::itemEntry();
         QVERIFY(entry);
         entry->handBackTo(&fakes.orderEntry);
@@ -455,7 +455,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const bool stillOpen = m_db->mdi()->child<frmItemEntry>(false) != nullptr;
         QCOMPARE(stillOpen, !openerOpen);
-        QCOMPARE(MainMod::ItemEntryFromOrder, !openerOpen);
+        QCOMPARE(Neighbours::ItemEntryFromOrder, !openerOpen);
         if (stillOpen)
             QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
     }
@@ -464,7 +464,7 @@ private slots:
     {
         fx::FakeNeighbours fakes;
         // As purchase order entry opens the window for a new item.
-        MainMod::ItemEntryFromPurchaseOrder = true;
+        Neighbours::ItemEntryFromPurchaseOrder = true;
         IItemEntry *entry = Neighbours::itemEntry();
         QVERIFY(entry);
         entry->handBackTo(&fakes.purchaseOrderEntry);
@@ -484,7 +484,7 @@ private slots:
             (QStringList{QStringLiteral("BindItems()"), QStringLiteral("setItemText(Birch Stool)")}));
         QVERIFY(fakes.orderEntry.calls.isEmpty());
         QCOMPARE(db::scalar(QStringLiteral("SELECT Vendor FROM Item")).toString(), QStringLiteral("Birch & Co"));
-        QVERIFY(!MainMod::ItemEntryFromPurchaseOrder);
+        QVERIFY(!Neighbours::ItemEntryFromPurchaseOrder);
     }
 
     void providerOpensTheWindowAgainOnceClosed()
@@ -724,11 +724,11 @@ private slots:
 
     void categoryAndVendorTypeAhead()
     {
-        MainMod::CompanySettings.KeyPressDelay = 1;
+        AppState::CompanySettings.KeyPressDelay = 1;
         frmItemEntry *w = open();
         QTest::keyClicks(w->cmbVendor, QStringLiteral("bi"));
         QCOMPARE(w->cmbVendor->currentText(), QStringLiteral("Birch & Co"));
-        MainMod::resetTypeAhead();
+        TypeAhead::resetTypeAhead();
         QTest::keyClicks(w->cmbCategory, QStringLiteral("t"));
         QCOMPARE(w->cmbCategory->currentText(), QStringLiteral("Tables"));
     }
@@ -736,11 +736,11 @@ private slots:
     void closingClearsTheFlags()
     {
         frmItemEntry *w = open();
-        MainMod::ItemEntryFromOrder = true;
-        MainMod::ItemEntryFromPurchaseOrder = true;
+        Neighbours::ItemEntryFromOrder = true;
+        Neighbours::ItemEntryFromPurchaseOrder = true;
         w->btnExit->click();
-        QVERIFY(!MainMod::ItemEntryFromOrder);
-        QVERIFY(!MainMod::ItemEntryFromPurchaseOrder);
+        QVERIFY(!Neighbours::ItemEntryFromOrder);
+        QVERIFY(!Neighbours::ItemEntryFromPurchaseOrder);
     }
 };
 

@@ -16,7 +16,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<fx::TestDb>(false);
-        MainMod::CurrentUser.Username = QStringLiteral("clerk");
+        AppState::CurrentUser.Username = QStringLiteral("clerk");
     }
     void cleanup() { m_db.reset(); }
 

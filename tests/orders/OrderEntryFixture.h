@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "inventory/frmItemEntry.h"
 #include "orders/frmOrderEntry.h"
+#include "orders/frmOrderNavigator.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
 #include "platform/Ui.h"
@@ -135,7 +136,7 @@ protected:
     {
         m_db = std::make_unique<fx::TestDb>();
         m_db->mdi()->show();
-        MainMod::resetState();
+        fx::resetState();
         fx::loginAs(QStringLiteral("Admin"));
         db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main')"));
         db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Annex')"));
@@ -149,9 +150,7 @@ protected:
     }
     void tearDown()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         m_db.reset();
-        MainMod::resetState();
     }
 };

@@ -112,7 +112,7 @@ private slots:
         registerNeighbours();
         m_previousReports = Neighbours::reportsProvider();
         Neighbours::setReports([this]() -> IReports * { return &m_reports; });
-        MainMod::resetState();
+        fx::resetState();
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
         db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main')"));
         db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays, DiscountDays, Discount) VALUES ('Net 30', 30, 0, 0)"));
@@ -128,11 +128,9 @@ private slots:
     }
     void cleanup()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         Neighbours::setReports(m_previousReports);
         m_db.reset();
-        MainMod::resetState();
     }
 
     // The stored order's down payment and the direct sale's payment are one amount: the down
@@ -223,7 +221,7 @@ private slots:
     void copyStartsUnpaid()
     {
         const qint32 source = orderWithDownPayment();
-        MainMod::CopyingOrder = true;
+        frmOrderEntry::CopyingOrder = true;
         frmOrderEntry *w = entry();
         w->OpenOrder(source);
         QVERIFY(w->lblID->text().isEmpty());

@@ -126,7 +126,7 @@ private slots:
     {
         m_db = std::make_unique<fx::TestDb>();
         m_db->mdi()->show();
-        MainMod::resetState();
+        fx::resetState();
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
         m_fakes = std::make_unique<fx::FakeNeighbours>();
         m_items.clear();
@@ -140,11 +140,9 @@ private slots:
     }
     void cleanup()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         m_fakes.reset();
         m_db.reset();
-        MainMod::resetState();
     }
 
     // A shipment saved while the order was open: its save refuses and keeps what was typed;

@@ -181,7 +181,7 @@ private slots:
         w->cmbCustomer->setFocus();
         QTest::keyClick(w->cmbCustomer, '(');
         QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("(Add New Customer)"));
-        QVERIFY(MainMod::CustomerEntryFromOrder);
+        QVERIFY(Neighbours::CustomerEntryFromOrder);
         ChildForm *entry = m_db->mdi()->findWindow(QStringLiteral("frmCustomerEntry"));
         QVERIFY(entry);
         entry->closeForm();
@@ -217,7 +217,7 @@ private slots:
         entry->btnSave->click();
         QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmCustomerEntry")));
-        QVERIFY(!MainMod::CustomerEntryFromOrder);
+        QVERIFY(!Neighbours::CustomerEntryFromOrder);
         QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Zeta"));
         QCOMPARE(w->txtDiscountPercent->text(), QStringLiteral("3"));
         QCOMPARE(w->txtTaxPercent->text(), QStringLiteral("7"));
@@ -499,13 +499,13 @@ private slots:
         frmOrderEntry *w = open();
         IOrderEntry *entryPoint = w;
         entryPoint->setShipNum(70000);
-        MainMod::OrderNavigatorOpen = navigatorOpen;
-        MainMod::OrderEntryFromShipment = fromShipment;
-        MainMod::CopyingOrder = true;
+        frmOrderNavigator::OrderNavigatorOpen = navigatorOpen;
+        Neighbours::OrderEntryFromShipment = fromShipment;
+        frmOrderEntry::CopyingOrder = true;
         w->btnExit->click();
         QCOMPARE(log, calls);
-        QVERIFY(!MainMod::OrderEntryFromShipment);
-        QVERIFY(!MainMod::CopyingOrder);
+        QVERIFY(!Neighbours::OrderEntryFromShipment);
+        QVERIFY(!frmOrderEntry::CopyingOrder);
         QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry")));
         Neighbours::setOrderNavigator(oldNavigator);
         Neighbours::setShipmentEntry(oldShipment);

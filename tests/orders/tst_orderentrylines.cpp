@@ -445,12 +445,12 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Acme')"));
         QTemporaryDir images;
         QDir(images.path()).mkdir(QStringLiteral("items"));
-        MainMod::CompanySettings.ImageDirectory = images.path() + QLatin1Char('/');
+        AppState::CompanySettings.ImageDirectory = images.path() + QLatin1Char('/');
         frmOrderEntry *w = open();
         if (!salesType.isEmpty())
             choose(w->cmbSalesType, salesType);
         w->setItemText(QStringLiteral("(Add New Item)"));
-        QVERIFY(MainMod::ItemEntryFromOrder);
+        QVERIFY(Neighbours::ItemEntryFromOrder);
         auto *item = qobject_cast<frmItemEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmItemEntry")));
         QVERIFY(item);
         item->txtItem->setText(QStringLiteral("Stool"));

@@ -115,11 +115,11 @@ private slots:
     {
         m_db = std::make_unique<fx::TestDb>();
         m_db->mdi()->show();
-        MainMod::resetState();
+        fx::resetState();
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
-        MainMod::CompanySettings.PickTicketPrintQty = 2;
-        MainMod::CompanySettings.SalesOrderPrintQty = 3;
-        MainMod::CompanySettings.InvoicePrintQty = 4;
+        AppState::CompanySettings.PickTicketPrintQty = 2;
+        AppState::CompanySettings.SalesOrderPrintQty = 3;
+        AppState::CompanySettings.InvoicePrintQty = 4;
         m_fakes = std::make_unique<fx::FakeNeighbours>();
         m_items.clear();
         for (const char *l : {"Main", "Annex"})
@@ -135,11 +135,9 @@ private slots:
     }
     void cleanup()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         m_fakes.reset();
         m_db.reset();
-        MainMod::resetState();
     }
 
     // ---------------------------------------------------------------- saves
@@ -400,10 +398,10 @@ private slots:
             n += w->cmbCustomer->itemText(i) == QLatin1String("Gone Co");
         QCOMPARE(n, 1);
         // An unknown number changes nothing.
-        MainMod::CopyingOrder = true;
+        frmOrderEntry::CopyingOrder = true;
         w->OpenOrder(9999);
         QCOMPARE(w->lblID->text(), QString::number(id));
-        QVERIFY(!MainMod::CopyingOrder);
+        QVERIFY(!frmOrderEntry::CopyingOrder);
     }
 
     void copyBecomesANewOrder()
@@ -411,9 +409,9 @@ private slots:
         const qint32 id = storeOrder(QStringLiteral("Partially Shipped"), {"Chair:10:4", "Desk:2"});
         db::exec(QStringLiteral("INSERT INTO SODownPayment (OrderID, Amount) VALUES (?, 100)"), {id});
         frmOrderEntry *w = open();
-        MainMod::CopyingOrder = true;
+        frmOrderEntry::CopyingOrder = true;
         w->OpenOrder(id);
-        QVERIFY(!MainMod::CopyingOrder);
+        QVERIFY(!frmOrderEntry::CopyingOrder);
         QVERIFY(w->lblID->text().isEmpty());
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
         QCOMPARE(w->dtOrderDate->date(), QDate(2026, 12, 13));

@@ -7,6 +7,7 @@
 #include "customers/core/Customers.h"
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
+#include "orders/frmOrderEntry.h"
 #include "orders/frmOrderNavigator.h"
 #include "orders/frmOrderPrint.h"
 #include "platform/ChildForm.h"
@@ -141,17 +142,17 @@ private slots:
             QStringLiteral("X_1"), QStringLiteral("Zed Co"), QString(), QStringLiteral("2026-11-30"), 0, QStringLiteral("Back"));
         addOrder(QStringLiteral("ZZ"), QStringLiteral("Zed Co"), QStringLiteral("Void"), QStringLiteral("2026-12-05"), 0,
             QStringLiteral("Main"));
-        MainMod::CopyingOrder = false;
+        frmOrderEntry::CopyingOrder = false;
     }
     void cleanup() { m_db.reset(); }
 
     void openingShowsEmptyCriteriaAndGrids()
     {
-        QVERIFY(!MainMod::OrderNavigatorOpen);
+        QVERIFY(!frmOrderNavigator::OrderNavigatorOpen);
         QVERIFY(m_db->mdi()->commandAction(QStringLiteral("OrderNavigator"))->isEnabled());
         frmOrderNavigator *w = open();
         QVERIFY(w);
-        QVERIFY(MainMod::OrderNavigatorOpen);
+        QVERIFY(frmOrderNavigator::OrderNavigatorOpen);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sales Order Navigator"));
         QCOMPARE(w->vsfgOrders->rows(), 0);
         QCOMPARE(w->vsfgItems->rows(), 0);
@@ -170,7 +171,7 @@ private slots:
         QCOMPARE(w->vsfgOrders->rows(), 2);
 
         w->btnExit->click();
-        QVERIFY(!MainMod::OrderNavigatorOpen);
+        QVERIFY(!frmOrderNavigator::OrderNavigatorOpen);
     }
 
     // Order entry's closing searches again with the criteria as they stand, also before any Find.
@@ -585,7 +586,7 @@ private slots:
         QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("OpenOrder(%1)").arg(order)});
         QCOMPARE(fakes.purchaseOrderEntry.calls, QStringList{QStringLiteral("CopySalesOrder(%1)").arg(order)});
         QCOMPARE(fakes.shipmentEntry.calls, QStringList{QStringLiteral("NewShipment(%1)").arg(order)});
-        QVERIFY(!MainMod::CopyingOrder);
+        QVERIFY(!frmOrderEntry::CopyingOrder);
     }
 
     // With a range selected, Copy Order and the double-click take its moving end, Create PO
@@ -613,7 +614,7 @@ private slots:
     {
         fx::FakeNeighbours fakes;
         QList<bool> flagAtOpen;
-        fakes.orderEntry.onOpenOrder = [&](qint32) { flagAtOpen << MainMod::CopyingOrder; };
+        fakes.orderEntry.onOpenOrder = [&](qint32) { flagAtOpen << frmOrderEntry::CopyingOrder; };
         frmOrderNavigator *w = open();
         w->btnFind->click();
         w->btnCopy->click(); // no current row yet
@@ -623,13 +624,13 @@ private slots:
         QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("OpenOrder(%1)").arg(m_orders.value(QStringLiteral("C-1")))});
         QCOMPARE(flagAtOpen, QList<bool>{true});
 
-        MainMod::CopyingOrder = false;
+        frmOrderEntry::CopyingOrder = false;
         w->btnClear->click();
         w->btnCopy->click();
         w->btnCreatePO->click();
         QCOMPARE(fakes.orderEntry.calls.size(), 1);
         QVERIFY(fakes.purchaseOrderEntry.calls.isEmpty());
-        QVERIFY(!MainMod::CopyingOrder);
+        QVERIFY(!frmOrderEntry::CopyingOrder);
 
         w->btnNewOrder->click();
         QCOMPARE(fakes.orderEntryOpened, 2);
@@ -790,7 +791,7 @@ private slots:
         // counts in force; the labels and acknowledgements go by the same rows.
         fakes.reports.calls.clear();
         g->sortByCol(0, Qt::DescendingOrder);
-        MainMod::CompanySettings.SalesOrderPrintQty = 3;
+        AppState::CompanySettings.SalesOrderPrintQty = 3;
         w->btnPrint->click();
         print = qobject_cast<frmOrderPrint *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderPrint")));
         print->chkAcknowledgement->setChecked(true);

@@ -105,7 +105,7 @@ private slots:
         const qint64 invoice = build(order, lines, payments);
 
         QString orderId = viaInvoice ? QString() : QString::number(order);
-        MainMod::UpdateOrderStatus(orderId, viaInvoice ? QString::number(invoice) : QString());
+        OrderStatus::UpdateOrderStatus(orderId, viaInvoice ? QString::number(invoice) : QString());
         QCOMPARE(orderId, QString::number(order));
         QCOMPARE(sales::statusOf(order), expected);
 
@@ -142,12 +142,12 @@ private slots:
         const qint64 order = sales::addOrder(10.0, QStringLiteral("Closed"));
         build(order, QStringLiteral("1:1"), {});
         QString orderId;
-        MainMod::UpdateOrderStatus(orderId, QStringLiteral("999")); // no such invoice
+        OrderStatus::UpdateOrderStatus(orderId, QStringLiteral("999")); // no such invoice
         QVERIFY(orderId.isEmpty());
-        MainMod::UpdateOrderStatus(orderId, QString());
+        OrderStatus::UpdateOrderStatus(orderId, QString());
         QVERIFY(orderId.isEmpty());
         QString missing = QStringLiteral("4711");
-        MainMod::UpdateOrderStatus(missing, QString());
+        OrderStatus::UpdateOrderStatus(missing, QString());
         QCOMPARE(sales::statusOf(order), QStringLiteral("Closed"));
     }
 

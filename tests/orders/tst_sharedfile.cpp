@@ -132,7 +132,7 @@ public:
         MainMod::Exiting = true;
         delete m_mdi;
         db::close();
-        MainMod::resetState();
+        fx::resetState();
     }
 
     QJsonObject run(const QString &step, const QString &arg)

@@ -49,8 +49,8 @@ private slots:
     void initTestCase() { fx::initTestCase(); }
     void init()
     {
-        MainMod::resetState();
-        MainMod::resetTypeAhead();
+        fx::resetState();
+        TypeAhead::resetTypeAhead();
         m_window = std::make_unique<Window>();
     }
     void cleanup()
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QList<qint64>, times);
         QFETCH(QStringList, shown);
         QFETCH(int, choices);
-        MainMod::CompanySettings.KeyPressDelay = delay;
+        AppState::CompanySettings.KeyPressDelay = delay;
         QComboBox *list = makeList(m_window.get(), QStringLiteral("cmbItem"));
         QSignalSpy chosen(list, &QComboBox::activated);
         for (int i = 0; i < keys.size(); ++i) {
@@ -109,7 +109,7 @@ private slots:
 
     void everyFoundEntryIsAChoice()
     {
-        MainMod::CompanySettings.KeyPressDelay = 0;
+        AppState::CompanySettings.KeyPressDelay = 0;
         QComboBox *list = makeList(m_window.get(), QStringLiteral("cmbCustomer"));
         QSignalSpy chosen(list, &QComboBox::activated);
         QSignalSpy texts(list, &QComboBox::textActivated);
@@ -126,7 +126,7 @@ private slots:
 
     void anotherListStartsAnewSearch()
     {
-        MainMod::CompanySettings.KeyPressDelay = 5;
+        AppState::CompanySettings.KeyPressDelay = 5;
         QComboBox *a = makeList(m_window.get(), QStringLiteral("cmbState"));
         QComboBox *b = makeList(m_window.get(), QStringLiteral("cmbZone"));
         typeAt(a, 1000, QLatin1Char('b'));
@@ -138,17 +138,17 @@ private slots:
 
     void delayIsReadAtEveryKey()
     {
-        MainMod::CompanySettings.KeyPressDelay = 1;
+        AppState::CompanySettings.KeyPressDelay = 1;
         QComboBox *list = makeList(m_window.get(), QStringLiteral("cmbTerms"));
         typeAt(list, 1000, QLatin1Char('b'));
-        MainMod::CompanySettings.KeyPressDelay = 0.2;
+        AppState::CompanySettings.KeyPressDelay = 0.2;
         typeAt(list, 1500, QLatin1Char('r'));
         QCOMPARE(list->currentText(), QStringLiteral("Bakery"));
     }
 
     void typedTextNeverReachesAnEditableList()
     {
-        MainMod::CompanySettings.KeyPressDelay = 1;
+        AppState::CompanySettings.KeyPressDelay = 1;
         QComboBox *list = makeList(m_window.get(), QStringLiteral("cmbVendor"));
         list->setEditable(true);
         list->setCurrentIndex(-1);
@@ -162,7 +162,7 @@ private slots:
 
     void droppedDownListSearchesToo()
     {
-        MainMod::CompanySettings.KeyPressDelay = 1;
+        AppState::CompanySettings.KeyPressDelay = 1;
         QComboBox *list = makeList(m_window.get(), QStringLiteral("cmbSalesRep"));
         m_window->show();
         list->showPopup();
@@ -185,7 +185,7 @@ private slots:
     void windowKeysPassThrough()
     {
         QFETCH(int, key);
-        MainMod::CompanySettings.KeyPressDelay = 1;
+        AppState::CompanySettings.KeyPressDelay = 1;
         QComboBox *list = makeList(m_window.get(), QStringLiteral("cmbLocation"));
         typeAt(list, 1000, QLatin1Char('b'));
         Clock::setMonotonicMs(1100);

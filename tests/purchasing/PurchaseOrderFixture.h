@@ -17,6 +17,8 @@
 #include "purchasing/core/ContainerOrder.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
+#include "purchasing/frmPurchaseOrderNavigator.h"
+#include "purchasing/frmVendorEntry.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
 #include "shell/core/MainMod.h"

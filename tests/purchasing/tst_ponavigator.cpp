@@ -86,7 +86,7 @@ private slots:
         QVERIFY(m_db->mdi()->commandAction(QStringLiteral("PurhcaseOrderNavigator"))->isEnabled());
         N *w = open();
         QVERIFY(w);
-        QVERIFY(MainMod::PurchaseOrderNavigatorOpen);
+        QVERIFY(frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen);
         QCOMPARE(w->windowTitle(), QStringLiteral("Purchase Order Navigator"));
         QCOMPARE(w->subWindow()->pos(), QPoint(0, 0));
         QCOMPARE(w->subWindow()->width(), 9000 / 15);
@@ -283,7 +283,7 @@ private slots:
         emit w->vsfgOrders->dblClick(-1, -1);
         QVERIFY(m_fakes->reports.calls.isEmpty());
         QCOMPARE(m_fakes->purchaseOrderEntryOpened, 0);
-        QVERIFY(!MainMod::CopyingPurchaseOrder);
+        QVERIFY(!frmPurchaseOrderEntry::CopyingPurchaseOrder);
 
         w->btnFind->click();
         w->vsfgOrders->setRow(6); // 40000: wider than 16 bits
@@ -294,13 +294,13 @@ private slots:
             (QStringList{QStringLiteral("PrintPurchaseOrder(40000, 1, Preview, false)"),
                 QStringLiteral("PrintPurchaseOrder(40000, 1, Preview, true)"), QStringLiteral("PrintPOBoxLabels(40000)")}));
         emit w->vsfgOrders->dblClick(6, 0);
-        QVERIFY(!MainMod::CopyingPurchaseOrder);
+        QVERIFY(!frmPurchaseOrderEntry::CopyingPurchaseOrder);
         QCOMPARE(m_fakes->purchaseOrderEntry.openedPurchaseOrders, (QList<qint32>{40000}));
         w->vsfgOrders->setRow(2);
         w->btnCopy->click();
-        QVERIFY(MainMod::CopyingPurchaseOrder);
+        QVERIFY(frmPurchaseOrderEntry::CopyingPurchaseOrder);
         QCOMPARE(m_fakes->purchaseOrderEntry.openedPurchaseOrders, (QList<qint32>{40000, 120}));
-        MainMod::CopyingPurchaseOrder = false;
+        frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
         w->btnNewPO->click();
         QCOMPARE(m_fakes->purchaseOrderEntryOpened, 3);
         QCOMPARE(m_fakes->purchaseOrderEntry.openedPurchaseOrders.size(), 2);
@@ -309,10 +309,10 @@ private slots:
     void exitClearsTheFlag()
     {
         N *w = open();
-        QVERIFY(MainMod::PurchaseOrderNavigatorOpen);
+        QVERIFY(frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen);
         w->btnExit->click();
         QApplication::processEvents();
-        QVERIFY(!MainMod::PurchaseOrderNavigatorOpen);
+        QVERIFY(!frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen);
         QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderNavigator")));
     }
 

@@ -22,8 +22,7 @@ private slots:
     void init() { setUp(); }
     void cleanup()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         tearDown();
     }
 

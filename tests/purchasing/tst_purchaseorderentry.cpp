@@ -174,7 +174,7 @@ private slots:
         if (loadRow)
             w->vsfgItems->setRow(loadRow);
         // Item Entry is not what this is about.
-        MainMod::ItemEntryFromPurchaseOrder = false;
+        Neighbours::ItemEntryFromPurchaseOrder = false;
         const auto itemEntry = MDI::windowFactory(QStringLiteral("frmItemEntry"));
         MDI::unregister(QStringLiteral("frmItemEntry"));
         choose(w->cmbItem, item);
@@ -489,9 +489,9 @@ private slots:
             {po});
         const int moved = count(QStringLiteral("Adjustments"));
         fx::ScriptedMessages msgs;
-        MainMod::CopyingPurchaseOrder = true;
+        frmPurchaseOrderEntry::CopyingPurchaseOrder = true;
         W *w = openStored(po);
-        QVERIFY(!MainMod::CopyingPurchaseOrder);
+        QVERIFY(!frmPurchaseOrderEntry::CopyingPurchaseOrder);
         QCOMPARE(w->txtPONumber->text(), QString());
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
         QCOMPARE(w->dtPODate->date(), QDate(2026, 12, 13));
@@ -557,7 +557,7 @@ private slots:
     {
         const qint32 voided = store({{QStringLiteral("Chair"), 2, 1}});
         db::exec(QStringLiteral("UPDATE PurchaseOrder SET Status = 'Void' WHERE PO = ?"), {voided});
-        MainMod::CopyingPurchaseOrder = true;
+        frmPurchaseOrderEntry::CopyingPurchaseOrder = true;
         W *w = openStored(voided);
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
         QVERIFY(!w->btnSave->isEnabled());
@@ -570,12 +570,12 @@ private slots:
         auto *navigator = qobject_cast<NavigatorStandIn *>(m_db->mdi()->openWindow(QStringLiteral("frmPurchaseOrderNavigator")));
         MDI::unregister(QStringLiteral("frmPurchaseOrderNavigator"));
         QVERIFY(navigator);
-        MainMod::PurchaseOrderNavigatorOpen = true;
-        MainMod::CopyingPurchaseOrder = true;
+        frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen = true;
+        frmPurchaseOrderEntry::CopyingPurchaseOrder = true;
         W *w = open();
         w->btnExit->click();
         QVERIFY(!isOpen());
-        QVERIFY(!MainMod::CopyingPurchaseOrder);
+        QVERIFY(!frmPurchaseOrderEntry::CopyingPurchaseOrder);
         QCOMPARE(navigator->updates, 1);
     }
 
@@ -867,7 +867,7 @@ private slots:
         fx::ScriptedMessages msgs;
         W *w = newOrder();
         choose(w->cmbItem, QStringLiteral("(Add New Item)"));
-        QVERIFY(MainMod::ItemEntryFromPurchaseOrder);
+        QVERIFY(Neighbours::ItemEntryFromPurchaseOrder);
         ChildForm *itemEntry = m_db->mdi()->findWindow(QStringLiteral("frmItemEntry"));
         QVERIFY(itemEntry);
         auto *vendor = fx::find<QComboBox>(itemEntry, QStringLiteral("cmbVendor"));
@@ -931,7 +931,7 @@ private slots:
         choose(w->cmbVendor, QStringLiteral("(Add New Vendor)"));
         MDI::unregister(QStringLiteral("frmVendorEntry"));
         QCOMPARE(opened, 1);
-        QVERIFY(MainMod::VendorEntryFromPurchaseOrder);
+        QVERIFY(frmVendorEntry::VendorEntryFromPurchaseOrder);
         QVERIFY(!w->cmbItem->isEnabled());
         QCOMPARE(w->cmbVendor->currentText(), QStringLiteral("(Add New Vendor)"));
         // The vendor window's hand-back.

@@ -119,7 +119,7 @@ private slots:
         if (refusal != QLatin1String("lines"))
             insertLine(w, QStringLiteral("Chair"), QStringLiteral("1"));
         if (refusal == QLatin1String("vendor")) {
-            MainMod::VendorEntryFromPurchaseOrder = false;
+            frmVendorEntry::VendorEntryFromPurchaseOrder = false;
             w->cmbVendor->setCurrentIndex(0); // "(Add New Vendor)", as the list shows it
         }
         if (refusal == QLatin1String("freight"))

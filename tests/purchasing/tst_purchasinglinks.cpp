@@ -155,7 +155,7 @@ private slots:
     {
         m_db = std::make_unique<fx::TestDb>();
         m_db->mdi()->show();
-        MainMod::resetState();
+        fx::resetState();
         m_fakes = std::make_unique<fx::FakeNeighbours>();
         // The real windows answer for both entry windows; the reports stay recorded.
         registerNeighbours();
@@ -178,11 +178,9 @@ private slots:
     }
     void cleanup()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         m_fakes.reset();
         m_db.reset();
-        MainMod::resetState();
     }
 
     // ---------------------------------------------------------------- container sales order
@@ -232,7 +230,7 @@ private slots:
             o->txtMemo->setText(QStringLiteral("Keep me"));
         } else if (before == QLatin1String("copy")) {
             frmOrderEntry *o = openOrderEntry();
-            MainMod::CopyingOrder = true;
+            frmOrderEntry::CopyingOrder = true;
             o->OpenOrder(earlier);
             QVERIFY(o->lblID->text().isEmpty());
         }
@@ -434,7 +432,7 @@ private slots:
         const qint32 po = storePurchaseOrder({QStringLiteral("Chair:2:40")});
         PO *p = purchaseOrderEntry();
         choose(p->cmbVendor, QStringLiteral("(Add New Vendor)"));
-        QVERIFY(MainMod::VendorEntryFromPurchaseOrder);
+        QVERIFY(frmVendorEntry::VendorEntryFromPurchaseOrder);
         auto *v = qobject_cast<frmVendorEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
         QVERIFY(v);
         if (meanwhile == QLatin1String("closed")) {
@@ -451,7 +449,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
-        QVERIFY(!MainMod::VendorEntryFromPurchaseOrder);
+        QVERIFY(!frmVendorEntry::VendorEntryFromPurchaseOrder);
         QCOMPARE(db::scalar(QStringLiteral("SELECT City FROM Vendor WHERE Name = 'Zed'")).toString(), QStringLiteral("Trenton"));
 
         p = qobject_cast<PO *>(m_db->mdi()->findWindow(QStringLiteral("frmPurchaseOrderEntry")));

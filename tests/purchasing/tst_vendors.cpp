@@ -69,7 +69,7 @@ private slots:
     }
     void cleanup()
     {
-        MainMod::VendorEntryFromPurchaseOrder = false;
+        frmVendorEntry::VendorEntryFromPurchaseOrder = false;
         m_db.reset();
         QApplication::processEvents();
     }
@@ -231,7 +231,7 @@ private slots:
         QFETCH(int, icon);
         fx::loginAs(QStringLiteral("User"), permitted ? QStringList{QStringLiteral("Vendor Entry")} : QStringList{});
         fx::FakeNeighbours fakes;
-        MainMod::VendorEntryFromPurchaseOrder = true;
+        frmVendorEntry::VendorEntryFromPurchaseOrder = true;
         fx::ScriptedMessages msgs;
         frmVendorEntry *w = openVendors();
         typeName(w, name);
@@ -264,14 +264,14 @@ private slots:
         addAcme();
         fx::FakeNeighbours fakes;
         fx::ScriptedMessages msgs;
-        MainMod::VendorEntryFromPurchaseOrder = fromPurchaseOrder;
+        frmVendorEntry::VendorEntryFromPurchaseOrder = fromPurchaseOrder;
         frmVendorEntry *w = openVendors();
         if (closedMeanwhile)
             fakes.purchaseOrderEntry.close();
         typeName(w, QStringLiteral("acme "));
         w->btnSave->click();
         QVERIFY(!isOpen("frmVendorEntry"));
-        QVERIFY(!MainMod::VendorEntryFromPurchaseOrder);
+        QVERIFY(!frmVendorEntry::VendorEntryFromPurchaseOrder);
         if (fromPurchaseOrder) {
             QCOMPARE(fakes.purchaseOrderEntry.calls, QStringList{QStringLiteral("takeNewVendor(Acme)")});
             QCOMPARE(fakes.purchaseOrderEntryOpened, 1);
@@ -286,11 +286,11 @@ private slots:
     void exitClearsTheFlag()
     {
         fx::loginAs(QStringLiteral("Admin"));
-        MainMod::VendorEntryFromPurchaseOrder = true;
+        frmVendorEntry::VendorEntryFromPurchaseOrder = true;
         frmVendorEntry *w = openVendors();
         w->btnExit->click();
         QVERIFY(!isOpen("frmVendorEntry"));
-        QVERIFY(!MainMod::VendorEntryFromPurchaseOrder);
+        QVERIFY(!frmVendorEntry::VendorEntryFromPurchaseOrder);
     }
 
     // ---------------------------------------------------------------- rename

@@ -381,7 +381,7 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received) "
                                 "VALUES (12, 1, ?, 'Chair', 3, 0)"),
             {chair});
-        MainMod::CompanySettings.KeyPressDelay = 1;
+        AppState::CompanySettings.KeyPressDelay = 1;
         fx::ReportRecorder rec;
         for (const auto &[command, className] :
             {std::pair{"ShipmentBCLabels", "frmShipBCLabels"}, std::pair{"POBCLabels", "frmPOBCLabels"}}) {
@@ -391,7 +391,7 @@ private slots:
             auto *numbers = fx::find<QComboBox>(w, QStringLiteral("cmbOrders"));
             QCOMPARE(numbers->itemText(0), QStringLiteral("15"));
             QCOMPARE(fx::typeFirstLetterAt(numbers, QStringLiteral("15")), QStringLiteral("15")); // a plain list steps on to 12
-            MainMod::resetTypeAhead();
+            TypeAhead::resetTypeAhead();
             numbers->setCurrentIndex(-1);
             QTest::keyClicks(numbers, QStringLiteral("12"));
             QCOMPARE(numbers->currentText(), QStringLiteral("12"));

@@ -28,39 +28,62 @@ namespace {
 
 const QDate kDay(2026, 12, 1);
 
-// Each document layout with its statement (run for a number that matches nothing).
+// Each document layout with its statement (run for a number that matches nothing), the texts
+// its procedure sets, and elements it must hold in a kind or a format of their own.
 struct Statement {
     QString layout;
     std::function<QSqlQuery()> query;
+    QStringList textsSet = {};
+    std::vector<std::pair<const char *, ElementKind>> kinds = {};
+    std::vector<const char *> money = {};
 };
+
+const QStringList kPeriod = {QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+const QStringList kSelection = {QStringLiteral("SelectionText")};
+
+QStringList periodAndMonths()
+{
+    QStringList t = kPeriod;
+    for (int k = 1; k <= 12; ++k)
+        t << QStringLiteral("MonthHeader%1").arg(k);
+    return t;
+}
 
 std::vector<Statement> statements()
 {
     return {
-        {QStringLiteral("crptSalesOrderReport"), [] { return DocumentQueries::salesOrder(1); }},
+        {QStringLiteral("crptSalesOrderReport"), [] { return DocumentQueries::salesOrder(1); },
+            {QStringLiteral("Title"), QStringLiteral("Footer"), QStringLiteral("SignatureText")},
+            {{"SignatureLine", ElementKind::Line}, {"SignatureText", ElementKind::Text}}},
         {QStringLiteral("crptPickTicketReport"), [] { return DocumentQueries::pickTicket(1); }},
         {QStringLiteral("crptSalesOrderBOReport"), [] { return DocumentQueries::pickTicket(1); }},
-        {QStringLiteral("crptInvoiceReport"), [] { return DocumentQueries::invoice(1); }},
-        {QStringLiteral("crptPackingSlipReport"), [] { return DocumentQueries::packingSlip(1); }},
-        {QStringLiteral("crptPurchaseOrderReport"), [] { return DocumentQueries::purchaseOrder(1); }},
+        {QStringLiteral("crptInvoiceReport"), [] { return DocumentQueries::invoice(1); },
+            {QStringLiteral("Footer"), QStringLiteral("Payments")}},
+        {QStringLiteral("crptPackingSlipReport"), [] { return DocumentQueries::packingSlip(1); }, {QStringLiteral("Footer")}},
+        {QStringLiteral("crptPurchaseOrderReport"), [] { return DocumentQueries::purchaseOrder(1); }, {}, {},
+            {"PriceEach", "PriceExt", "Subtotal", "Freight", "Misc", "Total"}},
         {QStringLiteral("crptPurchaseOrderReceiptReport"),
             [] { return DocumentQueries::purchaseOrderReceipt(1, QDate(2026, 12, 1), 1); }},
-        {QStringLiteral("crptCustomerStatements"), [] { return SalesReportQueries::statement(std::nullopt, kDay, kDay); }},
-        {QStringLiteral("crptOpenInvoices"), [] { return SalesReportQueries::openInvoices(kDay); }},
+        {QStringLiteral("crptCustomerStatements"), [] { return SalesReportQueries::statement(std::nullopt, kDay, kDay); },
+            {QStringLiteral("Period")}},
+        {QStringLiteral("crptOpenInvoices"), [] { return SalesReportQueries::openInvoices(kDay); },
+            {QStringLiteral("AsOfDate")}},
         {QStringLiteral("crptSalesByCustomer"),
-            [] { return SalesReportQueries::salesByCustomer(std::nullopt, std::nullopt, kDay, kDay, false); }},
+            [] { return SalesReportQueries::salesByCustomer(std::nullopt, std::nullopt, kDay, kDay, false); },
+            kPeriod + QStringList{QStringLiteral("LocationText")}},
         {QStringLiteral("crptSalesByCustomerDetail"),
-            [] { return SalesReportQueries::salesByCustomer(QStringLiteral("A"), QStringLiteral("B"), kDay, kDay, true); }},
+            [] { return SalesReportQueries::salesByCustomer(QStringLiteral("A"), QStringLiteral("B"), kDay, kDay, true); },
+            kPeriod + QStringList{QStringLiteral("LocationText")}},
         {QStringLiteral("crptSalesByCustomerLocation"),
-            [] { return SalesReportQueries::salesByCustomerLocation(std::nullopt, kDay, kDay); }},
-        {QStringLiteral("crptSalesByRep"), [] { return SalesReportQueries::salesByRep(0, kDay, kDay, false); }},
-        {QStringLiteral("crptSalesByRepRedacted"), [] { return SalesReportQueries::salesByRep(1, kDay, kDay, true); }},
+            [] { return SalesReportQueries::salesByCustomerLocation(std::nullopt, kDay, kDay); }, kPeriod},
+        {QStringLiteral("crptSalesByRep"), [] { return SalesReportQueries::salesByRep(0, kDay, kDay, false); }, kPeriod},
+        {QStringLiteral("crptSalesByRepRedacted"), [] { return SalesReportQueries::salesByRep(1, kDay, kDay, true); }, kPeriod},
         {QStringLiteral("crptSalesByItem"),
-            [] { return SalesReportQueries::salesByItem(std::nullopt, std::nullopt, kDay, kDay); }},
+            [] { return SalesReportQueries::salesByItem(std::nullopt, std::nullopt, kDay, kDay); }, kPeriod},
         {QStringLiteral("crptSalesOrderSummaryReport"),
-            [] { return SalesReportQueries::salesOrderSummary(true, kDay, kDay, false); }},
+            [] { return SalesReportQueries::salesOrderSummary(true, kDay, kDay, false); }, kPeriod},
         {QStringLiteral("crptSalesOrderSummaryReportDetail"),
-            [] { return SalesReportQueries::salesOrderSummary(false, kDay, kDay, true); }},
+            [] { return SalesReportQueries::salesOrderSummary(false, kDay, kDay, true); }, kPeriod},
         // The month columns are made from the data: the statement gives the item and one month.
         {QStringLiteral("crptSalesByItemMonthReport"),
             [] {
@@ -68,11 +91,12 @@ std::vector<Statement> statements()
                                                "0 AS \"2005-03\", 0 AS \"2005-04\", 0 AS \"2005-05\", 0 AS \"2005-06\", "
                                                "0 AS \"2005-07\", 0 AS \"2005-08\", 0 AS \"2005-09\", 0 AS \"2005-10\", "
                                                "0 AS \"2005-11\", 0 AS \"2005-12\""));
-            }},
-        {QStringLiteral("crptItemHistoryReport"), [] { return ItemReports::itemHistory(1, QStringLiteral("Main")); }},
-        {QStringLiteral("crptReorderReport"), [] { return ItemReports::reorder(QStringLiteral("Main")); }},
+            },
+            periodAndMonths()},
+        {QStringLiteral("crptItemHistoryReport"), [] { return ItemReports::itemHistory(1, QStringLiteral("Main")); }, kSelection},
+        {QStringLiteral("crptReorderReport"), [] { return ItemReports::reorder(QStringLiteral("Main")); }, kSelection},
         {QStringLiteral("crptAvailableInventoryReport"),
-            [] { return ItemReports::availableInventory({QStringLiteral("Main")}, true); }},
+            [] { return ItemReports::availableInventory({QStringLiteral("Main")}, true); }, kSelection},
         {QStringLiteral("crptCategoryListing"), &ListingQueries::categories},
         {QStringLiteral("crptCustomerListing"), [] { return ListingQueries::customers(ListingQueries::Customers::All); }},
         {QStringLiteral("crptCustomerContact"), [] { return ListingQueries::customers(ListingQueries::Customers::Contacts); }},
@@ -87,41 +111,11 @@ std::vector<Statement> statements()
         {QStringLiteral("crptShipmentNavReport"), [] { return SearchQueries::shipmentSearch({}); }},
         {QStringLiteral("crptItemListing"), [] { return ItemReports::itemPriceList({1}); }},
         {QStringLiteral("crptItemDetailReport"), &ItemReports::itemDetail},
-        {QStringLiteral("crptItemNavSOReport"), [] { return ItemReports::itemSalesOrders(1); }},
+        {QStringLiteral("crptItemNavSOReport"), [] { return ItemReports::itemSalesOrders(1); }, kSelection},
         {QStringLiteral("crptItemBoxLabelRptShip"), &BoxLabels::shipLabels},
         {QStringLiteral("crptItemBoxLabelRptPO"), [] { return BoxLabels::poLabels(true); }},
         {QStringLiteral("crptInventoryTags"), &ItemReports::inventoryTags},
     };
-}
-
-// The texts the procedures set and the objects they suppress, by layout.
-QStringList textsSet(const QString &layout)
-{
-    if (layout == QLatin1String("crptSalesOrderReport"))
-        return {QStringLiteral("Title"), QStringLiteral("Footer"), QStringLiteral("SignatureText")};
-    if (layout == QLatin1String("crptInvoiceReport"))
-        return {QStringLiteral("Footer"), QStringLiteral("Payments")};
-    if (layout == QLatin1String("crptPackingSlipReport"))
-        return {QStringLiteral("Footer")};
-    if (layout == QLatin1String("crptCustomerStatements"))
-        return {QStringLiteral("Period")};
-    if (layout == QLatin1String("crptOpenInvoices"))
-        return {QStringLiteral("AsOfDate")};
-    if (layout.startsWith(QLatin1String("crptSalesByCustomer")) && !layout.endsWith(QLatin1String("Location")))
-        return {QStringLiteral("BeginDate"), QStringLiteral("EndDate"), QStringLiteral("LocationText")};
-    if (layout == QLatin1String("crptSalesByItemMonthReport")) {
-        QStringList t{QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
-        for (int k = 1; k <= 12; ++k)
-            t << QStringLiteral("MonthHeader%1").arg(k);
-        return t;
-    }
-    if (layout.startsWith(QLatin1String("crptSalesBy")) || layout.startsWith(QLatin1String("crptSalesOrderSummary")))
-        return {QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
-    for (const char *selection :
-        {"crptItemHistoryReport", "crptReorderReport", "crptAvailableInventoryReport", "crptItemNavSOReport"})
-        if (layout == QLatin1String(selection))
-            return {QStringLiteral("SelectionText")};
-    return {};
 }
 
 QStringList texts(const PageModel &m)
@@ -184,28 +178,28 @@ private slots:
     {
         m_db = std::make_unique<fx::TestDb>();
         fx::loginAs(QStringLiteral("Admin"));
-        MainMod::CompanySettings.SalesOrderFooter = QStringLiteral("Thank you for your order.");
-        MainMod::CompanySettings.AcknowledgementFooter = QStringLiteral("Please check this acknowledgement.");
-        MainMod::CompanySettings.InvoiceFooter = QStringLiteral("Payable within terms.");
-        MainMod::CompanySettings.PackingSlipFooter = QStringLiteral("Count your boxes.");
+        AppState::CompanySettings.SalesOrderFooter = QStringLiteral("Thank you for your order.");
+        AppState::CompanySettings.AcknowledgementFooter = QStringLiteral("Please check this acknowledgement.");
+        AppState::CompanySettings.InvoiceFooter = QStringLiteral("Payable within terms.");
+        AppState::CompanySettings.PackingSlipFooter = QStringLiteral("Count your boxes.");
     }
     void cleanup() { m_db.reset(); }
 
     void layoutsMatchTheirStatements_data()
     {
-        QTest::addColumn<QString>("layout");
-        for (const Statement &s : statements())
-            QTest::newRow(qPrintable(s.layout)) << s.layout;
+        QTest::addColumn<int>("index");
+        const std::vector<Statement> all = statements();
+        for (int i = 0; i < int(all.size()); ++i)
+            QTest::newRow(qPrintable(all[size_t(i)].layout)) << i;
     }
 
     void layoutsMatchTheirStatements()
     {
-        QFETCH(QString, layout);
+        QFETCH(int, index);
+        const Statement statement = statements()[size_t(index)];
+        const QString &layout = statement.layout;
         const Layout l = layouts::make(layout);
-        QSqlQuery q;
-        for (const Statement &s : statements())
-            if (s.layout == layout)
-                q = s.query();
+        QSqlQuery q = statement.query();
         // The statement returns exactly the layout's fields, under the fields' names.
         const QSqlRecord rec = q.record();
         QCOMPARE(rec.count(), int(l.fields.size()));
@@ -215,16 +209,12 @@ private slots:
 
         // Every name a procedure reaches exists with the right kind.
         ReportDocument doc(l);
-        for (const QString &t : textsSet(layout))
+        for (const QString &t : statement.textsSet)
             doc.setText(t, QStringLiteral("x"));
-        if (layout == QLatin1String("crptSalesOrderReport")) {
-            QCOMPARE(l.element(QStringLiteral("SignatureLine"))->kind, ElementKind::Line);
-            QCOMPARE(l.element(QStringLiteral("SignatureText"))->kind, ElementKind::Text);
-        }
-        if (layout == QLatin1String("crptPurchaseOrderReport")) {
-            for (const char *money : {"PriceEach", "PriceExt", "Subtotal", "Freight", "Misc", "Total"})
-                QCOMPARE(l.element(QLatin1String(money))->format, Format::Money);
-        }
+        for (const auto &[name, kind] : statement.kinds)
+            QCOMPARE(l.element(QLatin1String(name))->kind, kind);
+        for (const char *money : statement.money)
+            QCOMPARE(l.element(QLatin1String(money))->format, Format::Money);
 
         // The company texts are those of the style, in the page header, with the title.
         const auto expected = headerTexts(l.headerStyle, CompanyHeader{});
@@ -348,23 +338,24 @@ private slots:
 
     void orderWithoutLinesGivesOneEmptyRow_data()
     {
+        using Print = void (*)(qint32 order);
         QTest::addColumn<QString>("layout");
-        QTest::newRow("sales order") << "crptSalesOrderReport";
-        QTest::newRow("pick ticket") << "crptPickTicketReport";
-        QTest::newRow("back order") << "crptSalesOrderBOReport";
+        QTest::addColumn<Print>("print");
+        QTest::newRow("sales order") << "crptSalesOrderReport"
+                                     << Print([](qint32 o) { Reports::PrintSalesOrder(o, 1, ReportMode::Preview, QString()); });
+        QTest::newRow("pick ticket") << "crptPickTicketReport"
+                                     << Print([](qint32 o) { Reports::PrintPickTicket(o, ReportMode::Preview, 1); });
+        QTest::newRow("back order") << "crptSalesOrderBOReport" << Print([](qint32 o) { Reports::PrintSalesOrderBO(o); });
     }
 
     void orderWithoutLinesGivesOneEmptyRow()
     {
+        using Print = void (*)(qint32 order);
         QFETCH(QString, layout);
+        QFETCH(Print, print);
         const qint64 order = sales::addOrder(100);
         fx::ReportRecorder rec;
-        if (layout == QLatin1String("crptSalesOrderReport"))
-            Reports::PrintSalesOrder(qint32(order), 1, ReportMode::Preview, QString());
-        else if (layout == QLatin1String("crptPickTicketReport"))
-            Reports::PrintPickTicket(qint32(order), ReportMode::Preview, 1);
-        else
-            Reports::PrintSalesOrderBO(qint32(order));
+        print(qint32(order));
         QCOMPARE(rec.last().layout, layout);
         QCOMPARE(rec.last().doc->data().rowCount(), 1);
         const PageModel &m = rec.last().doc->pages();

@@ -7,11 +7,7 @@
 #include "db/Database.h"
 #include "platform/FileDialogs.h"
 #include "reports/Viewer.h"
-#include "reports/frmInvoiceReport.h"
-#include "reports/frmPackingSlipRpt.h"
-#include "reports/frmPickTicketRpt.h"
-#include "reports/frmSalesOrderBORpt.h"
-#include "reports/frmSalesOrderRpt.h"
+#include "reports/DocumentReportWindow.h"
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
 
@@ -105,8 +101,8 @@ private slots:
             m_shipments << sales::addShipment(m_orders.last());
             m_invoices << sales::addInvoice(m_orders.last(), m_shipments.last());
         }
-        MainMod::CompanySettings.SalesOrderPrintQty = 4;
-        MainMod::CompanySettings.PackingSlipPrintQty = 3;
+        AppState::CompanySettings.SalesOrderPrintQty = 4;
+        AppState::CompanySettings.PackingSlipPrintQty = 3;
     }
     void cleanup() { m_db.reset(); }
 

@@ -141,15 +141,15 @@ private slots:
         fx::loginAs(QStringLiteral("Admin"));
         fx::ReportRecorder recorder;
         fx::ScriptedMessages msgs;
-        MainMod::CompanySettings.Name = QStringLiteral("Acme");
-        MainMod::CompanySettings.Phone = QStringLiteral("555-1234");
+        AppState::CompanySettings.Name = QStringLiteral("Acme");
+        AppState::CompanySettings.Phone = QStringLiteral("555-1234");
         ReportRun::Options o;
         o.layout = QStringLiteral("crptInvoiceReport");
         QVERIFY(ReportRun::run(o, [](ReportDocument &) {}));
         QCOMPARE(recorder.last().doc->text(QStringLiteral("CompanyPhoneFax")), QStringLiteral("555-1234  *  Fax "));
         QCOMPARE(recorder.last().doc->text(QStringLiteral("CompanyCityLine")), QStringLiteral(",   "));
         // A Setup save shows at the next run.
-        MainMod::CompanySettings.City = QStringLiteral("Springfield");
+        AppState::CompanySettings.City = QStringLiteral("Springfield");
         QVERIFY(ReportRun::run(o, [](ReportDocument &) {}));
         QCOMPARE(recorder.last().doc->text(QStringLiteral("CompanyCityLine")), QStringLiteral("Springfield,   "));
 

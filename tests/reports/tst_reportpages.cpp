@@ -161,11 +161,11 @@ private slots:
     void init()
     {
         m_db = std::make_unique<fx::TestDb>(false);
-        MainMod::CompanySettings.Name = QStringLiteral("Varnock Furniture");
-        MainMod::CompanySettings.Address1 = QStringLiteral("1 Mill Road");
-        MainMod::CompanySettings.City = QStringLiteral("Dayton");
-        MainMod::CompanySettings.State = QStringLiteral("OH");
-        MainMod::CompanySettings.Zip = QStringLiteral("45402");
+        AppState::CompanySettings.Name = QStringLiteral("Varnock Furniture");
+        AppState::CompanySettings.Address1 = QStringLiteral("1 Mill Road");
+        AppState::CompanySettings.City = QStringLiteral("Dayton");
+        AppState::CompanySettings.State = QStringLiteral("OH");
+        AppState::CompanySettings.Zip = QStringLiteral("45402");
     }
     void cleanup() { m_db.reset(); }
 

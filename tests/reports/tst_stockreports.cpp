@@ -357,7 +357,7 @@ private slots:
         if (QFile::exists(logoFile))
             QSKIP("the program folder has a logo.png of its own");
         fx::loginAs(QStringLiteral("Admin"));
-        MainMod::CompanySettings.Name = QStringLiteral("Varnock Furniture");
+        AppState::CompanySettings.Name = QStringLiteral("Varnock Furniture");
         const qint32 chair = qint32(item(QStringLiteral("Chair")));
         fx::ReportRecorder rec;
         const QColor green(0, 160, 0);

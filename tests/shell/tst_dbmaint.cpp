@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(snapshot(), before);
 
         // Granted, the same click works and says nothing.
-        fx::grant(MainMod::CurrentUser.ID, QStringLiteral("DB Maint"));
+        fx::grant(AppState::CurrentUser.ID, QStringLiteral("DB Maint"));
         fx::find<QPushButton>(w, button)->click();
         QCOMPARE(msgs.seen().size(), 1);
         QVERIFY(snapshot() != before);

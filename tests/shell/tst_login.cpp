@@ -97,7 +97,7 @@ private slots:
         typeAndLogin(w, user, pass);
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::Exclamation));
-        QCOMPARE(MainMod::CurrentUser.ID, 0);
+        QCOMPARE(AppState::CurrentUser.ID, 0);
         QCOMPARE(w->txtUsername->text().isEmpty(), emptied || user.isEmpty());
         QCOMPARE(w->txtPassword->text().isEmpty(), emptied || pass.isEmpty());
         QVERIFY(!m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled());
@@ -111,9 +111,9 @@ private slots:
         frmLogin *w = openLogin();
         typeAndLogin(w, QStringLiteral("  ANN.SMITH "), QStringLiteral(" sECRET1"));
         QVERIFY(msgs.seen().isEmpty());
-        QCOMPARE(MainMod::CurrentUser.ID, id);
-        QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("Ann.Smith"));
-        QCOMPARE(MainMod::CurrentUser.Type, QStringLiteral("Sales Rep"));
+        QCOMPARE(AppState::CurrentUser.ID, id);
+        QCOMPARE(AppState::CurrentUser.Username, QStringLiteral("Ann.Smith"));
+        QCOMPARE(AppState::CurrentUser.Type, QStringLiteral("Sales Rep"));
         QVERIFY(m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled());
         QVERIFY(m_db->mdi()->commandAction(QStringLiteral("CompanyInfo"))->isEnabled()
                 || !MDI::isRegistered(QStringLiteral("frmCompanyInfo")));
@@ -171,7 +171,7 @@ private slots:
         fx::addUser(QStringLiteral("Plain"), QStringLiteral("plain"), QStringLiteral("pw"), QStringLiteral("User"));
         fx::ScriptedMessages msgs;
         auto counts = [] {
-            const CompanySettingsRecord &c = MainMod::CompanySettings;
+            const CompanySettingsRecord &c = AppState::CompanySettings;
             return QList<int>{c.SalesOrderPrintQty, c.InvoicePrintQty, c.PackingSlipPrintQty, c.PickTicketPrintQty};
         };
 
@@ -182,11 +182,11 @@ private slots:
         QVERIFY(!m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled());
         QVERIFY(m_db->mdi()->commandAction(QStringLiteral("Exit"))->isEnabled());
         // The previous user's values stay until the next login.
-        QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("own"));
+        QCOMPARE(AppState::CurrentUser.Username, QStringLiteral("own"));
         QCOMPARE(counts(), own);
 
         typeAndLogin(m_db->mdi()->child<frmLogin>(false), QStringLiteral("plain"), QStringLiteral("pw"));
-        QCOMPARE(MainMod::CurrentUser.Username, QStringLiteral("plain"));
+        QCOMPARE(AppState::CurrentUser.Username, QStringLiteral("plain"));
         // Nothing carries over from the previous user.
         QCOMPARE(counts(), plain);
         QVERIFY(msgs.seen().isEmpty());
@@ -211,27 +211,27 @@ private slots:
     void hasPermission()
     {
         const int id = fx::loginAs(QStringLiteral("User"), {QStringLiteral("Item Entry")});
-        QVERIFY(MainMod::HasPermission(QStringLiteral("Item Entry")));
-        QVERIFY(!MainMod::HasPermission(QStringLiteral("DB Maint")));
-        QVERIFY(!MainMod::HasPermission(QStringLiteral("No Such Permission")));
+        QVERIFY(AppState::HasPermission(QStringLiteral("Item Entry")));
+        QVERIFY(!AppState::HasPermission(QStringLiteral("DB Maint")));
+        QVERIFY(!AppState::HasPermission(QStringLiteral("No Such Permission")));
         // Read fresh at every call.
         fx::grant(id, QStringLiteral("DB Maint"));
-        QVERIFY(MainMod::HasPermission(QStringLiteral("DB Maint")));
+        QVERIFY(AppState::HasPermission(QStringLiteral("DB Maint")));
         db::exec(QStringLiteral("DELETE FROM UserPermission WHERE UserID = ?"), {id});
-        QVERIFY(!MainMod::HasPermission(QStringLiteral("Item Entry")));
+        QVERIFY(!AppState::HasPermission(QStringLiteral("Item Entry")));
 
-        MainMod::CurrentUser.Type = QStringLiteral("Admin");
-        QVERIFY(MainMod::HasPermission(QStringLiteral("DB Maint")));
-        QVERIFY(MainMod::HasPermission(QStringLiteral("No Such Permission")));
-        MainMod::CurrentUser.Type = QStringLiteral("admin"); // exact case only
-        QVERIFY(!MainMod::HasPermission(QStringLiteral("DB Maint")));
+        AppState::CurrentUser.Type = QStringLiteral("Admin");
+        QVERIFY(AppState::HasPermission(QStringLiteral("DB Maint")));
+        QVERIFY(AppState::HasPermission(QStringLiteral("No Such Permission")));
+        AppState::CurrentUser.Type = QStringLiteral("admin"); // exact case only
+        QVERIFY(!AppState::HasPermission(QStringLiteral("DB Maint")));
     }
 
     void nobodyLoggedInHasNoPermission()
     {
         fx::addUser(QStringLiteral("X"), QStringLiteral("x"), QStringLiteral("pw"), QStringLiteral("User"),
             {QStringLiteral("Item Entry")});
-        QVERIFY(!MainMod::HasPermission(QStringLiteral("Item Entry")));
+        QVERIFY(!AppState::HasPermission(QStringLiteral("Item Entry")));
     }
 
     void firstAdministrator()

@@ -57,6 +57,9 @@ protected:
 // client area's), a caption at the layout's margin of 120 twips and one more control placed
 // in twips inside its client area.
 enum class Border { Sizeable, FixedOuter, FixedClient };
+// Where such a window ends up: where it placed itself, moved in from the right edge or from the
+// bottom-right corner, at the top-left corner (larger than the client area), or anywhere inside.
+enum class Landing { AsPlaced, RightEdge, BottomRight, TopLeft, Inside };
 struct PlacedWindowSetup {
     std::optional<QPoint> place;
     QSize size;
@@ -238,7 +241,8 @@ private slots:
         QTest::addColumn<int>("position");         // place in its menu
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("target"); // window, procedure, or "Exit" / "LogOff"
+        QTest::addColumn<int>("kind");       // a CommandKind: what the command does
+        QTest::addColumn<QString>("target"); // the window it opens or the procedure it runs
         QTest::addColumn<QVariant>("argument");
         QTest::addColumn<QString>("permission");
         QTest::addColumn<QString>("refusal");
@@ -251,91 +255,99 @@ private slots:
             path = p;
             pos = 0;
         };
-        auto row = [&](const char *caption, const char *name, const char *target, const QVariant &arg = {},
+        auto row = [&](CommandKind kind, const char *caption, const char *name, const char *target, const QVariant &arg = {},
                        const QString &permission = {}, const QString &refusal = {}) {
-            QTest::newRow(name) << path << pos++ << QString::fromUtf8(caption) << QString::fromUtf8(name)
+            QTest::newRow(name) << path << pos++ << QString::fromUtf8(caption) << QString::fromUtf8(name) << int(kind)
                                 << QString::fromUtf8(target) << arg << permission << refusal;
+        };
+        auto window = [&](const char *caption, const char *name, const char *target, const QVariant &arg = {},
+                          const QString &permission = {}, const QString &refusal = {}) {
+            row(CommandKind::Window, caption, name, target, arg, permission, refusal);
+        };
+        auto procedure = [&](const char *caption, const char *name, const char *target, const QVariant &arg = {},
+                             const QString &permission = {}, const QString &refusal = {}) {
+            row(CommandKind::Procedure, caption, name, target, arg, permission, refusal);
         };
 
         menu({"File"});
-        row("Exit", "Exit", "Exit");
-        row("Log Off", "LogOff", "LogOff");
-        row("Setup", "CompanyInfo", "frmCompanyInfo");
+        row(CommandKind::Exit, "Exit", "Exit", "");
+        row(CommandKind::LogOff, "Log Off", "LogOff", "");
+        window("Setup", "CompanyInfo", "frmCompanyInfo");
         menu({"Sales Orders"});
-        row("Sales Order Navigator", "OrderNavigator", "frmOrderNavigator", {}, "Order Navigator", report);
-        row("Sales Order Entry", "OrderEntry", "frmOrderEntry");
-        row("Requisition Navigator", "ReqNav", "frmOrderReqNavigator", {}, "Order Navigator", report);
+        window("Sales Order Navigator", "OrderNavigator", "frmOrderNavigator", {}, "Order Navigator", report);
+        window("Sales Order Entry", "OrderEntry", "frmOrderEntry");
+        window("Requisition Navigator", "ReqNav", "frmOrderReqNavigator", {}, "Order Navigator", report);
         menu({"Shipments"});
-        row("Shipment Navgator", "ShipmentNavigator", "frmShipmentNavigator");
-        row("Shipment Entry", "ShipmentEntry", "frmShipmentEntry");
+        window("Shipment Navgator", "ShipmentNavigator", "frmShipmentNavigator");
+        window("Shipment Entry", "ShipmentEntry", "frmShipmentEntry");
         menu({"Purchase Orders"});
-        row("Purchase Order Navigator", "PurhcaseOrderNavigator", "frmPurchaseOrderNavigator");
-        row("Purchase Order Entry/Receipt", "PurchaseOrderEntry", "frmPurchaseOrderEntry");
+        window("Purchase Order Navigator", "PurhcaseOrderNavigator", "frmPurchaseOrderNavigator");
+        window("Purchase Order Entry/Receipt", "PurchaseOrderEntry", "frmPurchaseOrderEntry");
         menu({"AR"});
-        row("Invoice Navigator", "InvoiceNavigator", "frmInvoiceNavigator", {}, "Invoice Navigator", screen);
-        row("Receive Payment", "ReceivePayment", "frmReceivePayment");
+        window("Invoice Navigator", "InvoiceNavigator", "frmInvoiceNavigator", {}, "Invoice Navigator", screen);
+        window("Receive Payment", "ReceivePayment", "frmReceivePayment");
         menu({"Inventory"});
-        row("Item Navigator", "ItemNavigator", "frmItemNavigator");
-        row("Item Entry", "ItemEntry", "frmItemEntry");
-        row("Kit Entry", "KitEntry", "frmKitEntry");
-        row("Adjust Inventory", "AdjustInventory", "frmInventoryAdjustment");
+        window("Item Navigator", "ItemNavigator", "frmItemNavigator");
+        window("Item Entry", "ItemEntry", "frmItemEntry");
+        window("Kit Entry", "KitEntry", "frmKitEntry");
+        window("Adjust Inventory", "AdjustInventory", "frmInventoryAdjustment");
         menu({"Administrative"});
-        row("Category Entry", "CategoryEntry", "frmCategoryEntry");
-        row("Customer Entry", "CustomerEntry", "frmCustomerEntry");
-        row("Customer Price History", "CustomerPriceHistory", "frmCustomerPriceHistory");
-        row("Location Entry", "LocationEntry", "frmLocationEntry");
-        row("Payment Method Entry", "PaymentMethodEntry", "frmPaymentMethodEntry");
-        row("Product Categoy for Container Entry", "ProductCategory", "frmProductCategoryForContainerEntry");
-        row("Ship Method Entry", "ShipMethodEntry", "frmShipMethodEntry");
-        row("State Entry", "StateEntry", "frmStateEntry");
-        row("Terms Entry", "TermsEntry", "frmTermsEntry");
-        row("Territory Entry", "TerritoryEntry", "frmTerritoryEntry");
-        row("User Entry", "UserEntry", "frmUserEntry");
-        row("Vendor Entry", "VendorEntry", "frmVendorEntry");
-        row("Zone Entry", "ZoneEntry", "frmZoneEntry");
-        row("DB Maintenance", "DBMaint", "frmDBMaint");
+        window("Category Entry", "CategoryEntry", "frmCategoryEntry");
+        window("Customer Entry", "CustomerEntry", "frmCustomerEntry");
+        window("Customer Price History", "CustomerPriceHistory", "frmCustomerPriceHistory");
+        window("Location Entry", "LocationEntry", "frmLocationEntry");
+        window("Payment Method Entry", "PaymentMethodEntry", "frmPaymentMethodEntry");
+        window("Product Categoy for Container Entry", "ProductCategory", "frmProductCategoryForContainerEntry");
+        window("Ship Method Entry", "ShipMethodEntry", "frmShipMethodEntry");
+        window("State Entry", "StateEntry", "frmStateEntry");
+        window("Terms Entry", "TermsEntry", "frmTermsEntry");
+        window("Territory Entry", "TerritoryEntry", "frmTerritoryEntry");
+        window("User Entry", "UserEntry", "frmUserEntry");
+        window("Vendor Entry", "VendorEntry", "frmVendorEntry");
+        window("Zone Entry", "ZoneEntry", "frmZoneEntry");
+        window("DB Maintenance", "DBMaint", "frmDBMaint");
         menu({"Reports", "Sales"});
-        row("Sales By Customer", "SalesByCustomer", "frmSalesByCustomer");
-        row("Sales By Customer and Location", "SalesByCustomerLocation", "frmSalesByCustomerLocation");
-        row("Sales By Item", "SalesByItem", "frmSalesByItem");
-        row("Sales By Item and Month", "SalesByItemMonth", "frmSalesByItemMonthReport");
-        row("Sales By Rep", "SalesByRep", "frmSalesByRep");
-        row("Sales Order Summary", "SalesOrderSummary", "frmSalesOrderSummaryReport");
+        window("Sales By Customer", "SalesByCustomer", "frmSalesByCustomer");
+        window("Sales By Customer and Location", "SalesByCustomerLocation", "frmSalesByCustomerLocation");
+        window("Sales By Item", "SalesByItem", "frmSalesByItem");
+        window("Sales By Item and Month", "SalesByItemMonth", "frmSalesByItemMonthReport");
+        window("Sales By Rep", "SalesByRep", "frmSalesByRep");
+        window("Sales Order Summary", "SalesOrderSummary", "frmSalesOrderSummaryReport");
         menu({"Reports", "Sales Orders"});
-        row("Sales Order", "SalesOrder", "frmSalesOrderRpt");
-        row("Sales Order Back Order ", "SalesOrderBO", "frmSalesOrderBORpt");
-        row("Pick Ticket", "PickTicket", "frmPickTicketRpt");
+        window("Sales Order", "SalesOrder", "frmSalesOrderRpt");
+        window("Sales Order Back Order ", "SalesOrderBO", "frmSalesOrderBORpt");
+        window("Pick Ticket", "PickTicket", "frmPickTicketRpt");
         menu({"Reports", "Shipments"});
-        row("Packing Slip", "PackingSlip", "frmPackingSlipRpt");
+        window("Packing Slip", "PackingSlip", "frmPackingSlipRpt");
         menu({"Reports", "Purchasing"});
-        row("PO Receipt Report", "POReceiptReport", "frmPurchaseOrderReceiptPrint");
+        window("PO Receipt Report", "POReceiptReport", "frmPurchaseOrderReceiptPrint");
         menu({"Reports", "Administrative"});
-        row("Category Listing", "CategoryListing", "Reports.PrintCategoryListing");
-        row("Customer Listing - All", "CustomerListing", "Reports.PrintCustomerListing", true);
-        row("Customer Listing - Active", "CustomerListingActive", "Reports.PrintCustomerListing", false);
-        row("Customer Contact Info", "CustomerContact", "Reports.PrintCustomerContact");
-        row("Location Listing", "LocationListing", "Reports.PrintLocationListing");
-        row("Sales Rep Listing", "SalesRepListing", "Reports.PrintSalesRepListing");
-        row("Sales Type Listing", "SalesTypeListing", "Reports.PrintSalesTypeListing");
-        row("Terms Listing", "TermsListing", "Reports.PrintTermsListing");
-        row("User/Privilege Listing", "UserPrivilegeListing", "Reports.PrintUserPrivilegeListing");
-        row("Vendor Listing", "VendorListing", "Reports.PrintVendorListing");
+        procedure("Category Listing", "CategoryListing", "Reports.PrintCategoryListing");
+        procedure("Customer Listing - All", "CustomerListing", "Reports.PrintCustomerListing", true);
+        procedure("Customer Listing - Active", "CustomerListingActive", "Reports.PrintCustomerListing", false);
+        procedure("Customer Contact Info", "CustomerContact", "Reports.PrintCustomerContact");
+        procedure("Location Listing", "LocationListing", "Reports.PrintLocationListing");
+        procedure("Sales Rep Listing", "SalesRepListing", "Reports.PrintSalesRepListing");
+        procedure("Sales Type Listing", "SalesTypeListing", "Reports.PrintSalesTypeListing");
+        procedure("Terms Listing", "TermsListing", "Reports.PrintTermsListing");
+        procedure("User/Privilege Listing", "UserPrivilegeListing", "Reports.PrintUserPrivilegeListing");
+        procedure("Vendor Listing", "VendorListing", "Reports.PrintVendorListing");
         menu({"Reports", "Inventory"});
-        row("Item Price List", "ItemPriceList", "frmItemPriceListReport", {}, "Item Price List Report", report);
-        row("Item Listing Detail", "ItemListing", "Reports.PrintItemDetail", {}, "Item Detail Report", report);
-        row("Available Inventory", "AvailableInventory", "frmAvailableInventoryReport", {}, "Available Inventory Report", report);
-        row("Reorder Report", "ReorderReport", "frmReorderReport");
-        row("Item History Report", "ItemHistoryReport", "frmItemHistoryReport", {}, "Item History Report", report);
-        row("Showroom Inventory BC Tags", "InventoryTags", "BCMod.PrintInventoryTags");
-        row("Purchase Order BC Labels", "POBCLabels", "frmPOBCLabels");
-        row("Shipment BC Labels", "ShipmentBCLabels", "frmShipBCLabels");
-        row("Inventory Box Labels", "BoxLabel", "frmItemInvTagReport");
+        window("Item Price List", "ItemPriceList", "frmItemPriceListReport", {}, "Item Price List Report", report);
+        procedure("Item Listing Detail", "ItemListing", "Reports.PrintItemDetail", {}, "Item Detail Report", report);
+        window("Available Inventory", "AvailableInventory", "frmAvailableInventoryReport", {}, "Available Inventory Report", report);
+        window("Reorder Report", "ReorderReport", "frmReorderReport");
+        window("Item History Report", "ItemHistoryReport", "frmItemHistoryReport", {}, "Item History Report", report);
+        procedure("Showroom Inventory BC Tags", "InventoryTags", "BCMod.PrintInventoryTags");
+        window("Purchase Order BC Labels", "POBCLabels", "frmPOBCLabels");
+        window("Shipment BC Labels", "ShipmentBCLabels", "frmShipBCLabels");
+        window("Inventory Box Labels", "BoxLabel", "frmItemInvTagReport");
         menu({"Reports", "Accounts Receivable"});
-        row("Invoice", "Invoice", "frmInvoiceReport");
-        row("Open Invoices", "OpenInvoices", "frmOpenInvoicesReport");
-        row("Statements", "Statements", "frmCustomerStatementReport");
+        window("Invoice", "Invoice", "frmInvoiceReport");
+        window("Open Invoices", "OpenInvoices", "frmOpenInvoicesReport");
+        window("Statements", "Statements", "frmCustomerStatementReport");
         menu({"Help"});
-        row("About", "About", "frmAbout");
+        window("About", "About", "frmAbout");
     }
     void commandTable()
     {
@@ -343,6 +355,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(QString, caption);
         QFETCH(QString, name);
+        QFETCH(int, kind);
         QFETCH(QString, target);
         QFETCH(QVariant, argument);
         QFETCH(QString, permission);
@@ -365,13 +378,14 @@ private slots:
         // What it does, as a user without any permission and then with the one it asks.
         const CommandDef *def = findCommand(name);
         QVERIFY(def);
+        QCOMPARE(int(def->kind), kind);
         StandIn standIn(*def);
         const int user = fx::loginAs(QStringLiteral("User"));
         QVERIFY(action->isEnabled());
         fx::ScriptedMessages msgs;
         int endings = 0;
         MainMod::EndEventLoop = [&] { ++endings; };
-        const bool isProcedure = def->kind == CommandKind::Procedure;
+        const bool isProcedure = kind == int(CommandKind::Procedure);
         auto acted = [&] {
             if (isProcedure)
                 return !g_procedures.isEmpty();
@@ -390,30 +404,33 @@ private slots:
             msgs.clear();
         }
 
-        if (target == QLatin1String("Exit")) {
-            action->trigger();
+        action->trigger();
+        switch (CommandKind(kind)) {
+        case CommandKind::Exit:
             QCOMPARE(endings, 1);
             QVERIFY(MainMod::Exiting);
             QVERIFY(!db::isOpen());
-        } else if (target == QLatin1String("LogOff")) {
-            action->trigger();
+            break;
+        case CommandKind::LogOff:
             QVERIFY(mdi()->child<frmLogin>(false));
             checkLoggedOut();
-        } else {
-            action->trigger();
+            break;
+        case CommandKind::Procedure:
             QVERIFY(acted());
-            if (isProcedure) {
-                QCOMPARE(g_procedures.size(), 1);
-                QCOMPARE(g_procedures.first().first, target);
-                QCOMPARE(g_procedures.first().second, argument);
-            } else {
-                ChildForm *w = mdi()->findWindow(target);
-                QCOMPARE(mdi()->area()->subWindowList().size(), 1);
-                QCOMPARE(mdi()->area()->activeSubWindow(), w->subWindow());
-            }
+            QCOMPARE(g_procedures.size(), 1);
+            QCOMPARE(g_procedures.first().first, target);
+            QCOMPARE(g_procedures.first().second, argument);
+            break;
+        case CommandKind::Window: {
+            QVERIFY(acted());
+            ChildForm *w = mdi()->findWindow(target);
+            QCOMPARE(mdi()->area()->subWindowList().size(), 1);
+            QCOMPARE(mdi()->area()->activeSubWindow(), w->subWindow());
+            break;
+        }
         }
         QVERIFY(msgs.seen().isEmpty());
-        QCOMPARE(endings, target == QLatin1String("Exit") ? 1 : 0);
+        QCOMPARE(endings, kind == int(CommandKind::Exit) ? 1 : 0);
     }
 
     void refusedCommandLeavesOpenWindowsAndWorksOnceGranted()
@@ -445,7 +462,7 @@ private slots:
         QVERIFY(nav);
         QVERIFY(msgs.seen().isEmpty());
         QVERIFY(!mdi()->child<frmLogin>(false));
-        QCOMPARE(MainMod::CurrentUser.ID, user);
+        QCOMPARE(AppState::CurrentUser.ID, user);
         QCOMPARE(open->txtNote->text(), QStringLiteral("half typed"));
     }
 
@@ -559,24 +576,24 @@ private slots:
     void childWindowsOpenInsideTheClientArea_data()
     {
         QTest::addColumn<PlacedWindowSetup>("setup");
-        QTest::addColumn<QString>("expected"); // "as placed", "right edge", "bottom right", "top left", "inside"
+        QTest::addColumn<int>("expected"); // a Landing
         const QRect button(1320, 600, 1215, 375);
         const auto fixed = Border::FixedClient;
         QTest::newRow("at the top-left corner")
-            << PlacedWindowSetup{QPoint(0, 0), QSize(5295, 1065), button, fixed} << "as placed";
+            << PlacedWindowSetup{QPoint(0, 0), QSize(5295, 1065), button, fixed} << int(Landing::AsPlaced);
         QTest::newRow("past the right edge")
-            << PlacedWindowSetup{QPoint(11835, 300), QSize(5295, 1065), button, fixed} << "right edge";
+            << PlacedWindowSetup{QPoint(11835, 300), QSize(5295, 1065), button, fixed} << int(Landing::RightEdge);
         QTest::newRow("past both edges") << PlacedWindowSetup{QPoint(12000, 9900), QSize(5295, 1065), button, fixed}
-                                         << "bottom right";
+                                         << int(Landing::BottomRight);
         QTest::newRow("larger than the client area")
-            << PlacedWindowSetup{QPoint(300, 300), QSize(15000, 11000), button} << "top left";
+            << PlacedWindowSetup{QPoint(300, 300), QSize(15000, 11000), button} << int(Landing::TopLeft);
         QTest::newRow("placed by the window system beside a wide window")
-            << PlacedWindowSetup{std::nullopt, QSize(5295, 1065), button, fixed} << "inside";
+            << PlacedWindowSetup{std::nullopt, QSize(5295, 1065), button, fixed} << int(Landing::Inside);
     }
     void childWindowsOpenInsideTheClientArea()
     {
         QFETCH(PlacedWindowSetup, setup);
-        QFETCH(QString, expected);
+        QFETCH(int, expected);
         fx::loginAs(QStringLiteral("User"));
         mdi()->show();
         QVERIFY(QTest::qWaitForWindowExposed(mdi()));
@@ -595,16 +612,22 @@ private slots:
                                   .arg(frame.height())
                                   .arg(client.width())
                                   .arg(client.height());
-        if (expected == QLatin1String("top left"))
-            QCOMPARE(frame.topLeft(), QPoint(0, 0));
-        else
+        switch (Landing(expected)) {
+        case Landing::TopLeft: QCOMPARE(frame.topLeft(), QPoint(0, 0)); break;
+        case Landing::AsPlaced:
             QVERIFY2(client.contains(frame), qPrintable(where));
-        if (expected == QLatin1String("as placed"))
             QCOMPARE(frame.topLeft(), QPoint(0, 0));
-        if (expected == QLatin1String("right edge"))
+            break;
+        case Landing::RightEdge:
+            QVERIFY2(client.contains(frame), qPrintable(where));
             QCOMPARE(frame.topLeft(), QPoint(client.width() - frame.width(), twips(300)));
-        if (expected == QLatin1String("bottom right"))
+            break;
+        case Landing::BottomRight:
+            QVERIFY2(client.contains(frame), qPrintable(where));
             QCOMPARE(frame.bottomRight(), client.bottomRight());
+            break;
+        case Landing::Inside: QVERIFY2(client.contains(frame), qPrintable(where)); break;
+        }
     }
 
     // A window with a fixed border cannot be enlarged: its client area holds every control it

@@ -75,7 +75,7 @@ class tst_serverstartup : public QObject {
         const QString dir = writeConfig(name, third);
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK);
-        const int status = MainMod::Main(dir, m_dir.filePath(name + QStringLiteral(".lock")), createDatabase);
+        const int status = Startup::Main(dir, m_dir.filePath(name + QStringLiteral(".lock")), createDatabase);
         message = msgs.seen().value(0).text;
         return status;
     }
@@ -114,14 +114,8 @@ private slots:
     void initTestCase() { fx::initTestCase(); }
     void cleanup()
     {
-        if (MDI *m = MDI::instance()) {
-            MainMod::Exiting = true;
-            delete m;
-        }
-        db::close();
+        fx::tearDownStartup();
         db::setConnectTimeoutSeconds(10);
-        MainMod::ReleaseSingleInstance();
-        MainMod::resetState();
         AppSettings::clearOverrides();
     }
 
@@ -317,7 +311,7 @@ private slots:
             std::streambuf *saved = std::cerr.rdbuf(err.rdbuf());
             QByteArray typed("Secret 1\n");
             QTextStream input(&typed);
-            const int status = MainMod::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
+            const int status = Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
             std::cerr.rdbuf(saved);
             QCOMPARE(status, 1);
             message = QString::fromStdString(err.str());
@@ -325,7 +319,7 @@ private slots:
             fx::ScriptedMessages msgs;
             msgs.expect(Answer::OK, {}, QStringLiteral("Varnock"));
             QCOMPARE(
-                MainMod::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
+                Startup::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
             message = msgs.seen().value(0).text;
             QVERIFY(!MDI::instance());
         }
@@ -368,7 +362,7 @@ private slots:
             }
         });
         fx::ScriptedMessages msgs;
-        QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("create.lock")), true), 0);
+        QCOMPARE(Startup::Main(dir, m_dir.filePath(QStringLiteral("create.lock")), true), 0);
         QVERIFY(askedForAdmin);
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(db::engine(), db::Engine::PostgreSQL);
@@ -406,7 +400,7 @@ private slots:
         const QString dir = writeConfig(QStringLiteral("admin"), empty.connectText());
         QByteArray typed("Secret 1\n");
         QTextStream input(&typed);
-        QCOMPARE(MainMod::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input), 0);
+        QCOMPARE(Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input), 0);
         QCOMPARE(db::scalar(QStringLiteral("SELECT Type FROM \"User\" WHERE Username = 'BOSS'")).toString(),
             QStringLiteral("Admin"));
         QVERIFY(MainMod::Authenticate(QStringLiteral("boss"), QStringLiteral("Secret 1")).has_value());

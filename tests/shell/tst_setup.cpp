@@ -55,13 +55,8 @@ private slots:
     {
         m_db.reset();
         // What start-up made by itself.
-        if (MDI *m = MDI::instance()) {
-            MainMod::Exiting = true;
-            delete m;
-            db::close();
-            MainMod::ReleaseSingleInstance();
-            MainMod::resetState();
-        }
+        if (MDI::instance())
+            fx::tearDownStartup();
     }
 
     void startUpOnEmptyCompanyOpensSetupAndFirstSaveAddsRow()
@@ -80,7 +75,7 @@ private slots:
         MainMod::CreateAdministrator(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("pw"));
         db::close();
         fx::ScriptedMessages msgs;
-        QCOMPARE(MainMod::Main(dir.path(), dir.filePath(QStringLiteral("lock"))), -1);
+        QCOMPARE(Startup::Main(dir.path(), dir.filePath(QStringLiteral("lock"))), -1);
         auto *w = MDI::instance()->child<frmCompanyInfo>(false);
         QVERIFY(w);
         QVERIFY(MDI::instance()->findWindow(QStringLiteral("frmLogin")));
@@ -103,9 +98,9 @@ private slots:
         // Every text column holds a text, never a null.
         QVERIFY(!r.value(QStringLiteral("Address2")).isNull());
         QCOMPARE(r.value(QStringLiteral("Phone")).toString(), QString());
-        QCOMPARE(MainMod::CompanySettings.Name, QStringLiteral("Harbor Trading"));
-        QCOMPARE(MainMod::CompanySettings.KeyPressDelay, 1.5);
-        QCOMPARE(MainMod::CompanySettings.InvoicePrintQty, 2);
+        QCOMPARE(AppState::CompanySettings.Name, QStringLiteral("Harbor Trading"));
+        QCOMPARE(AppState::CompanySettings.KeyPressDelay, 1.5);
+        QCOMPARE(AppState::CompanySettings.InvoicePrintQty, 2);
     }
 
     void requiredAndPermission_data()
@@ -175,7 +170,7 @@ private slots:
         w->txtImageDirectory->setText(typed);
         w->btnSave->click();
         QCOMPARE(company().value(QStringLiteral("ImageDirectory")).toString(), stored);
-        QCOMPARE(MainMod::CompanySettings.ImageDirectory, stored);
+        QCOMPARE(AppState::CompanySettings.ImageDirectory, stored);
     }
 
     void numberBoxCheckedWhenLeft_data()
@@ -382,7 +377,7 @@ private slots:
         db::exec(QStringLiteral("UPDATE \"User\" SET SalesOrderPrintQty = 7 WHERE ID = ?"), {id});
         // The user's counts as they stand after logging in.
         MainMod::ApplyLogin({id, QStringLiteral("tester"), QStringLiteral("User")});
-        QCOMPARE(MainMod::CompanySettings.SalesOrderPrintQty, 7);
+        QCOMPARE(AppState::CompanySettings.SalesOrderPrintQty, 7);
 
         fx::ScriptedMessages msgs;
         frmCompanyInfo *w = open();
@@ -392,10 +387,10 @@ private slots:
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(db::scalar(QStringLiteral("SELECT SalesOrderPrintQty FROM Company")).toInt(), 9);
-        QCOMPARE(MainMod::CompanySettings.Name, QStringLiteral("Firm Renamed"));
-        QCOMPARE(MainMod::CompanySettings.SalesOrderPrintQty, 7);
-        QCOMPARE(MainMod::CompanySettings.InvoicePrintQty, 6);
-        QCOMPARE(MainMod::CurrentUser.ID, id);
+        QCOMPARE(AppState::CompanySettings.Name, QStringLiteral("Firm Renamed"));
+        QCOMPARE(AppState::CompanySettings.SalesOrderPrintQty, 7);
+        QCOMPARE(AppState::CompanySettings.InvoicePrintQty, 6);
+        QCOMPARE(AppState::CurrentUser.ID, id);
     }
 };
 

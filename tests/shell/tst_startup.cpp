@@ -73,16 +73,7 @@ class tst_startup : public QObject {
 
 private slots:
     void initTestCase() { fx::initTestCase(); }
-    void cleanup()
-    {
-        if (MDI *m = MDI::instance()) {
-            MainMod::Exiting = true;
-            delete m;
-        }
-        db::close();
-        MainMod::ReleaseSingleInstance();
-        MainMod::resetState();
-    }
+    void cleanup() { fx::tearDownStartup(); }
 
     void configValues_data()
     {
@@ -140,7 +131,7 @@ private slots:
                                             : writeConfig(QString::fromLatin1(QTest::currentDataTag()), config);
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK);
-        QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("lock"))), 1);
+        QCOMPARE(Startup::Main(dir, m_dir.filePath(QStringLiteral("lock"))), 1);
         QVERIFY2(msgs.seen().value(0).text.contains(message), qPrintable(msgs.seen().value(0).text));
         QVERIFY(!MDI::instance());
         // Refused, not created empty.
@@ -175,7 +166,7 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO Company (Name) VALUES ('Firm')"));
         db::close();
         fx::ScriptedMessages msgs;
-        QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("configured.lock"))), -1);
+        QCOMPARE(Startup::Main(dir, m_dir.filePath(QStringLiteral("configured.lock"))), -1);
         QCOMPARE(db::connection().databaseName(), path);
         QCOMPARE(db::scalar(QStringLiteral("SELECT Name FROM Company")).toString(), QStringLiteral("Firm"));
         QVERIFY(MDI::instance()->findWindow(QStringLiteral("frmLogin")));
@@ -196,7 +187,7 @@ private slots:
             }
         });
         fx::ScriptedMessages msgs;
-        QCOMPARE(MainMod::Main(dir, m_dir.filePath(QStringLiteral("create.lock")), true), 0);
+        QCOMPARE(Startup::Main(dir, m_dir.filePath(QStringLiteral("create.lock")), true), 0);
         QVERIFY(askedForAdmin);
         QVERIFY(QFileInfo::exists(file));
         db::close();
@@ -236,7 +227,7 @@ private slots:
             std::streambuf *saved = std::cerr.rdbuf(err.rdbuf());
             QString password = QStringLiteral("pw\n");
             QTextStream input(&password);
-            const int status = MainMod::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
+            const int status = Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
             std::cerr.rdbuf(saved);
             QCOMPARE(status, 1);
             QCOMPARE(QString::fromStdString(err.str()), QStringLiteral("varnock: ") + expected + QLatin1Char('\n'));
@@ -244,7 +235,7 @@ private slots:
             fx::ScriptedMessages msgs;
             msgs.expect(Answer::OK, expected, QStringLiteral("Varnock"));
             QCOMPARE(
-                MainMod::Main(dir, m_dir.filePath(QStringLiteral("newer.lock")), start == QLatin1String("create-database")), 1);
+                Startup::Main(dir, m_dir.filePath(QStringLiteral("newer.lock")), start == QLatin1String("create-database")), 1);
             QCOMPARE(msgs.seen().size(), 1);
             QVERIFY(!MDI::instance());
         }
@@ -324,7 +315,7 @@ private slots:
             std::streambuf *saved = std::cerr.rdbuf(err.rdbuf());
             QString password = QStringLiteral("pw\n");
             QTextStream input(&password);
-            const int status = MainMod::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
+            const int status = Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input);
             std::cerr.rdbuf(saved);
             QCOMPARE(status, 1);
             message = QString::fromStdString(err.str());
@@ -332,7 +323,7 @@ private slots:
             fx::ScriptedMessages msgs;
             msgs.expect(Answer::OK, {}, QStringLiteral("Varnock"));
             QCOMPARE(
-                MainMod::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
+                Startup::Main(dir, m_dir.filePath(tag + QStringLiteral(".lock")), start == QLatin1String("create-database")), 1);
             QCOMPARE(msgs.seen().size(), 1);
             message = msgs.seen().first().text;
             QVERIFY(!MDI::instance());
@@ -352,13 +343,13 @@ private slots:
         db::close();
         const QString lock = m_dir.filePath(QStringLiteral("varnock.lock"));
         fx::ScriptedMessages msgs;
-        QCOMPARE(MainMod::Main(dir, lock), -1);
+        QCOMPARE(Startup::Main(dir, lock), -1);
         MDI *mdi = MDI::instance();
         QVERIFY(mdi);
         QCOMPARE(mdi->windowTitle(), QStringLiteral(" Varnock"));
-        QCOMPARE(MainMod::CompanySettings.Name, QStringLiteral("Firm"));
-        QCOMPARE(MainMod::CompanySettings.KeyPressDelay, 1.5);
-        QCOMPARE(MainMod::CompanySettings.InvoicePrintQty, 2);
+        QCOMPARE(AppState::CompanySettings.Name, QStringLiteral("Firm"));
+        QCOMPARE(AppState::CompanySettings.KeyPressDelay, 1.5);
+        QCOMPARE(AppState::CompanySettings.InvoicePrintQty, 2);
         QVERIFY(mdi->commandAction(QStringLiteral("Exit"))->isEnabled());
         QVERIFY(!mdi->commandAction(QStringLiteral("LogOff"))->isEnabled());
         QVERIFY(mdi->findWindow(QStringLiteral("frmLogin")));
@@ -372,7 +363,7 @@ private slots:
         msgs.expect(
             Answer::OK, QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"));
         // The first copy still holds the lock.
-        QCOMPARE(MainMod::Main(dir, lock), 0);
+        QCOMPARE(Startup::Main(dir, lock), 0);
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(int(msgs.seen().first().icon), int(Msg::Icon::None));
     }
@@ -436,11 +427,11 @@ private slots:
     {
         fx::TestDb database(false);
         db::exec(QStringLiteral("INSERT INTO Company (Name) VALUES (NULL)"));
-        MainMod::CompanySettings.Name = QStringLiteral("stale");
+        AppState::CompanySettings.Name = QStringLiteral("stale");
         QVERIFY(MainMod::LoadCompanyInfo());
-        QCOMPARE(MainMod::CompanySettings.Name, QString());
-        QCOMPARE(MainMod::CompanySettings.KeyPressDelay, 0.0);
-        QCOMPARE(MainMod::CompanySettings.SalesOrderPrintQty, 0);
+        QCOMPARE(AppState::CompanySettings.Name, QString());
+        QCOMPARE(AppState::CompanySettings.KeyPressDelay, 0.0);
+        QCOMPARE(AppState::CompanySettings.SalesOrderPrintQty, 0);
         db::exec(QStringLiteral("DELETE FROM Company"));
         QVERIFY(!MainMod::LoadCompanyInfo());
     }

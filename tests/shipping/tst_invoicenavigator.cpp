@@ -88,7 +88,7 @@ private slots:
         fx::loginAs(QStringLiteral("Clerk"), {}, QStringLiteral("clerk"));
         QVERIFY(m_db->mdi()->commandAction(QStringLiteral("InvoiceNavigator"))->isEnabled());
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, QString::fromLatin1(MainMod::kRefuseScreen), QStringLiteral("Invalid Permission"));
+        msgs.expect(Answer::OK, QString::fromLatin1(AppState::kRefuseScreen), QStringLiteral("Invalid Permission"));
         QVERIFY(!open());
         QVERIFY(!msgs.pendingExpectations());
 
@@ -255,7 +255,7 @@ private slots:
         QTest::addColumn<bool>("permitted");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("permission") << false << QString::fromLatin1(MainMod::kRefuseRunReport) << "Invalid Permission";
+        QTest::newRow("permission") << false << QString::fromLatin1(AppState::kRefuseRunReport) << "Invalid Permission";
         QTest::newRow("no row") << true << "You must select an Invoice."
                                 << "Invalid Selection";
     }
@@ -283,9 +283,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::newRow("permission before the selection")
-            << false << false << QString::fromLatin1(MainMod::kRefuseSave) << "Invalid Permission";
+            << false << false << QString::fromLatin1(AppState::kRefuseSave) << "Invalid Permission";
         QTest::newRow("permission with a row")
-            << false << true << QString::fromLatin1(MainMod::kRefuseSave) << "Invalid Permission";
+            << false << true << QString::fromLatin1(AppState::kRefuseSave) << "Invalid Permission";
         QTest::newRow("no payment row") << true << false << "No payment selected."
                                         << "No Payment Selected";
     }

@@ -390,7 +390,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::newRow("permission") << false << "Cash"
-                                    << "5" << QString::fromLatin1(MainMod::kRefuseSave) << "Invalid Permission";
+                                    << "5" << QString::fromLatin1(AppState::kRefuseSave) << "Invalid Permission";
         QTest::newRow("payment type") << true << ""
                                       << "5"
                                       << "You must select a Customer, Invoice, and Payment Type"

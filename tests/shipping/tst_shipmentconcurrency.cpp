@@ -58,8 +58,7 @@ private slots:
     }
     void cleanup()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         m_fakes.reset();
         m_db.reset();
     }

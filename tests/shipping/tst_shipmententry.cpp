@@ -95,9 +95,9 @@ private slots:
         m_fakes = std::make_unique<fx::FakeNeighbours>();
         addBasics();
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
-        MainMod::CompanySettings.InvoicePrintQty = 2;
-        MainMod::CompanySettings.PackingSlipPrintQty = 3;
-        OrderSpec orderDef;
+        AppState::CompanySettings.InvoicePrintQty = 2;
+        AppState::CompanySettings.PackingSlipPrintQty = 3;
+        OrderRow orderDef;
         orderDef.freight = 50;
         orderDef.memo = QStringLiteral("Call first");
         m_order = addOrder(orderDef);
@@ -169,11 +169,11 @@ void tst_shipmententry::opensFromTheMenu()
 
 void tst_shipmententry::lists()
 {
-    OrderSpec blank;
+    OrderRow blank;
     blank.reference.clear();
     blank.orderDate = QDate(2026, 12, 2);
     addOrder(blank);
-    OrderSpec closed;
+    OrderRow closed;
     closed.reference = QStringLiteral("PO-9");
     closed.status = QStringLiteral("Fully Shipped");
     addOrder(closed);
@@ -189,7 +189,7 @@ void tst_shipmententry::lists()
     QCOMPARE(orders, QStringList({QStringLiteral(" - 12/2/2026"), QStringLiteral("PO-7 - 12/1/2026")}));
     QCOMPARE(w->cmbOrder->currentIndex(), -1);
     // A customer with an apostrophe lists its orders too.
-    OrderSpec zed;
+    OrderRow zed;
     zed.customer = QStringLiteral("Zed's");
     zed.reference = QStringLiteral("Z-1");
     addOrder(zed);
@@ -221,7 +221,7 @@ void tst_shipmententry::orderFillsTheWindow()
 
 void tst_shipmententry::typeAhead()
 {
-    OrderSpec zed;
+    OrderRow zed;
     zed.customer = QStringLiteral("Zed's");
     zed.reference = QStringLiteral("Z-1");
     addOrder(zed);
@@ -458,7 +458,7 @@ void tst_shipmententry::failedSaveKeepsTheWindow()
 
 void tst_shipmententry::largeNumbersRoundTrip()
 {
-    OrderSpec orderDef;
+    OrderRow orderDef;
     orderDef.id = 40000;
     orderDef.reference = QStringLiteral("BIG");
     addOrder(orderDef);
@@ -673,10 +673,10 @@ void tst_shipmententry::orderButton()
     if (handedOver) {
         QCOMPARE(m_fakes->orderEntry.calls,
             QStringList({QStringLiteral("OpenOrder(%1)").arg(m_order), QStringLiteral("setShipNum(%1)").arg(id)}));
-        QVERIFY(MainMod::OrderEntryFromShipment);
+        QVERIFY(Neighbours::OrderEntryFromShipment);
     } else {
         QVERIFY(m_fakes->orderEntry.calls.isEmpty());
-        QVERIFY(!MainMod::OrderEntryFromShipment);
+        QVERIFY(!Neighbours::OrderEntryFromShipment);
     }
     // Saved first: nothing printed, the window stays open and editing.
     QVERIFY(m_fakes->reports.calls.isEmpty());

@@ -107,8 +107,7 @@ private slots:
     }
     void cleanup()
     {
-        for (QMdiSubWindow *sub : m_db->mdi()->area()->subWindowList())
-            sub->widget()->close();
+        m_db->closeWindows();
         Neighbours::setReports(m_previousReports);
         m_db.reset();
     }

@@ -35,7 +35,7 @@ class tst_shipmentnavigator : public QObject {
     qint64 addShipment(
         const QString &customer, const QString &reference, const QDate &shipDate, const QString &track, bool invoiced)
     {
-        OrderSpec o;
+        OrderRow o;
         o.customer = customer;
         o.reference = reference;
         const qint64 order = addOrder(o);
@@ -280,7 +280,7 @@ private slots:
         QTest::addColumn<QString>("reference"); // the chosen row; empty: none
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("call");
-        const QString refuse = QString::fromLatin1(MainMod::kRefuseRunReport);
+        const QString refuse = QString::fromLatin1(AppState::kRefuseRunReport);
         const QString select = QStringLiteral("You must select a Shipment.");
         QTest::newRow("invoice: permission first") << "btnPrintInvoice"
                                                    << "Invoice Report" << false << "" << refuse << "";

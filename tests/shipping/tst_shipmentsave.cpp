@@ -100,7 +100,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<fx::TestDb>(false);
-        MainMod::CurrentUser.Username = QStringLiteral("clerk");
+        AppState::CurrentUser.Username = QStringLiteral("clerk");
         addBasics();
         m_order = addOrder();
         addLine(m_order, 1, QStringLiteral("Chair"), 10, 10);
@@ -463,7 +463,7 @@ void tst_shipmentsave::failedInvoiceWriteStoresNothing()
 
 void tst_shipmentsave::largeOrderNumber()
 {
-    OrderSpec orderDef;
+    OrderRow orderDef;
     orderDef.id = 40000;
     orderDef.reference = QStringLiteral("BIG");
     const qint64 big = addOrder(orderDef);

@@ -37,7 +37,7 @@ int worker(const QString &database, int roleIndex, quint32 seed, int seconds)
 {
     const stress::Role &role = stress::roles().at(size_t(roleIndex));
     stress::openDatabase(database);
-    MainMod::CurrentUser.Username = QStringLiteral("stress");
+    AppState::CurrentUser.Username = QStringLiteral("stress");
     stress::Worker w{QRandomGenerator(seed)};
     int totalWeight = 0;
     for (const auto &[name, weight] : role.operations)
@@ -105,7 +105,7 @@ int run()
         database = dir->filePath(QStringLiteral("stress.db"));
     }
     stress::openDatabase(database);
-    MainMod::CurrentUser.Username = QStringLiteral("stress");
+    AppState::CurrentUser.Username = QStringLiteral("stress");
     stress::seed();
     db::close();
 

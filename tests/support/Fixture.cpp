@@ -5,6 +5,11 @@
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "orders/frmOrderEntry.h"
+#include "orders/frmOrderNavigator.h"
+#include "purchasing/frmPurchaseOrderEntry.h"
+#include "purchasing/frmPurchaseOrderNavigator.h"
+#include "purchasing/frmVendorEntry.h"
 #include "shell/MDI.h"
 #include "shell/Startup.h"
 #include "platform/TypeAhead.h"
@@ -17,6 +22,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <QLocale>
@@ -249,9 +256,35 @@ QString serverConnectText()
 }
 } // namespace
 
+void resetState()
+{
+    AppState::resetState();
+    MainMod::Exiting = false;
+    frmOrderNavigator::OrderNavigatorOpen = false;
+    frmPurchaseOrderNavigator::PurchaseOrderNavigatorOpen = false;
+    frmOrderEntry::CopyingOrder = false;
+    frmPurchaseOrderEntry::CopyingPurchaseOrder = false;
+    frmVendorEntry::VendorEntryFromPurchaseOrder = false;
+    Neighbours::CustomerEntryFromOrder = false;
+    Neighbours::ItemEntryFromOrder = false;
+    Neighbours::ItemEntryFromPurchaseOrder = false;
+    Neighbours::OrderEntryFromShipment = false;
+}
+
+void tearDownStartup()
+{
+    if (MDI *m = MDI::instance()) {
+        MainMod::Exiting = true;
+        delete m;
+    }
+    db::close();
+    MainMod::ReleaseSingleInstance();
+    resetState();
+}
+
 TestDb::TestDb(bool withMainWindow)
 {
-    MainMod::resetState();
+    resetState();
     AppSettings::clearOverrides();
     if (onServer()) {
         m_schema = takeSchema();
@@ -271,13 +304,19 @@ TestDb::~TestDb()
         delete m_mdi;
     }
     db::close();
-    MainMod::resetState();
+    resetState();
     if (!m_schema.isEmpty()) {
         if (QSqlDatabase::contains(QLatin1String(kOther)))
             QSqlDatabase::removeDatabase(QLatin1String(kOther));
         giveBackSchema(m_schema);
         g_schema.clear();
     }
+}
+
+void TestDb::closeWindows() const
+{
+    for (QMdiSubWindow *sub : m_mdi->area()->subWindowList())
+        sub->widget()->close();
 }
 
 QString TestDb::connectText() const
@@ -589,7 +628,7 @@ QStringList ScriptedMessages::texts() const
 
 QString typeFirstLetterAt(QComboBox *list, const QString &from)
 {
-    MainMod::resetTypeAhead();
+    TypeAhead::resetTypeAhead();
     list->setCurrentIndex(list->findText(from));
     QTest::keyClick(list, from.at(0).toLower().toLatin1());
     return list->currentText();

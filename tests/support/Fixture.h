@@ -25,6 +25,14 @@ namespace fx {
 // catch (VARNOCK_TEST_MAIN), stops the test.
 void initTestCase(const QDate &today = QDate(2026, 12, 13));
 
+// Tears down what the start-up sequence (Startup::Main) made by itself: its main window, without
+// the windows' closing actions, the connection and the single-copy lock; then the state is reset.
+void tearDownStartup();
+
+// The process-wide state back to its start: the company settings, the user, the windows'
+// coordination flags and the exit flag (TestDb does this as it opens and closes).
+void resetState();
+
 // The engine the tests run on. VARNOCK_TEST_ENGINE=postgresql runs them on the server that
 // VARNOCK_TEST_PG_HOST (a socket folder or host), VARNOCK_TEST_PG_PORT, VARNOCK_TEST_PG_DATABASE
 // (default varnock_test) and VARNOCK_TEST_PG_USER name, each test function in a schema of its
@@ -46,6 +54,10 @@ public:
     // Opens it again (after db::close()), as the program does from config.txt.
     void reopen() const;
     MDI *mdi() const { return m_mdi; }
+    // Closes every open window as its close box would, closing actions and all (a cleanup does
+    // this while the fakes those actions call are still there). Without it the windows go with
+    // the main window, without their closing actions.
+    void closeWindows() const;
 
 private:
     QTemporaryDir m_dir;

@@ -28,7 +28,7 @@ qint64 itemId(const QString &name)
     return db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = ?"), {name}).toLongLong();
 }
 
-qint64 addOrder(const OrderSpec &s)
+qint64 addOrder(const OrderRow &s)
 {
     return db::insert(QStringLiteral("Orders"),
         QStringLiteral(

@@ -8,7 +8,8 @@
 
 namespace shipping {
 
-struct OrderSpec {
+// The order's own row, as addOrder writes it; its lines come with addLine.
+struct OrderRow {
     QString customer = QStringLiteral("Acme");
     QString reference = QStringLiteral("PO-7");
     QString location = QStringLiteral("A");
@@ -25,7 +26,7 @@ struct OrderSpec {
 // 100 at A and B.
 void addBasics();
 qint64 itemId(const QString &name);
-qint64 addOrder(const OrderSpec &spec = {});
+qint64 addOrder(const OrderRow &row = {});
 // A line: item by name, ordered quantity, unit price; cost 1, cubes 2, weight 3 each.
 void addLine(qint64 order, int lineNumber, const QString &item, int quantity, double price, int shipped = 0);
 void addDownPayment(

@@ -79,12 +79,7 @@ void post(qint32 item, const QString &location, StockFigure figure, qint64 delta
 {
     change(item, location, figure, delta, false);
     db::execCached(statements(figure).log,
-        {date.isValid() ? isoDate(date) : today(), QString::number(item), location, delta, notes, MainMod::CurrentUser.Username});
-}
-
-void postUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 delta)
-{
-    change(item, location, figure, delta, false);
+        {date.isValid() ? isoDate(date) : today(), QString::number(item), location, delta, notes, AppState::CurrentUser.Username});
 }
 
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value)

@@ -21,8 +21,6 @@ namespace StockLedger {
 // it is missing, and writes one movement row (the change as applied, one figure per row).
 // The date is today unless given; AdjBy is the logged-in user's login name.
 void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes, const QDate &date = {});
-// The same without a movement row (the spoken-for rebuild of database maintenance).
-void postUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 change);
 // Sets one figure outright, without a movement row (the spoken-for rebuild).
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value);
 

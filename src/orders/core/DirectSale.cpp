@@ -26,7 +26,7 @@ db::Address emptyNotNull(db::Address a)
 
 Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
 {
-    const QString user = MainMod::CurrentUser.Username;
+    const QString user = AppState::CurrentUser.Username;
 
     ShipmentSave::ShipmentRecord s;
     s.orderId = orderId;

@@ -93,7 +93,7 @@ qint32 writeHeader(const Draft &d, qint64 change)
     db::ColumnValues v;
     v.set(QStringLiteral("Status"), d.isNew() || d.statusShown.isEmpty() ? QStringLiteral("Open") : d.statusShown);
     v.set(QStringLiteral("Customer"), d.customer);
-    v.set(QStringLiteral("EnteredBy"), MainMod::CurrentUser.Username);
+    v.set(QStringLiteral("EnteredBy"), AppState::CurrentUser.Username);
     v.set(QStringLiteral("Location"), d.location);
     v.setIfNotEmpty(QStringLiteral("FOB"), d.fob);
     v.setIfNotEmpty(QStringLiteral("OrderNumber"), d.orderNumber);
@@ -286,7 +286,7 @@ static Outcome saveOnce(const Draft &given)
         writeDownPayment(d, out.orderId);
     if (!d.voiding()) {
         QString order = QString::number(out.orderId);
-        MainMod::UpdateOrderStatus(order, QString());
+        OrderStatus::UpdateOrderStatus(order, QString());
     }
     out.status = db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {out.orderId}).toString();
     tx.commit();

@@ -171,7 +171,7 @@ int updateAll()
 
 } // namespace OrderStatus
 
-void MainMod::UpdateOrderStatus(QString &orderId, const QString &invoiceId)
+void OrderStatus::UpdateOrderStatus(QString &orderId, const QString &invoiceId)
 {
     qint64 id = 0;
     if (orderId.trimmed().isEmpty()) {

@@ -33,11 +33,9 @@ qint64 orderOfInvoice(qint64 invoiceId);
 // changes. Returns how many were written.
 int updateAll();
 
-} // namespace OrderStatus
-
-namespace MainMod {
 // The shared entry point. With an order number, recomputes that order. With an empty order
 // number, finds the order through the invoice number and puts its number into orderId.
 // Nothing is written when no order can be named.
 void UpdateOrderStatus(QString &orderId, const QString &invoiceId);
-} // namespace MainMod
+
+} // namespace OrderStatus

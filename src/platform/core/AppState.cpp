@@ -1,30 +1,15 @@
 #include "platform/core/AppState.h"
 #include "db/Database.h"
 
-namespace MainMod {
+namespace AppState {
 
 CompanySettingsRecord CompanySettings;
 CurrentUserRecord CurrentUser;
-bool OrderNavigatorOpen = false;
-bool PurchaseOrderNavigatorOpen = false;
-bool CustomerEntryFromOrder = false;
-bool ItemEntryFromOrder = false;
-bool VendorEntryFromPurchaseOrder = false;
-bool ItemEntryFromPurchaseOrder = false;
-bool OrderEntryFromShipment = false;
-bool CopyingOrder = false;
-bool CopyingPurchaseOrder = false;
-bool Exiting = false;
 
 void resetState()
 {
     CompanySettings = {};
     CurrentUser = {};
-    OrderNavigatorOpen = PurchaseOrderNavigatorOpen = false;
-    CustomerEntryFromOrder = ItemEntryFromOrder = false;
-    VendorEntryFromPurchaseOrder = ItemEntryFromPurchaseOrder = false;
-    OrderEntryFromShipment = CopyingOrder = CopyingPurchaseOrder = false;
-    Exiting = false;
 }
 
 bool HasPermission(const QString &name)
@@ -38,4 +23,4 @@ bool HasPermission(const QString &name)
         .isValid();
 }
 
-} // namespace MainMod
+} // namespace AppState

@@ -1,7 +1,6 @@
 #pragma once
-// The state every subsystem reads: the company settings, the logged-in user, the window
-// coordination flags and the permission check. Start-up, login and Setup write it; tests
-// set it directly, as they set the clock.
+// The state every subsystem reads: the company settings, the logged-in user and the permission
+// check. Start-up, login and Setup write it; tests set it directly, as they set the clock.
 
 #include <QString>
 
@@ -19,23 +18,12 @@ struct CurrentUserRecord {
     QString Type;
 };
 
-namespace MainMod {
+namespace AppState {
 
 extern CompanySettingsRecord CompanySettings;
 extern CurrentUserRecord CurrentUser;
-extern bool OrderNavigatorOpen;
-extern bool PurchaseOrderNavigatorOpen;
-extern bool CustomerEntryFromOrder;
-extern bool ItemEntryFromOrder;
-extern bool VendorEntryFromPurchaseOrder;
-extern bool ItemEntryFromPurchaseOrder;
-extern bool OrderEntryFromShipment;
-extern bool CopyingOrder;
-extern bool CopyingPurchaseOrder;
-// Set when the program ends by File > Exit (or the login window's Close).
-extern bool Exiting;
 
-// Resets every value above to its state at process start (tests, and a fresh start).
+// Resets both values above to their state at process start (tests).
 void resetState();
 
 // True for an administrator, else when the user holds the named permission.
@@ -49,4 +37,4 @@ inline const char *kRefuseRunReport = "You do not have permission to run this re
 inline const char *kRefuseOperation = "You do not have permission to perform this operation.";
 inline const char *kInvalidPermission = "Invalid Permission";
 
-} // namespace MainMod
+} // namespace AppState

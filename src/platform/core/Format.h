@@ -26,10 +26,6 @@ qint64 leadingInteger(const QString &text);
 // ',' thousands grouping, a literal prefix and suffix, up to three ';' sections.
 QString formatNumber(double value, const QString &pattern);
 QString formatMoney(Money value, const QString &pattern);
-inline QString formatMoneyGrid(Money value)
-{
-    return formatMoney(value, QStringLiteral("$#,###.##"));
-}
 inline QString formatStandard(Money value)
 {
     return formatMoney(value, QStringLiteral("#,##0.00"));

@@ -117,16 +117,6 @@ double TextMeasure::maxCharWidth(const QString &family, const Style &style)
     return metricsFor(family, style).maxCharPt;
 }
 
-QString TextMeasure::elide(const QString &family, const Style &style, const QString &text, double width)
-{
-    Metrics &m = metricsFor(family, style);
-    if (text.size() * m.maxCharPt <= width)
-        return text;
-    if (m.widthOf(text) <= width)
-        return text;
-    return m.fm->elidedText(text, Qt::ElideRight, width / kPxToPt);
-}
-
 namespace {
 
 // One paragraph that is wider than the box, broken before the first word that does not fit

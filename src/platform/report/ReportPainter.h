@@ -24,8 +24,6 @@ public:
     static double maxCharWidth(const QString &family, const Style &style);
     // Lines of the text wrapped into the width; CR LF and LF start new lines. Never loses text.
     static QStringList wrap(const QString &family, const Style &style, const QString &text, double width);
-    // The single line as drawn: ending in "…" when it is wider than the box.
-    static QString elide(const QString &family, const Style &style, const QString &text, double width);
     // The reference font of that style (tests check what family it resolves to).
     static QFont referenceFont(const QString &family, const Style &style);
 };

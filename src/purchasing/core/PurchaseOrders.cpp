@@ -229,7 +229,7 @@ qint32 saveHeader(const Header &h, const QString &status, const PurchaseOrderTot
     v.set(QStringLiteral("PODate"), isoDate(h.poDate));
     v.set(QStringLiteral("ShipDate"), isoDate(h.shipDate));
     v.set(QStringLiteral("EntryDate"), isoDate(Clock::today()));
-    v.set(QStringLiteral("EnteredBy"), MainMod::CurrentUser.Username);
+    v.set(QStringLiteral("EnteredBy"), AppState::CurrentUser.Username);
     v.set(QStringLiteral("Freight"), h.freight.toVariant());
     v.set(QStringLiteral("Misc"), h.misc.toVariant());
     v.set(QStringLiteral("SubTotal"), t.subTotal.roundedToCents().toVariant());

@@ -2,7 +2,8 @@
 // The statements of the navigators' search printouts. Each criterion is added only when it
 // is set, in a fixed order; every value is bound.
 
-#include "platform/core/SearchCriteria.h"
+#include "orders/core/OrderSearchCriteria.h"
+#include "shipping/core/ShipmentSearchCriteria.h"
 
 #include <QDate>
 #include <QSqlQuery>

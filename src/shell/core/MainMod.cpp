@@ -19,6 +19,7 @@
 namespace MainMod {
 
 QString ConnectText;
+bool Exiting = false;
 std::function<void()> OpenSetupWindow;
 std::function<void()> EndEventLoop = [] { QCoreApplication::exit(0); };
 
@@ -127,7 +128,7 @@ bool LoadCompanyInfo()
     const QSqlRecord r = db::firstRow(db::limitOne(QStringLiteral("SELECT * FROM Company ORDER BY ID")));
     if (r.isEmpty())
         return false;
-    CompanySettingsRecord &c = CompanySettings;
+    CompanySettingsRecord &c = AppState::CompanySettings;
     c.Name = text(r, "Name");
     c.Address1 = text(r, "Address1");
     c.Address2 = text(r, "Address2");
@@ -182,14 +183,14 @@ std::optional<LoginMatch> Authenticate(const QString &username, const QString &p
 
 void ApplyLogin(const LoginMatch &user)
 {
-    CurrentUser.ID = user.id;
-    CurrentUser.Username = user.username;
-    CurrentUser.Type = user.type;
+    AppState::CurrentUser.ID = user.id;
+    AppState::CurrentUser.Username = user.username;
+    AppState::CurrentUser.Type = user.type;
     // Counts start from the company's, or from zero without a company row, so nothing
     // carries over from the previous user.
     if (!LoadCompanyInfo()) {
-        CompanySettings.SalesOrderPrintQty = CompanySettings.InvoicePrintQty = 0;
-        CompanySettings.PackingSlipPrintQty = CompanySettings.PickTicketPrintQty = 0;
+        AppState::CompanySettings.SalesOrderPrintQty = AppState::CompanySettings.InvoicePrintQty = 0;
+        AppState::CompanySettings.PackingSlipPrintQty = AppState::CompanySettings.PickTicketPrintQty = 0;
     }
     const QSqlRecord r = db::firstRow(
         QStringLiteral("SELECT SalesOrderPrintQty, InvoicePrintQty, PackingSlipPrintQty, PickTicketPrintQty FROM %1 WHERE ID = ?")
@@ -202,10 +203,10 @@ void ApplyLogin(const LoginMatch &user)
         if (!v.isNull())
             target = count(r, name);
     };
-    apply("SalesOrderPrintQty", CompanySettings.SalesOrderPrintQty);
-    apply("InvoicePrintQty", CompanySettings.InvoicePrintQty);
-    apply("PackingSlipPrintQty", CompanySettings.PackingSlipPrintQty);
-    apply("PickTicketPrintQty", CompanySettings.PickTicketPrintQty);
+    apply("SalesOrderPrintQty", AppState::CompanySettings.SalesOrderPrintQty);
+    apply("InvoicePrintQty", AppState::CompanySettings.InvoicePrintQty);
+    apply("PackingSlipPrintQty", AppState::CompanySettings.PackingSlipPrintQty);
+    apply("PickTicketPrintQty", AppState::CompanySettings.PickTicketPrintQty);
 }
 
 bool HasLoginUser()

@@ -15,6 +15,9 @@ namespace MainMod {
 extern QString ConnectText;
 
 // --- ending the program ---
+// Set when the program ends by File > Exit (or the login window's Close): from then on the
+// windows close without their closing actions.
+extern bool Exiting;
 // Sets Exiting, closes the connection and ends the event loop at once; nothing is asked.
 // The windows use MDI::exitApplication, which also closes them without their closing actions.
 void ExitApplication();

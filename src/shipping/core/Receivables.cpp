@@ -125,7 +125,7 @@ void receivePayment(const PaymentEntry &p)
     v.set(QStringLiteral("EnteredBy"), p.enteredBy);
     v.insert(QStringLiteral("Payments"));
     QString order;
-    MainMod::UpdateOrderStatus(order, QString::number(p.invoice));
+    OrderStatus::UpdateOrderStatus(order, QString::number(p.invoice));
     tx.commit();
 }
 

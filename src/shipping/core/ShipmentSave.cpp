@@ -273,7 +273,7 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
 static Outcome saveOnce(const Draft &d)
 {
     const bool editing = d.editing && d.shipmentId.has_value();
-    const QString user = MainMod::CurrentUser.Username;
+    const QString user = AppState::CurrentUser.Username;
     const QDate today = Clock::today();
     const std::optional<int> revision = d.openedRevision ? std::optional<int>(*d.openedRevision + 1) : std::optional<int>(0);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The criteria the sales order and shipment navigators hand to their search printouts.
+// The criteria the sales order navigator hands to its search printouts (IReports).
 
 #include <QDate>
 #include <QString>
@@ -13,11 +13,4 @@ struct OrderSearchCriteria {
     int dateFlag = 0;     // 1: the order date range applies
     QDate from, to;       // both days included
     QString salesRep;     // the rep's user number as text; not a number matches nothing
-};
-
-struct ShipmentSearchCriteria {
-    QString customer;
-    QString orderNumber;
-    int dateFlag = 0; // 1: the ship date range applies
-    QDate from, to;
 };
