@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
     if (argc < 3)
         return 2;
     VarnockApplication app(argc, argv);
-    const int status = MainMod::Main(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    const int status = Startup::Main(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     if (status >= 0)
         return 3; // start-up ended before the login window
     EndOnceShown end;
