@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "platform/Grid.h"
 #include "platform/core/Clock.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/core/Vendors.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
@@ -113,9 +114,9 @@ std::vector<PurchaseOrderLine> newLines()
     return lines;
 }
 
-PurchaseOrders::SaveRequest request(const PurchaseOrderLines &lines, qint32 po)
+PurchaseOrderSave::Draft request(const PurchaseOrderLines &lines, qint32 po)
 {
-    PurchaseOrders::SaveRequest r;
+    PurchaseOrderSave::Draft r;
     r.header.po = po;
     r.header.vendor = QStringLiteral("Vendor 0");
     r.header.status = po ? QStringLiteral("Open") : QString();
@@ -132,7 +133,7 @@ qint32 storedPurchaseOrder()
     if (!po) {
         PurchaseOrderLines lines;
         lines.load(newLines(), false);
-        po = PurchaseOrders::save(request(lines, 0)).po;
+        po = PurchaseOrderSave::save(request(lines, 0)).po;
     }
     return po;
 }
@@ -143,7 +144,7 @@ void BM_SaveNewPurchaseOrder(benchmark::State &state)
     PurchaseOrderLines lines;
     lines.load(newLines(), false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PurchaseOrders::save(request(lines, 0)));
+        benchmark::DoNotOptimize(PurchaseOrderSave::save(request(lines, 0)));
 }
 BENCHMARK(BM_SaveNewPurchaseOrder)->Unit(benchmark::kMillisecond);
 
@@ -158,10 +159,10 @@ void BM_ResaveOneMoreReceived(benchmark::State &state)
         lines.load(stored->lines, true);
         for (int r = 1; r <= lines.count(); ++r)
             lines.setReceived(r, lines.line(r)->received + 1, true);
-        PurchaseOrders::SaveRequest r = request(lines, po);
+        PurchaseOrderSave::Draft r = request(lines, po);
         r.openedChangeNumber = stored->changeNumber;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(PurchaseOrders::save(r));
+        benchmark::DoNotOptimize(PurchaseOrderSave::save(r));
     }
 }
 BENCHMARK(BM_ResaveOneMoreReceived)->Unit(benchmark::kMillisecond);

@@ -160,20 +160,20 @@ void frmOrderEntry::SaveOrder()
 {
     const OrderSave::Draft d = draft();
     switch (OrderSave::check(d, AppState::HasPermission(QStringLiteral("Order Entry")))) {
-    case OrderSave::Refusal::Permission:
+    case OrderSave::Problem::Permission:
         Msg::show(QLatin1String(OrderSave::kNoPermission), QLatin1String(OrderSave::kNoPermissionTitle), Msg::Buttons::OK,
             Msg::Icon::Exclamation);
         return;
-    case OrderSave::Refusal::Required: say(QLatin1String(OrderSave::kRequired), QLatin1String(OrderSave::kRequiredTitle)); return;
-    case OrderSave::Refusal::DirectSaleRequired:
+    case OrderSave::Problem::Required: say(QLatin1String(OrderSave::kRequired), QLatin1String(OrderSave::kRequiredTitle)); return;
+    case OrderSave::Problem::DirectSaleRequired:
         say(QLatin1String(OrderSave::kDirectSaleRequired), QLatin1String(OrderSave::kRequiredTitle));
         return;
-    case OrderSave::Refusal::NotNumeric: say(QLatin1String(OrderSave::kNotNumeric), d.unreadableBox); return;
-    case OrderSave::Refusal::PaymentNotNumeric:
+    case OrderSave::Problem::NotNumeric: say(QLatin1String(OrderSave::kNotNumeric), d.unreadableBox); return;
+    case OrderSave::Problem::PaymentNotNumeric:
         say(QLatin1String(OrderSave::kPaymentNotNumeric), QLatin1String(OrderSave::kInvalidEntryTitle));
         txtPayment->setFocus();
         return;
-    case OrderSave::Refusal::None: break;
+    case OrderSave::Problem::None: break;
     }
     bool pickTicket = true;
     if (d.salesType == QLatin1String(kContainer))

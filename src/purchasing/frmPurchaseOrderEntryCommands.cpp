@@ -13,6 +13,7 @@
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "purchasing/core/ContainerOrder.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,26 +242,10 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
 {
     if (!permitted(QStringLiteral("Purchase Order Entry")))
         return false;
-    const QString vendor = chosenVendor();
-    if (vendor.isEmpty() || cmbLocation->currentText().isEmpty() || m_lines.isEmpty()) {
-        Msg::show(QStringLiteral("Vendor Name, Location, and Line Items are required."), QStringLiteral("Required Fields"));
-        return false;
-    }
-    const std::optional<Money> freight = amountOf(txtFreight);
-    if (!freight) {
-        Msg::show(QStringLiteral("Freight must be a number."), QStringLiteral("Invalid Input"));
-        return false;
-    }
-    const std::optional<Money> misc = amountOf(txtMisc);
-    if (!misc) {
-        Msg::show(QStringLiteral("Miscellaneous must be a number."), QStringLiteral("Invalid Input"));
-        return false;
-    }
-
-    PurchaseOrders::SaveRequest request;
+    PurchaseOrderSave::Draft request;
     PurchaseOrders::Header &h = request.header;
     h.po = m_po;
-    h.vendor = vendor;
+    h.vendor = chosenVendor();
     h.status = lblStatus->text();
     h.poDate = dtPODate->date();
     h.shipDate = dtShipDate->date();
@@ -272,22 +257,38 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
     h.shipTo.city = txtCity->text();
     h.shipTo.state = cmbState->currentText();
     h.shipTo.zip = txtZip->text();
-    h.freight = *freight;
-    h.misc = *misc;
+    const std::optional<Money> freight = amountOf(txtFreight);
+    const std::optional<Money> misc = amountOf(txtMisc);
+    h.freight = freight.value_or(Money());
+    h.misc = misc.value_or(Money());
+    request.freightUnreadable = !freight;
+    request.miscUnreadable = !misc;
     h.memo = txtMemo->text();
     request.lines = &m_lines;
     request.originalLocation = isStoredBefore() ? m_originalLocation : QString();
     request.deleteScans = m_BCReceiptsLoaded;
     request.openedChangeNumber = m_openedChangeNumber;
+    switch (PurchaseOrderSave::check(request)) {
+    case PurchaseOrderSave::Problem::Required:
+        Msg::show(QLatin1String(PurchaseOrderSave::kRequired), QLatin1String(PurchaseOrderSave::kRequiredTitle));
+        return false;
+    case PurchaseOrderSave::Problem::FreightNotNumber:
+        Msg::show(QLatin1String(PurchaseOrderSave::kFreightNotNumber), QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
+        return false;
+    case PurchaseOrderSave::Problem::MiscNotNumber:
+        Msg::show(QLatin1String(PurchaseOrderSave::kMiscNotNumber), QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
+        return false;
+    case PurchaseOrderSave::Problem::None: break;
+    }
 
     const double c = PurchaseOrders::costPerCube(h.freight, h.misc, m_lines.totals(h.freight, h.misc).totalCubes);
     if (Msg::askYesNo(PurchaseOrders::landedCostQuestion(c), QStringLiteral("Update Landed Cost Confirmation"), Msg::Icon::None))
         request.landedCostPerCube = c;
 
-    PurchaseOrders::SaveResult result;
+    PurchaseOrderSave::Outcome result;
     {
         HourglassGuard hourglass;
-        result = PurchaseOrders::save(request);
+        result = PurchaseOrderSave::save(request);
     }
     m_po = result.po;
     txtPONumber->setText(QString::number(result.po));

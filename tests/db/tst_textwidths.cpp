@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "inventory/core/Items.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "shell/MDI.h"
 #include "shell/core/Company.h"
@@ -94,13 +95,13 @@ const SaveCase kSaves[] = {
             line.quantity = 1;
             PurchaseOrderLines lines;
             lines.load({line}, false);
-            PurchaseOrders::SaveRequest r;
+            PurchaseOrderSave::Draft r;
             r.header.vendor = QStringLiteral("Acme");
             r.header.location = QStringLiteral("Main");
             r.header.poDate = r.header.shipDate = QDate(2026, 12, 13);
             r.header.trackNumber = text;
             r.lines = &lines;
-            PurchaseOrders::save(r);
+            PurchaseOrderSave::save(r);
         }},
 };
 

@@ -204,8 +204,8 @@ private slots:
         QTest::addColumn<bool>("permission");
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("refusal");
-        const int perm = int(OrderSave::Refusal::Permission), req = int(OrderSave::Refusal::Required),
-                  direct = int(OrderSave::Refusal::DirectSaleRequired), none = int(OrderSave::Refusal::None);
+        const int perm = int(OrderSave::Problem::Permission), req = int(OrderSave::Problem::Required),
+                  direct = int(OrderSave::Problem::DirectSaleRequired), none = int(OrderSave::Problem::None);
         QTest::newRow("no permission") << false << "" << perm;
         QTest::newRow("no permission beats missing entries") << false << "customer" << perm;
         QTest::newRow("empty freight") << true << "freight" << req;

@@ -15,6 +15,7 @@
 #include "platform/report/PageModel.h"
 #include "orders/frmOrderEntry.h"
 #include "purchasing/core/ContainerOrder.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
 #include "purchasing/frmPurchaseOrderNavigator.h"
@@ -150,12 +151,12 @@ protected:
         }
         PurchaseOrderLines model;
         model.load(rows, false);
-        PurchaseOrders::SaveRequest r;
+        PurchaseOrderSave::Draft r;
         r.header.vendor = vendor;
         r.header.location = location;
         r.header.poDate = r.header.shipDate = Clock::today();
         r.lines = &model;
-        const qint32 po = PurchaseOrders::save(r).po;
+        const qint32 po = PurchaseOrderSave::save(r).po;
         // Received over earlier receipts: only the stock figures matter here.
         db::exec(QStringLiteral("DELETE FROM PurchaseOrderReceiptHistory WHERE PO = ?"), {po});
         return po;

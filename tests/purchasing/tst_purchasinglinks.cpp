@@ -14,6 +14,7 @@
 #include "platform/MoneyEdit.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Clock.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/frmPurchaseOrderEntry.h"
 #include "purchasing/frmVendorEntry.h"
@@ -76,12 +77,12 @@ class tst_purchasinglinks : public QObject {
         }
         PurchaseOrderLines model;
         model.load(rows, false);
-        PurchaseOrders::SaveRequest r;
+        PurchaseOrderSave::Draft r;
         r.header.vendor = QStringLiteral("Acme");
         r.header.location = QStringLiteral("Main");
         r.header.poDate = r.header.shipDate = Clock::today();
         r.lines = &model;
-        return PurchaseOrders::save(r).po;
+        return PurchaseOrderSave::save(r).po;
     }
     PO *purchaseOrderEntry() { return qobject_cast<PO *>(m_db->mdi()->openWindow(QStringLiteral("frmPurchaseOrderEntry"))); }
     frmOrderEntry *orderEntry() const

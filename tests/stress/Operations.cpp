@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "shipping/core/Receivables.h"
 #include "shipping/core/ScannedShipments.h"
@@ -263,7 +264,7 @@ Outcome receive(Worker &w)
         return Outcome::NothingToDo;
     PurchaseOrderLines lines;
     lines.load(stored->lines, true);
-    PurchaseOrders::SaveRequest r;
+    PurchaseOrderSave::Draft r;
     r.header = stored->header;
     r.originalLocation = stored->header.location;
     r.openedChangeNumber = stored->changeNumber;
@@ -280,7 +281,7 @@ Outcome receive(Worker &w)
         lines.setReceived(row, l->received + w.bounded(1, std::min(5, int(l->open()))), false);
     }
     w.pause();
-    PurchaseOrders::save(r);
+    PurchaseOrderSave::save(r);
     return Outcome::Saved;
 }
 
@@ -353,9 +354,9 @@ const std::vector<Role> &roles()
 bool expectedRefusal(const QString &title)
 {
     static const QStringList titles{QLatin1String(OrderSave::kOrderChangedTitle),
-        QLatin1String(ShipmentSave::kShipmentChangedTitle), QLatin1String(PurchaseOrders::kChangedTitle),
+        QLatin1String(ShipmentSave::kShipmentChangedTitle), QLatin1String(PurchaseOrderSave::kChangedTitle),
         QLatin1String(ShipmentSave::kExcessTitle), QLatin1String(ShipmentSave::kScanGoneTitle),
-        QLatin1String(PurchaseOrders::kScanGoneTitle), QLatin1String(OrderSave::kScanGoneTitle),
+        QLatin1String(PurchaseOrderSave::kScanGoneTitle), QLatin1String(OrderSave::kScanGoneTitle),
         // A shipment reversed (or a batch shipped) at another workstation first; an order voided
         // while a shipment window was open on it.
         QLatin1String(ShipmentSave::kBelowZeroTitle), QLatin1String(ShipmentSave::kAlreadyReversedTitle),

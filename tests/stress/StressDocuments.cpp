@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "orders/core/SalesOrders.h"
 #include "platform/core/Clock.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "shipping/core/Shipments.h"
 
@@ -85,12 +86,12 @@ qint32 saveNewPurchaseOrder(Worker &w)
     }
     PurchaseOrderLines lines;
     lines.load(rows, false);
-    PurchaseOrders::SaveRequest r;
+    PurchaseOrderSave::Draft r;
     r.header.vendor = QStringLiteral("Vend");
     r.header.location = kLocations.at(w.bounded(0, 1));
     r.header.poDate = r.header.shipDate = Clock::today();
     r.lines = &lines;
-    return PurchaseOrders::save(r).po;
+    return PurchaseOrderSave::save(r).po;
 }
 
 std::optional<OrderSave::Draft> openOrder(qint32 id)

@@ -161,7 +161,7 @@ Money paymentOf(const Draft &d)
         return Money();
     const std::optional<Money> amount = NumberText::readAmount(d.payment);
     if (!amount)
-        throw ::Refusal(QLatin1String(kPaymentNotNumeric), QLatin1String(kInvalidEntryTitle));
+        throw Refusal(QLatin1String(kPaymentNotNumeric), QLatin1String(kInvalidEntryTitle));
     return *amount;
 }
 
@@ -170,7 +170,7 @@ void checkQuantities(const std::vector<OrderLine> &lines)
 {
     for (const OrderLine &l : lines)
         if (!std::isfinite(l.quantity) || std::fabs(l.quantity) > double(std::numeric_limits<qint32>::max()))
-            throw ::Refusal(QStringLiteral("Line %1 (%2): the quantity %3 cannot be stored. Nothing was saved.")
+            throw Refusal(QStringLiteral("Line %1 (%2): the quantity %3 cannot be stored. Nothing was saved.")
                                 .arg(l.number)
                                 .arg(l.item, QString::number(l.quantity)),
                 QStringLiteral("Invalid Quantity"));
@@ -208,20 +208,20 @@ void writeDownPayment(const Draft &d, qint32 orderId)
 
 } // namespace
 
-Refusal check(const Draft &d, bool hasPermission)
+Problem check(const Draft &d, bool hasPermission)
 {
     if (!hasPermission)
-        return Refusal::Permission;
+        return Problem::Permission;
     if (!d.freight || d.lines.empty() || d.customer.isEmpty() || d.customer == QLatin1String(kAddNewCustomer)
         || d.location.isEmpty())
-        return Refusal::Required;
+        return Problem::Required;
     if (d.directSale && (d.paymentType.isEmpty() || d.payment.trimmed().isEmpty()))
-        return Refusal::DirectSaleRequired;
+        return Problem::DirectSaleRequired;
     if (!d.unreadableBox.isEmpty())
-        return Refusal::NotNumeric;
+        return Problem::NotNumeric;
     if (!d.payment.trimmed().isEmpty() && !NumberText::readAmount(d.payment))
-        return Refusal::PaymentNotNumeric;
-    return Refusal::None;
+        return Problem::PaymentNotNumeric;
+    return Problem::None;
 }
 
 void prepareDirectSale(Draft &d)
@@ -238,8 +238,8 @@ void prepareDirectSale(Draft &d)
 static Outcome saveOnce(const Draft &given)
 {
     checkQuantities(given.lines);
-    if (check(given, true) == Refusal::NotNumeric)
-        throw ::Refusal(QLatin1String(kNotNumeric), given.unreadableBox);
+    if (check(given, true) == Problem::NotNumeric)
+        throw Refusal(QLatin1String(kNotNumeric), given.unreadableBox);
     paymentOf(given);
     Draft d = given;
     if (d.runsDirectSale())
@@ -255,18 +255,18 @@ static Outcome saveOnce(const Draft &given)
         db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), *d.id);
         std::optional<StoredOrder> s = readStored(*d.id);
         if (!s)
-            throw ::Refusal(QStringLiteral("Order %1 is no longer stored; nothing was saved.").arg(*d.id),
+            throw Refusal(QStringLiteral("Order %1 is no longer stored; nothing was saved.").arg(*d.id),
                 QStringLiteral("Order Not Found"));
         if (s->editNumber != d.openedEditNumber)
             throw changedElsewhere(QStringLiteral("order"), QLatin1String(kOrderChangedTitle));
         stored = std::move(*s);
         if (d.runsDirectSale() && anyShipped(stored.lines))
-            throw ::Refusal(QLatin1String(kDirectSaleShipped), QLatin1String(kDirectSaleShippedTitle));
+            throw Refusal(QLatin1String(kDirectSaleShipped), QLatin1String(kDirectSaleShippedTitle));
     }
     // A batch two windows loaded is saved once: the first save deletes it.
     for (const ScanBatch &b : d.scanBatches)
         if (ScannedOrders::deleteBatch(b.orderNumber, b.orderDate, b.saleType) == 0)
-            throw ::Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+            throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
 
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);

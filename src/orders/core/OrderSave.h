@@ -76,9 +76,9 @@ inline const char *kNotNumeric = "You must enter a numeric value.";
 inline const char *kPaymentNotNumeric = "Payment amount must be numeric.";
 inline const char *kInvalidEntryTitle = "Invalid Entry";
 
-enum class Refusal { None, Permission, Required, DirectSaleRequired, NotNumeric, PaymentNotNumeric };
-// The checks of the save, in their order.
-Refusal check(const Draft &d, bool hasPermission);
+enum class Problem { None, Permission, Required, DirectSaleRequired, NotNumeric, PaymentNotNumeric };
+// The checks of the save, in their order: the first problem the window must show before saving.
+Problem check(const Draft &d, bool hasPermission);
 
 // The direct sale's changes to the draft: the three dates take the order date, every line
 // ships its quantity.

@@ -1,7 +1,6 @@
 #pragma once
 // Purchase orders: reading a stored one with its lines, the lists the entry window offers, the
-// scanned receipts, and the save (header, lines, receipt, close rule, landed cost, stock and
-// on-order posting, scan deletion) in one transaction.
+// scanned receipts and the landed cost figure. The save is PurchaseOrderSave.
 
 #include "db/Address.h"
 #include "purchasing/core/PurchaseOrderLines.h"
@@ -17,10 +16,6 @@ namespace PurchaseOrders {
 inline const char *kOpen = "Open";
 inline const char *kClosed = "Closed";
 inline const char *kVoid = "Void";
-inline const char *kChangedTitle = "Purchase Order Changed";
-inline const char *kScanGone = "These scanned receipts were saved at another workstation after you loaded them; nothing was "
-                               "saved.";
-inline const char *kScanGoneTitle = "Scanned Receipts Saved";
 
 struct Header {
     qint32 po = 0; // 0: never stored
@@ -74,28 +69,7 @@ std::vector<Scan> scans(qint32 po);
 double costPerCube(Money freight, Money misc, double totalCubes);
 QString landedCostQuestion(double costPerCube);
 
-// ---- the save
-struct SaveRequest {
-    Header header;
-    const PurchaseOrderLines *lines = nullptr;
-    QString originalLocation;                // the location as loaded (stored purchase orders)
-    std::optional<double> landedCostPerCube; // set when the landed cost is to be updated
-    bool deleteScans = false;                // scans were loaded into the lines
-    // ChangeNumber of the stored purchase order as the window opened it: the save is refused
-    // when another save changed it since.
-    qint64 openedChangeNumber = 0;
-};
-struct SaveResult {
-    qint32 po = 0;
-    QString status; // as stored, the close rule applied
-    bool receipt = false;
-    QDate receiptDate;
-    qint32 receiptNumber = 0;
-};
-// Throws db::Error (nothing kept); a Refusal when a stored purchase order's row is gone, another
-// save changed it since the window opened it ("Purchase Order Changed"), loaded scans are gone
-// or a text is longer than its column takes (nothing written). What the purchase order posted
-// before is reversed from its lines and location as stored inside the transaction.
-SaveResult save(const SaveRequest &request);
+// The columns of the stored ship-to block (PurchaseOrder.ShipToLocation...).
+db::AddressColumns shipToColumns();
 
 } // namespace PurchaseOrders

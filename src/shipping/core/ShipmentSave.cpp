@@ -249,12 +249,13 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
             throw changedElsewhere(QStringLiteral("order"), QLatin1String(kOrderChangedTitle));
         const qint64 more = l.qty - saved;
         if (more > 0 && it->shipped + more > it->ordered)
-            throw Refusal(QStringLiteral("%1\n\n%2 (line %3): %4 ordered, %5 shipped, %6 more in this shipment. Nothing was saved.")
-                              .arg(QLatin1String(kExcess), l.itemName)
-                              .arg(l.lineNumber)
-                              .arg(it->ordered)
-                              .arg(it->shipped)
-                              .arg(more),
+            throw Refusal(
+                QStringLiteral("%1\n\n%2 (line %3): %4 ordered, %5 shipped, %6 more in this shipment. Nothing was saved.")
+                    .arg(QLatin1String(kExcess), l.itemName)
+                    .arg(l.lineNumber)
+                    .arg(it->ordered)
+                    .arg(it->shipped)
+                    .arg(more),
                 QLatin1String(kExcessTitle));
         const qint64 total = inShipments.value(l.lineNumber, 0);
         if (more < 0 && total + more < 0)
@@ -267,28 +268,19 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
     }
 }
 
-} // namespace
-
-// The save itself; save() runs it again once when the server ended it to break a deadlock.
-static Outcome saveOnce(const Draft &d)
+// Locks what the save writes, then decides from what is stored, before anything is written.
+// Returns what an edit posts against: the shipment's quantities as stored now.
+QHash<int, qint64> checkStored(const Draft &d, bool editing)
 {
-    const bool editing = d.editing && d.shipmentId.has_value();
-    const QString user = AppState::CurrentUser.Username;
-    const QDate today = Clock::today();
-    const std::optional<int> revision = d.openedRevision ? std::optional<int>(*d.openedRevision + 1) : std::optional<int>(0);
-
-    db::Transaction tx;
     // On a server: the order (whose lines every shipment of it writes), then the stock rows.
     db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), d.orderId);
     QList<db::StockRow> stock;
     for (const DraftLine &l : d.lines)
         stock.append({l.item, d.location});
     db::lockStock(stock);
-    Outcome out;
 
     if (d.openedShipment) {
-        const QVariant stored =
-            db::scalar(QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
+        const QVariant stored = db::scalar(QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
         if (!stored.isValid() || stored.toLongLong() != d.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
     }
@@ -298,23 +290,17 @@ static Outcome saveOnce(const Draft &d)
     if (db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {d.orderId}).toString()
         == QLatin1String(SalesOrders::kVoid))
         throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));
-    // What an edit posts against: the shipment's quantities as stored now.
     const QHash<int, qint64> base = editing ? Shipments::storedQuantities(*d.shipmentId) : QHash<int, qint64>();
     checkAgainstOrder(d, base);
     if (d.scanBatch && ScannedShipments::deleteBatch(d.scanBatch->orderId, d.scanBatch->shipDate) == 0)
         throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
-    const qint64 change = db::nextChangeNumber();
-    out.changeNumber = change;
+    return base;
+}
 
-    // Read before anything is written: a second save from the same window must find the
-    // ship-from the first one stored, not the one the window was filled with.
-    const QString orderLocation = db::scalar(QStringLiteral("SELECT Location FROM Orders WHERE ID = ?"), {d.orderId}).toString();
-    std::optional<QString> storedShipFrom;
-    if (editing)
-        storedShipFrom = db::scalar(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
-
+ShipmentRecord shipmentRecordOf(const Draft &d, std::optional<qint32> id, std::optional<int> revision, qint64 change)
+{
     ShipmentRecord s;
-    s.id = editing || d.shipmentId ? d.shipmentId : std::nullopt;
+    s.id = id;
     s.orderId = d.orderId;
     s.customer = d.customer;
     s.shipDate = d.shipDate;
@@ -336,10 +322,16 @@ static Outcome saveOnce(const Draft &d)
     s.totalCost = d.totals.totalCost;
     s.revision = revision;
     s.reverses = d.reverses;
-    s.enteredBy = user;
+    s.enteredBy = AppState::CurrentUser.Username;
     s.changeNumber = change;
-    out.shipmentId = writeShipment(s);
+    return s;
+}
 
+// The shipment's lines, the order lines' Shipped and the stock they relieve, each against
+// `base` (an edit's stored quantities).
+void writeLinesAndStock(const Draft &d, qint32 shipment, const QHash<int, qint64> &base, const QString &orderLocation,
+    const std::optional<QString> &storedShipFrom)
+{
     std::vector<ShipmentLineRecord> lines;
     std::vector<ReliefLine> relief;
     lines.reserve(d.lines.size());
@@ -348,7 +340,7 @@ static Outcome saveOnce(const Draft &d)
         lines.push_back({l.lineNumber, l.item, l.itemName, l.qty, l.costEach * l.qty});
         relief.push_back({l.item, l.qty, base.value(l.lineNumber, 0)});
     }
-    writeShipmentLines(out.shipmentId, d.orderId, lines);
+    writeShipmentLines(shipment, d.orderId, lines);
 
     // Shipped by line number: an order may hold one item on several lines.
     for (const DraftLine &l : d.lines) {
@@ -360,31 +352,31 @@ static Outcome saveOnce(const Draft &d)
             {shipped, d.orderId, l.lineNumber});
     }
 
-    relieveStock({out.shipmentId, d.location, orderLocation, storedShipFrom, relief});
+    relieveStock({shipment, d.location, orderLocation, storedShipFrom, relief});
+}
 
-    // Shipped and the ship date are what order entry shows and writes: its open windows refuse.
-    db::exec(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
-        {shortDate(d.shipDate), change, change, d.orderId});
-
-    // Terms: the chosen ones; with none chosen, a stored invoice keeps its own.
+// The chosen terms; with none chosen, a stored invoice keeps its own.
+InvoiceTerms invoiceTermsOf(const Draft &d, qint32 shipment)
+{
+    const QSqlRecord stored = d.terms.isEmpty() ? db::firstRow(
+                                  db::limitOne(QStringLiteral("SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount "
+                                                              "FROM Invoice WHERE Shipment = ? ORDER BY ID")),
+                                  {shipment})
+                                                : QSqlRecord();
+    if (stored.isEmpty())
+        return lookUpTerms(d.terms, d.orderId);
     InvoiceTerms terms;
-    const QSqlRecord storedTerms = d.terms.isEmpty() ? db::firstRow(
-                                       db::limitOne(QStringLiteral(
-                                           "SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount FROM Invoice "
-                                           "WHERE Shipment = ? ORDER BY ID")),
-                                       {out.shipmentId})
-                                                     : QSqlRecord();
-    if (!storedTerms.isEmpty()) {
-        terms.name = storedTerms.value(0).toString();
-        terms.dueDays = storedTerms.value(1).toInt();
-        terms.discountDays = storedTerms.value(2).toInt();
-        terms.discount = storedTerms.value(3).toDouble();
-    } else {
-        terms = lookUpTerms(d.terms, d.orderId);
-    }
+    terms.name = stored.value(0).toString();
+    terms.dueDays = stored.value(1).toInt();
+    terms.discountDays = stored.value(2).toInt();
+    terms.discount = stored.value(3).toDouble();
+    return terms;
+}
 
+InvoiceRecord invoiceRecordOf(const Draft &d, qint32 shipment, const InvoiceTerms &terms, std::optional<int> revision)
+{
     InvoiceRecord inv;
-    inv.shipment = out.shipmentId;
+    inv.shipment = shipment;
     inv.orderId = d.orderId;
     inv.customer = d.customer;
     inv.invoiceDate = d.shipDate;
@@ -402,12 +394,43 @@ static Outcome saveOnce(const Draft &d)
     inv.termDiscount = terms.discount;
     inv.memo = d.memo;
     inv.revision = revision;
-    out.invoiceId = writeInvoice(inv);
-    db::exec(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"), {isoDate(today), out.shipmentId});
+    return inv;
+}
+
+} // namespace
+
+// The save itself; save() runs it again once when the server ended it to break a deadlock.
+static Outcome saveOnce(const Draft &d)
+{
+    const bool editing = d.editing && d.shipmentId.has_value();
+    const std::optional<int> revision = d.openedRevision ? std::optional<int>(*d.openedRevision + 1) : std::optional<int>(0);
+
+    db::Transaction tx;
+    const QHash<int, qint64> base = checkStored(d, editing);
+    Outcome out;
+    out.changeNumber = db::nextChangeNumber();
+
+    // Read before anything is written: a second save from the same window must find the
+    // ship-from the first one stored, not the one the window was filled with.
+    const QString orderLocation = db::scalar(QStringLiteral("SELECT Location FROM Orders WHERE ID = ?"), {d.orderId}).toString();
+    std::optional<QString> storedShipFrom;
+    if (editing)
+        storedShipFrom = db::scalar(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
+
+    out.shipmentId = writeShipment(
+        shipmentRecordOf(d, editing || d.shipmentId ? d.shipmentId : std::nullopt, revision, out.changeNumber));
+    writeLinesAndStock(d, out.shipmentId, base, orderLocation, storedShipFrom);
+    // Shipped and the ship date are what order entry shows and writes: its open windows refuse.
+    db::exec(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
+        {shortDate(d.shipDate), out.changeNumber, out.changeNumber, d.orderId});
+
+    out.invoiceId = writeInvoice(invoiceRecordOf(d, out.shipmentId, invoiceTermsOf(d, out.shipmentId), revision));
+    db::exec(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"),
+        {isoDate(Clock::today()), out.shipmentId});
 
     if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId)) {
-        const qint32 payment =
-            addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo, user});
+        const qint32 payment = addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo,
+            AppState::CurrentUser.Username});
         markDownPaymentsMoved({dp->id}, payment);
         out.downPaymentMoved = true;
     }

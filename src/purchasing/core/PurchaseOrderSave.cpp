@@ -1,0 +1,222 @@
+#include "purchasing/core/PurchaseOrderSave.h"
+#include "db/ChangeNumbers.h"
+#include "db/ColumnValues.h"
+#include "db/Database.h"
+#include "db/RowLocks.h"
+#include "db/Schema.h"
+#include "inventory/core/StockLedger.h"
+#include "platform/core/AppState.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
+
+#include <QSet>
+#include <limits>
+
+namespace PurchaseOrderSave {
+
+using PurchaseOrders::shipToColumns;
+
+Problem check(const Draft &d)
+{
+    if (d.header.vendor.isEmpty() || d.header.location.isEmpty() || !d.lines || d.lines->isEmpty())
+        return Problem::Required;
+    if (d.freightUnreadable)
+        return Problem::FreightNotNumber;
+    if (d.miscUnreadable)
+        return Problem::MiscNotNumber;
+    return Problem::None;
+}
+
+namespace {
+
+qint32 saveHeader(const PurchaseOrders::Header &h, const QString &status, const PurchaseOrderTotals &t, qint64 change)
+{
+    db::ColumnValues v;
+    v.set(QStringLiteral("ChangeNumber"), change);
+    v.set(QStringLiteral("TrackNumber"), h.trackNumber);
+    v.set(QStringLiteral("Vendor"), h.vendor);
+    v.set(QStringLiteral("PODate"), isoDate(h.poDate));
+    v.set(QStringLiteral("ShipDate"), isoDate(h.shipDate));
+    v.set(QStringLiteral("EntryDate"), isoDate(Clock::today()));
+    v.set(QStringLiteral("EnteredBy"), AppState::CurrentUser.Username);
+    v.set(QStringLiteral("Freight"), h.freight.toVariant());
+    v.set(QStringLiteral("Misc"), h.misc.toVariant());
+    v.set(QStringLiteral("SubTotal"), t.subTotal.roundedToCents().toVariant());
+    v.set(QStringLiteral("Total"), t.total.roundedToCents().toVariant());
+    v.set(QStringLiteral("ETA"), h.eta.isEmpty() ? QStringLiteral("0") : h.eta);
+    v.set(QStringLiteral("TotalCubes"), t.totalCubes);
+    v.set(QStringLiteral("TotalWeight"), t.totalWeight);
+    v.set(QStringLiteral("Status"), status);
+    // The ship-to block and the memo only when given: an emptied box keeps what is stored.
+    db::Address shipTo = h.shipTo;
+    shipTo.name = h.location;
+    db::writeAddress(v, shipTo, shipToColumns(), db::AddressWrite::NonEmpty);
+    v.setIfNotEmpty(QStringLiteral("Memo"), h.memo);
+    if (h.po == 0)
+        return qint32(v.insert(QStringLiteral("PurchaseOrder")));
+    v.update(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), h.po);
+    return h.po;
+}
+
+void writeLines(qint32 po, const std::vector<PurchaseOrderLine> &lines)
+{
+    for (const PurchaseOrderLine &l : lines) {
+        db::checkWidth(QStringLiteral("PurchaseOrderItems"), QStringLiteral("ItemName"), l.itemName);
+        db::checkWidth(QStringLiteral("PurchaseOrderItems"), QStringLiteral("VendorPartNumber"), l.vendorPartNumber);
+    }
+    db::exec(QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = ?"), {po});
+    for (const PurchaseOrderLine &l : lines)
+        db::execCached(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, ItemName, VendorPartNumber, Quantity, "
+                                      "Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {po, l.number, l.itemName, l.vendorPartNumber, l.quantity, l.received, l.priceEach.toVariant(),
+                l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId});
+}
+
+// The received quantity of each line since the purchase order was opened; empty when none changed.
+std::vector<qint32> receiptQuantities(const PurchaseOrderLines &lines)
+{
+    std::vector<qint32> out;
+    bool any = false;
+    const auto &shown = lines.lines();
+    const auto &snapshot = lines.snapshot();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const qint64 before = i < snapshot.size() ? snapshot[i].received : 0;
+        const qint64 diff = qint64(shown[i].received) - before;
+        if (diff > std::numeric_limits<qint32>::max() || diff < std::numeric_limits<qint32>::min())
+            throw db::Error(QStringLiteral("The quantity received on line %1 is too large.").arg(shown[i].number));
+        out.push_back(qint32(diff));
+        any = any || diff != 0;
+    }
+    if (!any)
+        out.clear();
+    return out;
+}
+
+qint32 writeReceipt(
+    qint32 po, const QDate &date, const std::vector<PurchaseOrderLine> &lines, const std::vector<qint32> &quantities)
+{
+    const qint32 number = db::scalar(
+        QStringLiteral(
+            "SELECT COALESCE(MAX(PODateCount), 0) + 1 FROM PurchaseOrderReceiptHistory WHERE PO = ? AND ReceiptDate = ?"),
+        {po, isoDate(date)})
+                              .toInt();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PurchaseOrderLine &l = lines[i];
+        const qint32 r = quantities[i];
+        db::execCached(
+            QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, ItemName, "
+                           "VendorPartNumber, Item, Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, "
+                           "WeightExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r, l.priceEach.toVariant(),
+                (l.priceEach * r).toVariant(), l.cubesEach, l.cubesEach * r, l.weightEach, l.weightEach * r});
+    }
+    return number;
+}
+
+void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
+{
+    // Each item once: a second run would copy the new landed cost into LandedCostPrev.
+    QSet<qint32> done;
+    for (const PurchaseOrderLine &l : lines) {
+        if (done.contains(l.itemId))
+            continue;
+        done.insert(l.itemId);
+        db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, LandedCost = %1 WHERE ID = ?")
+                           .arg(db::rounded(QStringLiteral("COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0)"), 4)),
+            {c, l.itemId});
+    }
+}
+
+void reverse(const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
+{
+    for (const PurchaseOrderLine &l : rows) {
+        if (l.open() != 0)
+            StockLedger::post(l.itemId, location, StockFigure::OnOrder, -qint64(l.open()), notes);
+        if (l.received != 0)
+            StockLedger::post(l.itemId, location, StockFigure::Quantity, -qint64(l.received), notes);
+    }
+}
+
+void post(const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
+{
+    for (const PurchaseOrderLine &l : rows) {
+        if (l.received != 0)
+            StockLedger::post(l.itemId, location, StockFigure::Quantity, l.received, notes);
+        if (l.open() != 0)
+            StockLedger::post(l.itemId, location, StockFigure::OnOrder, l.open(), notes);
+    }
+}
+
+} // namespace
+
+// The save itself; save() runs it again once when the server ended it to break a deadlock.
+static Outcome saveOnce(const Draft &r)
+{
+    const PurchaseOrders::Header &h = r.header;
+    const PurchaseOrderLines &lines = *r.lines;
+    const bool isNew = h.po == 0;
+    const QString shown = h.status.isEmpty() ? QString::fromLatin1(PurchaseOrders::kOpen) : h.status;
+    const bool isVoid = shown == QLatin1String(PurchaseOrders::kVoid);
+    const PurchaseOrderTotals totals = lines.totals(h.freight, h.misc);
+
+    Outcome result;
+    result.status = isNew ? QString::fromLatin1(PurchaseOrders::kOpen) : shown;
+
+    db::Transaction tx;
+    std::optional<PurchaseOrders::Stored> stored;
+    if (!isNew) {
+        // On a server: the purchase order, so that another save of it waits.
+        db::lockDocument(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), h.po);
+        stored = PurchaseOrders::load(h.po);
+        if (!stored)
+            throw Refusal(QStringLiteral("Purchase order %1 is no longer stored; nothing was saved.").arg(h.po),
+                QStringLiteral("Purchase Order Not Found"));
+        if (stored->changeNumber != r.openedChangeNumber)
+            throw changedElsewhere(QStringLiteral("purchase order"), QLatin1String(kChangedTitle));
+    }
+    // Loaded scans are received once: the save that finds them still there deletes them.
+    if (r.deleteScans
+        && db::exec(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE POID = ?"), {h.po}).numRowsAffected() == 0)
+        throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+    const qint64 change = db::nextChangeNumber();
+    const qint32 po = saveHeader(h, result.status, totals, change);
+    result.po = po;
+    writeLines(po, lines.lines());
+
+    const std::vector<qint32> received = receiptQuantities(lines);
+    if (!received.empty()) {
+        result.receipt = true;
+        result.receiptDate = Clock::today();
+        result.receiptNumber = writeReceipt(po, result.receiptDate, lines.lines(), received);
+    }
+
+    bool allReceived = true;
+    for (const PurchaseOrderLine &l : lines.lines())
+        allReceived = allReceived && l.quantity == l.received;
+    if (!isVoid && allReceived) {
+        db::exec(QStringLiteral("UPDATE PurchaseOrder SET Status = 'Closed' WHERE PO = ?"), {po});
+        result.status = QString::fromLatin1(PurchaseOrders::kClosed);
+    }
+
+    if (r.landedCostPerCube)
+        updateLandedCost(lines.lines(), *r.landedCostPerCube);
+
+    // What the stored lines posted comes off where they posted it (a void purchase order posted
+    // nothing); the window's snapshot only tells what the user received now.
+    if (stored && stored->header.status != QLatin1String(PurchaseOrders::kVoid))
+        reverse(stored->lines, stored->header.location, StockLedger::notesPurchaseOrderEdit(po));
+    if (!isVoid)
+        post(lines.lines(), h.location,
+            isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po));
+    tx.commit();
+    return result;
+}
+
+Outcome save(const Draft &r)
+{
+    return db::retryOnce([&] { return saveOnce(r); });
+}
+
+} // namespace PurchaseOrderSave

@@ -1,0 +1,56 @@
+#pragma once
+// The purchase order save: header, lines, receipt, close rule, landed cost, stock and on-order
+// posting and the scan deletion, in one transaction. The window collects a Draft, asks its
+// question, calls check() and save(), and prints what the outcome names after the commit.
+
+#include "purchasing/core/PurchaseOrders.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace PurchaseOrderSave {
+
+inline const char *kRequired = "Vendor Name, Location, and Line Items are required.";
+inline const char *kRequiredTitle = "Required Fields";
+inline const char *kFreightNotNumber = "Freight must be a number.";
+inline const char *kMiscNotNumber = "Miscellaneous must be a number.";
+inline const char *kInvalidInputTitle = "Invalid Input";
+inline const char *kChangedTitle = "Purchase Order Changed";
+inline const char *kScanGone = "These scanned receipts were saved at another workstation after you loaded them; nothing was "
+                               "saved.";
+inline const char *kScanGoneTitle = "Scanned Receipts Saved";
+
+// What the window holds when the save begins.
+struct Draft {
+    PurchaseOrders::Header header;
+    // The freight or miscellaneous box holds a text that is not an amount (its header amount
+    // is then 0).
+    bool freightUnreadable = false, miscUnreadable = false;
+    const PurchaseOrderLines *lines = nullptr;
+    QString originalLocation;                // the location as loaded (stored purchase orders)
+    std::optional<double> landedCostPerCube; // set when the landed cost is to be updated
+    bool deleteScans = false;                // scans were loaded into the lines
+    // ChangeNumber of the stored purchase order as the window opened it: the save is refused
+    // when another save changed it since.
+    qint64 openedChangeNumber = 0;
+};
+
+enum class Problem { None, Required, FreightNotNumber, MiscNotNumber };
+// The checks of the save, in their order: the first problem the window must show before saving.
+Problem check(const Draft &d);
+
+struct Outcome {
+    qint32 po = 0;
+    QString status; // as stored, the close rule applied
+    bool receipt = false;
+    QDate receiptDate;
+    qint32 receiptNumber = 0;
+};
+// One transaction; throws db::Error (nothing kept); a Refusal when a stored purchase order's row
+// is gone, another save changed it since the window opened it ("Purchase Order Changed"), loaded
+// scans are gone or a text is longer than its column takes (nothing written). What the purchase
+// order posted before is reversed from its lines and location as stored inside the transaction.
+Outcome save(const Draft &d);
+
+} // namespace PurchaseOrderSave
