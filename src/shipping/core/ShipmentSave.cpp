@@ -4,6 +4,8 @@
 #include "db/Schema.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RoundTrips.h"
+#include "db/RowsWriter.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "orders/core/SalesOrders.h"
@@ -41,7 +43,7 @@ struct DownPayment {
 std::optional<DownPayment> firstOpenDownPayment(qint32 order)
 {
     // The lowest number first, so that the moves follow the order they were taken in.
-    const QSqlRecord r = db::firstRow(db::limitOne(QStringLiteral("SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
+    const QSqlRecord r = db::firstRowCached(db::limitOne(QStringLiteral("SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
                                                                   "WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID")),
         {order});
     if (r.isEmpty())
@@ -93,20 +95,21 @@ qint32 writeShipment(const ShipmentRecord &s)
 void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<ShipmentLineRecord> &lines)
 {
     db::execCached(QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = ?"), {shipment});
+    db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("ShipmentItems"),
+        {QStringLiteral("ShipmentID"), QStringLiteral("OrderID"), QStringLiteral("OrderLineItem"), QStringLiteral("Item"),
+            QStringLiteral("ItemName"), QStringLiteral("Qty"), QStringLiteral("CostExt")});
     for (const ShipmentLineRecord &l : lines) {
         if (l.qty == 0)
             continue;
         db::checkWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName"), l.itemName);
-        db::execCached(
-            QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
+        rows.add({shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
     }
+    rows.flush();
 }
 
 qint32 writeInvoice(const InvoiceRecord &i)
 {
-    const QVariant existing = db::scalar(
+    const QVariant existing = db::scalarCached(
         db::limitOne(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ? ORDER BY ID")), {i.shipment});
     db::ColumnValues v;
     v.set(QStringLiteral("InvoiceDate"), nullableDate(i.invoiceDate));
@@ -151,8 +154,11 @@ qint32 addPayment(const PaymentRecord &p)
 
 void markDownPaymentsMoved(const QVariantList &downPayments, qint32 payment)
 {
+    db::RowsWriter moved = db::RowsWriter::update(
+        QStringLiteral("SODownPayment"), QStringLiteral("MovedToPayment = 1, PaymentID = ?"), {payment}, {QStringLiteral("ID")});
     for (const QVariant &id : downPayments)
-        db::execCached(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 1, PaymentID = ? WHERE ID = ?"), {payment, id});
+        moved.add({id});
+    moved.flush();
 }
 
 InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
@@ -160,12 +166,12 @@ InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
     QSqlRecord r;
     QString name = termName;
     if (!termName.isEmpty()) {
-        r = db::firstRow(
+        r = db::firstRowCached(
             QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {termName});
     } else {
-        name = db::scalar(QStringLiteral("SELECT Terms FROM Orders WHERE ID = ?"), {order}).toString();
+        name = db::scalarCached(QStringLiteral("SELECT Terms FROM Orders WHERE ID = ?"), {order}).toString();
         if (!name.isEmpty())
-            r = db::firstRow(
+            r = db::firstRowCached(
                 QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {name});
     }
     InvoiceTerms t;
@@ -183,15 +189,17 @@ void relieveStock(const Relief &r)
 {
     // Committed stock always at the order's location: that is where the order committed it.
     const QString committedAt = r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
+    StockLedger::Postings stock;
     if (!r.storedShipFrom) {
         const QString notes = r.directSale ? StockLedger::notesDirectSale(r.shipment)
                                            : StockLedger::notesShipmentEntry(r.shipment);
         for (const ReliefLine &l : r.lines) {
             if (l.qty == 0)
                 continue;
-            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
-            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
+            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
+            stock.post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
         }
+        stock.write();
         return;
     }
     const QString notes = StockLedger::notesShipmentEdit(r.shipment);
@@ -201,20 +209,21 @@ void relieveStock(const Relief &r)
             continue;
         if (!moved) {
             const qint64 d = l.qty - l.savedQty;
-            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -d, notes);
-            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -d, notes);
+            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -d, notes);
+            stock.post(l.item, committedAt, StockFigure::SpokenFor, -d, notes);
         } else {
-            StockLedger::post(l.item, *r.storedShipFrom, StockFigure::Quantity, l.savedQty, notes);
-            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, l.savedQty, notes);
-            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
-            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
+            stock.post(l.item, *r.storedShipFrom, StockFigure::Quantity, l.savedQty, notes);
+            stock.post(l.item, committedAt, StockFigure::SpokenFor, l.savedQty, notes);
+            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
+            stock.post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
         }
     }
+    stock.write();
 }
 
 bool hasOpenCredits(const QString &customer, qint32 shipment)
 {
-    QSqlQuery q = db::exec(
+    QSqlQuery &q = db::execCached(
         QStringLiteral("SELECT Invoice.Total, SUM(COALESCE(Payments.Amount, 0)) + SUM(COALESCE(Payments.Adjustment, 0)) "
                        "FROM Invoice JOIN Payments ON Payments.Invoice = Invoice.ID "
                        "WHERE Invoice.Customer = ? AND (Invoice.Shipment IS NULL OR Invoice.Shipment <> ?) "
@@ -222,9 +231,12 @@ bool hasOpenCredits(const QString &customer, qint32 shipment)
         {customer, shipment});
     while (q.next()) {
         const Money balance = Money::fromVariant(q.value(0)) - Money::fromVariant(q.value(1));
-        if (balance.cents() < 0)
+        if (balance.cents() < 0) {
+            q.finish();
             return true;
+        }
     }
+    q.finish();
     return false;
 }
 
@@ -288,15 +300,17 @@ static Outcome saveOnce(const Draft &d)
 
     if (d.openedShipment) {
         const QVariant stored =
-            db::scalar(QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
+            db::scalarCached(QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
         if (!stored.isValid() || stored.toLongLong() != d.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
     }
     // Once only: another workstation may have saved a reversal of it since the window read it.
     if (d.reverses && Shipments::reversed(*d.reverses))
         throw Refusal(QLatin1String(kAlreadyReversed), QLatin1String(kAlreadyReversedTitle));
-    if (db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {d.orderId}).toString()
-        == QLatin1String(SalesOrders::kVoid))
+    // Read before anything is written: a second save from the same window must find the
+    // ship-from the first one stored, not the one the window was filled with.
+    const QSqlRecord order = db::firstRowCached(QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"), {d.orderId});
+    if (order.value(0).toString() == QLatin1String(SalesOrders::kVoid))
         throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));
     // What an edit posts against: the shipment's quantities as stored now.
     const QHash<int, qint64> base = editing ? Shipments::storedQuantities(*d.shipmentId) : QHash<int, qint64>();
@@ -306,12 +320,11 @@ static Outcome saveOnce(const Draft &d)
     const qint64 change = db::nextChangeNumber();
     out.changeNumber = change;
 
-    // Read before anything is written: a second save from the same window must find the
-    // ship-from the first one stored, not the one the window was filled with.
-    const QString orderLocation = db::scalar(QStringLiteral("SELECT Location FROM Orders WHERE ID = ?"), {d.orderId}).toString();
+    const QString orderLocation = order.value(1).toString();
     std::optional<QString> storedShipFrom;
     if (editing)
-        storedShipFrom = db::scalar(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
+        storedShipFrom =
+            db::scalarCached(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
 
     ShipmentRecord s;
     s.id = editing || d.shipmentId ? d.shipmentId : std::nullopt;
@@ -351,24 +364,25 @@ static Outcome saveOnce(const Draft &d)
     writeShipmentLines(out.shipmentId, d.orderId, lines);
 
     // Shipped by line number: an order may hold one item on several lines.
+    db::RowsWriter shippedLines = db::RowsWriter::addTo(
+        QStringLiteral("OrderItems"), {QStringLiteral("Shipped")}, {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, false);
     for (const DraftLine &l : d.lines) {
         const qint64 shipped = l.qty - base.value(l.lineNumber, 0);
         if (shipped == 0)
             continue;
-        db::execCached(
-            QStringLiteral("UPDATE OrderItems SET Shipped = COALESCE(Shipped, 0) + ? WHERE OrderID = ? AND ItemNumber = ?"),
-            {shipped, d.orderId, l.lineNumber});
+        shippedLines.add({shipped, d.orderId, l.lineNumber});
     }
+    shippedLines.flush();
 
     relieveStock({out.shipmentId, d.location, orderLocation, storedShipFrom, relief});
 
     // Shipped and the ship date are what order entry shows and writes: its open windows refuse.
-    db::exec(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
+    db::execCached(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
         {shortDate(d.shipDate), change, change, d.orderId});
 
     // Terms: the chosen ones; with none chosen, a stored invoice keeps its own.
     InvoiceTerms terms;
-    const QSqlRecord storedTerms = d.terms.isEmpty() ? db::firstRow(
+    const QSqlRecord storedTerms = d.terms.isEmpty() ? db::firstRowCached(
                                        db::limitOne(QStringLiteral(
                                            "SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount FROM Invoice "
                                            "WHERE Shipment = ? ORDER BY ID")),
@@ -403,7 +417,8 @@ static Outcome saveOnce(const Draft &d)
     inv.memo = d.memo;
     inv.revision = revision;
     out.invoiceId = writeInvoice(inv);
-    db::exec(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"), {isoDate(today), out.shipmentId});
+    db::execCached(
+        QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"), {isoDate(today), out.shipmentId});
 
     if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId)) {
         const qint32 payment =
