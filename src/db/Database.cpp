@@ -302,6 +302,11 @@ Error statementFailure(const QString &text, const QString &sql, const QString &c
     return failure(e, sql);
 }
 
+bool logging()
+{
+    return g_log != nullptr;
+}
+
 void countRoundTrips(int n)
 {
     if (g_engine == Engine::PostgreSQL)

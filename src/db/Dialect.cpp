@@ -3,6 +3,8 @@
 #include "db/RoundTrips.h"
 #include "db/Schema.h"
 
+#include <QLocale>
+
 namespace db {
 
 QString ident(const QString &name)
@@ -186,7 +188,9 @@ std::optional<QByteArray> serverText(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
     case QMetaType::Double:
-    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    // The shortest text that reads back as the same number, as Qt's driver writes it: an exact
+    // column keeps the digits it is given.
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QDate: {
         const QDate d = v.toDate();
         if (!d.isValid())

@@ -27,6 +27,8 @@ QSqlRecord firstRowCached(const QString &sql, const QVariantList &binds = {});
 namespace detail {
 // Adds round trips made another way (RowReader, RowsWriter) to the count.
 void countRoundTrips(int n);
+// True while a statement log is set (db::setStatementLog).
+bool logging();
 // statementFailure with the server's SQLSTATE, so that a deadlock the server broke is known.
 Error statementFailure(const QString &text, const QString &sql, const QString &code);
 } // namespace detail

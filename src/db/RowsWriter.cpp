@@ -32,6 +32,9 @@ QString joined(const QStringList &parts, const QString &pattern, const QString &
     return out.join(separator);
 }
 
+// Where the rows' list goes in a statement's text.
+const QChar kRowsMark(0x1);
+
 QString questionMarks(qsizetype n)
 {
     QStringList marks;
@@ -120,29 +123,34 @@ void RowsWriter::add(const QVariantList &row)
 // The statement of `rows` rows of `width` values each. The values list names each value's type
 // in its first row where the statement reads it outside an INSERT (which takes its columns'
 // types): the rows list alone would give texts, and a text compares with letter case.
+QString RowsWriter::firstRow(Kind kind, int width) const
+{
+    if (kind == Kind::Insert || kind == Kind::InsertSkippingStored)
+        return questionMarks(width);
+    const TableDef *table = findTable(m_table);
+    QStringList casts;
+    for (const QString &column : kind == Kind::AddTo ? m_columns + m_key : m_key) {
+        const ColumnDef *c = table ? table->column(column) : nullptr;
+        if (!c)
+            throw Error(QStringLiteral("The table %1 has no column %2.").arg(m_table, column));
+        casts << QStringLiteral("CAST(? AS %1)").arg(dialect::serverValueType(*c));
+    }
+    return casts.join(QStringLiteral(", "));
+}
+
 QString RowsWriter::serverStatement(Kind kind, int rows, int width) const
 {
-    const TableDef *table = findTable(m_table);
-    const QStringList &named = kind == Kind::AddTo ? m_columns + m_key : m_key;
-    QString first;
-    if (kind == Kind::Insert || kind == Kind::InsertSkippingStored) {
-        first = questionMarks(width);
-    } else {
-        QStringList casts;
-        for (const QString &column : named) {
-            const ColumnDef *c = table ? table->column(column) : nullptr;
-            if (!c)
-                throw Error(QStringLiteral("The table %1 has no column %2.").arg(m_table, column));
-            casts << QStringLiteral("CAST(? AS %1)").arg(dialect::serverValueType(*c));
-        }
-        first = casts.join(QStringLiteral(", "));
-    }
+    const QString first = firstRow(kind, width);
     QString list;
-    const QString other = QStringLiteral(", (") + questionMarks(width) + QLatin1Char(')');
-    list.reserve(other.size() * rows + first.size() + 2);
-    list += QLatin1Char('(') + first + QLatin1Char(')');
-    for (int r = 1; r < rows; ++r)
-        list += other;
+    if (rows == 0) {
+        list = QString(kRowsMark);
+    } else {
+        const QString other = QStringLiteral(", (") + questionMarks(width) + QLatin1Char(')');
+        list.reserve(other.size() * rows + first.size() + 2);
+        list += QLatin1Char('(') + first + QLatin1Char(')');
+        for (int r = 1; r < rows; ++r)
+            list += other;
+    }
 
     const QString keyList = m_key.join(QStringLiteral(", "));
     switch (kind) {
@@ -171,6 +179,44 @@ QString RowsWriter::serverStatement(Kind kind, int rows, int width) const
     return {};
 }
 
+namespace {
+// The rows' list of a statement as the server takes it, its values numbered from `first`: the
+// types named in the first row as serverStatement() names them.
+QByteArray numberedRows(const QString &firstRow, int rows, int width, int first)
+{
+    QByteArray out;
+    out.reserve(qsizetype(rows) * width * 8 + firstRow.size() + 16);
+    int n = first;
+    auto number = [&out, &n] {
+        char digits[16];
+        int len = 0;
+        for (int v = n++; v > 0; v /= 10)
+            digits[len++] = char('0' + v % 10);
+        out += '$';
+        while (len > 0)
+            out += digits[--len];
+    };
+    out += '(';
+    for (const QChar c : firstRow) {
+        if (c == QLatin1Char('?'))
+            number();
+        else
+            out += char(c.unicode());
+    }
+    out += ')';
+    for (int r = 1; r < rows; ++r) {
+        out += ", (";
+        for (int c = 0; c < width; ++c) {
+            if (c)
+                out += ", ";
+            number();
+        }
+        out += ')';
+    }
+    return out;
+}
+} // namespace
+
 // Sends the kept rows' values from `from` on, `width` of them a row, as few statements as the
 // server's limit allows.
 void RowsWriter::send(Kind kind, int width, int from)
@@ -179,33 +225,43 @@ void RowsWriter::send(Kind kind, int width, int from)
     const qsizetype rows = m_rows.size() / std::max(rowWidth, 1);
     const QVariantList fixed = kind == Kind::Update ? m_assignmentValues : QVariantList();
     const int perStatement = std::max(1, int((kServerValueLimit - fixed.size()) / width));
+    // The text around the rows' list as the server takes it, once; the list written straight
+    // with numbered values (thousands of them).
+    const QString around = dialect::statementText(serverStatement(kind, 0, width));
+    const qsizetype mark = around.indexOf(kRowsMark);
+    const QByteArray head = dialect::numberedPlaceholders(around.left(mark)).toUtf8();
+    const QByteArray tail = around.mid(mark + 1).toUtf8();
+    const QString first = firstRow(kind, width);
     std::vector<std::optional<QByteArray>> texts;
     std::vector<const char *> pointers;
-    QString fullSql;
+    QByteArray fullText;
     for (qsizetype start = 0; start < rows; start += perStatement) {
         const int n = int(std::min<qsizetype>(perStatement, rows - start));
-        QVariantList binds = fixed;
-        binds.reserve(fixed.size() + qsizetype(n) * width);
-        for (qsizetype r = start; r < start + n; ++r)
-            for (int c = 0; c < width; ++c)
-                binds.append(m_rows.at(r * rowWidth + from + c));
-        QString sql;
-        if (n == perStatement && !fullSql.isEmpty()) {
-            sql = fullSql;
-        } else {
-            sql = serverStatement(kind, n, width);
-            if (n == perStatement)
-                fullSql = sql;
-        }
-        detail::logStatement(sql, binds);
         texts.clear();
         pointers.clear();
-        texts.reserve(size_t(binds.size()));
-        for (const QVariant &v : binds)
+        texts.reserve(size_t(fixed.size() + qsizetype(n) * width));
+        for (const QVariant &v : fixed)
             texts.push_back(dialect::serverText(dialect::bindable(v)));
+        for (qsizetype r = start; r < start + n; ++r)
+            for (int c = 0; c < width; ++c)
+                texts.push_back(dialect::serverText(dialect::bindable(m_rows.at(r * rowWidth + from + c))));
         for (const std::optional<QByteArray> &t : texts)
             pointers.push_back(t ? t->constData() : nullptr);
-        const QByteArray text = dialect::numberedPlaceholders(dialect::statementText(sql)).toUtf8();
+        if (detail::logging()) {
+            QVariantList binds = fixed;
+            for (qsizetype r = start; r < start + n; ++r)
+                for (int c = 0; c < width; ++c)
+                    binds.append(m_rows.at(r * rowWidth + from + c));
+            detail::logStatement(serverStatement(kind, n, width), binds);
+        }
+        QByteArray text;
+        if (n == perStatement && !fullText.isEmpty()) {
+            text = fullText;
+        } else {
+            text = head + numberedRows(first, n, width, int(fixed.size()) + 1) + tail;
+            if (n == perStatement)
+                fullText = text;
+        }
         PGconn *h = serverHandle();
         detail::countRoundTrips(1);
         PGresult *result =
@@ -218,7 +274,7 @@ void RowsWriter::send(Kind kind, int width, int from)
             pq().PQclear(result);
             if (message.isEmpty())
                 message = QString::fromUtf8(pq().PQerrorMessage(h)).trimmed();
-            throw detail::statementFailure(message, sql, code);
+            throw detail::statementFailure(message, serverStatement(kind, 1, width), code);
         }
         pq().PQclear(result);
     }

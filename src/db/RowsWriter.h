@@ -44,7 +44,11 @@ private:
     enum class Kind { Insert, InsertSkippingStored, AddTo, Update, Lock };
     RowsWriter(Kind kind, const QString &table, const QStringList &columns, const QStringList &key);
     QString rowStatement() const;
+    // The statement of `rows` rows of `width` values, with "?" for each value (as logged), or
+    // only its text before and after the rows' list (`rows` 0).
     QString serverStatement(Kind kind, int rows, int width) const;
+    QString firstRow(Kind kind, int width) const; // "?, ..." or "CAST(? AS type), ..."
+
     void send(Kind kind, int width, int from);
 
     Kind m_kind;
