@@ -392,6 +392,7 @@ static void BM_ServerNewOrder1000(benchmark::State &state)
         [&](BatchedFloor &floor) {
             floor.exec("UPDATE OrderItems SET OrderID = " + std::to_string(--moved) + " WHERE OrderID = "
                        + std::to_string(captured));
+            floor.exec("VACUUM OrderItems");
         });
 }
 BENCHMARK(BM_ServerNewOrder1000)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

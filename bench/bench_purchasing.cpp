@@ -304,6 +304,7 @@ void BM_ServerSaveNewPurchaseOrder(benchmark::State &state)
             const std::string to = std::to_string(--moved), from = std::to_string(captured);
             floor.exec("UPDATE PurchaseOrderItems SET PO = " + to + " WHERE PO = " + from);
             floor.exec("UPDATE PurchaseOrderReceiptHistory SET PO = " + to + " WHERE PO = " + from);
+            floor.exec("VACUUM PurchaseOrderItems, PurchaseOrderReceiptHistory");
         });
 }
 BENCHMARK(BM_ServerSaveNewPurchaseOrder)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

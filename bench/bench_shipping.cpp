@@ -429,6 +429,7 @@ static void BM_ServerThousandLineShipment(benchmark::State &state)
         [&](BatchedFloor &floor) {
             floor.exec("UPDATE ShipmentItems SET ShipmentID = " + std::to_string(--moved) + " WHERE ShipmentID = "
                        + std::to_string(captured));
+            floor.exec("VACUUM ShipmentItems");
         });
 }
 BENCHMARK(BM_ServerThousandLineShipment)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

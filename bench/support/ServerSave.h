@@ -51,7 +51,8 @@ private:
 
 // Saves once to take its statements, then each iteration runs the floor, `afterFloor` (not
 // timed: it moves the rows the floor wrote out of the way of its next run, so that each run
-// writes as new), and the save itself. Reports "round_trips" (of each save, its statements
+// writes as new, and vacuums their table, so that the save after it does not meet the old
+// rows' versions the move left behind), and the save itself. Reports "round_trips" (of each save, its statements
 // prepared: a save after the first on a connection) and "round_trips_first" beside
 // "target_round_trips" (30), "floor_statements", "floor_wall_ms", "x_floor_wall" beside
 // "target_x_floor_wall" (1.2).
