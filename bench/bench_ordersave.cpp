@@ -359,3 +359,40 @@ static void BM_OpenOrderInWindow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenOrderInWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- On the server: the round trips of a new 1,000-line order's save and its wall time against
+// its batched floor, over the Unix socket (tcp:0) and TCP on 127.0.0.1 (tcp:1).
+#include "ServerSave.h"
+
+static void BM_ServerNewOrder1000(benchmark::State &state)
+{
+    if (!benchOnServer()) {
+        state.SkipWithError("runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
+        return;
+    }
+    ServerTransport transport(state.range(0) != 0);
+    if (!transport.ok()) {
+        state.SkipWithError("no TCP host: scripts/pg-test-server.sh start --tcp");
+        return;
+    }
+    BenchDatabase database;
+    buildData(database);
+    const OrderSave::Draft d = draftOf(1000);
+    qint32 captured = 0;
+    int moved = 0;
+    measureServerSave(
+        state, database.filePath(),
+        [&] {
+            const qint32 id = OrderSave::save(d).orderId;
+            if (!captured)
+                captured = id;
+        },
+        // The replayed lines go to an order number of their own, so the next replay writes them
+        // as a new order's (its DELETE finds none).
+        [&](BatchedFloor &floor) {
+            floor.exec("UPDATE OrderItems SET OrderID = " + std::to_string(--moved) + " WHERE OrderID = "
+                       + std::to_string(captured));
+            floor.exec("VACUUM OrderItems");
+        });
+}
+BENCHMARK(BM_ServerNewOrder1000)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

@@ -359,3 +359,77 @@ static void BM_FillOrderThousandLines(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FillOrderThousandLines)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// ---- On the server: the round trips of a 1,000-line shipment's save and its wall time against its
+// batched floor, over the Unix socket (tcp:0) and TCP on 127.0.0.1 (tcp:1). A database of its own:
+// the items and their stock as above and the one 1,000-line order (the stored orders the
+// benchmarks above write a row a statement would take the server many minutes).
+#include "ServerSave.h"
+
+namespace {
+void buildServerData(BenchDatabase &database)
+{
+    db::Transaction tx;
+    db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays, DiscountDays, Discount) VALUES ('Net 30', 30, 10, 2)"));
+    db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES (?, 0)"), {customer(1)});
+    {
+        BulkInsert locations("INSERT INTO Location (Name) VALUES", "(?)");
+        BulkInsert items("INSERT INTO Item (ID, Name) VALUES", "(?, ?)");
+        BulkInsert stock("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES", "(?, ?, 1000, 500, 0)");
+        for (const char *l : kLocations)
+            locations.add({QString::fromLatin1(l)});
+        for (int i = 1; i <= kItems; ++i) {
+            items.add({i, QStringLiteral("Item %1").arg(i)});
+            for (const char *l : kLocations)
+                stock.add({i, QString::fromLatin1(l)});
+        }
+    }
+    db::exec(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Terms, Total, Freight) "
+                            "VALUES (?, 'Open', ?, 'PO-1', '2026-01-01', 'L1', 'Net 30', 600, 10)"),
+        {kBigOrder, customer(1)});
+    {
+        BulkInsert lines("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, CostEach, "
+                         "CubesEach, WeightEach) VALUES",
+            "(?, ?, ?, ?, 1000000, 0, 10, 4, 1.5, 2.5)");
+        for (int line = 1; line <= 1000; ++line) {
+            const int item = 1 + (kBigOrder * 3 + line) % kItems;
+            lines.add({kBigOrder, line, item, QStringLiteral("Item %1").arg(item)});
+        }
+    }
+    tx.commit();
+    database.loaded();
+}
+} // namespace
+
+static void BM_ServerThousandLineShipment(benchmark::State &state)
+{
+    if (!benchOnServer()) {
+        state.SkipWithError("runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
+        return;
+    }
+    ServerTransport transport(state.range(0) != 0);
+    if (!transport.ok()) {
+        state.SkipWithError("no TCP host: scripts/pg-test-server.sh start --tcp");
+        return;
+    }
+    BenchDatabase database;
+    AppState::CurrentUser.Username = QStringLiteral("bench");
+    buildServerData(database);
+    const ShipmentSave::Draft d = draftFor(kBigOrder);
+    qint32 captured = 0;
+    int moved = 0;
+    measureServerSave(
+        state, database.filePath(),
+        [&] {
+            const qint32 id = ShipmentSave::save(d).shipmentId;
+            if (!captured)
+                captured = id;
+        },
+        // The replayed lines go to a shipment number of their own, as in the floor on SQLite.
+        [&](BatchedFloor &floor) {
+            floor.exec("UPDATE ShipmentItems SET ShipmentID = " + std::to_string(--moved) + " WHERE ShipmentID = "
+                       + std::to_string(captured));
+            floor.exec("VACUUM ShipmentItems");
+        });
+}
+BENCHMARK(BM_ServerThousandLineShipment)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

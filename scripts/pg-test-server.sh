@@ -4,6 +4,9 @@
 #
 #   scripts/pg-test-server.sh start   prints the variables the test fixture reads
 #                                     (VARNOCK_TEST_PG_HOST, ...), one "export" a line
+#   scripts/pg-test-server.sh start --tcp   the same server listening on 127.0.0.1 as well, on a
+#                                     port of its own (VARNOCK_TEST_PG_PORT, also the socket's),
+#                                     for the benchmarks over TCP (VARNOCK_TEST_PG_TCP_HOST)
 #   scripts/pg-test-server.sh stop DIR    stops the server of that folder and removes it
 #
 # The server cannot run as root: as root it runs as the postgres user of Debian's package
@@ -28,6 +31,16 @@ fi
 
 case "${1:-}" in
 start)
+    tcp=""
+    port=""
+    [ "${2:-}" = "--tcp" ] && tcp=1
+    listen="listen_addresses=''"
+    port_option=""
+    if [ -n "$tcp" ]; then
+        port="$(shuf -i 40000-60000 -n 1)"
+        listen="listen_addresses='127.0.0.1'"
+        port_option="-p $port"
+    fi
     dir="$(mktemp -d "${TMPDIR:-/tmp}/varnock-pg.XXXXXX")"
     chmod 755 "$dir"
     [ "$(id -u)" -eq 0 ] && chown "$server_user" "$dir"
@@ -38,11 +51,14 @@ start)
         # trust the socket.
         printf 'local all varnock_barred reject\nlocal all varnock_secret,varnock_keyed scram-sha-256\nlocal all all trust\n' |
             as_server tee "$dir/data/pg_hba.conf"
+        if [ -n "$tcp" ]; then
+            printf 'host all all 127.0.0.1/32 trust\n' | as_server tee -a "$dir/data/pg_hba.conf"
+        fi
         # Nothing here needs to survive a crash of the machine.
         as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-            -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+            -o "-c $listen $port_option -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
             start
-        psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -U postgres -d postgres)
+        psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$dir" ${port:+-p "$port"} -U postgres -d postgres)
         if [ "$me" != postgres ]; then
             "${psql[@]}" -c "CREATE ROLE \"$me\" LOGIN CREATEDB"
         fi
@@ -50,7 +66,7 @@ start)
         "${psql[@]}" -c "CREATE ROLE varnock_keyed LOGIN PASSWORD 'Keyed 7'"
         "${psql[@]}" -c "CREATE ROLE varnock_barred LOGIN"
         "${psql[@]}" -c "CREATE DATABASE varnock_test OWNER \"$me\""
-        psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -U "$me" -d varnock_test -c "CREATE EXTENSION citext"
+        psql -X -q -v ON_ERROR_STOP=1 -h "$dir" ${port:+-p "$port"} -U "$me" -d varnock_test -c "CREATE EXTENSION citext"
         "${psql[@]}" -d varnock_test -c "GRANT ALL ON SCHEMA public TO varnock_secret"
     } >"$dir/setup.log" 2>&1 || { cat "$dir/setup.log" >&2; "$0" stop "$dir"; exit 1; }
     echo "export VARNOCK_TEST_PG_DIR='$dir'"
@@ -60,6 +76,10 @@ start)
     echo "export VARNOCK_TEST_PG_PASSWORD_USER=varnock_secret"
     echo "export VARNOCK_TEST_PG_KEYED_USER=varnock_keyed"
     echo "export VARNOCK_TEST_PG_BARRED_USER=varnock_barred"
+    if [ -n "$tcp" ]; then
+        echo "export VARNOCK_TEST_PG_PORT=$port"
+        echo "export VARNOCK_TEST_PG_TCP_HOST=127.0.0.1"
+    fi
     ;;
 stop)
     dir="${2:?folder of the server}"

@@ -46,7 +46,7 @@ void ColumnValues::update(const QString &table, const QString &keyColumn, const 
     QStringList sets;
     for (const QString &c : m_columns)
         sets << ident(c) + QStringLiteral(" = ?");
-    exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(ident(table), sets.join(QStringLiteral(", ")), ident(keyColumn)),
+    execCached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(ident(table), sets.join(QStringLiteral(", ")), ident(keyColumn)),
         m_values + QVariantList{key});
 }
 

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/FileWatch.h"
 #include "db/LibPq.h"
+#include "db/RoundTrips.h"
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
@@ -28,6 +29,7 @@ std::optional<Server> g_server;
 bool g_lost = false;
 int g_connectTimeout = 10;
 std::vector<LoggedStatement> *g_log = nullptr;
+quint64 g_roundTrips = 0;
 quint64 g_generation = 0;
 quint64 g_transactionNumber = 0; // of the outermost transaction begun last
 sqlite3 *g_handle = nullptr;     // the engine's own view of the connection: is a transaction open
@@ -291,8 +293,24 @@ QSqlDatabase liveConnection()
 
 Error statementFailure(const QString &text, const QString &sql)
 {
-    QSqlError e(QString(), text, QSqlError::StatementError);
+    return statementFailure(text, sql, QString());
+}
+
+Error statementFailure(const QString &text, const QString &sql, const QString &code)
+{
+    QSqlError e(QString(), text, QSqlError::StatementError, code);
     return failure(e, sql);
+}
+
+bool logging()
+{
+    return g_log != nullptr;
+}
+
+void countRoundTrips(int n)
+{
+    if (g_engine == Engine::PostgreSQL)
+        g_roundTrips += quint64(n);
 }
 } // namespace detail
 
@@ -477,10 +495,13 @@ QSqlQuery execOnce(const QString &sql, const QVariantList &binds)
         // The server prepares only queries and data changes; a statement without values
         // goes as it stands.
         if (binds.isEmpty()) {
+            ++g_roundTrips;
             if (!q.exec(sql))
                 throw failure(q.lastError(), sql);
             return q;
         }
+        // Qt's driver prepares, executes and, when the query goes, releases the statement.
+        g_roundTrips += 3;
     } else {
         q.setForwardOnly(true);
     }
@@ -501,11 +522,13 @@ QSqlQuery &execCachedOnce(const QString &sql, const QVariantList &binds)
     if (it == g_cache->end()) {
         QSqlQuery q(d);
         q.setForwardOnly(g_engine != Engine::PostgreSQL);
+        detail::countRoundTrips(1);
         if (!q.prepare(dialect::statementText(sql)))
             throw failure(q.lastError(), sql);
         it = g_cache->emplace(sql, std::move(q)).first;
     }
     QSqlQuery &q = it->second;
+    detail::countRoundTrips(1);
     q.finish();
     bindAll(q, binds, true);
     if (!q.exec())
@@ -554,6 +577,26 @@ QVariant scalar(const QString &sql, const QVariantList &binds)
     return {};
 }
 
+QVariant scalarCached(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery &q = execCached(sql, binds);
+    QVariant v;
+    if (q.next())
+        v = q.value(0);
+    q.finish();
+    return v;
+}
+
+QSqlRecord firstRowCached(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery &q = execCached(sql, binds);
+    QSqlRecord r;
+    if (q.next())
+        r = q.record();
+    q.finish();
+    return r;
+}
+
 std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q = exec(sql, binds);
@@ -584,8 +627,11 @@ qint64 insert(const QString &table, const QString &insertSql, const QVariantList
 {
     const TableDef *t = findTable(table);
     if (g_engine == Engine::PostgreSQL && t && t->autoKey())
-        return scalar(insertSql + dialect::returningKey(*t), binds).toLongLong();
-    return lastInsertId(exec(insertSql, binds));
+        return scalarCached(insertSql + dialect::returningKey(*t), binds).toLongLong();
+    QSqlQuery &q = execCached(insertSql, binds);
+    const qint64 id = lastInsertId(q);
+    q.finish();
+    return id;
 }
 
 qint64 lastInsertId(const QSqlQuery &q)
@@ -624,6 +670,11 @@ bool engineInTransaction()
 }
 } // namespace
 
+quint64 serverRoundTrips()
+{
+    return g_roundTrips;
+}
+
 bool inTransaction()
 {
     return g_transactionDepth > 0 || engineInTransaction();
@@ -639,8 +690,10 @@ void abandonTransaction()
     if (engineInTransaction()) {
         if (g_handle)
             sqlite3_exec(g_handle, "ROLLBACK", nullptr, nullptr, nullptr);
-        else if (PGconn *conn = serverHandle())
+        else if (PGconn *conn = serverHandle()) {
+            detail::countRoundTrips(1);
             pq().PQclear(pq().PQexec(conn, "ROLLBACK"));
+        }
     }
     g_transactionDepth = 0;
     g_rollbackOnly = false;
@@ -701,6 +754,7 @@ Transaction::Transaction(Access access) : m_generation(g_generation)
         const QString begin = dialect::beginStatement(!readOnly);
         for (int attempt = 0;; ++attempt) {
             QSqlQuery q(openConnection());
+            detail::countRoundTrips(1);
             if (q.exec(begin))
                 break;
             const Error e = failure(q.lastError(), begin);
@@ -725,8 +779,10 @@ Transaction::~Transaction()
         return;
     --g_transactionDepth;
     if (m_outer) {
-        if (isOpen())
+        if (isOpen()) {
+            detail::countRoundTrips(1);
             connection().rollback();
+        }
         g_rollbackOnly = false;
     } else {
         g_rollbackOnly = true;
@@ -743,6 +799,7 @@ void Transaction::commit()
     --g_transactionDepth;
     if (!m_outer)
         return;
+    detail::countRoundTrips(1);
     if (g_rollbackOnly) {
         connection().rollback();
         g_rollbackOnly = false;

@@ -1,6 +1,9 @@
 #include "db/Dialect.h"
 #include "db/Database.h"
+#include "db/RoundTrips.h"
 #include "db/Schema.h"
+
+#include <QLocale>
 
 namespace db {
 
@@ -161,6 +164,47 @@ QVariant bindable(const QVariant &v)
     if (engine() == Engine::PostgreSQL && v.typeId() == QMetaType::Bool && !v.isNull())
         return QVariant(v.toBool() ? 1 : 0);
     return v;
+}
+
+QString serverValueType(const ColumnDef &c)
+{
+    switch (c.kind) {
+    case ColumnKind::Text: return QStringLiteral("citext");
+    case ColumnKind::AutoKey: return QStringLiteral("integer");
+    default: break;
+    }
+    ColumnDef plain = c;
+    plain.notNull = false;
+    plain.defaultValue = QStringLiteral("NULL");
+    QString type = columnType(plain, Engine::PostgreSQL);
+    type.truncate(type.indexOf(QLatin1String(" DEFAULT ")));
+    return type;
+}
+
+std::optional<QByteArray> serverText(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::Double:
+    // The shortest text that reads back as the same number, as Qt's driver writes it: an exact
+    // column keeps the digits it is given.
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            return std::nullopt;
+        return d.toString(Qt::ISODate).toUtf8();
+    }
+    case QMetaType::QString: {
+        const QString *t = static_cast<const QString *>(v.constData());
+        if (t->isNull())
+            return std::nullopt;
+        return t->toUtf8();
+    }
+    default: return v.toString().toUtf8();
+    }
 }
 
 QString returningKey(const TableDef &t)

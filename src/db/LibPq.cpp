@@ -26,6 +26,8 @@ LibPq load()
     find(f.PQexecParams, "PQexecParams");
     find(f.PQresultStatus, "PQresultStatus");
     find(f.PQresultErrorMessage, "PQresultErrorMessage");
+    find(f.PQresultErrorField, "PQresultErrorField");
+    find(f.PQcmdTuples, "PQcmdTuples");
     find(f.PQerrorMessage, "PQerrorMessage");
     find(f.PQclear, "PQclear");
     find(f.PQntuples, "PQntuples");

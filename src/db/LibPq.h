@@ -15,6 +15,8 @@ struct LibPq {
     decltype(&::PQexecParams) PQexecParams;
     decltype(&::PQresultStatus) PQresultStatus;
     decltype(&::PQresultErrorMessage) PQresultErrorMessage;
+    decltype(&::PQresultErrorField) PQresultErrorField;
+    decltype(&::PQcmdTuples) PQcmdTuples;
     decltype(&::PQerrorMessage) PQerrorMessage;
     decltype(&::PQclear) PQclear;
     decltype(&::PQntuples) PQntuples;

@@ -1,4 +1,5 @@
 #include "db/RowLocks.h"
+#include "db/RowsWriter.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ void lockDocument(const QString &table, const QString &keyColumn, qint64 key)
     // The change counter first: every save writes it, so a save that held a document while
     // waiting for the counter could wait on one that holds the counter and wants the document.
     execCached(QStringLiteral("SELECT LastNumber FROM ChangeCounter FOR UPDATE"));
-    exec(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(ident(table), ident(keyColumn)), {key});
+    execCached(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(ident(table), ident(keyColumn)), {key}).finish();
 }
 
 void lockStock(QList<StockRow> rows)
@@ -20,11 +21,16 @@ void lockStock(QList<StockRow> rows)
         return;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (const StockRow &r : rows)
-        execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (?, ?) ON CONFLICT (Item, Location) DO NOTHING"),
-            {r.first, r.second});
-    for (const StockRow &r : rows)
-        execCached(QStringLiteral("SELECT Item FROM ItemLocation WHERE Item = ? AND Location = ? FOR UPDATE"), {r.first, r.second});
+    // All of them in two statements: made to exist, then locked in the order of their keys.
+    const QStringList key{QStringLiteral("Item"), QStringLiteral("Location")};
+    RowsWriter made = RowsWriter::insert(QStringLiteral("ItemLocation"), key, true);
+    RowsWriter locked = RowsWriter::lock(QStringLiteral("ItemLocation"), key);
+    for (const StockRow &r : rows) {
+        made.add({r.first, r.second});
+        locked.add({r.first, r.second});
+    }
+    made.flush();
+    locked.flush();
 }
 
 bool isRetryable(const Error &e)

@@ -1,6 +1,7 @@
 #include "db/RowReader.h"
 #include "db/Database.h"
 #include "db/LibPq.h"
+#include "db/RoundTrips.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -41,17 +42,6 @@ QString describe(sqlite3 *h, const QString &sql)
 // The server's type numbers of the columns read as numbers.
 enum : Oid { kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700 };
 
-// A bound value as the text the server reads it from.
-QByteArray serverText(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-    case QMetaType::Double:
-    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toUtf8();
-    default: return v.toString().toUtf8();
-    }
-}
 } // namespace
 
 RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
@@ -63,11 +53,12 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
         std::vector<QByteArray> values;
         std::vector<const char *> pointers;
         values.reserve(size_t(binds.size()));
-        for (const QVariant &v : binds) {
-            values.push_back(v.isNull() ? QByteArray() : serverText(v));
-            pointers.push_back(v.isNull() ? nullptr : values.back().constData());
-        }
+        for (const QVariant &v : binds)
+            values.push_back(dialect::serverText(v).value_or(QByteArray()));
+        for (size_t i = 0; i < values.size(); ++i)
+            pointers.push_back(binds.at(qsizetype(i)).isNull() ? nullptr : values[i].constData());
         for (int attempt = 0;; ++attempt) {
+            detail::countRoundTrips(1);
             m_result = pq().PQexecParams(h, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
             if (pq().PQresultStatus(m_result) == PGRES_TUPLES_OK)
                 break;

@@ -4,6 +4,7 @@
 #include "SalesData.h"
 
 #include "db/Database.h"
+#include "db/RoundTrips.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderSave.h"
 #include "orders/core/Requisitions.h"
@@ -252,6 +253,62 @@ private slots:
         QCOMPARE(count(QStringLiteral("OrderItems")), 0);
         QCOMPARE(count(QStringLiteral("Adjustments")), 0);
         QCOMPARE(spoken(item("Chair")), 0);
+    }
+
+    // More lines than one statement to the server takes (65,535 values): the lines, the stock
+    // rows and the movement rows each go in several statements, and an item on many lines, in
+    // each of them, is committed for every one of its lines.
+    void saveLargerThanOneServerStatement()
+    {
+        const int lines = 13200;
+        const QStringList names{"Chair", "Table", "Lamp", "Desk", "Sofa", "Shelf", "Rug"};
+        std::vector<OrderLine> all;
+        all.reserve(lines);
+        for (int i = 0; i < lines; ++i)
+            all.push_back(line(names.at(i % names.size()), 1 + i % 3));
+        const auto out = OrderSave::save(newDraft(all));
+        QCOMPARE(count(QStringLiteral("OrderItems"), QStringLiteral("OrderID = ?"), {out.orderId}), lines);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(DISTINCT ItemNumber) FROM OrderItems")).toInt(), lines);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName || ':' || Quantity FROM OrderItems WHERE ItemNumber = ?"), {lines}),
+            QStringList{names.at((lines - 1) % names.size()) + QLatin1Char(':') + QString::number(1 + (lines - 1) % 3)});
+        QCOMPARE(count(QStringLiteral("Adjustments")), lines);
+        for (qsizetype n = 0; n < names.size(); ++n) {
+            qint64 due = 0;
+            for (qsizetype i = n; i < lines; i += names.size())
+                due += 1 + i % 3;
+            QCOMPARE(spoken(item(names.at(n))), due);
+            QCOMPARE(db::scalar(QStringLiteral("SELECT SUM(AdjAcFor) FROM Adjustments WHERE Item = ?"),
+                         {QString::number(item(names.at(n)))})
+                         .toLongLong(),
+                due);
+        }
+    }
+
+    // On a server a save's round trips do not grow with its lines (SQLite, in the process, makes
+    // none).
+    void roundTripsDoNotGrowWithLines()
+    {
+        auto trips = [&](int lines) {
+            std::vector<OrderLine> all;
+            for (int i = 0; i < lines; ++i)
+                all.push_back(line(i % 2 ? QStringLiteral("Chair") : QStringLiteral("Table"), 1 + i % 4));
+            const Draft d = newDraft(all);
+            OrderSave::save(d); // the save's own statements prepared on the connection
+            const quint64 before = db::serverRoundTrips();
+            const qint32 id = OrderSave::save(d).orderId;
+            const quint64 saved = db::serverRoundTrips() - before;
+            Draft stored = storedDraft(id);
+            stored.lines.back().quantity += 1;
+            stored.lines.back().computeExtensions();
+            const quint64 again = db::serverRoundTrips();
+            OrderSave::save(stored);
+            return QList<quint64>{saved, db::serverRoundTrips() - again};
+        };
+        trips(2);
+        const QList<quint64> few = trips(3);
+        QCOMPARE(trips(300), few);
+        for (quint64 n : few)
+            QVERIFY2(n <= 30, qPrintable(QString::number(n)));
     }
 
     void downPayments_data()

@@ -4,6 +4,7 @@
 #include "ShippingData.h"
 
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/core/Format.h"
 #include "shell/core/MainMod.h"
 #include "shipping/core/ShipmentSave.h"
@@ -123,6 +124,8 @@ private slots:
     void openCredits_data();
     void openCredits();
     void failedInvoiceWriteStoresNothing();
+    void lineWriteFailingPartWayStoresNothing_data();
+    void lineWriteFailingPartWayStoresNothing();
     void largeOrderNumber();
     void scanBatchDeletedAlone();
 };
@@ -458,6 +461,51 @@ void tst_shipmentsave::failedInvoiceWriteStoresNothing()
     QVERIFY_THROWS_EXCEPTION(db::Error, ShipmentSave::save(edit));
     QCOMPARE(snapshot(), before);
     QVERIFY_THROWS_EXCEPTION(db::Error, ShipmentSave::save(draftFor(m_order, {{2, 1}})));
+    QCOMPARE(snapshot(), before);
+}
+
+// A row of the second line refused where the lines, their shipped quantities, the stock or the
+// movement rows are written (on a server in one statement with the first line's), or the second
+// line's name refused before it is written: nothing of the save stays.
+void tst_shipmentsave::lineWriteFailingPartWayStoresNothing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("when");
+    QTest::newRow("shipment line") << "ShipmentItems"
+                                   << "INSERT"
+                                   << "NEW.OrderLineItem = 2";
+    QTest::newRow("shipped quantity") << "OrderItems"
+                                      << "UPDATE"
+                                      << "NEW.ItemNumber = 2";
+    QTest::newRow("stock row") << "ItemLocation"
+                               << "UPDATE"
+                               << "NEW.SpokenFor < OLD.SpokenFor AND NEW.Item = %desk";
+    QTest::newRow("movement row") << "Adjustments"
+                                  << "INSERT"
+                                  << "NEW.AdjAcFor = -3";
+    QTest::newRow("name too long") << ""
+                                   << ""
+                                   << "";
+}
+
+void tst_shipmentsave::lineWriteFailingPartWayStoresNothing()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, event);
+    QFETCH(QString, when);
+    ShipmentSave::Draft d = draftFor(m_order, {{1, 2}, {2, 3}});
+    if (table.isEmpty())
+        d.lines.back().itemName = QString(db::textWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName")) + 1, QLatin1Char('x'));
+    else
+        fx::failStatements(table, event, QStringLiteral("forced"),
+            QString(when).replace(QLatin1String("%desk"),
+                value(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Desk'")).toString()));
+    const QString before = snapshot();
+    if (table.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(db::TextTooLong, ShipmentSave::save(d));
+    else
+        QVERIFY_THROWS_EXCEPTION(db::Error, ShipmentSave::save(d));
     QCOMPARE(snapshot(), before);
 }
 

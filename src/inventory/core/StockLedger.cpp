@@ -82,6 +82,34 @@ void post(qint32 item, const QString &location, StockFigure figure, qint64 delta
         {date.isValid() ? isoDate(date) : today(), QString::number(item), location, delta, notes, AppState::CurrentUser.Username});
 }
 
+Postings::Postings()
+    : m_stock(db::RowsWriter::addTo(QStringLiteral("ItemLocation"),
+          {QStringLiteral("Quantity"), QStringLiteral("SpokenFor"), QStringLiteral("OnOrder")},
+          {QStringLiteral("Item"), QStringLiteral("Location")}, true)),
+      m_log(db::RowsWriter::insert(QStringLiteral("Adjustments"),
+          {QStringLiteral("EntryDate"), QStringLiteral("Item"), QStringLiteral("Location"), QStringLiteral("AdjQty"),
+              QStringLiteral("AdjAcFor"), QStringLiteral("AdjOrder"), QStringLiteral("Notes"), QStringLiteral("AdjBy")}))
+{
+}
+
+void Postings::post(qint32 item, const QString &location, StockFigure figure, qint64 delta, const QString &notes, const QDate &date)
+{
+    // One figure a posting, the others left as they are, and its movement row beside it.
+    QVariantList figures{qint64(0), qint64(0), qint64(0)};
+    figures[int(figure)] = delta;
+    m_stock.add(figures + QVariantList{item, location});
+    QVariantList logged{QVariant(), QVariant(), QVariant()};
+    logged[int(figure)] = delta;
+    m_log.add(QVariantList{date.isValid() ? isoDate(date) : today(), QString::number(item), location} + logged
+              + QVariantList{notes, AppState::CurrentUser.Username});
+}
+
+void Postings::write()
+{
+    m_stock.flush();
+    m_log.flush();
+}
+
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value)
 {
     change(item, location, figure, value, true);

@@ -3,6 +3,8 @@
 // changes ItemLocation or writes Adjustments: every stock-changing save calls it inside
 // its own transaction.
 
+#include "db/RowsWriter.h"
+
 #include <QDate>
 #include <QString>
 
@@ -21,6 +23,20 @@ namespace StockLedger {
 // it is missing, and writes one movement row (the change as applied, one figure per row).
 // The date is today unless given; AdjBy is the logged-in user's login name.
 void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes, const QDate &date = {});
+// A save's postings, each as post() makes it, written together: on a server the stock rows and
+// the movement rows of all of them take a few statements, whatever their number. Call write()
+// before the save reads the figures again.
+class Postings {
+public:
+    Postings();
+    void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes,
+        const QDate &date = {});
+    void write();
+
+private:
+    db::RowsWriter m_stock, m_log;
+};
+
 // Sets one figure outright, without a movement row (the spoken-for rebuild).
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value);
 

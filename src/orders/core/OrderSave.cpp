@@ -4,6 +4,8 @@
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RoundTrips.h"
+#include "db/RowsWriter.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/DirectSale.h"
 #include "orders/core/OrderStatus.h"
@@ -57,7 +59,7 @@ struct StoredOrder {
 
 std::optional<StoredOrder> readStored(qint32 id)
 {
-    const QSqlRecord h = db::firstRow(QStringLiteral("SELECT Location, EditNumber FROM Orders WHERE ID = ?"), {id});
+    const QSqlRecord h = db::firstRowCached(QStringLiteral("SELECT Location, EditNumber FROM Orders WHERE ID = ?"), {id});
     if (h.isEmpty())
         return std::nullopt;
     StoredOrder s;
@@ -130,7 +132,7 @@ qint32 writeHeader(const Draft &d, qint64 change)
         return qint32(v.insert(QStringLiteral("Orders")));
     }
     // A stored direct sale stays one: the window shows its mark unticked and disabled.
-    const bool wasDirectSale = db::scalar(QStringLiteral("SELECT COALESCE(DirectSale, 0) FROM Orders WHERE ID = ?"), {*d.id})
+    const bool wasDirectSale = db::scalarCached(QStringLiteral("SELECT COALESCE(DirectSale, 0) FROM Orders WHERE ID = ?"), {*d.id})
                                    .toLongLong()
                                != 0;
     v.set(QStringLiteral("DirectSale"), wasDirectSale || d.runsDirectSale() ? 1 : 0);
@@ -142,16 +144,19 @@ qint32 writeHeader(const Draft &d, qint64 change)
 // quantity it ships here.
 void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash<qint32, qint32> &storedShipped, bool directSale)
 {
-    db::exec(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
+    db::execCached(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
+    db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("OrderItems"),
+        {QStringLiteral("OrderID"), QStringLiteral("ItemNumber"), QStringLiteral("ItemName"), QStringLiteral("VendorPartNumber"),
+            QStringLiteral("ItemDescription"), QStringLiteral("Quantity"), QStringLiteral("Shipped"), QStringLiteral("PriceEach"),
+            QStringLiteral("PriceExt"), QStringLiteral("CubesEach"), QStringLiteral("CubesExt"), QStringLiteral("WeightEach"),
+            QStringLiteral("WeightExt"), QStringLiteral("Item"), QStringLiteral("CostEach"), QStringLiteral("CostExt"),
+            QStringLiteral("Category")});
     for (const OrderLine &l : lines) {
-        db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, VendorPartNumber, ItemDescription, "
-                                      "Quantity, Shipped, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item, "
-                                      "CostEach, CostExt, Category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity,
-                directSale ? l.shipped : storedShipped.value(l.number, 0), l.priceEach.toVariant(),
-                l.priceExt.toVariant(), l.cubesEach, l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(),
-                l.costExt.toVariant(), l.category});
+        rows.add({orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity,
+            directSale ? l.shipped : storedShipped.value(l.number, 0), l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
+            l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
     }
+    rows.flush();
 }
 
 // The payment box's amount; a text that is not one refuses the save (an empty box is 0).
@@ -183,7 +188,7 @@ void writeDownPayment(const Draft &d, qint32 orderId)
     const Money amount = paymentOf(d);
     std::optional<qint32> row = d.downPaymentId;
     if (!row && !d.isNew() && !amount.isZero()) {
-        const QVariant found = db::scalar(
+        const QVariant found = db::scalarCached(
             db::limitOne(QStringLiteral("SELECT ID FROM SODownPayment WHERE OrderID = ? ORDER BY ID")), {orderId});
         if (found.isValid())
             row = qint32(found.toLongLong());
@@ -200,7 +205,7 @@ void writeDownPayment(const Draft &d, qint32 orderId)
         v.insert(QStringLiteral("SODownPayment"));
         return;
     }
-    const QVariant moved = db::scalar(QStringLiteral("SELECT MovedToPayment FROM SODownPayment WHERE ID = ?"), {*row});
+    const QVariant moved = db::scalarCached(QStringLiteral("SELECT MovedToPayment FROM SODownPayment WHERE ID = ?"), {*row});
     if (moved.isValid() && moved.toLongLong() != 0)
         return;
     v.update(QStringLiteral("SODownPayment"), QStringLiteral("ID"), *row);
@@ -288,7 +293,7 @@ static Outcome saveOnce(const Draft &given)
         QString order = QString::number(out.orderId);
         OrderStatus::UpdateOrderStatus(order, QString());
     }
-    out.status = db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {out.orderId}).toString();
+    out.status = db::scalarCached(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {out.orderId}).toString();
     tx.commit();
     return out;
 }
@@ -369,8 +374,10 @@ std::vector<Posting> correction(const std::vector<Posting> &posted, const std::v
 void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder)
 {
     const QString notes = newOrder ? StockLedger::notesOrderEntry(orderId) : StockLedger::notesOrderEdit(orderId);
+    StockLedger::Postings stock;
     for (const Posting &p : postings)
-        StockLedger::post(p.item, p.location, StockFigure::SpokenFor, p.change, notes);
+        stock.post(p.item, p.location, StockFigure::SpokenFor, p.change, notes);
+    stock.write();
 }
 
 qint64 shippedSum(const std::vector<OrderLine> &lines)

@@ -3,6 +3,8 @@
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RoundTrips.h"
+#include "db/RowsWriter.h"
 #include "db/Schema.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/AppState.h"
@@ -65,13 +67,16 @@ void writeLines(qint32 po, const std::vector<PurchaseOrderLine> &lines)
         db::checkWidth(QStringLiteral("PurchaseOrderItems"), QStringLiteral("ItemName"), l.itemName);
         db::checkWidth(QStringLiteral("PurchaseOrderItems"), QStringLiteral("VendorPartNumber"), l.vendorPartNumber);
     }
-    db::exec(QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = ?"), {po});
+    db::execCached(QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = ?"), {po});
+    db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("PurchaseOrderItems"),
+        {QStringLiteral("PO"), QStringLiteral("ItemNumber"), QStringLiteral("ItemName"), QStringLiteral("VendorPartNumber"),
+            QStringLiteral("Quantity"), QStringLiteral("Received"), QStringLiteral("PriceEach"), QStringLiteral("PriceExt"),
+            QStringLiteral("CubesEach"), QStringLiteral("CubesExt"), QStringLiteral("WeightEach"), QStringLiteral("WeightExt"),
+            QStringLiteral("Item")});
     for (const PurchaseOrderLine &l : lines)
-        db::execCached(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, ItemName, VendorPartNumber, Quantity, "
-                                      "Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {po, l.number, l.itemName, l.vendorPartNumber, l.quantity, l.received, l.priceEach.toVariant(),
-                l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId});
+        rows.add({po, l.number, l.itemName, l.vendorPartNumber, l.quantity, l.received, l.priceEach.toVariant(),
+            l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId});
+    rows.flush();
 }
 
 // The received quantity of each line since the purchase order was opened; empty when none changed.
@@ -97,21 +102,23 @@ std::vector<qint32> receiptQuantities(const PurchaseOrderLines &lines)
 qint32 writeReceipt(
     qint32 po, const QDate &date, const std::vector<PurchaseOrderLine> &lines, const std::vector<qint32> &quantities)
 {
-    const qint32 number = db::scalar(
+    const qint32 number = db::scalarCached(
         QStringLiteral(
             "SELECT COALESCE(MAX(PODateCount), 0) + 1 FROM PurchaseOrderReceiptHistory WHERE PO = ? AND ReceiptDate = ?"),
         {po, isoDate(date)})
                               .toInt();
+    db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("PurchaseOrderReceiptHistory"),
+        {QStringLiteral("PO"), QStringLiteral("ReceiptDate"), QStringLiteral("PODateCount"), QStringLiteral("ItemNumber"),
+            QStringLiteral("ItemName"), QStringLiteral("VendorPartNumber"), QStringLiteral("Item"), QStringLiteral("Received"),
+            QStringLiteral("PriceEach"), QStringLiteral("PriceExt"), QStringLiteral("CubesEach"), QStringLiteral("CubesExt"),
+            QStringLiteral("WeightEach"), QStringLiteral("WeightExt")});
     for (size_t i = 0; i < lines.size(); ++i) {
         const PurchaseOrderLine &l = lines[i];
         const qint32 r = quantities[i];
-        db::execCached(
-            QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, ItemName, "
-                           "VendorPartNumber, Item, Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, "
-                           "WeightExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r, l.priceEach.toVariant(),
-                (l.priceEach * r).toVariant(), l.cubesEach, l.cubesEach * r, l.weightEach, l.weightEach * r});
+        rows.add({po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r, l.priceEach.toVariant(),
+            (l.priceEach * r).toVariant(), l.cubesEach, l.cubesEach * r, l.weightEach, l.weightEach * r});
     }
+    rows.flush();
     return number;
 }
 
@@ -119,33 +126,37 @@ void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
 {
     // Each item once: a second run would copy the new landed cost into LandedCostPrev.
     QSet<qint32> done;
+    db::RowsWriter items = db::RowsWriter::update(QStringLiteral("Item"),
+        QStringLiteral("LandedCostPrev = LandedCost, LandedCost = %1")
+            .arg(db::rounded(QStringLiteral("COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0)"), 4)),
+        {c}, {QStringLiteral("ID")});
     for (const PurchaseOrderLine &l : lines) {
         if (done.contains(l.itemId))
             continue;
         done.insert(l.itemId);
-        db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, LandedCost = %1 WHERE ID = ?")
-                           .arg(db::rounded(QStringLiteral("COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0)"), 4)),
-            {c, l.itemId});
+        items.add({l.itemId});
     }
+    items.flush();
 }
 
-void reverse(const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
+void reverse(
+    StockLedger::Postings &stock, const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
 {
     for (const PurchaseOrderLine &l : rows) {
         if (l.open() != 0)
-            StockLedger::post(l.itemId, location, StockFigure::OnOrder, -qint64(l.open()), notes);
+            stock.post(l.itemId, location, StockFigure::OnOrder, -qint64(l.open()), notes);
         if (l.received != 0)
-            StockLedger::post(l.itemId, location, StockFigure::Quantity, -qint64(l.received), notes);
+            stock.post(l.itemId, location, StockFigure::Quantity, -qint64(l.received), notes);
     }
 }
 
-void post(const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
+void post(StockLedger::Postings &stock, const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
 {
     for (const PurchaseOrderLine &l : rows) {
         if (l.received != 0)
-            StockLedger::post(l.itemId, location, StockFigure::Quantity, l.received, notes);
+            stock.post(l.itemId, location, StockFigure::Quantity, l.received, notes);
         if (l.open() != 0)
-            StockLedger::post(l.itemId, location, StockFigure::OnOrder, l.open(), notes);
+            stock.post(l.itemId, location, StockFigure::OnOrder, l.open(), notes);
     }
 }
 
@@ -196,7 +207,7 @@ static Outcome saveOnce(const Draft &r)
     for (const PurchaseOrderLine &l : lines.lines())
         allReceived = allReceived && l.quantity == l.received;
     if (!isVoid && allReceived) {
-        db::exec(QStringLiteral("UPDATE PurchaseOrder SET Status = 'Closed' WHERE PO = ?"), {po});
+        db::execCached(QStringLiteral("UPDATE PurchaseOrder SET Status = 'Closed' WHERE PO = ?"), {po});
         result.status = QString::fromLatin1(PurchaseOrders::kClosed);
     }
 
@@ -205,11 +216,13 @@ static Outcome saveOnce(const Draft &r)
 
     // What the stored lines posted comes off where they posted it (a void purchase order posted
     // nothing); the window's snapshot only tells what the user received now.
+    StockLedger::Postings stock;
     if (stored && stored->header.status != QLatin1String(PurchaseOrders::kVoid))
-        reverse(stored->lines, stored->header.location, StockLedger::notesPurchaseOrderEdit(po));
+        reverse(stock, stored->lines, stored->header.location, StockLedger::notesPurchaseOrderEdit(po));
     if (!isVoid)
-        post(lines.lines(), h.location,
+        post(stock, lines.lines(), h.location,
             isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po));
+    stock.write();
     tx.commit();
     return result;
 }

@@ -5,6 +5,7 @@
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RoundTrips.h"
 #include "db/Schema.h"
 #include "inventory/core/Kits.h"
 #include "purchasing/core/Vendors.h"
@@ -81,7 +82,7 @@ db::AddressColumns shipToColumns()
 
 std::optional<Stored> load(qint32 po)
 {
-    const QSqlRecord h = db::firstRow(
+    const QSqlRecord h = db::firstRowCached(
         QStringLiteral("SELECT PO, Vendor, Status, PODate, ShipDate, ETA, TrackNumber, Freight, Misc, "
                        "Memo, ChangeNumber, %1 FROM PurchaseOrder WHERE PO = ?")
             .arg(shipToColumns().list().join(QStringLiteral(", "))),
@@ -106,11 +107,13 @@ std::optional<Stored> load(qint32 po)
     x.location = x.shipTo.name;
     s.changeNumber = h.value(QStringLiteral("ChangeNumber")).toLongLong();
 
-    QSqlQuery q = db::exec(QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, "
-                                          "CubesEach, WeightEach FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
+    QSqlQuery &q = db::execCached(QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, "
+                                                 "PriceEach, CubesEach, WeightEach FROM PurchaseOrderItems WHERE PO = ? "
+                                                 "ORDER BY ItemNumber"),
         {po});
     while (q.next())
         s.lines.push_back(lineFrom(q));
+    q.finish();
     return s;
 }
 

@@ -4,6 +4,8 @@
 #include "db/Schema.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RoundTrips.h"
+#include "db/RowsWriter.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "orders/core/SalesOrders.h"
@@ -41,8 +43,9 @@ struct DownPayment {
 std::optional<DownPayment> firstOpenDownPayment(qint32 order)
 {
     // The lowest number first, so that the moves follow the order they were taken in.
-    const QSqlRecord r = db::firstRow(db::limitOne(QStringLiteral("SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
-                                                                  "WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID")),
+    const QSqlRecord r = db::firstRowCached(
+        db::limitOne(QStringLiteral("SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
+                                    "WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID")),
         {order});
     if (r.isEmpty())
         return std::nullopt;
@@ -93,20 +96,21 @@ qint32 writeShipment(const ShipmentRecord &s)
 void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<ShipmentLineRecord> &lines)
 {
     db::execCached(QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = ?"), {shipment});
+    db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("ShipmentItems"),
+        {QStringLiteral("ShipmentID"), QStringLiteral("OrderID"), QStringLiteral("OrderLineItem"), QStringLiteral("Item"),
+            QStringLiteral("ItemName"), QStringLiteral("Qty"), QStringLiteral("CostExt")});
     for (const ShipmentLineRecord &l : lines) {
         if (l.qty == 0)
             continue;
         db::checkWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName"), l.itemName);
-        db::execCached(
-            QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
+        rows.add({shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
     }
+    rows.flush();
 }
 
 qint32 writeInvoice(const InvoiceRecord &i)
 {
-    const QVariant existing = db::scalar(
+    const QVariant existing = db::scalarCached(
         db::limitOne(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ? ORDER BY ID")), {i.shipment});
     db::ColumnValues v;
     v.set(QStringLiteral("InvoiceDate"), nullableDate(i.invoiceDate));
@@ -151,8 +155,11 @@ qint32 addPayment(const PaymentRecord &p)
 
 void markDownPaymentsMoved(const QVariantList &downPayments, qint32 payment)
 {
+    db::RowsWriter moved = db::RowsWriter::update(
+        QStringLiteral("SODownPayment"), QStringLiteral("MovedToPayment = 1, PaymentID = ?"), {payment}, {QStringLiteral("ID")});
     for (const QVariant &id : downPayments)
-        db::execCached(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 1, PaymentID = ? WHERE ID = ?"), {payment, id});
+        moved.add({id});
+    moved.flush();
 }
 
 InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
@@ -160,12 +167,12 @@ InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
     QSqlRecord r;
     QString name = termName;
     if (!termName.isEmpty()) {
-        r = db::firstRow(
+        r = db::firstRowCached(
             QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {termName});
     } else {
-        name = db::scalar(QStringLiteral("SELECT Terms FROM Orders WHERE ID = ?"), {order}).toString();
+        name = db::scalarCached(QStringLiteral("SELECT Terms FROM Orders WHERE ID = ?"), {order}).toString();
         if (!name.isEmpty())
-            r = db::firstRow(
+            r = db::firstRowCached(
                 QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {name});
     }
     InvoiceTerms t;
@@ -183,15 +190,17 @@ void relieveStock(const Relief &r)
 {
     // Committed stock always at the order's location: that is where the order committed it.
     const QString committedAt = r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
+    StockLedger::Postings stock;
     if (!r.storedShipFrom) {
         const QString notes = r.directSale ? StockLedger::notesDirectSale(r.shipment)
                                            : StockLedger::notesShipmentEntry(r.shipment);
         for (const ReliefLine &l : r.lines) {
             if (l.qty == 0)
                 continue;
-            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
-            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
+            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
+            stock.post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
         }
+        stock.write();
         return;
     }
     const QString notes = StockLedger::notesShipmentEdit(r.shipment);
@@ -201,20 +210,21 @@ void relieveStock(const Relief &r)
             continue;
         if (!moved) {
             const qint64 d = l.qty - l.savedQty;
-            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -d, notes);
-            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -d, notes);
+            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -d, notes);
+            stock.post(l.item, committedAt, StockFigure::SpokenFor, -d, notes);
         } else {
-            StockLedger::post(l.item, *r.storedShipFrom, StockFigure::Quantity, l.savedQty, notes);
-            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, l.savedQty, notes);
-            StockLedger::post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
-            StockLedger::post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
+            stock.post(l.item, *r.storedShipFrom, StockFigure::Quantity, l.savedQty, notes);
+            stock.post(l.item, committedAt, StockFigure::SpokenFor, l.savedQty, notes);
+            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
+            stock.post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
         }
     }
+    stock.write();
 }
 
 bool hasOpenCredits(const QString &customer, qint32 shipment)
 {
-    QSqlQuery q = db::exec(
+    QSqlQuery &q = db::execCached(
         QStringLiteral("SELECT Invoice.Total, SUM(COALESCE(Payments.Amount, 0)) + SUM(COALESCE(Payments.Adjustment, 0)) "
                        "FROM Invoice JOIN Payments ON Payments.Invoice = Invoice.ID "
                        "WHERE Invoice.Customer = ? AND (Invoice.Shipment IS NULL OR Invoice.Shipment <> ?) "
@@ -222,9 +232,12 @@ bool hasOpenCredits(const QString &customer, qint32 shipment)
         {customer, shipment});
     while (q.next()) {
         const Money balance = Money::fromVariant(q.value(0)) - Money::fromVariant(q.value(1));
-        if (balance.cents() < 0)
+        if (balance.cents() < 0) {
+            q.finish();
             return true;
+        }
     }
+    q.finish();
     return false;
 }
 
@@ -268,9 +281,13 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
     }
 }
 
+struct StoredBase {
+    QHash<int, qint64> base; // what an edit posts against: the shipment's quantities as stored now
+    QString orderLocation;   // where the order committed its stock
+};
+
 // Locks what the save writes, then decides from what is stored, before anything is written.
-// Returns what an edit posts against: the shipment's quantities as stored now.
-QHash<int, qint64> checkStored(const Draft &d, bool editing)
+StoredBase checkStored(const Draft &d, bool editing)
 {
     // On a server: the order (whose lines every shipment of it writes), then the stock rows.
     db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), d.orderId);
@@ -280,21 +297,22 @@ QHash<int, qint64> checkStored(const Draft &d, bool editing)
     db::lockStock(stock);
 
     if (d.openedShipment) {
-        const QVariant stored = db::scalar(QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
+        const QVariant stored = db::scalarCached(
+            QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
         if (!stored.isValid() || stored.toLongLong() != d.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
     }
     // Once only: another workstation may have saved a reversal of it since the window read it.
     if (d.reverses && Shipments::reversed(*d.reverses))
         throw Refusal(QLatin1String(kAlreadyReversed), QLatin1String(kAlreadyReversedTitle));
-    if (db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {d.orderId}).toString()
-        == QLatin1String(SalesOrders::kVoid))
+    const QSqlRecord order = db::firstRowCached(QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"), {d.orderId});
+    if (order.value(0).toString() == QLatin1String(SalesOrders::kVoid))
         throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));
     const QHash<int, qint64> base = editing ? Shipments::storedQuantities(*d.shipmentId) : QHash<int, qint64>();
     checkAgainstOrder(d, base);
     if (d.scanBatch && ScannedShipments::deleteBatch(d.scanBatch->orderId, d.scanBatch->shipDate) == 0)
         throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
-    return base;
+    return {base, order.value(1).toString()};
 }
 
 ShipmentRecord shipmentRecordOf(const Draft &d, std::optional<qint32> id, std::optional<int> revision, qint64 change)
@@ -343,14 +361,15 @@ void writeLinesAndStock(const Draft &d, qint32 shipment, const QHash<int, qint64
     writeShipmentLines(shipment, d.orderId, lines);
 
     // Shipped by line number: an order may hold one item on several lines.
+    db::RowsWriter shippedLines = db::RowsWriter::addTo(QStringLiteral("OrderItems"), {QStringLiteral("Shipped")},
+        {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, false);
     for (const DraftLine &l : d.lines) {
         const qint64 shipped = l.qty - base.value(l.lineNumber, 0);
         if (shipped == 0)
             continue;
-        db::execCached(
-            QStringLiteral("UPDATE OrderItems SET Shipped = COALESCE(Shipped, 0) + ? WHERE OrderID = ? AND ItemNumber = ?"),
-            {shipped, d.orderId, l.lineNumber});
+        shippedLines.add({shipped, d.orderId, l.lineNumber});
     }
+    shippedLines.flush();
 
     relieveStock({shipment, d.location, orderLocation, storedShipFrom, relief});
 }
@@ -358,7 +377,7 @@ void writeLinesAndStock(const Draft &d, qint32 shipment, const QHash<int, qint64
 // The chosen terms; with none chosen, a stored invoice keeps its own.
 InvoiceTerms invoiceTermsOf(const Draft &d, qint32 shipment)
 {
-    const QSqlRecord stored = d.terms.isEmpty() ? db::firstRow(
+    const QSqlRecord stored = d.terms.isEmpty() ? db::firstRowCached(
                                   db::limitOne(QStringLiteral("SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount "
                                                               "FROM Invoice WHERE Shipment = ? ORDER BY ID")),
                                   {shipment})
@@ -406,26 +425,25 @@ static Outcome saveOnce(const Draft &d)
     const std::optional<int> revision = d.openedRevision ? std::optional<int>(*d.openedRevision + 1) : std::optional<int>(0);
 
     db::Transaction tx;
-    const QHash<int, qint64> base = checkStored(d, editing);
+    const StoredBase stored = checkStored(d, editing);
     Outcome out;
     out.changeNumber = db::nextChangeNumber();
 
     // Read before anything is written: a second save from the same window must find the
     // ship-from the first one stored, not the one the window was filled with.
-    const QString orderLocation = db::scalar(QStringLiteral("SELECT Location FROM Orders WHERE ID = ?"), {d.orderId}).toString();
     std::optional<QString> storedShipFrom;
     if (editing)
-        storedShipFrom = db::scalar(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
+        storedShipFrom = db::scalarCached(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
 
     out.shipmentId = writeShipment(
         shipmentRecordOf(d, editing || d.shipmentId ? d.shipmentId : std::nullopt, revision, out.changeNumber));
-    writeLinesAndStock(d, out.shipmentId, base, orderLocation, storedShipFrom);
+    writeLinesAndStock(d, out.shipmentId, stored.base, stored.orderLocation, storedShipFrom);
     // Shipped and the ship date are what order entry shows and writes: its open windows refuse.
-    db::exec(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
+    db::execCached(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
         {shortDate(d.shipDate), out.changeNumber, out.changeNumber, d.orderId});
 
     out.invoiceId = writeInvoice(invoiceRecordOf(d, out.shipmentId, invoiceTermsOf(d, out.shipmentId), revision));
-    db::exec(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"),
+    db::execCached(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"),
         {isoDate(Clock::today()), out.shipmentId});
 
     if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId)) {
