@@ -312,6 +312,13 @@ SaveReplay::SaveReplay(const std::function<void()> &save) : m_db(programHandle()
             v.index = v.name == "?" ? ++unnamed : sqlite3_bind_parameter_index(prepared, v.name.c_str());
         sqlite3_finalize(prepared);
     }
+
+    // The replay must change the database exactly as the save did.
+    const std::string undoOfSave = m_undo;
+    record([this] { run(); }, nullptr);
+    m_sameChanges = m_undo == undoOfSave;
+    restore();
+    m_undo = undoOfSave;
 }
 
 SaveReplay::~SaveReplay()

@@ -55,6 +55,8 @@ public:
     int statements() const { return int(m_statements.size()); }
     // Statements the program prepared within the save (the others it kept from an earlier one).
     int preparedInSave() const;
+    // True when a replay changed the database exactly as the save did.
+    bool sameChanges() const { return m_sameChanges; }
 
     struct Value {
         std::string name; // as the text names it ("?" unnamed)
@@ -82,6 +84,7 @@ private:
     std::string m_undo; // the inverse of the save's changeset
     std::vector<std::pair<std::string, long long>> m_sequences;
     std::vector<std::pair<std::string, long long>> m_lastRowids; // tables without a primary key
+    bool m_sameChanges = false;
 };
 
 // Runs the floor and then the operation, one after the other each iteration, and reports
@@ -134,6 +137,8 @@ template <class F> void measureSaveBesideFloor(benchmark::State &state, F operat
     state.counters["x_floor_wall"] = operationWall / floorWall;
     state.counters["target"] = target;
     state.counters["statements"] = floor.statements();
+    state.counters["prepared_in_save"] = floor.preparedInSave();
+    state.counters["floor_changes_as_save"] = floor.sameChanges() ? 1 : 0;
 }
 
 // Five runs or more, with their smallest and largest figures beside mean and median.
