@@ -72,12 +72,13 @@ void buildData()
 
 BenchDatabase &database()
 {
-    static std::unique_ptr<BenchDatabase> d;
-    if (!d) {
-        d = std::make_unique<BenchDatabase>();
+    // Made in its initializer, after QtSql's own statics: it is closed before they go at exit.
+    static const std::unique_ptr<BenchDatabase> d = [] {
+        auto made = std::make_unique<BenchDatabase>();
         AppState::CurrentUser.Username = QStringLiteral("bench");
         buildData();
-    }
+        return made;
+    }();
     return *d;
 }
 
