@@ -144,9 +144,9 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash
 {
     db::exec(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
     for (const OrderLine &l : lines) {
-        db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, VendorPartNumber, ItemDescription, "
-                                      "Quantity, Shipped, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item, "
-                                      "CostEach, CostExt, Category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        db::execWrite(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, VendorPartNumber, ItemDescription, "
+                                     "Quantity, Shipped, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item, "
+                                     "CostEach, CostExt, Category) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity,
                 directSale ? l.shipped : storedShipped.value(l.number, 0), l.priceEach.toVariant(),
                 l.priceExt.toVariant(), l.cubesEach, l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(),

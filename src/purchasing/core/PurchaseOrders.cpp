@@ -257,9 +257,9 @@ void writeLines(qint32 po, const std::vector<PurchaseOrderLine> &lines)
     }
     db::exec(QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = ?"), {po});
     for (const PurchaseOrderLine &l : lines)
-        db::execCached(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, ItemName, VendorPartNumber, Quantity, "
-                                      "Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        db::execWrite(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, ItemName, VendorPartNumber, Quantity, "
+                                     "Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, WeightExt, Item) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {po, l.number, l.itemName, l.vendorPartNumber, l.quantity, l.received, l.priceEach.toVariant(),
                 l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId});
 }
@@ -295,7 +295,7 @@ qint32 writeReceipt(
     for (size_t i = 0; i < lines.size(); ++i) {
         const PurchaseOrderLine &l = lines[i];
         const qint32 r = quantities[i];
-        db::execCached(
+        db::execWrite(
             QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, ItemName, "
                            "VendorPartNumber, Item, Received, PriceEach, PriceExt, CubesEach, CubesExt, WeightEach, "
                            "WeightExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -313,8 +313,8 @@ void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
         if (done.contains(l.itemId))
             continue;
         done.insert(l.itemId);
-        db::execCached(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, LandedCost = %1 WHERE ID = ?")
-                           .arg(db::rounded(QStringLiteral("COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0)"), 4)),
+        db::execWrite(QStringLiteral("UPDATE Item SET LandedCostPrev = LandedCost, LandedCost = %1 WHERE ID = ?")
+                          .arg(db::rounded(QStringLiteral("COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0)"), 4)),
             {c, l.itemId});
     }
 }

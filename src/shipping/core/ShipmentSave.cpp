@@ -97,7 +97,7 @@ void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<Shipmen
         if (l.qty == 0)
             continue;
         db::checkWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName"), l.itemName);
-        db::execCached(
+        db::execWrite(
             QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
@@ -355,7 +355,7 @@ static Outcome saveOnce(const Draft &d)
         const qint64 shipped = l.qty - base.value(l.lineNumber, 0);
         if (shipped == 0)
             continue;
-        db::execCached(
+        db::execWrite(
             QStringLiteral("UPDATE OrderItems SET Shipped = COALESCE(Shipped, 0) + ? WHERE OrderID = ? AND ItemNumber = ?"),
             {shipped, d.orderId, l.lineNumber});
     }
