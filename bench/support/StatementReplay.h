@@ -61,7 +61,7 @@ public:
     struct Value {
         std::string name; // as the text names it ("?" unnamed)
         int index = 0;
-        int type = 5;     // SQLITE_NULL
+        int type = 5; // SQLITE_NULL
         long long integer = 0;
         double real = 0;
         std::string bytes; // text, or a blob's bytes
@@ -69,7 +69,7 @@ public:
     struct Statement {
         std::string sql;
         std::vector<Value> values;
-        int slot = 0;             // the prepared statement it runs on
+        int slot = 0;              // the prepared statement it runs on
         bool preparedHere = false; // prepared at this point of the save, as the program prepared it
     };
 
