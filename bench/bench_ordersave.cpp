@@ -1,8 +1,11 @@
 // The order save over 100,000 stored orders of 3 lines, 20,000 items and 5 locations: a new
 // 1,000-line order with its commitment, a stored one re-saved with changes, the reading of a
-// stored order, and a 1,000-line direct sale. The new order and the re-save have baselines:
-// the statements the save ran, replayed straight through SQLite (within 1.3 times of them).
+// stored order, and a 1,000-line direct sale. On SQLite the new order and the re-save run
+// beside their floors (the statements the save ran, replayed through SQLite's C interface on
+// the program's connection, the database restored after each; within 1.3 times of them); on a
+// server beside them their statements replayed through libpq (the _Baseline benchmarks).
 #include "BenchSupport.h"
+#include "StatementReplay.h"
 #include "db/Database.h"
 #include "orders/core/OrderSave.h"
 #include "orders/core/SalesOrders.h"
@@ -258,6 +261,13 @@ private:
     std::map<QByteArray, std::string> m_names;
 };
 
+// Five runs on SQLite, where the floor runs beside the save; one on a server.
+void againstFloorOnFile(benchmark::internal::Benchmark *b)
+{
+    if (!benchOnServer())
+        reportedAgainstFloor(b);
+}
+
 // The statements one save runs.
 std::vector<db::LoggedStatement> statementsOf(const OrderSave::Draft &d)
 {
@@ -274,13 +284,22 @@ static void BM_NewOrder1000(benchmark::State &state)
     BenchDatabase database;
     buildData(database);
     const OrderSave::Draft d = draftOf(1000);
+    if (!benchOnServer()) {
+        SaveReplay floor([&] { OrderSave::save(d); });
+        measureSaveBesideFloor(state, [&] { OrderSave::save(d); }, floor, 1.3);
+        return;
+    }
     for (auto _ : state)
         OrderSave::save(d);
 }
-BENCHMARK(BM_NewOrder1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_NewOrder1000)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(againstFloorOnFile);
 
 static void BM_NewOrder1000_Baseline(benchmark::State &state)
 {
+    if (!benchOnServer()) {
+        state.SkipWithError("on SQLite the floor runs within BM_NewOrder1000");
+        return;
+    }
     BenchDatabase database;
     buildData(database);
     Replay replay(database.filePath(), statementsOf(draftOf(1000)));
@@ -295,6 +314,13 @@ static void BM_StoredOrderResaved(benchmark::State &state)
     BenchDatabase database;
     buildData(database);
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
+    if (!benchOnServer()) {
+        // The database is restored after each save: the same changes each time.
+        const OrderSave::Draft d = changedDraft(id);
+        SaveReplay floor([&] { OrderSave::save(d); });
+        measureSaveBesideFloor(state, [&] { OrderSave::save(d); }, floor, 1.3);
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         const OrderSave::Draft d = changedDraft(id);
@@ -302,10 +328,14 @@ static void BM_StoredOrderResaved(benchmark::State &state)
         OrderSave::save(d);
     }
 }
-BENCHMARK(BM_StoredOrderResaved)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StoredOrderResaved)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(againstFloorOnFile);
 
 static void BM_StoredOrderResaved_Baseline(benchmark::State &state)
 {
+    if (!benchOnServer()) {
+        state.SkipWithError("on SQLite the floor runs within BM_StoredOrderResaved");
+        return;
+    }
     BenchDatabase database;
     buildData(database);
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;

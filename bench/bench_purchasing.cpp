@@ -1,9 +1,10 @@
 // Purchase orders over 20,000 items at 5 locations and 20,000 stored purchase orders of 10 lines
 // and two receipts each: saving a new 1,000-line purchase order with something received on
-// every line, re-saving it after one more unit received on every line, opening it in the entry
-// window, choosing a vendor of 2,000 items, the navigator's Find, the receipt reprint's list and
-// renaming a vendor of 2,000 items and 2,000 purchase orders.
+// every line (beside its floor), re-saving it after one more unit received on every line,
+// opening it in the entry window, choosing a vendor of 2,000 items, the navigator's Find, the
+// receipt reprint's list and renaming a vendor of 2,000 items and 2,000 purchase orders.
 #include "BenchSupport.h"
+#include "StatementReplay.h"
 #include "db/Database.h"
 #include "platform/Grid.h"
 #include "platform/core/Clock.h"
@@ -138,15 +139,18 @@ qint32 storedPurchaseOrder()
     return po;
 }
 
+// Beside its floor: the statements the save ran, replayed through SQLite's C interface; the
+// database restored after each.
 void BM_SaveNewPurchaseOrder(benchmark::State &state)
 {
     database();
     PurchaseOrderLines lines;
     lines.load(newLines(), false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PurchaseOrderSave::save(request(lines, 0)));
+    const auto save = [&] { benchmark::DoNotOptimize(PurchaseOrderSave::save(request(lines, 0))); };
+    SaveReplay floor(save);
+    measureSaveBesideFloor(state, save, floor, 1.3);
 }
-BENCHMARK(BM_SaveNewPurchaseOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNewPurchaseOrder)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
 void BM_ResaveOneMoreReceived(benchmark::State &state)
 {

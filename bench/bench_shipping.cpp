@@ -1,20 +1,15 @@
 // The shipment save and the order fill of Shipment Entry on 20,000 items at 5 locations,
 // 2,000 customers and 100,000 orders of 3 lines with shipments, invoices and payments.
 #include "BenchSupport.h"
+#include "StatementReplay.h"
 #include "db/Database.h"
 #include "shell/core/MainMod.h"
 #include "shipping/core/ShipmentSave.h"
 #include "shipping/core/Shipments.h"
 
-#include <QSqlDriver>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cctype>
-#include <map>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace {
@@ -77,12 +72,13 @@ void buildData()
 
 BenchDatabase &database()
 {
-    static std::unique_ptr<BenchDatabase> d;
-    if (!d) {
-        d = std::make_unique<BenchDatabase>();
+    // Made in its initializer, after QtSql's own statics: it is closed before they go at exit.
+    static const std::unique_ptr<BenchDatabase> d = [] {
+        auto made = std::make_unique<BenchDatabase>();
         AppState::CurrentUser.Username = QStringLiteral("bench");
         buildData();
-    }
+        return made;
+    }();
     return *d;
 }
 
@@ -105,197 +101,6 @@ ShipmentSave::Draft draftFor(qint32 order)
     d.totals = Shipments::totals(amounts, d.freight, d.misc, 0, 0);
     return d;
 }
-
-// One statement as the save ran it: its text and the values bound to it.
-struct Value {
-    std::string name; // the parameter as the text names it ("?" for an unnamed one)
-    int index = 0;    // its number in the prepared statement
-    int type = SQLITE_NULL;
-    long long integer = 0;
-    double real = 0;
-    std::string text; // text, or the bytes of a blob
-};
-struct Run {
-    std::string sql;
-    std::vector<Value> values;
-};
-
-// The values of `expanded` (the statement with its values written in, as SQLite gives it) at
-// the parameters of `sql`.
-std::vector<Value> boundValues(const std::string &sql, const std::string &expanded)
-{
-    std::vector<Value> out;
-    size_t j = 0;
-    auto quoted = [&](size_t &k, const std::string &s) {
-        std::string t;
-        for (++k; k < s.size(); ++k) {
-            if (s[k] == '\'') {
-                if (k + 1 < s.size() && s[k + 1] == '\'') {
-                    t += '\'';
-                    ++k;
-                    continue;
-                }
-                ++k;
-                break;
-            }
-            t += s[k];
-        }
-        return t;
-    };
-    for (size_t i = 0; i < sql.size();) {
-        if (sql[i] == '\'') {
-            quoted(i, sql);
-            quoted(j, expanded);
-            continue;
-        }
-        const bool parameter = sql[i] == '?' || sql[i] == ':' || sql[i] == '@' || sql[i] == '$';
-        if (!parameter) {
-            if (j >= expanded.size() || expanded[j] != sql[i])
-                throw std::runtime_error("the statement does not match its expansion: " + sql);
-            ++i, ++j;
-            continue;
-        }
-        Value v;
-        const size_t nameStart = i;
-        for (++i; i < sql.size() && (std::isalnum((unsigned char)sql[i]) || sql[i] == '_'); ++i) {
-        }
-        v.name = sql.substr(nameStart, i - nameStart);
-        if (expanded.compare(j, 4, "NULL") == 0) {
-            j += 4;
-        } else if (expanded[j] == '\'') {
-            v.type = SQLITE_TEXT;
-            v.text = quoted(j, expanded);
-        } else if ((expanded[j] == 'x' || expanded[j] == 'X') && j + 1 < expanded.size() && expanded[j + 1] == '\'') {
-            ++j;
-            const std::string hex = quoted(j, expanded);
-            v.type = SQLITE_BLOB;
-            for (size_t h = 0; h + 1 < hex.size(); h += 2)
-                v.text += char(std::stoi(hex.substr(h, 2), nullptr, 16));
-        } else {
-            const size_t start = j;
-            while (j < expanded.size() && std::string("+-0123456789.eE").find(expanded[j]) != std::string::npos)
-                ++j;
-            const std::string number = expanded.substr(start, j - start);
-            if (number.find_first_of(".eE") == std::string::npos) {
-                v.type = SQLITE_INTEGER;
-                v.integer = std::stoll(number);
-            } else {
-                v.type = SQLITE_FLOAT;
-                v.real = std::stod(number);
-            }
-        }
-        out.push_back(std::move(v));
-    }
-    return out;
-}
-
-int traceStatement(unsigned, void *context, void *p, void *)
-{
-    auto *stmt = static_cast<sqlite3_stmt *>(p);
-    const char *sql = sqlite3_sql(stmt);
-    if (!sql || std::string(sql).rfind("--", 0) == 0)
-        return 0;
-    char *expanded = sqlite3_expanded_sql(stmt);
-    static_cast<std::vector<Run> *>(context)->push_back({sql, boundValues(sql, expanded ? expanded : sql)});
-    sqlite3_free(expanded);
-    return 0;
-}
-
-sqlite3 *appConnection()
-{
-    const QVariant v = db::connection().driver()->handle();
-    return *static_cast<sqlite3 *const *>(v.data());
-}
-
-// The statements one save of the draft runs, caught as the connection runs them. The save runs
-// inside a transaction of ours that is rolled back, so the database stays as it was.
-std::vector<Run> statementsOf(const ShipmentSave::Draft &d)
-{
-    std::vector<Run> runs;
-    db::Transaction outer;
-    sqlite3_trace_v2(appConnection(), SQLITE_TRACE_STMT, traceStatement, &runs);
-    ShipmentSave::save(d);
-    sqlite3_trace_v2(appConnection(), 0, nullptr, nullptr);
-    return runs;
-}
-
-// The statements replayed on a connection of their own: each text prepared once, every run
-// bound and stepped to its end, every column of every row read, in one write transaction.
-class Replay {
-public:
-    Replay(const QString &file, std::vector<Run> runs) : m_runs(std::move(runs))
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_busy_timeout(m_db, 10000);
-        // As the program's own connection runs.
-        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        for (const Run &r : m_runs) {
-            if (m_prepared.count(r.sql))
-                continue;
-            sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(m_db, r.sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(m_db));
-            m_prepared[r.sql] = stmt;
-        }
-        for (Run &r : m_runs) {
-            int unnamed = 0;
-            for (Value &v : r.values)
-                v.index = v.name == "?" ? ++unnamed : sqlite3_bind_parameter_index(m_prepared[r.sql], v.name.c_str());
-        }
-    }
-    ~Replay()
-    {
-        for (auto &[sql, stmt] : m_prepared)
-            sqlite3_finalize(stmt);
-        sqlite3_close(m_db);
-    }
-    Replay(const Replay &) = delete;
-    Replay &operator=(const Replay &) = delete;
-
-    size_t statements() const { return m_runs.size(); }
-    void exec(const char *sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-
-    void run()
-    {
-        exec("BEGIN IMMEDIATE");
-        long long sink = 0;
-        for (const Run &r : m_runs) {
-            sqlite3_stmt *stmt = m_prepared[r.sql];
-            sqlite3_reset(stmt);
-            for (const Value &v : r.values) {
-                switch (v.type) {
-                case SQLITE_INTEGER: sqlite3_bind_int64(stmt, v.index, v.integer); break;
-                case SQLITE_FLOAT: sqlite3_bind_double(stmt, v.index, v.real); break;
-                case SQLITE_TEXT: sqlite3_bind_text(stmt, v.index, v.text.data(), int(v.text.size()), SQLITE_STATIC); break;
-                case SQLITE_BLOB: sqlite3_bind_blob(stmt, v.index, v.text.data(), int(v.text.size()), SQLITE_STATIC); break;
-                default: sqlite3_bind_null(stmt, v.index); break;
-                }
-            }
-            const int columns = sqlite3_column_count(stmt);
-            int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c) {
-                    switch (sqlite3_column_type(stmt, c)) {
-                    case SQLITE_INTEGER: sink += sqlite3_column_int64(stmt, c); break;
-                    case SQLITE_FLOAT: sink += (long long)sqlite3_column_double(stmt, c); break;
-                    case SQLITE_TEXT: sink += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0); break;
-                    default: break;
-                    }
-                }
-            }
-            if (rc != SQLITE_DONE)
-                throw std::runtime_error(std::string(sqlite3_errmsg(m_db)) + ": " + r.sql);
-        }
-        exec("COMMIT");
-        benchmark::DoNotOptimize(sink);
-    }
-
-private:
-    std::vector<Run> m_runs;
-    sqlite3 *m_db = nullptr;
-    std::map<std::string, sqlite3_stmt *> m_prepared;
-};
 } // namespace
 
 static void BM_SaveThreeLineShipment(benchmark::State &state)
@@ -312,41 +117,16 @@ static void BM_SaveThreeLineShipment(benchmark::State &state)
 }
 BENCHMARK(BM_SaveThreeLineShipment)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// A new shipment of all 1,000 lines of an order, beside its floor: the statements the save ran,
+// replayed through SQLite's C interface; the database restored after each.
 static void BM_SaveThousandLineShipment(benchmark::State &state)
 {
     database();
     const ShipmentSave::Draft d = draftFor(kBigOrder);
-    for (auto _ : state)
-        ShipmentSave::save(d);
+    SaveReplay floor([&] { ShipmentSave::save(d); });
+    measureSaveBesideFloor(state, [&] { ShipmentSave::save(d); }, floor, 1.3);
 }
-BENCHMARK(BM_SaveThousandLineShipment)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The floor of the save above: the same statements replayed through SQLite's C interface.
-// The save may take at most twice as long.
-static void BM_ReplayThousandLineShipment(benchmark::State &state)
-{
-    BenchDatabase &database = ::database();
-    const ShipmentSave::Draft d = draftFor(kBigOrder);
-    const std::vector<Run> runs = statementsOf(d);
-    // Every statement that names the new shipment names the number it got when caught.
-    const long long shipment = db::scalar(QStringLiteral("SELECT seq + 1 FROM sqlite_sequence WHERE name = 'Shipment'"))
-                                   .toLongLong();
-    Replay replay(database.filePath(), runs);
-    long long moved = 0;
-    for (auto _ : state) {
-        replay.run();
-        // The lines just written stay with the order, as each save's do (the status rule reads
-        // them all), but under a number of their own, so the next run writes where a new
-        // shipment's lines go.
-        state.PauseTiming();
-        const std::string move = "UPDATE ShipmentItems SET ShipmentID = " + std::to_string(--moved)
-                                 + " WHERE ShipmentID = " + std::to_string(shipment);
-        replay.exec(move.c_str());
-        state.ResumeTiming();
-    }
-    state.counters["statements"] = double(replay.statements());
-}
-BENCHMARK(BM_ReplayThousandLineShipment)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SaveThousandLineShipment)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
 // What FillOrder reads: the order, the amounts already billed and the lines.
 static void BM_FillOrderThousandLines(benchmark::State &state)

@@ -20,6 +20,7 @@ namespace {
 const char *kConnectionName = "varnock";
 int g_transactionDepth = 0;
 std::map<QString, QSqlQuery> *g_cache = nullptr;
+std::map<QString, sqlite3_stmt *> *g_writes = nullptr; // execWrite's, on SQLite
 bool g_rollbackOnly = false;
 bool g_readOnly = false;
 Engine g_engine = Engine::SQLite;
@@ -177,6 +178,12 @@ void removeConnection()
 {
     delete g_cache;
     g_cache = nullptr;
+    if (g_writes) {
+        for (const auto &[sql, stmt] : *g_writes)
+            sqlite3_finalize(stmt);
+        delete g_writes;
+        g_writes = nullptr;
+    }
     {
         QSqlDatabase d = QSqlDatabase::database(connectionName(), false);
         if (d.isValid() && d.isOpen())
@@ -536,6 +543,91 @@ QSqlQuery &execCachedOnce(const QString &sql, const QVariantList &binds)
     return q;
 }
 } // namespace
+
+namespace {
+// The values execWrite binds itself: those QtSql's SQLite driver binds as a null, an integer, a
+// real, a text or bytes.
+bool bindsDirectly(const QVariantList &binds)
+{
+    for (const QVariant &v : binds) {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+        case QMetaType::Double:
+        case QMetaType::QString:
+        case QMetaType::QByteArray: break;
+        default:
+            if (!v.isNull())
+                return false;
+        }
+    }
+    return true;
+}
+
+int bindDirect(sqlite3_stmt *stmt, int i, const QVariant &v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+    case QMetaType::Double: return sqlite3_bind_double(stmt, i, v.toDouble());
+    case QMetaType::QString: {
+        const QString *text = static_cast<const QString *>(v.constData());
+        if (text->isNull())
+            return sqlite3_bind_null(stmt, i);
+        const QByteArray utf8 = text->toUtf8();
+        return sqlite3_bind_text(stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray *bytes = static_cast<const QByteArray *>(v.constData());
+        if (bytes->isNull())
+            return sqlite3_bind_null(stmt, i);
+        return sqlite3_bind_blob(stmt, i, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+    }
+    default: return sqlite3_bind_int64(stmt, i, v.toLongLong());
+    }
+}
+} // namespace
+
+qint64 execWrite(const QString &sql, const QVariantList &binds)
+{
+    if (g_engine == Engine::PostgreSQL || !bindsDirectly(binds))
+        return execCached(sql, binds).numRowsAffected();
+    reopenIfCutOff();
+    if (!g_handle)
+        return execCached(sql, binds).numRowsAffected();
+    if (g_log)
+        g_log->push_back({sql, binds});
+    if (!g_writes)
+        g_writes = new std::map<QString, sqlite3_stmt *>;
+    auto it = g_writes->find(sql);
+    if (it == g_writes->end()) {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(g_handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+            throw detail::statementFailure(QString::fromUtf8(sqlite3_errmsg(g_handle)), sql);
+        it = g_writes->emplace(sql, stmt).first;
+    }
+    sqlite3_stmt *stmt = it->second;
+    if (sqlite3_bind_parameter_count(stmt) != binds.size())
+        throw detail::statementFailure(QStringLiteral("Parameter count mismatch"), sql);
+    int rc = SQLITE_OK;
+    for (int i = 0; i < binds.size() && rc == SQLITE_OK; ++i)
+        rc = bindDirect(stmt, i + 1, binds.at(i));
+    if (rc == SQLITE_OK) {
+        do
+            rc = sqlite3_step(stmt);
+        while (rc == SQLITE_ROW);
+    }
+    const qint64 changed = sqlite3_changes64(g_handle);
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(g_handle));
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        throw detail::statementFailure(message, sql);
+    return changed;
+}
 
 void setStatementLog(std::vector<LoggedStatement> *log)
 {

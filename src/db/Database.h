@@ -78,6 +78,11 @@ QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
 // Like exec, but the statement is prepared once per connection and reused: for
 // statements run many times inside one save.
 QSqlQuery &execCached(const QString &sql, const QVariantList &binds = {});
+// Runs a statement that writes and returns no rows, prepared once per connection like
+// execCached, and gives the number of rows it changed. On SQLite it is bound and run through
+// SQLite itself, without QtSql's value objects (a save posts thousands); values are bound as
+// QtSql binds them, and a value of a type it binds no other way goes through execCached.
+qint64 execWrite(const QString &sql, const QVariantList &binds = {});
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString &sql, const QVariantList &binds = {});
 // Every row of the result.

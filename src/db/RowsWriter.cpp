@@ -108,15 +108,15 @@ void RowsWriter::add(const QVariantList &row)
     }
     switch (m_kind) {
     case Kind::Lock: return;
-    case Kind::Update: execCached(m_rowSql, m_assignmentValues + row); return;
+    case Kind::Update: execWrite(m_rowSql, m_assignmentValues + row); return;
     case Kind::AddTo:
         // Find or add: the row is reached even where it is missing.
-        if (execCached(m_rowSql, row).numRowsAffected() > 0 || !m_createMissing)
+        if (execWrite(m_rowSql, row) > 0 || !m_createMissing)
             return;
-        execCached(m_missingSql, row.mid(m_columns.size()));
-        execCached(m_rowSql, row);
+        execWrite(m_missingSql, row.mid(m_columns.size()));
+        execWrite(m_rowSql, row);
         return;
-    default: execCached(m_rowSql, row); return;
+    default: execWrite(m_rowSql, row); return;
     }
 }
 

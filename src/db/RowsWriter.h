@@ -4,7 +4,8 @@
 // statements as the server's limit of 65,535 values a statement allows (one for a save of a
 // few thousand lines), each a single round trip with its values bound: a multi-row INSERT, an
 // UPDATE from a list of rows, a lock of the rows a list names. On SQLite, in the process, a
-// prepared statement run once a row is the fastest way: each row runs as it is added.
+// prepared statement run once a row is the fastest way: each row runs as it is added
+// (db::execWrite).
 //
 // Rows are added inside the save's transaction and sent by flush(), which the save calls before
 // it reads what they write. A writer that goes without flush() sends nothing (the save failed

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -259,6 +260,59 @@ private slots:
         QCOMPARE(column(QStringLiteral("SELECT Name FROM Vendor WHERE City IS NULL")), QStringList{QStringLiteral("B")});
         QCOMPARE(column(QStringLiteral("SELECT Name FROM Vendor WHERE City = ?"), {QString(QLatin1String(""))}),
             QStringList{QStringLiteral("A")});
+    }
+
+    // A write run through SQLite itself stores each value as QtSql's statement stores it.
+    void writeStoresValuesAsQueriesDo_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("empty text") << QVariant(QString(QLatin1String("")));
+        QTest::newRow("text") << QVariant(QStringLiteral("O'Brien \u00e9t\u00e9 \u2013 \U0001F600"));
+        QTest::newRow("int") << QVariant(-7);
+        QTest::newRow("large integer") << QVariant(qint64(9007199254740993));
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("real") << QVariant(12.75);
+        QTest::newRow("money") << Money::fromText(QStringLiteral("1234.5678")).toVariant();
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\x01\xff", 3));
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 1));
+    }
+    void writeStoresValuesAsQueriesDo()
+    {
+        if (fx::onServer())
+            QSKIP("On a server execWrite runs through execCached.");
+        QFETCH(QVariant, value);
+        db::exec(QStringLiteral("CREATE TEMP TABLE Stored (K INTEGER, V)"));
+        db::execCached(QStringLiteral("INSERT INTO Stored (K, V) VALUES (?, ?)"), {1, value});
+        QCOMPARE(db::execWrite(QStringLiteral("INSERT INTO Stored (K, V) VALUES (?, ?)"), {2, value}), 1);
+        const auto stored = [](int k) {
+            const QSqlRecord r = db::firstRow(QStringLiteral("SELECT typeof(V), quote(V) FROM Stored WHERE K = ?"), {k});
+            return r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString();
+        };
+        QCOMPARE(stored(2), stored(1));
+    }
+
+    // The rows it changed; a failure is an error and leaves the statement usable; the
+    // connection closes (its statements finalized) and opens again.
+    void writeCountsChangesAndFails()
+    {
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name, City) VALUES ('A', 'Troy'), ('B', 'Troy'), ('C', 'Rome')"));
+        const QString move = QStringLiteral("UPDATE Vendor SET City = ? WHERE City = ?");
+        QCOMPARE(db::execWrite(move, {QStringLiteral("Ur"), QStringLiteral("Troy")}), 2);
+        QCOMPARE(db::execWrite(move, {QStringLiteral("Ur"), QStringLiteral("Troy")}), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE City = 'Ur'")), 2);
+
+        const QString insert = QStringLiteral("INSERT INTO Vendor (ID, Name) VALUES (?, ?)");
+        const qint64 id = count(QStringLiteral("SELECT MAX(ID) FROM Vendor"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::execWrite(insert, {id, QStringLiteral("Twice")}));
+        QCOMPARE(db::execWrite(insert, {id + 1, QStringLiteral("D")}), 1);
+
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::execWrite(insert, {id + 2, QStringLiteral("E")}), 1);
+        QCOMPARE(column(QStringLiteral("SELECT Name FROM Vendor WHERE ID > ? ORDER BY ID"), {id - 1}),
+            (QStringList{QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")}));
     }
 
     // "Contains" searches: the typed % and _ match only themselves; letter case is ignored.

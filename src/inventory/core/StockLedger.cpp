@@ -67,18 +67,17 @@ const QString &today()
 void change(qint32 item, const QString &location, StockFigure figure, qint64 delta, bool absolute)
 {
     const Statements &st = statements(figure);
-    QSqlQuery &q = db::execCached(absolute ? st.set : st.add, {delta, item, location});
-    if (q.numRowsAffected() > 0)
+    if (db::execWrite(absolute ? st.set : st.add, {delta, item, location}) > 0)
         return;
-    db::execCached(st.insert, {item, location});
-    db::execCached(absolute ? st.set : st.add, {delta, item, location});
+    db::execWrite(st.insert, {item, location});
+    db::execWrite(absolute ? st.set : st.add, {delta, item, location});
 }
 } // namespace
 
 void post(qint32 item, const QString &location, StockFigure figure, qint64 delta, const QString &notes, const QDate &date)
 {
     change(item, location, figure, delta, false);
-    db::execCached(statements(figure).log,
+    db::execWrite(statements(figure).log,
         {date.isValid() ? isoDate(date) : today(), QString::number(item), location, delta, notes, AppState::CurrentUser.Username});
 }
 
