@@ -3,6 +3,7 @@
 #include "db/LibPq.h"
 #include "db/RowReader.h"
 #include "db/Schema.h"
+#include "db/WriterQueue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ namespace db {
 
 namespace {
 const char *kConnectionName = "varnock";
+const int kBusyTimeoutMs = 10000;
 int g_transactionDepth = 0;
 std::map<QString, QSqlQuery> *g_cache = nullptr;
 bool g_rollbackOnly = false;
@@ -316,7 +318,7 @@ void open(const QString &file)
     close();
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
     d.setDatabaseName(file);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!d.open()) {
         const QString text = d.lastError().text();
         d = QSqlDatabase();
@@ -347,6 +349,7 @@ void open(const QString &file)
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         filewatch::attach(g_handle, file);
+        writerqueue::attach(g_file);
         schema::upgrade();
     } catch (const Error &) {
         // Not left open half made: the caller ends or opens another.
@@ -389,6 +392,7 @@ void open(const Server &server, bool createSchema)
 
 void close()
 {
+    writerqueue::detach();
     filewatch::detach();
     removeConnection();
     g_transactionDepth = 0;
@@ -642,6 +646,7 @@ void abandonTransaction()
         else if (PGconn *conn = serverHandle())
             pq().PQclear(pq().PQexec(conn, "ROLLBACK"));
     }
+    writerqueue::endTurn();
     g_transactionDepth = 0;
     g_rollbackOnly = false;
     g_readOnly = false;
@@ -699,14 +704,23 @@ Transaction::Transaction(Access access) : m_generation(g_generation)
         if (!readOnly && g_handle && !filewatch::inPlace())
             throw cutOffError();
         const QString begin = dialect::beginStatement(!readOnly);
+        // Writers of the file in turn, each as long as the busy timeout lets one wait; after a
+        // wait that long the file's lock is tried once more, not waited for again.
+        const bool turn = readOnly || !g_handle || writerqueue::takeTurn(kBusyTimeoutMs);
+        if (!turn)
+            sqlite3_busy_timeout(g_handle, 0);
         for (int attempt = 0;; ++attempt) {
             QSqlQuery q(openConnection());
-            if (q.exec(begin))
+            const bool begun = q.exec(begin);
+            if (!turn)
+                sqlite3_busy_timeout(g_handle, kBusyTimeoutMs);
+            if (begun)
                 break;
             const Error e = failure(q.lastError(), begin);
             // A server connection lost since the last command is made again, once.
             if (attempt == 0 && detail::mayRetry(begin))
                 continue;
+            writerqueue::endTurn();
             throw Error(QStringLiteral("A transaction cannot be started: %1").arg(e.message()));
         }
         m_outer = true;
@@ -727,6 +741,7 @@ Transaction::~Transaction()
     if (m_outer) {
         if (isOpen())
             connection().rollback();
+        writerqueue::endTurn();
         g_rollbackOnly = false;
     } else {
         g_rollbackOnly = true;
@@ -745,17 +760,21 @@ void Transaction::commit()
         return;
     if (g_rollbackOnly) {
         connection().rollback();
+        writerqueue::endTurn();
         g_rollbackOnly = false;
         throw Error(QStringLiteral("The save was rolled back because part of it failed."));
     }
-    if (!connection().commit()) {
+    const bool committed = connection().commit();
+    if (!committed) {
         const Error e = failure(connection().lastError(), QStringLiteral("COMMIT"));
         if (!g_lost)
             connection().rollback();
+        writerqueue::endTurn();
         if (g_cutOff)
             throw e;
         throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
     }
+    writerqueue::endTurn();
 }
 
 } // namespace db
