@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "orders/core/OrderSave.h"
+#include "platform/core/Refusal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -167,7 +168,7 @@ void BM_Writers(benchmark::State &state)
             p->setProcessEnvironment(env);
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p->setStandardOutputFile(QProcess::nullDevice());
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^WriterProcess$")});
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^WriterProcess/")});
             procs.push_back(std::move(p));
         }
         std::vector<double> ms;
