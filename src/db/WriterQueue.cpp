@@ -6,9 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <future>
-#include <memory>
-#include <thread>
+#include <csignal>
+#include <ctime>
 
 namespace db::writerqueue {
 
@@ -46,6 +45,59 @@ bool isFree(int fd, off_t start)
 off_t slotOf(quint64 ticket)
 {
     return 8 + off_t(ticket % kSlots);
+}
+
+// Interrupts a wait for a lock and does nothing else: installed without SA_RESTART.
+void onTimeout(int) {}
+
+int timeoutSignal()
+{
+    static const int sig = [] {
+        const int s = SIGRTMIN + 6;
+        struct sigaction sa = {};
+        sa.sa_handler = onTimeout;
+        sigemptyset(&sa.sa_mask);
+        sigaction(s, &sa, nullptr);
+        return s;
+    }();
+    return sig;
+}
+
+// Waits until the slot `before` is free (its writer ended), at most `timeoutMs`.
+bool waitFor(off_t before, int timeoutMs)
+{
+    struct sigevent ev = {};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = timeoutSignal();
+    ev._sigev_un._tid = ::gettid();
+    timer_t timer = {};
+    const bool timed = ::timer_create(CLOCK_MONOTONIC, &ev, &timer) == 0;
+    if (timed) {
+        struct itimerspec at = {};
+        at.it_value.tv_sec = timeoutMs / 1000;
+        at.it_value.tv_nsec = long(timeoutMs % 1000) * 1000000L;
+        ::timer_settime(timer, 0, &at, nullptr);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = before;
+    fl.l_len = 1;
+    bool free = false;
+    for (;;) {
+        if (::fcntl(g_fd, F_OFD_SETLKW, &fl) == 0) {
+            free = true;
+            break;
+        }
+        if (errno != EINTR || std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    if (timed)
+        ::timer_delete(timer);
+    if (free)
+        setLock(g_fd, F_UNLCK, before, false);
+    return free;
 }
 } // namespace
 
@@ -86,21 +138,9 @@ bool takeTurn(int timeoutMs)
     const off_t before = slotOf(ticket + kSlots - 1);
     if (isFree(g_fd, before))
         return true;
-    // Blocked in the kernel, which wakes the waiter the moment the writer before ends; in a
-    // thread of its own so that the wait can end at the timeout. The thread's descriptor
-    // shares this one's locks.
-    const int fd = ::dup(g_fd);
-    if (fd < 0)
-        return true;
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> ended = done->get_future();
-    std::thread([fd, before, done] {
-        if (setLock(fd, F_WRLCK, before, true))
-            setLock(fd, F_UNLCK, before, false);
-        ::close(fd);
-        done->set_value();
-    }).detach();
-    return ended.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+    // Blocked in the kernel, which wakes this thread the moment the writer before ends; a
+    // timer's signal to this thread alone ends the wait at the timeout.
+    return waitFor(before, timeoutMs);
 }
 
 void endTurn()
