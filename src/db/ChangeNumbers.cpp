@@ -4,22 +4,18 @@ namespace db {
 
 namespace {
 // The gate's advisory lock: a key of our own and the sequence's object number, so that
-// schemas of one server database each have their own. Before the schema step that makes the
-// sequence there is none (NULL: no lock), and no mark to keep.
+// schemas of one server database each have their own.
 const char *kGateKey = "7307, to_regclass('changenumbers')::oid::integer";
 } // namespace
-
-namespace detail {
-QString changeGateShared()
-{
-    return QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)").arg(QLatin1String(kGateKey));
-}
-} // namespace detail
 
 qint64 nextChangeNumber()
 {
     if (engine() == Engine::PostgreSQL) {
-        QSqlQuery &q = execCached(QStringLiteral("SELECT nextval('changenumbers')"));
+        // The gate first, then the number (the subquery's row is made before the number is
+        // drawn): from its first number to its end the save holds the gate.
+        QSqlQuery &q = execCached(QStringLiteral("SELECT nextval('changenumbers') FROM (SELECT pg_advisory_xact_lock_shared(%1) "
+                                                 "OFFSET 0) AS gate")
+                                      .arg(QLatin1String(kGateKey)));
         if (!q.next())
             throw Error(QStringLiteral("The change numbers of the database are missing."));
         const qint64 n = q.value(0).toLongLong();

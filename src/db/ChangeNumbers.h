@@ -15,10 +15,10 @@
 // that saves of different documents do not wait on each other; ChangeCounter is a view of the
 // last number given. A sequence gives a number to a save that may commit after one holding a
 // higher number, so "the highest number seen" alone would not say that every save at or below
-// it is visible: each write transaction holds a shared gate from its BEGIN to its end
-// (dialect::beginStatement), and a MarkedRead takes the gate alone for the moment its snapshot
-// is taken, when no save is open. The saves open then are waited for; saves begun meanwhile wait
-// for that moment only.
+// it is visible: a save takes a shared gate with its first number and holds it to its end, and
+// a MarkedRead takes the gate alone for the moment its snapshot is taken, when no save holds a
+// number it has not committed. The saves holding one then are waited for; saves that draw one
+// meanwhile wait for that moment only.
 
 #include "db/Database.h"
 
@@ -49,10 +49,5 @@ private:
     std::optional<Transaction> m_tx;
     qint64 m_mark = -1;
 };
-
-namespace detail {
-// The statement a server's write transaction takes the gate with, right after its BEGIN.
-QString changeGateShared();
-} // namespace detail
 
 } // namespace db

@@ -662,9 +662,12 @@ bool updateStatistics(Statistics scope)
             if (scope == Statistics::Full) {
                 // The program's own tables (the whole database would take in the server's
                 // catalogs, which only their owner may analyse).
+                // Tables only: ChangeCounter is a view there (db/ChangeNumbers.h).
+                const QStringList held = column(QStringLiteral(
+                    "SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND relkind = 'r'"));
                 QStringList tables;
                 for (const TableDef &t : tableDefs())
-                    if (!t.workTable)
+                    if (!t.workTable && held.contains(t.name.toLower()))
                         tables << ident(t.name);
                 exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
             }

@@ -1,5 +1,4 @@
 #include "db/Dialect.h"
-#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -176,10 +175,8 @@ QString beginStatement(bool write)
 {
     if (engine() == Engine::PostgreSQL) {
         // Readers see one snapshot throughout, as an SQLite read transaction does; writers
-        // take row locks where they need them, and the change numbers' gate in the same round
-        // trip (db/ChangeNumbers.h).
-        return write ? QStringLiteral("BEGIN; ") + detail::changeGateShared()
-                     : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        // take row locks where they need them.
+        return write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ");
     }
     // The write lock at the start, so the transaction reads and writes the newest data.
     return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");

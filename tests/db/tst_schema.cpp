@@ -597,8 +597,9 @@ void tst_Schema::changeNumbersAddedInPlace()
 // before it: opened, each is linked to the shipment it cancels exactly, each shipment once.
 void tst_Schema::reversalLinksAddedInPlace()
 {
-    // The open (newest) database taken back to the step before: the link and its index gone.
-    const int before = db::schema::latestVersion() - 1;
+    // The open (newest) database taken back to the step before the link (6): the link and its
+    // index gone. The steps after it run again over what they made.
+    const int before = 5;
     db::exec(QStringLiteral("DROP INDEX uxShipmentReversesShipment"));
     db::exec(QStringLiteral("ALTER TABLE Shipment DROP COLUMN ReversesShipment"));
     if (fx::onServer())

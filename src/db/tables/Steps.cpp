@@ -94,12 +94,14 @@ std::vector<SchemaStep> steps()
                            "reversal: each earlier shipment once, the lowest number first.")},
         // On a server, change numbers from a sequence (db/ChangeNumbers.h): saves no longer
         // queue for the one counter row. It goes on from the counter's last number, which the
-        // view of the same name shows from then on. Nothing changes in an SQLite file.
+        // view of the same name shows from then on. Nothing changes in an SQLite file. Run
+        // again, the step leaves what it made as it is.
         {7, {},
-            {QStringLiteral("CREATE SEQUENCE ChangeNumbers AS bigint MINVALUE 0 START WITH 1"),
+            {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS ChangeNumbers AS bigint MINVALUE 0 START WITH 1"),
                 QStringLiteral("SELECT setval('changenumbers', COALESCE((SELECT MAX(LastNumber) FROM ChangeCounter), 0), true)"),
-                QStringLiteral("DROP TABLE ChangeCounter"),
-                QStringLiteral("CREATE VIEW ChangeCounter AS SELECT last_value AS LastNumber FROM ChangeNumbers")}},
+                QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_class WHERE oid = to_regclass('changecounter') "
+                               "AND relkind = 'r') THEN DROP TABLE changecounter; END IF; END $$"),
+                QStringLiteral("CREATE OR REPLACE VIEW ChangeCounter AS SELECT last_value AS LastNumber FROM ChangeNumbers")}},
     };
 }
 
