@@ -18,6 +18,7 @@ namespace db {
 
 namespace {
 const char *kConnectionName = "varnock";
+const int kBusyTimeoutMs = 10000;
 int g_transactionDepth = 0;
 std::map<QString, QSqlQuery> *g_cache = nullptr;
 std::map<QString, sqlite3_stmt *> *g_writes = nullptr; // execWrite's, on SQLite
@@ -341,7 +342,7 @@ void open(const QString &file)
     close();
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
     d.setDatabaseName(file);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!d.open()) {
         const QString text = d.lastError().text();
         d = QSqlDatabase();
@@ -802,9 +803,12 @@ bool updateStatistics(Statistics scope)
             if (scope == Statistics::Full) {
                 // The program's own tables (the whole database would take in the server's
                 // catalogs, which only their owner may analyse).
+                // Tables only: ChangeCounter is a view there (db/ChangeNumbers.h).
+                const QStringList held = column(QStringLiteral(
+                    "SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND relkind = 'r'"));
                 QStringList tables;
                 for (const TableDef &t : tableDefs())
-                    if (!t.workTable)
+                    if (!t.workTable && held.contains(t.name.toLower()))
                         tables << ident(t.name);
                 exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
             }
@@ -897,7 +901,8 @@ void Transaction::commit()
         g_rollbackOnly = false;
         throw Error(QStringLiteral("The save was rolled back because part of it failed."));
     }
-    if (!connection().commit()) {
+    const bool committed = connection().commit();
+    if (!committed) {
         const Error e = failure(connection().lastError(), QStringLiteral("COMMIT"));
         if (!g_lost)
             connection().rollback();

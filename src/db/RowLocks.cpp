@@ -9,9 +9,6 @@ void lockDocument(const QString &table, const QString &keyColumn, qint64 key)
 {
     if (engine() != Engine::PostgreSQL)
         return;
-    // The change counter first: every save writes it, so a save that held a document while
-    // waiting for the counter could wait on one that holds the counter and wants the document.
-    execCached(QStringLiteral("SELECT LastNumber FROM ChangeCounter FOR UPDATE"));
     execCached(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(ident(table), ident(keyColumn)), {key}).finish();
 }
 

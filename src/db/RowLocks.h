@@ -1,9 +1,9 @@
 #pragma once
 // The locks a save takes at its start, so that what it reads is what it writes against. On
 // SQLite the write transaction holds the whole database already (BEGIN IMMEDIATE) and these do
-// nothing; on a server they lock the rows the save will write, always in one order (the change
-// counter, the document, then stock rows by item number and location), so that two saves never
-// wait on each other crosswise.
+// nothing; on a server they lock the rows the save will write, always in one order (the
+// document, then stock rows by item number and location), so that two saves never wait on each
+// other crosswise. The change numbers take no row lock (db/ChangeNumbers.h).
 
 #include "db/Database.h"
 
@@ -13,8 +13,7 @@
 
 namespace db {
 
-// Locks the change counter and the document's row until the transaction ends (another save of
-// it waits).
+// Locks the document's row until the transaction ends (another save of it waits).
 void lockDocument(const QString &table, const QString &keyColumn, qint64 key);
 
 // Makes each item's stock row at its location exist and locks them all, by item number then

@@ -232,7 +232,8 @@ void reverseEveryTable()
 {
     db::Transaction tx;
     for (const db::TableDef &t : db::tableDefs()) {
-        if (t.workTable)
+        // The change counter is a view of a sequence on the server: one row, no order.
+        if (t.workTable || t.name == QLatin1String("ChangeCounter"))
             continue;
         const QString table = db::ident(t.name);
         db::exec(QStringLiteral("CREATE TEMPORARY TABLE reversed AS SELECT * FROM %1").arg(table));

@@ -109,6 +109,7 @@ private slots:
     void upgradeFromVersion1();
     void changeNumbersAddedInPlace();
     void reversalLinksAddedInPlace();
+    void changeNumbersGoOnAfterTheirStep();
     void failedUpgradeLeavesDatabaseAsItWas();
     void failedNewSchemaLeavesNothing();
     void schemaDocumentUpToDate();
@@ -597,8 +598,9 @@ void tst_Schema::changeNumbersAddedInPlace()
 // before it: opened, each is linked to the shipment it cancels exactly, each shipment once.
 void tst_Schema::reversalLinksAddedInPlace()
 {
-    // The open (newest) database taken back to the step before: the link and its index gone.
-    const int before = db::schema::latestVersion() - 1;
+    // The open (newest) database taken back to the step before the link (6): the link and its
+    // index gone. The steps after it run again over what they made.
+    const int before = 5;
     db::exec(QStringLiteral("DROP INDEX uxShipmentReversesShipment"));
     db::exec(QStringLiteral("ALTER TABLE Shipment DROP COLUMN ReversesShipment"));
     if (fx::onServer())
@@ -644,6 +646,34 @@ void tst_Schema::reversalLinksAddedInPlace()
     // At most one reversal of a shipment, whoever writes it.
     QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 1 WHERE ID = 2")));
     db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 11 WHERE ID = 13"));
+}
+
+// A database of the step before the change numbers' sequence (6), its counter at 41: opened,
+// the numbers go on from 42 on either engine, and the counter shows the last one given.
+void tst_Schema::changeNumbersGoOnAfterTheirStep()
+{
+    if (fx::onServer()) {
+        db::exec(QStringLiteral("DROP VIEW ChangeCounter"));
+        db::exec(QStringLiteral("DROP SEQUENCE ChangeNumbers"));
+        db::exec(QStringLiteral("CREATE TABLE ChangeCounter (LastNumber bigint NOT NULL)"));
+        db::exec(QStringLiteral("INSERT INTO ChangeCounter (LastNumber) VALUES (41)"));
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 6"));
+    } else {
+        db::exec(QStringLiteral("UPDATE ChangeCounter SET LastNumber = 41"));
+        db::exec(QStringLiteral("PRAGMA user_version = 6"));
+    }
+    db::close();
+    m_db->reopen();
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+    QCOMPARE(db::scalar(QStringLiteral("SELECT LastNumber FROM ChangeCounter")).toLongLong(), 41);
+    {
+        db::Transaction tx;
+        QCOMPARE(db::nextChangeNumber(), 42);
+        QCOMPARE(db::nextChangeNumber(), 43);
+        tx.commit();
+    }
+    QCOMPARE(db::scalar(QStringLiteral("SELECT LastNumber FROM ChangeCounter")).toLongLong(), 43);
+    QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeCounter")).toInt(), 1);
 }
 
 // All the steps of an upgrade in one transaction: when a later step fails, the earlier ones'

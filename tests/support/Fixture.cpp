@@ -198,6 +198,11 @@ bool emptySchema(const QString &schema)
         if (t.workTable)
             continue;
         const QString table = t.name.toLower();
+        // On the server the change counter is a view of the change numbers' sequence.
+        if (table == QLatin1String("changecounter")) {
+            sql << QStringLiteral("SELECT setval('changenumbers', 0, true)");
+            continue;
+        }
         const QString key = t.autoKey() ? t.autoKey()->name.toLower() : QStringLiteral("rowid");
         sql << QStringLiteral("DELETE FROM \"%1\"").arg(table)
             << QStringLiteral("SELECT setval(pg_get_serial_sequence('\"%1\"', '%2'), 1, false)").arg(table, key);

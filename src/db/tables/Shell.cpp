@@ -19,7 +19,8 @@ void shell(std::vector<TableDef> &t)
             plainText(QStringLiteral("ReqEmailAddress"))},
         {}, {}, QStringLiteral("Setup window")));
 
-    // One row: the last change number given out (db::nextChangeNumber).
+    // One row: the last change number given out (db::nextChangeNumber). On a server, from the
+    // schema step 7 on, a view of the same name over the sequence ChangeNumbers.
     t.push_back(table(4, QStringLiteral("ChangeCounter"), {whole(QStringLiteral("LastNumber")).required()}, {}, {},
         QStringLiteral("every save of an order, shipment or purchase order (db::nextChangeNumber)"),
         {QStringLiteral("INSERT INTO ChangeCounter (LastNumber) VALUES (0)")}));

@@ -92,6 +92,16 @@ std::vector<SchemaStep> steps()
             QStringLiteral("a shipment stored before this step that cancels an earlier shipment of its order exactly "
                            "(freight, miscellaneous and every line's quantity negated) is taken as that shipment's "
                            "reversal: each earlier shipment once, the lowest number first.")},
+        // On a server, change numbers from a sequence (db/ChangeNumbers.h): saves no longer
+        // queue for the one counter row. It goes on from the counter's last number, which the
+        // view of the same name shows from then on. Nothing changes in an SQLite file. Run
+        // again, the step leaves what it made as it is.
+        {7, {},
+            {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS ChangeNumbers AS bigint MINVALUE 0 START WITH 1"),
+                QStringLiteral("SELECT setval('changenumbers', COALESCE((SELECT MAX(LastNumber) FROM ChangeCounter), 0), true)"),
+                QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_class WHERE oid = to_regclass('changecounter') "
+                               "AND relkind = 'r') THEN DROP TABLE changecounter; END IF; END $$"),
+                QStringLiteral("CREATE OR REPLACE VIEW ChangeCounter AS SELECT last_value AS LastNumber FROM ChangeNumbers")}},
     };
 }
 

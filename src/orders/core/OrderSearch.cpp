@@ -1,5 +1,6 @@
 #include "orders/core/OrderSearch.h"
 
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowReader.h"
 
@@ -132,14 +133,10 @@ void read(const db::RowReader &r, OrderRow &o)
 }
 
 // Where the database stands, read inside the search's read transaction.
-Mark currentMark()
+Mark currentMark(const db::MarkedRead &read)
 {
     Mark m;
-    {
-        db::RowReader r(QStringLiteral("SELECT LastNumber FROM ChangeCounter"));
-        if (r.next() && !r.isNull(0))
-            m.changeNumber = r.integer(0);
-    }
+    m.changeNumber = read.mark();
     // The zone every row shows comes from the customer's record, which takes no change
     // number: a digest of the names and zones tells whether any of them changed.
     quint64 h = 14695981039346656037ULL;
@@ -171,8 +168,8 @@ Statement searchStatement(const Criteria &criteria)
 Mark search(const Criteria &criteria, const std::function<void(const OrderRow &)> &row)
 {
     // One read: the rows, the paid amounts and the mark all as of the same moment.
-    db::Transaction tx(db::Transaction::Access::ReadOnly);
-    const Mark mark = currentMark();
+    db::MarkedRead tx;
+    const Mark mark = currentMark(tx);
     QHash<qint32, Money> paid;
     if (criteria.withPaid)
         paid = paidAmounts(conditions(criteria));
@@ -198,8 +195,8 @@ std::optional<Mark> reSearch(const Criteria &criteria, const Mark &since, int ma
 {
     if (criteria.withPaid || since.changeNumber < 0)
         return std::nullopt;
-    db::Transaction tx(db::Transaction::Access::ReadOnly);
-    const Mark now = currentMark();
+    db::MarkedRead tx;
+    const Mark now = currentMark(tx);
     if (now.changeNumber < 0 || now.customerZones != since.customerZones)
         return std::nullopt;
     const Where w = conditions(criteria);
