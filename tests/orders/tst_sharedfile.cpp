@@ -48,16 +48,16 @@ namespace {
 const char *kFileVar = "VARNOCK_SHARED_FILE";
 const QByteArray kReply = QByteArrayLiteral("@workstation ");
 
-// The POSIX locks this process holds on the database and its WAL index, as the kernel lists
-// them: SQLite's own.
+// The lock SQLite holds on its WAL index for as long as its connection is open (the shared
+// lock on byte 128 of the -shm file), as the kernel lists this process's locks: 1 while the
+// connection's locks stand, 0 once a close of the file elsewhere in the process dropped them.
+// The locks of a read or write in progress come and go, so they are not counted.
 int locksHeld(const QString &database)
 {
-    QList<QByteArray> inodes;
-    for (const char *suffix : {"", "-wal", "-shm"}) {
-        struct stat st;
-        if (::stat(QFile::encodeName(database + QLatin1String(suffix)).constData(), &st) == 0)
-            inodes << QByteArray::number(qulonglong(st.st_ino));
-    }
+    struct stat st;
+    if (::stat(QFile::encodeName(database + QLatin1String("-shm")).constData(), &st) != 0)
+        return 0;
+    const QByteArray inode = QByteArray::number(qulonglong(st.st_ino));
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
         return -1;
@@ -66,7 +66,8 @@ int locksHeld(const QString &database)
     for (const QByteArray &line : locks.readAll().split('\n')) {
         // "1: POSIX  ADVISORY  READ 1234 fd:01:56789 128 128"
         const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() >= 6 && f.at(1) == "POSIX" && f.at(4) == pid && inodes.contains(f.at(5).split(':').value(2)))
+        if (f.size() >= 8 && f.at(1) == "POSIX" && f.at(4) == pid && f.at(5).split(':').value(2) == inode
+            && f.at(6) == "128")
             ++n;
     }
     return n;
@@ -314,7 +315,7 @@ private slots:
 
         WorkstationProcess w(file);
         const int before = w.ask(QStringLiteral("locks"))[QStringLiteral("locks")].toInt();
-        QVERIFY2(before > 0, qPrintable(w.output()));
+        QVERIFY2(before == 1, qPrintable(w.output()));
         QJsonObject reply = w.ask(step, arg);
         QVERIFY2(strings(reply[QStringLiteral("messages")]).isEmpty(), qPrintable(strings(reply[QStringLiteral("messages")]).join('\n')));
         if (byTheProgram)
@@ -378,6 +379,7 @@ private slots:
         else if (reach == QLatin1String("symlink"))
             QVERIFY(QFile::link(made.file(), chosen = QDir(made.dir()).filePath(QStringLiteral("picture.png"))));
         const int locks = locksHeld(made.file());
+        QCOMPARE(locks, 1);
         struct stat before;
         QCOMPARE(::stat(QFile::encodeName(made.file()).constData(), &before), 0);
 
