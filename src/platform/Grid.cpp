@@ -655,12 +655,15 @@ void Grid::applyRowState()
     // A collapsed outline hides thousands of rows: the view is told once, not row by row.
     bool changed = false;
     {
-        const QSignalBlocker quiet(verticalHeader());
+        QHeaderView *header = verticalHeader();
+        const QSignalBlocker quiet(header);
+        // A grid just filled has no hidden rows yet: only the rows to hide are told.
+        const bool noneHidden = header->hiddenSectionCount() == 0;
         for (int r = fixed; r < n; ++r) {
             const GridRowData &row = m_model->rows[size_t(r)];
             const bool want = row.hidden || row.outlineHidden;
-            if (isRowHidden(r - fixed) != want) {
-                setRowHidden(r - fixed, want);
+            if (noneHidden ? want : header->isSectionHidden(r - fixed) != want) {
+                header->setSectionHidden(r - fixed, want);
                 changed = true;
             }
         }
