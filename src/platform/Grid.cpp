@@ -383,6 +383,14 @@ void Grid::autoSize(int firstCol, int lastCol)
         // What a cell must rank above to become a candidate, per column: -1 while the column
         // has room for more (ranks are never below 0), else its smallest candidate's rank.
         std::vector<int> bar(picks.size(), -1), barBold(picks.size(), -1);
+        // The columns ranked (hidden ones are not), numbers apart: the pass below touches
+        // every cell of every row, so it does no more per cell than it must.
+        std::vector<int> textCols, numberCols;
+        for (int c = firstCol; c <= lastCol; ++c) {
+            const Pick &p = picks[size_t(c - firstCol)];
+            if (!p.hidden)
+                (p.numeric ? numberCols : textCols).push_back(c);
+        }
         const GridRowData *previous = nullptr;
         bool previousBold = false;
         for (int r = fixed; r < n; ++r) {
@@ -394,43 +402,11 @@ void Grid::autoSize(int firstCol, int lastCol)
             previous = &row;
             previousBold = bold;
             int *rowBar = bold ? barBold.data() : bar.data();
-            // Packed rows are read in place; rows held as strings through their cells.
-            const GridCells::Packed packed = row.cells.packed();
-            const GridCells::Packed packedAbove = above ? above->cells.packed() : GridCells::Packed{};
-            for (int c = firstCol; c <= lastCol; ++c) {
+            auto offer = [&](int c, int rank) {
                 const size_t k = size_t(c - firstCol);
+                if (above && above->cells.sameText(c, row.cells))
+                    return;
                 Pick &p = picks[k];
-                if (p.hidden)
-                    continue;
-                const QByteArrayView cell = packed.cell(c);
-                const int size = packed.ends ? int(cell.size()) : row.cells.length(c);
-                int rank = size;
-                if (p.numeric) {
-                    rank = size * 64 + std::min(size, 63); // the most it ranks: no point
-                    if (rank <= rowBar[k])
-                        continue;
-                    int point = -1;
-                    if (!packed.ends)
-                        point = row.cells.indexOf(c, '.');
-                    else
-                        for (int i = 0; i < size && point < 0; ++i)
-                            point = cell.data()[i] == '.' ? i : -1;
-                    if (point >= 0)
-                        rank = point * 64 + std::min(size, 63);
-                }
-                if (rank <= rowBar[k])
-                    continue;
-                bool sameAsAbove = false;
-                if (above && packed.ends && packedAbove.ends) {
-                    const QByteArrayView other = packedAbove.cell(c);
-                    sameAsAbove = c < packed.count && c < packedAbove.count && other.size() == size;
-                    for (int i = 0; sameAsAbove && i < size; ++i)
-                        sameAsAbove = cell.data()[i] == other.data()[i];
-                } else if (above) {
-                    sameAsAbove = row.cells.sameText(c, above->cells);
-                }
-                if (sameAsAbove)
-                    continue;
                 Candidates &heap = bold ? p.bestBold : p.best;
                 heap.emplace_back(rank, r);
                 std::push_heap(heap.begin(), heap.end(), std::greater<>());
@@ -440,6 +416,59 @@ void Grid::autoSize(int firstCol, int lastCol)
                 }
                 if (int(heap.size()) == kCandidates)
                     rowBar[k] = heap.front().first;
+            };
+            // Packed rows are read in place; rows held as strings through their cells.
+            const GridCells::Packed packed = row.cells.packed();
+            if (packed.ends) {
+                const quint16 *ends = packed.ends;
+                const int count = packed.count;
+                auto sizeAt = [&](int c, int &begin) {
+                    if (c >= count) {
+                        begin = 0;
+                        return 0;
+                    }
+                    begin = c == 0 ? 0 : ends[c - 1];
+                    return ends[c] - begin;
+                };
+                for (const int c : textCols) {
+                    int begin = 0;
+                    const int size = sizeAt(c, begin);
+                    if (size > rowBar[c - firstCol])
+                        offer(c, size);
+                }
+                for (const int c : numberCols) {
+                    int begin = 0;
+                    const int size = sizeAt(c, begin);
+                    const int most = std::min(size, 63);
+                    if (size * 64 + most <= rowBar[c - firstCol])
+                        continue; // the most it ranks: no point
+                    const char *text = packed.bytes + begin;
+                    int point = size;
+                    for (int i = 0; i < size; ++i)
+                        if (text[i] == '.') {
+                            point = i;
+                            break;
+                        }
+                    const int rank = point * 64 + most;
+                    if (rank > rowBar[c - firstCol])
+                        offer(c, rank);
+                }
+                continue;
+            }
+            for (const int c : textCols) {
+                const int size = row.cells.length(c);
+                if (size > rowBar[c - firstCol])
+                    offer(c, size);
+            }
+            for (const int c : numberCols) {
+                const int size = row.cells.length(c);
+                const int most = std::min(size, 63);
+                if (size * 64 + most <= rowBar[c - firstCol])
+                    continue;
+                const int point = row.cells.indexOf(c, '.');
+                const int rank = (point >= 0 ? point : size) * 64 + most;
+                if (rank > rowBar[c - firstCol])
+                    offer(c, rank);
             }
         }
     }
@@ -626,12 +655,15 @@ void Grid::applyRowState()
     // A collapsed outline hides thousands of rows: the view is told once, not row by row.
     bool changed = false;
     {
-        const QSignalBlocker quiet(verticalHeader());
+        QHeaderView *header = verticalHeader();
+        const QSignalBlocker quiet(header);
+        // A grid just filled has no hidden rows yet: only the rows to hide are told.
+        const bool noneHidden = header->hiddenSectionCount() == 0;
         for (int r = fixed; r < n; ++r) {
             const GridRowData &row = m_model->rows[size_t(r)];
             const bool want = row.hidden || row.outlineHidden;
-            if (isRowHidden(r - fixed) != want) {
-                setRowHidden(r - fixed, want);
+            if (noneHidden ? want : header->isSectionHidden(r - fixed) != want) {
+                header->setSectionHidden(r - fixed, want);
                 changed = true;
             }
         }

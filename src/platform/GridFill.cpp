@@ -197,6 +197,17 @@ QDate leadingIsoDate(QUtf8StringView s)
 
 void appendNumber(GridRowBytes &out, quint64 n)
 {
+    // Most figures of a long grid (quantities, counts) are a digit or two.
+    if (n < 10) {
+        out.append(char('0' + n));
+        return;
+    }
+    if (n < 100) {
+        char *two = out.extend(2);
+        two[0] = char('0' + n / 10);
+        two[1] = char('0' + n % 10);
+        return;
+    }
     char *at = out.extend(20); // the most digits a 64-bit number has
     const auto end = std::to_chars(at, at + 20, n).ptr;
     out.truncate(end - out.data());
