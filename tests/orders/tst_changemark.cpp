@@ -3,6 +3,7 @@
 // saves a new order meanwhile (on a server while A is open; on the file it waits for A). A search
 // again from any mark taken on the way finds both: no save is ever stamped at or below a mark
 // while it is still open.
+#include "ChildProcess.h"
 #include "Fixture.h"
 
 #include "db/ChangeNumbers.h"
@@ -32,61 +33,13 @@ const char *kConnectVar = "VARNOCK_CHANGEMARK_DB";
 const QByteArray kReply = QByteArrayLiteral("@writer ");
 
 // A writer, run by the test as a process of its own.
-class Writer {
+class Writer : public fx::ChildProcess {
 public:
     Writer(const QString &connectText, const QString &scratch)
+        : ChildProcess(QStringLiteral("a writer"), QStringLiteral("writer"), kReply,
+            {{QLatin1String(kConnectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment(); // PGOPTIONS too: the test's schema
-        env.insert(QLatin1String(kConnectVar), connectText);
-        env.insert(QStringLiteral("TMPDIR"), scratch);
-        env.remove(QStringLiteral("VARNOCK_TEST_LOG_DIR"));
-        m_process.setProcessEnvironment(env);
-        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("writer")});
     }
-    ~Writer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    void send(const QString &step, const QString &arg = {})
-    {
-        m_process.write((step + QLatin1Char(' ') + arg + QLatin1Char('\n')).toUtf8());
-        // On its way now: the test may next wait on something else than this process.
-        m_process.waitForBytesWritten(30000);
-    }
-    // The answer to the step sent before (waits for it).
-    QJsonObject answer()
-    {
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine();
-                m_output += line;
-                if (line.startsWith(kReply))
-                    return QJsonDocument::fromJson(line.mid(kReply.size())).object();
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                break;
-            m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 200)));
-        }
-        m_output += m_process.readAll();
-        QTest::qFail(qPrintable(QStringLiteral("a writer did not answer:\n%1").arg(output())), __FILE__, __LINE__);
-        return {};
-    }
-    bool quit()
-    {
-        m_process.closeWriteChannel();
-        const bool ended = m_process.waitForFinished(30000);
-        m_output += m_process.readAll();
-        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    QString output() { return QString::fromUtf8(m_output) + QString::fromUtf8(m_process.readAllStandardError()); }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
 };
 
 // What the writer process does with a step.
@@ -146,7 +99,8 @@ class tst_changemark : public QObject {
     }
     std::optional<OrderSearch::Mark> searchAgain(const OrderSearch::Mark &since)
     {
-        return OrderSearch::reSearch({}, since, 1000,
+        return OrderSearch::reSearch(
+            {}, since, 1000,
             [this](const OrderSearch::OrderRow &r) {
                 m_held.insert(r.id);
                 m_changed.insert(r.id);
@@ -165,9 +119,9 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice) VALUES ('Bolt', 0, 0)"));
         const qint32 chair = qint32(db::insert(QStringLiteral("Item"),
             QStringLiteral("INSERT INTO Item (Name, WarehousePrice, LandedCost, Inactive) VALUES ('Chair', 10, 2, 0)")));
-        const qint32 stored = qint32(db::insert(QStringLiteral("Orders"),
-            QStringLiteral("INSERT INTO Orders (Status, Customer, OrderDate, Location, SalesType) "
-                           "VALUES ('Open', 'Acme', '2026-12-01', 'Main', 'Regular')")));
+        const qint32 stored = qint32(db::insert(
+            QStringLiteral("Orders"), QStringLiteral("INSERT INTO Orders (Status, Customer, OrderDate, Location, SalesType) "
+                                                     "VALUES ('Open', 'Acme', '2026-12-01', 'Main', 'Regular')")));
         const OrderSearch::Mark start = searchAll();
         QCOMPARE(m_held, QSet<qint32>{stored});
 
@@ -206,7 +160,8 @@ private slots:
 
         // A drew the lower number (and on a server committed after B): the case a mark must
         // not pass over.
-        const qint64 numberOfB = db::scalar(QStringLiteral("SELECT ChangeNumber FROM Orders WHERE ID = ?"), {orderOfB}).toLongLong();
+        const qint64 numberOfB = db::scalar(QStringLiteral("SELECT ChangeNumber FROM Orders WHERE ID = ?"), {orderOfB})
+                                     .toLongLong();
         QVERIFY(numberOfA < numberOfB);
         QVERIFY2(a.quit(), qPrintable(a.output()));
         QVERIFY2(b.quit(), qPrintable(b.output()));
@@ -224,7 +179,8 @@ private slots:
             for (std::string line; std::getline(std::cin, line);) {
                 const QString text = QString::fromStdString(line);
                 const QJsonObject reply = steps.run(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
-                std::fprintf(stdout, "%s%s\n", kReply.constData(), QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
+                std::fprintf(
+                    stdout, "%s%s\n", kReply.constData(), QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
                 std::fflush(stdout);
             }
         }

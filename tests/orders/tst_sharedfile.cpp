@@ -4,6 +4,7 @@
 // the workstation's steps. SQLite's locks are the process's: any close of the database's files
 // elsewhere in the workstation drops them, the other program then takes itself for the last
 // user and deletes the WAL, and the workstation's later saves would go into the deleted file.
+#include "ChildProcess.h"
 #include "Fixture.h"
 
 #include "db/Database.h"
@@ -66,8 +67,7 @@ int locksHeld(const QString &database)
     for (const QByteArray &line : locks.readAll().split('\n')) {
         // "1: POSIX  ADVISORY  READ 1234 fd:01:56789 128 128"
         const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() >= 8 && f.at(1) == "POSIX" && f.at(4) == pid && f.at(5).split(':').value(2) == inode
-            && f.at(6) == "128")
+        if (f.size() >= 8 && f.at(1) == "POSIX" && f.at(4) == pid && f.at(5).split(':').value(2) == inode && f.at(6) == "128")
             ++n;
     }
     return n;
@@ -199,55 +199,13 @@ private:
 };
 
 // This process's handle on the workstation.
-class WorkstationProcess {
+class WorkstationProcess : public fx::ChildProcess {
 public:
     explicit WorkstationProcess(const QString &file)
+        : ChildProcess(
+            QStringLiteral("the workstation"), QStringLiteral("workstation"), kReply, {{QLatin1String(kFileVar), file}}, true)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kFileVar), file);
-        env.remove(QStringLiteral("VARNOCK_TEST_LOG_DIR"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("workstation")});
     }
-    ~WorkstationProcess() { killNow(); }
-    QJsonObject ask(const QString &step, const QString &arg = {})
-    {
-        m_process.write((step + QLatin1Char(' ') + arg + QLatin1Char('\n')).toUtf8());
-        const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine();
-                m_output += line;
-                if (line.startsWith(kReply))
-                    return QJsonDocument::fromJson(line.mid(kReply.size())).object();
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                break;
-            m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
-        }
-        m_output += m_process.readAll();
-        QTest::qFail(qPrintable(QStringLiteral("the workstation did not answer \"%1\":\n%2").arg(step, output())), __FILE__, __LINE__);
-        return {};
-    }
-    // SIGKILL: nothing of the workstation's own ending runs.
-    void killNow()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    QString output()
-    {
-        m_process.waitForReadyRead(500);
-        m_output += m_process.readAll();
-        return QString::fromUtf8(m_output);
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
 };
 
 // The other program: opens the file, reads the vendors' names, and closes it again.
@@ -291,7 +249,8 @@ private slots:
         QTest::addColumn<QString>("arg");
         // A step the program itself takes keeps SQLite's locks; a stray close is noticed.
         QTest::addColumn<bool>("byTheProgram");
-        QTest::newRow("Export PDF, saved beside the database") << "export" << "save" << true;
+        QTest::newRow("Export PDF, saved beside the database") << "export"
+                                                               << "save" << true;
         QTest::newRow("Export PDF, cancelled") << "export" << QString() << true;
         QTest::newRow("Select Image, cancelled") << "picture" << QString() << true;
         QTest::newRow("a dialog Qt opens itself") << "qtdialog" << QString() << true;
@@ -317,14 +276,16 @@ private slots:
         const int before = w.ask(QStringLiteral("locks"))[QStringLiteral("locks")].toInt();
         QVERIFY2(before == 1, qPrintable(w.output()));
         QJsonObject reply = w.ask(step, arg);
-        QVERIFY2(strings(reply[QStringLiteral("messages")]).isEmpty(), qPrintable(strings(reply[QStringLiteral("messages")]).join('\n')));
+        QVERIFY2(strings(reply[QStringLiteral("messages")]).isEmpty(),
+            qPrintable(strings(reply[QStringLiteral("messages")]).join('\n')));
         if (byTheProgram)
             QVERIFY2(reply[QStringLiteral("locks")].toInt() == before,
                 qPrintable(QStringLiteral("the workstation held %1 locks on the database before and %2 after")
                                .arg(before)
                                .arg(reply[QStringLiteral("locks")].toInt())));
         if (arg == QLatin1String("save"))
-            QCOMPARE(QDir(made.dir()).entryList({QStringLiteral("*.pdf")}), QStringList{QStringLiteral("Shipment Box Labels.pdf")});
+            QCOMPARE(
+                QDir(made.dir()).entryList({QStringLiteral("*.pdf")}), QStringList{QStringLiteral("Shipment Box Labels.pdf")});
 
         QCOMPARE(vendorsSeenOutside(file), QStringList());
         reply = w.ask(QStringLiteral("vendor"), QStringLiteral("Zed Furniture"));
@@ -342,7 +303,8 @@ private slots:
             reply = w.ask(QStringLiteral("vendor"), QStringLiteral("Ash Woodworks"));
             expected = QStringList{QStringLiteral("Ash Woodworks")};
         }
-        QVERIFY2(strings(reply[QStringLiteral("messages")]).isEmpty(), qPrintable(strings(reply[QStringLiteral("messages")]).join('\n')));
+        QVERIFY2(strings(reply[QStringLiteral("messages")]).isEmpty(),
+            qPrintable(strings(reply[QStringLiteral("messages")]).join('\n')));
         QVERIFY(reply[QStringLiteral("open")].toBool());
         QCOMPARE(vendorsSeenOutside(file), expected);
 
@@ -354,11 +316,16 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("reach"); // how the chosen path reaches the file
-        QTest::newRow("Export PDF over the database") << "export" << "varnock.db";
-        QTest::newRow("Export PDF over its WAL") << "export" << "varnock.db-wal";
-        QTest::newRow("Export PDF over a hard link to it") << "export" << "link";
-        QTest::newRow("Select Image of the database") << "picture" << "varnock.db";
-        QTest::newRow("Select Image through a symbolic link") << "picture" << "symlink";
+        QTest::newRow("Export PDF over the database") << "export"
+                                                      << "varnock.db";
+        QTest::newRow("Export PDF over its WAL") << "export"
+                                                 << "varnock.db-wal";
+        QTest::newRow("Export PDF over a hard link to it") << "export"
+                                                           << "link";
+        QTest::newRow("Select Image of the database") << "picture"
+                                                      << "varnock.db";
+        QTest::newRow("Select Image through a symbolic link") << "picture"
+                                                              << "symlink";
     }
 
     // However the chosen name reaches the database's files, the window says so and neither
@@ -384,10 +351,12 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(made.file()).constData(), &before), 0);
 
         fx::ScriptedMessages msgs;
-        const QString refused = QStringLiteral("\"%1\" is a file of Varnock's database: it cannot be used here. Choose another file.")
+        const QString refused = QStringLiteral(
+            "\"%1\" is a file of Varnock's database: it cannot be used here. Choose another file.")
                                     .arg(chosen);
         if (window == QLatin1String("export")) {
-            auto previous = FileDialogs::setSaveHandler([&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
+            auto previous = FileDialogs::setSaveHandler(
+                [&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
             made.mdi()->runCommand(QStringLiteral("BoxLabel"));
             auto *w = qobject_cast<frmItemInvTagReport *>(made.mdi()->findWindow(QStringLiteral("frmItemInvTagReport")));
             w->lstItem->item(0)->setCheckState(Qt::Checked);
@@ -400,7 +369,8 @@ private slots:
                     a->trigger();
             FileDialogs::setSaveHandler(previous);
         } else {
-            auto previous = FileDialogs::setOpenHandler([&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
+            auto previous = FileDialogs::setOpenHandler(
+                [&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
             made.mdi()->runCommand(QStringLiteral("ItemEntry"));
             auto *w = qobject_cast<frmItemEntry *>(made.mdi()->findWindow(QStringLiteral("frmItemEntry")));
             msgs.expect(Answer::OK, refused, QStringLiteral("Select Image"));
@@ -427,7 +397,8 @@ private slots:
         made.mdi()->show();
         fx::loginAs(QStringLiteral("Admin"));
         for (const char *suffix : {"", "-wal", "-shm"})
-            QVERIFY(QFile::rename(made.file() + QLatin1String(suffix), QDir(made.dir()).filePath(QStringLiteral("moved.db")) + QLatin1String(suffix)));
+            QVERIFY(QFile::rename(made.file() + QLatin1String(suffix),
+                QDir(made.dir()).filePath(QStringLiteral("moved.db")) + QLatin1String(suffix)));
         made.mdi()->runCommand(QStringLiteral("VendorEntry"));
         auto *v = qobject_cast<frmVendorEntry *>(made.mdi()->findWindow(QStringLiteral("frmVendorEntry")));
         QTest::keyClicks(v->cmbName->lineEdit(), QStringLiteral("Zed Furniture"));

@@ -4,6 +4,7 @@
 // This process is workstation A; it runs itself again as workstation B and gives B its steps
 // on standard input, one line each, B answering each with one line.
 #include "Fakes.h"
+#include "ChildProcess.h"
 #include "Fixture.h"
 
 #include "db/Database.h"
@@ -145,56 +146,13 @@ private:
 };
 
 // A's handle on workstation B: a step sent, its answer read.
-class Workstation {
+class Workstation : public fx::ChildProcess {
 public:
     Workstation(const QString &connectText, const QString &scratch)
+        : ChildProcess(QStringLiteral("workstation B"), QStringLiteral("workstation"), kReply,
+            {{QLatin1String(kConnectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment(); // PGOPTIONS too: the test's schema
-        env.insert(QLatin1String(kConnectVar), connectText);
-        env.insert(QStringLiteral("TMPDIR"), scratch);
-        env.remove(QStringLiteral("VARNOCK_TEST_LOG_DIR"));
-        m_process.setProcessEnvironment(env);
-        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("workstation")});
     }
-    ~Workstation()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    QJsonObject ask(const QString &step, const QString &arg = {})
-    {
-        m_process.write((step + QLatin1Char(' ') + arg + QLatin1Char('\n')).toUtf8());
-        const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine();
-                m_output += line;
-                if (line.startsWith(kReply))
-                    return QJsonDocument::fromJson(line.mid(kReply.size())).object();
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                break;
-            m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
-        }
-        m_output += m_process.readAll();
-        QTest::qFail(qPrintable(QStringLiteral("workstation B did not answer \"%1\":\n%2").arg(step, output())), __FILE__, __LINE__);
-        return {};
-    }
-    // Ends B; true when its own checks all passed.
-    bool quit()
-    {
-        m_process.closeWriteChannel();
-        const bool ended = m_process.waitForFinished(30000);
-        m_output += m_process.readAll();
-        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    QString output() { return QString::fromUtf8(m_output) + QString::fromUtf8(m_process.readAllStandardError()); }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
 };
 
 QStringList strings(const QJsonValue &v)
@@ -215,8 +173,8 @@ class tst_twoworkstations : public QObject {
     qint64 spoken(const QString &item) { return StockLedger::figures(m_items.value(item), QStringLiteral("Main")).SpokenFor; }
     QStringList stored(qint32 order)
     {
-        return db::column(QStringLiteral("SELECT ItemName || ':' || Quantity FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
-            {order});
+        return db::column(
+            QStringLiteral("SELECT ItemName || ':' || Quantity FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {order});
     }
     frmOrderEntry *orderEntry()
     {
@@ -293,7 +251,8 @@ private slots:
 
         // Nothing of B's is stored; A's change is, with the stock committed for it alone.
         QCOMPARE(stored(order), (QStringList{QStringLiteral("Chair:12"), QStringLiteral("Desk:5")}));
-        QCOMPARE(db::scalar(QStringLiteral("SELECT Memo FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("A's change"));
+        QCOMPARE(
+            db::scalar(QStringLiteral("SELECT Memo FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("A's change"));
         QCOMPARE(spoken(QStringLiteral("Chair")), 12);
         QCOMPARE(spoken(QStringLiteral("Desk")), 5);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 1);

@@ -1,0 +1,104 @@
+#pragma once
+// The test's own program started again as another process (a second workstation, a writer):
+// a step sent as a line on its standard input, its answer read from the first line of its
+// output that starts with the reply mark, as JSON. The process is killed when the handle goes.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTest>
+
+namespace fx {
+
+class ChildProcess {
+public:
+    using Environment = QList<QPair<QString, QString>>;
+    // `role` is the argument the test's main() starts the child's part with; `env` is added to
+    // this process's environment (PGOPTIONS comes along: the test's schema).
+    ChildProcess(
+        const QString &name, const QString &role, const QByteArray &replyMark, const Environment &env, bool mergeChannels = false)
+        : m_name(name), m_reply(replyMark)
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const auto &[key, value] : env)
+            e.insert(key, value);
+        e.remove(QStringLiteral("VARNOCK_TEST_LOG_DIR"));
+        m_process.setProcessEnvironment(e);
+        if (mergeChannels)
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QCoreApplication::applicationFilePath(), {role});
+    }
+    ~ChildProcess() { killNow(); }
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
+
+    void send(const QString &step, const QString &arg = {})
+    {
+        m_step = step;
+        m_process.write((step + QLatin1Char(' ') + arg + QLatin1Char('\n')).toUtf8());
+        // On its way now: the test may next wait on something else than this process.
+        m_process.waitForBytesWritten(30000);
+    }
+    // The answer to the step sent before (waits for it; the test fails without one).
+    QJsonObject answer()
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine();
+                m_output += line;
+                if (line.startsWith(m_reply))
+                    return QJsonDocument::fromJson(line.mid(m_reply.size())).object();
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                break;
+            m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 200)));
+        }
+        m_output += m_process.readAll();
+        QTest::qFail(
+            qPrintable(QStringLiteral("%1 did not answer \"%2\":\n%3").arg(m_name, m_step, output())), __FILE__, __LINE__);
+        return {};
+    }
+    QJsonObject ask(const QString &step, const QString &arg = {})
+    {
+        send(step, arg);
+        return answer();
+    }
+    // Ends it; true when its own checks all passed.
+    bool quit()
+    {
+        m_process.closeWriteChannel();
+        const bool ended = m_process.waitForFinished(30000);
+        m_output += m_process.readAll();
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    // SIGKILL: nothing of the process's own ending runs.
+    void killNow()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    QString output()
+    {
+        m_process.waitForReadyRead(100);
+        m_output += m_process.readAll();
+        return QString::fromUtf8(m_output) + QString::fromUtf8(m_process.readAllStandardError());
+    }
+
+private:
+    QString m_name, m_step;
+    QByteArray m_reply;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace fx
