@@ -38,6 +38,9 @@ public:
     void add(const QVariantList &row);
     // Sends the rows kept (on a server); throws db::Error.
     void flush();
+    // True where rows are kept and sent together by flush() (a server); false where each runs
+    // as it is added, so a writer of one row at a time does as well there.
+    bool batched() const { return m_server; }
     // The number of values a statement may bind on the server.
     static constexpr int kServerValueLimit = 65535;
 

@@ -93,6 +93,12 @@ Postings::Postings()
 
 void Postings::post(qint32 item, const QString &location, StockFigure figure, qint64 delta, const QString &notes, const QDate &date)
 {
+    // Where rows run one at a time anyway, the posting's own statements: one figure, no list
+    // of values built for the others.
+    if (!m_stock.batched()) {
+        StockLedger::post(item, location, figure, delta, notes, date);
+        return;
+    }
     // One figure a posting, the others left as they are, and its movement row beside it.
     QVariantList figures{qint64(0), qint64(0), qint64(0)};
     figures[int(figure)] = delta;
