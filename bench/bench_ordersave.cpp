@@ -202,12 +202,13 @@ private:
                     texts.emplace_back();
                     continue;
                 }
-                texts.push_back(v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17) : v.toString().toUtf8());
+                texts.push_back(
+                    v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17) : v.toString().toUtf8());
             }
             for (size_t i = 0; i < texts.size(); ++i)
                 values.push_back(db::dialect::bindable(s.binds.at(qsizetype(i))).isNull() ? nullptr : texts[i].constData());
-            PGresult *r = PQexecPrepared(m_pg, m_names.at(s.sql.toUtf8()).c_str(), int(values.size()), values.data(), nullptr,
-                nullptr, 0);
+            PGresult *r = PQexecPrepared(
+                m_pg, m_names.at(s.sql.toUtf8()).c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
             const ExecStatusType status = PQresultStatus(r);
             if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
                 const std::string message = PQresultErrorMessage(r);
@@ -286,7 +287,8 @@ static void BM_NewOrder1000(benchmark::State &state)
     const OrderSave::Draft d = draftOf(1000);
     if (!benchOnServer()) {
         SaveReplay floor([&] { OrderSave::save(d); });
-        measureSaveBesideFloor(state, [&] { OrderSave::save(d); }, floor, 1.3);
+        measureSaveBesideFloor(
+            state, [&] { OrderSave::save(d); }, floor, 1.3);
         return;
     }
     for (auto _ : state)
@@ -318,7 +320,8 @@ static void BM_StoredOrderResaved(benchmark::State &state)
         // The database is restored after each save: the same changes each time.
         const OrderSave::Draft d = changedDraft(id);
         SaveReplay floor([&] { OrderSave::save(d); });
-        measureSaveBesideFloor(state, [&] { OrderSave::save(d); }, floor, 1.3);
+        measureSaveBesideFloor(
+            state, [&] { OrderSave::save(d); }, floor, 1.3);
         return;
     }
     for (auto _ : state) {
@@ -396,15 +399,9 @@ BENCHMARK(BM_OpenOrderInWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static void BM_ServerNewOrder1000(benchmark::State &state)
 {
-    if (!benchOnServer()) {
-        state.SkipWithError("runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
+    const auto transport = serverTransportFor(state);
+    if (!transport)
         return;
-    }
-    ServerTransport transport(state.range(0) != 0);
-    if (!transport.ok()) {
-        state.SkipWithError("no TCP host: scripts/pg-test-server.sh start --tcp");
-        return;
-    }
     BenchDatabase database;
     buildData(database);
     const OrderSave::Draft d = draftOf(1000);
@@ -419,10 +416,6 @@ static void BM_ServerNewOrder1000(benchmark::State &state)
         },
         // The replayed lines go to an order number of their own, so the next replay writes them
         // as a new order's (its DELETE finds none).
-        [&](BatchedFloor &floor) {
-            floor.exec("UPDATE OrderItems SET OrderID = " + std::to_string(--moved) + " WHERE OrderID = "
-                       + std::to_string(captured));
-            floor.exec("VACUUM OrderItems");
-        });
+        [&](BatchedFloor &floor) { moveAside(floor, {"OrderItems"}, "OrderID", captured, moved); });
 }
 BENCHMARK(BM_ServerNewOrder1000)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

@@ -259,7 +259,8 @@ void buildServerData(BenchDatabase &database)
     db::Transaction tx;
     BulkInsert locations("INSERT INTO Location (Name, Address1, City) VALUES", "(?, '1 Dock Rd', 'Port')");
     BulkInsert vendors("INSERT INTO Vendor (Name) VALUES", "(?)");
-    BulkInsert items("INSERT INTO Item (ID, Name, Vendor, FactoryCost, LandedCost, Cubes, Weight, VendorPartNumber, Inactive) VALUES",
+    BulkInsert items(
+        "INSERT INTO Item (ID, Name, Vendor, FactoryCost, LandedCost, Cubes, Weight, VendorPartNumber, Inactive) VALUES",
         "(?, ?, ?, ?, ?, 2.5, 14, ?, 0)");
     BulkInsert stock("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES", "(?, ?, ?, ?, ?)");
     for (int l = 0; l < kLocations; ++l)
@@ -267,8 +268,8 @@ void buildServerData(BenchDatabase &database)
     for (int v = 0; v < kVendors; ++v)
         vendors.add({QStringLiteral("Vendor %1").arg(v)});
     for (int i = 0; i < kItems; ++i) {
-        items.add({i + 1, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % kVendors),
-            10.5 + i % 100, 12.25 + i % 100, QStringLiteral("P-%1").arg(i)});
+        items.add({i + 1, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')),
+            QStringLiteral("Vendor %1").arg(i % kVendors), 10.5 + i % 100, 12.25 + i % 100, QStringLiteral("P-%1").arg(i)});
         for (int l = 0; l < kLocations; ++l)
             stock.add({i + 1, QStringLiteral("Location %1").arg(l + 1), 1 + (i + l) % 40, (i * 7 + l) % 9, (i + l) % 3});
     }
@@ -280,15 +281,9 @@ void buildServerData(BenchDatabase &database)
 
 void BM_ServerSaveNewPurchaseOrder(benchmark::State &state)
 {
-    if (!benchOnServer()) {
-        state.SkipWithError("runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
+    const auto transport = serverTransportFor(state);
+    if (!transport)
         return;
-    }
-    ServerTransport transport(state.range(0) != 0);
-    if (!transport.ok()) {
-        state.SkipWithError("no TCP host: scripts/pg-test-server.sh start --tcp");
-        return;
-    }
     BenchDatabase database;
     AppState::CurrentUser.Username = QStringLiteral("bench");
     buildServerData(database);
@@ -306,12 +301,15 @@ void BM_ServerSaveNewPurchaseOrder(benchmark::State &state)
         // The replayed lines and receipt rows go to a purchase order number of their own, so the
         // next replay writes them as a new purchase order's.
         [&](BatchedFloor &floor) {
-            const std::string to = std::to_string(--moved), from = std::to_string(captured);
-            floor.exec("UPDATE PurchaseOrderItems SET PO = " + to + " WHERE PO = " + from);
-            floor.exec("UPDATE PurchaseOrderReceiptHistory SET PO = " + to + " WHERE PO = " + from);
-            floor.exec("VACUUM PurchaseOrderItems, PurchaseOrderReceiptHistory");
+            moveAside(floor, {"PurchaseOrderItems", "PurchaseOrderReceiptHistory"}, "PO", captured, moved);
         });
 }
-BENCHMARK(BM_ServerSaveNewPurchaseOrder)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ServerSaveNewPurchaseOrder)
+    ->ArgName("tcp")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 } // namespace

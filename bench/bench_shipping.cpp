@@ -124,7 +124,8 @@ static void BM_SaveThousandLineShipment(benchmark::State &state)
     database();
     const ShipmentSave::Draft d = draftFor(kBigOrder);
     SaveReplay floor([&] { ShipmentSave::save(d); });
-    measureSaveBesideFloor(state, [&] { ShipmentSave::save(d); }, floor, 1.3);
+    measureSaveBesideFloor(
+        state, [&] { ShipmentSave::save(d); }, floor, 1.3);
 }
 BENCHMARK(BM_SaveThousandLineShipment)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
@@ -183,15 +184,9 @@ void buildServerData(BenchDatabase &database)
 
 static void BM_ServerThousandLineShipment(benchmark::State &state)
 {
-    if (!benchOnServer()) {
-        state.SkipWithError("runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
+    const auto transport = serverTransportFor(state);
+    if (!transport)
         return;
-    }
-    ServerTransport transport(state.range(0) != 0);
-    if (!transport.ok()) {
-        state.SkipWithError("no TCP host: scripts/pg-test-server.sh start --tcp");
-        return;
-    }
     BenchDatabase database;
     AppState::CurrentUser.Username = QStringLiteral("bench");
     buildServerData(database);
@@ -206,10 +201,12 @@ static void BM_ServerThousandLineShipment(benchmark::State &state)
                 captured = id;
         },
         // The replayed lines go to a shipment number of their own, as in the floor on SQLite.
-        [&](BatchedFloor &floor) {
-            floor.exec("UPDATE ShipmentItems SET ShipmentID = " + std::to_string(--moved) + " WHERE ShipmentID = "
-                       + std::to_string(captured));
-            floor.exec("VACUUM ShipmentItems");
-        });
+        [&](BatchedFloor &floor) { moveAside(floor, {"ShipmentItems"}, "ShipmentID", captured, moved); });
 }
-BENCHMARK(BM_ServerThousandLineShipment)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ServerThousandLineShipment)
+    ->ArgName("tcp")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();

@@ -121,3 +121,28 @@ void measureServerSave(benchmark::State &state, const QString &schema, const std
     state.counters["x_floor_wall"] = floorWall > 0 ? saveWall / floorWall : 0;
     state.counters["target_x_floor_wall"] = 1.2;
 }
+
+std::unique_ptr<ServerTransport> serverTransportFor(benchmark::State &state)
+{
+    if (!benchOnServer()) {
+        state.SkipWithError("runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
+        return nullptr;
+    }
+    auto transport = std::make_unique<ServerTransport>(state.range(0) != 0);
+    if (!transport->ok()) {
+        state.SkipWithError("no TCP host: scripts/pg-test-server.sh start --tcp");
+        return nullptr;
+    }
+    return transport;
+}
+
+void moveAside(BatchedFloor &floor, const std::vector<std::string> &tables, const std::string &column, qint32 number, int &moved)
+{
+    const std::string to = std::to_string(--moved), from = std::to_string(number);
+    std::string vacuum;
+    for (const std::string &t : tables) {
+        floor.exec("UPDATE " + t + " SET " + column + " = " + to + " WHERE " + column + " = " + from);
+        vacuum += (vacuum.empty() ? "VACUUM " : ", ") + t;
+    }
+    floor.exec(vacuum);
+}

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,3 +59,12 @@ private:
 // "target_x_floor_wall" (1.2).
 void measureServerSave(benchmark::State &state, const QString &schema, const std::function<void()> &save,
     const std::function<void(BatchedFloor &)> &afterFloor);
+
+// The transport the benchmark's argument asks for (1: TCP), or none, the benchmark skipped,
+// where it cannot run: not on a server, or over TCP with no TCP host.
+std::unique_ptr<ServerTransport> serverTransportFor(benchmark::State &state);
+
+// Moves the rows a floor's replay wrote under the document `number` to a number of their own
+// (`moved`, counting down from -1), so that its next replay writes them as a new document's, and
+// vacuums their tables.
+void moveAside(BatchedFloor &floor, const std::vector<std::string> &tables, const std::string &column, qint32 number, int &moved);
