@@ -23,17 +23,6 @@ sqlite3 *handle()
     return h;
 }
 
-PGconn *serverHandle()
-{
-    const QVariant v = detail::liveConnection().driver()->handle();
-    if (!v.isValid() || !detail::isServerHandle(v))
-        throw Error(QStringLiteral("The database connection is not a PostgreSQL connection."));
-    PGconn *h = *static_cast<PGconn *const *>(v.data());
-    if (!h)
-        throw Error(QStringLiteral("The database is not open."));
-    return h;
-}
-
 QString describe(sqlite3 *h, const QString &sql)
 {
     return QStringLiteral("%1\n\n%2").arg(QString::fromUtf8(sqlite3_errmsg(h)), sql);
@@ -48,7 +37,7 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
 {
     detail::logStatement(sql, binds);
     if (engine() == Engine::PostgreSQL) {
-        PGconn *h = serverHandle();
+        PGconn *h = detail::serverHandle();
         const QByteArray text = dialect::numberedPlaceholders(dialect::statementText(sql)).toUtf8();
         std::vector<QByteArray> values;
         std::vector<const char *> pointers;
@@ -65,10 +54,11 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
             const QString message = QString::fromUtf8(pq().PQresultErrorMessage(m_result)).trimmed();
             pq().PQclear(m_result);
             m_result = nullptr;
-            const Error e = detail::statementFailure(message.isEmpty() ? QString::fromUtf8(pq().PQerrorMessage(h)).trimmed() : message, sql);
+            const Error e = detail::statementFailure(
+                message.isEmpty() ? QString::fromUtf8(pq().PQerrorMessage(h)).trimmed() : message, sql);
             if (attempt > 0 || !detail::mayRetry(sql))
                 throw e;
-            h = serverHandle(); // connected again
+            h = detail::serverHandle(); // connected again
         }
         m_rows = pq().PQntuples(m_result);
         return;
@@ -224,7 +214,8 @@ QByteArray RowReader::blob(int col) const
             return {};
         // Text results give bytes in the server's escaped form.
         size_t length = 0;
-        unsigned char *bytes = pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(pq().PQgetvalue(m_result, m_row, col)), &length);
+        unsigned char *bytes = pq().PQunescapeBytea(
+            reinterpret_cast<const unsigned char *>(pq().PQgetvalue(m_result, m_row, col)), &length);
         if (!bytes)
             return {};
         QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
@@ -282,6 +273,17 @@ QVariant RowReader::value(int col) const
     case SQLITE_NULL: return QVariant();
     default: return QVariant(text(col));
     }
+}
+
+PGconn *detail::serverHandle()
+{
+    const QVariant v = detail::liveConnection().driver()->handle();
+    if (!v.isValid() || !detail::isServerHandle(v))
+        throw Error(QStringLiteral("The database connection is not a PostgreSQL connection."));
+    PGconn *h = *static_cast<PGconn *const *>(v.data());
+    if (!h)
+        throw Error(QStringLiteral("The database is not open."));
+    return h;
 }
 
 } // namespace db

@@ -12,16 +12,6 @@
 namespace db {
 
 namespace {
-PGconn *serverHandle()
-{
-    const QVariant v = detail::liveConnection().driver()->handle();
-    if (!v.isValid() || !detail::isServerHandle(v))
-        throw Error(QStringLiteral("The database connection is not a PostgreSQL connection."));
-    PGconn *h = *static_cast<PGconn *const *>(v.data());
-    if (!h)
-        throw Error(QStringLiteral("The database is not open."));
-    return h;
-}
 
 QString joined(const QStringList &parts, const QString &pattern, const QString &separator)
 {
@@ -262,10 +252,10 @@ void RowsWriter::send(Kind kind, int width, int from)
             if (n == perStatement)
                 fullText = text;
         }
-        PGconn *h = serverHandle();
+        PGconn *h = detail::serverHandle();
         detail::countRoundTrips(1);
-        PGresult *result =
-            pq().PQexecParams(h, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+        PGresult *result = pq().PQexecParams(
+            h, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
         const ExecStatusType status = pq().PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             QString message = QString::fromUtf8(pq().PQresultErrorMessage(result)).trimmed();
