@@ -176,13 +176,7 @@ private slots:
         MainMod::OpenDatabase(QDir::currentPath());
         {
             WriterSteps steps;
-            for (std::string line; std::getline(std::cin, line);) {
-                const QString text = QString::fromStdString(line);
-                const QJsonObject reply = steps.run(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
-                std::fprintf(
-                    stdout, "%s%s\n", kReply.constData(), QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
-                std::fflush(stdout);
-            }
+            fx::answerSteps(kReply, [&](const QString &step, const QString &arg) { return steps.run(step, arg); });
         }
         db::close();
     }

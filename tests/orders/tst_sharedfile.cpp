@@ -5,6 +5,7 @@
 // elsewhere in the workstation drops them, the other program then takes itself for the last
 // user and deletes the WAL, and the workstation's later saves would go into the deleted file.
 #include "ChildProcess.h"
+#include "ChildWorkstation.h"
 #include "Fixture.h"
 
 #include "db/Database.h"
@@ -117,29 +118,17 @@ void answerNextFileDialog(const QString &folder, bool save)
 
 // The workstation: the program's database opened from config.txt's text, its windows driven
 // as the other program asks, one line a step.
-class Workstation {
+class Workstation : public fx::ChildWorkstation {
 public:
-    Workstation() : m_file(qEnvironmentVariable(kFileVar))
+    Workstation()
+        : ChildWorkstation(QStringLiteral("Data Source=%1").arg(qEnvironmentVariable(kFileVar)), QStringLiteral("office")),
+          m_file(qEnvironmentVariable(kFileVar))
     {
-        MainMod::ConnectText = QStringLiteral("Data Source=%1").arg(m_file);
-        MainMod::OpenDatabase(QDir::currentPath());
-        m_mdi = new MDI;
-        m_mdi->show();
-        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("office"));
-        m_msgs.answerAll(Answer::OK);
-    }
-    ~Workstation()
-    {
-        MainMod::Exiting = true;
-        delete m_mdi;
-        db::close();
-        fx::resetState();
     }
 
     QJsonObject run(const QString &step, const QString &arg)
     {
-        m_msgs.clear();
-        m_msgs.answerAll(Answer::OK);
+        nextStep();
         const QString folder = QFileInfo(m_file).absolutePath();
         QJsonObject out;
         if (step == QLatin1String("export")) {
@@ -194,8 +183,6 @@ public:
 
 private:
     QString m_file;
-    MDI *m_mdi = nullptr;
-    fx::ScriptedMessages m_msgs;
 };
 
 // This process's handle on the workstation.
@@ -419,12 +406,7 @@ private slots:
         if (!qEnvironmentVariableIsSet(kFileVar))
             QSKIP("run by savesAfterAFileDialogReachTheFile as the workstation");
         Workstation w;
-        for (std::string line; std::getline(std::cin, line);) {
-            const QString text = QString::fromStdString(line);
-            const QJsonObject reply = w.run(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
-            std::fprintf(stdout, "%s%s\n", kReply.constData(), QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
-            std::fflush(stdout);
-        }
+        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) { return w.run(step, arg); });
     }
 };
 

@@ -5,6 +5,7 @@
 // on standard input, one line each, B answering each with one line.
 #include "Fakes.h"
 #include "ChildProcess.h"
+#include "ChildWorkstation.h"
 #include "Fixture.h"
 
 #include "db/Database.h"
@@ -77,29 +78,13 @@ bool isOpen(MDI *mdi, QWidget *w)
 
 // Workstation B, started by A: the program's database opened from its connection text, the
 // windows driven as A asks.
-class WorkstationB {
+class WorkstationB : public fx::ChildWorkstation {
 public:
-    WorkstationB()
-    {
-        MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
-        MainMod::OpenDatabase(QDir::currentPath());
-        m_mdi = new MDI;
-        m_mdi->show();
-        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk-b"));
-        m_msgs.answerAll(Answer::OK);
-    }
-    ~WorkstationB()
-    {
-        MainMod::Exiting = true;
-        delete m_mdi;
-        db::close();
-        fx::resetState();
-    }
+    WorkstationB() : ChildWorkstation(qEnvironmentVariable(kConnectVar), QStringLiteral("clerk-b")) {}
 
     QJsonObject run(const QString &step, const QString &arg)
     {
-        m_msgs.clear();
-        m_msgs.answerAll(Answer::OK);
+        nextStep();
         QJsonObject out;
         if (step == QLatin1String("find")) {
             // The navigator stays open from one Find to the next, as a user keeps it.
@@ -139,10 +124,8 @@ public:
     }
 
 private:
-    MDI *m_mdi = nullptr;
     frmOrderNavigator *m_navigator = nullptr;
     frmOrderEntry *m_order = nullptr;
-    fx::ScriptedMessages m_msgs;
 };
 
 // A's handle on workstation B: a step sent, its answer read.
@@ -265,12 +248,7 @@ private slots:
         if (!qEnvironmentVariableIsSet(kConnectVar))
             QSKIP("run by orderSavedAtOneIsFoundAndGuardedAtTheOther as the second workstation");
         WorkstationB b;
-        for (std::string line; std::getline(std::cin, line);) {
-            const QString text = QString::fromStdString(line);
-            const QJsonObject reply = b.run(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
-            std::fprintf(stdout, "%s%s\n", kReply.constData(), QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
-            std::fflush(stdout);
-        }
+        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) { return b.run(step, arg); });
     }
 };
 

@@ -14,6 +14,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTest>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace fx {
 
@@ -100,5 +103,17 @@ private:
     QProcess m_process;
     QByteArray m_output;
 };
+
+// The child's side: each line of standard input is a step and its argument for `run`, whose
+// answer goes out as one line after the reply mark, until the input ends.
+template <typename Run> void answerSteps(const QByteArray &replyMark, Run &&run)
+{
+    for (std::string line; std::getline(std::cin, line);) {
+        const QString text = QString::fromStdString(line);
+        const QJsonObject reply = run(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
+        std::fprintf(stdout, "%s%s\n", replyMark.constData(), QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+    }
+}
 
 } // namespace fx
