@@ -103,7 +103,6 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
     QVariantList figures{qint64(0), qint64(0), qint64(0)};
     figures[int(figure)] = delta;
     m_stock.add(figures + QVariantList{item, location});
-    m_rows.append({item, location});
     QVariantList logged{QVariant(), QVariant(), QVariant()};
     logged[int(figure)] = delta;
     m_log.add(QVariantList{date.isValid() ? isoDate(date) : today(), QString::number(item), location} + logged
@@ -112,10 +111,6 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
 
 void Postings::write()
 {
-    // One statement updates the rows in whatever order the server takes them: two saves of
-    // shared rows would deadlock, so they are locked first, in key order, as every save locks.
-    if (!m_rows.isEmpty())
-        db::lockStock(m_rows);
     m_stock.flush();
     m_log.flush();
 }

@@ -3,7 +3,6 @@
 // changes ItemLocation or writes Adjustments: every stock-changing save calls it inside
 // its own transaction.
 
-#include "db/RowLocks.h"
 #include "db/RowsWriter.h"
 
 #include <QDate>
@@ -36,7 +35,6 @@ public:
 
 private:
     db::RowsWriter m_stock, m_log;
-    QList<db::StockRow> m_rows; // locked in key order before they are written
 };
 
 // Sets one figure outright, without a movement row (the spoken-for rebuild).
