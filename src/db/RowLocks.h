@@ -26,18 +26,21 @@ void lockStock(QList<StockRow> rows);
 bool isRetryable(const Error &e);
 
 // Runs the save (a function that opens its own transaction); when the server ended it as
-// above, runs it once more, then reports. Inside a transaction already begun it runs once:
+// above, runs it again (twice at most: under many writers a second run can meet another
+// deadlock), then reports. Inside a transaction already begun it runs once:
 // the outer work is what would run again.
 template <class Save>
 auto retryOnce(Save &&save) -> decltype(save())
 {
     if (inTransaction())
         return save();
-    try {
-        return save();
-    } catch (const Error &e) {
-        if (!isRetryable(e))
-            throw;
+    for (int again = 0; again < 2; ++again) {
+        try {
+            return save();
+        } catch (const Error &e) {
+            if (!isRetryable(e))
+                throw;
+        }
     }
     return save();
 }
