@@ -1,39 +1,97 @@
 #include "db/RowLocks.h"
 #include "db/RowsWriter.h"
 
+#include <QSet>
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 
 namespace db {
 
+namespace {
+// The stock rows the current transaction locked, by item and case-folded location.
+struct Locked {
+    quint64 transaction = 0;
+    QSet<std::pair<qint32, QString>> rows;
+};
+Locked &locked()
+{
+    static Locked l;
+    return l;
+}
+
+qint64 retries = 0;
+} // namespace
+
+bool locksRows()
+{
+    return engine() == Engine::PostgreSQL;
+}
+
 void lockDocument(const QString &table, const QString &keyColumn, qint64 key)
 {
-    if (engine() != Engine::PostgreSQL)
+    if (!locksRows())
         return;
     execCached(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(ident(table), ident(keyColumn)), {key}).finish();
 }
 
 void lockStock(QList<StockRow> rows)
 {
-    if (engine() != Engine::PostgreSQL || rows.isEmpty())
+    if (!locksRows() || rows.isEmpty())
         return;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Ordered as the server orders the key (a location's letter case aside), one row per key:
+    // every save makes the missing rows in this one order too.
+    // A missing row is made with the first spelling the save gives.
+    QList<std::pair<StockRow, QString>> keyed; // the row, its location folded
+    keyed.reserve(rows.size());
+    for (const StockRow &r : rows)
+        keyed.append({r, r.second.toLower()});
+    std::stable_sort(keyed.begin(), keyed.end(),
+        [](const auto &a, const auto &b) { return std::tie(a.first.first, a.second) < std::tie(b.first.first, b.second); });
+    keyed.erase(std::unique(keyed.begin(), keyed.end(),
+                    [](const auto &a, const auto &b) { return a.first.first == b.first.first && a.second == b.second; }),
+        keyed.end());
     // All of them in two statements: made to exist, then locked in the order of their keys.
     const QStringList key{QStringLiteral("Item"), QStringLiteral("Location")};
     RowsWriter made = RowsWriter::insert(QStringLiteral("ItemLocation"), key, true);
-    RowsWriter locked = RowsWriter::lock(QStringLiteral("ItemLocation"), key);
-    for (const StockRow &r : rows) {
+    RowsWriter lock = RowsWriter::lock(QStringLiteral("ItemLocation"), key);
+    for (const auto &[r, folded] : keyed) {
         made.add({r.first, r.second});
-        locked.add({r.first, r.second});
+        lock.add({r.first, r.second});
     }
     made.flush();
-    locked.flush();
+    lock.flush();
+    Locked &l = locked();
+    if (l.transaction != transactionNumber()) {
+        l.rows.clear();
+        l.transaction = transactionNumber();
+    }
+    for (const auto &[r, folded] : keyed)
+        l.rows.insert({r.first, folded});
+}
+
+bool stockLocked(qint32 item, const QString &location)
+{
+    const Locked &l = locked();
+    return l.transaction != 0 && l.transaction == transactionNumber() && l.rows.contains({item, location.toLower()});
 }
 
 bool isRetryable(const Error &e)
 {
     // deadlock_detected, serialization_failure
     return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
+}
+
+qint64 retriesTaken()
+{
+    return retries;
+}
+
+void detail::countRetry(const Error &e)
+{
+    ++retries;
+    std::fprintf(stderr, "varnock: a save runs again after the server ended it (%s): %s\n", qPrintable(e.code()),
+        qPrintable(e.message()));
 }
 
 } // namespace db

@@ -1,9 +1,16 @@
 #pragma once
 // The locks a save takes at its start, so that what it reads is what it writes against. On
 // SQLite the write transaction holds the whole database already (BEGIN IMMEDIATE) and these do
-// nothing; on a server they lock the rows the save will write, always in one order (the
-// document, then stock rows by item number and location), so that two saves never wait on each
-// other crosswise. The change numbers take no row lock (db/ChangeNumbers.h).
+// nothing; on a server they lock the rows the save will write, always in one order, so that two
+// saves never wait on each other crosswise:
+//
+//   1. its document's row (lockDocument), one document a save;
+//   2. every stock row it will post to, in one phase (lockStock), by item number then location;
+//   3. then the rest: scanned batches it takes, its change number's gate (db/ChangeNumbers.h),
+//      its own rows, the status rule's lock of the same document (held already).
+//
+// Nothing after step 2 waits on a stock row or on another document, so a save holding its gate
+// never waits on one that waits for the gate.
 
 #include "db/Database.h"
 
@@ -13,22 +20,34 @@
 
 namespace db {
 
+// True where the saves lock rows (a server): a save gathers the rows to lock only there.
+bool locksRows();
+
 // Locks the document's row until the transaction ends (another save of it waits).
 void lockDocument(const QString &table, const QString &keyColumn, qint64 key);
 
 // Makes each item's stock row at its location exist and locks them all, by item number then
-// location.
+// location (letter case aside, as the database compares locations): two statements.
 using StockRow = std::pair<qint32, QString>;
 void lockStock(QList<StockRow> rows);
+// True when this transaction locked the stock row with lockStock (never on SQLite).
+bool stockLocked(qint32 item, const QString &location);
 
 // True when the failure is the server breaking a deadlock or a conflict of snapshots: the
 // whole save may run again.
 bool isRetryable(const Error &e);
 
+// The saves run again by retryOnce since the program started. The saves lock in one order, so
+// this stays 0; the multi-process stress test checks it.
+qint64 retriesTaken();
+namespace detail {
+void countRetry(const Error &e);
+}
+
 // Runs the save (a function that opens its own transaction); when the server ended it as
 // above, runs it again (twice at most: under many writers a second run can meet another
 // deadlock), then reports. Inside a transaction already begun it runs once:
-// the outer work is what would run again.
+// the outer work is what would run again. A safety net: the lock order above leaves no cycle.
 template <class Save>
 auto retryOnce(Save &&save) -> decltype(save())
 {
@@ -40,6 +59,7 @@ auto retryOnce(Save &&save) -> decltype(save())
         } catch (const Error &e) {
             if (!isRetryable(e))
                 throw;
+            detail::countRetry(e);
         }
     }
     return save();

@@ -2,6 +2,7 @@
 #include "Stress.h"
 
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Refusal.h"
 
@@ -32,7 +33,9 @@ void say(const QString &text)
 }
 
 // One process: its role's operations, picked by weight, until the time is up. The last line it
-// prints is its count: "RESULT saves refusals failures idle".
+// prints is its count: "RESULT saves refusals failures idle". Before it, "RETRIED n": the saves
+// the server ended to break a deadlock and that ran again; the saves lock in one order, so any
+// is a failure.
 int worker(const QString &database, int roleIndex, quint32 seed, int seconds)
 {
     const stress::Role &role = stress::roles().at(size_t(roleIndex));
@@ -85,6 +88,7 @@ int worker(const QString &database, int roleIndex, quint32 seed, int seconds)
         titles << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
     titles.sort();
     say(QStringLiteral("REFUSED %1").arg(titles.join(QStringLiteral(", "))));
+    say(QStringLiteral("RETRIED %1").arg(db::retriesTaken()));
     say(QStringLiteral("RESULT %1 %2 %3 %4").arg(saves).arg(refusals).arg(failures).arg(idle));
     db::close();
     return 0;
@@ -129,7 +133,7 @@ int run()
             .arg(database)
             .arg(seed - quint32(running.size()) + 1));
 
-    qint64 saves = 0, refusals = 0, failures = 0;
+    qint64 saves = 0, refusals = 0, failures = 0, retried = 0;
     bool crashed = false;
     for (Running &r : running) {
         if (!r.process->waitForFinished((seconds + 120) * 1000)) {
@@ -139,9 +143,12 @@ int run()
         const QStringList out = QString::fromUtf8(r.process->readAllStandardOutput()).split(QLatin1Char('\n'));
         QString refused;
         QStringList counts;
+        qint64 again = 0;
         for (const QString &line : out) {
             if (line.startsWith(QLatin1String("REFUSED ")))
                 refused = line.mid(8);
+            if (line.startsWith(QLatin1String("RETRIED ")))
+                again = line.mid(8).toLongLong();
             if (line.startsWith(QLatin1String("RESULT ")))
                 counts = line.mid(7).split(QLatin1Char(' '));
         }
@@ -153,8 +160,9 @@ int run()
         saves += counts[0].toLongLong();
         refusals += counts[1].toLongLong();
         failures += counts[2].toLongLong();
-        say(QStringLiteral("%1: %2 saves, %3 refused, %4 failed, %5 idle%6")
-                .arg(r.role, counts[0], counts[1], counts[2], counts[3],
+        retried += again;
+        say(QStringLiteral("%1: %2 saves, %3 refused, %4 failed, %5 idle, %6 run again%7")
+                .arg(r.role, counts[0], counts[1], counts[2], counts[3], QString::number(again),
                     refused.isEmpty() ? QString() : QStringLiteral(" (") + refused + QLatin1Char(')')));
     }
 
@@ -162,9 +170,13 @@ int run()
     const QString broken = stress::firstBrokenInvariant();
     db::close();
     stress::dropServerSchema();
-    say(QStringLiteral("total: %1 saves, %2 refused, %3 failed").arg(saves).arg(refusals).arg(failures));
+    say(QStringLiteral("total: %1 saves, %2 refused, %3 failed, %4 run again after a deadlock")
+            .arg(saves)
+            .arg(refusals)
+            .arg(failures)
+            .arg(retried));
     say(broken.isEmpty() ? QStringLiteral("invariants: all hold") : QStringLiteral("invariant broken: ") + broken);
-    const bool ok = broken.isEmpty() && failures == 0 && !crashed && saves > 0;
+    const bool ok = broken.isEmpty() && failures == 0 && retried == 0 && !crashed && saves > 0;
     say(ok ? QStringLiteral("1 passed, 0 failed") : QStringLiteral("0 passed, 1 failed"));
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "inventory/core/Adjustments.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/Format.h"
 
@@ -87,6 +88,14 @@ void save(const QDate &date, const QString &location, const QString &description
     const QString &countDate, const QList<qint64> &countRowIds)
 {
     db::Transaction tx;
+    // On a server its stock rows locked in one phase, in the order every save locks them.
+    if (db::locksRows()) {
+        QList<db::StockRow> rows;
+        for (const Line &l : lines)
+            if (l.adjustment != 0)
+                rows.append({l.itemId, location});
+        db::lockStock(rows);
+    }
     for (const Line &l : lines)
         if (l.adjustment != 0)
             StockLedger::post(l.itemId, location, StockFigure::Quantity, l.adjustment, description, date);

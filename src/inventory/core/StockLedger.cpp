@@ -1,5 +1,6 @@
 #include "inventory/core/StockLedger.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
@@ -84,7 +85,7 @@ void post(qint32 item, const QString &location, StockFigure figure, qint64 delta
 Postings::Postings()
     : m_stock(db::RowsWriter::addTo(QStringLiteral("ItemLocation"),
           {QStringLiteral("Quantity"), QStringLiteral("SpokenFor"), QStringLiteral("OnOrder")},
-          {QStringLiteral("Item"), QStringLiteral("Location")}, true)),
+          {QStringLiteral("Item"), QStringLiteral("Location")}, false)),
       m_log(db::RowsWriter::insert(QStringLiteral("Adjustments"),
           {QStringLiteral("EntryDate"), QStringLiteral("Item"), QStringLiteral("Location"), QStringLiteral("AdjQty"),
               QStringLiteral("AdjAcFor"), QStringLiteral("AdjOrder"), QStringLiteral("Notes"), QStringLiteral("AdjBy")}))
@@ -99,6 +100,8 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
         StockLedger::post(item, location, figure, delta, notes, date);
         return;
     }
+    if (!db::stockLocked(item, location))
+        m_unlocked.append({item, location});
     // One figure a posting, the others left as they are, and its movement row beside it.
     QVariantList figures{qint64(0), qint64(0), qint64(0)};
     figures[int(figure)] = delta;
@@ -111,6 +114,10 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
 
 void Postings::write()
 {
+    // The rows the save did not lock at its start (it should have): made to exist, so no
+    // change is lost, and locked in key order.
+    db::lockStock(m_unlocked);
+    m_unlocked.clear();
     m_stock.flush();
     m_log.flush();
 }

@@ -6,7 +6,9 @@
 #include "db/RowsWriter.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <utility>
 
 enum class StockFigure { Quantity, SpokenFor, OnOrder };
 
@@ -25,7 +27,9 @@ namespace StockLedger {
 void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes, const QDate &date = {});
 // A save's postings, each as post() makes it, written together: on a server the stock rows and
 // the movement rows of all of them take a few statements, whatever their number. Call write()
-// before the save reads the figures again.
+// before the save reads the figures again. On a server the save locks the rows first, all in
+// one phase (db::lockStock, before any other stock write); a row it did not lock is made and
+// locked by write(), as late as that is.
 class Postings {
 public:
     Postings();
@@ -35,6 +39,7 @@ public:
 
 private:
     db::RowsWriter m_stock, m_log;
+    QList<std::pair<qint32, QString>> m_unlocked;
 };
 
 // Sets one figure outright, without a movement row (the spoken-for rebuild).

@@ -268,6 +268,26 @@ static Outcome saveOnce(const Draft &given)
         if (d.runsDirectSale() && anyShipped(stored.lines))
             throw Refusal(QLatin1String(kDirectSaleShipped), QLatin1String(kDirectSaleShippedTitle));
     }
+    // Committed from the lines as the window holds them: the direct sale's shipped marks are
+    // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot
+    // says which lines the user changed; the correction makes the result the stored lines' due.
+    const QString storedLocation = out.newOrder ? QString() : stored.location;
+    std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, d.location, out.newOrder);
+    const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
+    postings.insert(postings.end(), fix.begin(), fix.end());
+    // On a server: every stock row the save posts to (the commitment's, a direct sale's shipped
+    // lines), locked in one phase before anything is written.
+    if (db::locksRows()) {
+        QList<db::StockRow> rows;
+        rows.reserve(qsizetype(postings.size() + d.lines.size()));
+        for (const Posting &p : postings)
+            rows.append({p.item, p.location});
+        if (d.runsDirectSale())
+            for (const OrderLine &l : d.lines)
+                if (l.shipped != 0)
+                    rows.append({l.itemId, d.location});
+        db::lockStock(rows);
+    }
     // A batch two windows loaded is saved once: the first save deletes it.
     for (const ScanBatch &b : d.scanBatches)
         if (ScannedOrders::deleteBatch(b.orderNumber, b.orderDate, b.saleType) == 0)
@@ -277,13 +297,6 @@ static Outcome saveOnce(const Draft &given)
     out.orderId = writeHeader(d, change);
     const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
     writeLines(out.orderId, d.lines, storedShipped, d.runsDirectSale());
-    // Committed from the lines as the window holds them: the direct sale's shipped marks are
-    // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot
-    // says which lines the user changed; the correction makes the result the stored lines' due.
-    const QString storedLocation = out.newOrder ? QString() : stored.location;
-    std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, d.location, out.newOrder);
-    const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
-    postings.insert(postings.end(), fix.begin(), fix.end());
     postCommitment(postings, out.orderId, out.newOrder);
     if (d.runsDirectSale())
         out.invoiceId = DirectSale::write(d, out.orderId, change).invoiceId;

@@ -139,24 +139,29 @@ void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
     items.flush();
 }
 
-void reverse(
-    StockLedger::Postings &stock, const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
+// What the stored lines posted comes off where they posted it (a void purchase order posted
+// nothing), and the lines as saved post where they are (a void one posts nothing): each posting
+// as post(item, location, figure, change, notes). The window's snapshot only tells what the user
+// received now.
+template <class Post>
+void eachPosting(const std::optional<PurchaseOrders::Stored> &stored, const std::vector<PurchaseOrderLine> &lines,
+    const QString &location, bool isVoid, const QString &storedNotes, const QString &notes, Post &&post)
 {
-    for (const PurchaseOrderLine &l : rows) {
-        if (l.open() != 0)
-            stock.post(l.itemId, location, StockFigure::OnOrder, -qint64(l.open()), notes);
-        if (l.received != 0)
-            stock.post(l.itemId, location, StockFigure::Quantity, -qint64(l.received), notes);
+    if (stored && stored->header.status != QLatin1String(PurchaseOrders::kVoid)) {
+        for (const PurchaseOrderLine &l : stored->lines) {
+            if (l.open() != 0)
+                post(l.itemId, stored->header.location, StockFigure::OnOrder, -qint64(l.open()), storedNotes);
+            if (l.received != 0)
+                post(l.itemId, stored->header.location, StockFigure::Quantity, -qint64(l.received), storedNotes);
+        }
     }
-}
-
-void post(StockLedger::Postings &stock, const std::vector<PurchaseOrderLine> &rows, const QString &location, const QString &notes)
-{
-    for (const PurchaseOrderLine &l : rows) {
+    if (isVoid)
+        return;
+    for (const PurchaseOrderLine &l : lines) {
         if (l.received != 0)
-            stock.post(l.itemId, location, StockFigure::Quantity, l.received, notes);
+            post(l.itemId, location, StockFigure::Quantity, qint64(l.received), notes);
         if (l.open() != 0)
-            stock.post(l.itemId, location, StockFigure::OnOrder, l.open(), notes);
+            post(l.itemId, location, StockFigure::OnOrder, qint64(l.open()), notes);
     }
 }
 
@@ -187,6 +192,14 @@ static Outcome saveOnce(const Draft &r)
         if (stored->changeNumber != r.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("purchase order"), QLatin1String(kChangedTitle));
     }
+    // On a server: every stock row the save posts to, locked in one phase before anything is
+    // written.
+    if (db::locksRows()) {
+        QList<db::StockRow> rows;
+        eachPosting(stored, lines.lines(), h.location, isVoid, {}, {},
+            [&rows](qint32 item, const QString &location, StockFigure, qint64, const QString &) { rows.append({item, location}); });
+        db::lockStock(rows);
+    }
     // Loaded scans are received once: the save that finds them still there deletes them.
     if (r.deleteScans
         && db::exec(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE POID = ?"), {h.po}).numRowsAffected() == 0)
@@ -214,14 +227,12 @@ static Outcome saveOnce(const Draft &r)
     if (r.landedCostPerCube)
         updateLandedCost(lines.lines(), *r.landedCostPerCube);
 
-    // What the stored lines posted comes off where they posted it (a void purchase order posted
-    // nothing); the window's snapshot only tells what the user received now.
     StockLedger::Postings stock;
-    if (stored && stored->header.status != QLatin1String(PurchaseOrders::kVoid))
-        reverse(stock, stored->lines, stored->header.location, StockLedger::notesPurchaseOrderEdit(po));
-    if (!isVoid)
-        post(stock, lines.lines(), h.location,
-            isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po));
+    eachPosting(stored, lines.lines(), h.location, isVoid, StockLedger::notesPurchaseOrderEdit(po),
+        isNew ? StockLedger::notesPurchaseOrderEntry(po) : StockLedger::notesPurchaseOrderEdit(po),
+        [&stock](qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes) {
+            stock.post(item, location, figure, change, notes);
+        });
     stock.write();
     tx.commit();
     return result;

@@ -186,21 +186,23 @@ InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
     return t;
 }
 
-void relieveStock(const Relief &r)
+namespace {
+// Each posting of the relief, as post(item, location, figure, change, notes): one place, so that
+// the rows a save locks are the rows it posts to.
+template <class Post>
+void eachRelief(const Relief &r, Post &&post)
 {
     // Committed stock always at the order's location: that is where the order committed it.
     const QString committedAt = r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
-    StockLedger::Postings stock;
     if (!r.storedShipFrom) {
         const QString notes = r.directSale ? StockLedger::notesDirectSale(r.shipment)
                                            : StockLedger::notesShipmentEntry(r.shipment);
         for (const ReliefLine &l : r.lines) {
             if (l.qty == 0)
                 continue;
-            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
-            stock.post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
+            post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
+            post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
         }
-        stock.write();
         return;
     }
     const QString notes = StockLedger::notesShipmentEdit(r.shipment);
@@ -210,16 +212,36 @@ void relieveStock(const Relief &r)
             continue;
         if (!moved) {
             const qint64 d = l.qty - l.savedQty;
-            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -d, notes);
-            stock.post(l.item, committedAt, StockFigure::SpokenFor, -d, notes);
+            post(l.item, r.shipFrom, StockFigure::Quantity, -d, notes);
+            post(l.item, committedAt, StockFigure::SpokenFor, -d, notes);
         } else {
-            stock.post(l.item, *r.storedShipFrom, StockFigure::Quantity, l.savedQty, notes);
-            stock.post(l.item, committedAt, StockFigure::SpokenFor, l.savedQty, notes);
-            stock.post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
-            stock.post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
+            post(l.item, *r.storedShipFrom, StockFigure::Quantity, l.savedQty, notes);
+            post(l.item, committedAt, StockFigure::SpokenFor, l.savedQty, notes);
+            post(l.item, r.shipFrom, StockFigure::Quantity, -l.qty, notes);
+            post(l.item, committedAt, StockFigure::SpokenFor, -l.qty, notes);
         }
     }
+}
+} // namespace
+
+void relieveStock(const Relief &r)
+{
+    StockLedger::Postings stock;
+    eachRelief(r, [&stock](qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes) {
+        stock.post(item, location, figure, change, notes);
+    });
     stock.write();
+}
+
+QList<db::StockRow> reliefRows(const Relief &r)
+{
+    QList<db::StockRow> rows;
+    rows.reserve(qsizetype(r.lines.size()) * 2);
+    eachRelief(r, [&rows](qint32 item, const QString &location, StockFigure, qint64, const QString &) {
+        if (rows.isEmpty() || rows.constLast() != db::StockRow{item, location})
+            rows.append({item, location});
+    });
+    return rows;
 }
 
 bool hasOpenCredits(const QString &customer, qint32 shipment)
@@ -282,37 +304,55 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
 }
 
 struct StoredBase {
-    QHash<int, qint64> base; // what an edit posts against: the shipment's quantities as stored now
-    QString orderLocation;   // where the order committed its stock
+    QHash<int, qint64> base;              // what an edit posts against: the shipment's quantities as stored now
+    QString orderLocation;                // where the order committed its stock
+    std::optional<QString> storedShipFrom; // an edit's ship-from as stored
 };
+
+// The stock the save relieves, each line against `base` (an edit's stored quantities).
+Relief reliefOf(const Draft &d, qint32 shipment, const StoredBase &stored)
+{
+    Relief r{shipment, d.location, stored.orderLocation, stored.storedShipFrom, {}, false};
+    r.lines.reserve(d.lines.size());
+    for (const DraftLine &l : d.lines)
+        r.lines.push_back({l.item, l.qty, stored.base.value(l.lineNumber, 0)});
+    return r;
+}
 
 // Locks what the save writes, then decides from what is stored, before anything is written.
 StoredBase checkStored(const Draft &d, bool editing)
 {
-    // On a server: the order (whose lines every shipment of it writes), then the stock rows.
+    // On a server: the order (whose lines every shipment of it writes), then every stock row the
+    // relief posts to (the ship-from, the order's location, an edit's stored ship-from).
     db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), d.orderId);
-    QList<db::StockRow> stock;
-    for (const DraftLine &l : d.lines)
-        stock.append({l.item, d.location});
-    db::lockStock(stock);
+    const QSqlRecord order = db::firstRowCached(QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"), {d.orderId});
+    StoredBase stored;
+    stored.orderLocation = order.value(1).toString();
+    if (editing) {
+        stored.base = Shipments::storedQuantities(*d.shipmentId);
+        // Read before anything is written: a second save from the same window must find the
+        // ship-from the first one stored, not the one the window was filled with.
+        stored.storedShipFrom =
+            db::scalarCached(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
+    }
+    if (db::locksRows())
+        db::lockStock(reliefRows(reliefOf(d, 0, stored)));
 
     if (d.openedShipment) {
-        const QVariant stored = db::scalarCached(
+        const QVariant changed = db::scalarCached(
             QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
-        if (!stored.isValid() || stored.toLongLong() != d.openedChangeNumber)
+        if (!changed.isValid() || changed.toLongLong() != d.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
     }
     // Once only: another workstation may have saved a reversal of it since the window read it.
     if (d.reverses && Shipments::reversed(*d.reverses))
         throw Refusal(QLatin1String(kAlreadyReversed), QLatin1String(kAlreadyReversedTitle));
-    const QSqlRecord order = db::firstRowCached(QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"), {d.orderId});
     if (order.value(0).toString() == QLatin1String(SalesOrders::kVoid))
         throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));
-    const QHash<int, qint64> base = editing ? Shipments::storedQuantities(*d.shipmentId) : QHash<int, qint64>();
-    checkAgainstOrder(d, base);
+    checkAgainstOrder(d, stored.base);
     if (d.scanBatch && ScannedShipments::deleteBatch(d.scanBatch->orderId, d.scanBatch->shipDate) == 0)
         throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
-    return {base, order.value(1).toString()};
+    return stored;
 }
 
 ShipmentRecord shipmentRecordOf(const Draft &d, std::optional<qint32> id, std::optional<int> revision, qint64 change)
@@ -345,33 +385,28 @@ ShipmentRecord shipmentRecordOf(const Draft &d, std::optional<qint32> id, std::o
     return s;
 }
 
-// The shipment's lines, the order lines' Shipped and the stock they relieve, each against
-// `base` (an edit's stored quantities).
-void writeLinesAndStock(const Draft &d, qint32 shipment, const QHash<int, qint64> &base, const QString &orderLocation,
-    const std::optional<QString> &storedShipFrom)
+// The shipment's lines, the order lines' Shipped and the stock they relieve, each against the
+// stored base (an edit's stored quantities).
+void writeLinesAndStock(const Draft &d, qint32 shipment, const StoredBase &stored)
 {
     std::vector<ShipmentLineRecord> lines;
-    std::vector<ReliefLine> relief;
     lines.reserve(d.lines.size());
-    relief.reserve(d.lines.size());
-    for (const DraftLine &l : d.lines) {
+    for (const DraftLine &l : d.lines)
         lines.push_back({l.lineNumber, l.item, l.itemName, l.qty, l.costEach * l.qty});
-        relief.push_back({l.item, l.qty, base.value(l.lineNumber, 0)});
-    }
     writeShipmentLines(shipment, d.orderId, lines);
 
     // Shipped by line number: an order may hold one item on several lines.
     db::RowsWriter shippedLines = db::RowsWriter::addTo(QStringLiteral("OrderItems"), {QStringLiteral("Shipped")},
         {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, false);
     for (const DraftLine &l : d.lines) {
-        const qint64 shipped = l.qty - base.value(l.lineNumber, 0);
+        const qint64 shipped = l.qty - stored.base.value(l.lineNumber, 0);
         if (shipped == 0)
             continue;
         shippedLines.add({shipped, d.orderId, l.lineNumber});
     }
     shippedLines.flush();
 
-    relieveStock({shipment, d.location, orderLocation, storedShipFrom, relief});
+    relieveStock(reliefOf(d, shipment, stored));
 }
 
 // The chosen terms; with none chosen, a stored invoice keeps its own.
@@ -429,15 +464,9 @@ static Outcome saveOnce(const Draft &d)
     Outcome out;
     out.changeNumber = db::nextChangeNumber();
 
-    // Read before anything is written: a second save from the same window must find the
-    // ship-from the first one stored, not the one the window was filled with.
-    std::optional<QString> storedShipFrom;
-    if (editing)
-        storedShipFrom = db::scalarCached(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
-
     out.shipmentId = writeShipment(
         shipmentRecordOf(d, editing || d.shipmentId ? d.shipmentId : std::nullopt, revision, out.changeNumber));
-    writeLinesAndStock(d, out.shipmentId, stored.base, stored.orderLocation, storedShipFrom);
+    writeLinesAndStock(d, out.shipmentId, stored);
     // Shipped and the ship date are what order entry shows and writes: its open windows refuse.
     db::execCached(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
         {shortDate(d.shipDate), out.changeNumber, out.changeNumber, d.orderId});

@@ -5,6 +5,7 @@
 // writers are shared with order entry's direct sale.
 
 #include "db/Address.h"
+#include "db/RowLocks.h"
 #include "platform/core/Money.h"
 #include "shipping/core/Shipments.h"
 
@@ -121,6 +122,8 @@ struct Relief {
     bool directSale = false; // the movement rows say "(Direct Sale)"
 };
 void relieveStock(const Relief &r);
+// The stock rows relieveStock() posts to, for the save to lock first (db::lockStock).
+QList<db::StockRow> reliefRows(const Relief &r);
 
 // ---- The whole save.
 struct ScanBatch {
