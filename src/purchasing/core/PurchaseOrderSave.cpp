@@ -130,12 +130,17 @@ void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
         QStringLiteral("LandedCostPrev = LandedCost, LandedCost = %1")
             .arg(db::rounded(QStringLiteral("COALESCE(Cubes, 0) * ? + COALESCE(FactoryCost, 0)"), 4)),
         {c}, {QStringLiteral("ID")});
+    // On a server the items' rows locked first in the order of their numbers: the UPDATE locks
+    // them in whatever order the server's plan visits them, and two such saves could cross.
+    db::RowsWriter locked = db::RowsWriter::lock(QStringLiteral("Item"), {QStringLiteral("ID")});
     for (const PurchaseOrderLine &l : lines) {
         if (done.contains(l.itemId))
             continue;
         done.insert(l.itemId);
         items.add({l.itemId});
+        locked.add({l.itemId});
     }
+    locked.flush();
     items.flush();
 }
 

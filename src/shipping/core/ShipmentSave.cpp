@@ -304,8 +304,8 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
 }
 
 struct StoredBase {
-    QHash<int, qint64> base;              // what an edit posts against: the shipment's quantities as stored now
-    QString orderLocation;                // where the order committed its stock
+    QHash<int, qint64> base;               // what an edit posts against: the shipment's quantities as stored now
+    QString orderLocation;                 // where the order committed its stock
     std::optional<QString> storedShipFrom; // an edit's ship-from as stored
 };
 
