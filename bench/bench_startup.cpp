@@ -3,7 +3,8 @@
 // one empty window): each a process of its own (bench_startup_program runs main.cpp's start-up,
 // bench_startup_emptyqt the empty program; both end as soon as their windows are shown), started
 // one after the other. Measured by the CPU time the system counts for the whole process, user
-// and system, every thread. The file engine only.
+// and system, every thread, and beside it by the wall time from the start to the end of each
+// process, which on a display includes the display server's answers. The file engine only.
 #include "BenchSupport.h"
 #include "StatementReplay.h"
 #include "db/Database.h"
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <stdexcept>
 
 extern char **environ;
@@ -57,8 +59,12 @@ struct Installation {
     }
 };
 
-// Runs the program beside this benchmark with the arguments; gives its CPU time in seconds.
-double runChild(const char *program, const QStringList &arguments)
+struct ChildTimes {
+    double cpu = 0, wall = 0; // seconds
+};
+
+// Runs the program beside this benchmark with the arguments.
+ChildTimes runChild(const char *program, const QStringList &arguments)
 {
     const QByteArray path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program)).toLocal8Bit();
     std::vector<QByteArray> texts{path};
@@ -69,14 +75,16 @@ double runChild(const char *program, const QStringList &arguments)
         argv.push_back(t.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
+    const auto started = std::chrono::steady_clock::now();
     if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv.data(), environ) != 0)
         throw std::runtime_error("cannot start " + path.toStdString());
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(path.toStdString() + " did not reach its window");
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
     auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), wall.count()};
 }
 
 void BM_StartUpToLogin(benchmark::State &state)
@@ -87,18 +95,23 @@ void BM_StartUpToLogin(benchmark::State &state)
     }
     static Installation installation;
     const QStringList arguments{installation.dir.path(), installation.lockFile};
-    double programCpu = 0, emptyCpu = 0;
+    ChildTimes program, empty;
     for (auto _ : state) {
         state.PauseTiming();
         installation.asLeftByAnExit();
         state.ResumeTiming();
-        emptyCpu += runChild("bench_startup_emptyqt", {});
-        const double cpu = runChild("bench_startup_program", arguments);
-        programCpu += cpu;
-        state.SetIterationTime(cpu);
+        const ChildTimes e = runChild("bench_startup_emptyqt", {});
+        const ChildTimes p = runChild("bench_startup_program", arguments);
+        empty.cpu += e.cpu;
+        empty.wall += e.wall;
+        program.cpu += p.cpu;
+        program.wall += p.wall;
+        state.SetIterationTime(p.cpu);
     }
-    state.counters["floor_ms"] = emptyCpu * 1000.0 / double(state.iterations());
-    state.counters["x_floor"] = programCpu / emptyCpu;
+    state.counters["floor_ms"] = empty.cpu * 1000.0 / double(state.iterations());
+    state.counters["x_floor"] = program.cpu / empty.cpu;
+    state.counters["floor_wall_ms"] = empty.wall * 1000.0 / double(state.iterations());
+    state.counters["x_floor_wall"] = program.wall / empty.wall;
     state.counters["target"] = 1.2;
 }
 BENCHMARK(BM_StartUpToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);

@@ -55,7 +55,7 @@ void setButtonFace(QWidget *w)
 }
 
 // The item list; rows are keyed by item number.
-const QList<GridColumn> &itemColumns()
+const QList<GridColumn> &entryItemColumns()
 {
     const QString money = QStringLiteral("$#,###.##"), measure = QStringLiteral("#,###.##");
     static const QList<GridColumn> table = {
@@ -324,7 +324,7 @@ void frmItemEntry::UpdateItemGrid()
     else if (chkShowInactives->isChecked())
         mode = Items::ListMode::All;
     // The rows go straight into the grid, their texts as the database's UTF-8.
-    GridFill fill(vsfgItems, itemColumns());
+    GridFill fill(vsfgItems, entryItemColumns());
     GridRowText texts[2]; // this row's and the row before's
     int current = 0;
     Items::ListItem before;

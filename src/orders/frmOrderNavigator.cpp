@@ -23,7 +23,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kMoney = QStringLiteral("$#,###.##");
 const Qt::Alignment kDefaultAlign = Qt::AlignRight | Qt::AlignVCenter; // the grid's own, for numbers
 
 const QStringList &statuses()
@@ -45,7 +44,7 @@ QList<GridColumn> orderColumns(bool withPaid)
         {.caption = QStringLiteral("Req. Del. Date")},
         {.caption = QStringLiteral("Product Category")},
         {.caption = QStringLiteral("Status")},
-        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Total"), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Zone")},
         {.caption = QStringLiteral("Ship To")},
         {.caption = QStringLiteral("Ship To Phone")},
@@ -54,14 +53,14 @@ QList<GridColumn> orderColumns(bool withPaid)
         {.caption = QStringLiteral("OrderID")},
     };
     if (withPaid) {
-        c.insert(8, {.caption = QStringLiteral("Amount Paid"), .format = kMoney});
+        c.insert(8, {.caption = QStringLiteral("Amount Paid"), .format = NavigatorForm::kMoney});
         c.last().align = kDefaultAlign;
         c.last().headerAlign = kDefaultAlign;
     }
     return c;
 }
 
-const QList<GridColumn> &lineColumns()
+const QList<GridColumn> &orderLineColumns()
 {
     static const QList<GridColumn> c = {
         {.caption = QStringLiteral("Item #")},
@@ -71,8 +70,8 @@ const QList<GridColumn> &lineColumns()
         {.caption = QStringLiteral("Category"), .hidden = true},
         {.caption = QStringLiteral("Quantity")},
         {.caption = QStringLiteral("Shipped")},
-        {.caption = QStringLiteral("Price Each"), .format = kMoney},
-        {.caption = QStringLiteral("Price Ext."), .format = kMoney},
+        {.caption = QStringLiteral("Price Each"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Price Ext."), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Weight Each"), .hidden = true},
         {.caption = QStringLiteral("Weight Ext."), .hidden = true},
         {.caption = QStringLiteral("Cubes Each")},
@@ -81,7 +80,7 @@ const QList<GridColumn> &lineColumns()
     return c;
 }
 
-const NavigatorForm::Config kFrame = {
+const NavigatorForm::Config kOrderFrame = {
     .objectName = "frmOrderNavigator",
     .title = "Sales Order Navigator",
     .width = 11160,
@@ -113,7 +112,7 @@ const NavigatorForm::DateRange kOrderDate = {.check = "chkOrderDate",
     .widenCheck = true};
 } // namespace
 
-frmOrderNavigator::frmOrderNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
+frmOrderNavigator::frmOrderNavigator(QWidget *parent) : NavigatorForm(kOrderFrame, parent)
 {
     lblCustomer = label(Frame1, "lblCustomer", QStringLiteral("Customer"), 480, 270, 735, Qt::AlignRight);
     cmbCustomer = addList("cmbCustomer", 1320, 240, 3015);
@@ -329,7 +328,7 @@ void frmOrderNavigator::showLines(int row)
                          texts.amount(l.priceExt), texts.measure(l.weightEach), texts.measure(l.weightExt),
                          texts.measure(l.cubesEach), texts.measure(l.cubesExt)},
             l.itemNumber});
-    fillGrid(vsfgItems, lineColumns(), std::move(rows));
+    fillGrid(vsfgItems, orderLineColumns(), std::move(rows));
 }
 
 void frmOrderNavigator::btnClear_Click()

@@ -19,7 +19,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kMoney = QStringLiteral("$#,###.##");
 const QString kMeasure = QStringLiteral("#,###.##");
 const QString kCannotConvert = QStringLiteral("Cannot Convert Requisition");
 
@@ -32,7 +31,7 @@ const QList<GridColumn> &requisitionColumns()
         {.caption = QStringLiteral("Req Date")},
         {.caption = QStringLiteral("Req. Del. Date")},
         {.caption = QStringLiteral("Status")},
-        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Total"), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Sale Type")},
         {.caption = QStringLiteral("Terms")},
         {.caption = QStringLiteral("Memo")},
@@ -42,7 +41,7 @@ const QList<GridColumn> &requisitionColumns()
     return c;
 }
 
-const QList<GridColumn> &lineColumns()
+const QList<GridColumn> &requisitionLineColumns()
 {
     static const QList<GridColumn> c = {
         {.caption = QStringLiteral("Item #")},
@@ -50,8 +49,8 @@ const QList<GridColumn> &lineColumns()
         {.caption = QStringLiteral("Part No.")},
         {.caption = QStringLiteral("Description")},
         {.caption = QStringLiteral("Quantity")},
-        {.caption = QStringLiteral("Price Each"), .format = kMoney},
-        {.caption = QStringLiteral("Price Ext."), .format = kMoney},
+        {.caption = QStringLiteral("Price Each"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Price Ext."), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Weight Each"), .format = kMeasure},
         {.caption = QStringLiteral("Weight Ext."), .format = kMeasure},
         {.caption = QStringLiteral("Cubes Each"), .format = kMeasure},
@@ -60,7 +59,7 @@ const QList<GridColumn> &lineColumns()
     return c;
 }
 
-const NavigatorForm::Config kFrame = {
+const NavigatorForm::Config kRequisitionFrame = {
     .objectName = "frmOrderReqNavigator",
     .title = "Sales Order Requisition Navigator",
     .width = 11160,
@@ -82,7 +81,7 @@ const NavigatorForm::Config kFrame = {
         .selection = Grid::Selection::ByRowRange},
 };
 
-const NavigatorForm::DateRange kOrderDate = {.check = "chkOrderDate",
+const NavigatorForm::DateRange kRequisitionDate = {.check = "chkOrderDate",
     .caption = "Order Date",
     .checkPlace = {120, 660, 1095},
     .from = {1320, 600, 1335, 375},
@@ -92,13 +91,13 @@ const NavigatorForm::DateRange kOrderDate = {.check = "chkOrderDate",
     .widenCheck = true};
 } // namespace
 
-frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
+frmOrderReqNavigator::frmOrderReqNavigator(QWidget *parent) : NavigatorForm(kRequisitionFrame, parent)
 {
     lblCustomer = label(Frame1, "lblCustomer", QStringLiteral("Customer"), 480, 270, 735, Qt::AlignRight);
     cmbCustomer = addList("cmbCustomer", 1320, 240, 3015);
     lblSalesRep = label(Frame1, "lblSalesRep", QStringLiteral("Sales Rep"), 4440, 270, 855, Qt::AlignRight);
     cmbSalesRep = addList("cmbSalesRep", 5400, 240, 2535);
-    addDateRange(kOrderDate, chkOrderDate, dtStartDate, lblTo, dtEndDate);
+    addDateRange(kRequisitionDate, chkOrderDate, dtStartDate, lblTo, dtEndDate);
     lblStatus = label(Frame1, "lblStatus", QStringLiteral("Status"), 4800, 630, 495, Qt::AlignRight);
     cmbStatus = addList("cmbStatus", 5400, 600, 2535);
     lblOrderNumber = label(Frame1, "lblOrderNumber", QStringLiteral("Order Number"), 120, 1095, 1095, Qt::AlignRight);
@@ -184,7 +183,7 @@ void frmOrderReqNavigator::showLines(int row)
                  texts.measure(l.quantity), texts.amount(l.priceEach), texts.amount(l.priceExt), texts.measure(l.weightEach),
                  texts.measure(l.weightExt), texts.measure(l.cubesEach), texts.measure(l.cubesExt)},
                 l.itemNumber});
-    fillGrid(vsfgItems, lineColumns(), std::move(rows));
+    fillGrid(vsfgItems, requisitionLineColumns(), std::move(rows));
 }
 
 qint32 frmOrderReqNavigator::undecidedRequisition(const QString &refusal, const QString &title)

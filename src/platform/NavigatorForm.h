@@ -31,6 +31,8 @@ void clearCriteria(std::initializer_list<QWidget *> criteria);
 class NavigatorForm : public ChildForm {
     Q_OBJECT
 public:
+    // The format of the navigators' money columns.
+    static inline const QString kMoney = QStringLiteral("$#,###.##");
     // A place in twips; captions and check boxes are 255 high.
     struct Place {
         int left, top, width, height = 255;

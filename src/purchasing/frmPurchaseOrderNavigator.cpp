@@ -20,10 +20,9 @@
 
 namespace {
 
-const QString kMoney = QStringLiteral("$#,###.##");
 
 // Rows keyed by purchase order number.
-const QList<GridColumn> &orderColumns()
+const QList<GridColumn> &poColumns()
 {
     static const QList<GridColumn> table = {
         {.caption = QStringLiteral("PO Number")},
@@ -33,7 +32,7 @@ const QList<GridColumn> &orderColumns()
         {.caption = QStringLiteral("ETA")},
         {.caption = QStringLiteral("Track #")},
         {.caption = QStringLiteral("Status")},
-        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Total"), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Location")},
         {.caption = QStringLiteral("Cubes")},
         {.caption = QStringLiteral("Weight")},
@@ -41,7 +40,7 @@ const QList<GridColumn> &orderColumns()
     return table;
 }
 
-const QList<GridColumn> &lineColumns()
+const QList<GridColumn> &poLineColumns()
 {
     static const QList<GridColumn> table = {
         {.caption = QStringLiteral("#")},
@@ -49,8 +48,8 @@ const QList<GridColumn> &lineColumns()
         {.caption = QStringLiteral("Vendor Part No.")},
         {.caption = QStringLiteral("Quantity")},
         {.caption = QStringLiteral("Received")},
-        {.caption = QStringLiteral("Price Each"), .format = kMoney},
-        {.caption = QStringLiteral("Price Ext."), .format = kMoney},
+        {.caption = QStringLiteral("Price Each"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Price Ext."), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Cubes Each")},
         {.caption = QStringLiteral("Cubes Ext.")},
         {.caption = QStringLiteral("Weight Each")},
@@ -64,7 +63,7 @@ QString wholeText(const std::optional<qint64> &n)
     return n ? QString::number(*n) : QString();
 }
 
-const NavigatorForm::Config kFrame = {
+const NavigatorForm::Config kPurchaseOrderFrame = {
     .objectName = "frmPurchaseOrderNavigator",
     .title = "Purchase Order Navigator",
     .width = 9000,
@@ -85,7 +84,7 @@ const NavigatorForm::DateRange kPODate = {.check = "chkPODate",
 
 } // namespace
 
-frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
+frmPurchaseOrderNavigator::frmPurchaseOrderNavigator(QWidget *parent) : NavigatorForm(kPurchaseOrderFrame, parent)
 {
     QLabel *Label1 = label(Frame1, "Label1", QStringLiteral("Vendor"), 120, 360, 960, Qt::AlignRight);
     cmbVendor = addList("cmbVendor", 1200, 330, 3000);
@@ -179,7 +178,7 @@ void frmPurchaseOrderNavigator::UpdateGrids()
         }
         {
             const QSignalBlocker block(vsfgOrders);
-            fillGrid(vsfgOrders, orderColumns(), std::move(rows));
+            fillGrid(vsfgOrders, poColumns(), std::move(rows));
         }
         vsfgItems->setRows(0);
     });
@@ -204,7 +203,7 @@ void frmPurchaseOrderNavigator::vsfgOrders_AfterRowColChange(int newRow)
                          wholeText(l.received), texts.amount(l.priceEach), texts.amount(l.priceExt), texts.measure(l.cubesEach),
                          texts.measure(l.cubesExt), texts.measure(l.weightEach), texts.measure(l.weightExt)},
             .key = l.number});
-    fillGrid(vsfgItems, lineColumns(), std::move(rows));
+    fillGrid(vsfgItems, poLineColumns(), std::move(rows));
 }
 
 void frmPurchaseOrderNavigator::btnClear_Click()

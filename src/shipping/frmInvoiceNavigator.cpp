@@ -18,7 +18,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kMoney = QStringLiteral("$#,###.##");
 const QString kDate = QStringLiteral("mm/dd/yyyy");
 
 // Rows keyed by invoice number.
@@ -29,13 +28,13 @@ const QList<GridColumn> &invoiceColumns()
         {.caption = QStringLiteral("Customer")},
         {.caption = QStringLiteral("Invoice Date"), .format = kDate},
         {.caption = QStringLiteral("Due Date"), .format = kDate},
-        {.caption = QStringLiteral("Subtotal"), .format = kMoney},
-        {.caption = QStringLiteral("Freight"), .format = kMoney},
-        {.caption = QStringLiteral("Misc."), .format = kMoney},
+        {.caption = QStringLiteral("Subtotal"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Freight"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Misc."), .format = NavigatorForm::kMoney},
         // The stored percentages, shown in the money format as the other amounts are.
-        {.caption = QStringLiteral("Discount"), .format = kMoney},
-        {.caption = QStringLiteral("Tax"), .format = kMoney},
-        {.caption = QStringLiteral("Total"), .format = kMoney},
+        {.caption = QStringLiteral("Discount"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Tax"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Total"), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Terms")},
         {.caption = QStringLiteral("Shipment")},
         {.caption = QStringLiteral("Order")},
@@ -50,8 +49,8 @@ const QList<GridColumn> &paymentColumns()
     static const QList<GridColumn> table = {
         {.caption = QStringLiteral("Payment ID")},
         {.caption = QStringLiteral("Date"), .format = kDate},
-        {.caption = QStringLiteral("Pmt Amount"), .format = kMoney},
-        {.caption = QStringLiteral("Adj Amount"), .format = kMoney},
+        {.caption = QStringLiteral("Pmt Amount"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Adj Amount"), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Pmt Method")},
         {.caption = QStringLiteral("Check No")},
         {.caption = QStringLiteral("Entered By")},
@@ -66,7 +65,7 @@ QString dateCell(const QDate &d)
 } // namespace
 
 namespace {
-const NavigatorForm::Config kFrame = {
+const NavigatorForm::Config kInvoiceFrame = {
     .objectName = "frmInvoiceNavigator",
     .title = "Invoice Navigator",
     .width = 9000,
@@ -100,7 +99,7 @@ const NavigatorForm::DateRange kInvoiceDate = {.check = "chkDate",
     .until = {7200, 240, 1335, 375}};
 } // namespace
 
-frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
+frmInvoiceNavigator::frmInvoiceNavigator(QWidget *parent) : NavigatorForm(kInvoiceFrame, parent)
 {
     const Qt::Alignment right = Qt::AlignRight;
     Label1 = label(Frame1, "Label1", QStringLiteral("Customer"), 120, 270, 990, right);

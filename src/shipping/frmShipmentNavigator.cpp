@@ -19,7 +19,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kMoney = QStringLiteral("$#,###.##");
 
 const QList<GridColumn> &shipmentColumns()
 {
@@ -37,7 +36,7 @@ const QList<GridColumn> &shipmentColumns()
     return table;
 }
 
-const QList<GridColumn> &lineColumns()
+const QList<GridColumn> &shipmentLineColumns()
 {
     static const QList<GridColumn> table = {
         {.caption = QStringLiteral("Item Number")},
@@ -45,8 +44,8 @@ const QList<GridColumn> &lineColumns()
         {.caption = QStringLiteral("Qty Shipped")},
         {.caption = QStringLiteral("Item")},
         {.caption = QStringLiteral("Description")},
-        {.caption = QStringLiteral("Price Each"), .format = kMoney},
-        {.caption = QStringLiteral("Price Ext."), .format = kMoney},
+        {.caption = QStringLiteral("Price Each"), .format = NavigatorForm::kMoney},
+        {.caption = QStringLiteral("Price Ext."), .format = NavigatorForm::kMoney},
         {.caption = QStringLiteral("Cubes Each")},
         {.caption = QStringLiteral("Cubes Ext.")},
         {.caption = QStringLiteral("Weight Each")},
@@ -78,7 +77,7 @@ QString extension(GridTexts &texts, const std::optional<double> &each, const std
 } // namespace
 
 namespace {
-const NavigatorForm::Config kFrame = {
+const NavigatorForm::Config kShipmentFrame = {
     .objectName = "frmShipmentNavigator",
     .title = "Shipment Navigator",
     .width = 9500,
@@ -109,7 +108,7 @@ const NavigatorForm::DateRange kShipDate = {.check = "chkShipDate",
     .until = {3120, 1320, 1335, 375}};
 } // namespace
 
-frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : NavigatorForm(kFrame, parent)
+frmShipmentNavigator::frmShipmentNavigator(QWidget *parent) : NavigatorForm(kShipmentFrame, parent)
 {
     const Qt::Alignment right = Qt::AlignRight;
     Label1 = label(Frame1, "Label1", QStringLiteral("Customer"), 120, 270, 1110, right);
@@ -209,7 +208,7 @@ void frmShipmentNavigator::UpdateGrids()
     fillGrid(vsfgShipments, shipmentColumns(), std::move(rows));
     // Nothing found: both grids show their headers alone, so no earlier row stays to act on.
     if (none)
-        fillGrid(vsfgItems, lineColumns(), {});
+        fillGrid(vsfgItems, shipmentLineColumns(), {});
     else
         vsfgItems->setRows(0);
 }
@@ -243,7 +242,7 @@ void frmShipmentNavigator::showLines(int row)
                 << extension(texts, l.weightEach, l.qty);
         rows.append(std::move(r));
     }
-    fillGrid(vsfgItems, lineColumns(), std::move(rows));
+    fillGrid(vsfgItems, shipmentLineColumns(), std::move(rows));
 }
 
 void frmShipmentNavigator::shipmentsDblClick(int mouseRow)

@@ -2,6 +2,7 @@
 #include "platform/core/Money.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/layouts/DocumentKit.h"
+#include "reports/layouts/FieldKinds.h"
 #include "reports/layouts/Layouts.h"
 
 #include <stdexcept>
@@ -12,7 +13,6 @@ using namespace ReportLayouts::kit;
 namespace ReportLayouts {
 
 namespace {
-constexpr FieldType L = FieldType::Long, N = FieldType::Number, D = FieldType::Date, S = FieldType::String;
 
 // Shipped quantity times a per-unit figure of the order line.
 Formula shippedTimes(const QString &perUnit)

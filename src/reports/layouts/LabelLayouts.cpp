@@ -11,7 +11,7 @@ namespace ReportLayouts {
 
 namespace {
 constexpr double kMargin = 14;
-constexpr double kLine = 12;
+constexpr double kLabelLine = 12;
 
 Layout labelStock(const char *title, double widthInch, double heightInch)
 {
@@ -39,14 +39,14 @@ QVariant dimensionNumbers(const RowContext &r)
 }
 
 // Caption and value on one line.
-void captioned(LayoutBuilder &b, const QString &caption, const QString &name, double x, double y, double w,
+void labelField(LayoutBuilder &b, const QString &caption, const QString &name, double x, double y, double w,
     Format format = Format::Plain, const QString &source = {})
 {
-    b.text(QStringLiteral("lbl") + name, caption, QRectF(x, y, 60, kLine), Style{8, true, Qt::AlignLeft, false, false});
+    b.text(QStringLiteral("lbl") + name, caption, QRectF(x, y, 60, kLabelLine), Style{8, true, Qt::AlignLeft, false, false});
     if (source.isEmpty())
-        b.field(name, QRectF(x + 62, y, w - 62, kLine), format, plain(9));
+        b.field(name, QRectF(x + 62, y, w - 62, kLabelLine), format, plain(9));
     else
-        b.formula(name, {}, QRectF(x + 62, y, w - 62, kLine), format, plain(9)).source = source;
+        b.formula(name, {}, QRectF(x + 62, y, w - 62, kLabelLine), format, plain(9)).source = source;
 }
 
 // The item part shared by both label styles, from `y` down.
@@ -54,10 +54,10 @@ void itemBlock(LayoutBuilder &b, double w, double y)
 {
     b.field(QStringLiteral("ItemName"), QRectF(0, y, w, 26), Format::Plain, bold(20));
     b.field(QStringLiteral("ItemDescription"), QRectF(0, y + 30, w, 36), Format::Plain, growing(9));
-    captioned(
+    labelField(
         b, QStringLiteral("H x W x D:"), QStringLiteral("Dimensions"), 0, y + 70, w, Format::Plain, QStringLiteral("Dimensions"));
-    captioned(b, QStringLiteral("Cubes:"), QStringLiteral("Cubes"), 0, y + 84, w / 2, Format::Number2);
-    captioned(b, QStringLiteral("Weight:"), QStringLiteral("Weight"), w / 2, y + 84, w / 2, Format::Number2);
+    labelField(b, QStringLiteral("Cubes:"), QStringLiteral("Cubes"), 0, y + 84, w / 2, Format::Number2);
+    labelField(b, QStringLiteral("Weight:"), QStringLiteral("Weight"), w / 2, y + 84, w / 2, Format::Number2);
 }
 
 void barcodes(Layout &l, LayoutBuilder &b, const char *documentField, double w, double h)
@@ -95,14 +95,14 @@ Layout itemBoxLabelRptShip()
     const double w = contentWidth(l), h = contentHeight(l);
     b.section(SectionKind::Detail, h).current().keepHeight = true; // one label a page, whatever it holds
     b.field(QStringLiteral("CustomerName"), QRectF(0, 0, w, 16), Format::Plain, bold(13));
-    captioned(b, QStringLiteral("Cust. PO:"), QStringLiteral("CustOrderNumber"), 0, 20, w);
-    captioned(b, QStringLiteral("Order:"), QStringLiteral("OrderID"), 0, 34, w / 2, Format::Plain);
-    captioned(b, QStringLiteral("Line:"), QStringLiteral("OrderLineNumber"), w / 2, 34, w / 2, Format::Plain);
-    captioned(b, QStringLiteral("Date:"), QStringLiteral("OrderDate"), 0, 48, w, Format::Date);
-    b.text(QStringLiteral("lblShipTo"), QStringLiteral("Ship To:"), QRectF(0, 66, 60, kLine), bold(8));
-    b.field(QStringLiteral("ShipTo"), QRectF(62, 66, w - 62, kLine), Format::Plain, plain(9));
-    b.field(QStringLiteral("ShipToAddress1"), QRectF(62, 78, w - 62, kLine), Format::Plain, plain(9));
-    b.formula(QStringLiteral("ShipToCityLine"), {}, QRectF(62, 90, w - 62, kLine), Format::Plain, plain(9))
+    labelField(b, QStringLiteral("Cust. PO:"), QStringLiteral("CustOrderNumber"), 0, 20, w);
+    labelField(b, QStringLiteral("Order:"), QStringLiteral("OrderID"), 0, 34, w / 2, Format::Plain);
+    labelField(b, QStringLiteral("Line:"), QStringLiteral("OrderLineNumber"), w / 2, 34, w / 2, Format::Plain);
+    labelField(b, QStringLiteral("Date:"), QStringLiteral("OrderDate"), 0, 48, w, Format::Date);
+    b.text(QStringLiteral("lblShipTo"), QStringLiteral("Ship To:"), QRectF(0, 66, 60, kLabelLine), bold(8));
+    b.field(QStringLiteral("ShipTo"), QRectF(62, 66, w - 62, kLabelLine), Format::Plain, plain(9));
+    b.field(QStringLiteral("ShipToAddress1"), QRectF(62, 78, w - 62, kLabelLine), Format::Plain, plain(9));
+    b.formula(QStringLiteral("ShipToCityLine"), {}, QRectF(62, 90, w - 62, kLabelLine), Format::Plain, plain(9))
         .source = QStringLiteral("ShipToCityLine");
     b.line(QStringLiteral("lineItem"), QRectF(0, 108, w, 0));
     itemBlock(b, w, 114);
@@ -121,10 +121,10 @@ Layout itemBoxLabelRptPO()
         {"Depth", FieldType::Number, 8}, {"Cubes", FieldType::Number, 8}, {"Weight", FieldType::Number, 8}});
     const double w = contentWidth(l), h = contentHeight(l);
     b.section(SectionKind::Detail, h).current().keepHeight = true; // one label a page, whatever it holds
-    captioned(b, QStringLiteral("PO:"), QStringLiteral("PONumber"), 0, 0, w / 2);
-    captioned(b, QStringLiteral("Line:"), QStringLiteral("POLineNumber"), w / 2, 0, w / 2);
-    captioned(b, QStringLiteral("Date:"), QStringLiteral("PODate"), 0, 14, w, Format::Date);
-    captioned(b, QStringLiteral("Vendor Part:"), QStringLiteral("VendorPartNumber"), 0, 28, w);
+    labelField(b, QStringLiteral("PO:"), QStringLiteral("PONumber"), 0, 0, w / 2);
+    labelField(b, QStringLiteral("Line:"), QStringLiteral("POLineNumber"), w / 2, 0, w / 2);
+    labelField(b, QStringLiteral("Date:"), QStringLiteral("PODate"), 0, 14, w, Format::Date);
+    labelField(b, QStringLiteral("Vendor Part:"), QStringLiteral("VendorPartNumber"), 0, 28, w);
     b.line(QStringLiteral("lineItem"), QRectF(0, 46, w, 0));
     itemBlock(b, w, 52);
     barcodes(l, b, "PONumber", w, h);
@@ -153,7 +153,7 @@ Layout inventoryTags()
     b.field(QStringLiteral("Name"), QRectF(0, 0, w, 22), Format::Plain, bold(16));
     b.picture(QStringLiteral("ImageBlob"), QStringLiteral("ImageBlob"), QRectF(0, 26, 96, 96));
     b.field(QStringLiteral("Description"), QRectF(104, 26, w - 104, 44), Format::Plain, growing(9));
-    b.formula(QStringLiteral("Dimensions"), {}, QRectF(104, 72, w - 104, kLine), Format::Plain, plain(9)).source = QStringLiteral(
+    b.formula(QStringLiteral("Dimensions"), {}, QRectF(104, 72, w - 104, kLabelLine), Format::Plain, plain(9)).source = QStringLiteral(
         "Dimensions");
     b.field(QStringLiteral("WarehousePrice"), QRectF(104, 88, w - 104, 20), Format::Money, bold(14));
     b.barcode(QStringLiteral("ItemIDBarcode"), QStringLiteral("ItemBarcode"), QRectF(w / 2 - 80, h - 64, 160, 62), plain(9));

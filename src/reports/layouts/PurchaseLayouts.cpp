@@ -1,6 +1,7 @@
 // The purchase order and the receipt of one receiving.
 #include "platform/report/ReportDocument.h"
 #include "reports/layouts/DocumentKit.h"
+#include "reports/layouts/FieldKinds.h"
 #include "reports/layouts/Layouts.h"
 
 using namespace report;
@@ -9,7 +10,6 @@ using namespace ReportLayouts::kit;
 namespace ReportLayouts {
 
 namespace {
-constexpr FieldType L = FieldType::Long, N = FieldType::Number, S = FieldType::String, T = FieldType::DateTime;
 
 // Fields 1 to 22 of both layouts: the purchase order, its vendor and its ship-to.
 std::vector<FieldDef> headerFields()

@@ -3,6 +3,7 @@
 #include "platform/core/Money.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/layouts/DocumentKit.h"
+#include "reports/layouts/FieldKinds.h"
 #include "reports/layouts/Layouts.h"
 
 #include <optional>
@@ -12,8 +13,7 @@ using namespace report;
 namespace ReportLayouts {
 
 namespace {
-constexpr FieldType L = FieldType::Long, N = FieldType::Number, D = FieldType::Date, S = FieldType::String;
-constexpr double kLine = 10;
+constexpr double kSalesLine = 10;
 constexpr double kPortrait = 540, kLandscape = 720;
 
 Style cellStyle(bool isRight, bool isBold = false)
@@ -72,9 +72,9 @@ void pageHeader(LayoutBuilder &b, HeaderStyle style, const QString &titleText, d
     b.text(QStringLiteral("Title"), titleText, QRectF(width - 340, 0, 340, 16), Style{12, true, Qt::AlignRight, false, false});
     y = 18;
     for (int i = 0; i < texts.size(); ++i) {
-        b.text(QStringLiteral("lbl") + texts[i], captions.value(i), QRectF(width - 340, y, 160, kLine),
+        b.text(QStringLiteral("lbl") + texts[i], captions.value(i), QRectF(width - 340, y, 160, kSalesLine),
             Style{8, true, Qt::AlignRight, false, false});
-        b.text(texts[i], QString(), QRectF(width - 176, y, 176, kLine), plain(8));
+        b.text(texts[i], QString(), QRectF(width - 176, y, 176, kSalesLine), plain(8));
         y += 11;
     }
 }
@@ -83,7 +83,7 @@ void headingRow(LayoutBuilder &b, const std::vector<Col> &cols, double y, const 
 {
     double x = 0;
     for (const Col &c : cols) {
-        b.text(prefix + c.field, c.heading, QRectF(x, y, c.w, kLine), cellStyle(c.right, true));
+        b.text(prefix + c.field, c.heading, QRectF(x, y, c.w, kSalesLine), cellStyle(c.right, true));
         x += c.w + 2;
     }
 }
@@ -92,7 +92,7 @@ void valueRow(LayoutBuilder &b, const std::vector<Col> &cols, double y, bool isB
 {
     double x = 0;
     for (const Col &c : cols) {
-        b.field(c.field, QRectF(x, y, c.w, kLine), c.format, cellStyle(c.right, isBold)).source = c.field;
+        b.field(c.field, QRectF(x, y, c.w, kSalesLine), c.format, cellStyle(c.right, isBold)).source = c.field;
         x += c.w + 2;
     }
 }
@@ -124,7 +124,7 @@ int sumRows(LayoutBuilder &b, const Analysis &a, int level, const QString &suffi
             const auto col = groupFigures ? (inLine ? std::nullopt : columnIn(a.groupCols, s.field)) : inLine;
             if (!col)
                 continue;
-            Element &e = b.total(s.field + suffix, s.field, level, QRectF(col->first, y + lines * 11, col->second.w, kLine),
+            Element &e = b.total(s.field + suffix, s.field, level, QRectF(col->first, y + lines * 11, col->second.w, kSalesLine),
                 col->second.format, TotalOp::Sum, cellStyle(true, true));
             e.oncePer = s.oncePer;
             any = true;
@@ -172,17 +172,17 @@ Layout analysis(const Analysis &a)
         if (figures)
             valueRow(b, a.groupCols, 14, true);
     }
-    b.section(SectionKind::Detail, kLine + 1);
+    b.section(SectionKind::Detail, kSalesLine + 1);
     valueRow(b, a.cols, 0);
     for (int g = inner; g >= 0; --g) {
         b.section(SectionKind::GroupFooter, 18, g);
         b.line(QStringLiteral("lineSum") + a.groups[g], QRectF(width / 2, 1, width / 2, 0));
-        b.text(QStringLiteral("lblSum") + a.groups[g], QStringLiteral("Total:"), QRectF(0, 4, 60, kLine), bold(7));
+        b.text(QStringLiteral("lblSum") + a.groups[g], QStringLiteral("Total:"), QRectF(0, 4, 60, kSalesLine), bold(7));
         b.current().height += 11 * std::max(0, sumRows(b, a, g, QStringLiteral("Sum") + a.groups[g], 4) - 1);
     }
     b.section(SectionKind::ReportFooter, 20);
     b.line(QStringLiteral("lineReport"), QRectF(0, 1, width, 0));
-    b.text(QStringLiteral("lblReportTotal"), QStringLiteral("Report Total:"), QRectF(0, 5, 80, kLine), bold(7));
+    b.text(QStringLiteral("lblReportTotal"), QStringLiteral("Report Total:"), QRectF(0, 5, 80, kSalesLine), bold(7));
     b.current().height += 11 * std::max(0, sumRows(b, a, -1, QStringLiteral("Report"), 5) - 1);
     b.section(SectionKind::PageFooter, 18);
     b.pageNumber(QStringLiteral("PageNumber"), QRectF(width - 160, 4, 160, 11), right(8));
@@ -615,23 +615,23 @@ Layout salesByItemMonth()
         l.fields.push_back({QStringLiteral("2005-%1").arg(m, 2, 10, QLatin1Char('0')), N, 8});
     const double nameW = 168, slotW = 44;
     pageHeader(b, HeaderStyle::Listing, QStringLiteral("SALES BY ITEM AND MONTH"), kLandscape, kRange, kRangeCaptions, 72);
-    b.text(QStringLiteral("hdrName"), QStringLiteral("Item"), QRectF(0, 58, nameW, kLine), cellStyle(false, true));
+    b.text(QStringLiteral("hdrName"), QStringLiteral("Item"), QRectF(0, 58, nameW, kSalesLine), cellStyle(false, true));
     for (int m = 1; m <= 12; ++m)
-        b.text(QStringLiteral("MonthHeader%1").arg(m), QString(), QRectF(nameW + (m - 1) * slotW, 58, slotW - 2, kLine),
+        b.text(QStringLiteral("MonthHeader%1").arg(m), QString(), QRectF(nameW + (m - 1) * slotW, 58, slotW - 2, kSalesLine),
             cellStyle(true, true));
     b.line(QStringLiteral("lineHeadings"), QRectF(0, 70, kLandscape, 0));
-    b.section(SectionKind::Detail, kLine + 1);
-    b.field(QStringLiteral("Name"), QRectF(0, 0, nameW, kLine), Format::Plain, cellStyle(false));
+    b.section(SectionKind::Detail, kSalesLine + 1);
+    b.field(QStringLiteral("Name"), QRectF(0, 0, nameW, kSalesLine), Format::Plain, cellStyle(false));
     for (int m = 1; m <= 12; ++m)
-        b.field(QStringLiteral("MonthValue%1").arg(m), QRectF(nameW + (m - 1) * slotW, 0, slotW - 2, kLine), Format::Whole,
+        b.field(QStringLiteral("MonthValue%1").arg(m), QRectF(nameW + (m - 1) * slotW, 0, slotW - 2, kSalesLine), Format::Whole,
              cellStyle(true))
             .source = l.fields[size_t(m + 1)].name;
     b.section(SectionKind::ReportFooter, 18);
     b.line(QStringLiteral("lineReport"), QRectF(0, 1, kLandscape, 0));
-    b.text(QStringLiteral("lblReportTotal"), QStringLiteral("Total:"), QRectF(0, 5, 80, kLine), bold(7));
+    b.text(QStringLiteral("lblReportTotal"), QStringLiteral("Total:"), QRectF(0, 5, 80, kSalesLine), bold(7));
     for (int m = 1; m <= 12; ++m)
         b.total(QStringLiteral("MonthTotal%1").arg(m), l.fields[size_t(m + 1)].name, -1,
-            QRectF(nameW + (m - 1) * slotW, 5, slotW - 2, kLine), Format::Whole, TotalOp::Sum, cellStyle(true, true));
+            QRectF(nameW + (m - 1) * slotW, 5, slotW - 2, kSalesLine), Format::Whole, TotalOp::Sum, cellStyle(true, true));
     b.section(SectionKind::PageFooter, 18);
     b.pageNumber(QStringLiteral("PageNumber"), QRectF(kLandscape - 160, 4, 160, 11), right(8));
     return l;

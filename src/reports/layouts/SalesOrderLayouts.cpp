@@ -1,6 +1,7 @@
 // The sales order (and acknowledgement), the pick ticket and the back order document.
 #include "platform/report/ReportDocument.h"
 #include "reports/layouts/DocumentKit.h"
+#include "reports/layouts/FieldKinds.h"
 #include "reports/layouts/Layouts.h"
 
 using namespace report;
@@ -9,8 +10,6 @@ using namespace ReportLayouts::kit;
 namespace ReportLayouts {
 
 namespace {
-constexpr FieldType L = FieldType::Long, N = FieldType::Number, D = FieldType::Date, S = FieldType::String,
-                    T = FieldType::DateTime;
 
 void soldTo(LayoutBuilder &b, double x, double w)
 {
