@@ -22,7 +22,6 @@ constexpr int kStepMs = 50;
 constexpr off_t kLevels = 256;
 
 struct State {
-    sqlite3 *handle = nullptr;
     int fd = -1;
     int timeoutMs = 0;
     bool writeBegin = false; // the busy handler waits for a write transaction's BEGIN
@@ -138,7 +137,6 @@ void attach(sqlite3 *handle, const QString &databaseFile, int timeoutMs)
     g.fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
     if (g.fd < 0)
         return;
-    g.handle = handle;
     g.timeoutMs = timeoutMs;
     sqlite3_busy_handler(handle, onBusy, nullptr);
 }
