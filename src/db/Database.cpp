@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/FairWait.h"
 #include "db/FileWatch.h"
 #include "db/LibPq.h"
 #include "db/RoundTrips.h"
@@ -358,6 +359,9 @@ void open(const QString &file)
         g_handle = *static_cast<sqlite3 *const *>(handle.data());
     g_file = QFileInfo(file).absoluteFilePath();
     g_cutOff = false;
+    // By its canonical name: every workstation then finds the same side file.
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    fairwait::attach(g_handle, canonical.isEmpty() ? g_file : canonical, kBusyTimeoutMs);
     try {
         // Read before the journal mode is set, which writes: a file that is not a database
         // fails here, and one a newer build made is left as it was.
@@ -415,6 +419,7 @@ void open(const Server &server, bool createSchema)
 
 void close()
 {
+    fairwait::detach();
     filewatch::detach();
     removeConnection();
     g_transactionDepth = 0;
@@ -851,6 +856,9 @@ Transaction::Transaction(Access access) : m_generation(g_generation)
         for (int attempt = 0;; ++attempt) {
             QSqlQuery q(openConnection());
             detail::countRoundTrips(1);
+            std::optional<fairwait::WriteBegin> turn;
+            if (!readOnly && g_handle)
+                turn.emplace();
             if (q.exec(begin))
                 break;
             const Error e = failure(q.lastError(), begin);

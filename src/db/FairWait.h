@@ -1,0 +1,44 @@
+#pragma once
+// A fair wait for the write lock of an SQLite file among the processes that write it.
+//
+// SQLite's own busy handler sleeps in growing steps (up to a tenth of a second) between its
+// looks at a locked database, so under a steady load of many writers one of them can lose every
+// race to the writers that come and go between its looks, until its busy timeout runs out while
+// the others keep saving. Here a writer waiting for the lock looks often, and one that has waited
+// long says so: a shared lock on one byte of a small file of our own beside the database
+// ("<file>-turn"), a byte further on for every 50 ms it has waited. A writer about to begin,
+// or one that has waited less long, first lets those that have waited longer get in. When
+// nobody has waited long, a write transaction's begin costs one look at that file's locks.
+//
+// The locks are open-file-description locks on our own file, never on the database's files
+// (whose POSIX locks are SQLite's and are dropped by any close of those files in the
+// process); a writer that dies drops its mark with its descriptor.
+
+#include <QList>
+#include <QString>
+
+struct sqlite3;
+
+namespace db::fairwait {
+
+// Waits at most `timeoutMs` for a lock, in all. Without the side file (a folder the user may not
+// write in) the connection keeps SQLite's own busy timeout.
+void attach(sqlite3 *handle, const QString &databaseFile, int timeoutMs);
+void detach();
+
+// Around a write transaction's BEGIN IMMEDIATE, outside any transaction: first lets the writers
+// that have waited long get in; while the begin waits, marks this one as it waits longer; the
+// mark goes when the begin has succeeded or failed.
+class WriteBegin {
+public:
+    WriteBegin();
+    ~WriteBegin();
+    WriteBegin(const WriteBegin &) = delete;
+    WriteBegin &operator=(const WriteBegin &) = delete;
+};
+
+// The steps of 50 ms that the writers of other processes marked in the side file have waited,
+// one entry a step held, from the shortest wait (the tests watch them).
+QList<int> marks();
+
+} // namespace db::fairwait
