@@ -252,12 +252,11 @@ public:
         Raw &raw = m_raw[code];
         if (raw.kind != Raw::None) {
             // As the value would have been made from the bytes as read (null stays null).
-            m_values.push_back(raw.kind == Raw::Text ? QVariant(QString::fromUtf8(QByteArrayView(raw.data, raw.size)))
-                                                     : QVariant(QByteArray(raw.data, raw.size)));
-            raw.value = quint32(m_values.size() - 1);
+            m_values[code] = raw.kind == Raw::Text ? QVariant(QString::fromUtf8(QByteArrayView(raw.data, raw.size)))
+                                                   : QVariant(QByteArray(raw.data, raw.size));
             raw.kind = Raw::None;
         }
-        return m_values[raw.value];
+        return m_values[code];
     }
 
     quint32 intern(const QVariant &v)
@@ -282,7 +281,7 @@ public:
                 if (raw.kind == Raw::Text)
                     return raw.size == utf8.size()
                            && (raw.size == 0 || std::memcmp(raw.data, utf8.data(), size_t(raw.size)) == 0);
-                const QVariant &v = made(known);
+                const QVariant &v = m_values[known];
                 if (!isType(v, QMetaType::QString))
                     return false;
                 const QString &k = *static_cast<const QString *>(v.constData());
@@ -326,7 +325,7 @@ public:
         return lookUp(
             longTag(i),
             [&](quint32 known) {
-                const QVariant &v = made(known);
+                const QVariant &v = m_values[known];
                 return isType(v, QMetaType::Int) && *static_cast<const int *>(v.constData()) == i;
             },
             [&] { return add(QVariant(i)); });
@@ -339,7 +338,7 @@ public:
         return lookUp(
             numberTag(d),
             [&](quint32 known) {
-                const QVariant &v = made(known);
+                const QVariant &v = m_values[known];
                 return isType(v, QMetaType::Double) && std::memcmp(v.constData(), &d, sizeof d) == 0;
             },
             [&] { return add(QVariant(d)); });
@@ -386,7 +385,6 @@ private:
         enum Kind : quint8 { None, Text, Bytes };
         const char *data = nullptr;
         qsizetype size = 0;
-        quint32 value = 0; // once made (kind None): its value object in m_values; 0 is null
         Kind kind = None;
     };
 
@@ -396,23 +394,21 @@ private:
         quint32 tag = 0;
     };
 
-    // The value object of a code that has one (kind None).
-    const QVariant &made(quint32 code) const { return m_values[m_raw[code].value]; }
-
     quint32 add(const QVariant &v)
     {
         m_values.push_back(v);
-        m_raw.emplace_back().value = quint32(m_values.size() - 1);
-        return quint32(m_raw.size() - 1);
+        m_raw.emplace_back();
+        return quint32(m_values.size() - 1);
     }
 
     quint32 addRaw(Raw::Kind kind, QByteArrayView bytes)
     {
+        m_values.emplace_back();
         Raw &raw = m_raw.emplace_back();
         raw.kind = kind;
         raw.size = bytes.size();
         raw.data = bytes.isNull() ? nullptr : keep(bytes);
-        return quint32(m_raw.size() - 1);
+        return quint32(m_values.size() - 1);
     }
 
     // The bytes copied into the chunks, which never move.
@@ -520,9 +516,8 @@ private:
         m_room = 0; // the blocks moved
     }
 
-    // By code, m_raw; the value objects made in a deque, so that growing moves none of them
-    // (value() hands out references). A value kept as bytes has none until first asked for:
-    // a long report's names and pictures mostly never are.
+    // By code. The values in a deque, so that growing moves none of them (value() hands out
+    // references); a value kept as bytes is made into its value object when first asked for.
     mutable std::deque<QVariant> m_values;
     mutable std::vector<Raw> m_raw;
     std::vector<std::unique_ptr<char[]>> m_chunks;
