@@ -2,6 +2,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RowReader.h"
 
 #include <QHash>
 #include <vector>
@@ -39,68 +40,69 @@ std::vector<OrderRow> readInputs(qint64 orderId)
     const bool one = orderId > 0;
     const QVariantList binds = one ? QVariantList{orderId} : QVariantList{};
 
+    // Straight from the engine, without a value object per cell: a shipment save reads the
+    // status of a 1,000-line order.
     std::vector<OrderRow> orders;
     QHash<qint64, int> index;
     {
-        QSqlQuery &q = db::execCached(QStringLiteral("SELECT ID, Total, Status FROM Orders")
-                                          + (one ? QStringLiteral(" WHERE ID = ?") : QString()) + QStringLiteral(" ORDER BY ID"),
+        db::RowReader r(QStringLiteral("SELECT ID, Total, Status FROM Orders")
+                            + (one ? QStringLiteral(" WHERE ID = ?") : QString()) + QStringLiteral(" ORDER BY ID"),
             binds);
-        while (q.next()) {
-            if (!one) {
-                const QVariant status = q.value(2);
-                if (status.isNull() || isVoid(status))
-                    continue;
-            }
-            OrderRow r;
-            r.id = q.value(0).toLongLong();
-            r.stored = q.value(2);
-            r.in.total = Money::fromVariant(q.value(1));
-            index.insert(r.id, int(orders.size()));
-            orders.push_back(r);
+        while (r.next()) {
+            if (!one && (r.isNull(2) || r.utf8(2) == QByteArrayView("Void")))
+                continue;
+            OrderRow o;
+            o.id = r.integer(0);
+            o.stored = r.isNull(2) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r.text(2));
+            o.in.total = Money::fromVariant(r.value(1));
+            index.insert(o.id, int(orders.size()));
+            orders.push_back(o);
         }
-        q.finish();
     }
     if (orders.empty())
         return orders;
 
     {
         // Shipped per line counts what the shipments recorded, reversals included.
-        QSqlQuery &q = db::execCached(QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
-                                                     "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
-                                                     "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi")
-                                          + (one ? QStringLiteral(" WHERE oi.OrderID = ?") : QString())
-                                          + QStringLiteral(" ORDER BY oi.OrderID, oi.ItemNumber"),
+        db::RowReader r(QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
+                                       "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
+                                       "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi")
+                            + (one ? QStringLiteral(" WHERE oi.OrderID = ?") : QString())
+                            + QStringLiteral(" ORDER BY oi.OrderID, oi.ItemNumber"),
             binds);
-        while (q.next()) {
-            const auto it = index.constFind(q.value(0).toLongLong());
-            if (it == index.constEnd())
-                continue;
-            Inputs &in = orders[size_t(*it)].in;
-            const double quantity = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
-            const double shipped = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+        // One order's lines come together: the order is looked up once per run of them.
+        qint64 current = 0;
+        Inputs *in = nullptr;
+        while (r.next()) {
+            const qint64 id = r.integer(0);
+            if (id != current || !in) {
+                current = id;
+                const auto it = index.constFind(id);
+                in = it == index.constEnd() ? nullptr : &orders[size_t(*it)].in;
+                if (!in)
+                    continue;
+            }
+            const double quantity = r.isNull(1) ? 0.0 : r.real(1);
+            const double shipped = r.isNull(2) ? 0.0 : r.real(2);
             if (quantity != shipped)
-                in.allShipped = false;
+                in->allShipped = false;
             if (shipped != 0.0)
-                in.someShipped = true;
+                in->someShipped = true;
         }
-        q.finish();
     }
 
     {
         // An empty Amount or Adjustment counts as 0; the other still counts.
-        QSqlQuery &q = db::execCached(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
-                                                     "INNER JOIN Invoice i ON p.Invoice = i.ID")
-                                          + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString())
-                                          + QStringLiteral(" ORDER BY p.ID"),
+        db::RowReader r(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
+                                       "INNER JOIN Invoice i ON p.Invoice = i.ID")
+                            + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString()) + QStringLiteral(" ORDER BY p.ID"),
             binds);
-        while (q.next()) {
-            const auto it = index.constFind(q.value(0).toLongLong());
+        while (r.next()) {
+            const auto it = index.constFind(r.integer(0));
             if (it == index.constEnd())
                 continue;
-            Inputs &in = orders[size_t(*it)].in;
-            in.paid += Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2));
+            orders[size_t(*it)].in.paid += Money::fromVariant(r.value(1)) + Money::fromVariant(r.value(2));
         }
-        q.finish();
     }
     return orders;
 }

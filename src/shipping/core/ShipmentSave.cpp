@@ -270,9 +270,7 @@ namespace {
 // no line's shipments may add up to less than nothing.
 void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
 {
-    QHash<int, Shipments::Line> stored;
-    for (Shipments::Line &l : Shipments::orderLines(d.orderId))
-        stored.insert(l.lineNumber, std::move(l));
+    const QHash<int, Shipments::StoredLine> stored = Shipments::storedLines(d.orderId);
     const QHash<int, qint64> inShipments = Shipments::shippedByLine(d.orderId);
     for (const DraftLine &l : d.lines) {
         const qint64 saved = base.value(l.lineNumber, 0);

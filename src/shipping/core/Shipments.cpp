@@ -1,5 +1,6 @@
 #include "shipping/core/Shipments.h"
 #include "db/Database.h"
+#include "db/RowReader.h"
 #include "platform/core/Format.h"
 
 #include <QSqlRecord>
@@ -20,6 +21,11 @@ db::AddressColumns billToColumns()
 qint64 wholeOf(const QVariant &v)
 {
     return v.isNull() ? 0 : qint64(std::llround(v.toDouble()));
+}
+
+qint64 wholeOf(const db::RowReader &r, int col)
+{
+    return r.isNull(col) ? 0 : qint64(std::llround(r.real(col)));
 }
 } // namespace
 
@@ -101,6 +107,18 @@ std::vector<Line> orderLines(qint32 order)
     return out;
 }
 
+QHash<int, StoredLine> storedLines(qint32 order)
+{
+    QHash<int, StoredLine> out;
+    db::RowReader r(QStringLiteral("SELECT ItemNumber, Item, Quantity, Shipped, PriceEach, CostEach FROM OrderItems "
+                                   "WHERE OrderID = ? ORDER BY ItemNumber"),
+        {order});
+    while (r.next())
+        out.insert(int(r.integer(0)), {qint32(r.integer(1)), wholeOf(r, 2), wholeOf(r, 3), Money::fromVariant(r.value(4)),
+                                          Money::fromVariant(r.value(5))});
+    return out;
+}
+
 Billed billed(qint32 order, std::optional<qint32> exceptShipment)
 {
     Billed b;
@@ -170,13 +188,11 @@ QHash<int, qint64> storedQuantities(qint32 shipment)
 QHash<int, qint64> shippedByLine(qint32 order)
 {
     QHash<int, qint64> out;
-    QSqlQuery &q = db::execCached(
-        QStringLiteral("SELECT OrderLineItem, SUM(Qty) FROM ShipmentItems WHERE OrderID = ? GROUP BY OrderLineItem "
-                       "ORDER BY OrderLineItem"),
+    db::RowReader r(QStringLiteral("SELECT OrderLineItem, SUM(Qty) FROM ShipmentItems WHERE OrderID = ? GROUP BY OrderLineItem "
+                                   "ORDER BY OrderLineItem"),
         {order});
-    while (q.next())
-        out.insert(q.value(0).toInt(), q.value(1).toLongLong());
-    q.finish();
+    while (r.next())
+        out.insert(int(r.integer(0)), r.integer(1));
     return out;
 }
 

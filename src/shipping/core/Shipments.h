@@ -49,6 +49,15 @@ struct Line {
     double cubesEach = 0, weightEach = 0;
 };
 std::vector<Line> orderLines(qint32 order);
+// What a save checks of each order line, by line number: a Line without its texts and
+// measures, read straight from the engine (a 1,000-line order is read at every shipment save).
+struct StoredLine {
+    qint32 item = 0;
+    qint64 ordered = 0;
+    qint64 shipped = 0;
+    Money priceEach, costEach;
+};
+QHash<int, StoredLine> storedLines(qint32 order);
 
 // Freight and miscellaneous billed by the order's shipments (reversals included), all of
 // them or all but one.
