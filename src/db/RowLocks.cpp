@@ -35,6 +35,14 @@ void lockDocument(const QString &table, const QString &keyColumn, qint64 key)
     execCached(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(ident(table), ident(keyColumn)), {key}).finish();
 }
 
+void lockAllStock()
+{
+    if (!locksRows())
+        return;
+    // EXCLUSIVE lets readers on and waits for every transaction that locked or wrote a stock row.
+    exec(QStringLiteral("LOCK TABLE ItemLocation IN EXCLUSIVE MODE"));
+}
+
 void lockStock(QList<StockRow> rows)
 {
     if (!locksRows() || rows.isEmpty())

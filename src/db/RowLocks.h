@@ -30,6 +30,10 @@ void lockDocument(const QString &table, const QString &keyColumn, qint64 key);
 // location (letter case aside, as the database compares locations): two statements.
 using StockRow = std::pair<qint32, QString>;
 void lockStock(QList<StockRow> rows);
+// Keeps every save from writing stock until the transaction ends, and waits for those that
+// have begun to: for work that sets stock figures from what it reads (a rebuild of them).
+// On SQLite the write transaction does so already.
+void lockAllStock();
 // True when this transaction locked the stock row with lockStock (never on SQLite).
 bool stockLocked(qint32 item, const QString &location);
 

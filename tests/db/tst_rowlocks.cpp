@@ -15,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
+#include "shell/core/DbMaintenance.h"
 #include "shell/core/MainMod.h"
 #include "shipping/core/ShipmentSave.h"
 #include "shipping/core/Shipments.h"
@@ -128,6 +129,8 @@ void runSave(const QString &save, qint32 id)
         r.openedChangeNumber = stored->changeNumber;
         r.lines = &lines;
         PurchaseOrderSave::save(r);
+    } else if (save == QLatin1String("rebuild-spoken-for")) {
+        DbMaintenance::rebuildSpokenFor();
     }
 }
 
@@ -227,11 +230,39 @@ private slots:
         QCOMPARE(changed, change);
     }
 
-    // The second process of the test above.
+    // The rebuild sets each stock row's SpokenFor from the order lines it reads: an order saved
+    // while it runs must be in what it reads, not overwritten by a figure read before.
+    void rebuildOfSpokenForWaitsForASaveUnderWay()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file engine locks the whole database for a save");
+        shipping::addBasics();
+        orderAtA();
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        Saver saver(testDb.connectText(), scratch.path());
+        QVERIFY2(saver.ask(QStringLiteral("ready")).value(QStringLiteral("ready")).toBool(), qPrintable(saver.output()));
+        {
+            // Another workstation's order save, written and not yet committed.
+            db::Transaction other;
+            orderAtA();
+            saver.send(QStringLiteral("rebuild-spoken-for"), QStringLiteral("0"));
+            QVERIFY2(someoneWaitsForMe(), "the rebuild did not wait for the save under way");
+            other.commit();
+        }
+        const QJsonObject done = saver.answer();
+        QVERIFY2(done.value(QStringLiteral("saved")).toBool(), qPrintable(saver.output()));
+        QVERIFY2(saver.quit(), qPrintable(saver.output()));
+        QCOMPARE(figures().at(1), 20); // both orders' 10 chairs at A
+    }
+
+    // The second process of the tests above.
     void saver()
     {
         if (!qEnvironmentVariableIsSet(kConnectVar))
-            QSKIP("run by waitingSaveHoldsNoOtherStockRow as the saving workstation");
+            QSKIP("run by the tests above as the other workstation");
         MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
         MainMod::OpenDatabase(QDir::currentPath());
         fx::answerSteps(kReply, [](const QString &step, const QString &arg) {

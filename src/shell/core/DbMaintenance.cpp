@@ -1,6 +1,7 @@
 #include "shell/core/DbMaintenance.h"
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "platform/core/AppSettings.h"
@@ -142,6 +143,8 @@ void rebuildSpokenFor()
     std::vector<Group> groups;
     QSet<QString> reached;
     db::Transaction tx;
+    // The figures are set from the lines read here: no save may post stock in between.
+    db::lockAllStock();
     {
         // Every line counts, whatever its order's status. Lines whose order names no
         // location (or has gone) have nowhere to be committed and are passed over.
