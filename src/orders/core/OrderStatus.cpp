@@ -49,11 +49,11 @@ std::vector<OrderRow> readInputs(qint64 orderId)
                             + (one ? QStringLiteral(" WHERE ID = ?") : QString()) + QStringLiteral(" ORDER BY ID"),
             binds);
         while (r.next()) {
-            if (!one && (r.isNull(2) || r.utf8(2) == QByteArrayView("Void")))
-                continue;
             OrderRow o;
-            o.id = r.integer(0);
             o.stored = r.isNull(2) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r.text(2));
+            if (!one && (o.stored.isNull() || isVoid(o.stored)))
+                continue;
+            o.id = r.integer(0);
             o.in.total = Money::fromVariant(r.value(1));
             index.insert(o.id, int(orders.size()));
             orders.push_back(o);
