@@ -44,18 +44,22 @@ bool setLock(short type, off_t start)
     return true;
 }
 
-// True when another process holds a mark on a byte from `from` to kLevels. Our own marks are
-// on the same open file description and are not reported.
-bool markedFrom(off_t from)
+// True when another process holds a mark on a byte of the `length` from `start`. Our own marks
+// are on the same open file description and are not reported.
+bool markedOn(off_t start, off_t length)
 {
-    if (from > kLevels)
-        return false;
     struct flock fl = {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = from;
-    fl.l_len = kLevels - from + 1;
+    fl.l_start = start;
+    fl.l_len = length;
     return ::fcntl(g.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+// The same from the byte `from` to kLevels.
+bool markedFrom(off_t from)
+{
+    return from <= kLevels && markedOn(from, kLevels - from + 1);
 }
 
 void startWait()
@@ -177,15 +181,9 @@ QList<int> marks()
     QList<int> held;
     if (g.fd < 0)
         return held;
-    for (off_t level = 1; level <= kLevels; ++level) {
-        struct flock fl = {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = level;
-        fl.l_len = 1;
-        if (::fcntl(g.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
+    for (off_t level = 1; level <= kLevels; ++level)
+        if (markedOn(level, 1))
             held << int(level);
-    }
     return held;
 }
 
