@@ -3,7 +3,6 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QSignalBlocker>
 
 #include <algorithm>
 #include <utility>
@@ -16,15 +15,13 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
     setModel(m_model);
     m_model->onUserEdit = [this](int r, int c) { onUserEdited(r, c); };
     m_model->onRowsAnnounced = [this] { applyHeaderVisibility(); };
+    // The model leaves hidden rows out of the view by itself.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnState();
-        applyRowState();
         applyHeaderVisibility();
     });
     connect(
         horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { m_model->outlineCol = std::max(0, firstVisibleCol()); });
-    // A header click sorts inside the model; hidden rows follow their rows.
-    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { applyRowState(); });
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -541,7 +538,6 @@ void Grid::setColumnsMovable(bool movable)
 void Grid::sortByCol(int col, Qt::SortOrder order)
 {
     m_model->sort(col, order);
-    applyRowState();
 }
 
 // ---- rows and looks -------------------------------------------------------------------------
@@ -635,9 +631,10 @@ void Grid::setRowHiddenAt(int row, bool hidden)
     if (row < m_model->fixedRows || row >= rows())
         return;
     m_model->flush();
-    GridRowData &r = m_model->rows[size_t(row)];
-    r.hidden = hidden;
-    setRowHidden(row - m_model->fixedRows, r.hidden || r.outlineHidden);
+    m_model->rows[size_t(row)].hidden = hidden;
+    // Rows are often hidden one after another: the view learns of them all at once.
+    m_model->hiddenPending = true;
+    m_model->queueFlush();
 }
 
 bool Grid::isRowHiddenAt(int row) const
@@ -650,28 +647,7 @@ bool Grid::isRowHiddenAt(int row) const
 
 void Grid::applyRowState()
 {
-    const int fixed = m_model->fixedRows;
-    const int n = std::min(m_model->announced, rows());
-    // A collapsed outline hides thousands of rows: the view is told once, not row by row.
-    bool changed = false;
-    {
-        QHeaderView *header = verticalHeader();
-        const QSignalBlocker quiet(header);
-        // A grid just filled has no hidden rows yet: only the rows to hide are told.
-        const bool noneHidden = header->hiddenSectionCount() == 0;
-        for (int r = fixed; r < n; ++r) {
-            const GridRowData &row = m_model->rows[size_t(r)];
-            const bool want = row.hidden || row.outlineHidden;
-            if (noneHidden ? want : header->isSectionHidden(r - fixed) != want) {
-                header->setSectionHidden(r - fixed, want);
-                changed = true;
-            }
-        }
-    }
-    if (changed) {
-        updateGeometries();
-        viewport()->update();
-    }
+    m_model->showRows();
 }
 
 void Grid::applyColumnState()

@@ -225,7 +225,7 @@ public:
     // ---- Current cell, selection and scrolling (rows as above; -1 when there is none).
     int row() const;
     int col() const;
-    void setRow(int row); // a row below the data rows clears the current cell
+    void setRow(int row); // a row below the data rows, or a hidden one, clears the current cell
     void setCol(int col);
     // The moving end of the selection. In a ListBox grid a Shift+click or Shift+arrow moves
     // only this end: row() stays where the selection started and no rowColChanged comes.
@@ -279,6 +279,8 @@ public:
     bool isRowBold(int row) const;
     void setRowHiddenAt(int row, bool hidden);
     bool isRowHiddenAt(int row) const; // hidden by code or inside a collapsed group
+    // The view's index of a cell; invalid for a fixed or hidden row (the view leaves those out).
+    QModelIndex modelIndexAt(int row, int col) const;
 
     // ---- Editing as a user does it: makes the cell current and opens its editor (beforeEdit
     // first); false when the cell takes no edit or the edit was cancelled.
@@ -329,7 +331,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QModelIndex modelIndexAt(int row, int col) const;
     int gridRow(const QModelIndex &index) const;
     void applyColumnState();
     void applyRowState();

@@ -373,7 +373,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    const int r = index.row() + fixedRows;
+    const int r = storageRow(index.row());
     setText(r, index.column(), value.toString());
     if (onUserEdit)
         onUserEdit(r, index.column());
@@ -394,7 +394,9 @@ void GridModel::changed(int row, int firstCol, int lastCol)
         emit headerDataChanged(Qt::Horizontal, firstCol, lastCol);
         return;
     }
-    emit dataChanged(index(row - fixedRows, firstCol), index(row - fixedRows, lastCol));
+    const int v = viewRowOf(row);
+    if (v >= 0)
+        emit dataChanged(index(v, firstCol), index(v, lastCol));
 }
 
 void GridModel::changedRow(int row)
@@ -403,26 +405,136 @@ void GridModel::changedRow(int row)
         changed(row, 0, int(columns.size()) - 1);
 }
 
+int GridModel::viewRowOf(int row) const
+{
+    if (row < fixedRows || row >= announced)
+        return -1;
+    if (!mapped)
+        return row - fixedRows;
+    const auto it = std::lower_bound(shown.begin(), shown.end(), row);
+    return it != shown.end() && *it == row ? int(it - shown.begin()) : -1;
+}
+
+namespace {
+// The storage rows below the fixed ones up to `end` that are not hidden; false when none is.
+bool shownRows(const std::vector<GridRowData> &rows, int fixed, int end, std::vector<int> &out)
+{
+    out.clear();
+    int r = fixed;
+    while (r < end && !rows[size_t(r)].isHidden())
+        ++r;
+    if (r >= end)
+        return false;
+    out.reserve(size_t(end - fixed));
+    for (int i = fixed; i < r; ++i)
+        out.push_back(i);
+    for (; r < end; ++r)
+        if (!rows[size_t(r)].isHidden())
+            out.push_back(r);
+    return true;
+}
+} // namespace
+
 void GridModel::flush()
 {
     flushQueued = false;
     const int total = int(rows.size());
-    if (total <= announced)
-        return;
-    const int first = std::max(announced, fixedRows) - fixedRows;
-    const int last = total - 1 - fixedRows;
-    const bool headerNew = announced < fixedRows && total >= fixedRows && fixedRows > 0;
-    if (last >= first) {
-        beginInsertRows({}, first, last);
-        announced = total;
-        endInsertRows();
-    } else {
-        announced = total;
+    if (total > announced) {
+        const int firstNew = std::max(announced, fixedRows);
+        const bool headerNew = announced < fixedRows && total >= fixedRows && fixedRows > 0;
+        if (mapped) {
+            const int first = int(shown.size());
+            const int last = first + (total - firstNew) - 1;
+            if (last >= first) {
+                beginInsertRows({}, first, last);
+                for (int r = firstNew; r < total; ++r)
+                    shown.push_back(r);
+                announced = total;
+                endInsertRows();
+            } else {
+                announced = total;
+            }
+        } else {
+            const int first = firstNew - fixedRows;
+            const int last = total - 1 - fixedRows;
+            if (last >= first) {
+                beginInsertRows({}, first, last);
+                announced = total;
+                endInsertRows();
+            } else {
+                announced = total;
+            }
+        }
+        // Rows put back from an earlier fill may come hidden.
+        for (int r = firstNew; r < total && !hiddenPending; ++r)
+            hiddenPending = rows[size_t(r)].isHidden();
+        if (headerNew && !columns.isEmpty())
+            emit headerDataChanged(Qt::Horizontal, 0, int(columns.size()) - 1);
+        if (onRowsAnnounced)
+            onRowsAnnounced();
     }
-    if (headerNew && !columns.isEmpty())
-        emit headerDataChanged(Qt::Horizontal, 0, int(columns.size()) - 1);
-    if (onRowsAnnounced)
-        onRowsAnnounced();
+    if (hiddenPending)
+        showRows();
+}
+
+void GridModel::showRows()
+{
+    hiddenPending = false;
+    std::vector<int> next;
+    const bool anyHidden = shownRows(rows, fixedRows, announced, next);
+    if (!anyHidden && !mapped)
+        return;
+    const int oldCount = viewRows();
+    const int newCount = anyHidden ? int(next.size()) : std::max(0, announced - fixedRows);
+    auto nextAt = [&](int v) { return anyHidden ? next[size_t(v)] : v + fixedRows; };
+    // What changed between the rows shown and the rows to show, seen from both ends.
+    int prefix = 0;
+    const int least = std::min(oldCount, newCount);
+    while (prefix < least && storageRow(prefix) == nextAt(prefix))
+        ++prefix;
+    if (prefix == oldCount && oldCount == newCount) {
+        mapped = anyHidden;
+        shown = std::move(next);
+        return;
+    }
+    int suffix = 0;
+    while (suffix < least - prefix && storageRow(oldCount - 1 - suffix) == nextAt(newCount - 1 - suffix))
+        ++suffix;
+    auto take = [&] {
+        mapped = anyHidden;
+        shown = std::move(next);
+    };
+    // One group opened or closed, one row shown or hidden: one run of rows comes or goes, and
+    // the view keeps its current cell and selection as it does for any insert or removal.
+    if (newCount < oldCount && prefix + suffix == newCount) {
+        beginRemoveRows({}, prefix, oldCount - suffix - 1);
+        take();
+        endRemoveRows();
+        return;
+    }
+    if (newCount > oldCount && prefix + suffix == oldCount) {
+        beginInsertRows({}, prefix, newCount - suffix - 1);
+        take();
+        endInsertRows();
+        return;
+    }
+    // Many runs at once (a whole outline collapsed): one change of layout, the view's indexes
+    // moved to their rows' new places, those of rows now hidden dropped.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList from = persistentIndexList();
+    std::vector<int> storage;
+    storage.reserve(size_t(from.size()));
+    for (const QModelIndex &idx : from)
+        storage.push_back(storageRow(idx.row()));
+    take();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        const int v = viewRowOf(storage[size_t(i)]);
+        to.append(v >= 0 ? index(v, from.at(i).column()) : QModelIndex());
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged();
 }
 
 void GridModel::queueFlush()
@@ -440,23 +552,43 @@ void GridModel::endReset()
         arena.clear();
     announced = int(rows.size());
     flushQueued = false;
+    hiddenPending = false;
+    mapped = shownRows(rows, fixedRows, announced, shown);
     endResetModel();
 }
 
 void GridModel::insertAt(int row, GridRowData data)
 {
-    beginInsertRows({}, row - fixedRows, row - fixedRows);
+    // The rows after it move down one; the row itself is shown (a new row always is).
+    const int v = mapped ? int(std::lower_bound(shown.begin(), shown.end(), row) - shown.begin()) : row - fixedRows;
+    beginInsertRows({}, v, v);
     rows.insert(rows.begin() + row, std::move(data));
+    rows[size_t(row)].hidden = rows[size_t(row)].outlineHidden = false;
     ++announced;
+    if (mapped) {
+        for (auto it = shown.begin() + v; it != shown.end(); ++it)
+            ++*it;
+        shown.insert(shown.begin() + v, row);
+    }
     endInsertRows();
 }
 
 void GridModel::removeAt(int row)
 {
-    beginRemoveRows({}, row - fixedRows, row - fixedRows);
+    const int v = viewRowOf(row);
+    if (v >= 0)
+        beginRemoveRows({}, v, v);
     rows.erase(rows.begin() + row);
     --announced;
-    endRemoveRows();
+    if (mapped) {
+        auto it = std::lower_bound(shown.begin(), shown.end(), row);
+        if (v >= 0)
+            it = shown.erase(it);
+        for (; it != shown.end(); ++it)
+            --*it;
+    }
+    if (v >= 0)
+        endRemoveRows();
 }
 
 GridRowData GridModel::newRow(const QString &tabSeparated)
@@ -532,11 +664,18 @@ void GridModel::sort(int column, Qt::SortOrder order)
         newPos[size_t(perm[size_t(i)])] = i;
     }
     std::move(sorted.begin(), sorted.end(), rows.begin() + fixedRows);
+    // Hidden rows move with their rows: the view's rows stay as many, in their new order.
     const QModelIndexList from = persistentIndexList();
+    std::vector<int> storage;
+    storage.reserve(size_t(from.size()));
+    for (const QModelIndex &idx : from)
+        storage.push_back(newPos[size_t(storageRow(idx.row()) - fixedRows)] + fixedRows);
+    if (mapped)
+        mapped = shownRows(rows, fixedRows, announced, shown);
     QModelIndexList to;
     to.reserve(from.size());
-    for (const QModelIndex &idx : from)
-        to.append(index(newPos[size_t(idx.row())], idx.column()));
+    for (qsizetype i = 0; i < from.size(); ++i)
+        to.append(index(viewRowOf(storage[size_t(i)]), from.at(i).column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

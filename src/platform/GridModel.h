@@ -186,6 +186,7 @@ struct GridRowData {
     bool outlineHidden = false; // inside a collapsed group
 
     bool isTotal() const { return totalGroupCol != kGridDataRow; }
+    bool isHidden() const { return hidden || outlineHidden; }
     QString text(int col) const { return cells.at(col); }
 };
 
@@ -206,7 +207,10 @@ QString formatGridCell(const QString &raw, const GridColumnState &column);
 // The +/- box of a group total row.
 QPixmap gridOutlineBox(bool collapsed);
 
-// The view sees the rows below the fixed rows. Rows added one by one are told to the view in
+// The view sees the rows below the fixed rows that are not hidden: a hidden row (by code, or
+// inside a collapsed group) is left out of the view's rows rather than hidden in its header,
+// so a collapsed outline of a hundred thousand rows costs the view nothing. Storage rows keep
+// their numbers; the view's rows map to them. Rows added one by one are told to the view in
 // batches (at the next event-loop turn or before any view operation), so filling a long grid
 // row by row costs one change, not one per row.
 class GridModel : public QAbstractTableModel {
@@ -226,10 +230,18 @@ public:
     std::function<void(int, int)> onUserEdit;
     std::function<void()> onRowsAnnounced;
 
-    int viewRows() const { return std::max(0, announced - fixedRows); }
+    // While no announced row is hidden the view's rows are the storage rows below the fixed
+    // ones; else `shown` lists the storage rows the view shows, in order.
+    bool mapped = false;
+    std::vector<int> shown;
+    bool hiddenPending = false; // a row was hidden or shown; the view learns at the next flush
+
+    int viewRows() const { return mapped ? int(shown.size()) : std::max(0, announced - fixedRows); }
+    int storageRow(int viewRow) const { return mapped ? shown[size_t(viewRow)] : viewRow + fixedRows; }
+    int viewRowOf(int row) const; // -1: a fixed, hidden or unannounced row
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : viewRows(); }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(columns.size()); }
-    const GridRowData &at(const QModelIndex &index) const { return rows[size_t(index.row() + fixedRows)]; }
+    const GridRowData &at(const QModelIndex &index) const { return rows[size_t(storageRow(index.row()))]; }
 
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -248,8 +260,10 @@ public:
     void changed(int row, int firstCol, int lastCol);
     void changedRow(int row);
 
-    // Tells the view of the rows added since it last looked.
+    // Tells the view of the rows added since it last looked, and of rows hidden or shown.
     void flush();
+    // Shows the view the rows that are not hidden, after rows' hidden flags changed.
+    void showRows();
     void queueFlush();
     void beginReset() { beginResetModel(); }
     void endReset();

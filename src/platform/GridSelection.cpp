@@ -16,12 +16,13 @@
 QModelIndex Grid::modelIndexAt(int row, int col) const
 {
     m_model->flush();
-    return m_model->index(row - m_model->fixedRows, col);
+    const int r = m_model->viewRowOf(row);
+    return r < 0 ? QModelIndex() : m_model->index(r, col);
 }
 
 int Grid::gridRow(const QModelIndex &index) const
 {
-    return index.isValid() ? index.row() + m_model->fixedRows : -1;
+    return index.isValid() ? m_model->storageRow(index.row()) : -1;
 }
 
 int Grid::row() const
@@ -79,9 +80,9 @@ int Grid::rowSel() const
 bool Grid::isSelected(int row) const
 {
     m_model->flush();
-    if (row < m_model->fixedRows || row >= rows())
+    const int r = m_model->viewRowOf(row);
+    if (r < 0)
         return false;
-    const int r = row - m_model->fixedRows;
     if (m_selection != Selection::Cell)
         return selectionModel()->isRowSelected(r, {});
     for (int c = 0; c < cols(); ++c)
@@ -109,14 +110,14 @@ int Grid::mouseRow() const
     if (!viewport()->rect().contains(p))
         return -1;
     const int r = rowAt(p.y());
-    return r < 0 ? -1 : r + m_model->fixedRows;
+    return r < 0 ? -1 : m_model->storageRow(r);
 }
 
 int Grid::topRow() const
 {
     m_model->flush();
     const int r = rowAt(0);
-    return r < 0 ? -1 : r + m_model->fixedRows;
+    return r < 0 ? -1 : m_model->storageRow(r);
 }
 
 void Grid::setTopRow(int row)
@@ -124,7 +125,14 @@ void Grid::setTopRow(int row)
     m_model->flush();
     if (m_model->viewRows() == 0 || cols() == 0)
         return;
-    int r = std::clamp(row - m_model->fixedRows, 0, m_model->viewRows() - 1);
+    // A row past either end scrolls to that end; a hidden row does not scroll.
+    int r = 0;
+    if (row >= rows())
+        r = m_model->viewRows() - 1;
+    else if (row >= m_model->fixedRows)
+        r = m_model->viewRowOf(row);
+    if (r < 0)
+        return;
     // Keep the horizontal position: scroll with the column already at the left.
     int c = columnAt(0);
     if (c < 0)

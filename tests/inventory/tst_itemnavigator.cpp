@@ -101,7 +101,7 @@ class tst_itemnavigator : public QObject {
     }
     static void doubleClick(Grid *g, int row, int col)
     {
-        const QModelIndex idx = g->model()->index(row - g->fixedRows(), col);
+        const QModelIndex idx = g->modelIndexAt(row, col);
         QVERIFY(idx.isValid());
         const QRect rect = g->visualRect(idx);
         QVERIFY(!rect.isEmpty());

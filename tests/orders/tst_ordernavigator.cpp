@@ -78,13 +78,13 @@ class tst_ordernavigator : public QObject {
     }
     static void click(Grid *g, int row, Qt::KeyboardModifiers modifiers = {})
     {
-        const QRect rect = g->visualRect(g->model()->index(row - g->fixedRows(), 0));
+        const QRect rect = g->visualRect(g->modelIndexAt(row, 0));
         QVERIFY(!rect.isEmpty());
         QTest::mouseClick(g->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
     static void doubleClick(Grid *g, int row)
     {
-        const QRect rect = g->visualRect(g->model()->index(row - g->fixedRows(), 0));
+        const QRect rect = g->visualRect(g->modelIndexAt(row, 0));
         QVERIFY(!rect.isEmpty());
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rect.center());

@@ -31,7 +31,7 @@ QStringList numbered(int n, const QString &prefix = QStringLiteral("Item"))
 
 QModelIndex cell(const Grid &g, int row, int col)
 {
-    return g.model()->index(row - g.fixedRows(), col);
+    return g.modelIndexAt(row, col);
 }
 
 } // namespace
@@ -64,6 +64,7 @@ private slots:
     void subtotalsPerGroup();
     void subtotalAverageAndGrandTotal();
     void outlineCollapse();
+    void hiddenRowsAreLeftOutOfTheView();
     void autoSizeFitsWidestText();
     void fillGridFromColumnTable();
     void rowKeysFollowTheirRows();
@@ -723,20 +724,22 @@ void tst_Grid::outlineCollapse()
     g.setOutlineBar(true);
     g.setOutlineCollapsed(true);
     // Above their groups: 1 total Chair, 2-3, 4 total Desk, 5, 6 total Lamp, 7-8.
+    // The view shows only the totals: a hidden row is not one of its rows.
     QList<int> shown;
     for (int r = 1; r < g.rows(); ++r)
         if (!g.isRowHiddenAt(r)) {
             shown.append(r);
-            QVERIFY(!g.isRowHidden(r - 1));
+            QVERIFY(cell(g, r, 0).isValid());
         } else {
-            QVERIFY(g.isRowHidden(r - 1));
+            QVERIFY(!cell(g, r, 0).isValid());
         }
     QCOMPARE(shown, (QList<int>{1, 4, 6}));
+    QCOMPARE(g.model()->rowCount(), 3);
     QCOMPARE(g.textMatrix(6, 2), QStringLiteral("9"));
     // Another total on the same rows keeps the groups closed.
     g.subtotal(Grid::SubtotalKind::Average, 0, {1});
     QCOMPARE(g.rows(), 9);
-    QVERIFY(g.isRowHiddenAt(2) && g.isRowHidden(1));
+    QVERIFY(g.isRowHiddenAt(2) && !cell(g, 2, 0).isValid());
 
     // A click on the +/- box opens one group.
     const QRect box = g.visualRect(cell(g, 6, 0));
@@ -751,6 +754,60 @@ void tst_Grid::outlineCollapse()
     g.setOutlineCollapsed(false);
     for (int r = 1; r < g.rows(); ++r)
         QVERIFY(!g.isRowHiddenAt(r));
+}
+
+// What the view shows of a grid with hidden rows, as the grid's own rows: what the view says
+// is under the cursor, selected or current is always the grid row the user sees there.
+void tst_Grid::hiddenRowsAreLeftOutOfTheView()
+{
+    Grid g;
+    fill(g, QStringLiteral("Item\tA\tB"), numbered(8));
+    g.setSelectionMode(Grid::Selection::ByRow);
+    g.resize(400, 400);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    auto shownItems = [&] {
+        QCoreApplication::processEvents(); // the view learns of hidden rows at the next turn
+        QStringList out;
+        for (int v = 0; v < g.model()->rowCount(); ++v)
+            out << g.model()->data(g.model()->index(v, 0)).toString();
+        return out;
+    };
+    g.setRowHiddenAt(2, true);
+    g.setRowHiddenAt(3, true);
+    g.setRowHiddenAt(6, true);
+    QCOMPARE(shownItems(), (QStringList{"Item 001", "Item 004", "Item 005", "Item 007", "Item 008"}));
+
+    // The keys pass over hidden rows; the row reported is the grid's.
+    g.setFocus();
+    g.setRow(1);
+    QSignalSpy moved(&g, &Grid::rowColChanged);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QCOMPARE(g.row(), 4);
+    QCOMPARE(moved.last().at(2).toInt(), 4);
+    QCOMPARE(g.selectedRows(), QList<int>{4});
+    QVERIFY(g.isSelected(4) && !g.isSelected(2));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(cell(g, 7, 1)).center());
+    QCOMPARE(g.row(), 7);
+
+    // Rows inserted and removed around hidden ones, and a sort, keep each row's state.
+    g.addItem(QStringLiteral("New\t0\t0"), 3); // before the hidden row that was 3
+    QVERIFY(g.isRowHiddenAt(2) && !g.isRowHiddenAt(3) && g.isRowHiddenAt(4) && g.isRowHiddenAt(7));
+    QCOMPARE(g.row(), 8);
+    g.removeItem(2); // a hidden row
+    QCOMPARE(g.row(), 7);
+    QCOMPARE(shownItems(), (QStringList{"Item 001", "New", "Item 004", "Item 005", "Item 007", "Item 008"}));
+    g.sortByCol(0, Qt::DescendingOrder);
+    QCOMPARE(shownItems(), (QStringList{"New", "Item 008", "Item 007", "Item 005", "Item 004", "Item 001"}));
+    QCOMPARE(g.textMatrix(g.row(), 0), QStringLiteral("Item 007"));
+    QVERIFY(g.isRowHiddenAt(4) && g.textMatrix(4, 0) == QStringLiteral("Item 006"));
+
+    // Shown again, a row is back in its place.
+    g.setRowHiddenAt(4, false);
+    QCOMPARE(g.topRow(), 1);
+    g.setTopRow(4);
+    QCOMPARE(shownItems().at(3), QStringLiteral("Item 006"));
+    QCOMPARE(g.textMatrix(g.row(), 0), QStringLiteral("Item 007"));
 }
 
 void tst_Grid::autoSizeFitsWidestText()

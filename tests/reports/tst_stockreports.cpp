@@ -472,11 +472,11 @@ private slots:
         auto *w = qobject_cast<frmItemNavigator *>(m_db->mdi()->findWindow(QStringLiteral("frmItemNavigator")));
         QVERIFY(w);
         w->btnFind->click();
-        int row = -1;
-        for (int r = 1; r < w->vsfgItems->rows(); ++r)
+        int row = -1; // the item's total row: its stock rows are collapsed under it
+        for (int r = 1; r < w->vsfgItems->rows() && row < 0; ++r)
             if (w->vsfgItems->textMatrix(r, frmItemNavigator::ColItem) == QLatin1String("Chair"))
                 row = r;
-        QVERIFY(row > 0);
+        QVERIFY(row > 0 && !w->vsfgItems->isRowHiddenAt(row));
         w->vsfgItems->setRow(row);
         w->btnPrintSO->click();
         QCOMPARE(rec.runs.size(), 1);
