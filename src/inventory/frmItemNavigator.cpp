@@ -241,9 +241,10 @@ void frmItemNavigator::UpdateItemGrid()
         row.cells(measures).number(r.spokenFor).number(r.itemId);
     });
     closeItem();
-    fill.finish();
+    // Collapsed before the rows reach the view: it is only ever told of the item totals.
     vsfgItems->setOutlineBar(true);
     vsfgItems->setOutlineCollapsed(true);
+    fill.finish();
     vsfgItems->autoSize();
 
     vsfgSalesOrders->setRows(0);

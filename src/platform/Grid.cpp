@@ -739,7 +739,8 @@ void Grid::setOutlineBar(bool shown)
 
 void Grid::setOutlineCollapsed(bool collapsed)
 {
-    m_model->flush();
+    // Rows not yet told to the view are told as they stand at the next flush: a grid being
+    // filled can be collapsed before its rows reach the view.
     for (GridRowData &r : m_model->rows)
         if (r.totalGroupCol >= 0)
             r.collapsed = collapsed;

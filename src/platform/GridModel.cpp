@@ -442,13 +442,27 @@ void GridModel::flush()
     if (total > announced) {
         const int firstNew = std::max(announced, fixedRows);
         const bool headerNew = announced < fixedRows && total >= fixedRows && fixedRows > 0;
+        // New rows that come hidden (a collapsed outline filled in, rows put back from an
+        // earlier fill) are never shown to the view.
+        int firstHidden = firstNew;
+        while (firstHidden < total && !rows[size_t(firstHidden)].isHidden())
+            ++firstHidden;
+        if (firstHidden < total && !mapped) {
+            mapped = true;
+            shown.clear();
+            shown.reserve(size_t(total - fixedRows));
+            for (int r = fixedRows; r < announced; ++r)
+                shown.push_back(r);
+        }
         if (mapped) {
-            const int first = int(shown.size());
-            const int last = first + (total - firstNew) - 1;
-            if (last >= first) {
-                beginInsertRows({}, first, last);
-                for (int r = firstNew; r < total; ++r)
-                    shown.push_back(r);
+            std::vector<int> added;
+            for (int r = firstNew; r < total; ++r)
+                if (r < firstHidden || !rows[size_t(r)].isHidden())
+                    added.push_back(r);
+            if (!added.empty()) {
+                const int first = int(shown.size());
+                beginInsertRows({}, first, first + int(added.size()) - 1);
+                shown.insert(shown.end(), added.begin(), added.end());
                 announced = total;
                 endInsertRows();
             } else {
@@ -465,9 +479,6 @@ void GridModel::flush()
                 announced = total;
             }
         }
-        // Rows put back from an earlier fill may come hidden.
-        for (int r = firstNew; r < total && !hiddenPending; ++r)
-            hiddenPending = rows[size_t(r)].isHidden();
         if (headerNew && !columns.isEmpty())
             emit headerDataChanged(Qt::Horizontal, 0, int(columns.size()) - 1);
         if (onRowsAnnounced)

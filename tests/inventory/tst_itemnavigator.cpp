@@ -160,6 +160,7 @@ private slots:
         QCOMPARE(g->textMatrix(total + 2, 6), QStringLiteral("Main"));
         QCOMPARE(g->textMatrix(total + 2, 10), QStringLiteral("6"));
         QVERIFY(g->isRowHiddenAt(total + 1));
+        QCOMPARE(g->model()->rowCount(), 4); // the view is told of the totals only
         QCOMPARE(g->displayText(total + 2, 2), QStringLiteral("$1,234.50"));
         QCOMPARE(g->textMatrix(total + 2, 1), QStringLiteral("Oak chair"));
         QVERIFY(g->isColHidden(13) && g->isColHidden(14));
