@@ -645,11 +645,6 @@ bool Grid::isRowHiddenAt(int row) const
     return r.hidden || r.outlineHidden;
 }
 
-void Grid::applyRowState()
-{
-    m_model->showRows();
-}
-
 void Grid::applyColumnState()
 {
     for (int c = 0; c < cols(); ++c) {
@@ -745,7 +740,7 @@ void Grid::setOutlineCollapsed(bool collapsed)
         if (r.totalGroupCol >= 0)
             r.collapsed = collapsed;
     m_model->applyOutline(m_subtotalPosition == SubtotalPosition::Above);
-    applyRowState();
+    m_model->showRows();
     viewport()->update();
 }
 
@@ -756,7 +751,7 @@ void Grid::setGroupCollapsed(int totalRow, bool collapsed)
     m_model->flush();
     m_model->rows[size_t(totalRow)].collapsed = collapsed;
     m_model->applyOutline(m_subtotalPosition == SubtotalPosition::Above);
-    applyRowState();
+    m_model->showRows();
     m_model->changedRow(totalRow);
 }
 

@@ -333,7 +333,6 @@ protected:
 private:
     int gridRow(const QModelIndex &index) const;
     void applyColumnState();
-    void applyRowState();
     void applyHeaderVisibility();
     void onUserEdited(int row, int col);
     int firstVisibleCol() const;

@@ -454,30 +454,20 @@ void GridModel::flush()
             for (int r = fixedRows; r < announced; ++r)
                 shown.push_back(r);
         }
-        if (mapped) {
-            std::vector<int> added;
+        std::vector<int> added; // when mapped: the new rows shown
+        if (mapped)
             for (int r = firstNew; r < total; ++r)
                 if (r < firstHidden || !rows[size_t(r)].isHidden())
                     added.push_back(r);
-            if (!added.empty()) {
-                const int first = int(shown.size());
-                beginInsertRows({}, first, first + int(added.size()) - 1);
-                shown.insert(shown.end(), added.begin(), added.end());
-                announced = total;
-                endInsertRows();
-            } else {
-                announced = total;
-            }
+        const int first = mapped ? int(shown.size()) : firstNew - fixedRows;
+        const int count = mapped ? int(added.size()) : total - firstNew;
+        if (count > 0) {
+            beginInsertRows({}, first, first + count - 1);
+            shown.insert(shown.end(), added.begin(), added.end());
+            announced = total;
+            endInsertRows();
         } else {
-            const int first = firstNew - fixedRows;
-            const int last = total - 1 - fixedRows;
-            if (last >= first) {
-                beginInsertRows({}, first, last);
-                announced = total;
-                endInsertRows();
-            } else {
-                announced = total;
-            }
+            announced = total;
         }
         if (headerNew && !columns.isEmpty())
             emit headerDataChanged(Qt::Horizontal, 0, int(columns.size()) - 1);
@@ -538,6 +528,12 @@ void GridModel::showRows()
     for (const QModelIndex &idx : from)
         storage.push_back(storageRow(idx.row()));
     take();
+    movePersistentIndexes(from, storage);
+    emit layoutChanged();
+}
+
+void GridModel::movePersistentIndexes(const QModelIndexList &from, const std::vector<int> &storage)
+{
     QModelIndexList to;
     to.reserve(from.size());
     for (qsizetype i = 0; i < from.size(); ++i) {
@@ -545,7 +541,6 @@ void GridModel::showRows()
         to.append(v >= 0 ? index(v, from.at(i).column()) : QModelIndex());
     }
     changePersistentIndexList(from, to);
-    emit layoutChanged();
 }
 
 void GridModel::queueFlush()
@@ -683,11 +678,7 @@ void GridModel::sort(int column, Qt::SortOrder order)
         storage.push_back(newPos[size_t(storageRow(idx.row()) - fixedRows)] + fixedRows);
     if (mapped)
         mapped = shownRows(rows, fixedRows, announced, shown);
-    QModelIndexList to;
-    to.reserve(from.size());
-    for (qsizetype i = 0; i < from.size(); ++i)
-        to.append(index(viewRowOf(storage[size_t(i)]), from.at(i).column()));
-    changePersistentIndexList(from, to);
+    movePersistentIndexes(from, storage);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -264,6 +264,9 @@ public:
     void flush();
     // Shows the view the rows that are not hidden, after rows' hidden flags changed.
     void showRows();
+    // Within a change of layout: moves the view's indexes `from` to the rows now showing the
+    // storage rows given for them (one each); those of rows now hidden are dropped.
+    void movePersistentIndexes(const QModelIndexList &from, const std::vector<int> &storage);
     void queueFlush();
     void beginReset() { beginResetModel(); }
     void endReset();
