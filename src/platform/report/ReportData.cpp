@@ -7,9 +7,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 namespace report {
 
@@ -212,6 +214,32 @@ bool isType(const QVariant &v, int type)
     return !v.isNull() && v.typeId() == type;
 }
 
+template <class Word> Word load(const char *at)
+{
+    Word w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+}
+
+// Two runs of n bytes. The texts of a report are short and mostly the same length as the row
+// before's ("Item 00017", "Item 00018"): compared a word at a time, the last word overlapping,
+// rather than a byte at a time (whose varying end the branch predictor misses) or through a
+// call.
+bool sameBytes(const char *a, const char *b, size_t n)
+{
+    if (n > 64)
+        return std::memcmp(a, b, n) == 0;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (load<quint64>(a + i) != load<quint64>(b + i))
+                return false;
+        return load<quint64>(a + n - 8) == load<quint64>(b + n - 8);
+    }
+    if (n >= 4)
+        return load<quint32>(a) == load<quint32>(b) && load<quint32>(a + n - 4) == load<quint32>(b + n - 4);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 } // namespace
 
 // One field of every row: its distinct values, and per row the number of its value, stored
@@ -227,6 +255,10 @@ public:
         m_values.emplace_back(); // 0: null
         m_raw.emplace_back();
     }
+    Column(Column &&) = default;
+    Column(const Column &) = delete;
+    Column &operator=(Column &&) = default;
+    Column &operator=(const Column &) = delete;
 
     quint32 code(int row) const
     {
@@ -251,6 +283,8 @@ public:
     {
         Raw &raw = m_raw[code];
         if (raw.kind != Raw::None) {
+            if (code >= m_values.size())
+                m_values.resize(m_raw.size());
             // As the value would have been made from the bytes as read (null stays null).
             m_values[code] = raw.kind == Raw::Text ? QVariant(QString::fromUtf8(QByteArrayView(raw.data, raw.size)))
                                                    : QVariant(QByteArray(raw.data, raw.size));
@@ -279,8 +313,10 @@ public:
             [&](quint32 known) {
                 const Raw &raw = m_raw[known];
                 if (raw.kind == Raw::Text)
-                    return raw.size == utf8.size()
-                           && (raw.size == 0 || std::memcmp(raw.data, utf8.data(), size_t(raw.size)) == 0);
+                    return qsizetype(raw.size) == utf8.size()
+                           && sameBytes(raw.data, utf8.data(), size_t(raw.size));
+                if (raw.kind == Raw::Bytes)
+                    return false;
                 const QVariant &v = m_values[known];
                 if (!isType(v, QMetaType::QString))
                     return false;
@@ -307,57 +343,63 @@ public:
     bool keptAs(quint32 code, QByteArrayView bytes) const
     {
         const Raw &raw = m_raw[code];
-        if (raw.kind == Raw::None || raw.size != bytes.size())
+        if (raw.kind == Raw::None || qsizetype(raw.size) != bytes.size())
             return false;
-        // Texts are short: a loop costs less than a call; pictures are compared by memcmp.
-        if (raw.size > 64)
-            return std::memcmp(raw.data, bytes.data(), size_t(raw.size)) == 0;
-        for (qsizetype i = 0; i < raw.size; ++i)
-            if (raw.data[i] != bytes.data()[i])
-                return false;
-        return true;
+        return sameBytes(raw.data, bytes.data(), size_t(raw.size));
     }
 
     quint32 internLong(qint32 i)
     {
         if (m_unshared)
-            return add(QVariant(i));
+            return add(i);
         return lookUp(
             longTag(i),
             [&](quint32 known) {
+                if (m_raw[known].kind != Raw::None)
+                    return false;
                 const QVariant &v = m_values[known];
                 return isType(v, QMetaType::Int) && *static_cast<const int *>(v.constData()) == i;
             },
-            [&] { return add(QVariant(i)); });
+            [&] { return add(i); });
     }
 
     quint32 internNumber(double d)
     {
         if (m_unshared)
-            return add(QVariant(d));
+            return add(d);
         return lookUp(
             numberTag(d),
             [&](quint32 known) {
+                if (m_raw[known].kind != Raw::None)
+                    return false;
                 const QVariant &v = m_values[known];
                 return isType(v, QMetaType::Double) && std::memcmp(v.constData(), &d, sizeof d) == 0;
             },
-            [&] { return add(QVariant(d)); });
+            [&] { return add(d); });
     }
 
     void append(quint32 code)
     {
-        if (code > m_limit)
-            widen(code > 0xffffu ? 4 : 2);
-        if (m_room == 0)
-            makeRoom();
-        switch (m_width) {
-        case 1: *m_at = quint8(code); break;
-        case 2: {
-            const quint16 v = quint16(code);
-            std::memcpy(m_at, &v, 2);
-            break;
+        if (code > m_limit || m_room == 0) [[unlikely]] {
+            if (code > m_limit)
+                widen(code > 0xffffu ? 4 : 2);
+            if (m_room == 0)
+                makeRoom();
         }
-        default: std::memcpy(m_at, &code, 4); break;
+        if constexpr (std::endian::native == std::endian::little) {
+            // All four bytes: the ones above the code's width are zero (the code fits it) and
+            // land in the block's spare bytes or where the next codes go.
+            std::memcpy(m_at, &code, 4);
+        } else {
+            switch (m_width) {
+            case 1: *m_at = quint8(code); break;
+            case 2: {
+                const quint16 v = quint16(code);
+                std::memcpy(m_at, &v, 2);
+                break;
+            }
+            default: std::memcpy(m_at, &code, 4); break;
+            }
         }
         m_at += m_width;
         --m_room;
@@ -379,12 +421,17 @@ private:
     static constexpr int kShift = 14; // rows per block: 16,384
     static constexpr size_t kMask = (size_t(1) << kShift) - 1;
     static constexpr size_t kChunk = 64 * 1024;
+    // While building, a block has room for three bytes more than its codes, so that a code is
+    // always written as four bytes, whatever the column's width.
+    static constexpr size_t kSpare = 3;
+
+    size_t held(const std::vector<quint8> &block) const { return (block.size() - kSpare) / size_t(m_width); }
 
     // A value kept as its bytes in the column's chunks until it is asked for.
     struct Raw {
         enum Kind : quint8 { None, Text, Bytes };
         const char *data = nullptr;
-        qsizetype size = 0;
+        quint32 size = 0; // neither engine holds a value of 4 GB or more
         Kind kind = None;
     };
 
@@ -394,21 +441,23 @@ private:
         quint32 tag = 0;
     };
 
-    quint32 add(const QVariant &v)
+    // A value made in its place from what a QVariant is made of.
+    template <class V> quint32 add(const V &v)
     {
-        m_values.push_back(v);
+        if (m_values.size() < m_raw.size())
+            m_values.resize(m_raw.size());
+        m_values.emplace_back(v);
         m_raw.emplace_back();
-        return quint32(m_values.size() - 1);
+        return quint32(m_raw.size() - 1);
     }
 
     quint32 addRaw(Raw::Kind kind, QByteArrayView bytes)
     {
-        m_values.emplace_back();
         Raw &raw = m_raw.emplace_back();
         raw.kind = kind;
-        raw.size = bytes.size();
+        raw.size = quint32(bytes.size());
         raw.data = bytes.isNull() ? nullptr : keep(bytes);
-        return quint32(m_values.size() - 1);
+        return quint32(m_raw.size() - 1);
     }
 
     // The bytes copied into the chunks, which never move.
@@ -482,17 +531,17 @@ private:
         if (block == m_blocks.size())
             m_blocks.emplace_back();
         std::vector<quint8> &b = m_blocks[block];
-        if ((i + 1) * size_t(m_width) > b.size()) // the first block grows; later ones start whole
-            b.resize(std::min<size_t>(kMask + 1, std::max<size_t>(64, block ? kMask + 1 : 2 * i)) * size_t(m_width));
+        if (b.empty() || i + 1 > held(b)) // the first block grows; later ones start whole
+            b.resize(std::min<size_t>(kMask + 1, std::max<size_t>(64, block ? kMask + 1 : 2 * i)) * size_t(m_width) + kSpare);
         m_at = b.data() + i * size_t(m_width);
-        m_room = b.size() / size_t(m_width) - i;
+        m_room = held(b) - i;
     }
 
     void widen(int width)
     {
         for (std::vector<quint8> &b : m_blocks) {
-            const size_t n = b.size() / size_t(m_width);
-            std::vector<quint8> wide(n * size_t(width));
+            const size_t n = held(b);
+            std::vector<quint8> wide(n * size_t(width) + kSpare);
             for (size_t i = 0; i < n; ++i) {
                 quint32 c = 0;
                 if (m_width == 1) {
@@ -517,7 +566,8 @@ private:
     }
 
     // By code. The values in a deque, so that growing moves none of them (value() hands out
-    // references); a value kept as bytes is made into its value object when first asked for.
+    // references); a value kept as bytes is made into its value object when first asked for,
+    // and its place in the deque only then: a code whose raw kind is None has one.
     mutable std::deque<QVariant> m_values;
     mutable std::vector<Raw> m_raw;
     std::vector<std::unique_ptr<char[]>> m_chunks;
@@ -539,8 +589,7 @@ private:
 RowStore::RowStore(std::vector<FieldDef> fields, QStringList names)
     : columnNames(std::move(names)), m_fields(std::move(fields))
 {
-    for (size_t f = 0; f < m_fields.size(); ++f)
-        m_columns.push_back(std::make_unique<Column>());
+    m_columns.resize(m_fields.size());
     m_pending.assign(m_fields.size(), 0);
     m_last.assign(m_fields.size(), 0);
 }
@@ -561,19 +610,19 @@ RowStore &RowStore::operator=(RowStore &&) noexcept = default;
 
 const QVariant &RowStore::value(int row, int field) const
 {
-    const Column &c = *m_columns[size_t(field)];
+    const Column &c = m_columns[size_t(field)];
     return c.value(c.code(row));
 }
 
 bool RowStore::keptText(int row, int field, QByteArrayView &utf8) const
 {
-    const Column &c = *m_columns[size_t(field)];
+    const Column &c = m_columns[size_t(field)];
     return c.keptText(c.code(row), utf8);
 }
 
 quint32 RowStore::code(int row, int field) const
 {
-    return m_columns[size_t(field)]->code(row);
+    return m_columns[size_t(field)].code(row);
 }
 
 DataTable RowStore::toTable() const
@@ -594,23 +643,23 @@ DataTable RowStore::toTable() const
 
 void RowStore::set(int field, const QVariant &value)
 {
-    m_pending[size_t(field)] = m_columns[size_t(field)]->intern(value);
+    m_pending[size_t(field)] = m_columns[size_t(field)].intern(value);
 }
 
 void RowStore::setUtf8(int field, QByteArrayView text)
 {
-    m_pending[size_t(field)] = m_columns[size_t(field)]->internUtf8(text);
+    m_pending[size_t(field)] = m_columns[size_t(field)].internUtf8(text);
 }
 
 void RowStore::setBytes(int field, QByteArrayView bytes)
 {
-    m_pending[size_t(field)] = m_columns[size_t(field)]->addBytes(bytes);
+    m_pending[size_t(field)] = m_columns[size_t(field)].addBytes(bytes);
 }
 
 bool RowStore::repeatIfSame(int field, QByteArrayView bytes)
 {
     const quint32 last = m_last[size_t(field)];
-    if (m_rowCount == 0 || !m_columns[size_t(field)]->keptAs(last, bytes))
+    if (m_rowCount == 0 || !m_columns[size_t(field)].keptAs(last, bytes))
         return false;
     m_pending[size_t(field)] = last;
     return true;
@@ -618,12 +667,12 @@ bool RowStore::repeatIfSame(int field, QByteArrayView bytes)
 
 void RowStore::setLong(int field, qint32 value)
 {
-    m_pending[size_t(field)] = m_columns[size_t(field)]->internLong(value);
+    m_pending[size_t(field)] = m_columns[size_t(field)].internLong(value);
 }
 
 void RowStore::setNumber(int field, double value)
 {
-    m_pending[size_t(field)] = m_columns[size_t(field)]->internNumber(value);
+    m_pending[size_t(field)] = m_columns[size_t(field)].internNumber(value);
 }
 
 void RowStore::repeat(int field)
@@ -633,8 +682,10 @@ void RowStore::repeat(int field)
 
 void RowStore::addRow()
 {
-    for (size_t f = 0; f < m_columns.size(); ++f)
-        m_columns[f]->append(m_pending[f]);
+    Column *columns = m_columns.data();
+    const quint32 *codes = m_pending.data();
+    for (size_t f = 0, n = m_columns.size(); f < n; ++f)
+        columns[f].append(codes[f]);
     m_last.swap(m_pending);
     std::fill(m_pending.begin(), m_pending.end(), 0u);
     ++m_rowCount;
@@ -642,8 +693,8 @@ void RowStore::addRow()
 
 void RowStore::finish()
 {
-    for (auto &c : m_columns)
-        c->finish();
+    for (Column &c : m_columns)
+        c.finish();
 }
 
 // ---------------------------------------------------------------- reading

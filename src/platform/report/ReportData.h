@@ -11,7 +11,6 @@
 #include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
 #include <vector>
 
 class QSqlQuery;
@@ -73,7 +72,7 @@ public:
 private:
     class Column;
     std::vector<FieldDef> m_fields;
-    std::vector<std::unique_ptr<Column>> m_columns;
+    std::vector<Column> m_columns; // side by side: a row's codes are appended to each in turn
     std::vector<quint32> m_pending; // the row being built, one code per field
     std::vector<quint32> m_last;    // the row before
     int m_rowCount = 0;
