@@ -34,9 +34,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTimer>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -59,19 +61,38 @@ int locksHeld(const QString &database)
     struct stat st;
     if (::stat(QFile::encodeName(database + QLatin1String("-shm")).constData(), &st) != 0)
         return 0;
-    const QByteArray inode = QByteArray::number(qulonglong(st.st_ino));
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return -1;
+    // "1: POSIX  ADVISORY  READ 1234 fd:01:56789 128 128": the device in hex, the inode.
+    const QByteArray file = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(qulonglong(st.st_ino));
     const QByteArray pid = QByteArray::number(::getpid());
-    int n = 0;
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        // "1: POSIX  ADVISORY  READ 1234 fd:01:56789 128 128"
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() >= 8 && f.at(1) == "POSIX" && f.at(4) == pid && f.at(5).split(':').value(2) == inode && f.at(6) == "128")
-            ++n;
+    // The system writes /proc/locks a page per read, and the locks other processes take or
+    // drop between two reads shift its lines, so that one may come twice or not at all. A
+    // process holds one record for one range of one file: the same record seen twice is
+    // counted once, and the list is read until two readings agree.
+    auto reading = [&] {
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return QSet<QByteArray>{QByteArrayLiteral("unreadable")};
+        QSet<QByteArray> held;
+        for (const QByteArray &line : locks.readAll().split('\n')) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() >= 8 && f.at(1) == "POSIX" && f.at(4) == pid && f.at(5).compare(file, Qt::CaseInsensitive) == 0
+                && f.at(6) == "128")
+                held.insert(f.mid(1).join(' '));
+        }
+        return held;
+    };
+    QSet<QByteArray> last = reading();
+    for (int i = 0; i < 10; ++i) {
+        QSet<QByteArray> next = reading();
+        if (next == last)
+            break;
+        last = std::move(next);
     }
-    return n;
+    if (last.contains(QByteArrayLiteral("unreadable")))
+        return -1;
+    return int(last.size());
 }
 
 // The file dialog opened next is taken to `folder` as a user would browse there, kept open
