@@ -457,7 +457,7 @@ void GridModel::flush()
         std::vector<int> added; // when mapped: the new rows shown
         if (mapped)
             for (int r = firstNew; r < total; ++r)
-                if (r < firstHidden || !rows[size_t(r)].isHidden())
+                if (!rows[size_t(r)].isHidden())
                     added.push_back(r);
         const int first = mapped ? int(shown.size()) : firstNew - fixedRows;
         const int count = mapped ? int(added.size()) : total - firstNew;
@@ -488,23 +488,22 @@ void GridModel::showRows()
     const int oldCount = viewRows();
     const int newCount = anyHidden ? int(next.size()) : std::max(0, announced - fixedRows);
     auto nextAt = [&](int v) { return anyHidden ? next[size_t(v)] : v + fixedRows; };
+    auto take = [&] {
+        mapped = anyHidden;
+        shown = std::move(next);
+    };
     // What changed between the rows shown and the rows to show, seen from both ends.
     int prefix = 0;
     const int least = std::min(oldCount, newCount);
     while (prefix < least && storageRow(prefix) == nextAt(prefix))
         ++prefix;
     if (prefix == oldCount && oldCount == newCount) {
-        mapped = anyHidden;
-        shown = std::move(next);
+        take();
         return;
     }
     int suffix = 0;
     while (suffix < least - prefix && storageRow(oldCount - 1 - suffix) == nextAt(newCount - 1 - suffix))
         ++suffix;
-    auto take = [&] {
-        mapped = anyHidden;
-        shown = std::move(next);
-    };
     // One group opened or closed, one row shown or hidden: one run of rows comes or goes, and
     // the view keeps its current cell and selection as it does for any insert or removal.
     if (newCount < oldCount && prefix + suffix == newCount) {

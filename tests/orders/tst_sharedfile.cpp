@@ -43,6 +43,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 using Msg::Answer;
@@ -70,10 +71,10 @@ int locksHeld(const QString &database)
     // drop between two reads shift its lines, so that one may come twice or not at all. A
     // process holds one record for one range of one file: the same record seen twice is
     // counted once, and the list is read until two readings agree.
-    auto reading = [&] {
+    auto reading = [&]() -> std::optional<QSet<QByteArray>> {
         QFile locks(QStringLiteral("/proc/locks"));
         if (!locks.open(QIODevice::ReadOnly))
-            return QSet<QByteArray>{QByteArrayLiteral("unreadable")};
+            return std::nullopt;
         QSet<QByteArray> held;
         for (const QByteArray &line : locks.readAll().split('\n')) {
             const QList<QByteArray> f = line.simplified().split(' ');
@@ -83,16 +84,14 @@ int locksHeld(const QString &database)
         }
         return held;
     };
-    QSet<QByteArray> last = reading();
-    for (int i = 0; i < 10; ++i) {
-        QSet<QByteArray> next = reading();
+    std::optional<QSet<QByteArray>> last = reading();
+    for (int i = 0; i < 10 && last; ++i) {
+        std::optional<QSet<QByteArray>> next = reading();
         if (next == last)
             break;
         last = std::move(next);
     }
-    if (last.contains(QByteArrayLiteral("unreadable")))
-        return -1;
-    return int(last.size());
+    return last ? int(last->size()) : -1;
 }
 
 // The file dialog opened next is taken to `folder` as a user would browse there, kept open
