@@ -130,28 +130,32 @@ QString RowReader::columnName(int col) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
 }
 
+// The file engine's path is a bare call into SQLite (the types share SQLite's codes), and the
+// server's apart from it: a long report reads its cells through these one at a time.
+static_assert(int(RowReader::Type::Integer) == SQLITE_INTEGER && int(RowReader::Type::Real) == SQLITE_FLOAT
+              && int(RowReader::Type::Text) == SQLITE_TEXT && int(RowReader::Type::Blob) == SQLITE_BLOB
+              && int(RowReader::Type::Null) == SQLITE_NULL);
+
 RowReader::Type RowReader::type(int col) const
 {
-    if (m_result) {
-        if (pq().PQgetisnull(m_result, m_row, col))
-            return Type::Null;
-        switch (pq().PQftype(m_result, col)) {
-        case kBool:
-        case kInt2:
-        case kInt4:
-        case kInt8: return Type::Integer;
-        case kFloat4:
-        case kFloat8: return Type::Real;
-        case kNumeric: return value(col).typeId() == QMetaType::LongLong ? Type::Integer : Type::Real;
-        case kBytea: return Type::Blob;
-        default: return Type::Text;
-        }
-    }
-    switch (sqlite3_column_type(m_stmt, col)) {
-    case SQLITE_INTEGER: return Type::Integer;
-    case SQLITE_FLOAT: return Type::Real;
-    case SQLITE_BLOB: return Type::Blob;
-    case SQLITE_NULL: return Type::Null;
+    if (m_result) [[unlikely]]
+        return serverType(col);
+    return Type(sqlite3_column_type(m_stmt, col));
+}
+
+RowReader::Type RowReader::serverType(int col) const
+{
+    if (pq().PQgetisnull(m_result, m_row, col))
+        return Type::Null;
+    switch (pq().PQftype(m_result, col)) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8: return Type::Integer;
+    case kFloat4:
+    case kFloat8: return Type::Real;
+    case kNumeric: return value(col).typeId() == QMetaType::LongLong ? Type::Integer : Type::Real;
+    case kBytea: return Type::Blob;
     default: return Type::Text;
     }
 }
@@ -165,27 +169,36 @@ bool RowReader::isNull(int col) const
 
 qint64 RowReader::integer(int col) const
 {
-    if (m_result) {
-        if (pq().PQgetisnull(m_result, m_row, col))
-            return 0;
-        const char *t = pq().PQgetvalue(m_result, m_row, col);
-        if (pq().PQftype(m_result, col) == kBool)
-            return *t == 't' ? 1 : 0;
-        // A number with decimals reads as its whole part, as SQLite reads a real.
-        char *end = nullptr;
-        const long long n = std::strtoll(t, &end, 10);
-        if (*end == '.' || *end == 'e' || *end == 'E')
-            return qint64(std::strtod(t, nullptr));
-        return n;
-    }
+    if (m_result) [[unlikely]]
+        return serverInteger(col);
     return sqlite3_column_int64(m_stmt, col);
+}
+
+qint64 RowReader::serverInteger(int col) const
+{
+    if (pq().PQgetisnull(m_result, m_row, col))
+        return 0;
+    const char *t = pq().PQgetvalue(m_result, m_row, col);
+    if (pq().PQftype(m_result, col) == kBool)
+        return *t == 't' ? 1 : 0;
+    // A number with decimals reads as its whole part, as SQLite reads a real.
+    char *end = nullptr;
+    const long long n = std::strtoll(t, &end, 10);
+    if (*end == '.' || *end == 'e' || *end == 'E')
+        return qint64(std::strtod(t, nullptr));
+    return n;
 }
 
 double RowReader::real(int col) const
 {
-    if (m_result)
-        return pq().PQgetisnull(m_result, m_row, col) ? 0.0 : std::strtod(pq().PQgetvalue(m_result, m_row, col), nullptr);
+    if (m_result) [[unlikely]]
+        return serverReal(col);
     return sqlite3_column_double(m_stmt, col);
+}
+
+double RowReader::serverReal(int col) const
+{
+    return pq().PQgetisnull(m_result, m_row, col) ? 0.0 : std::strtod(pq().PQgetvalue(m_result, m_row, col), nullptr);
 }
 
 QString RowReader::text(int col) const
@@ -198,13 +211,17 @@ QString RowReader::text(int col) const
 
 QByteArrayView RowReader::utf8(int col) const
 {
-    if (m_result) {
-        if (pq().PQgetisnull(m_result, m_row, col))
-            return {};
-        return QByteArrayView(pq().PQgetvalue(m_result, m_row, col), pq().PQgetlength(m_result, m_row, col));
-    }
+    if (m_result) [[unlikely]]
+        return serverUtf8(col);
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     return t ? QByteArrayView(t, sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
+}
+
+QByteArrayView RowReader::serverUtf8(int col) const
+{
+    if (pq().PQgetisnull(m_result, m_row, col))
+        return {};
+    return QByteArrayView(pq().PQgetvalue(m_result, m_row, col), pq().PQgetlength(m_result, m_row, col));
 }
 
 QByteArray RowReader::blob(int col) const

@@ -28,7 +28,7 @@ public:
     QString columnName(int col) const; // as the result names it
 
     // What a cell holds.
-    enum class Type { Null, Integer, Real, Text, Blob };
+    enum class Type { Integer = 1, Real, Text, Blob, Null };
     Type type(int col) const;
     bool isNull(int col) const;
     qint64 integer(int col) const; // 0 for null; text and reals as SQLite converts them
@@ -43,6 +43,11 @@ public:
     QVariant value(int col) const;  // as stored: null, integer (qint64), real, text (a date as ISO text) or bytes
 
 private:
+    Type serverType(int col) const;
+    qint64 serverInteger(int col) const;
+    double serverReal(int col) const;
+    QByteArrayView serverUtf8(int col) const;
+
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
     // On a server: the whole result, read row by row.

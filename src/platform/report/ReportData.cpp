@@ -745,11 +745,14 @@ RowStore readRows(const std::vector<FieldDef> &fields, db::RowReader &rows)
         QByteArray bytes;
     };
     std::vector<Last> last(static_cast<size_t>(cols));
+    std::vector<FieldType> types(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c)
+        types[size_t(c)] = fields[size_t(c)].type;
     bool first = true;
     while (rows.next()) {
         for (int c = 0; c < cols; ++c) {
             Last &l = last[size_t(c)];
-            const FieldType type = fields[size_t(c)].type;
+            const FieldType type = types[size_t(c)];
             const Type t = rows.type(c); // before any other look at the cell, which may convert it
             const bool sameType = !first && l.type == t;
             switch (t) {
