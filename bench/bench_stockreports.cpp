@@ -222,6 +222,6 @@ void BM_ShowroomTags20000Items(benchmark::State &state)
     measureBesideFloor(state, tags, floor, 1.5);
     state.counters["pages"] = output().pages;
 }
-BENCHMARK(BM_ShowroomTags20000Items)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(reportedAgainstFloor);
+BENCHMARK(BM_ShowroomTags20000Items)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
 } // namespace
