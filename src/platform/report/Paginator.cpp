@@ -374,10 +374,13 @@ void Paginator::finishPages(PageModel &model)
                 footerY += sec.height;
             }
         }
-        headers.reserve(headers.size() + pb.body.size() + footers.size());
-        headers.insert(headers.end(), pb.body.begin(), pb.body.end());
-        headers.insert(headers.end(), footers.begin(), footers.end());
-        pb.body = std::move(headers);
+        // Labels and other reports without page headers or footers keep their body as it is.
+        if (!headers.empty() || !footers.empty()) {
+            headers.reserve(headers.size() + pb.body.size() + footers.size());
+            headers.insert(headers.end(), pb.body.begin(), pb.body.end());
+            headers.insert(headers.end(), footers.begin(), footers.end());
+            pb.body = std::move(headers);
+        }
         model.pages.emplace_back(this, i);
     }
 }
