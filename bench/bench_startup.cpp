@@ -5,9 +5,15 @@
 // one after the other. Measured by the CPU time the system counts for the whole process, user
 // and system, every thread, and beside it by the wall time from the start to the end of each
 // process, which on a display includes the display server's answers. The file engine only.
+//
+// BM_StartUpBesideSizedWindow, for comparison only: the same start-up beside the empty program
+// with a window of the main window's size showing one line of text, so with the fonts read and
+// the same pixels painted. A process starts faster right after one that ran the same libraries'
+// code (the fonts' above all), so each measured run follows an unmeasured run of its own kind.
 #include "BenchSupport.h"
 #include "StatementReplay.h"
 #include "db/Database.h"
+#include "platform/Ui.h"
 #include "shell/core/MainMod.h"
 
 #include <QCoreApplication>
@@ -115,5 +121,32 @@ void BM_StartUpToLogin(benchmark::State &state)
     state.counters["target"] = 1.2;
 }
 BENCHMARK(BM_StartUpToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
+
+void BM_StartUpBesideSizedWindow(benchmark::State &state)
+{
+    if (benchOnServer()) {
+        state.SkipWithError("the file engine only");
+        return;
+    }
+    static Installation installation;
+    const QStringList arguments{installation.dir.path(), installation.lockFile};
+    // The main window's size below its menu bar (MDI.cpp: 13680 by 10215 twips).
+    const QStringList sizedWithText{QString::number(twips(13680)), QString::number(twips(10215)), QStringLiteral("Varnock")};
+    double program = 0, sized = 0;
+    for (auto _ : state) {
+        runChild("bench_startup_emptyqt", sizedWithText);
+        const ChildTimes s = runChild("bench_startup_emptyqt", sizedWithText);
+        installation.asLeftByAnExit();
+        runChild("bench_startup_program", arguments);
+        installation.asLeftByAnExit();
+        const ChildTimes p = runChild("bench_startup_program", arguments);
+        sized += s.cpu;
+        program += p.cpu;
+        state.SetIterationTime(p.cpu);
+    }
+    state.counters["floor_ms"] = sized * 1000.0 / double(state.iterations());
+    state.counters["x_floor"] = program / sized;
+}
+BENCHMARK(BM_StartUpBesideSizedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
 } // namespace
