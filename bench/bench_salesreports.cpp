@@ -79,11 +79,13 @@ void fill(int orderCount)
 }
 
 // The database of that many orders, open as the process's connection, built the first time it
-// is asked for. (Function statics, made after the SQL layer's own, so that they close before
-// it goes.)
+// is asked for.
 BenchDatabase &database(int orders = 100000)
 {
     output();
+    // Qt's SQL registry, which the connections live in, made before the holder below, so that
+    // at exit the holder closes them before the registry goes.
+    db::isOpen();
     static std::map<int, std::unique_ptr<BenchDatabase>> built;
     static BenchDatabase *open = nullptr;
     auto it = built.find(orders);
