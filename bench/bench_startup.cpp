@@ -50,6 +50,9 @@ struct Installation {
         lockFile = dir.filePath(QStringLiteral("varnock.lock"));
     }
 
+    // What bench_startup_program takes: the folder of config.txt, the lock file.
+    QStringList arguments() const { return {dir.path(), lockFile}; }
+
     // As a program that ended normally leaves it (the start-up child ends without its
     // clean-up): no lock file, and the database's log written back and removed, which
     // closing the last connection does.
@@ -64,6 +67,13 @@ struct Installation {
         sqlite3_close(db);
     }
 };
+
+// The one installation every start-up here runs in.
+Installation &installation()
+{
+    static Installation made;
+    return made;
+}
 
 struct ChildTimes {
     double cpu = 0, wall = 0; // seconds
@@ -99,12 +109,12 @@ void BM_StartUpToLogin(benchmark::State &state)
         state.SkipWithError("the file engine only");
         return;
     }
-    static Installation installation;
-    const QStringList arguments{installation.dir.path(), installation.lockFile};
+    const Installation &at = installation();
+    const QStringList arguments = at.arguments();
     ChildTimes program, empty;
     for (auto _ : state) {
         state.PauseTiming();
-        installation.asLeftByAnExit();
+        at.asLeftByAnExit();
         state.ResumeTiming();
         const ChildTimes e = runChild("bench_startup_emptyqt", {});
         const ChildTimes p = runChild("bench_startup_program", arguments);
@@ -128,17 +138,17 @@ void BM_StartUpBesideSizedWindow(benchmark::State &state)
         state.SkipWithError("the file engine only");
         return;
     }
-    static Installation installation;
-    const QStringList arguments{installation.dir.path(), installation.lockFile};
+    const Installation &at = installation();
+    const QStringList arguments = at.arguments();
     // The main window's size below its menu bar (MDI.cpp: 13680 by 10215 twips).
     const QStringList sizedWithText{QString::number(twips(13680)), QString::number(twips(10215)), QStringLiteral("Varnock")};
     double program = 0, sized = 0;
     for (auto _ : state) {
         runChild("bench_startup_emptyqt", sizedWithText);
         const ChildTimes s = runChild("bench_startup_emptyqt", sizedWithText);
-        installation.asLeftByAnExit();
+        at.asLeftByAnExit();
         runChild("bench_startup_program", arguments);
-        installation.asLeftByAnExit();
+        at.asLeftByAnExit();
         const ChildTimes p = runChild("bench_startup_program", arguments);
         sized += s.cpu;
         program += p.cpu;
