@@ -10,6 +10,7 @@
 // with a window of the main window's size showing one line of text, so with the fonts read and
 // the same pixels painted. A process starts faster right after one that ran the same libraries'
 // code (the fonts' above all), so each measured run follows an unmeasured run of its own kind.
+// It prints beside it that window over the empty program, "sized_x_empty".
 #include "BenchSupport.h"
 #include "StatementReplay.h"
 #include "db/Database.h"
@@ -142,20 +143,26 @@ void BM_StartUpBesideSizedWindow(benchmark::State &state)
     const QStringList arguments = at.arguments();
     // The main window's size below its menu bar (MDI.cpp: 13680 by 10215 twips).
     const QStringList sizedWithText{QString::number(twips(13680)), QString::number(twips(10215)), QStringLiteral("Varnock")};
-    double program = 0, sized = 0;
+    double program = 0, sized = 0, empty = 0;
     for (auto _ : state) {
+        runChild("bench_startup_emptyqt", {});
+        const ChildTimes e = runChild("bench_startup_emptyqt", {});
         runChild("bench_startup_emptyqt", sizedWithText);
         const ChildTimes s = runChild("bench_startup_emptyqt", sizedWithText);
         at.asLeftByAnExit();
         runChild("bench_startup_program", arguments);
         at.asLeftByAnExit();
         const ChildTimes p = runChild("bench_startup_program", arguments);
+        empty += e.cpu;
         sized += s.cpu;
         program += p.cpu;
         state.SetIterationTime(p.cpu);
     }
     state.counters["floor_ms"] = sized * 1000.0 / double(state.iterations());
     state.counters["x_floor"] = program / sized;
+    // What the window alone costs over the empty program: the least any start-up showing a
+    // window of this size with text can come to against BM_StartUpToLogin's floor.
+    state.counters["sized_x_empty"] = sized / empty;
 }
 BENCHMARK(BM_StartUpBesideSizedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
