@@ -61,6 +61,9 @@ start)
         psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$dir" ${port:+-p "$port"} -U postgres -d postgres)
         if [ "$me" != postgres ]; then
             "${psql[@]}" -c "CREATE ROLE \"$me\" LOGIN CREATEDB"
+            # A test drops its databases WITH (FORCE): a program it ran as another role may
+            # have closed its connection before the server has ended that session.
+            "${psql[@]}" -c "GRANT pg_signal_backend TO \"$me\""
         fi
         "${psql[@]}" -c "CREATE ROLE varnock_secret LOGIN PASSWORD 'KRW'"
         "${psql[@]}" -c "CREATE ROLE varnock_keyed LOGIN PASSWORD 'Keyed 7'"
