@@ -359,9 +359,6 @@ void open(const QString &file)
         g_handle = *static_cast<sqlite3 *const *>(handle.data());
     g_file = QFileInfo(file).absoluteFilePath();
     g_cutOff = false;
-    // By its canonical name: every workstation then finds the same side file.
-    const QString canonical = QFileInfo(file).canonicalFilePath();
-    fairwait::attach(g_handle, canonical.isEmpty() ? g_file : canonical, kBusyTimeoutMs);
     try {
         // Read before the journal mode is set, which writes: a file that is not a database
         // fails here, and one a newer build made is left as it was.
@@ -372,6 +369,10 @@ void open(const QString &file)
         close();
         throw;
     }
+    // Only beside a file kept as a database. By its canonical name: every workstation then
+    // finds the same side file.
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    fairwait::attach(g_handle, canonical.isEmpty() ? g_file : canonical, kBusyTimeoutMs);
     try {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));

@@ -3,12 +3,15 @@
 #include <QFile>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace db::fairwait {
 
@@ -20,6 +23,17 @@ using namespace std::chrono_literals;
 constexpr int kStepMs = 50;
 // Bytes 1 to kLevels: 12.8 s, past the busy timeout, so a longer wait always ranks higher.
 constexpr off_t kLevels = 256;
+// A waiter's mark moves a byte up every step; one seen standing still longer (its holder
+// stopped, or a lock that is no mark at all) no longer counts. A fifth of a step is left for
+// a waiter the scheduler kept from running on time.
+constexpr auto kStandingStill = std::chrono::milliseconds(kStepMs + kStepMs / 5);
+
+// A mark of another open file as first seen, while it stays where it was.
+struct SeenMark {
+    off_t start;
+    off_t length;
+    Clock::time_point since;
+};
 
 struct State {
     int fd = -1;
@@ -28,6 +42,7 @@ struct State {
     bool waiting = false;    // since `since`
     Clock::time_point since;
     off_t level = 0; // the byte this process holds its mark on; 0: none
+    std::vector<SeenMark> seen;
 };
 State g;
 
@@ -44,22 +59,66 @@ bool setLock(short type, off_t start)
     return true;
 }
 
-// True when another process holds a mark on a byte of the `length` from `start`. Our own marks
-// are on the same open file description and are not reported.
-bool markedOn(off_t start, off_t length)
+// A mark another open file holds on a byte of the `length` from `start` (one of them, where
+// there are several), in `found`. Marks are exclusive locks, which only those who may write
+// the file can take: the shared locks of a reader are not asked for. Our own marks are on the
+// same open file description and are not reported.
+bool markOn(off_t start, off_t length, struct flock &found)
 {
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = start;
-    fl.l_len = length;
-    return ::fcntl(g.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    found = {};
+    found.l_type = F_RDLCK;
+    found.l_whence = SEEK_SET;
+    found.l_start = start;
+    found.l_len = length;
+    return ::fcntl(g.fd, F_OFD_GETLK, &found) == 0 && found.l_type != F_UNLCK;
 }
 
-// The same from the byte `from` to kLevels.
+bool markedOn(off_t start, off_t length)
+{
+    struct flock found;
+    return markOn(start, length, found);
+}
+
+// True when a mark from the byte `from` to kLevels is there (the one look a begin makes).
 bool markedFrom(off_t from)
 {
     return from <= kLevels && markedOn(from, kLevels - from + 1);
+}
+
+// True when a waiter is marked from the byte `from` to kLevels: a mark seen to move, or one
+// seen for less than a step. Around a mark that has stood still longer, and around a lock that
+// is no mark, the bytes beside it are looked at.
+bool waiterMarkedFrom(off_t from)
+{
+    if (from > kLevels)
+        return false;
+    // A mark seen before that has gone (or moved on) is forgotten.
+    std::erase_if(g.seen, [](const SeenMark &m) { return !markedOn(m.start, m.length); });
+    const Clock::time_point now = Clock::now();
+    std::vector<std::pair<off_t, off_t>> ranges{{from, kLevels}};
+    while (!ranges.empty()) {
+        const auto [first, last] = ranges.back();
+        ranges.pop_back();
+        struct flock found;
+        if (first > last || !markOn(first, last - first + 1, found))
+            continue;
+        // Marks are open-file-description locks, which name no process; a lock that names one
+        // is some other program's.
+        if (found.l_pid == -1) {
+            const auto seen = std::find_if(g.seen.begin(), g.seen.end(),
+                [&](const SeenMark &m) { return m.start == found.l_start && m.length == found.l_len; });
+            if (seen == g.seen.end()) {
+                g.seen.push_back({found.l_start, found.l_len, now});
+                return true;
+            }
+            if (now - seen->since <= kStandingStill)
+                return true;
+        }
+        ranges.emplace_back(first, found.l_start - 1);
+        if (found.l_len > 0)
+            ranges.emplace_back(found.l_start + found.l_len, last);
+    }
+    return false;
 }
 
 void startWait()
@@ -85,7 +144,7 @@ void dropMark()
 void markWait(qint64 waited)
 {
     const off_t level = std::min<off_t>(kLevels, off_t(waited / kStepMs));
-    if (level <= g.level || !setLock(F_RDLCK, level))
+    if (level <= g.level || !setLock(F_WRLCK, level))
         return;
     if (g.level > 0)
         setLock(F_UNLCK, g.level);
@@ -101,7 +160,7 @@ bool letLongerWaitersIn()
         if (waited >= g.timeoutMs)
             return false;
         markWait(waited);
-        if (!markedFrom(g.level + 1))
+        if (!waiterMarkedFrom(g.level + 1))
             return true;
         std::this_thread::sleep_for(1ms);
     }
@@ -129,6 +188,52 @@ int onBusy(void *, int count)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(kDelaysMs[std::min(count, 11)], left)));
     return 1;
 }
+// True when the name reaches one of the database's own files, which only SQLite may open.
+bool isSqliteFile(const struct stat &file, const QByteArray &database)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat st;
+        if (::stat((database + suffix).constData(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// The side file, open for reading and writing (a mark is an exclusive lock): never through a
+// symbolic link, a regular file only, never one of the database's own files. Made where missing
+// with the database's own permissions, as SQLite makes its -wal and -shm: those who may write
+// the database may mark, and no one else. -1 where there is none to be had.
+int openSideFile(const QByteArray &database)
+{
+    struct stat db;
+    if (::stat(database.constData(), &db) != 0)
+        return -1;
+    const QByteArray path = database + "-turn";
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0 && isSqliteFile(st, database))
+        return -1;
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.constData(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        const mode_t mode = db.st_mode & 0777;
+        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, mode);
+        if (fd >= 0) {
+            // The umask does not narrow them; root gives the file to the database's owner. Where
+            // that fails, fewer may mark, and nothing else changes.
+            const bool given = ::fchmod(fd, mode) == 0 && (::geteuid() != 0 || ::fchown(fd, db.st_uid, db.st_gid) == 0);
+            Q_UNUSED(given);
+        } else if (errno == EEXIST) {
+            fd = ::open(path.constData(), flags);
+        }
+    }
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || isSqliteFile(st, database)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 } // namespace
 
 void attach(sqlite3 *handle, const QString &databaseFile, int timeoutMs)
@@ -136,9 +241,7 @@ void attach(sqlite3 *handle, const QString &databaseFile, int timeoutMs)
     detach();
     if (!handle)
         return;
-    // Shared locks need the file open for reading only: a file another user made will do.
-    const QByteArray path = QFile::encodeName(databaseFile + QStringLiteral("-turn"));
-    g.fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    g.fd = openSideFile(QFile::encodeName(databaseFile));
     if (g.fd < 0)
         return;
     g.timeoutMs = timeoutMs;

@@ -5,10 +5,15 @@
 // looks at a locked database, so under a steady load of many writers one of them can lose every
 // race to the writers that come and go between its looks, until its busy timeout runs out while
 // the others keep saving. Here a writer waiting for the lock looks often, and one that has waited
-// long says so: a shared lock on one byte of a small file of our own beside the database
+// long says so: an exclusive lock on one byte of a small file of our own beside the database
 // ("<file>-turn"), a byte further on for every 50 ms it has waited. A writer about to begin,
 // or one that has waited less long, first lets those that have waited longer get in. When
 // nobody has waited long, a write transaction's begin costs one look at that file's locks.
+//
+// A mark counts only while it moves: one that stands still for more than a step (its writer
+// stopped, or a lock some other program took) is passed over, so it delays each writer by one
+// step at most. Only those who may write the file can mark (it has the database's permissions);
+// a reader's shared locks on it are not looked at.
 //
 // The locks are open-file-description locks on our own file, never on the database's files
 // (whose POSIX locks are SQLite's and are dropped by any close of those files in the
@@ -22,7 +27,9 @@ struct sqlite3;
 namespace db::fairwait {
 
 // Waits at most `timeoutMs` for a lock, in all. Without the side file (a folder the user may not
-// write in) the connection keeps SQLite's own busy timeout.
+// write in, a name that is not a regular file of its own) the connection keeps SQLite's own
+// busy timeout. Called once the file is known to be a database the program may use: the side
+// file is never made beside any other.
 void attach(sqlite3 *handle, const QString &databaseFile, int timeoutMs);
 void detach();
 
@@ -38,7 +45,8 @@ public:
 };
 
 // The steps of 50 ms that the writers of other processes marked in the side file have waited,
-// one entry a step held, from the shortest wait (the tests watch them).
+// one entry a step held, from the shortest wait, whether they still move or not (the tests
+// watch them).
 QList<int> marks();
 
 } // namespace db::fairwait

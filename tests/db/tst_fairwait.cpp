@@ -1,6 +1,8 @@
 // Writers of one SQLite file, each a process of its own, waiting for its write lock: one that
 // has waited long marks itself in the side file and goes before the writers that came later,
-// and a writer that dies leaves no mark behind.
+// a writer that dies leaves no mark behind, and a mark that stands still (a stopped writer, a
+// lock of another program) holds nobody up for more than a step. The side file is made only
+// beside a database kept, as the database is, and never through a link or as something else.
 #include "ChildProcess.h"
 #include "Fixture.h"
 
@@ -9,13 +11,21 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +76,33 @@ private:
 
     std::unique_ptr<db::Transaction> m_tx;
 };
+
+// The side file of the database at `file`, as every workstation names it.
+QString sideFileOf(const QString &file)
+{
+    return QFileInfo(file).canonicalFilePath() + QStringLiteral("-turn");
+}
+
+// A save of one row on this process's connection; how long it took, in milliseconds.
+qint64 timedSave(const QString &name)
+{
+    QElapsedTimer timer;
+    timer.start();
+    db::Transaction tx;
+    db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES (?)"), {QStringLiteral("writer ") + name});
+    tx.commit();
+    return timer.elapsed();
+}
+
+// True when this process has a descriptor open on `path` (by the name it was opened with).
+bool processHasOpen(const QString &path)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == path)
+            return true;
+    return false;
+}
 
 // Waits (generously) until `done`.
 bool waitUntil(const std::function<bool()> &done)
@@ -141,6 +178,198 @@ private slots:
         QVERIFY(db::fairwait::marks().isEmpty());
         QVERIFY2(h.quit(), qPrintable(h.output()));
         QVERIFY2(b.quit(), qPrintable(b.output()));
+    }
+
+    // A long waiter stopped (SIGSTOP, a suspended session) while it is marked: its mark stays,
+    // but stands still, and another writer's save no longer waits until it has waited as long.
+    // Once it goes on, its mark moves again and its save goes in.
+    void aStoppedWaiterHoldsOthersUpOneStepAtMost()
+    {
+        if (fx::onServer())
+            QSKIP("the write lock of the file engine");
+        fx::TestDb testDb(false);
+        Writer h(testDb.file()), a(testDb.file());
+        QVERIFY2(h.ask(QStringLiteral("hold")).isEmpty(), qPrintable(h.output()));
+        a.send(QStringLiteral("save"), QStringLiteral("A"));
+        // Three seconds of waiting: sixty steps.
+        QVERIFY2(waitUntil([] { return db::fairwait::marks().value(0) >= 60; }), qPrintable(a.output()));
+        a.sendSignal(SIGSTOP);
+        const QList<int> stopped = db::fairwait::marks();
+        QVERIFY2(h.ask(QStringLiteral("commit")).isEmpty(), qPrintable(h.output()));
+
+        // One step is 50 ms; the bound leaves room for a loaded machine, and is far below the
+        // three seconds a save waited for such a mark.
+        const qint64 took = timedSave(QStringLiteral("here"));
+        QVERIFY2(took < 1000, qPrintable(QStringLiteral("the save took %1 ms").arg(took)));
+        QCOMPARE(db::fairwait::marks(), stopped);
+
+        a.sendSignal(SIGCONT);
+        const QJsonObject ofA = a.answer();
+        QVERIFY2(!ofA.contains(QStringLiteral("error")), qPrintable(ofA.value(QStringLiteral("error")).toString()));
+        QCOMPARE(db::column(QStringLiteral("SELECT Name FROM UserType WHERE Name LIKE 'writer %' ORDER BY rowid")),
+            (QStringList{QStringLiteral("writer held"), QStringLiteral("writer here"), QStringLiteral("writer A")}));
+        QVERIFY(db::fairwait::marks().isEmpty());
+        QVERIFY2(h.quit(), qPrintable(h.output()));
+        QVERIFY2(a.quit(), qPrintable(a.output()));
+    }
+
+    // Locks on the side file that no waiting writer holds, standing still: another program's
+    // (or another user's) shared lock, which needs only read access and is not looked at, and
+    // exclusive ones, which are passed over after a step. Saves go on without waiting them out.
+    void aLockThatStandsStillHoldsSavesUpOneStepAtMost_data()
+    {
+        QTest::addColumn<int>("openFor");
+        QTest::addColumn<int>("command"); // a lock of an open file, or of the process (naming it)
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::newRow("a reader's shared lock on the last byte") << O_RDONLY << F_OFD_SETLK << int(F_RDLCK) << 256 << 1;
+        QTest::newRow("an exclusive lock on the last byte") << O_RDWR << F_OFD_SETLK << int(F_WRLCK) << 256 << 1;
+        QTest::newRow("an exclusive lock on every byte") << O_RDWR << F_OFD_SETLK << int(F_WRLCK) << 1 << 256;
+        QTest::newRow("a process's exclusive lock on the last byte") << O_RDWR << F_SETLK << int(F_WRLCK) << 256 << 1;
+    }
+    void aLockThatStandsStillHoldsSavesUpOneStepAtMost()
+    {
+        QFETCH(int, openFor);
+        QFETCH(int, command);
+        QFETCH(int, type);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        if (fx::onServer())
+            QSKIP("the write lock of the file engine");
+        fx::TestDb testDb(false);
+        // An open file of its own: to the connection's, its locks are another holder's.
+        const int fd = ::open(QFile::encodeName(sideFileOf(testDb.file())).constData(), openFor | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        struct flock fl = {};
+        fl.l_type = short(type);
+        fl.l_whence = SEEK_SET;
+        fl.l_start = start;
+        fl.l_len = length;
+        QVERIFY(::fcntl(fd, command, &fl) == 0);
+
+        // Each save waited the whole busy timeout (10 s) for such a lock.
+        qint64 took = 0;
+        for (const char *name : {"one", "two", "three"})
+            took += timedSave(QLatin1String(name));
+        ::close(fd);
+        QVERIFY2(took < 1000, qPrintable(QStringLiteral("three saves took %1 ms").arg(took)));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name LIKE 'writer %'")).toInt(), 3);
+    }
+
+    // The side file is made with the database's own permissions (the umask does not narrow
+    // them); a name that is a link (followed by nothing), a pipe or the database itself under
+    // another name is not opened, and left as it was. Saves go on either way.
+    void theSideFileIsAFileOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<int>("databaseMode");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("nothing, database 0600") << "nothing" << 0600 << true;
+        QTest::newRow("nothing, database 0660") << "nothing" << 0660 << true;
+        QTest::newRow("a dangling link") << "dangling link" << 0644 << false;
+        QTest::newRow("a link to a file") << "link to a file" << 0644 << false;
+        QTest::newRow("a pipe") << "pipe" << 0644 << false;
+        QTest::newRow("the database by another name") << "hard link" << 0644 << false;
+    }
+    void theSideFileIsAFileOfItsOwn()
+    {
+        QFETCH(QString, there);
+        QFETCH(int, databaseMode);
+        QFETCH(bool, opened);
+        if (fx::onServer())
+            QSKIP("the side file of the file engine");
+        fx::TestDb testDb(false);
+        db::close();
+        const QString side = sideFileOf(testDb.file());
+        const QByteArray sideName = QFile::encodeName(side);
+        const QString target = testDb.dir() + QStringLiteral("/elsewhere");
+        QVERIFY(QFile::remove(side));
+        if (there == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(target, side));
+        } else if (there == QLatin1String("link to a file")) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+            f.close();
+            QVERIFY(QFile::link(target, side));
+        } else if (there == QLatin1String("pipe")) {
+            QVERIFY(::mkfifo(sideName.constData(), 0644) == 0);
+        } else if (there == QLatin1String("hard link")) {
+            QVERIFY(::link(QFile::encodeName(testDb.file()).constData(), sideName.constData()) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(testDb.file()).constData(), mode_t(databaseMode)) == 0);
+        struct stat before = {};
+        ::lstat(sideName.constData(), &before);
+
+        const mode_t savedMask = ::umask(022);
+        testDb.reopen();
+        ::umask(savedMask);
+        QCOMPARE(processHasOpen(side), opened);
+        struct stat after = {};
+        QVERIFY(::lstat(sideName.constData(), &after) == 0);
+        if (opened) {
+            QVERIFY(S_ISREG(after.st_mode));
+            QCOMPARE(int(after.st_mode & 0777), databaseMode);
+        } else {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mode, before.st_mode);
+        }
+        if (there == QLatin1String("dangling link"))
+            QVERIFY(!QFileInfo::exists(target));
+        if (there == QLatin1String("link to a file")) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("kept"));
+        }
+        timedSave(QStringLiteral("after"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'writer after'")).toInt(), 1);
+    }
+
+    // A file that is refused as a database gets no side file beside it.
+    void noSideFileBesideARefusedFile_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("not a database") << QStringList() << "is not a database";
+        QTest::newRow("another program's database")
+            << QStringList{QStringLiteral("CREATE TABLE invoice (id integer PRIMARY KEY)")} << "holds tables of another program";
+        QTest::newRow("a newer Varnock's database")
+            << QStringList{QStringLiteral("CREATE TABLE Company (ID integer)"), QStringLiteral("PRAGMA user_version = 999")}
+            << "was made by a newer Varnock";
+    }
+    void noSideFileBesideARefusedFile()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QString, refusal);
+        if (fx::onServer())
+            QSKIP("the side file of the file engine");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("other.db"));
+        if (made.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            {
+                QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                raw.setDatabaseName(file);
+                QVERIFY(raw.open());
+                QSqlQuery q(raw);
+                for (const QString &sql : made)
+                    QVERIFY2(q.exec(sql), qPrintable(sql));
+                q.finish();
+                raw.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        }
+        try {
+            db::open(file);
+            QFAIL("the file was taken as a database");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+        }
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-turn")));
     }
 
     // Where the side file cannot be made, writers wait as SQLite lets them: a save waits out

@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -82,6 +83,8 @@ public:
         m_output += m_process.readAll();
         return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
+    // Sends it a signal (SIGSTOP stops it where it is, SIGCONT lets it go on).
+    void sendSignal(int number) { ::kill(pid_t(m_process.processId()), number); }
     // SIGKILL: nothing of the process's own ending runs.
     void killNow()
     {
