@@ -7,10 +7,12 @@
 #include "db/Schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -338,6 +340,54 @@ void setConnectTimeoutSeconds(int seconds)
     g_connectTimeout = seconds;
 }
 
+namespace {
+// True when the folder holding `file` is there but this user cannot make files in it.
+bool folderNotWritable(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0;
+}
+
+Error folderFailure(const QString &file, const QString &detail)
+{
+    const QFileInfo info(file);
+    return Error(QStringLiteral("Varnock cannot make files in the folder \"%1\" that holds the database \"%2\". While the "
+                                "database is open SQLite keeps two files of its own beside it there (%3-wal and %3-shm) "
+                                "and must be able to make them: give the users of Varnock write access to that folder. "
+                                "Nothing was written to the database.\n\n%4")
+                     .arg(QDir::toNativeSeparators(info.absolutePath()), QDir::toNativeSeparators(file), info.fileName(),
+                         detail));
+}
+
+// A database this user may not write is refused before anything is read: a read makes
+// SQLite's -wal and -shm beside it.
+void refuseReadOnly(const QString &file)
+{
+    if (!g_handle || sqlite3_db_readonly(g_handle, "main") != 1)
+        return;
+    throw Error(QStringLiteral("Varnock cannot write to the database file \"%1\": the file is read-only for this user (or "
+                               "lies on a disk that is). Varnock writes to its database from the first login on: give "
+                               "the users of Varnock write access to the file, or check the third value of config.txt. "
+                               "Nothing was written to the file.\n\n%2")
+                    .arg(QDir::toNativeSeparators(file), QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))));
+}
+
+// What the first statements on a file failed for, in words where the engine says why, with
+// its own text below.
+Error openFailure(const QString &file, const Error &e)
+{
+    const int code = g_handle ? sqlite3_errcode(g_handle) & 0xff : SQLITE_OK; // the primary code
+    if (code == SQLITE_NOTADB)
+        return Error(QStringLiteral("The file \"%1\" is not a database: Varnock's database is an SQLite file, and this one "
+                                    "is something else (a document, a file of another program, or a damaged copy). Check "
+                                    "the third value of config.txt. Nothing was written to the file.\n\n%2")
+                         .arg(QDir::toNativeSeparators(file), e.message()));
+    if ((code == SQLITE_READONLY || code == SQLITE_CANTOPEN) && folderNotWritable(file))
+        return folderFailure(file, e.message());
+    return e;
+}
+} // namespace
+
 void open(const QString &file)
 {
     close();
@@ -348,6 +398,8 @@ void open(const QString &file)
         const QString text = d.lastError().text();
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName());
+        if (folderNotWritable(file))
+            throw folderFailure(file, text);
         throw Error(QStringLiteral("The database \"%1\" cannot be opened: %2").arg(file, text));
     }
     g_engine = Engine::SQLite;
@@ -360,14 +412,16 @@ void open(const QString &file)
     g_file = QFileInfo(file).absoluteFilePath();
     g_cutOff = false;
     try {
+        refuseReadOnly(file);
         // Read before the journal mode is set, which writes: a file that is not a database
         // fails here, and one a newer build made is left as it was.
         schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
         schema::refuseForeign(QDir::toNativeSeparators(file));
-    } catch (const Error &) {
+    } catch (const Error &e) {
+        const Error said = openFailure(file, e);
         d = QSqlDatabase(); // the connection is removed, not left in use
         close();
-        throw;
+        throw said;
     }
     // Only beside a file kept as a database. By its canonical name: every workstation then
     // finds the same side file.
@@ -379,11 +433,12 @@ void open(const QString &file)
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         filewatch::attach(g_handle, file);
         schema::upgrade();
-    } catch (const Error &) {
+    } catch (const Error &e) {
+        const Error said = openFailure(file, e);
         // Not left open half made: the caller ends or opens another.
         d = QSqlDatabase();
         close();
-        throw;
+        throw said;
     }
 }
 

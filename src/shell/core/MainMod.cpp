@@ -97,11 +97,18 @@ void OpenDatabase(const QString &programDir, bool createIfMissing)
     const QString &file = target.file;
     if (file.isEmpty())
         throw db::Error(QStringLiteral("The configuration file does not name a database."));
-    // A mistyped name must not start the program on a new, empty database.
-    if (!createIfMissing && !QFileInfo::exists(file))
+    // A mistyped name must not start the program on a new, empty database; nor must an empty
+    // file, which SQLite would make into one as if it were missing.
+    const QFileInfo info(file);
+    if (!createIfMissing && !info.exists())
         throw db::Error(QStringLiteral("The database \"%1\" does not exist.\n\n"
                                        "Check the third value of config.txt, or start Varnock once with "
                                        "--create-database to create a new, empty database there.")
+                            .arg(QDir::toNativeSeparators(file)));
+    if (!createIfMissing && info.isFile() && info.size() == 0)
+        throw db::Error(QStringLiteral("The database \"%1\" is an empty file (0 bytes), not a database.\n\n"
+                                       "Check the third value of config.txt, or start Varnock once with "
+                                       "--create-database to create a new, empty database in it.")
                             .arg(QDir::toNativeSeparators(file)));
     db::open(file);
 }
