@@ -212,17 +212,35 @@ QString ReadPasswordLine()
     return line;
 }
 
-int CreateDatabaseFromCommandLine(const QString &programDir)
+int SetUpInTerminal(const QString &programDir, bool createDatabase)
 {
     try {
         MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
-        MainMod::OpenDatabase(programDir, true);
-        const bool users = MainMod::HasLoginUser();
-        db::close();
+        MainMod::OpenDatabase(programDir, createDatabase);
+        bool users = MainMod::HasLoginUser();
         std::cout << "The database that config.txt names holds Varnock's tables, up to date.\n";
+        if (!users && isatty(STDIN_FILENO)) {
+            std::cout << "No user can log in yet: enter the first administrator.\n" << std::flush;
+            std::cerr << "Login name: " << std::flush;
+            QTextStream in(stdin);
+            const QString login = in.readLine().trimmed();
+            const QString password = ReadPasswordLine();
+            MainMod::CreateAdministrator(login, login, password);
+            std::cout << "Administrator \"" << login.toStdString() << "\" created.\n";
+            users = true;
+        }
+        db::close();
+        if (!users && !createDatabase) {
+            std::cerr << "varnock: No user can log in yet, and there is no terminal here to ask for the first "
+                         "administrator: add one with --create-admin LOGIN (the password is read from standard input).\n";
+            return 1;
+        }
         if (!users)
             std::cout << "It has no users yet: add the first administrator with --create-admin LOGIN (the password is "
                          "read from standard input), or start Varnock at a workstation, which asks for one.\n";
+        if (!createDatabase)
+            std::cout << "Varnock's windows need a display, and there is none here (DISPLAY and WAYLAND_DISPLAY are "
+                         "empty), so it ends.\n";
         return 0;
     } catch (const Refusal &r) {
         std::cerr << "varnock: " << r.text().toStdString() << "\n";

@@ -35,9 +35,13 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
 // One line of standard input, for --create-admin: typed at a terminal, it is asked for and
 // not shown.
 QString ReadPasswordLine();
-// "--create-database" where no display is: creates the database (on a server: its tables) or
-// brings it up to date, says so on standard output and gives the exit status.
-int CreateDatabaseFromCommandLine(const QString &programDir);
+// A start where no display is, which does its set-up in the terminal and ends: opens the
+// database (`createDatabase`, "--create-database": creates it where missing; on a server its
+// tables) and brings it up to date, and where no user can log in yet asks at the terminal for
+// the first administrator's login name and password, as --create-admin does. Says what it did
+// on standard output, a failure on standard error, and gives the exit status: 0 when a user
+// can log in (with --create-database also when nobody was there to be asked, as on a server).
+int SetUpInTerminal(const QString &programDir, bool createDatabase);
 // True when a window can be shown: a display, or a Qt platform named for the program.
 bool DisplayAvailable();
 } // namespace Startup

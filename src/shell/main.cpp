@@ -18,10 +18,11 @@ int main(int argc, char *argv[])
         if (std::strcmp(argv[i], "--create-database") == 0)
             createDatabase = true;
     }
-    // On a machine without a display (a server), the database is made and the program ends.
-    if (createDatabase && !Startup::DisplayAvailable()) {
+    // On a machine without a display (a server), the set-up is done in the terminal and the
+    // program ends: no window waits where nobody can see it.
+    if (!Startup::DisplayAvailable()) {
         QCoreApplication app(argc, argv);
-        return Startup::CreateDatabaseFromCommandLine(QCoreApplication::applicationDirPath());
+        return Startup::SetUpInTerminal(QCoreApplication::applicationDirPath(), createDatabase);
     }
     VarnockApplication app(argc, argv);
     const int status = Startup::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
