@@ -240,7 +240,7 @@ int SetUpInTerminal(const QString &programDir, bool createDatabase)
                          "read from standard input), or start Varnock at a workstation, which asks for one.\n";
         if (!createDatabase)
             std::cout << "Varnock's windows need a display, and there is none here (DISPLAY and WAYLAND_DISPLAY are "
-                         "empty), so it ends.\n";
+                         "empty): the set-up is done, and Varnock ends.\n";
         return 0;
     } catch (const Refusal &r) {
         std::cerr << "varnock: " << r.text().toStdString() << "\n";
