@@ -188,6 +188,7 @@ int onBusy(void *, int count)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(kDelaysMs[std::min(count, 11)], left)));
     return 1;
 }
+
 // True when the name reaches one of the database's own files, which only SQLite may open.
 bool isSqliteFile(const struct stat &file, const QByteArray &database)
 {
@@ -219,9 +220,9 @@ int openSideFile(const QByteArray &database)
         fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
             // The umask does not narrow them; root gives the file to the database's owner. Where
-            // that fails, fewer may mark, and nothing else changes.
-            const bool given = ::fchmod(fd, mode) == 0 && (::geteuid() != 0 || ::fchown(fd, db.st_uid, db.st_gid) == 0);
-            Q_UNUSED(given);
+            // either fails, fewer may mark, and nothing else changes.
+            [[maybe_unused]] const bool given =
+                ::fchmod(fd, mode) == 0 && (::geteuid() != 0 || ::fchown(fd, db.st_uid, db.st_gid) == 0);
         } else if (errno == EEXIST) {
             fd = ::open(path.constData(), flags);
         }
