@@ -748,14 +748,17 @@ void frmShipmentEntry::OpenShipment(std::optional<qint32> shipment)
         RefreshGrid();
         UpdateShipQuantities();
         UpdateTotals();
-        // A shipment already reversed (or reversed by another one) cannot be taken back again.
-        btnReverse->setEnabled(Shipments::reversible(s->id));
+        // A shipment already reversed is neither taken back again nor edited; one whose reversal
+        // would leave a line below 0 shipped is not reversed either.
+        const bool reversed = Shipments::reversed(s->id);
+        btnEdit->setEnabled(!reversed);
+        btnReverse->setEnabled(!reversed && Shipments::reversible(s->id));
     });
 }
 
 void frmShipmentEntry::btnEdit_Click()
 {
-    if (m_mode != Mode::Viewing || !m_shipmentId)
+    if (m_mode != Mode::Viewing || !m_shipmentId || !btnEdit->isEnabled())
         return;
     if (!Msg::askYesNo(QStringLiteral("Are you sure you want to Edit this shipment?"),
             QStringLiteral("Edit Shipment Confirmation"), Msg::Icon::None))

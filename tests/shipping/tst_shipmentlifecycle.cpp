@@ -10,6 +10,7 @@
 #include "customers/frmCustomerNameChange.h"
 #include "db/Database.h"
 #include "orders/frmOrderEntry.h"
+#include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
 #include "platform/Neighbours.h"
@@ -17,14 +18,18 @@
 #include "shell/Startup.h"
 #include "shell/core/MainMod.h"
 #include "shipping/core/Receivables.h"
+#include "shipping/core/ShipmentSave.h"
 #include "shipping/core/Shipments.h"
 #include "shipping/frmBCShip.h"
 #include "shipping/frmShipmentEntry.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlRecord>
+#include <algorithm>
 
 using namespace shipping;
 using Msg::Answer;
@@ -44,6 +49,7 @@ class tst_shipmentlifecycle : public QObject {
     static QString qty(frmShipmentEntry *w, int row) { return w->vsfgItems->textMatrix(row, frmShipmentEntry::ColThisShipment); }
     static qint32 lastShipment() { return qint32(value(QStringLiteral("SELECT MAX(ID) FROM Shipment")).toLongLong()); }
     enum Shape { OnlyShipment, AnotherStands, FreightOnly };
+    enum EditedWhen { EditingBefore, OpenedBefore, OpenedAfter };
     // Ships chairs with that freight through the window; the shipment's number.
     qint32 shipWithFreight(int chairs, const QString &freight)
     {
@@ -79,6 +85,54 @@ class tst_shipmentlifecycle : public QObject {
         w->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
     }
+    // What the window ships: on that date, with that memo and tracking number.
+    struct Shipping {
+        int chairs = 0, desks = 0;
+        QDate date;
+        QString memo, track;
+        QString freight = QStringLiteral("0");
+    };
+    qint32 ship(const Shipping &s)
+    {
+        frmShipmentEntry *w = openOnOrder();
+        w->dtDate->setDate(s.date);
+        w->txtMemo->setText(s.memo);
+        w->txtTrackNumber->setText(s.track);
+        type(w, 1, QString::number(s.chairs));
+        type(w, 2, QString::number(s.desks));
+        w->txtFreight->setText(s.freight);
+        w->btnSave->click();
+        return lastShipment();
+    }
+    // Edit on a stored shipment, answered Yes, line 1 set to that quantity, then Save.
+    void editLineOne(qint32 shipment, qint64 qty)
+    {
+        frmShipmentEntry *w = openStored(shipment);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
+        w->btnEdit->click();
+        type(w, 1, QString::number(qty));
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().size() == 1, qPrintable(msgs.texts().join(QLatin1Char('|'))));
+    }
+    // Stock, the order lines' Shipped, the invoices and the shipments' lines.
+    QStringList figures() const
+    {
+        QStringList out;
+        for (const char *item : {"Chair", "Desk"})
+            out << QStringLiteral("%1: %2 in stock, %3 spoken for")
+                       .arg(QLatin1String(item))
+                       .arg(quantity(QLatin1String(item), QStringLiteral("A")))
+                       .arg(spokenFor(QLatin1String(item), QStringLiteral("A")));
+        out << QStringLiteral("shipped ") + shippedByLine().join(QLatin1Char(','));
+        out << QStringLiteral("invoices ") + invoiceTotals().join(QLatin1Char(','));
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ShipmentID, OrderLineItem, Qty, CostExt FROM ShipmentItems "
+                                                           "ORDER BY ShipmentID, OrderLineItem")))
+            out << QStringLiteral("%1/%2: %3 (%4)")
+                       .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                           Money::fromVariant(r.value(3)).toPlainText());
+        return out;
+    }
     QStringList shippedByLine() const
     {
         return db::column(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {m_order});
@@ -113,12 +167,12 @@ private slots:
     }
 
     // Shipped, reversed and voided in Sales Order Entry: neither a payment on the first invoice
-    // nor a save of the first shipment brings the order back, and the shipment is refused.
+    // nor a save of the reversal brings the order back, and the save is refused.
     void voidOrderStaysVoid_data()
     {
         QTest::addColumn<bool>("editShipment");
         QTest::newRow("payment on the first invoice") << false;
-        QTest::newRow("first shipment edited and saved") << true;
+        QTest::newRow("its reversal edited and saved") << true;
     }
     void voidOrderStaysVoid()
     {
@@ -139,18 +193,20 @@ private slots:
 
         const qint64 shipments = count(QStringLiteral("Shipment"));
         if (editShipment) {
-            frmShipmentEntry *w = openStored(first);
+            // The reversal: the shipment it reversed is not edited at all.
+            const qint32 reversal = lastShipment();
+            frmShipmentEntry *w = openStored(reversal);
             fx::ScriptedMessages msgs;
             msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
             w->btnEdit->click();
-            type(w, 1, QStringLiteral("4"));
+            type(w, 1, QStringLiteral("-4"));
             msgs.expect(
                 Answer::OK, QStringLiteral("This order has been voided and cannot be shipped."), QStringLiteral("Order Void"));
             w->btnSave->click();
             QVERIFY(!msgs.pendingExpectations());
-            QCOMPARE(db::column(QStringLiteral("SELECT Qty FROM ShipmentItems WHERE ShipmentID = ? ORDER BY OrderLineItem"),
-                         {first}),
-                (QStringList{"5", "3"}));
+            QCOMPARE(db::column(
+                         QStringLiteral("SELECT Qty FROM ShipmentItems WHERE ShipmentID = ? ORDER BY OrderLineItem"), {reversal}),
+                (QStringList{"-5", "-3"}));
         } else {
             const qint64 invoice = value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {first}).toLongLong();
             Receivables::receivePayment({.invoice = qint32(invoice),
@@ -228,6 +284,90 @@ private slots:
 
         // The reversal itself can be taken back: that ships the goods (or bills the freight) again.
         QVERIFY(openStored(reversal)->btnReverse->isEnabled());
+    }
+
+    // A reversed shipment is not edited from any window: not from one that was editing it when the
+    // reversal was saved, nor one that showed it before and is edited after; in one opened after,
+    // Edit is off, and the save itself refuses the edit. With another shipment on the lines, no
+    // line would go below 0: only the reversal stands in the way.
+    void reversedNotEdited_data()
+    {
+        QTest::addColumn<int>("when");
+        QTest::addColumn<bool>("another");
+        for (const bool another : {false, true}) {
+            const char *lines = another ? "another shipment on the lines" : "the lines' only shipment";
+            QTest::addRow("editing when reversed, %s", lines) << int(EditingBefore) << another;
+            QTest::addRow("opened before, edited after, %s", lines) << int(OpenedBefore) << another;
+            QTest::addRow("opened after, %s", lines) << int(OpenedAfter) << another;
+        }
+    }
+    void reversedNotEdited()
+    {
+        QFETCH(int, when);
+        QFETCH(bool, another);
+        const Shipping fourAndTwo{.chairs = 4, .desks = 2, .date = QDate(2026, 12, 1)};
+        const qint32 first = ship(fourAndTwo);
+        if (another)
+            ship(fourAndTwo);
+        frmShipmentEntry *w = when == OpenedAfter ? nullptr : openStored(first);
+        if (when == EditingBefore) {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
+            w->btnEdit->click();
+        }
+        reverse(first);
+        const QStringList reversed = figures();
+        QCOMPARE(reversed.at(2), another ? QStringLiteral("shipped 4,2") : QStringLiteral("shipped 0,0"));
+
+        if (when == OpenedAfter) {
+            w = openStored(first);
+            QVERIFY(!w->btnEdit->isEnabled());
+            QVERIFY(!w->btnReverse->isEnabled());
+            fx::ScriptedMessages msgs;
+            w->btnEdit->click();
+            QVERIFY(msgs.seen().isEmpty());
+            QCOMPARE(w->mode(), frmShipmentEntry::Mode::Viewing);
+            // The edit as the window would send it, with the shipment's change number as it is now.
+            const std::optional<Shipments::StoredShipment> s = Shipments::shipment(first);
+            QVERIFY(s);
+            ShipmentSave::Draft d;
+            d.shipmentId = d.openedShipment = first;
+            d.editing = true;
+            d.orderId = s->orderId;
+            d.customer = s->customer;
+            d.shipDate = s->shipDate;
+            d.location = s->location;
+            d.openedRevision = s->revision;
+            d.openedChangeNumber = s->changeNumber;
+            const QHash<int, qint64> saved = Shipments::storedQuantities(first);
+            for (const Shipments::Line &l : Shipments::orderLines(s->orderId))
+                d.lines.push_back(
+                    {l.lineNumber, l.item, l.itemName, 1, saved.value(l.lineNumber), l.costEach, l.ordered, l.priceEach});
+            QString refused;
+            try {
+                ShipmentSave::save(d);
+            } catch (const Refusal &r) {
+                refused = r.text() + QLatin1Char('|') + r.title();
+            }
+            QCOMPARE(refused, QStringLiteral("This shipment has already been reversed.|Shipment Reversed"));
+        } else {
+            fx::ScriptedMessages msgs;
+            if (when == OpenedBefore) {
+                QVERIFY(w->btnEdit->isEnabled());
+                msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
+                w->btnEdit->click();
+            }
+            QCOMPARE(w->mode(), frmShipmentEntry::Mode::Editing);
+            type(w, 1, QStringLiteral("1"));
+            type(w, 2, QStringLiteral("1"));
+            msgs.expect(
+                Answer::OK, QStringLiteral("This shipment has already been reversed."), QStringLiteral("Shipment Reversed"));
+            w->btnSave->click();
+            QVERIFY2(!msgs.pendingExpectations() && msgs.seen().size() == (when == OpenedBefore ? 2 : 1),
+                qPrintable(msgs.texts().join(QLatin1Char('|'))));
+            QCOMPARE(w->mode(), frmShipmentEntry::Mode::Editing);
+        }
+        QCOMPARE(figures(), reversed);
     }
 
     // A scanned batch whose ship date is empty (or missing) is shipped, deleted with the save

@@ -343,7 +343,9 @@ StoredBase checkStored(const Draft &d, bool editing)
             throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
     }
     // Once only: another workstation may have saved a reversal of it since the window read it.
-    if (d.reverses && Shipments::reversed(*d.reverses))
+    // Nor is a reversed shipment edited: its reversal takes back what it held when reversed, and
+    // saving the reversal left its change number as it was.
+    if ((d.reverses && Shipments::reversed(*d.reverses)) || (editing && Shipments::reversed(*d.shipmentId)))
         throw Refusal(QLatin1String(kAlreadyReversed), QLatin1String(kAlreadyReversedTitle));
     if (order.value(0).toString() == QLatin1String(SalesOrders::kVoid))
         throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));

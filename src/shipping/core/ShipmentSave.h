@@ -176,9 +176,9 @@ struct Outcome {
 // inside the transaction: the order lines' Shipped now and, for an edit, the shipment's stored
 // quantities now. Refuses (a Refusal, nothing stored) a shipment of a void order ("Order
 // Void"), a line that would ship more than its order has left ("Excess Quantity Shipped",
-// naming the item) or whose shipments would add up to less than 0, a reversal of a shipment
-// already reversed ("Shipment Reversed"), a shipment or an order line it ships that another save
-// changed since the window read it, and a scanned batch already gone.
+// naming the item) or whose shipments would add up to less than 0, a reversal or an edit of a
+// shipment already reversed ("Shipment Reversed"), a shipment or an order line it ships that
+// another save changed since the window read it, and a scanned batch already gone.
 Outcome save(const Draft &d);
 
 // Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.
