@@ -57,6 +57,14 @@ RowsWriter RowsWriter::addTo(const QString &table, const QStringList &columns, c
     return w;
 }
 
+RowsWriter RowsWriter::set(const QString &table, const QStringList &columns, const QStringList &key, const QList<ColumnDef> &added)
+{
+    RowsWriter w(Kind::Set, table, columns, key);
+    w.m_added = added;
+    w.m_rowSql = w.rowStatement();
+    return w;
+}
+
 RowsWriter RowsWriter::update(
     const QString &table, const QString &assignments, const QVariantList &assignmentValues, const QStringList &key)
 {
@@ -84,6 +92,9 @@ QString RowsWriter::rowStatement() const
     case Kind::AddTo:
         return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
             .arg(m_table, joined(m_columns, QStringLiteral("%c = COALESCE(%c, 0) + ?"), QStringLiteral(", ")), where);
+    case Kind::Set:
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(m_table, joined(m_columns, QStringLiteral("%c = ?"), QStringLiteral(", ")), where);
     case Kind::Update: return QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, m_assignments, where);
     case Kind::Lock: break;
     }
@@ -119,8 +130,11 @@ QString RowsWriter::firstRow(Kind kind, int width) const
         return questionMarks(width);
     const TableDef *table = findTable(m_table);
     QStringList casts;
-    for (const QString &column : kind == Kind::AddTo ? m_columns + m_key : m_key) {
+    for (const QString &column : kind == Kind::AddTo || kind == Kind::Set ? m_columns + m_key : m_key) {
         const ColumnDef *c = table ? table->column(column) : nullptr;
+        for (const ColumnDef &a : m_added)
+            if (!c && a.name.compare(column, Qt::CaseInsensitive) == 0)
+                c = &a;
         if (!c)
             throw Error(QStringLiteral("The table %1 has no column %2.").arg(m_table, column));
         casts << QStringLiteral("CAST(? AS %1)").arg(dialect::serverValueType(*c));
@@ -159,6 +173,13 @@ QString RowsWriter::serverStatement(Kind kind, int rows, int width) const
         return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3, %4 FROM (VALUES %5) AS r (%6, %3) GROUP BY %3) AS v WHERE %7")
             .arg(m_table, joined(m_columns, QStringLiteral("%c = COALESCE(%1.%c, 0) + v.c%i"), QStringLiteral(", ")).arg(m_table),
                 keys, joined(m_columns, QStringLiteral("SUM(c%i) AS c%i"), QStringLiteral(", ")), list, values,
+                joined(m_key, QStringLiteral("%1.%c = v.k%i"), QStringLiteral(" AND ")).arg(m_table));
+    }
+    case Kind::Set: {
+        const QString values = joined(m_columns, QStringLiteral("c%i"), QStringLiteral(", "));
+        const QString keys = joined(m_key, QStringLiteral("k%i"), QStringLiteral(", "));
+        return QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v (%4, %5) WHERE %6")
+            .arg(m_table, joined(m_columns, QStringLiteral("%c = v.c%i"), QStringLiteral(", ")), list, values, keys,
                 joined(m_key, QStringLiteral("%1.%c = v.k%i"), QStringLiteral(" AND ")).arg(m_table));
     }
     case Kind::Update:
@@ -282,6 +303,7 @@ void RowsWriter::flush()
             send(Kind::InsertSkippingStored, int(m_key.size()), int(m_columns.size()));
         send(Kind::AddTo, int(m_columns.size() + m_key.size()), 0);
         break;
+    case Kind::Set: send(m_kind, int(m_columns.size() + m_key.size()), 0); break;
     case Kind::Update:
     case Kind::Lock: send(m_kind, int(m_key.size()), 0); break;
     }

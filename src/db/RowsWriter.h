@@ -11,6 +11,8 @@
 // it reads what they write. A writer that goes without flush() sends nothing (the save failed
 // and its transaction rolls back).
 
+#include "db/Schema.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +29,11 @@ public:
     // as 0): the values first in each row, then the key. Rows naming the same stored row all add.
     // With `createMissing`, a row missing is made first with its key alone, so nothing is lost.
     static RowsWriter addTo(const QString &table, const QStringList &columns, const QStringList &key, bool createMissing);
+    // Sets `columns` of the stored row its key names to each row's values: the values first in
+    // each row, then the key. No two rows may name the same stored row. `added` gives the kinds
+    // of columns a schema step added, which the table's definition does not hold, by name.
+    static RowsWriter set(
+        const QString &table, const QStringList &columns, const QStringList &key, const QList<ColumnDef> &added = {});
     // UPDATE table SET `assignments` WHERE key = row: the same assignments (and their values,
     // `?` in them) for every row; each row is a key.
     static RowsWriter update(const QString &table, const QString &assignments, const QVariantList &assignmentValues,
@@ -45,7 +52,7 @@ public:
     static constexpr int kServerValueLimit = 65535;
 
 private:
-    enum class Kind { Insert, InsertSkippingStored, AddTo, Update, Lock };
+    enum class Kind { Insert, InsertSkippingStored, AddTo, Set, Update, Lock };
     RowsWriter(Kind kind, const QString &table, const QStringList &columns, const QStringList &key);
     QString rowStatement() const;
     // The statement of `rows` rows of `width` values, with "?" for each value (as logged), or
@@ -58,6 +65,7 @@ private:
     Kind m_kind;
     QString m_table;
     QStringList m_columns, m_key;
+    QList<ColumnDef> m_added;
     QString m_assignments;
     QVariantList m_assignmentValues;
     bool m_createMissing = false;
