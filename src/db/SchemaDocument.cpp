@@ -147,8 +147,10 @@ QString document()
             for (const QString &sql : s.postgres)
                 out += QStringLiteral("- `%1`\n").arg(sql);
         }
-        if (!s.fillNote.isEmpty())
-            out += QStringLiteral("\nThen: %1\n").arg(s.fillNote);
+        if (!s.fillNote.isEmpty()) {
+            const bool statements = !s.statements.isEmpty() || !s.postgres.isEmpty();
+            out += QStringLiteral("%1Then: %2\n").arg(statements ? QStringLiteral("\n") : QString(), s.fillNote);
+        }
     }
     return out;
 }

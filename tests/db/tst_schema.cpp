@@ -595,7 +595,8 @@ void tst_Schema::changeNumbersAddedInPlace()
 }
 
 // A database of the step before the reversal link, on either engine, holding reversals made
-// before it: opened, each is linked to the shipment it cancels exactly, each shipment once.
+// before it: opened, each is linked to a shipment it takes back (all of it or part), each
+// shipment once, as many as can be; a shipment that ships units is no reversal.
 void tst_Schema::reversalLinksAddedInPlace()
 {
     // The open (newest) database taken back to the step before the link (6): the link and its
@@ -614,20 +615,22 @@ void tst_Schema::reversalLinksAddedInPlace()
             db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, ?, ?)"),
                 {id, order, line, qty});
     };
-    // Order 7: shipped 5 + 2 with freight, and 5 more; the first reversed, its reversal
-    // reversed; a freight-only shipment reversed.
+    // Order 7: shipped 5 + 2 with freight, and 5 more; the first reversed, and its reversal
+    // reversed (which ships units: no reversal here); a freight-only shipment reversed.
     ship(1, 7, 10, {{1, 5}, {2, 2}});
     ship(2, 7, 0, {{1, 5}});
     ship(3, 7, -10, {{1, -5}, {2, -2}});
     ship(4, 7, 25, {});
     ship(5, 7, -25, {});
     ship(6, 7, 10, {{1, 5}, {2, 2}});
-    // Order 8: two alike, one reversal (of the lower number); a shipment of minus 2 cancels nothing.
+    // Order 8: two alike, a reversal of one and a shipment of minus 2: both linked, the lower
+    // number to the earlier.
     ship(10, 8, 0, {{1, 3}});
     ship(11, 8, 0, {{1, 3}});
     ship(12, 8, 0, {{1, -3}});
     ship(13, 8, 0, {{1, -2}});
-    // Order 9: a reversal whose shipment was edited since; empty shipments; another order's mirror.
+    // Order 9: a reversal edited to part of its shipment; one of a line the shipment did not
+    // ship; empty shipments; one of no order.
     ship(20, 9, 0, {{1, 4}});
     ship(21, 9, 0, {{1, -3}});
     ship(22, 9, 0, {});
@@ -642,10 +645,10 @@ void tst_Schema::reversalLinksAddedInPlace()
     for (const QSqlRecord &r :
         db::rows(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL ORDER BY ID")))
         links << r.value(0).toString() + QStringLiteral(">") + r.value(1).toString();
-    QCOMPARE(links, (QStringList{"3>1", "5>4", "6>3", "12>10"}));
+    QCOMPARE(links, (QStringList{"3>1", "5>4", "12>10", "13>11", "21>20"}));
     // At most one reversal of a shipment, whoever writes it.
     QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 1 WHERE ID = 2")));
-    db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 11 WHERE ID = 13"));
+    db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = 2 WHERE ID = 25"));
 }
 
 // A database of the step before the change numbers' sequence (6), its counter at 41: opened,

@@ -50,6 +50,7 @@ class tst_shipmentlifecycle : public QObject {
     static qint32 lastShipment() { return qint32(value(QStringLiteral("SELECT MAX(ID) FROM Shipment")).toLongLong()); }
     enum Shape { OnlyShipment, AnotherStands, FreightOnly };
     enum EditedWhen { EditingBefore, OpenedBefore, OpenedAfter };
+    enum History { SecondOfTwo, ShippedAgain, TaxChanged, EditedToPart, TrackingNumber, PriceChanged, ReversalReversed };
     // Ships chairs with that freight through the window; the shipment's number.
     qint32 shipWithFreight(int chairs, const QString &freight)
     {
@@ -368,6 +369,135 @@ private slots:
             QCOMPARE(w->mode(), frmShipmentEntry::Mode::Editing);
         }
         QCOMPARE(figures(), reversed);
+    }
+
+    // Reversals stored by the build before they named what they reverse, linked when the database
+    // is opened: from that build's database, and from one whose links an earlier rule made. The
+    // histories are made through the window, then the links taken away (or made as the earlier
+    // rule made them); a link is "reversal>shipment", by their places in the history.
+    void olderReversalsLinked_data()
+    {
+        QTest::addColumn<int>("history");
+        QTest::addColumn<bool>("linkedBefore");
+        QTest::addColumn<QStringList>("earlierLinks"); // as the earlier rule left them
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<int>("reversed");   // Reverse and Edit off
+        QTest::addColumn<int>("reversible"); // Reverse on, and its reversal saved
+        for (const bool before : {false, true}) {
+            const char *from = before ? "links of the earlier rule" : "no links";
+            QTest::addRow("second of two, other date and memo; %s", from)
+                << int(SecondOfTwo) << before << QStringList{"3>1"} << QStringList{"3>2"} << 2 << 1;
+            QTest::addRow("reversed, then the same shipped again; %s", from)
+                << int(ShippedAgain) << before << QStringList{"2>1", "3>2"} << QStringList{"2>1"} << 1 << 3;
+            QTest::addRow("second of two, tax changed between; %s", from)
+                << int(TaxChanged) << before << QStringList{"3>1"} << QStringList{"3>2"} << 2 << 1;
+            QTest::addRow("reversal edited to part of its shipment; %s", from)
+                << int(EditedToPart) << before << QStringList{} << QStringList{"3>1"} << 1 << 2;
+            QTest::addRow("second of two, other tracking number; %s", from)
+                << int(TrackingNumber) << before << QStringList{"3>1"} << QStringList{"3>2"} << 2 << 1;
+            QTest::addRow("second of two, price changed between; %s", from)
+                << int(PriceChanged) << before << QStringList{"3>1"} << QStringList{"3>2"} << 2 << 1;
+            // Reverse on a reversal ships the units again: no reversal for the earlier build's
+            // history, but kept where Reverse stored it with its link.
+            QTest::addRow("a reversal reversed; %s", before ? "links Reverse stored" : from)
+                << int(ReversalReversed) << before << QStringList{"2>1", "3>2"}
+                << (before ? QStringList{"2>1", "3>2"} : QStringList{"2>1"}) << 1 << 3;
+        }
+    }
+    void olderReversalsLinked()
+    {
+        QFETCH(int, history);
+        QFETCH(bool, linkedBefore);
+        QFETCH(QStringList, earlierLinks);
+        QFETCH(QStringList, links);
+        QFETCH(int, reversed);
+        QFETCH(int, reversible);
+        const QDate april2(2026, 4, 2), april9(2026, 4, 9);
+        std::vector<qint32> ids;
+        switch (History(history)) {
+        case SecondOfTwo:
+            ids.push_back(ship({.chairs = 2, .date = april2, .memo = QStringLiteral("truck A")}));
+            ids.push_back(ship({.chairs = 2, .date = april9, .memo = QStringLiteral("truck B")}));
+            reverse(ids[1]);
+            break;
+        case ShippedAgain:
+            ids.push_back(ship({.chairs = 2, .date = april2, .memo = QStringLiteral("truck A")}));
+            reverse(ids[0]);
+            ship({.chairs = 2, .date = april2, .memo = QStringLiteral("truck A")});
+            break;
+        case TaxChanged:
+            ids.push_back(ship({.chairs = 5, .date = april2}));
+            db::exec(QStringLiteral("UPDATE Orders SET TaxPercent = 7.25 WHERE ID = ?"), {m_order});
+            ids.push_back(ship({.chairs = 5, .date = april2}));
+            reverse(ids[1]);
+            break;
+        case EditedToPart:
+            ids.push_back(ship({.chairs = 5, .date = april2, .memo = QStringLiteral("truck A"), .freight = QStringLiteral("10")}));
+            ids.push_back(ship({.chairs = 5, .date = april9, .memo = QStringLiteral("truck B"), .freight = QStringLiteral("10")}));
+            reverse(ids[0]);
+            editLineOne(lastShipment(), -3);
+            break;
+        case TrackingNumber:
+            ids.push_back(ship({.chairs = 2, .desks = 1, .date = april2, .track = QStringLiteral("1Z-60")}));
+            ids.push_back(ship({.chairs = 2, .desks = 1, .date = april2, .track = QStringLiteral("1Z-61")}));
+            reverse(ids[1]);
+            break;
+        case ReversalReversed:
+            ids.push_back(ship({.chairs = 2, .date = april2, .memo = QStringLiteral("truck A")}));
+            reverse(ids[0]);
+            reverse(lastShipment());
+            break;
+        case PriceChanged:
+            ids.push_back(ship({.chairs = 5, .date = april2}));
+            db::exec(QStringLiteral("UPDATE OrderItems SET PriceEach = 12 WHERE OrderID = ? AND ItemNumber = 1"), {m_order});
+            ids.push_back(ship({.chairs = 5, .date = april2}));
+            reverse(ids[1]);
+            break;
+        }
+        ids.clear();
+        for (const QString &id : db::column(QStringLiteral("SELECT ID FROM Shipment ORDER BY ID")))
+            ids.push_back(qint32(id.toLongLong()));
+        const auto place = [&ids](const QVariant &id) {
+            return QString::number(std::find(ids.cbegin(), ids.cend(), qint32(id.toLongLong())) - ids.cbegin() + 1);
+        };
+        const auto idAt = [&ids](int place) { return ids.at(size_t(place) - 1); };
+        m_db->closeWindows();
+
+        // The database as the build before the link left it (the step before, 5), or with the
+        // links an earlier rule of that step made (the step before this rule's second run, 7).
+        const auto atStep = [](int step) {
+            if (fx::onServer())
+                db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {step});
+            else
+                db::exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
+        };
+        if (linkedBefore) {
+            db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = NULL"));
+            for (const QString &link : earlierLinks)
+                db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = ? WHERE ID = ?"),
+                    {idAt(link.section(QLatin1Char('>'), 1).toInt()), idAt(link.section(QLatin1Char('>'), 0, 0).toInt())});
+            atStep(7);
+        } else {
+            db::exec(QStringLiteral("DROP INDEX uxShipmentReversesShipment"));
+            db::exec(QStringLiteral("ALTER TABLE Shipment DROP COLUMN ReversesShipment"));
+            atStep(5);
+        }
+        db::close();
+        m_db->reopen();
+
+        QStringList got;
+        for (const QSqlRecord &r :
+            db::rows(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL ORDER BY ID")))
+            got << place(r.value(0)) + QLatin1Char('>') + place(r.value(1));
+        QCOMPARE(got, links);
+
+        frmShipmentEntry *done = openStored(idAt(reversed));
+        QVERIFY(!done->btnReverse->isEnabled());
+        QVERIFY(!done->btnEdit->isEnabled());
+        QVERIFY(openStored(idAt(reversible))->btnReverse->isEnabled());
+        reverse(idAt(reversible));
+        QCOMPARE(value(QStringLiteral("SELECT ReversesShipment FROM Shipment WHERE ID = ?"), {lastShipment()}).toLongLong(),
+            idAt(reversible));
     }
 
     // A scanned batch whose ship date is empty (or missing) is shipped, deleted with the save

@@ -1,70 +1,319 @@
 // Changes to existing tables (a column added later, say), each with its version.
 #include "db/Database.h"
+#include "db/RowReader.h"
+#include "db/RowsWriter.h"
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 #include "platform/core/Money.h"
 
-#include <QHash>
+#include <array>
+#include <cmath>
 #include <map>
+#include <optional>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace db::tables {
 
 namespace {
 
-// What a shipment holds: its freight, miscellaneous and the quantity of each order line it ships.
-struct Held {
+// ---- Reversals stored before they named the shipment they reverse.
+
+// A shipment as the link reads it: what Reverse copies from the shipment it reverses.
+struct LinkShipment {
     qint64 id = 0;
-    Money freight, misc;
-    std::map<qint64, qint64> lines;
-    bool reversed = false;
-    bool holdsSomething() const { return !freight.isZero() || !misc.isZero() || !lines.empty(); }
-    bool cancels(const Held &o) const
-    {
-        if (freight != -o.freight || misc != -o.misc || lines.size() != o.lines.size())
-            return false;
-        for (const auto &[line, qty] : lines) {
-            const auto it = o.lines.find(line);
-            if (it == o.lines.end() || it->second != -qty)
-                return false;
-        }
-        return true;
-    }
+    QString shipDate, memo, trackNumber;
+    Money tax, freight, misc, subtotal;
+    std::map<qint64, std::pair<qint64, qint64>> lines; // order line: item and quantity (not 0)
+    std::optional<qint64> reverses;                    // the link as stored
+    std::optional<int> revision;
+    // +1: ships (no line takes units back), -1: takes back (no line ships units), 0: neither or both.
+    int direction = 0;
 };
 
-// Reversals stored before the link: a later shipment of the same order that cancels an earlier
-// one exactly (freight, miscellaneous and every line negated) reverses it, each earlier one taken
-// once and the lowest number first, as Reverse made them.
-void linkOlderReversals()
+int directionOf(const LinkShipment &s)
 {
-    QHash<qint64, std::map<qint64, qint64>> lines;
-    for (const QSqlRecord &r : rows(QStringLiteral("SELECT ShipmentID, OrderLineItem, Qty FROM ShipmentItems WHERE Qty <> 0")))
-        lines[r.value(0).toLongLong()][r.value(1).toLongLong()] = r.value(2).toLongLong();
-    std::map<qint64, std::vector<Held>> byOrder;
-    for (const QSqlRecord &r : rows(QStringLiteral(
-             "SELECT ID, OrderID, Freight, Miscellaneous FROM Shipment WHERE OrderID IS NOT NULL ORDER BY OrderID, ID"))) {
-        Held h;
-        h.id = r.value(0).toLongLong();
-        h.freight = Money::fromVariant(r.value(2));
-        h.misc = Money::fromVariant(r.value(3));
-        h.lines = lines.value(h.id);
-        byOrder[r.value(1).toLongLong()].push_back(std::move(h));
+    bool ships = false, takesBack = false;
+    for (const auto &[line, itemQty] : s.lines)
+        (itemQty.second > 0 ? ships : takesBack) = true;
+    if (!s.lines.empty())
+        return ships == takesBack ? 0 : (ships ? 1 : -1);
+    // Freight and miscellaneous alone.
+    const Money zero;
+    if (s.freight >= zero && s.misc >= zero && (s.freight > zero || s.misc > zero))
+        return 1;
+    if (s.freight <= zero && s.misc <= zero && (s.freight < zero || s.misc < zero))
+        return -1;
+    return 0;
+}
+
+// True when `part` lies between 0 and minus `whole`: all of a charge taken back, or part of it.
+bool takesBackPartOf(Money part, Money whole)
+{
+    const Money zero;
+    const Money all = -whole;
+    return all >= zero ? part >= zero && part <= all : part <= zero && part >= all;
+}
+
+// How well a reversal matches an earlier shipment of its order, or none when it cannot be that
+// shipment's reversal: each of its lines takes back the same item from a line of that shipment,
+// no more than that line shipped, and its freight and miscellaneous no more than that shipment's.
+// Higher is better, in order of weight: the ship date, memo, tracking number and tax copied
+// (how many of them), the prices copied, every line taken back whole, the charges taken back whole.
+std::optional<int> reversalFit(const LinkShipment &reversal, const LinkShipment &shipment)
+{
+    if (reversal.id <= shipment.id || !takesBackPartOf(reversal.freight, shipment.freight)
+        || !takesBackPartOf(reversal.misc, shipment.misc))
+        return std::nullopt;
+    bool wholeLines = reversal.lines.size() == shipment.lines.size();
+    for (const auto &[line, itemQty] : reversal.lines) {
+        const auto it = shipment.lines.find(line);
+        if (it == shipment.lines.end() || it->second.first != itemQty.first || -itemQty.second > it->second.second)
+            return std::nullopt;
+        wholeLines = wholeLines && -itemQty.second == it->second.second;
     }
-    for (auto &[order, shipments] : byOrder) {
-        for (size_t i = 0; i < shipments.size(); ++i) {
-            if (!shipments[i].holdsSomething())
-                continue;
-            for (size_t j = 0; j < i; ++j) {
-                Held &earlier = shipments[j];
-                if (earlier.reversed || !shipments[i].cancels(earlier))
+    const int copied = int(reversal.shipDate == shipment.shipDate) + int(reversal.memo == shipment.memo)
+                       + int(reversal.trackNumber == shipment.trackNumber) + int(reversal.tax == shipment.tax);
+    // Prices: the subtotals, compared where the lines tell (2 the same, 0 not, 1 cannot tell).
+    int prices = 1;
+    if (wholeLines) {
+        prices = reversal.subtotal.sameCents(-shipment.subtotal) ? 2 : 0;
+    } else if (shipment.lines.size() == 1 && reversal.lines.size() == 1) {
+        // One line: its price each from the shipment's subtotal, to within a cent of rounding.
+        const double shipped = double(shipment.lines.begin()->second.second);
+        const double takenBack = double(-reversal.lines.begin()->second.second);
+        const double expected = -double(shipment.subtotal.cents()) * takenBack / shipped;
+        prices = std::abs(double(reversal.subtotal.cents()) - expected) <= 1.0 ? 2 : 0;
+    }
+    const bool wholeCharges = reversal.freight == -shipment.freight && reversal.misc == -shipment.misc;
+    return ((copied * 3 + prices) * 2 + int(wholeLines)) * 2 + int(wholeCharges);
+}
+
+// A cost compared in order of its parts; the assignment below adds and subtracts them part by part.
+struct LinkCost {
+    std::array<qint64, 4> part{};
+    LinkCost operator+(const LinkCost &o) const
+    {
+        LinkCost c;
+        for (size_t i = 0; i < part.size(); ++i)
+            c.part[i] = part[i] + o.part[i];
+        return c;
+    }
+    LinkCost operator-(const LinkCost &o) const
+    {
+        LinkCost c;
+        for (size_t i = 0; i < part.size(); ++i)
+            c.part[i] = part[i] - o.part[i];
+        return c;
+    }
+    LinkCost &operator+=(const LinkCost &o) { return *this = *this + o; }
+    LinkCost &operator-=(const LinkCost &o) { return *this = *this - o; }
+    auto operator<=>(const LinkCost &) const = default;
+};
+
+// The column of each row (or -1) that makes the total cost least, each column taken at most once;
+// `cost` has a row per row and at least as many columns as rows (the Hungarian method).
+std::vector<int> cheapestAssignment(const std::vector<std::vector<LinkCost>> &cost)
+{
+    const int n = int(cost.size());
+    const int m = n ? int(cost.front().size()) : 0;
+    const LinkCost far{{qint64(1) << 50, 0, 0, 0}};
+    std::vector<LinkCost> u(size_t(n) + 1), v(size_t(m) + 1);
+    std::vector<int> rowOf(size_t(m) + 1, 0), way(size_t(m) + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        rowOf[0] = i;
+        int j0 = 0;
+        std::vector<LinkCost> least(size_t(m) + 1, far);
+        std::vector<char> used(size_t(m) + 1, 0);
+        do {
+            used[size_t(j0)] = 1;
+            const int i0 = rowOf[size_t(j0)];
+            LinkCost delta = far;
+            int j1 = 0;
+            for (int j = 1; j <= m; ++j) {
+                if (used[size_t(j)])
                     continue;
-                earlier.reversed = true;
-                exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = ? WHERE ID = ?"), {earlier.id, shipments[i].id});
-                break;
+                const LinkCost c = cost[size_t(i0) - 1][size_t(j) - 1] - u[size_t(i0)] - v[size_t(j)];
+                if (c < least[size_t(j)]) {
+                    least[size_t(j)] = c;
+                    way[size_t(j)] = j0;
+                }
+                if (least[size_t(j)] < delta) {
+                    delta = least[size_t(j)];
+                    j1 = j;
+                }
             }
+            for (int j = 0; j <= m; ++j) {
+                if (used[size_t(j)]) {
+                    u[size_t(rowOf[size_t(j)])] += delta;
+                    v[size_t(j)] -= delta;
+                } else {
+                    least[size_t(j)] -= delta;
+                }
+            }
+            j0 = j1;
+        } while (rowOf[size_t(j0)] != 0);
+        do {
+            const int j1 = way[size_t(j0)];
+            rowOf[size_t(j0)] = rowOf[size_t(j1)];
+            j0 = j1;
+        } while (j0 != 0);
+    }
+    std::vector<int> columnOf(size_t(n), -1);
+    for (int j = 1; j <= m; ++j)
+        if (rowOf[size_t(j)] != 0)
+            columnOf[size_t(rowOf[size_t(j)]) - 1] = j - 1;
+    return columnOf;
+}
+
+// True when `copy` is what Reverse makes of `shipment`: its header copied, every line and charge
+// negated, one revision higher.
+bool reverseCopyOf(const LinkShipment &copy, const LinkShipment &shipment)
+{
+    if (copy.shipDate != shipment.shipDate || copy.memo != shipment.memo || copy.trackNumber != shipment.trackNumber
+        || copy.tax != shipment.tax || copy.freight != -shipment.freight || copy.misc != -shipment.misc
+        || !copy.subtotal.sameCents(-shipment.subtotal) || copy.revision != shipment.revision.value_or(0) + 1
+        || copy.lines.size() != shipment.lines.size())
+        return false;
+    for (const auto &[line, itemQty] : copy.lines) {
+        const auto it = shipment.lines.find(line);
+        if (it == shipment.lines.end() || it->second.first != itemQty.first || it->second.second != -itemQty.second)
+            return false;
+    }
+    return true;
+}
+
+// The links one order's shipments are to have, by the shipment's number (none: no link): each
+// reversal's, and those of other shipments that the rule clears.
+void linkOrder(const std::vector<LinkShipment> &shipments, std::map<qint64, std::optional<qint64>> &links)
+{
+    std::map<qint64, const LinkShipment *> byId;
+    for (const LinkShipment &s : shipments)
+        byId[s.id] = &s;
+    std::vector<const LinkShipment *> reversals, shipped;
+    std::set<qint64> named; // by a link that stays as it is
+    for (const LinkShipment &s : shipments) {
+        const auto found = s.reverses ? byId.find(*s.reverses) : byId.end();
+        const LinkShipment *target = found != byId.end() ? found->second : nullptr;
+        if (s.direction < 0 && (!s.reverses || (target && target->direction > 0)))
+            reversals.push_back(&s);
+        else if (s.reverses && s.direction >= 0 && !(target && reverseCopyOf(s, *target)))
+            links[s.id] = std::nullopt; // a shipment that ships units is no reversal, unless Reverse made it of one
+        else if (s.reverses)
+            named.insert(*s.reverses);
+    }
+    for (const LinkShipment &s : shipments)
+        if (s.direction > 0 && !named.count(s.id))
+            shipped.push_back(&s);
+    if (shipped.empty()) {
+        for (const LinkShipment *r : reversals)
+            links[r->id] = std::nullopt;
+        return;
+    }
+    // In order of weight: as many reversals linked as can be (each takes one shipment's Reverse
+    // away), the best fits, the links stored, then the lower-numbered shipment for the earlier
+    // reversal. A "none" column for each reversal.
+    const LinkCost never{{qint64(1) << 40, 0, 0, 0}};
+    const size_t columns = shipped.size() + reversals.size();
+    std::vector<std::vector<LinkCost>> cost(reversals.size(), std::vector<LinkCost>(columns, LinkCost{}));
+    for (size_t i = 0; i < reversals.size(); ++i) {
+        const LinkShipment &r = *reversals[i];
+        for (size_t j = 0; j < shipped.size(); ++j) {
+            const bool stored = r.reverses == shipped[j]->id;
+            std::optional<int> fit = reversalFit(r, *shipped[j]);
+            // A stored link that no longer fits stays while no other link needs its reversal.
+            if (!fit && stored)
+                fit = 0;
+            cost[i][j] = fit ? LinkCost{{-1, -qint64(*fit), stored ? -1 : 0, qint64(j * (reversals.size() - i))}} : never;
         }
     }
+    const std::vector<int> chosen = cheapestAssignment(cost);
+    for (size_t i = 0; i < reversals.size(); ++i) {
+        const size_t j = size_t(chosen[i]);
+        links[reversals[i]->id] = j < shipped.size() && cost[i][j] < LinkCost{} ? std::optional<qint64>(shipped[j]->id)
+                                                                                : std::nullopt;
+    }
 }
+
+// Links each stored reversal to the shipment it reverses (the rule is the notes' below), and
+// clears the links the rule does not keep.
+void linkOlderReversals()
+{
+    std::map<qint64, std::optional<qint64>> stored, links;
+    {
+        std::map<qint64, std::map<qint64, std::pair<qint64, qint64>>> lines;
+        RowReader l(QStringLiteral("SELECT ShipmentID, OrderLineItem, Item, Qty FROM ShipmentItems WHERE Qty <> 0 "
+                                   "ORDER BY ShipmentID, OrderLineItem"));
+        while (l.next())
+            lines[l.integer(0)][l.integer(1)] = {l.integer(2), l.integer(3)};
+        std::vector<LinkShipment> order;
+        qint64 orderId = 0;
+        RowReader r(QStringLiteral("SELECT ID, OrderID, ShipDate, Memo, TrackNumber, TaxPercent, Freight, Miscellaneous, "
+                                   "SubTotal, ReversesShipment, Revision FROM Shipment WHERE OrderID IS NOT NULL "
+                                   "ORDER BY OrderID, ID"));
+        while (true) {
+            const bool more = r.next();
+            if (!more || r.integer(1) != orderId) {
+                linkOrder(order, links);
+                order.clear();
+                if (!more)
+                    break;
+                orderId = r.integer(1);
+            }
+            LinkShipment s;
+            s.id = r.integer(0);
+            s.shipDate = r.text(2);
+            s.memo = r.text(3);
+            s.trackNumber = r.text(4);
+            if (!r.isNull(9))
+                s.reverses = r.integer(9);
+            if (!r.isNull(10))
+                s.revision = int(r.integer(10));
+            stored[s.id] = s.reverses;
+            // An amount no shipment can hold: the shipment is neither a reversal nor reversed here.
+            const auto amounts = Money::held([&] {
+                s.tax = Money::fromVariant(r.value(5));
+                s.freight = Money::fromVariant(r.value(6));
+                s.misc = Money::fromVariant(r.value(7));
+                s.subtotal = Money::fromVariant(r.value(8));
+                return std::array<Money, 3>{-s.freight, -s.misc, -s.subtotal}; // negated in the comparisons
+            });
+            if (const auto it = lines.find(s.id); it != lines.end())
+                s.lines = std::move(it->second);
+            s.direction = amounts ? directionOf(s) : 0;
+            order.push_back(std::move(s));
+        }
+    }
+
+    // On a server one statement for all the links (and one for those cleared first, so that no
+    // shipment is named twice on the way).
+    RowsWriter cleared = RowsWriter::update(
+        QStringLiteral("Shipment"), QStringLiteral("ReversesShipment = NULL"), {}, {QStringLiteral("ID")});
+    RowsWriter linked = RowsWriter::set(QStringLiteral("Shipment"), {QStringLiteral("ReversesShipment")}, {QStringLiteral("ID")},
+        {whole(QStringLiteral("ReversesShipment"))});
+    for (const auto &[shipment, link] : links) {
+        const std::optional<qint64> before = stored[shipment];
+        if (before == link)
+            continue;
+        if (before)
+            cleared.add({shipment});
+        if (link)
+            linked.add({*link, shipment});
+    }
+    cleared.flush();
+    linked.flush();
+}
+
+const QString kReversalLinkNote = QStringLiteral(
+    "a shipment that takes units back (or only freight and miscellaneous) and ships none is linked to the "
+    "earlier shipment of its order that it reverses: one that shipped each of its items on the same order "
+    "line, at least as many as it takes back, and at least its freight and miscellaneous. Of several, the one "
+    "whose ship date, memo, tracking number and tax it copies (the more of them the better), then the one "
+    "whose prices it copies, then the one it takes back whole. Each shipment is reversed at most once, and as "
+    "many reversals are linked as can be: where the history is ambiguous, a shipment that may have been "
+    "reversed is taken rather than left to be reversed again. Among equal choices the lower-numbered shipment "
+    "goes to the earlier reversal. A shipment that ships units is never taken for a reversal.");
 
 } // namespace
 
@@ -88,10 +337,7 @@ std::vector<SchemaStep> steps()
         {6,
             {QStringLiteral("ALTER TABLE Shipment ADD COLUMN ReversesShipment INTEGER"),
                 QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS uxShipmentReversesShipment ON Shipment (ReversesShipment)")},
-            {}, linkOlderReversals,
-            QStringLiteral("a shipment stored before this step that cancels an earlier shipment of its order exactly "
-                           "(freight, miscellaneous and every line's quantity negated) is taken as that shipment's "
-                           "reversal: each earlier shipment once, the lowest number first.")},
+            {}, linkOlderReversals, kReversalLinkNote},
         // On a server, change numbers from a sequence (db/ChangeNumbers.h): saves no longer
         // queue for the one counter row. It goes on from the counter's last number, which the
         // view of the same name shows from then on. Nothing changes in an SQLite file. Run
@@ -102,6 +348,15 @@ std::vector<SchemaStep> steps()
                 QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_class WHERE oid = to_regclass('changecounter') "
                                "AND relkind = 'r') THEN DROP TABLE changecounter; END IF; END $$"),
                 QStringLiteral("CREATE OR REPLACE VIEW ChangeCounter AS SELECT last_value AS LastNumber FROM ChangeNumbers")}},
+        // The reversals linked again: an earlier rule of step 6 took the lowest-numbered shipment
+        // a reversal cancelled exactly, whatever its date, memo or tax, and a new shipment for a
+        // reversal of a reversal. The links Reverse stored since fit their shipments best and stay.
+        {8, {}, {}, linkOlderReversals,
+            QStringLiteral("the rule of step 6 again, over the links stored: a reversal's link stays where no other "
+                           "shipment fits it better and no other reversal needs it; a shipment that ships units keeps "
+                           "its link only where Reverse made it of the reversal it names (ship date, memo, tracking "
+                           "number and tax copied, every line and charge negated, one revision higher). The rule: ")
+                + kReversalLinkNote},
     };
 }
 
