@@ -24,6 +24,57 @@ void MoneyEdit::setDisplayFormat(const QString &pattern)
         reformat(false);
 }
 
+void MoneyEdit::setKeeps(Keeps keeps)
+{
+    m_keeps = keeps;
+    // What the box keeps, it shows.
+    setDisplayFormat(
+        keeps == Keeps::Cents ? QStringLiteral("$#,##0.00;($#,##0.00)") : QStringLiteral("$#,##0.00##;($#,##0.00##)"));
+}
+
+Money MoneyEdit::kept(Money amount) const
+{
+    return m_keeps == Keeps::Cents ? amount.roundedToCents() : amount;
+}
+
+MoneyEdit::Reading MoneyEdit::reading() const
+{
+    const QString text = valueText();
+    if (text.trimmed().isEmpty())
+        return Reading::Empty;
+    if (NumberText::readAmount(text))
+        return Reading::Held;
+    return NumberText::tooLarge(text) ? Reading::TooLarge : Reading::NotANumber;
+}
+
+std::optional<Money> MoneyEdit::amount() const
+{
+    const QString text = valueText();
+    if (text.trimmed().isEmpty())
+        return Money();
+    const std::optional<Money> read = NumberText::readAmount(text);
+    if (!read)
+        return std::nullopt;
+    return kept(*read);
+}
+
+MoneyEdit::Reading MoneyEdit::settle()
+{
+    const Reading r = reading();
+    if (r != Reading::Held)
+        return r;
+    const Money read = *NumberText::readAmount(valueText());
+    const Money held = kept(read);
+    if (held != read)
+        setText(held.toPlainText());
+    return r;
+}
+
+QString MoneyEdit::tooLargeText(const QString &caption)
+{
+    return QStringLiteral("%1 must be an amount from -999,999,999.99 to 999,999,999.99.").arg(caption);
+}
+
 void MoneyEdit::focusInEvent(QFocusEvent *event)
 {
     reformat(true);

@@ -26,4 +26,13 @@ std::optional<double> readMeasure(const QString &text);
 // A whole number in the 32-bit range (same forms, no fraction).
 std::optional<qint32> readWhole(const QString &text);
 
+// The largest measure readMeasure takes, either way (thirteen whole digits).
+inline constexpr double kLargestMeasure = 9'999'999'999'999.0;
+// True when the whole text has the shape of a number: the forms above, also with an exponent
+// ("1e308") and with more digits than the reads take. Such a text that a read refuses is a
+// number too large for the box, not a text that is no number.
+bool isNumber(const QString &text);
+// A number (isNumber) beyond `limit` either way: a money box's largest amount unless given.
+bool tooLarge(const QString &text, double limit = kLargestAmount.toDouble());
+
 } // namespace NumberText
