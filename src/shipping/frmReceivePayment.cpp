@@ -8,7 +8,6 @@
 #include "platform/core/AppState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/core/NumberText.h"
 #include "platform/TypeAhead.h"
 
 #include <QComboBox>
@@ -22,17 +21,17 @@
 namespace {
 const QString kZero = QStringLiteral("0");
 
-// An amount box's value: its whole text read as an amount (thousands separators included).
+// An amount box's value: the amount it holds, in cents (thousands separators read).
 Money valueOf(const MoneyEdit *box)
 {
-    return NumberText::readAmount(box->valueText()).value_or(Money());
+    return box->amount().value_or(Money());
 }
 
 // A text the box cannot take as an amount: not a number, or beyond what an amount box holds.
 bool unreadable(const MoneyEdit *box)
 {
-    const QString text = box->rawText().trimmed();
-    return !text.isEmpty() && !NumberText::readAmount(text);
+    const MoneyEdit::Reading r = box->reading();
+    return r == MoneyEdit::Reading::NotANumber || r == MoneyEdit::Reading::TooLarge;
 }
 } // namespace
 
@@ -202,6 +201,8 @@ void frmReceivePayment::amountLeft(MoneyEdit *box)
 {
     if (refuseUnreadable(box))
         return;
+    // The amount stored is the one the box shows: in cents.
+    box->settle();
     if (box->rawText().trimmed().isEmpty())
         box->setText(kZero);
     UpdateNewBalance();
@@ -229,8 +230,7 @@ void frmReceivePayment::btnSave_Click()
             if (refuseUnreadable(box))
                 return;
         for (MoneyEdit *box : {txtAdjustments, txtPaymentAmount})
-            if (box->rawText().trimmed().isEmpty())
-                amountLeft(box);
+            amountLeft(box);
         const QString customer = cmbCustomer->currentText();
         const QString method = cmbPaymentMethod->currentText();
         const std::optional<qint32> invoice = chosenInvoice();

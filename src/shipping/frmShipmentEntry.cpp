@@ -193,7 +193,17 @@ void frmShipmentEntry::connectHandlers()
         }
     });
     for (MoneyEdit *box : {txtFreight, txtMisc})
-        onFocusLeave(box, [this] { UpdateTotals(); });
+        onFocusLeave(box, [this, box] {
+            // The amount billed is the one the box shows, in cents; a text it cannot hold is
+            // answered here, not only by the save.
+            const MoneyEdit::Reading r = box->settle();
+            if (r == MoneyEdit::Reading::NotANumber || r == MoneyEdit::Reading::TooLarge) {
+                const QString caption = box == txtFreight ? QStringLiteral("Freight") : QStringLiteral("Misc.");
+                Msg::show(MoneyEdit::tooLargeText(caption), QStringLiteral("Invalid ") + caption);
+                returnFocus(box);
+            }
+            UpdateTotals();
+        });
     connect(vsfgItems, &Grid::beforeEdit, this, [this](int, int col, bool &cancel) {
         if (col != ColThisShipment || !(m_mode == Mode::New || m_mode == Mode::Editing))
             cancel = true;
@@ -526,9 +536,12 @@ void frmShipmentEntry::CreateCopyGrid()
 
 void frmShipmentEntry::UpdateTotals()
 {
-    // "This Bill" as typed; a text that is not an amount counts as 0 here and refuses the save.
-    m_freight = NumberText::readAmount(txtFreight->valueText()).value_or(Money());
-    m_misc = NumberText::readAmount(txtMisc->valueText()).value_or(Money());
+    // "This Bill" as the boxes hold it, in cents. A text that is not an amount counts as 0 for
+    // the lines' checks, but no total is shown from it, and the save refuses it.
+    const std::optional<Money> freight = txtFreight->amount();
+    const std::optional<Money> misc = txtMisc->amount();
+    m_freight = freight.value_or(Money());
+    m_misc = misc.value_or(Money());
     std::vector<Shipments::LineAmounts> amounts;
     amounts.reserve(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) {
@@ -540,7 +553,7 @@ void frmShipmentEntry::UpdateTotals()
     txtCubes->setText(plainNumber(m_totals.cubes));
     txtWeight->setText(plainNumber(m_totals.weight));
     txtSubtotal->setText(formatStandard(m_totals.subtotal));
-    txtTotal->setText(m_totals.total.toPlainText());
+    txtTotal->setText(freight && misc ? m_totals.total.toPlainText() : QString());
 }
 
 qint64 frmShipmentEntry::leftToShip(int row) const

@@ -300,6 +300,30 @@ private slots:
         QCOMPARE(other->rawText(), QStringLiteral("5"));
     }
 
+    // An amount typed with fractions of a cent is kept as the box shows it: the new balance,
+    // the stored payment and the balance shown afterwards all use the same cents.
+    void amountsStoredAsShown()
+    {
+        m_db->mdi()->show();
+        const qint64 invoice = addInvoice(QStringLiteral("Acme"), 37.10, kToday.addDays(-30), 10, 2);
+        frmReceivePayment *w = openOn(invoice);
+        typeMethod(w, QStringLiteral("Cash"));
+        fx::ScriptedMessages msgs;
+        type(w->txtAdjustments, QStringLiteral("12.345"));
+        type(w->txtPaymentAmount, QStringLiteral("12.345"));
+        for (MoneyEdit *box : {w->txtAdjustments, w->txtPaymentAmount})
+            QCOMPARE(box->text(), QStringLiteral("$12.35"));
+        QCOMPARE(w->txtNewBalance->text(), QStringLiteral("$12.40"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        const QSqlRecord r = db::firstRow(QStringLiteral("SELECT Amount, Adjustment FROM Payments"));
+        QCOMPARE(Money::fromVariant(r.value(0)), Money::fromCents(1235));
+        QCOMPARE(Money::fromVariant(r.value(1)), Money::fromCents(1235));
+        choose(w->cmbCustomer, QStringLiteral("Acme"));
+        choose(w->cmbInvoice, QString::number(invoice));
+        QCOMPARE(w->txtInvoiceBalance->text(), QStringLiteral("$12.40"));
+    }
+
     void checkNumberFollowsTheType_data()
     {
         QTest::addColumn<QString>("type");

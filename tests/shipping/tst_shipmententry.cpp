@@ -121,6 +121,8 @@ private slots:
     void overShip();
     void shipAllSetsWhatRemains();
     void leavingMemoAndFreight();
+    void freightAsShown_data();
+    void freightAsShown();
     void saveRefusals_data();
     void saveRefusals();
     void saveStoresPrintsAndCloses();
@@ -357,6 +359,69 @@ void tst_shipmententry::leavingMemoAndFreight()
     w->txtFreight->setText(QStringLiteral("20"));
     leave(w->txtFreight);
     QCOMPARE(w->txtTotal->text(), QStringLiteral("$30.00"));
+}
+
+// "This Bill" left with a text: an amount is billed in the cents the box shows; a text the box
+// cannot hold is answered as the box is left, the focus goes back, no total is shown from it and
+// the save stores nothing.
+void tst_shipmententry::freightAsShown_data()
+{
+    QTest::addColumn<bool>("misc"); // else the freight
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("total"); // as shown; empty: refused
+    QTest::newRow("freight of fractions of a cent") << false << "12.345"
+                                                    << "$22.35";
+    QTest::newRow("misc. of fractions of a cent") << true << "-0.125"
+                                                  << "$9.87";
+    QTest::newRow("freight 1e308") << false << "1e308"
+                                   << "";
+    QTest::newRow("freight of 14 digits") << false << "99999999999999"
+                                          << "";
+    QTest::newRow("misc. of 14 digits") << true << "99999999999999"
+                                        << "";
+    QTest::newRow("freight of letters") << false << "abc"
+                                        << "";
+}
+
+void tst_shipmententry::freightAsShown()
+{
+    QFETCH(bool, misc);
+    QFETCH(QString, typed);
+    QFETCH(QString, total);
+    m_db->mdi()->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_db->mdi()));
+    frmShipmentEntry *w = openWithOrder();
+    type(w, 1, QStringLiteral("1"));
+    MoneyEdit *box = misc ? w->txtMisc : w->txtFreight;
+    MoneyEdit *other = misc ? w->txtFreight : w->txtMisc;
+    other->setText(QStringLiteral("0"));
+    fx::ScriptedMessages msgs;
+    msgs.answerAll(Answer::OK);
+    box->setFocus();
+    box->setText(typed);
+    w->txtMemo->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(w->txtTotal->text(), total);
+    if (total.isEmpty()) {
+        const QString caption = misc ? QStringLiteral("Misc.") : QStringLiteral("Freight");
+        QCOMPARE(
+            msgs.texts(), QStringList{caption + QStringLiteral(" must be an amount from -999,999,999.99 to 999,999,999.99.")});
+        QCOMPARE(msgs.seen().front().title, QStringLiteral("Invalid ") + caption);
+        QTRY_VERIFY(box->hasFocus());
+        w->btnSave->click();
+        QCOMPARE(count(QStringLiteral("Shipment")), 0);
+        QVERIFY(isOpen());
+        return;
+    }
+    QVERIFY(msgs.seen().isEmpty());
+    const Money held = Money::fromText(box->valueText());
+    QCOMPARE(held, Money::fromText(typed).roundedToCents());
+    w->btnSave->click();
+    QVERIFY(msgs.seen().isEmpty());
+    const char *column = misc ? "Miscellaneous" : "Freight";
+    QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT %1 FROM Shipment").arg(QLatin1String(column)))), held);
+    QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT %1 FROM Invoice").arg(QLatin1String(column)))), held);
+    QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT Total FROM Invoice"))), Money::fromText(total.mid(1)));
 }
 
 void tst_shipmententry::saveRefusals_data()
