@@ -19,6 +19,7 @@ inline const QString kAddNewCustomer = QStringLiteral("(Add New Customer)");
 inline const QString kAddNewItem = QStringLiteral("(Add New Item)");
 inline const QString kSelectSaleType = QStringLiteral("You must select a sale type before adding items.");
 inline const QString kNotEnough = QStringLiteral("You must enter Item, Quantity, and Price before saving.");
+inline const QString kQuantityTooLarge = QStringLiteral("Quantity is too large for this line.");
 
 // Order entry's messages carry no icon.
 inline void say(const QString &text, const QString &title)
@@ -49,6 +50,15 @@ inline double numberIn(const QLineEdit *box)
     if (const auto n = NumberText::readMeasure(text))
         return *n;
     return leadingNumber(text);
+}
+
+// A number box's value as the save reads it: 0 when empty, nothing for a text it cannot hold.
+inline std::optional<double> heldNumber(const QLineEdit *box)
+{
+    const QString text = box->text();
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    return NumberText::readMeasure(text);
 }
 
 inline bool statusTakesLines(const QString &status)

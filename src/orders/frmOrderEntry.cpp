@@ -219,6 +219,7 @@ void frmOrderEntry::buildLineEntry()
     lblQtyAvail->setText(QStringLiteral("0"));
     label(f, "lblPriceEachCaption", QStringLiteral("Price Each"), 5280, 240, 1095);
     txtPriceEach = placeControl<MoneyEdit>(f, "txtPriceEach", 5280, 480, 1095, 315);
+    txtPriceEach->setKeeps(MoneyEdit::Keeps::UnitDecimals);
     label(f, "lblPriceExtCaption", QStringLiteral("Price Ext"), 6480, 240, 1095);
     lblPriceExt = placeControl<MoneyEdit>(f, "lblPriceExt", 6480, 480, 1095, 315);
     label(f, "lblCubesExtCaption", QStringLiteral("Cubes Ext"), 7620, 240, 945);
@@ -337,7 +338,7 @@ void frmOrderEntry::connectHandlers()
 
     connect(txtQty, &QLineEdit::textChanged, this, [this] { computeExtensions(false); });
     onFocusLeave(txtQty, [this] { computeExtensions(false); });
-    onFocusLeave(txtPriceEach, [this] { computeExtensions(true); });
+    onFocusLeave(txtPriceEach, [this] { checkPriceEach(); });
 
     onFocusLeave(txtFreight, [this] { checkTotalBox(txtFreight, QStringLiteral("Invalid Freight"), QStringLiteral("0.00")); });
     onFocusLeave(txtMisc, [this] { checkTotalBox(txtMisc, QStringLiteral("Invalid Miscellaneous"), QStringLiteral("0.00")); });
@@ -501,11 +502,12 @@ void frmOrderEntry::UpdateTotals()
     txtTotalWeight->setText(t ? plainTextOrNothing(t->weight) : QString());
     lblSubTotal->setText(t ? t->subTotal.toPlainText() : QString());
     txtTotalCost->setText(t ? t->totalCost.toPlainText() : QString());
-    const std::optional<Money> total = t ? Money::held([&] {
-        return orderTotal(
-            t->subTotal, amountIn(txtFreight), amountIn(txtMisc), numberIn(txtDiscountPercent), numberIn(txtTaxPercent));
-    })
-                                         : std::nullopt;
+    // Only from what the boxes hold: a text one of them cannot hold leaves the total empty.
+    const std::optional<Money> freight = txtFreight->amount(), misc = txtMisc->amount();
+    const std::optional<double> discount = heldNumber(txtDiscountPercent), tax = heldNumber(txtTaxPercent);
+    const std::optional<Money> total = t && freight && misc && discount && tax ? Money::held(
+                                           [&] { return orderTotal(t->subTotal, *freight, *misc, *discount, *tax); })
+                                                                               : std::nullopt;
     lblTotal->setText(plainTextOrNothing(total));
 }
 
@@ -513,11 +515,15 @@ void frmOrderEntry::checkTotalBox(QLineEdit *box, const QString &title, const QS
 {
     // The one strict reader of the save: what passes here is what the save stores.
     const QString text = boxText(box);
-    const bool money = qobject_cast<const MoneyEdit *>(box) != nullptr;
-    const std::optional<Money> amount = money ? NumberText::readAmount(text) : std::nullopt;
+    auto *money = qobject_cast<MoneyEdit *>(box);
+    // An amount in cents, as the box shows it.
+    const std::optional<Money> amount = money && money->reading() == MoneyEdit::Reading::Held ? money->amount() : std::nullopt;
     const std::optional<double> number = money ? std::nullopt : NumberText::readMeasure(text);
     if (!amount && !number) {
-        say(QLatin1String(OrderSave::kNotNumeric), title);
+        if (money && money->reading() == MoneyEdit::Reading::TooLarge)
+            say(MoneyEdit::tooLargeText(box == txtFreight ? QStringLiteral("Freight") : QStringLiteral("Miscellaneous")), title);
+        else
+            say(QLatin1String(OrderSave::kNotNumeric), title);
         box->setText(resetValue);
         returnFocus(box);
         return;
@@ -531,14 +537,16 @@ void frmOrderEntry::checkTotalBox(QLineEdit *box, const QString &title, const QS
 
 void frmOrderEntry::checkPayment()
 {
-    const QString text = txtPayment->valueText();
-    const std::optional<Money> read = NumberText::readAmount(text);
-    if (!text.trimmed().isEmpty() && !read) {
-        say(QLatin1String(OrderSave::kPaymentNotNumeric), QLatin1String(OrderSave::kInvalidEntryTitle));
+    // The down payment is stored as the box shows it, in cents.
+    const MoneyEdit::Reading reading = txtPayment->settle();
+    if (reading == MoneyEdit::Reading::NotANumber || reading == MoneyEdit::Reading::TooLarge) {
+        say(reading == MoneyEdit::Reading::TooLarge ? MoneyEdit::tooLargeText(QStringLiteral("Payment Amount"))
+                                                    : QLatin1String(OrderSave::kPaymentNotNumeric),
+            QLatin1String(OrderSave::kInvalidEntryTitle));
         returnFocus(txtPayment);
         return;
     }
-    const Money paid = read.value_or(Money());
+    const Money paid = txtPayment->amount().value_or(Money());
     // Compared with the total as it is shown, in cents.
     const Money total = amountIn(lblTotal).roundedToCents();
     if (!paid.isZero() && paid.cents() > total.cents()) {
@@ -547,6 +555,17 @@ void frmOrderEntry::checkPayment()
         return;
     }
     txtOrderBalance->setText((total - paid).toPlainText());
+}
+
+void frmOrderEntry::checkPriceEach()
+{
+    // A price each keeps the money type's four decimals; a text it cannot hold is answered here.
+    const MoneyEdit::Reading reading = txtPriceEach->settle();
+    if (reading == MoneyEdit::Reading::NotANumber || reading == MoneyEdit::Reading::TooLarge) {
+        say(MoneyEdit::tooLargeText(QStringLiteral("Price Each")), QStringLiteral("Invalid Price Each"));
+        returnFocus(txtPriceEach);
+    }
+    computeExtensions(true);
 }
 
 void frmOrderEntry::CheckOrderNumber()

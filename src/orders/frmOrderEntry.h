@@ -203,6 +203,7 @@ private:
     // The box checks when the focus leaves.
     void checkTotalBox(QLineEdit *box, const QString &title, const QString &resetValue);
     void checkPayment();
+    void checkPriceEach();
 
     // The line in the entry fields as the grid takes it.
     OrderLine lineFromEntry() const;

@@ -142,7 +142,9 @@ void frmOrderEntry::computeExtensions(bool priceOnly)
     // At every keystroke of the quantity: an extension too large to hold shows nothing, and
     // Insert refuses the line.
     const double qty = leadingNumber(txtQty->text());
-    lblPriceExt->setText(plainTextOrNothing(Money::held([&] { return Money::fromText(txtPriceEach->valueText()).times(qty); })));
+    // Only from a price the box holds.
+    const std::optional<Money> price = txtPriceEach->amount();
+    lblPriceExt->setText(price ? plainTextOrNothing(Money::held([&] { return price->times(qty); })) : QString());
     if (priceOnly)
         return;
     lblCubesExt->setText(plainTextOrNothing(qty * leadingNumber(txtCubesEach->text())));
@@ -179,12 +181,21 @@ void frmOrderEntry::btnInsert_Click()
     } else {
         const QString price = txtPriceEach->valueText();
         const QString qty = txtQty->text();
-        const bool itemLine = !price.isEmpty() && !qty.isEmpty() && !cmbItem->currentText().isEmpty()
-                              && NumberText::readAmount(price) && NumberText::readMeasure(qty);
-        if (itemLine)
+        const bool entered = !price.isEmpty() && !qty.isEmpty() && !cmbItem->currentText().isEmpty();
+        const bool itemLine = entered && NumberText::readAmount(price) && NumberText::readMeasure(qty);
+        // All three were entered, but a number is beyond what a line holds: said as such, not
+        // taken for a kit.
+        if (itemLine) {
             insertItemLine();
-        else
+        } else if (entered && NumberText::tooLarge(price) && NumberText::isNumber(qty)) {
+            say(MoneyEdit::tooLargeText(QStringLiteral("Price Each")), QStringLiteral("Invalid Price Each"));
+            returnFocus(txtPriceEach);
+        } else if (entered && NumberText::isNumber(price) && NumberText::tooLarge(qty, NumberText::kLargestMeasure)) {
+            say(kQuantityTooLarge, QStringLiteral("Invalid Quantity"));
+            returnFocus(txtQty);
+        } else {
             insertKit();
+        }
     }
     lockSalesType();
 }
@@ -207,7 +218,7 @@ bool frmOrderEntry::insertItemLine()
         return amountIn(txtPriceEach).times(qty) + Money::fromText(txtCostEach->text()).times(qty);
     });
     if (!holds) {
-        say(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+        say(kQuantityTooLarge, QStringLiteral("Invalid Quantity"));
         returnFocus(txtQty);
         return false;
     }
@@ -254,7 +265,12 @@ void frmOrderEntry::insertKit()
     const bool inRange = std::abs(rounded) <= double(std::numeric_limits<qint32>::max());
     // A member can only be priced with a sale type and no line selected for change.
     const bool priceable = !cmbSalesType->currentText().isEmpty() && lblItem->text().isEmpty();
-    if (!kitLine || !inRange || !priceable) {
+    if (cmbKit->currentIndex() >= 0 && (NumberText::tooLarge(qtyText, NumberText::kLargestMeasure) || (kitLine && !inRange))) {
+        say(kQuantityTooLarge, QStringLiteral("Invalid Quantity"));
+        returnFocus(txtQty);
+        return;
+    }
+    if (!kitLine || !priceable) {
         say(kNotEnough, QStringLiteral("Not Enough Information"));
         returnFocus(cmbItem);
         return;

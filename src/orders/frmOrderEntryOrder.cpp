@@ -37,11 +37,12 @@ namespace {
 // `unreadable` (the first such box), and the save refuses it.
 std::optional<Money> amountOf(const MoneyEdit *box, const char *title, QString &unreadable)
 {
-    const QString text = box->valueText().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    if (const auto a = NumberText::readAmount(text))
-        return *a;
+    switch (box->reading()) {
+    case MoneyEdit::Reading::Empty: return std::nullopt;
+    case MoneyEdit::Reading::Held: return box->amount(); // in cents, as the box shows it
+    case MoneyEdit::Reading::NotANumber:
+    case MoneyEdit::Reading::TooLarge: break;
+    }
     if (unreadable.isEmpty())
         unreadable = QLatin1String(title);
     return Money();
@@ -122,7 +123,8 @@ OrderSave::Draft frmOrderEntry::draft() const
     d.directSale = chkDirectSale->isChecked();
     if (!txtDownPaymentID->text().isEmpty())
         d.downPaymentId = txtDownPaymentID->text().toInt();
-    d.payment = txtPayment->valueText();
+    // The payment as the box shows it: an amount in cents, or the text it cannot hold.
+    d.payment = txtPayment->reading() == MoneyEdit::Reading::Held ? txtPayment->amount()->toPlainText() : txtPayment->valueText();
     d.paymentType = cmbPaymentType->currentText();
     d.checkNumber = txtCheckNumber->text();
     d.lines = m_lines.lines();
@@ -168,9 +170,20 @@ void frmOrderEntry::SaveOrder()
     case OrderSave::Problem::DirectSaleRequired:
         say(QLatin1String(OrderSave::kDirectSaleRequired), QLatin1String(OrderSave::kRequiredTitle));
         return;
-    case OrderSave::Problem::NotNumeric: say(QLatin1String(OrderSave::kNotNumeric), d.unreadableBox); return;
+    case OrderSave::Problem::NotNumeric: {
+        // A number too large is said to be one, as leaving the box says it.
+        QString text = QLatin1String(OrderSave::kNotNumeric);
+        if (d.unreadableBox == QLatin1String("Invalid Freight") && txtFreight->reading() == MoneyEdit::Reading::TooLarge)
+            text = MoneyEdit::tooLargeText(QStringLiteral("Freight"));
+        else if (d.unreadableBox == QLatin1String("Invalid Miscellaneous") && txtMisc->reading() == MoneyEdit::Reading::TooLarge)
+            text = MoneyEdit::tooLargeText(QStringLiteral("Miscellaneous"));
+        say(text, d.unreadableBox);
+        return;
+    }
     case OrderSave::Problem::PaymentNotNumeric:
-        say(QLatin1String(OrderSave::kPaymentNotNumeric), QLatin1String(OrderSave::kInvalidEntryTitle));
+        say(txtPayment->reading() == MoneyEdit::Reading::TooLarge ? MoneyEdit::tooLargeText(QStringLiteral("Payment Amount"))
+                                                                  : QLatin1String(OrderSave::kPaymentNotNumeric),
+            QLatin1String(OrderSave::kInvalidEntryTitle));
         txtPayment->setFocus();
         return;
     case OrderSave::Problem::None: break;

@@ -308,41 +308,62 @@ private slots:
         QTest::addColumn<QString>("title"); // empty: accepted
         QTest::addColumn<QString>("after"); // a money box holds "0.00" as its amount, 0
         QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("tooLarge"); // answered as a number too large
         QTest::newRow("freight abc") << "txtFreight"
                                      << "abc"
                                      << "Invalid Freight"
                                      << "0"
-                                     << "0";
+                                     << "0" << false;
         QTest::newRow("freight empty") << "txtFreight"
                                        << ""
                                        << "Invalid Freight"
                                        << "0"
-                                       << "0";
+                                       << "0" << false;
         QTest::newRow("freight 1,000") << "txtFreight"
                                        << "1,000"
                                        << ""
                                        << "1000"
-                                       << "1000";
+                                       << "1000" << false;
         QTest::newRow("misc x") << "txtMisc"
                                 << "x"
                                 << "Invalid Miscellaneous"
                                 << "0"
-                                << "0";
+                                << "0" << false;
         QTest::newRow("misc 2.5") << "txtMisc"
                                   << "2.5"
                                   << ""
                                   << "2.5"
-                                  << "2.5";
+                                  << "2.5" << false;
         QTest::newRow("discount abc") << "txtDiscountPercent"
                                       << "abc"
                                       << "Invalid Discount Percent"
                                       << "0"
-                                      << "0";
+                                      << "0" << false;
+        QTest::newRow("freight of fractions of a cent") << "txtFreight"
+                                                        << "12.345"
+                                                        << ""
+                                                        << "12.35"
+                                                        << "12.35" << false;
+        QTest::newRow("misc. of fractions of a cent") << "txtMisc"
+                                                      << "-0.125"
+                                                      << ""
+                                                      << "-0.13"
+                                                      << "-0.13" << false;
+        QTest::newRow("freight 1e308") << "txtFreight"
+                                       << "1e308"
+                                       << "Invalid Freight"
+                                       << "0"
+                                       << "0" << true;
+        QTest::newRow("misc. of 14 digits") << "txtMisc"
+                                            << "99999999999999"
+                                            << "Invalid Miscellaneous"
+                                            << "0"
+                                            << "0" << true;
         QTest::newRow("tax 5%") << "txtTaxPercent"
                                 << "5%"
                                 << "Invalid Tax Percent"
                                 << "0.00"
-                                << "0";
+                                << "0" << false;
     }
     void totalBoxesAreChecked()
     {
@@ -351,12 +372,16 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, after);
         QFETCH(QString, total);
+        QFETCH(bool, tooLarge);
         frmOrderEntry *w = open();
         auto *edit = fx::find<QLineEdit>(w, box);
         edit->setText(typed);
         fx::ScriptedMessages msgs;
         if (!title.isEmpty())
-            msgs.expect(Answer::OK, QStringLiteral("You must enter a numeric value."), title);
+            msgs.expect(Answer::OK,
+                tooLarge ? title.mid(8) + QStringLiteral(" must be an amount from -999,999,999.99 to 999,999,999.99.")
+                         : QStringLiteral("You must enter a numeric value."),
+                title);
         leave(edit);
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(msgs.seen().size(), title.isEmpty() ? 0 : 1);
@@ -390,6 +415,16 @@ private slots:
                                << ""
                                << ""
                                << "113.4";
+        QTest::newRow("fractions of a cent") << "113.4"
+                                             << ""
+                                             << "13.405"
+                                             << ""
+                                             << "99.99";
+        QTest::newRow("1e308") << "113.4"
+                               << ""
+                               << "1e308"
+                               << "Payment Amount must be an amount from -999,999,999.99 to 999,999,999.99."
+                               << "";
         QTest::newRow("part") << "113.4"
                               << ""
                               << "$13.40"

@@ -115,6 +115,53 @@ private slots:
         QCOMPARE(column(w, 4), extension.isEmpty() ? QStringList() : QStringList{qty});
     }
 
+    // Item, quantity and price all entered, one of them a number beyond what a line holds:
+    // Insert says so, as the 13-digit quantity does, and is not taken for a kit.
+    void tooLargeOnInsert_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("kit"); // a kit chosen, no item
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        const QString qtyText = QStringLiteral("Quantity is too large for this line.");
+        const QString priceText = QStringLiteral("Price Each must be an amount from -999,999,999.99 to 999,999,999.99.");
+        QTest::newRow("14-digit quantity") << "99999999999999"
+                                           << "10" << false << qtyText << "Invalid Quantity";
+        QTest::newRow("quantity 1e308") << "1e308"
+                                        << "10" << false << qtyText << "Invalid Quantity";
+        QTest::newRow("price 1e308") << "2"
+                                     << "1e308" << false << priceText << "Invalid Price Each";
+        QTest::newRow("14-digit price") << "2"
+                                        << "99999999999999" << false << priceText << "Invalid Price Each";
+        QTest::newRow("kit of 14 digits") << "99999999999999"
+                                          << "" << true << qtyText << "Invalid Quantity";
+    }
+    void tooLargeOnInsert()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, price);
+        QFETCH(bool, kit);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        db::exec(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES ('Set', 'Active')"));
+        db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES ('Set', 3)"));
+        frmOrderEntry *w = open();
+        choose(w->cmbSalesType, QStringLiteral("Regular"));
+        if (kit)
+            choose(w->cmbKit, QStringLiteral("Set"));
+        else
+            w->setItemText(QStringLiteral("Chair"));
+        w->txtQty->setText(qty);
+        w->txtPriceEach->setText(price);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, text, title);
+        w->btnInsert->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(w->lineModel().count(), 0);
+    }
+
     void lineRefusals_data()
     {
         QTest::addColumn<QString>("scenario");
@@ -136,8 +183,8 @@ private slots:
                                                  << "You must enter Item, Quantity, and Price before saving."
                                                  << "Not Enough Information";
         QTest::newRow("kit beyond 32 bits") << "kitHuge"
-                                            << "You must enter Item, Quantity, and Price before saving."
-                                            << "Not Enough Information";
+                                            << "Quantity is too large for this line."
+                                            << "Invalid Quantity";
         QTest::newRow("kit list left without a sale type") << "leaveKit"
                                                            << "You must select a sale type before adding items."
                                                            << "Select Sale Type";

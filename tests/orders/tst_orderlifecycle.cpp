@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTabWidget>
 
 using Msg::Answer;
@@ -159,6 +161,40 @@ private slots:
             3);
         QCOMPARE(prints(), (QStringList{QStringLiteral("PrintPickTicket(%1, PrintNow, 2)").arg(id),
                                QStringLiteral("PrintSalesOrder(%1, 3, PrintNow, )").arg(id)}));
+    }
+
+    // Amounts typed with fractions of a cent are kept as their boxes show them: freight and
+    // down payment in cents, the price of one unit to four decimals; the total from those.
+    void amountsStoredAsShown()
+    {
+        frmOrderEntry *w = newOrder({});
+        w->setItemText(QStringLiteral("Chair"));
+        w->txtQty->setText(QStringLiteral("2"));
+        w->txtPriceEach->setText(QStringLiteral("12.345"));
+        QCOMPARE(w->txtPriceEach->text(), QStringLiteral("$12.345"));
+        w->btnInsert->click();
+        auto typeAndLeave = [](MoneyEdit *box, const QString &text) {
+            box->setText(text);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(box, &out);
+        };
+        fx::ScriptedMessages msgs;
+        typeAndLeave(w->txtFreight, QStringLiteral("12.345"));
+        typeAndLeave(w->txtPayment, QStringLiteral("12.345"));
+        QCOMPARE(w->txtFreight->text(), QStringLiteral("$12.35"));
+        QCOMPARE(w->txtPayment->text(), QStringLiteral("$12.35"));
+        QCOMPARE(w->lblTotal->text(), QStringLiteral("$37.04"));
+        QCOMPARE(w->txtOrderBalance->text(), QStringLiteral("$24.69"));
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(!window());
+        const QSqlRecord o = db::firstRow(QStringLiteral("SELECT Freight, Total FROM Orders"));
+        QCOMPARE(Money::fromVariant(o.value(0)), Money::fromCents(1235));
+        QCOMPARE(Money::fromVariant(o.value(1)), Money::fromCents(3704));
+        const QSqlRecord l = db::firstRow(QStringLiteral("SELECT PriceEach, PriceExt FROM OrderItems"));
+        QCOMPARE(Money::fromVariant(l.value(0)), Money::fromText(QStringLiteral("12.345")));
+        QCOMPARE(Money::fromVariant(l.value(1)), Money::fromCents(2469));
+        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT Amount FROM SODownPayment"))), Money::fromCents(1235));
     }
 
     void refusalsWriteNothing_data()
@@ -625,6 +661,31 @@ private slots:
         QCOMPARE(w->txtBillTo->text(), QStringLiteral("Their AP"));
         QCOMPARE(column(w, 1), (QStringList{"Chair", "Lamp"}));
         QCOMPARE(w->vsfgItems->textMatrix(1, 6), QStringLiteral("35"));
+    }
+
+    // A requisition line whose price or quantity is null gives an empty box, on both engines
+    // (not "0" on the server): the line is not complete and is not loaded.
+    void requisitionLineWithoutANumber_data()
+    {
+        QTest::addColumn<QString>("nulled");
+        QTest::newRow("no price") << "PriceEach";
+        QTest::newRow("no quantity") << "Quantity";
+    }
+    void requisitionLineWithoutANumber()
+    {
+        QFETCH(QString, nulled);
+        db::exec(QStringLiteral("INSERT INTO OrderReqs (ID, Customer, OrderNumber, SalesType) VALUES (3, 'Acme', 'WEB-3', "
+                                "'Regular')"));
+        db::exec(QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemNumber, ItemName, PriceEach, Quantity) VALUES "
+                                "(3, 1, 'Chair', 35, 2), (3, 2, 'Lamp', 8, 1)"));
+        db::exec(QStringLiteral("UPDATE OrderReqItems SET %1 = NULL WHERE ItemName = 'Chair'").arg(nulled));
+        frmOrderEntry *w = open();
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, QStringLiteral("You must enter Item, Quantity, and Price before saving."),
+            QStringLiteral("Not Enough Information"));
+        QVERIFY(w->LoadRequisition(3));
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(column(w, 1), (QStringList{"Lamp"}));
     }
 
     void loadsClearASelectedLineFirst_data()

@@ -9,6 +9,12 @@ QString textOf(const QSqlRecord &r, const char *column)
 {
     return r.value(QLatin1String(column)).toString();
 }
+// A number column as the line boxes take it: a null one (0 on the server, nothing on the file
+// when read as text) is an empty box on both engines.
+QString numberTextOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
 } // namespace
 
 std::optional<Requisition> find(qint32 id)
@@ -34,7 +40,7 @@ std::optional<Requisition> find(qint32 id)
     for (const QSqlRecord &l : db::rows(QStringLiteral("SELECT ItemName, PriceEach, Quantity FROM OrderReqItems "
                                                        "WHERE ReqID = ? ORDER BY ItemNumber"),
              {id}))
-        r.lines.push_back({l.value(0).toString(), l.value(1).toString(), l.value(2).toString()});
+        r.lines.push_back({l.value(0).toString(), numberTextOf(l.value(1)), numberTextOf(l.value(2))});
     return r;
 }
 
