@@ -89,13 +89,4 @@ inline QStringList cells(const PurchaseOrderLine &l)
         plainNumber(l.weightEach), plainNumber(l.weightExt()), QString::number(l.itemId)};
 }
 
-// A money box's amount: its plain value when it reads as one.
-inline std::optional<Money> amountOf(const MoneyEdit *box)
-{
-    const QString t = box->valueText().trimmed();
-    if (t.isEmpty())
-        return Money();
-    return NumberText::readAmount(t);
-}
-
 } // namespace PurchaseOrderEntryKit

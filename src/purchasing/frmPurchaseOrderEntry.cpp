@@ -15,6 +15,7 @@
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "purchasing/core/ContainerOrder.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 const QString frmPurchaseOrderEntry::kAddNewItem = QStringLiteral("(Add New Item)");
@@ -136,6 +138,7 @@ void frmPurchaseOrderEntry::setUpBoxes()
         if (l != lblStatus && l != lblItem)
             makeRoomForCaption(l);
     selectAllOnFocus({txtQty, txtPriceEach, txtFreight, txtZip, txtAddress1, txtAddress2, txtCity});
+    txtPriceEach->setKeeps(MoneyEdit::Keeps::UnitDecimals);
 }
 
 void frmPurchaseOrderEntry::connectHandlers()
@@ -146,9 +149,18 @@ void frmPurchaseOrderEntry::connectHandlers()
     onFocusLeave(cmbItem, [this] { guarded([this] { cmbItem_LostFocus(); }); });
     connect(txtQty, &QLineEdit::textEdited, this, [this] { txtQty_Change(); });
     onFocusLeave(txtQty, [this] { txtQty_Change(); });
-    onFocusLeave(txtPriceEach, [this] { txtPriceEach_LostFocus(); });
-    onFocusLeave(txtFreight, [this] { CalcTotals(); });
-    onFocusLeave(txtMisc, [this] { CalcTotals(); });
+    onFocusLeave(txtPriceEach, [this] {
+        amountLeft(txtPriceEach, QStringLiteral("Price Each"));
+        txtPriceEach_LostFocus();
+    });
+    onFocusLeave(txtFreight, [this] {
+        amountLeft(txtFreight, QStringLiteral("Freight"));
+        CalcTotals();
+    });
+    onFocusLeave(txtMisc, [this] {
+        amountLeft(txtMisc, QStringLiteral("Miscellaneous"));
+        CalcTotals();
+    });
     connect(vsfgItems, &Grid::beforeEdit, this, &frmPurchaseOrderEntry::vsfgItems_BeforeEdit, Qt::DirectConnection);
     connect(vsfgItems, &Grid::afterEdit, this, [this](int row, int col) { guarded([&] { vsfgItems_AfterEdit(row, col); }); });
     connect(vsfgItems, &Grid::rowColChanged, this,
@@ -416,9 +428,23 @@ void frmPurchaseOrderEntry::txtQty_Change()
 void frmPurchaseOrderEntry::txtPriceEach_LostFocus()
 {
     // At every keystroke of the quantity too: an extension too large to hold shows nothing,
-    // and Insert refuses the line.
-    lblPriceExt->setText(plainTextOrNothing(
-        Money::held([&] { return Money::fromText(txtPriceEach->valueText()).times(leadingNumber(txtQty->text())); })));
+    // and Insert refuses the line; a price the box does not hold gives none.
+    const std::optional<Money> price = txtPriceEach->amount();
+    lblPriceExt->setText(
+        price ? plainTextOrNothing(Money::held([&] { return price->times(leadingNumber(txtQty->text())); })) : QString());
+}
+
+void frmPurchaseOrderEntry::amountLeft(MoneyEdit *box, const QString &caption)
+{
+    // The amount kept is the one the box shows (freight and miscellaneous in cents, a price each
+    // to four decimals); a text the box cannot hold is answered here, not only by the save.
+    const MoneyEdit::Reading r = box->settle();
+    if (r != MoneyEdit::Reading::NotANumber && r != MoneyEdit::Reading::TooLarge)
+        return;
+    Msg::show(
+        r == MoneyEdit::Reading::TooLarge ? MoneyEdit::tooLargeText(caption) : caption + QStringLiteral(" must be a number."),
+        QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
+    returnFocus(box);
 }
 
 void frmPurchaseOrderEntry::ClearLineItem()
@@ -460,9 +486,21 @@ void frmPurchaseOrderEntry::btnInsert_Click()
         }
         const QString item = chosenItem();
         const std::optional<qint32> qty = PurchaseOrderRules::lineQuantity(txtQty->text());
-        const std::optional<Money> price = txtPriceEach->valueText().trimmed().isEmpty()
-                                               ? std::nullopt
-                                               : NumberText::readAmount(txtPriceEach->valueText());
+        const QString priceText = txtPriceEach->valueText();
+        const std::optional<Money> price = priceText.trimmed().isEmpty() ? std::nullopt : NumberText::readAmount(priceText);
+        // Item, quantity and price entered, but a number beyond what a line holds: said as such,
+        // not taken for a kit.
+        if (!item.isEmpty() && NumberText::isNumber(txtQty->text()) && NumberText::tooLarge(priceText)) {
+            Msg::show(MoneyEdit::tooLargeText(QStringLiteral("Price Each")), QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
+            returnFocus(txtPriceEach);
+            return;
+        }
+        if (!item.isEmpty() && NumberText::isNumber(priceText)
+            && NumberText::tooLarge(txtQty->text(), double(std::numeric_limits<qint32>::max()))) {
+            Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+            returnFocus(txtQty);
+            return;
+        }
         if (!item.isEmpty() && qty && price) {
             // A line whose extension the money type cannot hold is no line.
             if (!Money::held([&] { return *price * *qty; })) {
@@ -514,7 +552,13 @@ void frmPurchaseOrderEntry::btnInsert_Click()
             return;
         }
         const std::optional<qint32> k = PurchaseOrderRules::kitQuantity(txtQty->text());
-        if (k && cmbKit->currentIndex() >= 0 && !cmbKit->currentText().isEmpty()) {
+        const bool kitChosen = cmbKit->currentIndex() >= 0 && !cmbKit->currentText().isEmpty();
+        if (kitChosen && NumberText::tooLarge(txtQty->text(), double(std::numeric_limits<qint32>::max()))) {
+            Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+            returnFocus(txtQty);
+            return;
+        }
+        if (k && kitChosen) {
             const QStringList refused = m_lines.addKit(PurchaseOrders::kitMembers(cmbKit->currentText(), chosenVendor()), *k);
             for (qsizetype i = 0; i < refused.size(); ++i)
                 Msg::show(QStringLiteral("This item already exists.  Please select the item to update its quantities."),
@@ -638,11 +682,13 @@ void frmPurchaseOrderEntry::vsfgItems_AfterRowColChange(int newRow)
 
 void frmPurchaseOrderEntry::CalcTotals()
 {
-    // Freight or miscellaneous too large to hold (which the save refuses) leave the totals empty.
+    // Freight and miscellaneous as the boxes hold them, in cents; a text a box cannot hold (which
+    // the save refuses) leaves the total empty, and totals too large to hold leave all empty.
+    const std::optional<Money> freight = txtFreight->amount(), misc = txtMisc->amount();
     const std::optional<PurchaseOrderTotals> t = Money::held(
-        [&] { return m_lines.totals(Money::fromText(txtFreight->valueText()), Money::fromText(txtMisc->valueText())); });
+        [&] { return m_lines.totals(freight.value_or(Money()), misc.value_or(Money())); });
     txtTotalCubes->setText(t ? plainNumber(t->totalCubes) : QString());
     txtTotalWeight->setText(t ? plainNumber(t->totalWeight) : QString());
     lblSubTotal->setText(t ? t->subTotal.toPlainText() : QString());
-    lblTotal->setText(t ? t->total.toPlainText() : QString());
+    lblTotal->setText(t && freight && misc ? t->total.toPlainText() : QString());
 }

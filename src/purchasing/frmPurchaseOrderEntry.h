@@ -162,6 +162,7 @@ private:
     void cmbItem_LostFocus();
     void txtQty_Change();
     void txtPriceEach_LostFocus();
+    void amountLeft(MoneyEdit *box, const QString &caption);
     void vsfgItems_BeforeEdit(int row, int col, bool &cancel);
     void vsfgItems_AfterEdit(int row, int col);
     void vsfgItems_AfterRowColChange(int newRow);

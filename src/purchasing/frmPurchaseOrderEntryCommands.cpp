@@ -257,8 +257,9 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
     h.shipTo.city = txtCity->text();
     h.shipTo.state = cmbState->currentText();
     h.shipTo.zip = txtZip->text();
-    const std::optional<Money> freight = amountOf(txtFreight);
-    const std::optional<Money> misc = amountOf(txtMisc);
+    // As the boxes hold them, in cents (0 when empty); nothing for a text they cannot hold.
+    const std::optional<Money> freight = txtFreight->amount();
+    const std::optional<Money> misc = txtMisc->amount();
     h.freight = freight.value_or(Money());
     h.misc = misc.value_or(Money());
     request.freightUnreadable = !freight;
@@ -273,10 +274,14 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
         Msg::show(QLatin1String(PurchaseOrderSave::kRequired), QLatin1String(PurchaseOrderSave::kRequiredTitle));
         return false;
     case PurchaseOrderSave::Problem::FreightNotNumber:
-        Msg::show(QLatin1String(PurchaseOrderSave::kFreightNotNumber), QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
+        Msg::show(txtFreight->reading() == MoneyEdit::Reading::TooLarge ? MoneyEdit::tooLargeText(QStringLiteral("Freight"))
+                                                                        : QLatin1String(PurchaseOrderSave::kFreightNotNumber),
+            QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
         return false;
     case PurchaseOrderSave::Problem::MiscNotNumber:
-        Msg::show(QLatin1String(PurchaseOrderSave::kMiscNotNumber), QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
+        Msg::show(txtMisc->reading() == MoneyEdit::Reading::TooLarge ? MoneyEdit::tooLargeText(QStringLiteral("Miscellaneous"))
+                                                                     : QLatin1String(PurchaseOrderSave::kMiscNotNumber),
+            QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
         return false;
     case PurchaseOrderSave::Problem::None: break;
     }

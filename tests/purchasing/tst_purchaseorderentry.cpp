@@ -158,6 +158,18 @@ private slots:
         QTest::newRow("add new item") << "(Add New Item)"
                                       << "2"
                                       << "5" << 0 << kNotEnough << "Not Enough Information";
+        // All three entered, one a number beyond what a line holds: said as such, not a kit.
+        const QString qtyTooLarge = QStringLiteral("Quantity is too large for this line.");
+        QTest::newRow("quantity of 14 digits") << "Desk"
+                                               << "99999999999999"
+                                               << "5" << 0 << qtyTooLarge << "Invalid Quantity";
+        QTest::newRow("quantity beyond 32 bits") << "Desk"
+                                                 << "3000000000"
+                                                 << "5" << 0 << qtyTooLarge << "Invalid Quantity";
+        QTest::newRow("price 1e308") << "Desk"
+                                     << "2"
+                                     << "1e308" << 0 << "Price Each must be an amount from -999,999,999.99 to 999,999,999.99."
+                                     << "Invalid Input";
     }
     void insertRefusals()
     {
@@ -299,6 +311,42 @@ private slots:
         QCOMPARE(w->lblTotal->text(), QStringLiteral("$162.75"));
         QCOMPARE(w->txtTotalCubes->text(), QStringLiteral("2"));
         QCOMPARE(w->txtTotalWeight->text(), QStringLiteral("4"));
+
+        // Kept as shown, in cents; a figure the box cannot hold is answered and gives no total.
+        w->txtFreight->setText(QStringLiteral("12.345"));
+        leave(w->txtFreight);
+        QCOMPARE(w->txtFreight->text(), QStringLiteral("$12.35"));
+        QCOMPARE(w->lblTotal->text(), QStringLiteral("$165.10"));
+        msgs.expect(Answer::OK, QStringLiteral("Miscellaneous must be an amount from -999,999,999.99 to 999,999,999.99."),
+            QStringLiteral("Invalid Input"));
+        w->txtMisc->setText(QStringLiteral("1e308"));
+        leave(w->txtMisc);
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(w->lblTotal->text(), QString());
+        msgs.expect(Answer::OK, QStringLiteral("Miscellaneous must be a number."), QStringLiteral("Invalid Input"));
+        w->txtMisc->setText(QStringLiteral("12abc"));
+        leave(w->txtMisc);
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(w->lblTotal->text(), QString());
+    }
+
+    // Freight and a price each typed with fractions of a cent are stored as their boxes show
+    // them: the freight in cents, the price of one unit to four decimals.
+    void amountsStoredAsShown()
+    {
+        fx::ScriptedMessages msgs;
+        W *w = newOrder();
+        insertLine(w, QStringLiteral("Desk"), QStringLiteral("2"), QStringLiteral("12.345"));
+        QCOMPARE(cell(w, 1, W::ColPriceEach), QStringLiteral("12.345"));
+        w->txtFreight->setText(QStringLiteral("12.345"));
+        leave(w->txtFreight);
+        QCOMPARE(w->lblTotal->text(), QStringLiteral("$37.04"));
+        save(w, msgs);
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT Freight FROM PurchaseOrder"))), Money::fromCents(1235));
+        QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT Total FROM PurchaseOrder"))), Money::fromCents(3704));
+        QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT PriceEach FROM PurchaseOrderItems"))),
+            Money::fromText(QStringLiteral("12.345")));
     }
 
     // ---------------------------------------------------------------- the grid
