@@ -4,6 +4,7 @@
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
 #include "platform/Ui.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
@@ -94,8 +95,17 @@ frmCustomerPriceHistory::frmCustomerPriceHistory(QWidget *parent) : ChildForm(pa
             cancel = true;
     });
     connect(vsfgItems, &Grid::afterEdit, this, [this](int row, int col) {
-        if (!NumberText::readAmount(vsfgItems->textMatrix(row, col)))
-            vsfgItems->setTextMatrix(row, col, QStringLiteral("0"));
+        // A price keeps the money type's four decimals: the cell shows what Save stores. A number
+        // too large is said to be one; any text that is not a price becomes 0.
+        const QString text = vsfgItems->textMatrix(row, col);
+        const std::optional<Money> price = NumberText::readAmount(text);
+        if (!price && NumberText::tooLarge(text)) {
+            Msg::show(MoneyEdit::tooLargeText(col == 3 ? QStringLiteral("Cust. FOB Price") : QStringLiteral("Cust. Fact. Price")),
+                QStringLiteral("Invalid Price"));
+        }
+        const QString shown = price ? price->toPlainText() : QStringLiteral("0");
+        if (shown != text)
+            vsfgItems->setTextMatrix(row, col, shown);
     });
 }
 

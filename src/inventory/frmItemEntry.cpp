@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -125,6 +126,12 @@ QString storedPicturePath(const QString &fileName)
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir + QStringLiteral("items/") + fileName;
+}
+
+// The answer to a cost or price box whose text it cannot hold.
+QString unheldAmountText(MoneyEdit::Reading r, const QString &caption)
+{
+    return r == MoneyEdit::Reading::TooLarge ? MoneyEdit::tooLargeText(caption) : caption + QStringLiteral(" must be a number.");
 }
 
 } // namespace
@@ -227,6 +234,10 @@ void frmItemEntry::setUpBoxes()
         limitToColumn(box, "Item", column);
     selectAllOnFocus({txtItem, txtVendorPart, txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice, txtWarehousePrice,
         txtWeight, txtCubes, txtReorderPoint, txtHeight, txtWidth, txtDepth, txtBinLocation});
+    // Costs and prices of one unit keep the money type's four decimals (a landed cost carries
+    // its share of a purchase order's freight), and show them.
+    for (MoneyEdit *box : {txtFactoryCost, txtLandedCost, txtPrevLandedCost, txtFOBPrice, txtWarehousePrice})
+        box->setKeeps(MoneyEdit::Keeps::UnitDecimals);
     txtDescription->installEventFilter(this);
     installTypeAhead(cmbCategory);
     installTypeAhead(cmbVendor);
@@ -249,6 +260,17 @@ void frmItemEntry::connectHandlers()
     connect(txtDepth, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtDepth, QStringLiteral("dimensions")); });
     connect(txtCubes, &QLineEdit::textChanged, this, [this] { guardNoQuotes(txtCubes, QStringLiteral("cubes")); });
     onFocusLeave(txtItem, [this] { guarded([this] { txtItem_LostFocus(); }); });
+    const std::pair<MoneyEdit *, const char *> amounts[] = {{txtFactoryCost, "Factory Cost"}, {txtLandedCost, "Landed Cost"},
+        {txtPrevLandedCost, "Prev. Landed Cost"}, {txtFOBPrice, "FOB Price"}, {txtWarehousePrice, "Warehouse Price"}};
+    for (const auto &[box, caption] : amounts)
+        onFocusLeave(box, [this, box, caption] {
+            // What the box cannot hold is answered as it is left, as the save would answer it.
+            const MoneyEdit::Reading r = box->settle();
+            if (r == MoneyEdit::Reading::NotANumber || r == MoneyEdit::Reading::TooLarge) {
+                Msg::show(unheldAmountText(r, QLatin1String(caption)), QStringLiteral("Invalid Input"));
+                returnFocus(box);
+            }
+        });
 }
 
 void frmItemEntry::loadActions()
@@ -633,13 +655,12 @@ bool frmItemEntry::readBoxes(Items::ItemFields &f)
         {txtPrevLandedCost, "Prev. Landed Cost", &f.landedCostPrev}, {txtFOBPrice, "FOB Price", &f.fobPrice},
         {txtWarehousePrice, "Warehouse Price", &f.warehousePrice}};
     for (const AmountBox &a : amounts) {
-        const QString text = a.box->valueText();
-        if (text.isEmpty())
+        const MoneyEdit::Reading r = a.box->reading();
+        if (r == MoneyEdit::Reading::Empty)
             continue;
-        const auto value = NumberText::readAmount(text);
-        if (!value)
-            return refuse(a.box, QStringLiteral("%1 must be a number.").arg(QLatin1String(a.caption)));
-        *a.target = *value;
+        if (r != MoneyEdit::Reading::Held)
+            return refuse(a.box, unheldAmountText(r, QLatin1String(a.caption)));
+        *a.target = a.box->amount();
     }
     struct MeasureBox {
         QLineEdit *box;
@@ -651,12 +672,18 @@ bool frmItemEntry::readBoxes(Items::ItemFields &f)
         if (m.box->text().isEmpty())
             continue;
         const auto value = NumberText::readMeasure(m.box->text());
+        if (!value && NumberText::tooLarge(m.box->text(), NumberText::kLargestMeasure))
+            return refuse(m.box,
+                QStringLiteral("%1 must be a number from -9,999,999,999,999 to 9,999,999,999,999.").arg(QLatin1String(m.caption)));
         if (!value)
             return refuse(m.box, QStringLiteral("%1 must be a number.").arg(QLatin1String(m.caption)));
         *m.target = *value;
     }
     if (!txtReorderPoint->text().isEmpty()) {
         const auto value = NumberText::readWhole(txtReorderPoint->text());
+        if (!value && NumberText::tooLarge(txtReorderPoint->text(), double(std::numeric_limits<qint32>::max())))
+            return refuse(
+                txtReorderPoint, QStringLiteral("Reorder Point must be a whole number from -2,147,483,648 to 2,147,483,647."));
         if (!value)
             return refuse(txtReorderPoint, QStringLiteral("Reorder Point must be a whole number."));
         f.reorderPoint = *value;

@@ -148,7 +148,13 @@ private slots:
                                           << "Reorder Point must be a whole number.";
         QTest::newRow("reorder too large") << "txtReorderPoint"
                                            << "9999999999"
-                                           << "Reorder Point must be a whole number.";
+                                           << "Reorder Point must be a whole number from -2,147,483,648 to 2,147,483,647.";
+        QTest::newRow("weight too large") << "txtWeight"
+                                          << "1e308"
+                                          << "Weight must be a number from -9,999,999,999,999 to 9,999,999,999,999.";
+        QTest::newRow("factory cost too large") << "txtFactoryCost"
+                                                << "99999999999999"
+                                                << "Factory Cost must be an amount from -999,999,999.99 to 999,999,999.99.";
     }
     void numberBoxRefusals()
     {
@@ -169,12 +175,22 @@ private slots:
     void moneyTextsAsShown_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("stored");
-        QTest::newRow("plain") << "12.5" << 12.5;
-        QTest::newRow("currency and separators") << "$1,234.56" << 1234.56;
-        QTest::newRow("parentheses") << "($5.25)" << -5.25;
-        QTest::newRow("minus and blanks") << " -7 " << -7.0;
-        QTest::newRow("four decimals") << "0.1234" << 0.1234;
+        QTest::newRow("plain") << "12.5"
+                               << "$12.50" << 12.5;
+        QTest::newRow("currency and separators") << "$1,234.56"
+                                                 << "$1,234.56" << 1234.56;
+        QTest::newRow("parentheses") << "($5.25)"
+                                     << "($5.25)" << -5.25;
+        QTest::newRow("minus and blanks") << " -7 "
+                                          << "($7.00)" << -7.0;
+        QTest::newRow("three decimals") << "12.345"
+                                        << "$12.345" << 12.345;
+        QTest::newRow("four decimals") << "0.1234"
+                                       << "$0.1234" << 0.1234;
+        QTest::newRow("five decimals") << "0.12345"
+                                       << "$0.1235" << 0.1235;
     }
     void moneyTextsAsShown()
     {
@@ -183,6 +199,7 @@ private slots:
         frmItemEntry *w = open();
         fillRequired(w, QStringLiteral("Stool"));
         w->txtFactoryCost->setText(text);
+        QTEST(w->txtFactoryCost->text(), "shown");
         fx::ScriptedMessages msgs;
         w->btnSave->click();
         QVERIFY(msgs.seen().isEmpty());
@@ -282,13 +299,13 @@ private slots:
         QCOMPARE(column(id, QStringLiteral("DateEntered")).toString(), QStringLiteral("2020-01-02"));
     }
 
-    // A cost with more decimals than the box shows is not rounded by saving the item.
+    // A cost of one unit keeps four decimals and shows them; saving the item keeps them.
     void unchangedMoneyKeepsItsDecimals()
     {
         const qint64 id = addItem(QStringLiteral("Oak Chair"), QStringLiteral("Acme"), 0, QStringLiteral("LandedCost"), {12.3456});
         frmItemEntry *w = open();
         show(w, id);
-        QCOMPARE(w->txtLandedCost->text(), QStringLiteral("$12.35"));
+        QCOMPARE(w->txtLandedCost->text(), QStringLiteral("$12.3456"));
         fx::ScriptedMessages msgs;
         w->btnSave->click();
         QCOMPARE(column(id, QStringLiteral("LandedCost")).toDouble(), 12.3456);
