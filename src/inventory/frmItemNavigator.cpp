@@ -272,8 +272,9 @@ void frmItemNavigator::UpdateSalesOrderGrid(qint32 item)
     for (const ItemSearch::OpenOrderLine &l : ItemSearch::openSalesOrderLines(item))
         rows.append({{cellText(l.orderNumber), cellText(l.customer), cellText(l.billToPhone), storedDateText(l.orderDate),
                          cellText(l.shipDate), cellText(l.eta), plainNumber(l.qtyOpen), cellText(l.status), cellText(l.salesType),
-                         cellText(l.salesRep), cellText(l.terms), texts.amount(l.subTotal), texts.amount(l.freight),
-                         texts.amount(l.miscellaneous), texts.amount(l.total), cellText(l.memo), QString::number(l.orderId)},
+                         (l.salesRep ? QString::number(*l.salesRep) : QString()), cellText(l.terms), texts.amount(l.subTotal),
+                         texts.amount(l.freight), texts.amount(l.miscellaneous), texts.amount(l.total), cellText(l.memo),
+                         QString::number(l.orderId)},
             l.orderId});
     fillGrid(vsfgSalesOrders, salesOrderColumns(), std::move(rows));
 }

@@ -260,6 +260,8 @@ private slots:
         const int voided = addOrder(QStringLiteral("REF-1"), QStringLiteral("Void"));
         addOrderLine(voided, 1, m_chair, 5, 2);
         const int closed = addOrder(QStringLiteral("REF-1"), QStringLiteral("Closed"));
+        const qint32 rep = fx::addUser(QStringLiteral("Rita"), QString(), QStringLiteral("x"), QStringLiteral("Sales Rep"));
+        db::exec(QStringLiteral("UPDATE Orders SET SalesRep = ? WHERE ID = ?"), {rep, closed});
         addOrderLine(closed, 1, m_chair, 4, 4);          // fully shipped
         addOrderLine(closed, 2, m_chair, 2, 3);          // shipped beyond its quantity
         addOrderLine(closed, 3, m_chair, QVariant(), 0); // no quantity
@@ -281,6 +283,8 @@ private slots:
         QCOMPARE(column(so, 0), (QStringList{"REF-1", "REF-1"}));
         QCOMPARE(column(so, 6), (QStringList{"3", "-1"}));
         QCOMPARE(column(so, 7), (QStringList{"Void", "Closed"}));
+        // The rep's user number; an order without a rep shows nothing, on either engine.
+        QCOMPARE(column(so, 9), (QStringList{QString(), QString::number(rep)}));
         QCOMPARE(column(so, 16), (QStringList{QString::number(voided), QString::number(closed)}));
         QCOMPARE(so->textMatrix(1, 3), QStringLiteral("11/2/2026"));
         QCOMPARE(so->textMatrix(1, 4), QStringLiteral("next week"));

@@ -168,7 +168,9 @@ std::vector<OpenOrderLine> openSalesOrderLines(qint32 item)
         l.status = q.value(9).toString();
         l.total = amount(q.value(10));
         l.salesType = q.value(11).toString();
-        l.salesRep = q.value(12).toString();
+        // A null number reads as 0 on the server and as nothing on the file: asked as null.
+        if (const QVariant rep = q.value(12); !rep.isNull())
+            l.salesRep = qint32(rep.toLongLong());
         l.subTotal = amount(q.value(13));
         l.freight = amount(q.value(14));
         l.miscellaneous = amount(q.value(15));

@@ -44,7 +44,8 @@ struct OpenOrderLine {
     QString orderNumber, customer, billToPhone;
     double qtyOpen = 0;               // ordered less shipped
     QString orderDate, shipDate, eta; // as stored: ISO dates or free texts
-    QString status, salesType, salesRep, terms, memo;
+    QString status, salesType, terms, memo;
+    std::optional<qint32> salesRep; // the rep's user number; none for an order without a rep
     std::optional<Money> subTotal, freight, miscellaneous, total;
 };
 std::vector<OpenOrderLine> openSalesOrderLines(qint32 item);
