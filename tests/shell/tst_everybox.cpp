@@ -15,15 +15,18 @@
 #include "db/Database.h"
 #include "platform/FileDialogs.h"
 #include "platform/Grid.h"
+#include "platform/MoneyEdit.h"
 #include "platform/PrintService.h"
 #include "shell/MDI.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 using Msg::Answer;
 
@@ -36,6 +39,34 @@ const QStringList &extremeTexts()
         QStringLiteral("O'Brien"), QStringLiteral("%_"), QStringLiteral("Ωμέγα 漢字"), QString()};
     return texts;
 }
+
+// The money boxes a user types into, each with what it keeps: whole cents, or the four decimals
+// of the price or cost of one unit. Every such box of every window is named here (moneyBoxesNamed
+// sees to it). `before` is typed first where the box's own check needs it (a payment no larger
+// than the order's total).
+struct MoneyBox {
+    const char *window, *box;
+    bool unit;
+    const char *before = nullptr, *beforeText = nullptr;
+};
+const MoneyBox kMoneyBoxes[] = {
+    {"frmReceivePayment", "txtAdjustments", false},
+    {"frmReceivePayment", "txtPaymentAmount", false},
+    {"frmShipmentEntry", "txtFreight", false},
+    {"frmShipmentEntry", "txtMisc", false},
+    {"frmOrderEntry", "txtPriceEach", true},
+    {"frmOrderEntry", "txtFreight", false},
+    {"frmOrderEntry", "txtMisc", false},
+    {"frmOrderEntry", "txtPayment", false, "txtFreight", "100"},
+    {"frmPurchaseOrderEntry", "txtPriceEach", true},
+    {"frmPurchaseOrderEntry", "txtFreight", false},
+    {"frmPurchaseOrderEntry", "txtMisc", false},
+    {"frmItemEntry", "txtFactoryCost", true},
+    {"frmItemEntry", "txtLandedCost", true},
+    {"frmItemEntry", "txtPrevLandedCost", true},
+    {"frmItemEntry", "txtFOBPrice", true},
+    {"frmItemEntry", "txtWarehousePrice", true},
+};
 
 // The buttons that save or compute from what was typed, those that stay in the window first.
 const QStringList kPressed{QStringLiteral("btnInsert"), QStringLiteral("btnShipAll"), QStringLiteral("btnReceive"),
@@ -154,6 +185,17 @@ void typeText(QWidget *box, const QString &text)
     }
 }
 
+// Shows the box: its tab page chosen, the window's costs shown.
+void reveal(ChildForm *form, QWidget *box)
+{
+    if (auto *hide = form->findChild<QCheckBox *>(QStringLiteral("chkHideCosts")); hide && hide->isChecked())
+        hide->click();
+    for (QWidget *w = box; w && w != form; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(w);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class tst_everybox : public QObject {
@@ -223,6 +265,106 @@ private slots:
         m_reports.reset();
         m_fakes.reset();
         m_db.reset();
+    }
+
+    // A money box left with a text: what it can hold it shows and keeps at its decimals; what it
+    // cannot hold is answered at once, the number too large with the too-large message, and the
+    // focus goes back to the box.
+    void moneyBoxes_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("beforeText");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("held"); // the amount kept, plain; empty: refused
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("tooLarge");
+        for (const MoneyBox &b : kMoneyBoxes) {
+            const QString name = QLatin1String(b.window) + QLatin1Char(' ') + QLatin1String(b.box);
+            auto row = [&](const char *text) -> QTestData & {
+                return QTest::newRow(qPrintable(name + QLatin1Char(' ') + QLatin1String(text)))
+                       << QString::fromLatin1(b.window) << QString::fromLatin1(b.box) << QString::fromLatin1(b.before)
+                       << QString::fromLatin1(b.beforeText) << QString::fromLatin1(text);
+            };
+            row("12.345") << (b.unit ? "12.345" : "12.35") << (b.unit ? "$12.345" : "$12.35") << false;
+            row("1e308") << ""
+                         << "" << true;
+            row("99999999999999") << ""
+                                  << "" << true;
+            row("abc") << ""
+                       << "" << false;
+        }
+    }
+    void moneyBoxes()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(QString, beforeText);
+        QFETCH(QString, text);
+        QFETCH(QString, held);
+        QFETCH(QString, shown);
+        QFETCH(bool, tooLarge);
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        ChildForm *form = open(window);
+        QVERIFY(form);
+        auto *money = fx::find<MoneyEdit>(form, box);
+        QVERIFY(money);
+        if (!before.isEmpty()) {
+            auto *first = fx::find<MoneyEdit>(form, before);
+            reveal(form, first);
+            first->setFocus(Qt::TabFocusReason);
+            typeText(first, beforeText);
+            QTest::keyClick(first, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        reveal(form, money);
+        QVERIFY2(usable(money) && !money->isReadOnly(), qPrintable(box));
+        msgs.clear();
+        msgs.answerAll(Answer::OK);
+        money->setFocus(Qt::TabFocusReason);
+        typeText(money, text);
+        QTest::keyClick(money, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (!held.isEmpty()) {
+            QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+            QVERIFY(!money->hasFocus());
+            QCOMPARE(money->valueText(), held);
+            QCOMPARE(money->text(), shown);
+            return;
+        }
+        QCOMPARE(msgs.seen().size(), 1);
+        if (tooLarge)
+            QVERIFY2(msgs.seen().front().text.contains(QLatin1String("must be an amount from -999,999,999.99 to 999,999,999.99.")),
+                qPrintable(msgs.seen().front().text));
+        QTRY_VERIFY(money->hasFocus());
+        QVERIFY(stepEnded(msgs, QStringLiteral("leaving %1 with %2").arg(box, text)));
+    }
+
+    // Every money box a user can type into is in the table above, with what it keeps.
+    void moneyBoxesNamed()
+    {
+        QStringList named;
+        for (const MoneyBox &b : kMoneyBoxes)
+            named << QLatin1String(b.window) + QLatin1Char(' ') + QLatin1String(b.box);
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        for (const QString &window : MDI::registeredWindows()) {
+            ChildForm *form = open(window);
+            QVERIFY(form);
+            for (MoneyEdit *money : form->findChildren<MoneyEdit *>()) {
+                if (!money->isEnabled() || money->isReadOnly())
+                    continue;
+                const QString name = window + QLatin1Char(' ') + money->objectName();
+                QVERIFY2(named.contains(name), qPrintable(name));
+                const bool unit = money->keeps() == MoneyEdit::Keeps::UnitDecimals;
+                for (const MoneyBox &b : kMoneyBoxes)
+                    if (QLatin1String(b.window) + QLatin1Char(' ') + QLatin1String(b.box) == name)
+                        QVERIFY2(b.unit == unit, qPrintable(name));
+            }
+        }
     }
 
     void everyBox_data()
