@@ -219,25 +219,45 @@ private slots:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("Cust. Fact. Price must be an amount from -999,999,999.99 to 999,999,999.99.");
         QTest::newRow("a price") << 3 << "12.75"
-                                 << "12.75";
+                                 << "12.75"
+                                 << "";
+        // The price a cell shows is the one Save stores: four decimals, as the money type keeps.
+        QTest::newRow("five decimals") << 3 << "12.34567"
+                                       << "12.3457"
+                                       << "";
+        QTest::newRow("as shown") << 4 << "$1,234.50"
+                                  << "1234.5"
+                                  << "";
+        QTest::newRow("1e308") << 4 << "1e308"
+                               << "0" << tooLarge;
+        QTest::newRow("14 digits") << 4 << "99999999999999"
+                                   << "0" << tooLarge;
         QTest::newRow("not a number") << 4 << "abc"
-                                      << "0";
+                                      << "0"
+                                      << "";
         QTest::newRow("emptied") << 3 << ""
-                                 << "0";
+                                 << "0"
+                                 << "";
     }
     void editRules()
     {
         QFETCH(int, col);
         QFETCH(QString, typed);
         QFETCH(QString, cell);
+        QFETCH(QString, message);
         addPrice(QStringLiteral("Acme"), m_lamp, 18, 14);
         m_db->mdi()->show();
         frmCustomerPriceHistory *w = open();
         QVERIFY(QTest::qWaitForWindowExposed(m_db->mdi()));
         choose(w->cmbCustomer, QStringLiteral("Acme"));
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Msg::Answer::OK);
         editCell(w->vsfgItems, 1, col, typed);
         QCOMPARE(w->vsfgItems->textMatrix(1, col), cell);
+        QCOMPARE(msgs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         for (int c : {0, 1, 2, 5, 6, 7})
             QVERIFY(!w->vsfgItems->editCell(1, c));
         QCOMPARE(storedRows(QStringLiteral("Acme")), QStringList({QStringLiteral("%1/18/14").arg(m_lamp)}));
