@@ -426,7 +426,11 @@ void frmCustomerEntry::SaveCustomer()
         // The strict reader: "NaN" or an exponent would pass the platform's numeric test.
         const std::optional<double> number = NumberText::readMeasure(text);
         if (!number) {
-            Msg::show(QStringLiteral("You must enter a numeric value."), QLatin1String(title));
+            // "Invalid Tax Percent" names the box "Tax Percent".
+            Msg::show(NumberText::tooLarge(text, NumberText::kLargestMeasure)
+                          ? NumberText::tooLargeMeasureText(QLatin1String(title).mid(8))
+                          : QStringLiteral("You must enter a numeric value."),
+                QLatin1String(title));
             returnFocus(box);
             return false;
         }

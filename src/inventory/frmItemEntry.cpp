@@ -673,8 +673,7 @@ bool frmItemEntry::readBoxes(Items::ItemFields &f)
             continue;
         const auto value = NumberText::readMeasure(m.box->text());
         if (!value && NumberText::tooLarge(m.box->text(), NumberText::kLargestMeasure))
-            return refuse(m.box,
-                QStringLiteral("%1 must be a number from -9,999,999,999,999 to 9,999,999,999,999.").arg(QLatin1String(m.caption)));
+            return refuse(m.box, NumberText::tooLargeMeasureText(QLatin1String(m.caption)));
         if (!value)
             return refuse(m.box, QStringLiteral("%1 must be a number.").arg(QLatin1String(m.caption)));
         *m.target = *value;

@@ -520,8 +520,12 @@ void frmOrderEntry::checkTotalBox(QLineEdit *box, const QString &title, const QS
     const std::optional<Money> amount = money && money->reading() == MoneyEdit::Reading::Held ? money->amount() : std::nullopt;
     const std::optional<double> number = money ? std::nullopt : NumberText::readMeasure(text);
     if (!amount && !number) {
+        // The title names the box: "Invalid Freight".
+        const QString caption = title.mid(8);
         if (money && money->reading() == MoneyEdit::Reading::TooLarge)
-            say(MoneyEdit::tooLargeText(box == txtFreight ? QStringLiteral("Freight") : QStringLiteral("Miscellaneous")), title);
+            say(MoneyEdit::tooLargeText(caption), title);
+        else if (!money && NumberText::tooLarge(text, NumberText::kLargestMeasure))
+            say(NumberText::tooLargeMeasureText(caption), title);
         else
             say(QLatin1String(OrderSave::kNotNumeric), title);
         box->setText(resetValue);

@@ -173,10 +173,17 @@ void frmOrderEntry::SaveOrder()
     case OrderSave::Problem::NotNumeric: {
         // A number too large is said to be one, as leaving the box says it.
         QString text = QLatin1String(OrderSave::kNotNumeric);
+        const QString caption = d.unreadableBox.mid(8); // "Invalid Freight" names the box
         if (d.unreadableBox == QLatin1String("Invalid Freight") && txtFreight->reading() == MoneyEdit::Reading::TooLarge)
-            text = MoneyEdit::tooLargeText(QStringLiteral("Freight"));
+            text = MoneyEdit::tooLargeText(caption);
         else if (d.unreadableBox == QLatin1String("Invalid Miscellaneous") && txtMisc->reading() == MoneyEdit::Reading::TooLarge)
-            text = MoneyEdit::tooLargeText(QStringLiteral("Miscellaneous"));
+            text = MoneyEdit::tooLargeText(caption);
+        else if (d.unreadableBox == QLatin1String("Invalid Discount Percent")
+                 && NumberText::tooLarge(txtDiscountPercent->text(), NumberText::kLargestMeasure))
+            text = NumberText::tooLargeMeasureText(caption);
+        else if (d.unreadableBox == QLatin1String("Invalid Tax Percent")
+                 && NumberText::tooLarge(txtTaxPercent->text(), NumberText::kLargestMeasure))
+            text = NumberText::tooLargeMeasureText(caption);
         say(text, d.unreadableBox);
         return;
     }

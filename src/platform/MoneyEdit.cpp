@@ -72,7 +72,7 @@ MoneyEdit::Reading MoneyEdit::settle()
 
 QString MoneyEdit::tooLargeText(const QString &caption)
 {
-    return QStringLiteral("%1 must be an amount from -999,999,999.99 to 999,999,999.99.").arg(caption);
+    return NumberText::tooLargeAmountText(caption);
 }
 
 void MoneyEdit::focusInEvent(QFocusEvent *event)

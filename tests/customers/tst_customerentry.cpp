@@ -336,6 +336,11 @@ private slots:
         QTest::newRow("discount not a number") << "Acme" << true << "East"
                                                << "5"
                                                << "abc" << numeric << "Invalid Discount Percent";
+        QTest::newRow("tax 1e308") << "Acme" << true << "East"
+                                   << "1e308"
+                                   << "0"
+                                   << "Tax Percent must be a number from -9,999,999,999,999 to 9,999,999,999,999."
+                                   << "Invalid Tax Percent";
     }
     void saveRefusals()
     {

@@ -359,6 +359,11 @@ private slots:
                                             << "Invalid Miscellaneous"
                                             << "0"
                                             << "0" << true;
+        QTest::newRow("discount of 14 digits") << "txtDiscountPercent"
+                                               << "99999999999999"
+                                               << "Invalid Discount Percent"
+                                               << "0"
+                                               << "0" << true;
         QTest::newRow("tax 5%") << "txtTaxPercent"
                                 << "5%"
                                 << "Invalid Tax Percent"
@@ -379,8 +384,10 @@ private slots:
         fx::ScriptedMessages msgs;
         if (!title.isEmpty())
             msgs.expect(Answer::OK,
-                tooLarge ? title.mid(8) + QStringLiteral(" must be an amount from -999,999,999.99 to 999,999,999.99.")
-                         : QStringLiteral("You must enter a numeric value."),
+                !tooLarge ? QStringLiteral("You must enter a numeric value.")
+                : qobject_cast<MoneyEdit *>(edit)
+                    ? title.mid(8) + QStringLiteral(" must be an amount from -999,999,999.99 to 999,999,999.99.")
+                    : title.mid(8) + QStringLiteral(" must be a number from -9,999,999,999,999 to 9,999,999,999,999."),
                 title);
         leave(edit);
         QVERIFY(!msgs.pendingExpectations());

@@ -128,4 +128,14 @@ bool tooLarge(const QString &text, double limit)
     return !(std::fabs(v) <= limit);
 }
 
+QString tooLargeAmountText(const QString &caption)
+{
+    return QStringLiteral("%1 must be an amount from -999,999,999.99 to 999,999,999.99.").arg(caption);
+}
+
+QString tooLargeMeasureText(const QString &caption)
+{
+    return QStringLiteral("%1 must be a number from -9,999,999,999,999 to 9,999,999,999,999.").arg(caption);
+}
+
 } // namespace NumberText

@@ -34,5 +34,9 @@ inline constexpr double kLargestMeasure = 9'999'999'999'999.0;
 bool isNumber(const QString &text);
 // A number (isNumber) beyond `limit` either way: a money box's largest amount unless given.
 bool tooLarge(const QString &text, double limit = kLargestAmount.toDouble());
+// The answers to a number too large, for the box's caption: an amount beyond kLargestAmount, a
+// measure (a weight, a percentage) beyond kLargestMeasure.
+QString tooLargeAmountText(const QString &caption);
+QString tooLargeMeasureText(const QString &caption);
 
 } // namespace NumberText
