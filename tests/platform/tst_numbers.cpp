@@ -157,18 +157,44 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, make());
     }
 
+    // What an amount box reads, and, for what it refuses, whether that is a number too large
+    // (answered as such) or a text that is no number.
     void amountLimit_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("read"); // empty: refused
-        QTest::newRow("largest") << "999,999,999.99" << "999999999.99";
-        QTest::newRow("largest negative") << "($999,999,999.99)" << "-999999999.99";
-        QTest::newRow("a cent more") << "1000000000.00" << "";
-        QTest::newRow("a billion negative") << "-1,000,000,000" << "";
-        QTest::newRow("fifteen nines") << "999999999999999" << "";
-        QTest::newRow("exponent") << "1e308" << "";
-        QTest::newRow("NaN") << "NaN" << "";
-        QTest::newRow("infinity") << "inf" << "";
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("largest") << "999,999,999.99"
+                                 << "999999999.99" << false;
+        QTest::newRow("largest negative") << "($999,999,999.99)"
+                                          << "-999999999.99" << false;
+        QTest::newRow("a cent more") << "1000000000.00"
+                                     << "" << true;
+        QTest::newRow("a billion negative") << "-1,000,000,000"
+                                            << "" << true;
+        QTest::newRow("fourteen nines") << "99999999999999"
+                                        << "" << true;
+        QTest::newRow("fifteen nines") << "999999999999999"
+                                       << "" << true;
+        QTest::newRow("three hundred nines") << QString(300, QLatin1Char('9')) << "" << true;
+        QTest::newRow("exponent") << "1e308"
+                                  << "" << true;
+        QTest::newRow("exponent beyond a double") << "-$1E999"
+                                                  << "" << true;
+        QTest::newRow("small exponent") << "1e-5"
+                                        << "" << false;
+        QTest::newRow("tiny beyond a double") << "1e-999"
+                                              << "" << false;
+        QTest::newRow("NaN") << "NaN"
+                             << "" << false;
+        QTest::newRow("infinity") << "inf"
+                                  << "" << false;
+        QTest::newRow("letters") << "abc"
+                                 << "" << false;
+        QTest::newRow("trailing letters") << "12x"
+                                          << "" << false;
+        QTest::newRow("exponent without digits") << "e5"
+                                                 << "" << false;
     }
     void amountLimit()
     {
@@ -176,6 +202,7 @@ private slots:
         QFETCH(QString, read);
         const std::optional<Money> m = NumberText::readAmount(text);
         QCOMPARE(m ? m->toPlainText() : QString(), read);
+        QTEST(NumberText::tooLarge(text), "tooLarge");
     }
 
     void dates()
