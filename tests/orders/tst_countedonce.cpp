@@ -341,31 +341,36 @@ private slots:
     }
 
     // The payment box and the save read amounts by one strict rule: a text the money type
-    // cannot hold, or that is not a number, is refused with the box's message, nothing stored.
+    // cannot hold, or that is not a number, is refused with the box's message (a number too
+    // large said to be one), nothing stored.
     void paymentBoxRefusesWhatItCannotHold_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("directSale");
-        QTest::newRow("fifteen nines") << "999999999999999" << false;
-        QTest::newRow("exponent") << "1e308" << false;
-        QTest::newRow("NaN") << "NaN" << false;
-        QTest::newRow("NaN, direct sale") << "NaN" << true;
-        QTest::newRow("beyond 999,999,999.99") << "1,000,000,000.00" << false;
-        QTest::newRow("negative beyond") << "-1000000000" << true;
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("Payment Amount must be an amount from -999,999,999.99 to 999,999,999.99.");
+        const QString notNumeric = QStringLiteral("Payment amount must be numeric.");
+        QTest::newRow("fifteen nines") << "999999999999999" << false << tooLarge;
+        QTest::newRow("exponent") << "1e308" << false << tooLarge;
+        QTest::newRow("NaN") << "NaN" << false << notNumeric;
+        QTest::newRow("NaN, direct sale") << "NaN" << true << notNumeric;
+        QTest::newRow("beyond 999,999,999.99") << "1,000,000,000.00" << false << tooLarge;
+        QTest::newRow("negative beyond") << "-1000000000" << true << tooLarge;
     }
     void paymentBoxRefusesWhatItCannotHold()
     {
         QFETCH(QString, typed);
         QFETCH(bool, directSale);
+        QFETCH(QString, message);
         frmOrderEntry *w = newOrder({"Chair:2"});
         choose(w->cmbPaymentType, QStringLiteral("Cash"));
         if (directSale)
             w->chkDirectSale->click();
         w->txtPayment->setText(typed);
         fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, QStringLiteral("Payment amount must be numeric."), QStringLiteral("Invalid Entry"));
+        msgs.expect(Answer::OK, message, QStringLiteral("Invalid Entry"));
         leave(w->txtPayment);
-        msgs.expect(Answer::OK, QStringLiteral("Payment amount must be numeric."), QStringLiteral("Invalid Entry"));
+        msgs.expect(Answer::OK, message, QStringLiteral("Invalid Entry"));
         w->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
         for (const char *table : {"Orders", "SODownPayment", "Payments", "Shipment"})
