@@ -63,8 +63,9 @@ bool filesInPlace();
 // Opens the cut-off database again by its name, outside any transaction. False when it cannot
 // (its file is gone): the connection is then closed and the program must end.
 bool reopenAfterCutOff();
-// True when `path` reaches one of the open SQLite database's own files by any name (device
-// and inode): nothing but the engine may open them.
+// True when `path` reaches one of the open SQLite database's own files, the turn file among
+// them, by any name (device and inode), or would make one when written: nothing but the
+// engine may open them.
 bool isDatabaseFile(const QString &path);
 // The SQLite file the connection has open (or had, once cut off); empty on a server.
 QString fileName();

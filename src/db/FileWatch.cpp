@@ -169,14 +169,50 @@ QString watchedFile()
     return g.handle ? QFile::decodeName(g.path[Database]) : QString();
 }
 
+namespace {
+const char *const kOwnSuffixes[] = {"", "-wal", "-shm", "-journal", "-turn"};
+
+// For a name that reaches no file yet: whether the file that writing it would make, through
+// its symbolic links, is one of the database's (its folder by device and inode, its name).
+bool wouldBeDatabaseFile(QByteArray name)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(name.constData(), target, sizeof target);
+        if (n <= 0 || n >= ssize_t(sizeof target))
+            break;
+        QByteArray next(target, n);
+        if (!next.startsWith('/'))
+            next.prepend(name.left(name.lastIndexOf('/') + 1));
+        name = next;
+    }
+    auto split = [](const QByteArray &path, QByteArray &folder, QByteArray &base) {
+        const qsizetype slash = path.lastIndexOf('/');
+        folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+        base = path.mid(slash + 1);
+    };
+    QByteArray folder, base, ownFolder, ownBase;
+    split(name, folder, base);
+    split(g.path[Database], ownFolder, ownBase);
+    struct stat dir, own;
+    if (::stat(folder.constData(), &dir) != 0 || ::stat(ownFolder.constData(), &own) != 0 || dir.st_dev != own.st_dev
+        || dir.st_ino != own.st_ino)
+        return false;
+    for (const char *suffix : kOwnSuffixes)
+        if (base == ownBase + suffix)
+            return true;
+    return false;
+}
+} // namespace
+
 bool isDatabaseFile(const QString &path)
 {
     if (!g.handle || path.isEmpty())
         return false;
     struct stat chosen;
     if (::stat(QFile::encodeName(path).constData(), &chosen) != 0)
-        return false;
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        return wouldBeDatabaseFile(QFile::encodeName(path));
+    for (const char *suffix : kOwnSuffixes) {
         struct stat own;
         if (::stat((g.path[Database] + suffix).constData(), &own) == 0 && own.st_dev == chosen.st_dev
             && own.st_ino == chosen.st_ino)

@@ -29,7 +29,9 @@ bool takeCommitRefused();
 QString watchedFile();
 
 // True when `path` reaches one of the watched database's files (the database, its WAL, its
-// shared-memory index, its rollback journal) by any name: compared by device and inode.
+// shared-memory index, its rollback journal, the turn file beside it) by any name: compared by
+// device and inode. A name that reaches nothing yet counts when a file written under it would
+// be one of them.
 bool isDatabaseFile(const QString &path);
 
 } // namespace db::filewatch
