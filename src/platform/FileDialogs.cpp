@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QStandardPaths>
 
 namespace {
@@ -42,16 +43,39 @@ NameOnlyIcons *nameOnlyIcons()
     return &provider;
 }
 
+void tellTypesByName(QFileSystemModel *model)
+{
+    if (model->iconProvider() != nameOnlyIcons())
+        model->setIconProvider(nameOnlyIcons());
+}
+
 // Every file dialog of the process, also those Qt opens itself (the print dialog's), is
 // Qt's own and tells types by name only. A native one would read files in this process too.
+// The same for every file system model Qt builds, such as the print dialog's completer: a
+// model lists in a thread of its own, which only looks files up, and takes what it found as
+// events; it reads a file's type on taking them, so it gets the provider before its first.
 class DialogWatch : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish)
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            // A file dialog makes its model first: by its next child, before it names a
+            // folder, the model is whole.
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched))
+                for (QFileSystemModel *model : dialog->findChildren<QFileSystemModel *>(Qt::FindDirectChildrenOnly))
+                    tellTypesByName(model);
+            break;
+        case QEvent::Polish:
             if (auto *dialog = qobject_cast<QFileDialog *>(watched))
                 FileDialogs::prepare(dialog);
+            break;
+        default:
+            if (auto *model = qobject_cast<QFileSystemModel *>(watched))
+                tellTypesByName(model);
+            break;
+        }
         return false;
     }
 };
@@ -68,14 +92,19 @@ QString startFolder()
 // The database's own files are refused, however the user reached them.
 QString refuseDatabaseFiles(const QString &chosen, const QString &caption)
 {
-    if (chosen.isEmpty() || !db::isDatabaseFile(chosen))
-        return chosen;
-    Msg::show(QStringLiteral("\"%1\" is a file of Varnock's database: it cannot be used here. Choose another file.")
-                  .arg(QDir::toNativeSeparators(chosen)),
-        caption, Msg::Buttons::OK, Msg::Icon::Exclamation);
-    return {};
+    return FileDialogs::refuseDatabaseFile(chosen, caption) ? QString() : chosen;
 }
 } // namespace
+
+bool FileDialogs::refuseDatabaseFile(const QString &path, const QString &caption)
+{
+    if (path.isEmpty() || !db::isDatabaseFile(path))
+        return false;
+    Msg::show(QStringLiteral("\"%1\" is a file of Varnock's database: it cannot be used here. Choose another file.")
+                  .arg(QDir::toNativeSeparators(path)),
+        caption, Msg::Buttons::OK, Msg::Icon::Exclamation);
+    return true;
+}
 
 void FileDialogs::install()
 {

@@ -12,10 +12,15 @@ class QWidget;
 class FileDialogs {
 public:
     // Makes every file dialog of the process, also those Qt opens itself (the print
-    // dialog's), one that tells types by name only (once; needs the application).
+    // dialog's), and every file system model Qt builds (the print dialog's Output file
+    // completer), tell types by name only before they list anything (once; needs the application).
     static void install();
     // Makes the dialog tell types by name only; it is never the platform's native one.
     static void prepare(QFileDialog *dialog);
+
+    // True, with the message shown under `caption`, when `path` is a file of the database
+    // (by any name, also one not made yet): the caller then leaves it alone.
+    static bool refuseDatabaseFile(const QString &path, const QString &caption);
 
     // The chosen file's full path, or empty when the user cancelled or chose a file of the
     // database (refused with a message). `filter` is in Qt's form
