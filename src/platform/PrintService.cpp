@@ -1,11 +1,14 @@
 #include "platform/PrintService.h"
 
+#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/core/AppSettings.h"
 
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -28,14 +31,41 @@ QStringList PrintedDocument::lines() const
     return out;
 }
 
+namespace {
+// Print opens the Output file itself before it asks whether to overwrite it (and closes it
+// again, which drops SQLite's locks when it is the database's), so a file of the database is
+// refused as Print is pressed, before Qt's own check; the dialog stays open to choose again.
+void refuseDatabaseOutputFile(QPrintDialog &dialog)
+{
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!buttons || !file || !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
+        if (file->isEnabled() && FileDialogs::refuseDatabaseFile(file->text(), dialog.windowTitle()))
+            return;
+        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    });
+}
+} // namespace
+
 bool PrintService::printDialog(QWidget *parent, QPrinter &printer)
 {
     if (PrintCapture *capture = currentCapture()) {
         ++capture->m_dialogs;
         return capture->m_accept;
     }
+    // The Output file box's completer tells types by name from its first listing on.
+    FileDialogs::install();
     QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    refuseDatabaseOutputFile(dialog);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // Should the check above not be in place, the file is at least never written.
+        if (!FileDialogs::refuseDatabaseFile(printer.outputFileName(), dialog.windowTitle()))
+            return true;
+    }
 }
 
 PrintedDocument PrintService::print(QPrinter &printer, const Render &render)
