@@ -9,7 +9,10 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "inventory/frmInventoryAdjustment.h"
 #include "inventory/frmItemEntry.h"
+#include "platform/FormKit.h"
+#include "platform/Grid.h"
 #include "platform/FileDialogs.h"
 #include "purchasing/frmVendorEntry.h"
 #include "reports/Viewer.h"
@@ -19,7 +22,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -31,17 +36,23 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
+#include <QToolButton>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -134,6 +145,83 @@ void answerNextFileDialog(const QString &folder, bool save)
         }
     });
     poll->start();
+}
+
+// What another program sees of the file a name reaches: its inode and its bytes' digest.
+// Read by another process, since a read here would drop this process's locks on it.
+QString fileSeenOutside(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("(no file)");
+    QProcess sum;
+    sum.start(QStringLiteral("sha256sum"), {path});
+    sum.waitForFinished();
+    return QStringLiteral("inode %1, sha256 %2").arg(st.st_ino).arg(QString::fromLatin1(sum.readAllStandardOutput().left(64)));
+}
+
+// Each box shown while it lives is answered as a user would: a file dialog takes `file`, and
+// a question Qt asks itself ("... already exists. Do you want to overwrite it?") gets Yes.
+class QtBoxAnswers {
+public:
+    explicit QtBoxAnswers(const QString &file)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, file] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                m_texts << box->text();
+                QAbstractButton *yes = box->button(QMessageBox::Yes);
+                (yes ? yes : box->defaultButton())->click();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+                dialog->selectFile(file);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// The print dialog opened next: `atDialog` runs as it shows, then `use` has it, and it is
+// cancelled when still open afterwards.
+void answerNextPrintDialog(std::function<void()> atDialog, std::function<void(QPrintDialog *)> use)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QPrintDialog> open(dialog);
+        atDialog();
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+        use(dialog);
+        if (open)
+            open->reject();
+    });
+    poll->start();
+}
+
+// Print to File into `file`, typed into the Output file box or chosen with its "...", and
+// Print pressed.
+void printToFile(QPrintDialog *dialog, const QString &file, bool browse)
+{
+    auto *output = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    QVERIFY(output && output->isEnabled());
+    if (browse)
+        dialog->findChild<QToolButton *>(QStringLiteral("fileBrowser"))->click();
+    else
+        output->setText(file);
+    QCOMPARE(output->text(), file);
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
 }
 
 // The workstation: the program's database opened from config.txt's text, its windows driven
@@ -329,14 +417,29 @@ private slots:
                                                  << "varnock.db-wal";
         QTest::newRow("Export PDF over a hard link to it") << "export"
                                                            << "link";
+        QTest::newRow("Export PDF over the turn file") << "export"
+                                                       << "varnock.db-turn";
         QTest::newRow("Select Image of the database") << "picture"
                                                       << "varnock.db";
         QTest::newRow("Select Image through a symbolic link") << "picture"
                                                               << "symlink";
+        // The report viewer's Print... and a grid's print (Inventory Adjustment's), through
+        // the print dialog's Print to File.
+        for (const char *window : {"print", "grid print"}) {
+            QTest::addRow("%s to the database", window) << window << "varnock.db";
+            QTest::addRow("%s to its WAL", window) << window << "varnock.db-wal";
+            QTest::addRow("%s to the turn file", window) << window << "varnock.db-turn";
+            QTest::addRow("%s through a symbolic link", window) << window << "symlink";
+        }
+        QTest::newRow("print to the database chosen with ...") << "print"
+                                                               << "browsed";
+        // A file of the database not made yet is not made by anyone else either.
+        QTest::newRow("print to its rollback journal, not there") << "print"
+                                                                  << "varnock.db-journal";
     }
 
     // However the chosen name reaches the database's files, the window says so and neither
-    // reads nor writes them: SQLite keeps its locks and the file its contents.
+    // reads nor writes them: SQLite keeps its locks and the file its inode and bytes.
     void theDatabaseFilesAreRefusedByWhatTheyAre()
     {
         if (fx::onServer())
@@ -346,22 +449,30 @@ private slots:
         fx::TestDb made;
         made.mdi()->show();
         fx::loginAs(QStringLiteral("Admin"));
-        db::exec(QStringLiteral("INSERT INTO Item (Name, Inactive) VALUES ('Bed', 0)"));
+        const qint64 bed = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name, Inactive) VALUES ('Bed', 0)")));
         QString chosen = QDir(made.dir()).filePath(reach);
         if (reach == QLatin1String("link"))
             QVERIFY(::link(QFile::encodeName(made.file()).constData(), QFile::encodeName(chosen).constData()) == 0);
         else if (reach == QLatin1String("symlink"))
-            QVERIFY(QFile::link(made.file(), chosen = QDir(made.dir()).filePath(QStringLiteral("picture.png"))));
-        const int locks = locksHeld(made.file());
-        QCOMPARE(locks, 1);
-        struct stat before;
-        QCOMPARE(::stat(QFile::encodeName(made.file()).constData(), &before), 0);
+            QVERIFY(QFile::link(made.file(),
+                chosen = QDir(made.dir()).filePath(window == QLatin1String("picture") ? QStringLiteral("picture.png")
+                                                                                       : QStringLiteral("report.pdf"))));
+        else if (reach == QLatin1String("browsed"))
+            chosen = made.file();
 
+        // What the file and the locks are just before the user names it.
+        int locks = -1;
+        QString seen;
+        auto before = [&] {
+            locks = locksHeld(made.file());
+            seen = fileSeenOutside(chosen);
+        };
         fx::ScriptedMessages msgs;
         const QString refused = QStringLiteral(
             "\"%1\" is a file of Varnock's database: it cannot be used here. Choose another file.")
                                     .arg(chosen);
-        if (window == QLatin1String("export")) {
+        QtBoxAnswers qtBoxes(chosen);
+        if (window == QLatin1String("export") || window == QLatin1String("print")) {
             auto previous = FileDialogs::setSaveHandler(
                 [&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
             made.mdi()->runCommand(QStringLiteral("BoxLabel"));
@@ -370,27 +481,113 @@ private slots:
             w->txtQty->setText(QStringLiteral("2"));
             w->optShip->setChecked(true);
             w->btnOK->click();
-            msgs.expect(Answer::OK, refused, QStringLiteral("Export PDF"));
+            const bool print = window == QLatin1String("print");
+            msgs.expect(Answer::OK, refused, print ? QStringLiteral("Print") : QStringLiteral("Export PDF"));
+            if (print)
+                answerNextPrintDialog(before, [&](QPrintDialog *d) { printToFile(d, chosen, reach == QLatin1String("browsed")); });
+            else
+                before();
             for (QAction *a : Viewer::instance()->actions())
-                if (a->text() == QLatin1String("Export PDF..."))
+                if (a->text() == (print ? QLatin1String("Print...") : QLatin1String("Export PDF...")))
                     a->trigger();
             FileDialogs::setSaveHandler(previous);
+        } else if (window == QLatin1String("grid print")) {
+            // Inventory Adjustment prints its grid after the save.
+            db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main')"));
+            db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity) VALUES (?, 'Main', 3)"), {bed});
+            made.mdi()->runCommand(QStringLiteral("AdjustInventory"));
+            auto *w = qobject_cast<frmInventoryAdjustment *>(made.mdi()->findWindow(QStringLiteral("frmInventoryAdjustment")));
+            w->chkPrint->setChecked(true);
+            w->cmbLocation->setCurrentIndex(w->cmbLocation->findText(QStringLiteral("Main")));
+            w->txtAdjDesc->setPlainText(QStringLiteral("Damaged"));
+            QAbstractItemModel *m = w->vsfgItems->model();
+            QVERIFY(m->setData(m->index(0, frmInventoryAdjustment::ColAdjustment), QStringLiteral("-1"), Qt::EditRole));
+            msgs.expect(Answer::OK, refused, QStringLiteral("Print"));
+            answerNextPrintDialog(before, [&](QPrintDialog *d) { printToFile(d, chosen, false); });
+            w->btnSave->click();
+            QCOMPARE(db::scalar(QStringLiteral("SELECT Quantity FROM ItemLocation WHERE Item = ?"), {bed}).toInt(), 2);
         } else {
             auto previous = FileDialogs::setOpenHandler(
                 [&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
             made.mdi()->runCommand(QStringLiteral("ItemEntry"));
             auto *w = qobject_cast<frmItemEntry *>(made.mdi()->findWindow(QStringLiteral("frmItemEntry")));
             msgs.expect(Answer::OK, refused, QStringLiteral("Select Image"));
+            before();
             w->btnSelect->click();
             FileDialogs::setOpenHandler(previous);
             QCOMPARE(w->txtImage->text(), QString());
         }
-        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY2(!msgs.pendingExpectations(), qPrintable(msgs.texts().join('\n')));
+        QCOMPARE(qtBoxes.texts(), QStringList());
+        QCOMPARE(locks, 1);
         QCOMPARE(locksHeld(made.file()), locks);
-        struct stat after;
-        QCOMPARE(::stat(QFile::encodeName(made.file()).constData(), &after), 0);
-        QCOMPARE(after.st_size, before.st_size);
-        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(fileSeenOutside(chosen), seen);
+        QVERIFY(db::filesInPlace());
+    }
+
+    // The print dialog's Output file box completes from the user's home folder, and from the
+    // folder typed into it; its "..." lists it too. With the database there, nothing of the
+    // dialog reads the files it lists: SQLite keeps its locks.
+    void thePrintDialogReadsNoFileItLists()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        fx::TestDb made;
+        made.mdi()->show();
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("INSERT INTO Item (Name, Inactive) VALUES ('Bed', 0)"));
+        const QString folder = made.dir();
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(folder));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        QCOMPARE(locksHeld(made.file()), 1);
+
+        made.mdi()->runCommand(QStringLiteral("BoxLabel"));
+        auto *w = qobject_cast<frmItemInvTagReport *>(made.mdi()->findWindow(QStringLiteral("frmItemInvTagReport")));
+        w->lstItem->item(0)->setCheckState(Qt::Checked);
+        w->txtQty->setText(QStringLiteral("2"));
+        w->optShip->setChecked(true);
+        w->btnOK->click();
+        fx::ScriptedMessages msgs;
+        int listed = 0;
+        answerNextPrintDialog([] {}, [&](QPrintDialog *dialog) {
+            auto *output = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            auto *model = qobject_cast<QFileSystemModel *>(output->completer()->model());
+            QVERIFY(model);
+            // The home folder as listed, with its files' types and icons asked for.
+            auto list = [&] {
+                const QDeadlineTimer deadline(10000);
+                while (model->rowCount(model->index(folder)) < 4 && !deadline.hasExpired()) {
+                    model->fetchMore(model->index(folder));
+                    QTest::qWait(10);
+                }
+                const QModelIndex parent = model->index(folder);
+                for (int r = 0; r < model->rowCount(parent); ++r) {
+                    model->type(model->index(r, 0, parent));
+                    model->fileIcon(model->index(r, 0, parent));
+                }
+                listed = model->rowCount(parent);
+            };
+            list();
+            // The folder typed into the box, its completions shown.
+            output->setFocus();
+            output->clear();
+            QTest::keyClicks(output, folder + QStringLiteral("/varnock"));
+            list();
+            if (QWidget *popup = output->completer()->popup())
+                popup->grab();
+            QTest::qWait(100);
+            output->completer()->popup()->hide();
+            // "..." browsed to the folder and cancelled.
+            answerNextFileDialog(folder, false);
+            dialog->findChild<QToolButton *>(QStringLiteral("fileBrowser"))->click();
+        });
+        for (QAction *a : Viewer::instance()->actions())
+            if (a->text() == QLatin1String("Print..."))
+                a->trigger();
+        QVERIFY2(listed >= 4, qPrintable(QString::number(listed)));
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(locksHeld(made.file()), 1);
         QVERIFY(db::filesInPlace());
     }
 
