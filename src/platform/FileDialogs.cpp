@@ -43,7 +43,7 @@ NameOnlyIcons *nameOnlyIcons()
     return &provider;
 }
 
-void tellTypesByName(QFileSystemModel *model)
+void giveNameOnlyIcons(QFileSystemModel *model)
 {
     if (model->iconProvider() != nameOnlyIcons())
         model->setIconProvider(nameOnlyIcons());
@@ -53,7 +53,9 @@ void tellTypesByName(QFileSystemModel *model)
 // Qt's own and tells types by name only. A native one would read files in this process too.
 // The same for every file system model Qt builds, such as the print dialog's completer: a
 // model lists in a thread of its own, which only looks files up, and takes what it found as
-// events; it reads a file's type on taking them, so it gets the provider before its first.
+// events, reading each file's type as it takes them; so it gets the provider by its first
+// event at the latest. (Asked for one path, a model reads that file at once, so a file
+// dialog's model gets it as soon as it is made.)
 class DialogWatch : public QObject {
 public:
     using QObject::QObject;
@@ -65,7 +67,7 @@ public:
             // folder, the model is whole.
             if (auto *dialog = qobject_cast<QFileDialog *>(watched))
                 for (QFileSystemModel *model : dialog->findChildren<QFileSystemModel *>(Qt::FindDirectChildrenOnly))
-                    tellTypesByName(model);
+                    giveNameOnlyIcons(model);
             break;
         case QEvent::Polish:
             if (auto *dialog = qobject_cast<QFileDialog *>(watched))
@@ -73,7 +75,7 @@ public:
             break;
         default:
             if (auto *model = qobject_cast<QFileSystemModel *>(watched))
-                tellTypesByName(model);
+                giveNameOnlyIcons(model);
             break;
         }
         return false;
@@ -114,6 +116,12 @@ void FileDialogs::install()
     installed = true;
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     qApp->installEventFilter(new DialogWatch(qApp));
+}
+
+void FileDialogs::tellTypesByName(QObject *owner)
+{
+    for (QFileSystemModel *model : owner->findChildren<QFileSystemModel *>())
+        giveNameOnlyIcons(model);
 }
 
 void FileDialogs::prepare(QFileDialog *dialog)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QFileDialog;
+class QObject;
 class QWidget;
 
 class FileDialogs {
@@ -17,6 +18,8 @@ public:
     static void install();
     // Makes the dialog tell types by name only; it is never the platform's native one.
     static void prepare(QFileDialog *dialog);
+    // Makes every file system model within `owner` (a dialog Qt built) tell types by name.
+    static void tellTypesByName(QObject *owner);
 
     // True, with the message shown under `caption`, when `path` is a file of the database
     // (by any name, also one not made yet): the caller then leaves it alone.

@@ -55,9 +55,11 @@ bool PrintService::printDialog(QWidget *parent, QPrinter &printer)
         ++capture->m_dialogs;
         return capture->m_accept;
     }
-    // The Output file box's completer tells types by name from its first listing on.
+    // The Output file box's completer has begun to list the home folder: it tells the types
+    // by name before it takes what it found (so does the "..." dialog, FileDialogs::install).
     FileDialogs::install();
     QPrintDialog dialog(&printer, parent);
+    FileDialogs::tellTypesByName(&dialog);
     refuseDatabaseOutputFile(dialog);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted)
