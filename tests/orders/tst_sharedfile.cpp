@@ -64,19 +64,25 @@ namespace {
 const char *kFileVar = "VARNOCK_SHARED_FILE";
 const QByteArray kReply = QByteArrayLiteral("@workstation ");
 
-// The lock SQLite holds on its WAL index for as long as its connection is open (the shared
-// lock on byte 128 of the -shm file), as the kernel lists this process's locks: 1 while the
-// connection's locks stand, 0 once a close of the file elsewhere in the process dropped them.
-// The locks of a read or write in progress come and go, so they are not counted.
-int locksHeld(const QString &database)
+// The device and inode of a file as /proc/locks names it ("fd:01:56789"); empty when the
+// file is not there.
+QByteArray lockedFileName(const QString &file)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(database + QLatin1String("-shm")).constData(), &st) != 0)
-        return 0;
-    // "1: POSIX  ADVISORY  READ 1234 fd:01:56789 128 128": the device in hex, the inode.
-    const QByteArray file = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
-                            + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
-                            + QByteArray::number(qulonglong(st.st_ino));
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
+           + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(qulonglong(st.st_ino));
+}
+
+// This process's POSIX locks on the files, as the kernel lists them ("POSIX ADVISORY READ
+// 1234 fd:01:56789 128 128"), each record once; with `start`, only those from that byte.
+std::optional<QSet<QByteArray>> ownLocks(const QStringList &files, const QByteArray &start = {})
+{
+    QList<QByteArray> names;
+    for (const QString &f : files)
+        if (const QByteArray name = lockedFileName(f); !name.isEmpty())
+            names << name;
     const QByteArray pid = QByteArray::number(::getpid());
     // The system writes /proc/locks a page per read, and the locks other processes take or
     // drop between two reads shift its lines, so that one may come twice or not at all. A
@@ -89,9 +95,10 @@ int locksHeld(const QString &database)
         QSet<QByteArray> held;
         for (const QByteArray &line : locks.readAll().split('\n')) {
             const QList<QByteArray> f = line.simplified().split(' ');
-            if (f.size() >= 8 && f.at(1) == "POSIX" && f.at(4) == pid && f.at(5).compare(file, Qt::CaseInsensitive) == 0
-                && f.at(6) == "128")
-                held.insert(f.mid(1).join(' '));
+            if (f.size() >= 8 && f.at(1) == "POSIX" && f.at(4) == pid && (start.isEmpty() || f.at(6) == start))
+                for (const QByteArray &name : names)
+                    if (f.at(5).compare(name, Qt::CaseInsensitive) == 0)
+                        held.insert(f.mid(1).join(' '));
         }
         return held;
     };
@@ -102,7 +109,30 @@ int locksHeld(const QString &database)
             break;
         last = std::move(next);
     }
-    return last ? int(last->size()) : -1;
+    return last;
+}
+
+// The lock SQLite holds on its WAL index for as long as its connection is open (the shared
+// lock on byte 128 of the -shm file): 1 while the connection's locks stand, 0 once a close of
+// the file elsewhere in the process dropped them. The locks of a read or write in progress
+// come and go, so they are not counted.
+int locksHeld(const QString &database)
+{
+    const std::optional<QSet<QByteArray>> held = ownLocks({database + QLatin1String("-shm")}, "128");
+    return held ? int(held->size()) : -1;
+}
+
+// Every lock this process holds on the database's files, the turn file's included, sorted: at
+// rest they stay as they are until something closes one of the files in the process.
+QStringList locksAtRest(const QString &database)
+{
+    QStringList out;
+    if (const std::optional<QSet<QByteArray>> held
+        = ownLocks({database, database + QLatin1String("-wal"), database + QLatin1String("-shm"), database + QLatin1String("-turn")}))
+        for (const QByteArray &record : *held)
+            out << QString::fromLatin1(record);
+    out.sort();
+    return out;
 }
 
 // The file dialog opened next is taken to `folder` as a user would browse there, kept open
@@ -187,28 +217,36 @@ private:
     QStringList m_texts;
 };
 
-// The print dialog opened next: `atDialog` runs as it shows, then `use` has it, and it is
-// cancelled when still open afterwards.
-void answerNextPrintDialog(std::function<void()> atDialog, std::function<void(QPrintDialog *)> use)
-{
-    auto *poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        QPointer<QPrintDialog> open(dialog);
-        atDialog();
-        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-        printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
-        use(dialog);
-        if (open)
-            open->reject();
-    });
-    poll->start();
-}
+// While it lives, the print dialog opened first is had by `use`, after `atDialog` ran as it
+// showed, and cancelled when still open; one opened again is cancelled at once.
+class PrintDialogAnswers {
+public:
+    PrintDialogAnswers(std::function<void()> atDialog, std::function<void(QPrintDialog *)> use)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, atDialog, use] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (m_shown++ > 0) {
+                dialog->reject();
+                return;
+            }
+            QPointer<QPrintDialog> open(dialog);
+            atDialog();
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+            use(dialog);
+            if (open && open->isVisible())
+                open->reject();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    int m_shown = 0;
+};
 
 // Print to File into `file`, typed into the Output file box or chosen with its "...", and
 // Print pressed.
@@ -461,10 +499,10 @@ private slots:
             chosen = made.file();
 
         // What the file and the locks are just before the user names it.
-        int locks = -1;
+        QStringList locks;
         QString seen;
         auto before = [&] {
-            locks = locksHeld(made.file());
+            locks = locksAtRest(made.file());
             seen = fileSeenOutside(chosen);
         };
         fx::ScriptedMessages msgs;
@@ -483,8 +521,9 @@ private slots:
             w->btnOK->click();
             const bool print = window == QLatin1String("print");
             msgs.expect(Answer::OK, refused, print ? QStringLiteral("Print") : QStringLiteral("Export PDF"));
+            std::optional<PrintDialogAnswers> printDialog;
             if (print)
-                answerNextPrintDialog(before, [&](QPrintDialog *d) { printToFile(d, chosen, reach == QLatin1String("browsed")); });
+                printDialog.emplace(before, [&](QPrintDialog *d) { printToFile(d, chosen, reach == QLatin1String("browsed")); });
             else
                 before();
             for (QAction *a : Viewer::instance()->actions())
@@ -503,7 +542,7 @@ private slots:
             QAbstractItemModel *m = w->vsfgItems->model();
             QVERIFY(m->setData(m->index(0, frmInventoryAdjustment::ColAdjustment), QStringLiteral("-1"), Qt::EditRole));
             msgs.expect(Answer::OK, refused, QStringLiteral("Print"));
-            answerNextPrintDialog(before, [&](QPrintDialog *d) { printToFile(d, chosen, false); });
+            PrintDialogAnswers printDialog(before, [&](QPrintDialog *d) { printToFile(d, chosen, false); });
             w->btnSave->click();
             QCOMPARE(db::scalar(QStringLiteral("SELECT Quantity FROM ItemLocation WHERE Item = ?"), {bed}).toInt(), 2);
         } else {
@@ -517,17 +556,17 @@ private slots:
             FileDialogs::setOpenHandler(previous);
             QCOMPARE(w->txtImage->text(), QString());
         }
-        QVERIFY2(!msgs.pendingExpectations(), qPrintable(msgs.texts().join('\n')));
-        QCOMPARE(qtBoxes.texts(), QStringList());
-        QCOMPARE(locks, 1);
-        QCOMPARE(locksHeld(made.file()), locks);
         QCOMPARE(fileSeenOutside(chosen), seen);
+        QVERIFY(!locks.isEmpty());
+        QCOMPARE(locksAtRest(made.file()), locks);
+        QCOMPARE(qtBoxes.texts(), QStringList());
+        QVERIFY2(!msgs.pendingExpectations(), qPrintable(msgs.texts().join('\n')));
         QVERIFY(db::filesInPlace());
     }
 
     // The print dialog's Output file box completes from the user's home folder, and from the
     // folder typed into it; its "..." lists it too. With the database there, nothing of the
-    // dialog reads the files it lists: SQLite keeps its locks.
+    // dialog reads the files it lists or names: SQLite keeps its locks.
     void thePrintDialogReadsNoFileItLists()
     {
         if (fx::onServer())
@@ -540,6 +579,7 @@ private slots:
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(folder));
         const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        const QStringList locks = locksAtRest(made.file());
         QCOMPARE(locksHeld(made.file()), 1);
 
         made.mdi()->runCommand(QStringLiteral("BoxLabel"));
@@ -550,7 +590,7 @@ private slots:
         w->btnOK->click();
         fx::ScriptedMessages msgs;
         int listed = 0;
-        answerNextPrintDialog([] {}, [&](QPrintDialog *dialog) {
+        PrintDialogAnswers printDialog([] {}, [&](QPrintDialog *dialog) {
             auto *output = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
             auto *model = qobject_cast<QFileSystemModel *>(output->completer()->model());
             QVERIFY(model);
@@ -578,7 +618,9 @@ private slots:
                 popup->grab();
             QTest::qWait(100);
             output->completer()->popup()->hide();
-            // "..." browsed to the folder and cancelled.
+            // "..." pressed with the database named in the box (its dialog starts on that
+            // file), browsed to the folder and cancelled.
+            output->setText(made.file());
             answerNextFileDialog(folder, false);
             dialog->findChild<QToolButton *>(QStringLiteral("fileBrowser"))->click();
         });
@@ -587,7 +629,7 @@ private slots:
                 a->trigger();
         QVERIFY2(listed >= 4, qPrintable(QString::number(listed)));
         QCOMPARE(msgs.texts(), QStringList());
-        QCOMPARE(locksHeld(made.file()), 1);
+        QCOMPARE(locksAtRest(made.file()), locks);
         QVERIFY(db::filesInPlace());
     }
 
