@@ -11,9 +11,9 @@
 #include "db/Database.h"
 #include "inventory/frmInventoryAdjustment.h"
 #include "inventory/frmItemEntry.h"
+#include "platform/FileDialogs.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
-#include "platform/FileDialogs.h"
 #include "purchasing/frmVendorEntry.h"
 #include "reports/Viewer.h"
 #include "reports/frmItemInvTagReport.h"
@@ -127,8 +127,8 @@ int locksHeld(const QString &database)
 QStringList locksAtRest(const QString &database)
 {
     QStringList out;
-    if (const std::optional<QSet<QByteArray>> held
-        = ownLocks({database, database + QLatin1String("-wal"), database + QLatin1String("-shm"), database + QLatin1String("-turn")}))
+    if (const std::optional<QSet<QByteArray>> held = ownLocks(
+            {database, database + QLatin1String("-wal"), database + QLatin1String("-shm"), database + QLatin1String("-turn")}))
         for (const QByteArray &record : *held)
             out << QString::fromLatin1(record);
     out.sort();
@@ -489,14 +489,14 @@ private slots:
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 bed = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name, Inactive) VALUES ('Bed', 0)")));
         QString chosen = QDir(made.dir()).filePath(reach);
-        if (reach == QLatin1String("link"))
+        if (reach == QLatin1String("link")) {
             QVERIFY(::link(QFile::encodeName(made.file()).constData(), QFile::encodeName(chosen).constData()) == 0);
-        else if (reach == QLatin1String("symlink"))
-            QVERIFY(QFile::link(made.file(),
-                chosen = QDir(made.dir()).filePath(window == QLatin1String("picture") ? QStringLiteral("picture.png")
-                                                                                       : QStringLiteral("report.pdf"))));
-        else if (reach == QLatin1String("browsed"))
+        } else if (reach == QLatin1String("symlink")) {
+            chosen = QDir(made.dir()).filePath(window == QLatin1String("picture") ? "picture.png" : "report.pdf");
+            QVERIFY(QFile::link(made.file(), chosen));
+        } else if (reach == QLatin1String("browsed")) {
             chosen = made.file();
+        }
 
         // What the file and the locks are just before the user names it.
         QStringList locks;
@@ -511,6 +511,7 @@ private slots:
                                     .arg(chosen);
         QtBoxAnswers qtBoxes(chosen);
         if (window == QLatin1String("export") || window == QLatin1String("print")) {
+            const bool print = window == QLatin1String("print");
             auto previous = FileDialogs::setSaveHandler(
                 [&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
             made.mdi()->runCommand(QStringLiteral("BoxLabel"));
@@ -519,7 +520,6 @@ private slots:
             w->txtQty->setText(QStringLiteral("2"));
             w->optShip->setChecked(true);
             w->btnOK->click();
-            const bool print = window == QLatin1String("print");
             msgs.expect(Answer::OK, refused, print ? QStringLiteral("Print") : QStringLiteral("Export PDF"));
             std::optional<PrintDialogAnswers> printDialog;
             if (print)
@@ -590,40 +590,41 @@ private slots:
         w->btnOK->click();
         fx::ScriptedMessages msgs;
         int listed = 0;
-        PrintDialogAnswers printDialog([] {}, [&](QPrintDialog *dialog) {
-            auto *output = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
-            auto *model = qobject_cast<QFileSystemModel *>(output->completer()->model());
-            QVERIFY(model);
-            // The home folder as listed, with its files' types and icons asked for.
-            auto list = [&] {
-                const QDeadlineTimer deadline(10000);
-                while (model->rowCount(model->index(folder)) < 4 && !deadline.hasExpired()) {
-                    model->fetchMore(model->index(folder));
-                    QTest::qWait(10);
-                }
-                const QModelIndex parent = model->index(folder);
-                for (int r = 0; r < model->rowCount(parent); ++r) {
-                    model->type(model->index(r, 0, parent));
-                    model->fileIcon(model->index(r, 0, parent));
-                }
-                listed = model->rowCount(parent);
-            };
-            list();
-            // The folder typed into the box, its completions shown.
-            output->setFocus();
-            output->clear();
-            QTest::keyClicks(output, folder + QStringLiteral("/varnock"));
-            list();
-            if (QWidget *popup = output->completer()->popup())
-                popup->grab();
-            QTest::qWait(100);
-            output->completer()->popup()->hide();
-            // "..." pressed with the database named in the box (its dialog starts on that
-            // file), browsed to the folder and cancelled.
-            output->setText(made.file());
-            answerNextFileDialog(folder, false);
-            dialog->findChild<QToolButton *>(QStringLiteral("fileBrowser"))->click();
-        });
+        PrintDialogAnswers printDialog([] {},
+            [&](QPrintDialog *dialog) {
+                auto *output = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+                auto *model = qobject_cast<QFileSystemModel *>(output->completer()->model());
+                QVERIFY(model);
+                // The home folder as listed, with its files' types and icons asked for.
+                auto list = [&] {
+                    const QDeadlineTimer deadline(10000);
+                    while (model->rowCount(model->index(folder)) < 4 && !deadline.hasExpired()) {
+                        model->fetchMore(model->index(folder));
+                        QTest::qWait(10);
+                    }
+                    const QModelIndex parent = model->index(folder);
+                    for (int r = 0; r < model->rowCount(parent); ++r) {
+                        model->type(model->index(r, 0, parent));
+                        model->fileIcon(model->index(r, 0, parent));
+                    }
+                    listed = model->rowCount(parent);
+                };
+                list();
+                // The folder typed into the box, its completions shown.
+                output->setFocus();
+                output->clear();
+                QTest::keyClicks(output, folder + QStringLiteral("/varnock"));
+                list();
+                if (QWidget *popup = output->completer()->popup())
+                    popup->grab();
+                QTest::qWait(100);
+                output->completer()->popup()->hide();
+                // "..." pressed with the database named in the box (its dialog starts on that
+                // file), browsed to the folder and cancelled.
+                output->setText(made.file());
+                answerNextFileDialog(folder, false);
+                dialog->findChild<QToolButton *>(QStringLiteral("fileBrowser"))->click();
+            });
         for (QAction *a : Viewer::instance()->actions())
             if (a->text() == QLatin1String("Print..."))
                 a->trigger();
