@@ -899,7 +899,7 @@ QStringList queryPlan(const QString &sql, const QVariantList &binds)
     return steps;
 }
 
-Transaction::Transaction(Access access) : m_generation(g_generation)
+Transaction::Transaction(Access access)
 {
     if (g_transactionDepth == 0) {
         const bool readOnly = access == Access::ReadOnly;
@@ -931,6 +931,8 @@ Transaction::Transaction(Access access) : m_generation(g_generation)
         throw Error(QStringLiteral("A save cannot start inside read-only work."));
     }
     ++g_transactionDepth;
+    // Of the connection it runs on: opening the file again above started a new one.
+    m_generation = g_generation;
 }
 
 Transaction::~Transaction()

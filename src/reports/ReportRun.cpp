@@ -87,7 +87,11 @@ bool run(const Options &options, const std::function<void(report::ReportDocument
             Msg::warn(r.text(), r.title());
         } catch (const db::Error &e) {
             doc.reset();
-            reportError(e.message());
+            // Cut off from its files: opened again by its name now, and said, as any command does.
+            if (db::cutOff())
+                TransactionWatch::recoverCutOff(QStringLiteral("The report could not be produced.\n\n") + e.message());
+            else
+                reportError(e.message());
         } catch (const std::exception &e) {
             doc.reset();
             reportError(QString::fromUtf8(e.what()));

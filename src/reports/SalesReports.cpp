@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "db/RowReader.h"
 #include "platform/MessageBox.h"
+#include "platform/Ui.h"
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
 #include "reports/ReportRun.h"
@@ -141,12 +142,9 @@ void PrintSalesOrderSummaryDetail(bool openOnly, const QDate &begin, const QDate
 void PrintSalesByItemMonth(const QList<qint32> &items, const QString &location, const QDate &begin, const QDate &end)
 {
     Q::ItemMonths found;
-    try {
-        found = Q::itemMonths(items, location, begin, end);
-    } catch (const db::Error &e) {
-        Msg::error(e.message());
+    // As a command: a failure is shown, and a file found cut off is opened again.
+    if (!guarded([&] { found = Q::itemMonths(items, location, begin, end); }))
         return;
-    }
     if (found.months.size() > kSlots) {
         Msg::show(QStringLiteral("You cannot select more than twelve months."), QStringLiteral("Invalid Selection"),
             Msg::Buttons::OK, Msg::Icon::None);
