@@ -41,6 +41,7 @@ sqlite3 *g_handle = nullptr;     // the engine's own view of the connection: is 
 // The SQLite file as opened, and whether its files went from under the connection.
 QString g_file;
 bool g_cutOff = false;
+QString g_reopenNote; // what the last reopen after a cut-off found, in words
 
 QString describe(const QSqlError &e, const QString &sql)
 {
@@ -158,10 +159,14 @@ bool serverConnectionBroken()
     return !conn || pq().PQstatus(conn) == CONNECTION_BAD;
 }
 
-// After a failed statement: a broken server connection is noted, and said.
-Error cutOffError()
+// The connection is cut off from its files: said, and noted so that it is opened again.
+Error cutOffError(filewatch::Status found)
 {
     g_cutOff = true;
+    if (found == filewatch::Status::LocksLost)
+        return Error(QStringLiteral("Varnock lost its locks on the database file \"%1\" while saving (the file was closed "
+                                    "elsewhere in the program); the last change was not saved.")
+                         .arg(QDir::toNativeSeparators(g_file)));
     return Error(QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open; the "
                                 "last change was not saved.")
                      .arg(QDir::toNativeSeparators(g_file)));
@@ -169,8 +174,9 @@ Error cutOffError()
 
 Error failure(const QSqlError &e, const QString &sql)
 {
-    if (g_handle && filewatch::takeCommitRefused())
-        return cutOffError();
+    if (g_handle)
+        if (const filewatch::Status refused = filewatch::takeCommitRefused(); refused != filewatch::Status::InPlace)
+            return cutOffError(refused);
     if (serverConnectionBroken()) {
         g_lost = true;
         return Error(QStringLiteral("The connection to the database server was lost.\n\n%1").arg(describe(e, sql)));
@@ -248,8 +254,27 @@ void reconnectIfLost()
 void reopenIfCutOff()
 {
     if (g_cutOff && g_transactionDepth == 0 && !reopenAfterCutOff())
-        throw Error(QStringLiteral("The database file \"%1\" is gone and cannot be opened again.")
-                        .arg(QDir::toNativeSeparators(g_file)));
+        throw Error(QStringLiteral("The database file \"%1\" cannot be opened again.%2")
+                        .arg(QDir::toNativeSeparators(g_file),
+                            g_reopenNote.isEmpty() ? QString() : QStringLiteral("\n\n") + g_reopenNote));
+}
+
+// Before a write transaction: nothing is written into files that are no longer the database's,
+// nor while another program may take itself for the last user and delete them. Locks lost
+// with the files in place are taken again by opening the file again before anything is
+// written; files moved are a cut-off, said to the user.
+void checkBeforeWrite()
+{
+    const filewatch::Status found = filewatch::status();
+    if (found == filewatch::Status::InPlace)
+        return;
+    if (found == filewatch::Status::LocksLost) {
+        g_cutOff = true;
+        reopenIfCutOff();
+        if (filewatch::inPlace())
+            return;
+    }
+    throw cutOffError(filewatch::Status::Moved);
 }
 
 QSqlDatabase openConnection()
@@ -497,9 +522,17 @@ bool filesInPlace()
 {
     if (!g_handle || g_cutOff)
         return !g_cutOff;
-    if (!filewatch::inPlace())
+    switch (filewatch::status()) {
+    case filewatch::Status::InPlace: return true;
+    case filewatch::Status::LocksLost:
+        // Nothing was written without them: outside a transaction the file is opened again
+        // at once, which takes them again.
         g_cutOff = true;
-    return !g_cutOff;
+        return g_transactionDepth == 0 && reopenAfterCutOff();
+    case filewatch::Status::Moved: break;
+    }
+    g_cutOff = true;
+    return false;
 }
 
 bool reopenAfterCutOff()
@@ -508,27 +541,61 @@ bool reopenAfterCutOff()
         return true;
     if (g_transactionDepth > 0)
         return false;
+    // Closed already because it could not be opened again: the program ends.
+    if (!g_handle)
+        return false;
     const QString file = g_file;
+    // Decided while SQLite still holds its files, so that none of them is taken for another's.
+    const filewatch::SetAside found = filewatch::setAsideStaleFiles();
+    const QString asideList = found.movedTo.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("\"%1\"").arg(found.movedTo.join(QStringLiteral("\", \"")));
+    g_reopenNote.clear();
+    switch (found.database) {
+    case filewatch::SetAside::Own: break;
+    case filewatch::SetAside::Replaced:
+        g_reopenNote = QStringLiteral("The file under that name is another one now; Varnock opens it as it is.");
+        if (!asideList.isEmpty())
+            g_reopenNote += QStringLiteral(" The changes it held for the file that was there are set aside as %1.").arg(asideList);
+        break;
+    case filewatch::SetAside::Gone:
+        g_reopenNote = QStringLiteral("There is no file under its name now.");
+        if (!asideList.isEmpty())
+            g_reopenNote += QStringLiteral(" The changes Varnock held for it that were not yet in the file are set aside as %1.")
+                                .arg(asideList);
+        break;
+    case filewatch::SetAside::Unsure:
+        g_reopenNote = QStringLiteral("Varnock cannot tell whether the files under its name are the ones it had open (%1), "
+                                      "so it stores nothing more.")
+                           .arg(found.unsure);
+        break;
+    }
     // Closed without the checkpoint SQLite makes when the last user leaves: the WAL it holds
     // may be one another program already deleted, and its pages must not reach the database,
     // nor its deletion by name take another program's new WAL.
-    if (g_handle)
-        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     close();
     g_file = file;
     g_cutOff = true;
     // A file gone is not made again empty.
-    if (!QFileInfo::exists(file))
+    if (found.database == filewatch::SetAside::Gone || found.database == filewatch::SetAside::Unsure
+        || !QFileInfo::exists(file))
         return false;
     try {
         open(file);
-    } catch (const Error &) {
+    } catch (const Error &e) {
         close();
         g_file = file;
         g_cutOff = true;
+        g_reopenNote = e.message();
         return false;
     }
     return true;
+}
+
+QString reopenNote()
+{
+    return g_reopenNote;
 }
 
 bool isDatabaseFile(const QString &path)
@@ -903,11 +970,10 @@ Transaction::Transaction(Access access)
 {
     if (g_transactionDepth == 0) {
         const bool readOnly = access == Access::ReadOnly;
-        // Nothing is written into files that are no longer the database's. A cut-off found
-        // before (and said then) is mended first.
+        // A cut-off found before (and said then) is mended first.
         reopenIfCutOff();
-        if (!readOnly && g_handle && !filewatch::inPlace())
-            throw cutOffError();
+        if (!readOnly && g_handle)
+            checkBeforeWrite();
         const QString begin = dialect::beginStatement(!readOnly);
         for (int attempt = 0;; ++attempt) {
             QSqlQuery q(openConnection());

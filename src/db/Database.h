@@ -55,14 +55,23 @@ bool isOpen();
 // An SQLite database whose files were removed, replaced or moved on disk while the connection
 // had them open (another program deleted the WAL it was writing into, say) is cut off: its
 // write transactions and commits are refused with a db::Error saying so, and nothing more is
-// written through it until it is opened again by its name.
+// written through it until it is opened again by its name. One whose locks were dropped (a
+// descriptor of its files closed elsewhere in the process) is opened again before its next
+// write transaction; a commit made without them is refused as a cut-off.
 bool cutOff();
-// Checks now whether the connection's files are still in place (the guards' beat); a
-// connection found out of place is cut off. True on a server.
+// Checks now whether the connection's files are still in place and locked (the guards' beat);
+// a connection found out of place is cut off, one that only lost its locks is opened again at
+// once outside a transaction. True on a server.
 bool filesInPlace();
-// Opens the cut-off database again by its name, outside any transaction. False when it cannot
-// (its file is gone): the connection is then closed and the program must end.
+// Opens the cut-off database again by its name, outside any transaction. The WAL and index
+// it had open are set aside (renamed) where the file under the name is no longer the one they
+// belong to, and a file put in its place is opened as it is. False when it cannot (its file is
+// gone, or it cannot tell which files are its own): the connection is then closed and the
+// program must end.
 bool reopenAfterCutOff();
+// What the last reopenAfterCutOff() found beyond the cut-off itself, in words (another file
+// under the name, the files set aside, why it could not open); empty when nothing.
+QString reopenNote();
 // True when `path` reaches one of the open SQLite database's own files, the turn file among
 // them, by any name (device and inode), or would make one when written: nothing but the
 // engine may open them.

@@ -56,7 +56,9 @@ void checkFiles()
 void recoverCutOff(const QString &why)
 {
     const bool reopened = db::reopenAfterCutOff();
-    Msg::show(why + (reopened ? QStringLiteral("\n\nVarnock has opened the database again by its name: make the change again.")
+    const QString note = db::reopenNote();
+    Msg::show(why + (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note)
+                  + (reopened ? QStringLiteral("\n\nVarnock has opened the database again by its name: make the change again.")
                               : QStringLiteral("\n\nIt cannot be opened again, so Varnock will close.")),
         QStringLiteral("Database Error"), Msg::Buttons::OK, Msg::Icon::Critical);
     if (!reopened)
