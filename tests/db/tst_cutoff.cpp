@@ -1,0 +1,279 @@
+// A workstation, a process of its own, whose database files another program (this process)
+// removes, moves or replaces under it, or whose locks it drops itself: every save it reports
+// done is in the file the other program reads, no transaction stays open, and a file put in
+// the database's place keeps its own rows.
+#include "ChildProcess.h"
+#include "Fixture.h"
+
+#include "db/Database.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const char *kFileVar = "VARNOCK_CUTOFF_FILE";
+const QByteArray kReply = QByteArrayLiteral("@workstation ");
+
+class WorkstationProcess : public fx::ChildProcess {
+public:
+    explicit WorkstationProcess(const QString &file)
+        : ChildProcess(QStringLiteral("the workstation"), QStringLiteral("workstation"), kReply, {{QLatin1String(kFileVar), file}})
+    {
+    }
+};
+
+// One write transaction adding a row of that name; true when it reported itself done.
+bool save(const QString &name, QString *error = nullptr)
+{
+    try {
+        db::Transaction tx;
+        db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES (?)"), {name});
+        tx.commit();
+        return true;
+    } catch (const db::Error &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+// What the workstation does with a step. "save <name>" is a save; "look" is the idle beat's
+// look at the files, "mend" its opening of the file again; "churn <ms>" saves for that long,
+// opening and closing the database file itself every few saves, and answers the saves done.
+QJsonObject workstationStep(const QString &step, const QString &arg)
+{
+    QJsonObject out;
+    if (step == QLatin1String("save")) {
+        QString error;
+        out[QStringLiteral("done")] = save(arg, &error);
+        out[QStringLiteral("error")] = error;
+    } else if (step == QLatin1String("look")) {
+        out[QStringLiteral("inPlace")] = db::filesInPlace();
+    } else if (step == QLatin1String("mend")) {
+        out[QStringLiteral("reopened")] = db::reopenAfterCutOff();
+        out[QStringLiteral("note")] = db::reopenNote();
+    } else if (step == QLatin1String("churn")) {
+        QJsonArray done;
+        int refused = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; clock.elapsed() < arg.toInt(); ++i) {
+            if (i % 5 == 4) {
+                QFile stray(db::fileName());
+                stray.open(QIODevice::ReadOnly);
+                stray.close();
+            }
+            const QString name = QStringLiteral("ws churn %1").arg(i);
+            if (save(name))
+                done << name;
+            else
+                ++refused;
+        }
+        out[QStringLiteral("saved")] = done;
+        out[QStringLiteral("refused")] = refused;
+    }
+    out[QStringLiteral("inTransaction")] = db::inTransaction();
+    return out;
+}
+
+// Another program's look at the file: opened through SQLite, read, closed again.
+QStringList rowsOutside(const QString &file, const char *sql = "SELECT Name FROM UserType WHERE Name LIKE 'ws %' OR Name "
+                                                                  "LIKE 'copy %' ORDER BY rowid")
+{
+    QStringList rows;
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return {QStringLiteral("(cannot open)")};
+    }
+    sqlite3_busy_timeout(handle, 10000);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        rows << QString::fromUtf8(sqlite3_errmsg(handle));
+    int rc;
+    while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        rows << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    if (stmt && rc != SQLITE_DONE)
+        rows << QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return rows;
+}
+
+// Runs statements on the file as another program; the error, or nothing.
+QString outside(const QString &file, const char *sql)
+{
+    sqlite3 *handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    const QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_close(handle);
+    return error;
+}
+
+bool moveFiles(const QString &from, const QString &to)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        if (QFile::exists(from + QLatin1String(suffix)) && !QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class tst_cutoff : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+
+    void everySaveReportedDoneIsInTheFile_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("byTheIdleCheck"); // mended by the idle beat, or by the next save alone
+        QTest::addColumn<bool>("keepsEarlierSave"); // the save before the event is still the file's
+        for (const bool idle : {true, false}) {
+            const char *mend = idle ? "mended by the idle check" : "mended by the next save";
+            QTest::newRow(qPrintable(QStringLiteral("WAL removed, %1").arg(QLatin1String(mend)))) << "wal removed" << idle << false;
+            QTest::newRow(qPrintable(QStringLiteral("index removed, %1").arg(QLatin1String(mend)))) << "shm removed" << idle << true;
+            QTest::newRow(qPrintable(QStringLiteral("moved away and back, %1").arg(QLatin1String(mend)))) << "moved" << idle << true;
+            QTest::newRow(qPrintable(QStringLiteral("replaced by rename, %1").arg(QLatin1String(mend)))) << "replaced" << idle
+                                                                                                       << false;
+        }
+    }
+
+    // The workstation saves; the event; the workstation notices (its idle look, or a save that
+    // is refused); a file moved away comes back; it mends (idle) or just saves again. Another
+    // program then reads every save reported done, and, for a replacement, the copy's own rows.
+    void everySaveReportedDoneIsInTheFile()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only: a server's files are the server's");
+        QFETCH(QString, event);
+        QFETCH(bool, byTheIdleCheck);
+        QFETCH(bool, keepsEarlierSave);
+        fx::TestDb made(false);
+        db::close();
+        const QString file = made.file();
+        const QString away = QDir(made.dir()).filePath(QStringLiteral("away.db"));
+        QStringList expected;
+        if (event == QLatin1String("replaced")) {
+            // A copy with rows of its own, and so of another page layout.
+            QVERIFY(QFile::copy(file, away));
+            const QString error = outside(away, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                          "INSERT INTO UserType (Name) SELECT 'copy ' || i || ' ' || printf('%.200c', 'x') FROM n");
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            expected = rowsOutside(away);
+            QCOMPARE(expected.size(), 300);
+        }
+
+        WorkstationProcess w(file);
+        QJsonObject reply;
+        // Each step answers whether a transaction is open after it.
+        auto ask = [&](const QString &step, const QString &arg = {}) {
+            reply = w.ask(step, arg);
+            return !reply[QStringLiteral("inTransaction")].toBool(true);
+        };
+        auto said = [&] { return reply[QStringLiteral("error")].toString() + reply[QStringLiteral("note")].toString(); };
+        QVERIFY(ask(QStringLiteral("save"), QStringLiteral("ws before")));
+        QVERIFY2(reply[QStringLiteral("done")].toBool(), qPrintable(said()));
+        if (keepsEarlierSave)
+            expected << QStringLiteral("ws before");
+
+        if (event == QLatin1String("wal removed"))
+            QVERIFY(QFile::remove(file + QLatin1String("-wal")));
+        else if (event == QLatin1String("shm removed"))
+            QVERIFY(QFile::remove(file + QLatin1String("-shm")));
+        else if (event == QLatin1String("moved"))
+            QVERIFY(moveFiles(file, away));
+        else
+            QVERIFY(::rename(QFile::encodeName(away).constData(), QFile::encodeName(file).constData()) == 0);
+
+        if (byTheIdleCheck) {
+            QVERIFY(ask(QStringLiteral("look")));
+            QCOMPARE(reply[QStringLiteral("inPlace")].toBool(), false);
+        } else {
+            QVERIFY(ask(QStringLiteral("save"), QStringLiteral("ws refused")));
+            QCOMPARE(reply[QStringLiteral("done")].toBool(), false);
+            QVERIFY2(said().contains(QLatin1String("removed, replaced or moved")), qPrintable(said()));
+        }
+        if (event == QLatin1String("moved"))
+            QVERIFY(moveFiles(away, file));
+        if (byTheIdleCheck) {
+            QVERIFY(ask(QStringLiteral("mend")));
+            QVERIFY2(reply[QStringLiteral("reopened")].toBool(), qPrintable(said()));
+        }
+        for (const QString &name : {QStringLiteral("ws after"), QStringLiteral("ws after, again")}) {
+            QVERIFY2(ask(QStringLiteral("save"), name), qPrintable(name));
+            QVERIFY2(reply[QStringLiteral("done")].toBool(), qPrintable(name + QStringLiteral(": ") + said()));
+            expected << name;
+        }
+
+        QCOMPARE(rowsOutside(file), expected);
+        QVERIFY2(w.quit(), qPrintable(w.output()));
+        QCOMPARE(rowsOutside(file), expected);
+        QCOMPARE(rowsOutside(file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        if (event == QLatin1String("replaced"))
+            QCOMPARE(QDir(made.dir()).entryList({QStringLiteral("varnock.db-wal-set-aside-*")}).size(), 1);
+    }
+
+    // The workstation drops its own locks every few saves (a descriptor of the database file
+    // opened and closed elsewhere in the process) while another program opens and closes the
+    // file as fast as it can, and so takes itself for the last user whenever it may.
+    void noSaveReportedDoneIsLostWhenTheLocksGo()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        fx::TestDb made(false);
+        db::close();
+        const QString file = made.file();
+        WorkstationProcess w(file);
+        std::atomic<bool> stop = false;
+        std::thread other([&] {
+            while (!stop)
+                rowsOutside(file, "SELECT COUNT(*) FROM UserType");
+        });
+        const QJsonObject reply = w.ask(QStringLiteral("churn"), QStringLiteral("3000"));
+        stop = true;
+        other.join();
+        QStringList saved;
+        for (const QJsonValue &v : reply[QStringLiteral("saved")].toArray())
+            saved << v.toString();
+        QVERIFY2(saved.size() > 50, qPrintable(QString::number(saved.size())));
+        QVERIFY(!reply[QStringLiteral("inTransaction")].toBool(true));
+        QVERIFY2(w.quit(), qPrintable(w.output()));
+        const QStringList stored = rowsOutside(file);
+        QStringList missing;
+        for (const QString &name : saved)
+            if (!stored.contains(name))
+                missing << name;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the file (%3 refused)")
+                                                    .arg(missing.size())
+                                                    .arg(saved.size())
+                                                    .arg(reply[QStringLiteral("refused")].toInt())));
+    }
+
+    // The workstation, run by the tests above in a process of its own.
+    void workstation()
+    {
+        if (!qEnvironmentVariableIsSet(kFileVar))
+            QSKIP("run by the tests above as the workstation");
+        db::open(qEnvironmentVariable(kFileVar));
+        fx::answerSteps(kReply, workstationStep);
+        db::close();
+    }
+};
+
+QTEST_MAIN(tst_cutoff)
+#include "tst_cutoff.moc"
