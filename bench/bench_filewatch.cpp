@@ -1,5 +1,6 @@
-// What looking at the database's files costs a save: the check before every write transaction
-// and again at its commit, against the smallest write transaction there is.
+// What looking at the database's files, and at the process's locks on them, costs a save: the
+// check before every write transaction and again at its commit, against the smallest write
+// transaction there is.
 #include "BenchSupport.h"
 
 #include "db/Database.h"
