@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -160,6 +161,36 @@ private slots:
         QVERIFY(msgs.seen().last().text.contains(QStringLiteral("NoSuchTable")));
         QCOMPARE(recorder.runs.size(), 2);
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A report whose work meets the file cut off (its WAL removed from outside) says so as any
+    // command does and opens the file again: the save right after it is stored, and no
+    // transaction is left open.
+    void aReportThatMeetsACutOffOpensTheFileAgain()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        fx::loginAs(QStringLiteral("Admin"));
+        fx::ReportRecorder recorder;
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        QVERIFY(QFile::remove(m_db->file() + QLatin1String("-wal")));
+        ReportRun::Options o;
+        o.layout = QStringLiteral("crptInvoiceReport");
+        QVERIFY(!ReportRun::run(o, [](ReportDocument &) {
+            db::Transaction tx; // work tables, as the customer statements fill them
+            tx.commit();
+        }));
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(msgs.seen().first().title, QStringLiteral("Database Error"));
+        QVERIFY2(msgs.seen().first().text.contains(QLatin1String("Varnock has opened the database again by its name")),
+            qPrintable(msgs.seen().first().text));
+        QVERIFY(recorder.runs.isEmpty());
+        db::Transaction tx;
+        db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('after the report')"));
+        tx.commit();
+        QVERIFY(!db::inTransaction());
+        QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'after the report'")).toInt(), 1);
     }
 
     void refusedPermissionQueriesAndShowsNothing()
