@@ -578,8 +578,7 @@ bool reopenAfterCutOff()
     g_file = file;
     g_cutOff = true;
     // A file gone is not made again empty.
-    if (found.database == filewatch::SetAside::Gone || found.database == filewatch::SetAside::Unsure
-        || !QFileInfo::exists(file))
+    if (found.database == filewatch::SetAside::Gone || found.database == filewatch::SetAside::Unsure || !QFileInfo::exists(file))
         return false;
     try {
         open(file);

@@ -50,10 +50,10 @@ const off_t kMarkBase = off_t(1) << 40;
 
 struct State {
     sqlite3 *handle = nullptr;
-    QByteArray path[FileCount];      // canonical, as /proc names them
-    std::vector<Descriptor> open;    // SQLite's descriptors of them, as found
+    QByteArray path[FileCount];         // canonical, as /proc names them
+    std::vector<Descriptor> open;       // SQLite's descriptors of them, as found
     std::vector<FileId> own[FileCount]; // every file of each kind the connection was found holding
-    Mark mark[FileCount];            // on the database and the index: those SQLite locks
+    Mark mark[FileCount];               // on the database and the index: those SQLite locks
     pid_t pid = 0;
     Status commitRefused = Status::InPlace;
 };

@@ -38,9 +38,12 @@ Status takeCommitRefused();
 // (renamed, never deleted) where they no longer belong to the file under that name, so that
 // SQLite never lays them over another file. Another program's files are left alone.
 struct SetAside {
-    enum Database { Own, Replaced, Gone, Unsure } database = Unsure; // what is under the name now
-    QStringList movedTo; // where the files set aside went
-    QString unsure;      // why it cannot tell (Unsure), in words
+    // What is under the database's name now.
+    enum Database { Own, Replaced, Gone, Unsure } database = Unsure;
+    // Where the files set aside went.
+    QStringList movedTo;
+    // Why it cannot tell (Unsure), in words.
+    QString unsure;
 };
 SetAside setAsideStaleFiles();
 

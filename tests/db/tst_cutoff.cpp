@@ -88,7 +88,7 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
 
 // Another program's look at the file: opened through SQLite, read, closed again.
 QStringList rowsOutside(const QString &file, const char *sql = "SELECT Name FROM UserType WHERE Name LIKE 'ws %' OR Name "
-                                                                  "LIKE 'copy %' ORDER BY rowid")
+                                                               "LIKE 'copy %' ORDER BY rowid")
 {
     QStringList rows;
     sqlite3 *handle = nullptr;
@@ -125,7 +125,8 @@ QString outside(const QString &file, const char *sql)
 bool moveFiles(const QString &from, const QString &to)
 {
     for (const char *suffix : {"", "-wal", "-shm"})
-        if (QFile::exists(from + QLatin1String(suffix)) && !QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix)))
+        if (QFile::exists(from + QLatin1String(suffix))
+            && !QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix)))
             return false;
     return true;
 }
@@ -141,15 +142,18 @@ private slots:
     void everySaveReportedDoneIsInTheFile_data()
     {
         QTest::addColumn<QString>("event");
-        QTest::addColumn<bool>("byTheIdleCheck"); // mended by the idle beat, or by the next save alone
+        QTest::addColumn<bool>("byTheIdleCheck");   // mended by the idle beat, or by the next save alone
         QTest::addColumn<bool>("keepsEarlierSave"); // the save before the event is still the file's
         for (const bool idle : {true, false}) {
             const char *mend = idle ? "mended by the idle check" : "mended by the next save";
-            QTest::newRow(qPrintable(QStringLiteral("WAL removed, %1").arg(QLatin1String(mend)))) << "wal removed" << idle << false;
-            QTest::newRow(qPrintable(QStringLiteral("index removed, %1").arg(QLatin1String(mend)))) << "shm removed" << idle << true;
-            QTest::newRow(qPrintable(QStringLiteral("moved away and back, %1").arg(QLatin1String(mend)))) << "moved" << idle << true;
-            QTest::newRow(qPrintable(QStringLiteral("replaced by rename, %1").arg(QLatin1String(mend)))) << "replaced" << idle
-                                                                                                       << false;
+            QTest::newRow(qPrintable(QStringLiteral("WAL removed, %1").arg(QLatin1String(mend))))
+                << "wal removed" << idle << false;
+            QTest::newRow(qPrintable(QStringLiteral("index removed, %1").arg(QLatin1String(mend))))
+                << "shm removed" << idle << true;
+            QTest::newRow(qPrintable(QStringLiteral("moved away and back, %1").arg(QLatin1String(mend))))
+                << "moved" << idle << true;
+            QTest::newRow(qPrintable(QStringLiteral("replaced by rename, %1").arg(QLatin1String(mend))))
+                << "replaced" << idle << false;
         }
     }
 
@@ -171,8 +175,9 @@ private slots:
         if (event == QLatin1String("replaced")) {
             // A copy with rows of its own, and so of another page layout.
             QVERIFY(QFile::copy(file, away));
-            const QString error = outside(away, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                          "INSERT INTO UserType (Name) SELECT 'copy ' || i || ' ' || printf('%.200c', 'x') FROM n");
+            const QString error = outside(away,
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                "INSERT INTO UserType (Name) SELECT 'copy ' || i || ' ' || printf('%.200c', 'x') FROM n");
             QVERIFY2(error.isEmpty(), qPrintable(error));
             expected = rowsOutside(away);
             QCOMPARE(expected.size(), 300);
@@ -259,9 +264,9 @@ private slots:
             if (!stored.contains(name))
                 missing << name;
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the file (%3 refused)")
-                                                    .arg(missing.size())
-                                                    .arg(saved.size())
-                                                    .arg(reply[QStringLiteral("refused")].toInt())));
+                                                   .arg(missing.size())
+                                                   .arg(saved.size())
+                                                   .arg(reply[QStringLiteral("refused")].toInt())));
     }
 
     // The workstation, run by the tests above in a process of its own.

@@ -190,7 +190,8 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES ('after the report')"));
         tx.commit();
         QVERIFY(!db::inTransaction());
-        QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'after the report'")).toInt(), 1);
+        QCOMPARE(
+            fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'after the report'")).toInt(), 1);
     }
 
     void refusedPermissionQueriesAndShowsNothing()
