@@ -13,6 +13,7 @@
 #include "inventory/frmItemEntry.h"
 #include "platform/FileDialogs.h"
 #include "platform/FormKit.h"
+#include "platform/core/AppSettings.h"
 #include "platform/Grid.h"
 #include "purchasing/frmVendorEntry.h"
 #include "reports/Viewer.h"
@@ -630,6 +631,26 @@ private slots:
                 a->trigger();
         QVERIFY2(listed >= 4, qPrintable(QString::number(listed)));
         QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(locksAtRest(made.file()), locks);
+        QVERIFY(db::filesInPlace());
+    }
+
+    // settings.ini is read again at every value asked for; one that is a link to the database
+    // is never opened (its close would drop SQLite's locks): its values are the defaults.
+    void aSettingsFileThatIsTheDatabaseIsNotRead()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        fx::TestDb made;
+        const QString link = QDir(made.dir()).filePath(QStringLiteral("settings.ini"));
+        QVERIFY(QFile::link(made.file(), link));
+        const QString previous = AppSettings::file();
+        AppSettings::setFile(link);
+        const auto restore = qScopeGuard([&] { AppSettings::setFile(previous); });
+        const QStringList locks = locksAtRest(made.file());
+        QVERIFY(!locks.isEmpty());
+        QCOMPARE(AppSettings::hiddenUserName(), QStringLiteral("Tovrane"));
+        fx::loginAs(QStringLiteral("Admin"));
         QCOMPARE(locksAtRest(made.file()), locks);
         QVERIFY(db::filesInPlace());
     }

@@ -1,5 +1,7 @@
 #include "platform/core/AppSettings.h"
 
+#include "db/Database.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
@@ -28,7 +30,12 @@ QVariant AppSettings::value(const QString &key, const QVariant &defaultValue)
     const auto it = g_overrides.constFind(key);
     if (it != g_overrides.constEnd())
         return *it;
-    QSettings s(file(), QSettings::IniFormat);
+    // A settings file that reaches the database (a link) is never read: closing it would drop
+    // SQLite's locks on the database.
+    const QString path = file();
+    if (db::isDatabaseFile(path))
+        return defaultValue;
+    QSettings s(path, QSettings::IniFormat);
     return s.value(key, defaultValue);
 }
 

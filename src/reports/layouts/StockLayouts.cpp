@@ -1,4 +1,5 @@
 // The stock reports, the administrative listings, the search printouts and the item listings.
+#include "db/Database.h"
 #include "inventory/core/ItemSearch.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/layouts/Layouts.h"
@@ -428,10 +429,14 @@ Layout shipmentNavReport()
 }
 
 namespace {
-// The program folder's logo.png, or nothing.
+// The program folder's logo.png, or nothing; never one of the database's files (a link),
+// whose close would drop SQLite's locks.
 QByteArray logo()
 {
-    QFile f(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("logo.png")));
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("logo.png"));
+    if (db::isDatabaseFile(path))
+        return {};
+    QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace
