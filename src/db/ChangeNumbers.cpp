@@ -1,32 +1,20 @@
 #include "db/ChangeNumbers.h"
 
-namespace db {
+#include <QStringList>
 
-namespace {
-// The gate's advisory lock: a key of our own and the sequence's object number, so that
-// schemas of one server database each have their own.
-const char *kGateKey = "7307, to_regclass('changenumbers')::oid::integer";
-} // namespace
+namespace db {
 
 qint64 nextChangeNumber()
 {
-    if (engine() == Engine::PostgreSQL) {
-        // The gate first, then the number (the subquery's row is made before the number is
-        // drawn): from its first number to its end the save holds the gate.
-        QSqlQuery &q = execCached(QStringLiteral("SELECT nextval('changenumbers') FROM (SELECT pg_advisory_xact_lock_shared(%1) "
-                                                 "OFFSET 0) AS gate")
-                                      .arg(QLatin1String(kGateKey)));
-        if (!q.next())
-            throw Error(QStringLiteral("The change numbers of the database are missing."));
-        const qint64 n = q.value(0).toLongLong();
-        q.finish();
-        return n;
+    QString sql = QStringLiteral("SELECT nextval('changenumbers')");
+    if (engine() != Engine::PostgreSQL) {
+        // Plain statements: the UPDATE holds the file's write lock, as the whole save does.
+        execCached(QStringLiteral("UPDATE ChangeCounter SET LastNumber = LastNumber + 1"));
+        sql = QStringLiteral("SELECT LastNumber FROM ChangeCounter");
     }
-    // Plain statements: the UPDATE holds the file's write lock, as the whole save does.
-    execCached(QStringLiteral("UPDATE ChangeCounter SET LastNumber = LastNumber + 1"));
-    QSqlQuery &q = execCached(QStringLiteral("SELECT LastNumber FROM ChangeCounter"));
+    QSqlQuery &q = execCached(sql);
     if (!q.next())
-        throw Error(QStringLiteral("The change counter of the database is missing."));
+        throw Error(QStringLiteral("The change numbers of the database are missing."));
     const qint64 n = q.value(0).toLongLong();
     q.finish();
     return n;
@@ -34,37 +22,53 @@ qint64 nextChangeNumber()
 
 MarkedRead::MarkedRead()
 {
-    // Inside work already begun there is nothing to wait for: its snapshot is taken.
-    const bool gate = engine() == Engine::PostgreSQL && !inTransaction();
-    if (!gate) {
-        m_tx.emplace(Transaction::Access::ReadOnly);
-        m_mark = scalar(QStringLiteral("SELECT LastNumber FROM ChangeCounter")).toLongLong();
+    m_tx.emplace(Transaction::Access::ReadOnly);
+    if (engine() != Engine::PostgreSQL) {
+        m_mark.m_number = scalar(QStringLiteral("SELECT LastNumber FROM ChangeCounter")).toLongLong();
         return;
     }
-    // Held for the session, not the transaction: the snapshot is taken by the first statement
-    // of the read, and must be taken with the gate held. That statement lets it go.
-    exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(QLatin1String(kGateKey)));
-    bool held = true;
-    try {
-        m_tx.emplace(Transaction::Access::ReadOnly);
-        const QSqlRecord r = firstRow(
-            QStringLiteral("SELECT LastNumber, pg_advisory_unlock(%1) FROM ChangeCounter").arg(QLatin1String(kGateKey)));
-        held = false;
-        m_mark = r.value(0).toLongLong();
-    } catch (...) {
-        m_tx.reset();
-        if (held) {
-            try {
-                exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(kGateKey)));
-            } catch (const Error &) {
-                // A connection lost took the lock with it.
-            }
+    // The read's first statement, so its snapshot is the one the whole read sees. (Inside a
+    // save already begun each statement has its own: a later one may see more, which a search
+    // again then reports once more, and nothing less.) As text: "xmin:xmax:running,...".
+    const QString snapshot = scalar(QStringLiteral("SELECT CAST(pg_current_snapshot() AS text)")).toString();
+    const QStringList parts = snapshot.split(QLatin1Char(':'));
+    bool ok = parts.size() == 3;
+    if (ok)
+        m_mark.m_number = parts.at(1).toLongLong(&ok);
+    if (ok && !parts.at(2).isEmpty()) {
+        for (const QString &id : parts.at(2).split(QLatin1Char(','))) {
+            m_mark.m_running.append(id.toLongLong(&ok));
+            if (!ok)
+                break;
         }
-        throw;
     }
+    if (!ok)
+        throw Error(QStringLiteral("The database server gave a snapshot that cannot be read: \"%1\".").arg(snapshot));
 }
 
 MarkedRead::~MarkedRead() = default;
+
+QString MarkedRead::ordersChangedSince(const ChangeMark &since, QVariantList &binds) const
+{
+    if (engine() != Engine::PostgreSQL) {
+        binds << since.m_number;
+        return QStringLiteral("Orders.ChangeNumber > ?");
+    }
+    // Stamped by a transaction the earlier read could not see: one that had not finished for
+    // it. Below this read's own bound, as every transaction it sees is: a row that came from
+    // another server (a restored copy) says nothing of this one's transactions.
+    binds << m_mark.m_number << since.m_number;
+    QString sql = QStringLiteral("Orders.ChangeTransaction < ? AND (Orders.ChangeTransaction >= ?");
+    if (!since.m_running.isEmpty()) {
+        QStringList marks;
+        for (const qint64 id : since.m_running) {
+            marks << QStringLiteral("?");
+            binds << id;
+        }
+        sql += QStringLiteral(" OR Orders.ChangeTransaction IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
+    return sql + QLatin1Char(')');
+}
 
 void MarkedRead::commit()
 {

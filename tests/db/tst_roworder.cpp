@@ -211,10 +211,14 @@ QStringList rowsOf(const db::LoggedStatement &s)
     while (q.next()) {
         const QSqlRecord r = q.record();
         QStringList values;
-        for (int i = 0; i < r.count(); ++i)
-            // The server's own column for the order rows were written in (SELECT * has it).
-            if (r.fieldName(i).compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+        for (int i = 0; i < r.count(); ++i) {
+            // The server's own columns (SELECT * has them): for the order rows were written
+            // in, and for the transaction that stamped an order (db/ChangeNumbers.h).
+            const QString name = r.fieldName(i);
+            if (name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0
+                && name.compare(QLatin1String("ChangeTransaction"), Qt::CaseInsensitive) != 0)
                 values << text(r.value(i));
+        }
         out << values.join(QLatin1Char('|'));
     }
     return out;

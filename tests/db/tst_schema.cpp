@@ -110,6 +110,7 @@ private slots:
     void changeNumbersAddedInPlace();
     void reversalLinksAddedInPlace();
     void changeNumbersGoOnAfterTheirStep();
+    void changesMarkedAfterTheirStep();
     void failedUpgradeLeavesDatabaseAsItWas();
     void failedNewSchemaLeavesNothing();
     void schemaDocumentUpToDate();
@@ -677,6 +678,62 @@ void tst_Schema::changeNumbersGoOnAfterTheirStep()
     }
     QCOMPARE(db::scalar(QStringLiteral("SELECT LastNumber FROM ChangeCounter")).toLongLong(), 43);
     QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeCounter")).toInt(), 1);
+}
+
+// A database of the step before orders kept the transaction that stamped them (7), with an
+// order stamped by an older build: opened, that order counts as seen by every search, and what
+// is stamped from then on is found as changed since a search's mark, once.
+void tst_Schema::changesMarkedAfterTheirStep()
+{
+    if (fx::onServer()) {
+        db::exec(QStringLiteral("DROP TRIGGER OrdersChangeTransaction ON Orders"));
+        db::exec(QStringLiteral("DROP FUNCTION varnock_change_transaction()"));
+        db::exec(QStringLiteral("ALTER TABLE Orders DROP COLUMN ChangeTransaction"));
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 7"));
+    } else {
+        db::exec(QStringLiteral("PRAGMA user_version = 7"));
+    }
+    const auto stamp = [](const QString &sql, QVariantList binds) {
+        db::Transaction tx;
+        binds.prepend(db::nextChangeNumber());
+        db::exec(sql, binds);
+        tx.commit();
+    };
+    stamp(QStringLiteral("INSERT INTO Orders (ChangeNumber, ID, Customer) VALUES (?, 7, 'Acme')"), {});
+    db::close();
+    m_db->reopen();
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+    if (fx::onServer())
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE ID = 7 AND ChangeTransaction IS NULL")), 1);
+
+    // The orders changed since the mark, as a search made later reads them.
+    const auto changedSince = [](const db::ChangeMark &mark) {
+        db::MarkedRead read;
+        QVariantList binds;
+        const QString where = read.ordersChangedSince(mark, binds);
+        QList<qint64> ids;
+        for (const QString &id : db::column(QStringLiteral("SELECT ID FROM Orders WHERE %1 ORDER BY ID").arg(where), binds))
+            ids << id.toLongLong();
+        read.commit();
+        return ids;
+    };
+    const auto markNow = [] {
+        db::MarkedRead read;
+        const db::ChangeMark mark = read.mark();
+        read.commit();
+        return mark;
+    };
+    const db::ChangeMark opened = markNow();
+    QVERIFY(opened.isSet());
+    QCOMPARE(changedSince(opened), QList<qint64>{});
+    stamp(QStringLiteral("UPDATE Orders SET ChangeNumber = ? WHERE ID = 7"), {});
+    stamp(QStringLiteral("INSERT INTO Orders (ChangeNumber, ID, Customer) VALUES (?, 8, 'Bolt')"), {});
+    const db::ChangeMark stamped = markNow();
+    QVERIFY(stamped != opened);
+    // A write that takes no change number is no change, as on either engine.
+    db::exec(QStringLiteral("UPDATE Orders SET Memo = 'Call first' WHERE ID = 8"));
+    QCOMPARE(changedSince(opened), (QList<qint64>{7, 8}));
+    QCOMPARE(changedSince(stamped), QList<qint64>{});
 }
 
 // All the steps of an upgrade in one transaction: when a later step fails, the earlier ones'

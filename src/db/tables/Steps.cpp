@@ -357,6 +357,19 @@ std::vector<SchemaStep> steps()
                            "its link only where Reverse made it of the reversal it names (ship date, memo, tracking "
                            "number and tax copied, every line and charge negated, one revision higher). The rule: ")
                 + kReversalLinkNote},
+        // On a server, the transaction that stamped an order's ChangeNumber, so that a search
+        // can tell the orders saved since it read without waiting for any save
+        // (db/ChangeNumbers.h). Empty in older rows, which every later search has seen. Nothing
+        // changes in an SQLite file. Run again, the step leaves what it made as it is.
+        {9, {},
+            {QStringLiteral("ALTER TABLE Orders ADD COLUMN IF NOT EXISTS ChangeTransaction bigint"),
+                QStringLiteral("CREATE OR REPLACE FUNCTION varnock_change_transaction() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                               "BEGIN IF TG_OP = 'INSERT' OR NEW.ChangeNumber IS DISTINCT FROM OLD.ChangeNumber THEN "
+                               "NEW.ChangeTransaction := CAST(CAST(pg_current_xact_id() AS text) AS bigint); END IF; "
+                               "RETURN NEW; END $$"),
+                QStringLiteral("DROP TRIGGER IF EXISTS OrdersChangeTransaction ON Orders"),
+                QStringLiteral("CREATE TRIGGER OrdersChangeTransaction BEFORE INSERT OR UPDATE OF ChangeNumber ON Orders "
+                               "FOR EACH ROW EXECUTE FUNCTION varnock_change_transaction()")}},
     };
 }
 

@@ -136,7 +136,7 @@ void read(const db::RowReader &r, OrderRow &o)
 Mark currentMark(const db::MarkedRead &read)
 {
     Mark m;
-    m.changeNumber = read.mark();
+    m.changes = read.mark();
     // The zone every row shows comes from the customer's record, which takes no change
     // number: a digest of the names and zones tells whether any of them changed.
     quint64 h = 14695981039346656037ULL;
@@ -193,18 +193,18 @@ Mark search(const Criteria &criteria, const std::function<void(const OrderRow &)
 std::optional<Mark> reSearch(const Criteria &criteria, const Mark &since, int maxChanged,
     const std::function<void(const OrderRow &)> &changed, const std::function<bool(qint32)> &order)
 {
-    if (criteria.withPaid || since.changeNumber < 0)
+    if (criteria.withPaid || !since.changes.isSet())
         return std::nullopt;
     db::MarkedRead tx;
     const Mark now = currentMark(tx);
-    if (now.changeNumber < 0 || now.customerZones != since.customerZones)
+    if (!now.changes.isSet() || now.customerZones != since.customerZones)
         return std::nullopt;
     const Where w = conditions(criteria);
-    if (now.changeNumber != since.changeNumber) {
+    if (now.changes != since.changes) {
         QVariantList binds = w.binds;
-        binds << since.changeNumber;
+        const QString changedSince = tx.ordersChangedSince(since.changes, binds);
         db::RowReader r(kColumns + kFrom + w.sql + (w.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-                            + QStringLiteral("Orders.ChangeNumber > ? ORDER BY Orders.ID"),
+                            + changedSince + QStringLiteral(" ORDER BY Orders.ID"),
             binds);
         OrderRow o;
         int n = 0;

@@ -2,6 +2,7 @@
 // The sales order navigator's look-ups: orders by the navigator's criteria (optionally with
 // what was paid on them), the lines of one order and an order's stored status. Read only.
 
+#include "db/ChangeNumbers.h"
 #include "platform/core/Money.h"
 
 #include <QDate>
@@ -48,10 +49,10 @@ struct OrderRow {
     QUtf8StringView dateAdded;
 };
 
-// Where the database stood when a search read it: the change number every order written since
-// is stamped above, and the customers' zones that the rows show.
+// Where the database stood when a search read it: what tells the orders written since, and
+// the customers' zones that the rows show.
 struct Mark {
-    qint64 changeNumber = -1; // -1: no search
+    db::ChangeMark changes; // not set: no search
     quint64 customerZones = 0;
 };
 
