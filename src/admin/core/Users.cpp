@@ -186,6 +186,9 @@ qint64 save(const Save &s)
 {
     const QString table = userTable();
     db::checkWidth(QStringLiteral("User"), QStringLiteral("Name"), s.address.name);
+    // Hashing takes a good part of a second by design: done before the write transaction, which
+    // every other workstation's save would wait for meanwhile.
+    const QString passwordHash = s.password.isEmpty() ? QString() : Passwords::hash(s.password);
     db::Transaction tx;
 
     qint64 id = 0;
@@ -208,7 +211,7 @@ qint64 save(const Save &s)
         v.setIfNotEmpty(QStringLiteral("Territory"), s.territory);
     v.setIfNotEmpty(QStringLiteral("Username"), s.username);
     if (!s.password.isEmpty())
-        v.set(QStringLiteral("Password"), Passwords::hash(s.password));
+        v.set(QStringLiteral("Password"), passwordHash);
     v.setIfGiven(QStringLiteral("SalesOrderPrintQty"), s.salesOrderPrintQty);
     v.setIfGiven(QStringLiteral("InvoicePrintQty"), s.invoicePrintQty);
     v.setIfGiven(QStringLiteral("PackingSlipPrintQty"), s.packingSlipPrintQty);

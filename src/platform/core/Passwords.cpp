@@ -6,6 +6,7 @@
 namespace {
 unsigned long long g_ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 size_t g_mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+bool g_refuseInTransaction = false;
 
 QByteArray normalised(const QString &password)
 {
@@ -22,6 +23,8 @@ void ensureInit()
 
 QString Passwords::hash(const QString &password)
 {
+    if (g_refuseInTransaction && db::inTransaction())
+        throw db::Error(QStringLiteral("A password was hashed inside a transaction."));
     ensureInit();
     const QByteArray p = normalised(password);
     char out[crypto_pwhash_STRBYTES];
@@ -51,4 +54,5 @@ void Passwords::useFastHashingForTests()
 {
     g_ops = crypto_pwhash_OPSLIMIT_MIN;
     g_mem = crypto_pwhash_MEMLIMIT_MIN;
+    g_refuseInTransaction = true;
 }

@@ -235,12 +235,14 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
     if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ?").arg(table), {username.trimmed()}).toLongLong() > 0)
         throw Refusal(QStringLiteral("This username already exists.  Please choose a different username."),
             QStringLiteral("Invalid Username"));
+    // Slow by design: hashed before the write transaction begins.
+    const QString hash = Passwords::hash(password);
     db::Transaction tx;
     const qint32 id = qint32(db::insert(QStringLiteral("User"),
         QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
                        "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
             .arg(table),
-        {name.trimmed(), isoDate(Clock::today()), username.trimmed(), Passwords::hash(password)}));
+        {name.trimmed(), isoDate(Clock::today()), username.trimmed(), hash}));
     tx.commit();
     return id;
 }
