@@ -769,17 +769,14 @@ void frmItemEntry::SaveItem()
 
     {
         HourglassGuard hourglass;
-        // Written beside its place inside the save, moved there only after the commit: a save
-        // that fails or is killed leaves the old picture with the old row.
+        // Written beside its place before the save (no file is written while it holds the
+        // database), moved there only after the commit: a save that fails or is killed leaves
+        // the old picture with the old row.
         Picture::PendingFile picture;
-        Items::save(f, [&](qint32) {
-            if (!newPicture)
-                return;
-            QString error;
-            if (!picture.write(picturePath, pictureBytes, &error))
-                throw db::Error(QStringLiteral("The picture could not be saved as \"%1\": %2").arg(picturePath, error));
-        });
         QString error;
+        if (newPicture && !picture.write(picturePath, pictureBytes, &error))
+            throw db::Error(QStringLiteral("The picture could not be saved as \"%1\": %2").arg(picturePath, error));
+        Items::save(f);
         if (!picture.moveIntoPlace(&error))
             Msg::show(QStringLiteral("The item was saved, but its picture could not be put in place as \"%1\": %2")
                           .arg(picturePath, error),

@@ -32,7 +32,7 @@ const char *kListColumnsSql = "ID, Name, Description, Inactive, Category, Vendor
 
 } // namespace
 
-qint32 save(const ItemFields &f, const std::function<void(qint32)> &beforeCommit)
+qint32 save(const ItemFields &f)
 {
     db::ColumnValues v;
     v.set(QStringLiteral("Name"), f.name);
@@ -72,8 +72,6 @@ qint32 save(const ItemFields &f, const std::function<void(qint32)> &beforeCommit
     // The thumbnail belongs to the picture written with it.
     if (f.imageBlob)
         db::exec(QStringLiteral("UPDATE Item SET ImageBlob = ? WHERE ID = ?"), {*f.imageBlob, id});
-    if (beforeCommit)
-        beforeCommit(id);
     tx.commit();
     return id;
 }

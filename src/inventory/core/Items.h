@@ -33,9 +33,8 @@ struct ItemFields {
 };
 
 // Inserts or updates the item in one transaction and returns its number. A new item (or one
-// deleted meanwhile) gets DateEntered = today. `beforeCommit` runs last inside the
-// transaction (the picture's temporary file is written there); when it throws, nothing is saved.
-qint32 save(const ItemFields &fields, const std::function<void(qint32 id)> &beforeCommit = {});
+// deleted meanwhile) gets DateEntered = today.
+qint32 save(const ItemFields &fields);
 
 // One stored item as the window shows it. Texts are as stored (empty when empty); an empty
 // optional is a value that is not stored.
