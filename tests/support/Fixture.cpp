@@ -35,10 +35,20 @@
 namespace fx {
 
 namespace {
+// A box shown while a transaction is open keeps it open (on SQLite the file's write lock) until
+// somebody answers: no command may ask anything once its save has begun.
+void refuseBoxInTransaction(const Msg::Request &r)
+{
+    if (db::inTransaction())
+        QTest::qFail(qPrintable(QStringLiteral("message box \"%1\" (%2) shown inside a transaction").arg(r.text, r.title)),
+            __FILE__, __LINE__);
+}
+
 // A box no script answers would wait for a click that never comes: it fails the test at once,
 // saying what it showed.
 Msg::Answer unscriptedBox(const Msg::Request &r)
 {
+    refuseBoxInTransaction(r);
     QTest::qFail(qPrintable(QStringLiteral("unscripted message box \"%1\" (%2)").arg(r.text, r.title)), __FILE__, __LINE__);
     return r.buttons == Msg::Buttons::YesNo || r.buttons == Msg::Buttons::YesNoCancel ? Msg::Answer::No : Msg::Answer::OK;
 }
@@ -590,6 +600,7 @@ ScriptedMessages::ScriptedMessages()
 
 Msg::Answer ScriptedMessages::answerFor(const Msg::Request &r)
 {
+    refuseBoxInTransaction(r);
     m_seen << r;
     if (!m_script.empty()) {
         const Step s = m_script.front();
