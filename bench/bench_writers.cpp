@@ -1,16 +1,20 @@
 // Many workstations saving at once: N writer processes (1, 2, 4, 8), each a program process of
 // its own with its own connection, each saving new 20-line orders through OrderSave on items of
-// its own for a fixed time. Prints the saves a second of all writers together, the 50th and
-// 99th percentile of one save's wall time and the saves that failed.
+// its own for a fixed time, while two more processes search the orders without pause (the order
+// navigator's Find and its search again from the mark, in turn). Prints the saves a second of
+// all writers together, the 50th and 99th percentile of one save's wall time, the same of one
+// search, and the saves and searches that failed. The second run of each N has one more
+// process that holds a save of its own rows open for 15 s, over the whole run.
 //
-//   build/bench/bench_writers                                   # 5 s a run
-//   build/bench/bench_writers --benchmark_filter=Writers/8 --seconds 60
+//   build/bench/bench_writers                                   # 5 s a run (15 s held)
+//   build/bench/bench_writers --benchmark_filter=Writers/8/0 --seconds 60  # no save held
 //
 // The writers are this program run again (started with VARNOCK_BENCH_WRITER set), each
 // waiting for one moment to begin so that all save at once.
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "orders/core/OrderSave.h"
+#include "orders/core/OrderSearch.h"
 #include "platform/core/Refusal.h"
 
 #include <QCoreApplication>
@@ -27,6 +31,11 @@
 namespace {
 constexpr int kLines = 20;
 constexpr int kMaxWriters = 8;
+constexpr int kSearchers = 2;
+constexpr int kHeldSeconds = 15;
+// The orders the searchers look for: of one customer no writer saves for.
+constexpr int kSearchedOrders = 200;
+const char *kSearched = "Searched";
 
 int runSeconds()
 {
@@ -74,46 +83,95 @@ void openAsWriter(const QString &where)
     db::open(s);
 }
 
-// One writer: saves from the start moment until its seconds are up, then writes a line of
-// "saves failures" and one save's milliseconds a line to its output file, and the first
-// failure's message.
+// What a process of the run does.
+enum class Role { Save, Search, Hold };
+
+// Times one piece of work and keeps its milliseconds, or counts its failure.
+struct Timings {
+    std::vector<double> ms;
+    int failures = 0;
+    QString firstFailure;
+    template <class Work> void run(Work &&work)
+    {
+        const double t = wallSeconds();
+        try {
+            work();
+            ms.push_back((wallSeconds() - t) * 1000.0);
+        } catch (const db::Error &e) {
+            failed(e.message());
+        } catch (const Refusal &e) {
+            failed(e.text());
+        }
+    }
+    void failed(const QString &message)
+    {
+        if (failures++ == 0)
+            firstFailure = message;
+    }
+};
+
+// A navigator of the searched customer's orders: Find, then search again from its mark,
+// in turn.
+class Searcher {
+public:
+    void next()
+    {
+        const auto row = [](const OrderSearch::OrderRow &) {};
+        if (m_found) {
+            const std::optional<OrderSearch::Mark> mark = OrderSearch::reSearch(m_criteria, *m_found, 1000, row,
+                [](qint32) { return true; });
+            m_found.reset();
+            if (!mark)
+                throw db::Error(QStringLiteral("the search again could not tell what changed"));
+            return;
+        }
+        m_found = OrderSearch::search(m_criteria, row);
+    }
+
+private:
+    OrderSearch::Criteria m_criteria{QString::fromLatin1(kSearched)};
+    std::optional<OrderSearch::Mark> m_found;
+};
+
+// One process of the run: from the start moment until its seconds are up, it saves (or
+// searches), or holds one save open until then. Then it writes a line of "done failures" and
+// one piece of work's milliseconds a line to its output file, and the first failure's message.
 void BM_WriterProcess(benchmark::State &state)
 {
     const QStringList spec = qEnvironmentVariable("VARNOCK_BENCH_WRITER").split(QLatin1Char('|'));
     const QString where = spec.at(0), out = spec.at(1);
     const int writer = spec.at(2).toInt();
     const qint64 startAt = spec.at(3).toLongLong(), seconds = spec.at(4).toLongLong();
+    const Role role = Role(spec.at(5).toInt());
     for (auto _ : state) {
         openAsWriter(where);
         const OrderSave::Draft d = draftOf(writer);
-        while (QDateTime::currentMSecsSinceEpoch() < startAt)
+        Searcher searcher;
+        Timings done;
+        // The held save begins half a second before the others start and commits as they end.
+        while (QDateTime::currentMSecsSinceEpoch() < startAt - (role == Role::Hold ? 500 : 0))
             QThread::msleep(1);
-        const double end = wallSeconds() + double(seconds);
-        std::vector<double> ms;
-        int failures = 0;
-        QString firstFailure;
-        while (wallSeconds() < end) {
-            const double t = wallSeconds();
-            try {
+        const double end = wallSeconds() + double(seconds) + (role == Role::Hold ? 0.5 : 0.0);
+        if (role == Role::Hold) {
+            done.run([&] {
+                db::Transaction tx;
                 OrderSave::save(d);
-                ms.push_back((wallSeconds() - t) * 1000.0);
-            } catch (const db::Error &e) {
-                if (failures++ == 0)
-                    firstFailure = e.message();
-            } catch (const Refusal &e) {
-                if (failures++ == 0)
-                    firstFailure = e.text();
-            }
+                while (wallSeconds() < end)
+                    QThread::msleep(5);
+                tx.commit();
+            });
         }
+        while (role != Role::Hold && wallSeconds() < end)
+            done.run([&] { role == Role::Save ? void(OrderSave::save(d)) : searcher.next(); });
         db::close();
         QFile f(out);
         if (!f.open(QIODevice::WriteOnly))
             state.SkipWithError("the writer's output cannot be written");
-        f.write(QByteArray::number(qsizetype(ms.size())) + ' ' + QByteArray::number(failures) + '\n');
-        for (double v : ms)
+        f.write(QByteArray::number(qsizetype(done.ms.size())) + ' ' + QByteArray::number(done.failures) + '\n');
+        for (double v : done.ms)
             f.write(QByteArray::number(v, 'f', 3) + '\n');
-        if (!firstFailure.isEmpty())
-            f.write("failure " + firstFailure.simplified().toUtf8() + '\n');
+        if (!done.firstFailure.isEmpty())
+            f.write("failure " + done.firstFailure.simplified().toUtf8() + '\n');
     }
 }
 
@@ -132,6 +190,11 @@ void buildData()
     }
     items.flush();
     stock.flush();
+    BulkInsert orders("INSERT INTO Orders (Status, Customer, OrderNumber, OrderDate, Location, SalesType, Total) VALUES",
+        "('Open', ?, ?, '2026-11-30', 'Main', 'Regular', 100)");
+    for (int i = 1; i <= kSearchedOrders; ++i)
+        orders.add({QString::fromLatin1(kSearched), QStringLiteral("S%1").arg(i)});
+    orders.flush();
     tx.commit();
 }
 
@@ -144,10 +207,18 @@ double percentile(std::vector<double> &v, double p)
     return v[at];
 }
 
+// What the processes of one role did together.
+struct Gathered {
+    qint64 done = 0, failures = 0;
+    std::vector<double> ms;
+    QString failure;
+};
+
 void BM_Writers(benchmark::State &state)
 {
     const int writers = int(state.range(0));
-    const int seconds = runSeconds();
+    const bool held = state.range(1) != 0;
+    const int seconds = held ? kHeldSeconds : runSeconds();
     BenchDatabase database;
     buildData();
     database.loaded();
@@ -155,53 +226,81 @@ void BM_Writers(benchmark::State &state)
     // The benchmark's own connection stays open, idle, as a workstation that does not save.
     QTemporaryDir outDir;
     for (auto _ : state) {
-        std::vector<std::unique_ptr<QProcess>> procs;
+        struct Process {
+            std::unique_ptr<QProcess> process;
+            Role role;
+        };
+        std::vector<Process> procs;
         const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 2000;
-        for (int w = 0; w < writers; ++w) {
+        const auto launch = [&](Role role, int writer) {
             auto p = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("VARNOCK_BENCH_WRITER"), QStringLiteral("%1|%2|%3|%4|%5")
-                                                                   .arg(where, outDir.filePath(QString::number(w)))
-                                                                   .arg(w + 1)
+            env.insert(QStringLiteral("VARNOCK_BENCH_WRITER"), QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                                                   .arg(where, outDir.filePath(QString::number(procs.size())))
+                                                                   .arg(writer)
                                                                    .arg(startAt)
-                                                                   .arg(seconds));
+                                                                   .arg(seconds)
+                                                                   .arg(int(role)));
             p->setProcessEnvironment(env);
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p->setStandardOutputFile(QProcess::nullDevice());
             p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^WriterProcess/")});
-            procs.push_back(std::move(p));
-        }
-        std::vector<double> ms;
-        qint64 saves = 0, failures = 0;
-        QString failure;
-        for (int w = 0; w < writers; ++w) {
-            procs[size_t(w)]->waitForFinished(-1);
-            QFile f(outDir.filePath(QString::number(w)));
+            procs.push_back({std::move(p), role});
+        };
+        for (int w = 0; w < writers; ++w)
+            launch(Role::Save, w + 1);
+        for (int s = 0; s < kSearchers; ++s)
+            launch(Role::Search, 0);
+        if (held)
+            launch(Role::Hold, 0); // writer 0's items, which no writer saves
+        Gathered by[3];
+        for (size_t i = 0; i < procs.size(); ++i) {
+            procs[i].process->waitForFinished(-1);
+            QFile f(outDir.filePath(QString::number(i)));
             if (!f.open(QIODevice::ReadOnly)) {
                 state.SkipWithError("a writer gave no result");
                 return;
             }
+            Gathered &g = by[int(procs[i].role)];
             const QList<QByteArray> head = f.readLine().trimmed().split(' ');
-            saves += head.value(0).toLongLong();
-            failures += head.value(1).toLongLong();
+            g.done += head.value(0).toLongLong();
+            g.failures += head.value(1).toLongLong();
             while (!f.atEnd()) {
                 const QByteArray line = f.readLine().trimmed();
                 if (line.startsWith("failure "))
-                    failure = QString::fromUtf8(line.mid(8));
+                    g.failure = QString::fromUtf8(line.mid(8));
                 else if (!line.isEmpty())
-                    ms.push_back(line.toDouble());
+                    g.ms.push_back(line.toDouble());
             }
         }
+        Gathered &saves = by[int(Role::Save)], &searches = by[int(Role::Search)], &hold = by[int(Role::Hold)];
         state.SetIterationTime(double(seconds));
-        state.counters["saves_per_s"] = double(saves) / double(seconds);
-        state.counters["p50_ms"] = percentile(ms, 0.50);
-        state.counters["p99_ms"] = percentile(ms, 0.99);
-        state.counters["p99_over_p50"] = state.counters["p50_ms"] > 0 ? percentile(ms, 0.99) / percentile(ms, 0.50) : 0;
-        state.counters["failures"] = double(failures);
-        if (!failure.isEmpty())
-            state.SetLabel(("first failure: " + failure).toStdString());
+        state.counters["saves_per_s"] = double(saves.done) / double(seconds);
+        state.counters["p50_ms"] = percentile(saves.ms, 0.50);
+        state.counters["p99_ms"] = percentile(saves.ms, 0.99);
+        state.counters["p99_over_p50"] = state.counters["p50_ms"] > 0 ? percentile(saves.ms, 0.99) / percentile(saves.ms, 0.50) : 0;
+        state.counters["failures"] = double(saves.failures);
+        state.counters["searches_per_s"] = double(searches.done) / double(seconds);
+        state.counters["search_p50_ms"] = percentile(searches.ms, 0.50);
+        state.counters["search_p99_ms"] = percentile(searches.ms, 0.99);
+        state.counters["search_failures"] = double(searches.failures);
+        if (held)
+            state.counters["held_failures"] = double(hold.failures);
+        QStringList label;
+        if (!saves.failure.isEmpty())
+            label << QStringLiteral("first failed save: ") + saves.failure;
+        if (!searches.failure.isEmpty())
+            label << QStringLiteral("first failed search: ") + searches.failure;
+        if (!hold.failure.isEmpty())
+            label << QStringLiteral("held save: ") + hold.failure;
+        if (!label.isEmpty())
+            state.SetLabel(label.join(QStringLiteral("; ")).toStdString());
     }
 }
 } // namespace
 
-BENCHMARK(BM_Writers)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Writers)
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
