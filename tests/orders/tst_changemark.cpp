@@ -38,7 +38,7 @@ public:
     }
 };
 
-// A new order of one chair line for the customer, or that line added to a stored order.
+// A new order of one line of the item for the customer, or that line added to a stored order.
 OrderSave::Draft orderOf(const QString &customer, qint32 item, std::optional<qint32> stored = {})
 {
     OrderSave::Draft d;
@@ -87,7 +87,6 @@ public:
     QSet<qint32> held() const { return QSet<qint32>(m_held.keyBegin(), m_held.keyEnd()); }
     QString shipToOf(qint32 id) const { return m_held.value(id); }
     int timesReported(qint32 id) const { return m_reported.value(id); }
-    const OrderSearch::Mark &mark() const { return m_mark; }
 
 private:
     void hold(const OrderSearch::OrderRow &r) { m_held.insert(r.id, r.shipTo.toString()); }
