@@ -680,7 +680,7 @@ void tst_Schema::changeNumbersGoOnAfterTheirStep()
     QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeCounter")).toInt(), 1);
 }
 
-// A database of the step before orders kept the transaction that stamped them (7), with an
+// A database of the step before orders kept the transaction that stamped them (8), with an
 // order stamped by an older build: opened, that order counts as seen by every search, and what
 // is stamped from then on is found as changed since a search's mark, once.
 void tst_Schema::changesMarkedAfterTheirStep()
@@ -689,9 +689,9 @@ void tst_Schema::changesMarkedAfterTheirStep()
         db::exec(QStringLiteral("DROP TRIGGER OrdersChangeTransaction ON Orders"));
         db::exec(QStringLiteral("DROP FUNCTION varnock_change_transaction()"));
         db::exec(QStringLiteral("ALTER TABLE Orders DROP COLUMN ChangeTransaction"));
-        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 7"));
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 8"));
     } else {
-        db::exec(QStringLiteral("PRAGMA user_version = 7"));
+        db::exec(QStringLiteral("PRAGMA user_version = 8"));
     }
     const auto stamp = [](const QString &sql, QVariantList binds) {
         db::Transaction tx;
