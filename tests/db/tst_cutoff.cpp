@@ -4,6 +4,7 @@
 // the database's place keeps its own rows.
 #include "ChildProcess.h"
 #include "Fixture.h"
+#include "OutsideProgram.h"
 
 #include "db/Database.h"
 
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -86,40 +86,11 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
     return out;
 }
 
-// Another program's look at the file: opened through SQLite, read, closed again.
+// Another program's look at the workstation's rows: opened through SQLite, read, closed again.
 QStringList rowsOutside(const QString &file, const char *sql = "SELECT Name FROM UserType WHERE Name LIKE 'ws %' OR Name "
                                                                "LIKE 'copy %' ORDER BY rowid")
 {
-    QStringList rows;
-    sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return {QStringLiteral("(cannot open)")};
-    }
-    sqlite3_busy_timeout(handle, 10000);
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        rows << QString::fromUtf8(sqlite3_errmsg(handle));
-    int rc;
-    while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        rows << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-    if (stmt && rc != SQLITE_DONE)
-        rows << QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_finalize(stmt);
-    sqlite3_close(handle);
-    return rows;
-}
-
-// Runs statements on the file as another program; the error, or nothing.
-QString outside(const QString &file, const char *sql)
-{
-    sqlite3 *handle = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
-    const QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_close(handle);
-    return error;
+    return fx::rowsOutside(file, sql);
 }
 
 bool moveFiles(const QString &from, const QString &to)
@@ -175,7 +146,7 @@ private slots:
         if (event == QLatin1String("replaced")) {
             // A copy with rows of its own, and so of another page layout.
             QVERIFY(QFile::copy(file, away));
-            const QString error = outside(away,
+            const QString error = fx::execOutside(away,
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
                 "INSERT INTO UserType (Name) SELECT 'copy ' || i || ' ' || printf('%.200c', 'x') FROM n");
             QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "ChildWorkstation.h"
 #include "Fixture.h"
+#include "OutsideProgram.h"
 
 #include "db/Database.h"
 #include "inventory/frmInventoryAdjustment.h"
@@ -47,7 +48,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -345,20 +345,7 @@ public:
 // The other program: opens the file, reads the vendors' names, and closes it again.
 QStringList vendorsSeenOutside(const QString &file)
 {
-    QStringList names;
-    sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return {QStringLiteral("(cannot open)")};
-    }
-    sqlite3_busy_timeout(handle, 10000);
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT Name FROM Vendor ORDER BY ID", -1, &stmt, nullptr) == SQLITE_OK)
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    sqlite3_close(handle);
-    return names;
+    return fx::rowsOutside(file, "SELECT Name FROM Vendor ORDER BY ID");
 }
 
 QStringList strings(const QJsonValue &v)

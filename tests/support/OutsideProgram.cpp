@@ -1,0 +1,41 @@
+#include "OutsideProgram.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace fx {
+
+QStringList rowsOutside(const QString &file, const char *sql)
+{
+    QStringList rows;
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return {QStringLiteral("(cannot open)")};
+    }
+    sqlite3_busy_timeout(handle, 10000);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        rows << QString::fromUtf8(sqlite3_errmsg(handle));
+    int rc = SQLITE_DONE;
+    while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        rows << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    if (stmt && rc != SQLITE_DONE)
+        rows << QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return rows;
+}
+
+QString execOutside(const QString &file, const char *sql)
+{
+    sqlite3 *handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    const QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_close(handle);
+    return error;
+}
+
+} // namespace fx

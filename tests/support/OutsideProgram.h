@@ -1,0 +1,16 @@
+#pragma once
+// Another program on a database file (a scanner station, the sqlite3 shell): each look opens
+// the file through SQLite, does its work and closes it again, as such a program does.
+
+#include <QString>
+#include <QStringList>
+
+namespace fx {
+
+// The first column of every row the statement gives, as text; a failure adds SQLite's words as
+// a row of its own ("(cannot open)" when the file cannot be opened).
+QStringList rowsOutside(const QString &file, const char *sql);
+// Runs statements on the file; the error, or nothing.
+QString execOutside(const QString &file, const char *sql);
+
+} // namespace fx
