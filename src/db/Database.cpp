@@ -2,17 +2,16 @@
 #include "db/FairWait.h"
 #include "db/FileWatch.h"
 #include "db/LibPq.h"
+#include "db/OpenFailures.h"
 #include "db/RoundTrips.h"
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -54,97 +53,6 @@ QString describe(const QSqlError &e, const QString &sql)
 QString connectionName()
 {
     return QString::fromLatin1(kConnectionName);
-}
-
-QString serverName(const Server &s)
-{
-    QString host = s.host.isEmpty() ? QStringLiteral("(the local server)") : s.host;
-    if (s.host.startsWith(QLatin1Char('/')))
-        return QStringLiteral("at the socket folder %1").arg(host);
-    return QStringLiteral("%1:%2").arg(host).arg(s.port > 0 ? s.port : 5432);
-}
-
-QString userName(const Server &s)
-{
-    if (!s.user.isEmpty())
-        return s.user;
-    return qEnvironmentVariable("USER", QStringLiteral("(your login name)"));
-}
-
-// What a failed connection attempt means, in words, with the server's own text after it.
-QString describeConnectFailure(const Server &s, const QString &detail)
-{
-    const QString server = serverName(s);
-    if (detail.contains(QLatin1String("password authentication failed"))
-        || detail.contains(QLatin1String("no password supplied"))) {
-        if (s.defaultPassword)
-            return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. settings.ini "
-                                  "beside the program has no password, so Varnock sent its default one; write the "
-                                  "password of \"%2\" there:\n\n    [Database]\n    Password=...\n\n%3")
-                .arg(server, userName(s), detail);
-        return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. Varnock gives the "
-                              "password of Database/Password in settings.ini.\n\n%3")
-            .arg(server, userName(s), detail);
-    }
-    if (detail.contains(QStringLiteral("database \"%1\" does not exist").arg(s.database)))
-        return QStringLiteral("The database \"%1\" does not exist on the server %2. Varnock never creates it: ask the "
-                              "server's administrator to create it, for example with\n\n    createdb -O %3 %1\n\nand then "
-                              "start Varnock once with --create-database to create its tables.\n\n%4")
-            .arg(s.database, server, userName(s), detail);
-    if (detail.contains(QLatin1String("pg_hba.conf")))
-        return QStringLiteral("The database server %1 does not let \"%2\" in from this workstation: no line of its "
-                              "pg_hba.conf admits the workstation's address for that user and database. The server's "
-                              "administrator adds one, with a password method (scram-sha-256), and reloads the "
-                              "server.\n\n%3")
-            .arg(server, userName(s), detail);
-    if (detail.contains(QStringLiteral("role \"%1\" does not exist").arg(userName(s))))
-        return QStringLiteral("The database server %1 has no user \"%2\". Check UID in the third value of config.txt.\n\n%3")
-            .arg(server, userName(s), detail);
-    static const char *const kNoAnswer[] = {"timeout expired", "Connection refused", "No such file or directory",
-        "could not translate host name", "Connection timed out", "No route to host", "Network is unreachable",
-        "server closed the connection unexpectedly"};
-    for (const char *t : kNoAnswer)
-        if (detail.contains(QLatin1String(t)))
-            return QStringLiteral("The database server %1 does not answer (Varnock waits %2 seconds). Check that it is "
-                                  "running and that the third value of config.txt names it.\n\n%3")
-                .arg(server)
-                .arg(g_connectTimeout)
-                .arg(detail);
-    return QStringLiteral("The database server %1 cannot be reached.\n\n%2").arg(server, detail);
-}
-
-// A statement of the start-up (reading the schema step, making or bringing up to date the
-// tables) that the server refused for want of a right, in words that say who must grant what;
-// the server's own text stays below. Other failures are given as they are.
-Error startupFailure(const Server &s, const Error &e, const QString &schema)
-{
-    if (e.code() != QLatin1String("42501"))
-        return e;
-    const QString text = e.message();
-    const QString statement = text.mid(text.lastIndexOf(QLatin1String("Statement: ")) + 11).trimmed().toUpper();
-    const QString user = userName(s);
-    QString words;
-    if (statement.startsWith(QLatin1String("CREATE EXTENSION"))) {
-        words = QStringLiteral("The database user \"%1\" may not add the citext extension to the database \"%2\", and "
-                               "Varnock's tables need it. The database's owner or the server's administrator must run\n\n"
-                               "    CREATE EXTENSION citext;\n\nin that database (psql -d %2), or make \"%1\" the owner of "
-                               "the database; then start Varnock again.")
-                    .arg(user, s.database);
-    } else if (statement.startsWith(QLatin1String("CREATE")) || statement.startsWith(QLatin1String("ALTER"))
-               || statement.startsWith(QLatin1String("DROP"))) {
-        words = QStringLiteral("The database user \"%1\" may not make or change Varnock's tables in the schema \"%2\" of the "
-                               "database \"%3\". Start Varnock for this once as the owner of the database (the one who "
-                               "made its tables), or have the server's administrator make \"%1\" that owner:\n\n"
-                               "    ALTER DATABASE %3 OWNER TO %1;")
-                    .arg(user, schema, s.database);
-    } else {
-        words = QStringLiteral("The database user \"%1\" has no right to read and write Varnock's tables in the schema \"%2\" "
-                               "of the database \"%3\". The owner of the tables must grant them:\n\n"
-                               "    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1;\n"
-                               "    GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %2 TO %1;")
-                    .arg(user, schema, s.database);
-    }
-    return Error(words + QStringLiteral("\n\n") + text, e.code());
 }
 
 // True when the server connection has broken (the server went away or ended the session).
@@ -222,7 +130,7 @@ void connectServer(const Server &s)
                                                                                 : d.lastError().databaseText().trimmed();
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName());
-        throw Error(describeConnectFailure(s, detail));
+        throw Error(openfailure::connectFailure(s, detail, g_connectTimeout));
     }
     g_engine = Engine::PostgreSQL;
     g_transactionDepth = 0;
@@ -245,8 +153,8 @@ void reconnectIfLost()
     } catch (const Error &e) {
         g_lost = true;
         g_engine = Engine::PostgreSQL;
-        throw Error(QStringLiteral("The connection to the database server was lost, and it cannot be made again.\n\n%1")
-                        .arg(e.message()));
+        throw Error(
+            QStringLiteral("The connection to the database server was lost, and it cannot be made again.\n\n%1").arg(e.message()));
     }
 }
 
@@ -307,7 +215,8 @@ bool mayRetry(const QString &sql)
     if (!g_lost || g_transactionDepth > 0)
         return false;
     const QString start = sql.trimmed().left(6).toUpper();
-    return start.startsWith(QLatin1String("SELECT")) || start.startsWith(QLatin1String("WITH")) || start.startsWith(QLatin1String("BEGIN"));
+    return start.startsWith(QLatin1String("SELECT")) || start.startsWith(QLatin1String("WITH"))
+           || start.startsWith(QLatin1String("BEGIN"));
 }
 
 bool isServerHandle(const QVariant &handle)
@@ -365,54 +274,6 @@ void setConnectTimeoutSeconds(int seconds)
     g_connectTimeout = seconds;
 }
 
-namespace {
-// True when the folder holding `file` is there but this user cannot make files in it.
-bool folderNotWritable(const QString &file)
-{
-    const QString folder = QFileInfo(file).absolutePath();
-    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0;
-}
-
-Error folderFailure(const QString &file, const QString &detail)
-{
-    const QFileInfo info(file);
-    return Error(QStringLiteral("Varnock cannot make files in the folder \"%1\" that holds the database \"%2\". While the "
-                                "database is open SQLite keeps two files of its own beside it there (%3-wal and %3-shm) "
-                                "and must be able to make them: give the users of Varnock write access to that folder. "
-                                "Nothing was written to the database.\n\n%4")
-                     .arg(QDir::toNativeSeparators(info.absolutePath()), QDir::toNativeSeparators(file), info.fileName(),
-                         detail));
-}
-
-// A database this user may not write is refused before anything is read: a read makes
-// SQLite's -wal and -shm beside it.
-void refuseReadOnly(const QString &file)
-{
-    if (!g_handle || sqlite3_db_readonly(g_handle, "main") != 1)
-        return;
-    throw Error(QStringLiteral("Varnock cannot write to the database file \"%1\": the file is read-only for this user (or "
-                               "lies on a disk that is). Varnock writes to its database from the first login on: give "
-                               "the users of Varnock write access to the file, or check the third value of config.txt. "
-                               "Nothing was written to the file.\n\n%2")
-                    .arg(QDir::toNativeSeparators(file), QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))));
-}
-
-// What the first statements on a file failed for, in words where the engine says why, with
-// its own text below.
-Error openFailure(const QString &file, const Error &e)
-{
-    const int code = g_handle ? sqlite3_errcode(g_handle) & 0xff : SQLITE_OK; // the primary code
-    if (code == SQLITE_NOTADB)
-        return Error(QStringLiteral("The file \"%1\" is not a database: Varnock's database is an SQLite file, and this one "
-                                    "is something else (a document, a file of another program, or a damaged copy). Check "
-                                    "the third value of config.txt. Nothing was written to the file.\n\n%2")
-                         .arg(QDir::toNativeSeparators(file), e.message()));
-    if ((code == SQLITE_READONLY || code == SQLITE_CANTOPEN) && folderNotWritable(file))
-        return folderFailure(file, e.message());
-    return e;
-}
-} // namespace
-
 void open(const QString &file)
 {
     close();
@@ -423,8 +284,8 @@ void open(const QString &file)
         const QString text = d.lastError().text();
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName());
-        if (folderNotWritable(file))
-            throw folderFailure(file, text);
+        if (openfailure::folderNotWritable(file))
+            throw openfailure::folderFailure(file, text);
         throw Error(QStringLiteral("The database \"%1\" cannot be opened: %2").arg(file, text));
     }
     g_engine = Engine::SQLite;
@@ -437,13 +298,16 @@ void open(const QString &file)
     g_file = QFileInfo(file).absoluteFilePath();
     g_cutOff = false;
     try {
-        refuseReadOnly(file);
+        // A file this user may not write is refused before anything is read: a read makes
+        // SQLite's -wal and -shm beside it.
+        if (g_handle && sqlite3_db_readonly(g_handle, "main") == 1)
+            throw openfailure::readOnlyFile(file);
         // Read before the journal mode is set, which writes: a file that is not a database
         // fails here, and one a newer build made is left as it was.
         schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
         schema::refuseForeign(QDir::toNativeSeparators(file));
     } catch (const Error &e) {
-        const Error said = openFailure(file, e);
+        const Error said = openfailure::fileFailure(file, e, g_handle);
         d = QSqlDatabase(); // the connection is removed, not left in use
         close();
         throw said;
@@ -459,7 +323,7 @@ void open(const QString &file)
         filewatch::attach(g_handle, file);
         schema::upgrade();
     } catch (const Error &e) {
-        const Error said = openFailure(file, e);
+        const Error said = openfailure::fileFailure(file, e, g_handle);
         // Not left open half made: the caller ends or opens another.
         d = QSqlDatabase();
         close();
@@ -477,7 +341,7 @@ void open(const Server &server, bool createSchema)
         if (!createSchema && schema::isEmpty())
             throw Error(QStringLiteral("The database \"%1\" on the server %2 holds no Varnock tables. Check the third value of "
                                        "config.txt, or start Varnock once with --create-database to create them there.")
-                            .arg(server.database, serverName(server)));
+                            .arg(server.database, openfailure::serverName(server)));
         schema::upgrade();
         schema::createWorkTables();
     } catch (const Error &e) {
@@ -490,7 +354,7 @@ void open(const Server &server, bool createSchema)
             // Named as the usual one.
         }
         close();
-        throw startupFailure(server, e, schema);
+        throw openfailure::startupFailure(server, e, schema);
     } catch (...) {
         close();
         throw;

@@ -1,0 +1,138 @@
+#include "db/OpenFailures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace db::openfailure {
+
+QString serverName(const Server &s)
+{
+    QString host = s.host.isEmpty() ? QStringLiteral("(the local server)") : s.host;
+    if (s.host.startsWith(QLatin1Char('/')))
+        return QStringLiteral("at the socket folder %1").arg(host);
+    return QStringLiteral("%1:%2").arg(host).arg(s.port > 0 ? s.port : 5432);
+}
+
+namespace {
+QString loginOf(const Server &s)
+{
+    if (!s.user.isEmpty())
+        return s.user;
+    return qEnvironmentVariable("USER", QStringLiteral("(your login name)"));
+}
+} // namespace
+
+QString connectFailure(const Server &s, const QString &detail, int timeoutSeconds)
+{
+    const QString server = serverName(s);
+    if (detail.contains(QLatin1String("password authentication failed"))
+        || detail.contains(QLatin1String("no password supplied"))) {
+        if (s.defaultPassword)
+            return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. settings.ini "
+                                  "beside the program has no password, so Varnock sent its default one; write the "
+                                  "password of \"%2\" there:\n\n    [Database]\n    Password=...\n\n%3")
+                .arg(server, loginOf(s), detail);
+        return QStringLiteral("The database server %1 refused the login of \"%2\": the password is wrong. Varnock gives the "
+                              "password of Database/Password in settings.ini.\n\n%3")
+            .arg(server, loginOf(s), detail);
+    }
+    if (detail.contains(QStringLiteral("database \"%1\" does not exist").arg(s.database)))
+        return QStringLiteral("The database \"%1\" does not exist on the server %2. Varnock never creates it: ask the "
+                              "server's administrator to create it, for example with\n\n    createdb -O %3 %1\n\nand then "
+                              "start Varnock once with --create-database to create its tables.\n\n%4")
+            .arg(s.database, server, loginOf(s), detail);
+    if (detail.contains(QLatin1String("pg_hba.conf")))
+        return QStringLiteral("The database server %1 does not let \"%2\" in from this workstation: no line of its "
+                              "pg_hba.conf admits the workstation's address for that user and database. The server's "
+                              "administrator adds one, with a password method (scram-sha-256), and reloads the "
+                              "server.\n\n%3")
+            .arg(server, loginOf(s), detail);
+    if (detail.contains(QStringLiteral("role \"%1\" does not exist").arg(loginOf(s))))
+        return QStringLiteral("The database server %1 has no user \"%2\". Check UID in the third value of config.txt.\n\n%3")
+            .arg(server, loginOf(s), detail);
+    static const char *const kNoAnswer[] = {"timeout expired", "Connection refused", "No such file or directory",
+        "could not translate host name", "Connection timed out", "No route to host", "Network is unreachable",
+        "server closed the connection unexpectedly"};
+    for (const char *t : kNoAnswer)
+        if (detail.contains(QLatin1String(t)))
+            return QStringLiteral("The database server %1 does not answer (Varnock waits %2 seconds). Check that it is "
+                                  "running and that the third value of config.txt names it.\n\n%3")
+                .arg(server)
+                .arg(timeoutSeconds)
+                .arg(detail);
+    return QStringLiteral("The database server %1 cannot be reached.\n\n%2").arg(server, detail);
+}
+
+Error startupFailure(const Server &s, const Error &e, const QString &schema)
+{
+    if (e.code() != QLatin1String("42501"))
+        return e;
+    const QString text = e.message();
+    const QString statement = text.mid(text.lastIndexOf(QLatin1String("Statement: ")) + 11).trimmed().toUpper();
+    const QString user = loginOf(s);
+    QString words;
+    if (statement.startsWith(QLatin1String("CREATE EXTENSION"))) {
+        words = QStringLiteral("The database user \"%1\" may not add the citext extension to the database \"%2\", and "
+                               "Varnock's tables need it. The database's owner or the server's administrator must run\n\n"
+                               "    CREATE EXTENSION citext;\n\nin that database (psql -d %2), or make \"%1\" the owner of "
+                               "the database; then start Varnock again.")
+                    .arg(user, s.database);
+    } else if (statement.startsWith(QLatin1String("CREATE")) || statement.startsWith(QLatin1String("ALTER"))
+               || statement.startsWith(QLatin1String("DROP"))) {
+        words = QStringLiteral("The database user \"%1\" may not make or change Varnock's tables in the schema \"%2\" of the "
+                               "database \"%3\". Start Varnock for this once as the owner of the database (the one who "
+                               "made its tables), or have the server's administrator make \"%1\" that owner:\n\n"
+                               "    ALTER DATABASE %3 OWNER TO %1;")
+                    .arg(user, schema, s.database);
+    } else {
+        words = QStringLiteral("The database user \"%1\" has no right to read and write Varnock's tables in the schema \"%2\" "
+                               "of the database \"%3\". The owner of the tables must grant them:\n\n"
+                               "    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1;\n"
+                               "    GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %2 TO %1;")
+                    .arg(user, schema, s.database);
+    }
+    return Error(words + QStringLiteral("\n\n") + text, e.code());
+}
+
+bool folderNotWritable(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0;
+}
+
+Error folderFailure(const QString &file, const QString &detail)
+{
+    const QFileInfo info(file);
+    return Error(QStringLiteral("Varnock cannot make files in the folder \"%1\" that holds the database \"%2\". While the "
+                                "database is open SQLite keeps two files of its own beside it there (%3-wal and %3-shm) "
+                                "and must be able to make them: give the users of Varnock write access to that folder. "
+                                "Nothing was written to the database.\n\n%4")
+                     .arg(QDir::toNativeSeparators(info.absolutePath()), QDir::toNativeSeparators(file), info.fileName(), detail));
+}
+
+Error readOnlyFile(const QString &file)
+{
+    return Error(QStringLiteral("Varnock cannot write to the database file \"%1\": the file is read-only for this user (or "
+                                "lies on a disk that is). Varnock writes to its database from the first login on: give "
+                                "the users of Varnock write access to the file, or check the third value of config.txt. "
+                                "Nothing was written to the file.\n\n%2")
+                     .arg(QDir::toNativeSeparators(file), QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))));
+}
+
+Error fileFailure(const QString &file, const Error &e, sqlite3 *handle)
+{
+    const int code = handle ? sqlite3_errcode(handle) & 0xff : SQLITE_OK; // the primary code
+    if (code == SQLITE_NOTADB)
+        return Error(QStringLiteral("The file \"%1\" is not a database: Varnock's database is an SQLite file, and this one "
+                                    "is something else (a document, a file of another program, or a damaged copy). Check "
+                                    "the third value of config.txt. Nothing was written to the file.\n\n%2")
+                         .arg(QDir::toNativeSeparators(file), e.message()));
+    if ((code == SQLITE_READONLY || code == SQLITE_CANTOPEN) && folderNotWritable(file))
+        return folderFailure(file, e.message());
+    return e;
+}
+
+} // namespace db::openfailure
