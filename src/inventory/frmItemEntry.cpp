@@ -265,11 +265,8 @@ void frmItemEntry::connectHandlers()
     for (const auto &[box, caption] : amounts)
         onFocusLeave(box, [this, box, caption] {
             // What the box cannot hold is answered as it is left, as the save would answer it.
-            const MoneyEdit::Reading r = box->settle();
-            if (r == MoneyEdit::Reading::NotANumber || r == MoneyEdit::Reading::TooLarge) {
-                Msg::show(unheldAmountText(r, QLatin1String(caption)), QStringLiteral("Invalid Input"));
-                returnFocus(box);
-            }
+            box->settleOrAnswer(QLatin1String(caption), QStringLiteral("Invalid Input"),
+                unheldAmountText(MoneyEdit::Reading::NotANumber, QLatin1String(caption)));
         });
 }
 

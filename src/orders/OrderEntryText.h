@@ -19,7 +19,6 @@ inline const QString kAddNewCustomer = QStringLiteral("(Add New Customer)");
 inline const QString kAddNewItem = QStringLiteral("(Add New Item)");
 inline const QString kSelectSaleType = QStringLiteral("You must select a sale type before adding items.");
 inline const QString kNotEnough = QStringLiteral("You must enter Item, Quantity, and Price before saving.");
-inline const QString kQuantityTooLarge = QStringLiteral("Quantity is too large for this line.");
 
 // Order entry's messages carry no icon.
 inline void say(const QString &text, const QString &title)

@@ -542,14 +542,9 @@ void frmOrderEntry::checkTotalBox(QLineEdit *box, const QString &title, const QS
 void frmOrderEntry::checkPayment()
 {
     // The down payment is stored as the box shows it, in cents.
-    const MoneyEdit::Reading reading = txtPayment->settle();
-    if (reading == MoneyEdit::Reading::NotANumber || reading == MoneyEdit::Reading::TooLarge) {
-        say(reading == MoneyEdit::Reading::TooLarge ? MoneyEdit::tooLargeText(QStringLiteral("Payment Amount"))
-                                                    : QLatin1String(OrderSave::kPaymentNotNumeric),
-            QLatin1String(OrderSave::kInvalidEntryTitle));
-        returnFocus(txtPayment);
+    if (!txtPayment->settleOrAnswer(QStringLiteral("Payment Amount"), QLatin1String(OrderSave::kInvalidEntryTitle),
+            QLatin1String(OrderSave::kPaymentNotNumeric)))
         return;
-    }
     const Money paid = txtPayment->amount().value_or(Money());
     // Compared with the total as it is shown, in cents.
     const Money total = amountIn(lblTotal).roundedToCents();
@@ -564,11 +559,7 @@ void frmOrderEntry::checkPayment()
 void frmOrderEntry::checkPriceEach()
 {
     // A price each keeps the money type's four decimals; a text it cannot hold is answered here.
-    const MoneyEdit::Reading reading = txtPriceEach->settle();
-    if (reading == MoneyEdit::Reading::NotANumber || reading == MoneyEdit::Reading::TooLarge) {
-        say(MoneyEdit::tooLargeText(QStringLiteral("Price Each")), QStringLiteral("Invalid Price Each"));
-        returnFocus(txtPriceEach);
-    }
+    txtPriceEach->settleOrAnswer(QStringLiteral("Price Each"), QStringLiteral("Invalid Price Each"));
     computeExtensions(true);
 }
 

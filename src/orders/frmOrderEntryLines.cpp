@@ -191,7 +191,7 @@ void frmOrderEntry::btnInsert_Click()
             say(MoneyEdit::tooLargeText(QStringLiteral("Price Each")), QStringLiteral("Invalid Price Each"));
             returnFocus(txtPriceEach);
         } else if (entered && NumberText::isNumber(price) && NumberText::tooLarge(qty, NumberText::kLargestMeasure)) {
-            say(kQuantityTooLarge, QStringLiteral("Invalid Quantity"));
+            say(NumberText::tooLargeQuantityText(), QStringLiteral("Invalid Quantity"));
             returnFocus(txtQty);
         } else {
             insertKit();
@@ -218,7 +218,7 @@ bool frmOrderEntry::insertItemLine()
         return amountIn(txtPriceEach).times(qty) + Money::fromText(txtCostEach->text()).times(qty);
     });
     if (!holds) {
-        say(kQuantityTooLarge, QStringLiteral("Invalid Quantity"));
+        say(NumberText::tooLargeQuantityText(), QStringLiteral("Invalid Quantity"));
         returnFocus(txtQty);
         return false;
     }
@@ -266,7 +266,7 @@ void frmOrderEntry::insertKit()
     // A member can only be priced with a sale type and no line selected for change.
     const bool priceable = !cmbSalesType->currentText().isEmpty() && lblItem->text().isEmpty();
     if (cmbKit->currentIndex() >= 0 && (NumberText::tooLarge(qtyText, NumberText::kLargestMeasure) || (kitLine && !inRange))) {
-        say(kQuantityTooLarge, QStringLiteral("Invalid Quantity"));
+        say(NumberText::tooLargeQuantityText(), QStringLiteral("Invalid Quantity"));
         returnFocus(txtQty);
         return;
     }

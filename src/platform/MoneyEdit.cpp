@@ -1,4 +1,6 @@
 #include "platform/MoneyEdit.h"
+#include "platform/FormKit.h"
+#include "platform/MessageBox.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
 
@@ -68,6 +70,16 @@ MoneyEdit::Reading MoneyEdit::settle()
     if (held != read)
         setText(held.toPlainText());
     return r;
+}
+
+bool MoneyEdit::settleOrAnswer(const QString &caption, const QString &title, const QString &notANumber)
+{
+    const Reading r = settle();
+    if (r != Reading::NotANumber && r != Reading::TooLarge)
+        return true;
+    Msg::show(r == Reading::TooLarge || notANumber.isEmpty() ? tooLargeText(caption) : notANumber, title);
+    returnFocus(this);
+    return false;
 }
 
 QString MoneyEdit::tooLargeText(const QString &caption)

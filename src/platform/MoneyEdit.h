@@ -35,6 +35,11 @@ public:
     // as the amount it holds (12.345 becomes 12.35); any other text stays as it is.
     Reading settle();
 
+    // settle(), and a text the box cannot hold answered under `title`: a number too large with
+    // tooLargeText(caption), any other text with `notANumber` (the too-large text when empty);
+    // the focus then goes back to the box. False when it was answered.
+    bool settleOrAnswer(const QString &caption, const QString &title, const QString &notANumber = {});
+
     // The answer to a number beyond what a money box holds, for the box's caption.
     static QString tooLargeText(const QString &caption);
 

@@ -438,13 +438,14 @@ void frmPurchaseOrderEntry::amountLeft(MoneyEdit *box, const QString &caption)
 {
     // The amount kept is the one the box shows (freight and miscellaneous in cents, a price each
     // to four decimals); a text the box cannot hold is answered here, not only by the save.
-    const MoneyEdit::Reading r = box->settle();
-    if (r != MoneyEdit::Reading::NotANumber && r != MoneyEdit::Reading::TooLarge)
-        return;
-    Msg::show(
-        r == MoneyEdit::Reading::TooLarge ? MoneyEdit::tooLargeText(caption) : caption + QStringLiteral(" must be a number."),
-        QLatin1String(PurchaseOrderSave::kInvalidInputTitle));
-    returnFocus(box);
+    box->settleOrAnswer(
+        caption, QLatin1String(PurchaseOrderSave::kInvalidInputTitle), caption + QStringLiteral(" must be a number."));
+}
+
+void frmPurchaseOrderEntry::refuseQuantityTooLarge()
+{
+    Msg::show(NumberText::tooLargeQuantityText(), QStringLiteral("Invalid Quantity"));
+    returnFocus(txtQty);
 }
 
 void frmPurchaseOrderEntry::ClearLineItem()
@@ -495,17 +496,16 @@ void frmPurchaseOrderEntry::btnInsert_Click()
             returnFocus(txtPriceEach);
             return;
         }
-        if (!item.isEmpty() && NumberText::isNumber(priceText)
+        const bool kitChosen = cmbKit->currentIndex() >= 0 && !cmbKit->currentText().isEmpty();
+        if (((!item.isEmpty() && NumberText::isNumber(priceText)) || kitChosen)
             && NumberText::tooLarge(txtQty->text(), double(std::numeric_limits<qint32>::max()))) {
-            Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
-            returnFocus(txtQty);
+            refuseQuantityTooLarge();
             return;
         }
         if (!item.isEmpty() && qty && price) {
             // A line whose extension the money type cannot hold is no line.
             if (!Money::held([&] { return *price * *qty; })) {
-                Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
-                returnFocus(txtQty);
+                refuseQuantityTooLarge();
                 return;
             }
             PurchaseOrderLine edited = m_entry;
@@ -552,12 +552,6 @@ void frmPurchaseOrderEntry::btnInsert_Click()
             return;
         }
         const std::optional<qint32> k = PurchaseOrderRules::kitQuantity(txtQty->text());
-        const bool kitChosen = cmbKit->currentIndex() >= 0 && !cmbKit->currentText().isEmpty();
-        if (kitChosen && NumberText::tooLarge(txtQty->text(), double(std::numeric_limits<qint32>::max()))) {
-            Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
-            returnFocus(txtQty);
-            return;
-        }
         if (k && kitChosen) {
             const QStringList refused = m_lines.addKit(PurchaseOrders::kitMembers(cmbKit->currentText(), chosenVendor()), *k);
             for (qsizetype i = 0; i < refused.size(); ++i)

@@ -163,6 +163,7 @@ private:
     void txtQty_Change();
     void txtPriceEach_LostFocus();
     void amountLeft(MoneyEdit *box, const QString &caption);
+    void refuseQuantityTooLarge();
     void vsfgItems_BeforeEdit(int row, int col, bool &cancel);
     void vsfgItems_AfterEdit(int row, int col);
     void vsfgItems_AfterRowColChange(int newRow);

@@ -26,13 +26,6 @@ Money valueOf(const MoneyEdit *box)
 {
     return box->amount().value_or(Money());
 }
-
-// A text the box cannot take as an amount: not a number, or beyond what an amount box holds.
-bool unreadable(const MoneyEdit *box)
-{
-    const MoneyEdit::Reading r = box->reading();
-    return r == MoneyEdit::Reading::NotANumber || r == MoneyEdit::Reading::TooLarge;
-}
 } // namespace
 
 frmReceivePayment::frmReceivePayment(QWidget *parent) : ChildForm(parent)
@@ -199,10 +192,9 @@ void frmReceivePayment::paymentTypeChanged()
 
 void frmReceivePayment::amountLeft(MoneyEdit *box)
 {
+    // The amount stored is the one the box shows: in cents.
     if (refuseUnreadable(box))
         return;
-    // The amount stored is the one the box shows: in cents.
-    box->settle();
     if (box->rawText().trimmed().isEmpty())
         box->setText(kZero);
     UpdateNewBalance();
@@ -210,14 +202,9 @@ void frmReceivePayment::amountLeft(MoneyEdit *box)
 
 bool frmReceivePayment::refuseUnreadable(MoneyEdit *box)
 {
-    if (!unreadable(box))
-        return false;
     // Typed text is never taken as 0: the box says so and keeps it for correcting.
     const QString name = box == txtPaymentAmount ? QStringLiteral("Payment Amount") : QStringLiteral("Adjustment");
-    Msg::info(QStringLiteral("%1 must be an amount from -999,999,999.99 to 999,999,999.99.").arg(name),
-        QStringLiteral("Invalid %1").arg(name));
-    returnFocus(box);
-    return true;
+    return !box->settleOrAnswer(name, QStringLiteral("Invalid %1").arg(name));
 }
 
 void frmReceivePayment::btnSave_Click()

@@ -46,8 +46,8 @@ private:
     void UpdateNewBalance();
     void paymentTypeChanged();
     void amountLeft(MoneyEdit *box);
-    // Shows the box's refusal of a text it cannot take and gives it the focus back; false when
-    // its text is an amount (or empty).
+    // Writes the box's amount back as it holds it (in cents); a text it cannot take is refused
+    // and the box gets the focus back. False when its text is an amount (or empty).
     bool refuseUnreadable(MoneyEdit *box);
     std::optional<qint32> chosenInvoice() const;
 

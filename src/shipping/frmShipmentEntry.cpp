@@ -196,12 +196,8 @@ void frmShipmentEntry::connectHandlers()
         onFocusLeave(box, [this, box] {
             // The amount billed is the one the box shows, in cents; a text it cannot hold is
             // answered here, not only by the save.
-            const MoneyEdit::Reading r = box->settle();
-            if (r == MoneyEdit::Reading::NotANumber || r == MoneyEdit::Reading::TooLarge) {
-                const QString caption = box == txtFreight ? QStringLiteral("Freight") : QStringLiteral("Misc.");
-                Msg::show(MoneyEdit::tooLargeText(caption), QStringLiteral("Invalid ") + caption);
-                returnFocus(box);
-            }
+            const QString caption = box == txtFreight ? QStringLiteral("Freight") : QStringLiteral("Misc.");
+            box->settleOrAnswer(caption, QStringLiteral("Invalid ") + caption);
             UpdateTotals();
         });
     connect(vsfgItems, &Grid::beforeEdit, this, [this](int, int col, bool &cancel) {
@@ -595,7 +591,7 @@ void frmShipmentEntry::afterEditRule(int row)
         qty = leftToShip(row);
     }
     if (!holds(row, qty)) {
-        Msg::show(QStringLiteral("Quantity is too large for this line."), QStringLiteral("Invalid Quantity"));
+        Msg::show(NumberText::tooLargeQuantityText(), QStringLiteral("Invalid Quantity"));
         qty = 0;
     }
     m_qty[size_t(row - 1)] = qty;

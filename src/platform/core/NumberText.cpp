@@ -138,4 +138,9 @@ QString tooLargeMeasureText(const QString &caption)
     return QStringLiteral("%1 must be a number from -9,999,999,999,999 to 9,999,999,999,999.").arg(caption);
 }
 
+QString tooLargeQuantityText()
+{
+    return QStringLiteral("Quantity is too large for this line.");
+}
+
 } // namespace NumberText

@@ -38,5 +38,7 @@ bool tooLarge(const QString &text, double limit = kLargestAmount.toDouble());
 // measure (a weight, a percentage) beyond kLargestMeasure.
 QString tooLargeAmountText(const QString &caption);
 QString tooLargeMeasureText(const QString &caption);
+// A line quantity (or the extension it gives) beyond what a line holds.
+QString tooLargeQuantityText();
 
 } // namespace NumberText
