@@ -59,7 +59,13 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
     std::vector<ShipmentSave::ShipmentLineRecord> lines;
     lines.reserve(d.lines.size());
     for (const OrderLine &l : d.lines)
-        lines.push_back({.orderLine = l.number, .item = l.itemId, .itemName = l.item, .qty = l.shipped, .costExt = l.costExt});
+        lines.push_back({.orderLine = l.number,
+            .item = l.itemId,
+            .itemName = l.item,
+            .qty = l.shipped,
+            .costExt = l.costExt,
+            .priceEach = l.priceEach,
+            .priceExt = l.priceEach * l.shipped});
     ShipmentSave::writeShipmentLines(r.shipmentId, orderId, lines);
 
     ShipmentSave::InvoiceRecord i;
@@ -79,21 +85,28 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
     i.memo = textOrEmpty(d.memo);
     r.invoiceId = ShipmentSave::writeInvoice(i);
 
-    const qint32 payment = ShipmentSave::addPayment({.invoice = r.invoiceId,
-        .customer = d.customer,
-        .entryDate = d.orderDate,
-        .amount = NumberText::readAmount(d.payment).value_or(Money()), // the save refused any other text
-        .adjustment = Money(),
-        .method = d.paymentType,
-        .checkNum = textOrEmpty(d.checkNumber),
-        .enteredBy = user});
-    // A stored order's down payment is what the payment box showed: this payment takes its
-    // place, so no later shipment of the order moves it again.
-    QVariantList open;
-    for (const QSqlRecord &row :
-        db::rows(QStringLiteral("SELECT ID FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID"), {orderId}))
-        open << row.value(0);
-    ShipmentSave::markDownPaymentsMoved(open, payment);
+    const auto pay = [&](Money amount, const QString &method, const QString &checkNum) {
+        return ShipmentSave::addPayment({.invoice = r.invoiceId,
+            .customer = d.customer,
+            .entryDate = d.orderDate,
+            .amount = amount,
+            .adjustment = Money(),
+            .method = method,
+            .checkNum = textOrEmpty(checkNum),
+            .enteredBy = user});
+    };
+    // The payment box (the save refused any other text). The down payment it showed, the
+    // order's loaded one, is this payment: no later shipment moves it again. Any other open
+    // down payment of the order becomes a payment of its own amount, so none is lost.
+    const qint32 payment = pay(NumberText::readAmount(d.payment).value_or(Money()), d.paymentType, d.checkNumber);
+    for (const QSqlRecord &row : db::rows(QStringLiteral("SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
+                                                         "WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID"),
+             {orderId})) {
+        const bool shown = d.downPaymentId ? row.value(0).toLongLong() == *d.downPaymentId : false;
+        const qint32 movedTo =
+            shown ? payment : pay(Money::fromVariant(row.value(1)), row.value(2).toString(), row.value(3).toString());
+        ShipmentSave::markDownPaymentsMoved({row.value(0)}, movedTo);
+    }
 
     ShipmentSave::Relief relief;
     relief.shipment = r.shipmentId;
