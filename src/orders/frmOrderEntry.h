@@ -87,12 +87,13 @@ public:
     QLabel *lblStatus;
     QLabel *lblID;
     // ---- Tabs "Billing Information", "Shipping Information", "Memo "
-    QLineEdit *txtBillTo, *txtBillAddress1, *txtBillAddress2, *txtBillCity, *txtBillZip, *txtBillContact;
+    // The contact boxes take the phone mask as the phone boxes do.
+    QLineEdit *txtBillTo, *txtBillAddress1, *txtBillAddress2, *txtBillCity, *txtBillZip;
     QComboBox *cmbBillState;
-    PhoneEdit *txtBillPhone, *txtBillFax;
-    QLineEdit *txtShipTo, *txtShipAddress1, *txtShipAddress2, *txtShipCity, *txtShipZip, *txtShipContact;
+    PhoneEdit *txtBillContact, *txtBillPhone, *txtBillFax;
+    QLineEdit *txtShipTo, *txtShipAddress1, *txtShipAddress2, *txtShipCity, *txtShipZip;
     QComboBox *cmbShipState;
-    PhoneEdit *txtShipPhone, *txtShipFax;
+    PhoneEdit *txtShipContact, *txtShipPhone, *txtShipFax;
     MultiLineTextBox *txtMemo;
     // ---- Frame "Bill": the line entry and the lines
     QGroupBox *fraBill;

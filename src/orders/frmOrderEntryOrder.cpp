@@ -107,8 +107,9 @@ OrderSave::Draft frmOrderEntry::draft() const
         cmbShipState->currentText(), txtShipZip->text(), txtShipPhone->number(), txtShipFax->number()};
     d.billTo = {txtBillTo->text(), txtBillAddress1->text(), txtBillAddress2->text(), txtBillCity->text(),
         cmbBillState->currentText(), txtBillZip->text(), txtBillPhone->number(), txtBillFax->number()};
-    d.shipToContact = txtShipContact->text();
-    d.billToContact = txtBillContact->text();
+    // A mask with no digit typed is an empty contact, not "() -".
+    d.shipToContact = txtShipContact->number();
+    d.billToContact = txtBillContact->number();
     d.freight = amountOf(txtFreight, "Invalid Freight", d.unreadableBox);
     d.misc = amountOf(txtMisc, "Invalid Miscellaneous", d.unreadableBox);
     d.discountPercent = numberOf(txtDiscountPercent, "Invalid Discount Percent", d.unreadableBox);
