@@ -455,7 +455,10 @@ QList<GridColumn> lineColumns(bool withoutWeights = false)
     const QStringList headers = OrderLines::headers();
     for (int c = 0; c < headers.size(); ++c) {
         GridColumn col{.caption = headers[c]};
-        if (c == 6 || c == 7)
+        // Price Each as its box shows it, four decimals where it has them.
+        if (c == 6)
+            col.format = MoneyEdit::displayPattern(MoneyEdit::Keeps::UnitDecimals);
+        if (c == 7)
             col.format = QStringLiteral("$#,###.##");
         if (c == 15)
             col.align = col.headerAlign = Qt::AlignLeft | Qt::AlignVCenter;

@@ -30,8 +30,12 @@ void MoneyEdit::setKeeps(Keeps keeps)
 {
     m_keeps = keeps;
     // What the box keeps, it shows.
-    setDisplayFormat(
-        keeps == Keeps::Cents ? QStringLiteral("$#,##0.00;($#,##0.00)") : QStringLiteral("$#,##0.00##;($#,##0.00##)"));
+    setDisplayFormat(displayPattern(keeps));
+}
+
+QString MoneyEdit::displayPattern(Keeps keeps)
+{
+    return keeps == Keeps::Cents ? QStringLiteral("$#,##0.00;($#,##0.00)") : QStringLiteral("$#,##0.00##;($#,##0.00##)");
 }
 
 Money MoneyEdit::kept(Money amount) const

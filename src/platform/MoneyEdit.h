@@ -42,6 +42,8 @@ public:
 
     // The answer to a number beyond what a money box holds, for the box's caption.
     static QString tooLargeText(const QString &caption);
+    // How a box that keeps this shows its amount; a grid column of such amounts shows them so.
+    static QString displayPattern(Keeps keeps);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

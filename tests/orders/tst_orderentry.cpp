@@ -1,6 +1,7 @@
 // Sales Order Entry as a user works it: opening, the customer's defaults, the box checks and
 // the closing hand-offs.
 #include "OrderEntryFixture.h"
+#include "platform/MoneyEdit.h"
 
 #include <QTabBar>
 #include <QWindow>
@@ -47,7 +48,8 @@ private slots:
         for (int c : {2, 12, 13, 14, 15})
             QVERIFY(w->vsfgItems->isColHidden(c));
         QVERIFY(!w->vsfgItems->isColHidden(10));
-        QCOMPARE(w->vsfgItems->colFormat(6), QStringLiteral("$#,###.##"));
+        // Price Each as its box shows it.
+        QCOMPARE(w->vsfgItems->colFormat(6), MoneyEdit::displayPattern(MoneyEdit::Keeps::UnitDecimals));
         QCOMPARE(value(w->txtFreight), QStringLiteral("0"));
         QCOMPARE(value(w->txtMisc), QStringLiteral("0"));
         QCOMPARE(w->lblTotal->text(), QStringLiteral("$0.00"));
