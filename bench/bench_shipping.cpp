@@ -93,12 +93,8 @@ ShipmentSave::Draft draftFor(qint32 order)
     d.location = QStringLiteral("L2");
     d.freight = header->freight;
     d.terms = header->terms;
-    std::vector<Shipments::LineAmounts> amounts;
-    for (const Shipments::Line &l : Shipments::orderLines(order)) {
+    for (const Shipments::Line &l : Shipments::orderLines(order))
         d.lines.push_back({l.lineNumber, l.item, l.itemName, 1, 0, l.costEach});
-        amounts.push_back({1, l.priceEach, l.costEach, l.cubesEach, l.weightEach});
-    }
-    d.totals = Shipments::totals(amounts, d.freight, d.misc, 0, 0);
     return d;
 }
 } // namespace

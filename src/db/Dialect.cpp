@@ -146,6 +146,20 @@ QStringList indexStatements(const TableDef &t, Engine e)
     return out;
 }
 
+void addColumnOnce(const QString &table, const ColumnDef &c)
+{
+    const Engine e = engine();
+    const QVariant held =
+        e == Engine::PostgreSQL
+            ? scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                                    "AND table_name = ? AND column_name = ?"),
+                  {table.toLower(), c.name.toLower()})
+            : scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, c.name});
+    if (held.toLongLong() > 0)
+        return;
+    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, c.name, columnType(c, e)));
+}
+
 QStringList autoKeyStatements(const TableDef &t, Engine e)
 {
     const ColumnDef *key = t.autoKey();

@@ -51,6 +51,9 @@ QStringList indexStatements(const TableDef &t, Engine e);
 // does: a number never given out again, above every number stored (also one written by
 // another program). Empty on SQLite, which does so itself.
 QStringList autoKeyStatements(const TableDef &t, Engine e);
+// Adds the column to a stored table of the open database unless it holds one of that name
+// already: a schema step that adds columns leaves them as they are when it runs again.
+void addColumnOnce(const QString &table, const ColumnDef &c);
 
 namespace dialect {
 // The value as the engine takes it bound (a yes/no as 1 or 0 on the server).

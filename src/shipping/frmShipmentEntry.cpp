@@ -11,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/Refusal.h"
 #include "platform/MainWindow.h"
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
@@ -200,8 +201,11 @@ void frmShipmentEntry::connectHandlers()
             box->settleOrAnswer(caption, QStringLiteral("Invalid ") + caption);
             UpdateTotals();
         });
-    connect(vsfgItems, &Grid::beforeEdit, this, [this](int, int col, bool &cancel) {
+    connect(vsfgItems, &Grid::beforeEdit, this, [this](int row, int col, bool &cancel) {
         if (col != ColThisShipment || !(m_mode == Mode::New || m_mode == Mode::Editing))
+            cancel = true;
+        // A line kept as stored, or a number it holds, does not change.
+        if (row >= 1 && row <= int(m_kinds.size()) && m_kinds[size_t(row - 1)] != RowKind::OrderLine)
             cancel = true;
     });
     connect(vsfgItems, &Grid::afterEdit, this, [this](int row, int col) {
@@ -295,6 +299,8 @@ void frmShipmentEntry::resetMarkers()
     m_saved.clear();
     vsfgItemsCopy->setRows(0);
     m_bcBatch.reset();
+    m_own.reset();
+    m_reversedBilling.reset();
 }
 
 void frmShipmentEntry::showAmount(MoneyEdit *box, Money amount)
@@ -349,8 +355,11 @@ void frmShipmentEntry::ClearForm()
         m->clear();
     m_freight = m_misc = Money();
     m_discount = m_tax = 0;
-    m_totals = {};
+    m_figures = {};
+    m_own.reset();
+    m_reversedBilling.reset();
     m_lines.clear();
+    m_kinds.clear();
     m_qty.clear();
     vsfgItems->setRows(0);
 }
@@ -466,7 +475,7 @@ const QList<GridColumn> &lineColumns()
     static const QList<GridColumn> columns = {{.caption = QStringLiteral("#")}, {.caption = QStringLiteral("Item")},
         {.caption = QStringLiteral("Part No.")}, {.caption = QStringLiteral("Category")}, {.caption = QStringLiteral("Ordered")},
         {.caption = QStringLiteral("Total Shipped")}, {.caption = QStringLiteral("This Shipment"), .editable = true},
-        {.caption = QStringLiteral("Price Each"), .format = QStringLiteral("$#,###.##")},
+        {.caption = QStringLiteral("Price Each"), .format = MoneyEdit::displayPattern(MoneyEdit::Keeps::UnitDecimals)},
         {.caption = QStringLiteral("Price Ext."), .format = QStringLiteral("$#,###.##")},
         {.caption = QStringLiteral("Cubes Each")}, {.caption = QStringLiteral("Cubes Ext.")},
         {.caption = QStringLiteral("Weight Each")}, {.caption = QStringLiteral("Weight Ext.")},
@@ -479,42 +488,82 @@ const QList<GridColumn> &lineColumns()
 void frmShipmentEntry::RefreshGrid()
 {
     m_lines = m_orderId ? Shipments::orderLines(*m_orderId) : std::vector<Shipments::Line>();
+    m_kinds.assign(m_lines.size(), RowKind::OrderLine);
+    // A stored shipment's line whose order line no longer holds its item (a line removed before
+    // that was refused) keeps a row of its own, as stored.
+    if (m_own && m_shipmentId) {
+        for (const auto &[number, line] : m_own->lines) {
+            if (line.billed.qty == 0)
+                continue;
+            const auto it = std::find_if(
+                m_lines.begin(), m_lines.end(), [number](const Shipments::Line &l) { return l.lineNumber == number; });
+            if (it != m_lines.end() && it->item == line.item)
+                continue;
+            if (it != m_lines.end())
+                m_kinds[size_t(it - m_lines.begin())] = RowKind::NumberHeld;
+            Shipments::Line kept;
+            kept.lineNumber = number;
+            kept.item = line.item;
+            kept.itemName = line.itemName;
+            kept.priceEach = line.priceEach;
+            kept.costEach = line.billed.costExt.scaled(1, line.billed.qty);
+            m_lines.push_back(kept);
+            m_kinds.push_back(RowKind::Kept);
+        }
+    }
     m_qty.assign(m_lines.size(), 0);
-    // Each row keeps its order line's number: the save and a scanned batch find lines by it.
+    // Each row keeps its order line's number: the save and a scanned batch find lines by it (a
+    // kept line the number negated, so that nothing finds it).
     QList<GridRow> rows;
     rows.reserve(qsizetype(m_lines.size()));
-    for (const Shipments::Line &l : m_lines)
-        rows.append(
-            {{QString::number(l.lineNumber), cellText(l.itemName), cellText(l.partNumber), cellText(l.category),
-                 QString::number(l.ordered), QString::number(l.shipped), QStringLiteral("0"), l.priceEach.toPlainText(),
-                 (l.priceEach * l.shipped).toPlainText(), plainNumber(l.cubesEach), plainNumber(l.cubesEach * double(l.shipped)),
-                 plainNumber(l.weightEach), plainNumber(l.weightEach * double(l.shipped)), QString::number(l.item),
-                 cellText(l.description), l.costEach.toPlainText(), QStringLiteral("0")},
-                l.lineNumber});
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Shipments::Line &l = m_lines[i];
+        rows.append({{QString::number(l.lineNumber), cellText(l.itemName), cellText(l.partNumber), cellText(l.category),
+                         QString::number(l.ordered), QString::number(l.shipped), QStringLiteral("0"), l.priceEach.toPlainText(),
+                         QStringLiteral("0"), plainNumber(l.cubesEach), QStringLiteral("0"), plainNumber(l.weightEach),
+                         QStringLiteral("0"), QString::number(l.item), cellText(l.description), l.costEach.toPlainText(),
+                         QStringLiteral("0")},
+            m_kinds[i] == RowKind::Kept ? -l.lineNumber : l.lineNumber});
+    }
     fillGrid(vsfgItems, lineColumns(), std::move(rows));
 }
 
-void frmShipmentEntry::setQty(int row, qint64 qty)
+void frmShipmentEntry::showRow(int row, const ShipmentBilling::LineBill &bill)
 {
     const size_t i = size_t(row - 1);
-    m_qty[i] = qty;
+    const qint64 qty = m_qty[i];
     const Shipments::Line &l = m_lines[i];
     vsfgItems->setTextMatrix(row, ColThisShipment, QString::number(qty));
-    vsfgItems->setTextMatrix(row, ColPriceExt, (l.priceEach * qty).toPlainText());
+    vsfgItems->setTextMatrix(row, ColPriceEach, bill.priceEach.toPlainText());
+    vsfgItems->setTextMatrix(row, ColPriceExt, bill.priceExt.toPlainText());
     vsfgItems->setTextMatrix(row, ColCubesExt, plainNumber(l.cubesEach * double(qty)));
     vsfgItems->setTextMatrix(row, ColWeightExt, plainNumber(l.weightEach * double(qty)));
-    vsfgItems->setTextMatrix(row, ColCostExt, (l.costEach * qty).toPlainText());
+    vsfgItems->setTextMatrix(row, ColCostEach, bill.costEach.toPlainText());
+    vsfgItems->setTextMatrix(row, ColCostExt, bill.costExt.toPlainText());
+}
+
+void frmShipmentEntry::loadStored()
+{
+    m_own.reset();
+    m_reversedBilling.reset();
+    if (!m_shipmentId)
+        return;
+    m_own = Shipments::storedBilling(*m_shipmentId);
+    if (m_own && m_own->reverses)
+        m_reversedBilling = Shipments::storedBilling(*m_own->reverses);
 }
 
 void frmShipmentEntry::UpdateShipQuantities()
 {
-    if (!m_shipmentId)
+    if (!m_shipmentId || !m_own)
         return;
-    // By the order line's number: one item may stand on several lines.
-    const QHash<int, qint64> stored = Shipments::storedQuantities(*m_shipmentId);
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (stored.contains(m_lines[i].lineNumber))
-            setQty(int(i) + 1, stored.value(m_lines[i].lineNumber));
+    // By the order line's number and item: one item may stand on several lines, and a number
+    // may now hold another item than the shipment's line.
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const auto it = m_own->lines.find(m_lines[i].lineNumber);
+        if (m_kinds[i] != RowKind::NumberHeld && it != m_own->lines.end() && it->second.item == m_lines[i].item)
+            m_qty[i] = it->second.billed.qty;
+    }
 }
 
 void frmShipmentEntry::CreateCopyGrid()
@@ -530,6 +579,44 @@ void frmShipmentEntry::CreateCopyGrid()
     fillGrid(vsfgItemsCopy, lineColumns(), std::move(rows));
 }
 
+ShipmentSave::Draft frmShipmentEntry::draftOf(const std::vector<qint64> &qty) const
+{
+    ShipmentSave::Draft d;
+    d.freight = m_freight;
+    d.misc = m_misc;
+    d.discountPercent = m_discount;
+    d.taxPercent = m_tax;
+    d.lines.reserve(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Shipments::Line &l = m_lines[i];
+        const bool onOrder = m_kinds[i] != RowKind::Kept;
+        d.lines.push_back({l.lineNumber, l.item, l.itemName, qty[i], i < m_saved.size() ? m_saved[i] : 0, l.costEach,
+            onOrder ? std::optional<qint64>(l.ordered) : std::nullopt,
+            onOrder ? std::optional<Money>(l.priceEach) : std::nullopt, l.cubesEach, l.weightEach});
+    }
+    return d;
+}
+
+std::optional<ShipmentSave::Plan> frmShipmentEntry::planOf(const std::vector<qint64> &qty) const
+{
+    // The order's lines as this window read them.
+    QHash<int, Shipments::StoredLine> order;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Shipments::Line &l = m_lines[i];
+        if (m_kinds[i] != RowKind::Kept)
+            order.insert(l.lineNumber, {l.item, l.ordered, l.shipped, l.priceEach, l.costEach, l.cubesEach, l.weightEach});
+    }
+    try {
+        return ShipmentSave::plan(draftOf(qty), m_own && m_shipmentId ? &*m_own : nullptr,
+            m_reversedBilling ? &*m_reversedBilling : nullptr, order);
+    } catch (const std::overflow_error &) {
+        return std::nullopt;
+    } catch (const Refusal &) {
+        // A kept line changed: no row lets it, and the save says why.
+        return std::nullopt;
+    }
+}
+
 void frmShipmentEntry::UpdateTotals()
 {
     // "This Bill" as the boxes hold it, in cents. A text that is not an amount counts as 0 for
@@ -538,18 +625,19 @@ void frmShipmentEntry::UpdateTotals()
     const std::optional<Money> misc = txtMisc->amount();
     m_freight = freight.value_or(Money());
     m_misc = misc.value_or(Money());
-    std::vector<Shipments::LineAmounts> amounts;
-    amounts.reserve(m_lines.size());
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        const Shipments::Line &l = m_lines[i];
-        amounts.push_back({m_qty[i], l.priceEach, l.costEach, l.cubesEach, l.weightEach});
-        setQty(int(i) + 1, m_qty[i]);
+    const std::optional<ShipmentSave::Plan> p = planOf(m_qty);
+    if (!p) {
+        for (MoneyEdit *box : {txtSubtotal, txtTotal})
+            box->clear();
+        return;
     }
-    m_totals = Shipments::totals(amounts, m_freight, m_misc, m_discount, m_tax);
-    txtCubes->setText(plainNumber(m_totals.cubes));
-    txtWeight->setText(plainNumber(m_totals.weight));
-    txtSubtotal->setText(formatStandard(m_totals.subtotal));
-    txtTotal->setText(freight && misc ? m_totals.total.toPlainText() : QString());
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        showRow(int(i) + 1, p->bills[i]);
+    m_figures = p->billing.figures;
+    txtCubes->setText(plainNumber(m_figures.cubes));
+    txtWeight->setText(plainNumber(m_figures.weight));
+    txtSubtotal->setText(formatStandard(m_figures.subtotal));
+    txtTotal->setText(freight && misc ? m_figures.total.toPlainText() : QString());
 }
 
 qint64 frmShipmentEntry::leftToShip(int row) const
@@ -568,19 +656,19 @@ bool frmShipmentEntry::holds(int row, qint64 qty) const
     // amounts the money type can hold.
     if (qty > std::numeric_limits<qint32>::max() || qty < std::numeric_limits<qint32>::min())
         return false;
-    std::vector<Shipments::LineAmounts> amounts;
-    amounts.reserve(m_lines.size());
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        const Shipments::Line &l = m_lines[i];
-        amounts.push_back({int(i) == row - 1 ? qty : m_qty[i], l.priceEach, l.costEach, l.cubesEach, l.weightEach});
-    }
-    return Money::held([&] { return Shipments::totals(amounts, m_freight, m_misc, m_discount, m_tax); }).has_value();
+    std::vector<qint64> quantities = m_qty;
+    quantities[size_t(row - 1)] = qty;
+    return planOf(quantities).has_value();
 }
 
 void frmShipmentEntry::afterEditRule(int row)
 {
     if (row < 1 || row > int(m_lines.size()))
         return;
+    if (m_kinds[size_t(row - 1)] != RowKind::OrderLine) {
+        UpdateTotals();
+        return;
+    }
     // Whole numbers only: anything else becomes 0, so the value shown is the value posted.
     bool ok = false;
     qint64 qty = vsfgItems->textMatrix(row, ColThisShipment).trimmed().toLongLong(&ok);
@@ -589,6 +677,17 @@ void frmShipmentEntry::afterEditRule(int row)
     if (!m_reversed && qty > leftToShip(row)) {
         Msg::show(QLatin1String(ShipmentSave::kExcess), QLatin1String(ShipmentSave::kExcessTitle));
         qty = leftToShip(row);
+    }
+    // A reversing shipment takes back no more than its shipment shipped, and ships nothing.
+    if (m_reversedBilling) {
+        const Shipments::Line &l = m_lines[size_t(row - 1)];
+        const auto it = m_reversedBilling->lines.find(l.lineNumber);
+        const qint64 shipped = it != m_reversedBilling->lines.end() && it->second.item == l.item ? it->second.billed.qty : 0;
+        const qint64 low = std::min<qint64>(0, -shipped), high = std::max<qint64>(0, -shipped);
+        if (qty < low || qty > high) {
+            Msg::show(QLatin1String(ShipmentSave::kReversalBeyond), QLatin1String(ShipmentSave::kReversalTitle));
+            qty = std::clamp(qty, low, high);
+        }
     }
     if (!holds(row, qty)) {
         Msg::show(NumberText::tooLargeQuantityText(), QStringLiteral("Invalid Quantity"));
@@ -602,6 +701,8 @@ void frmShipmentEntry::btnShipAll_Click()
 {
     // What remains on each line, whatever was typed there before.
     for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_kinds[i] != RowKind::OrderLine)
+            continue;
         const qint64 saved = m_edit && i < m_saved.size() ? m_saved[i] : 0;
         m_qty[i] = m_lines[i].ordered - m_lines[i].shipped + saved;
     }
@@ -635,7 +736,7 @@ bool frmShipmentEntry::saveShipment()
     }
     UpdateTotals();
 
-    ShipmentSave::Draft d;
+    ShipmentSave::Draft d = draftOf(m_qty);
     d.shipmentId = m_shipmentId;
     d.editing = m_edit && m_shipmentId.has_value();
     d.orderId = *m_orderId;
@@ -648,11 +749,6 @@ bool frmShipmentEntry::saveShipment()
     d.memo = txtMemo->text();
     d.shipTo = addressOf(txtShipTo, txtShipAddress1, txtShipAddress2, txtShipCity, cmbShipState, txtShipZip);
     d.billTo = addressOf(txtBillTo, txtBillAddress1, txtBillAddress2, txtBillCity, cmbBillState, txtBillZip);
-    d.freight = m_freight;
-    d.misc = m_misc;
-    d.discountPercent = m_discount;
-    d.taxPercent = m_tax;
-    d.totals = m_totals;
     d.terms = cmbTerms->currentIndex() >= 0 ? cmbTerms->currentText() : QString();
     d.openedRevision = m_revision;
     d.openedShipment = m_openedShipment;
@@ -662,9 +758,6 @@ bool frmShipmentEntry::saveShipment()
     d.saveBeforeOrder = m_saveBeforeOrder;
     if (m_bcBatch)
         d.scanBatch = ShipmentSave::ScanBatch{m_bcBatch->orderId, m_bcBatch->shipDate};
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        d.lines.push_back({m_lines[i].lineNumber, m_lines[i].item, m_lines[i].itemName, m_qty[i],
-            i < m_saved.size() ? m_saved[i] : 0, m_lines[i].costEach, m_lines[i].ordered, m_lines[i].priceEach});
 
     ShipmentSave::Outcome out;
     {
@@ -677,6 +770,7 @@ bool frmShipmentEntry::saveShipment()
     m_openedChangeNumber = out.changeNumber;
     m_bcBatch.reset();
     guarded([&] {
+        loadStored();
         if (m_edit)
             RefreshGrid();
         UpdateShipQuantities();
@@ -754,6 +848,7 @@ void frmShipmentEntry::OpenShipment(std::optional<qint32> shipment)
         const Shipments::Billed prev = Shipments::billed(s->orderId, s->id);
         showAmount(txtPrevFreight, prev.freight);
         showAmount(txtPrevMisc, prev.misc);
+        loadStored();
         RefreshGrid();
         UpdateShipQuantities();
         UpdateTotals();
@@ -787,6 +882,9 @@ void frmShipmentEntry::btnReverse_Click()
     m_reversed = true;
     m_edit = false;
     m_shipmentId.reset();
+    // The reversal takes back what the shipment billed, as stored.
+    m_reversedBilling = std::move(m_own);
+    m_own.reset();
     showAmount(txtFreight, -m_freight);
     showAmount(txtMisc, -m_misc);
     for (qint64 &q : m_qty)
@@ -893,7 +991,7 @@ void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
     QList<int> loaded;
     for (const ScannedShipments::Row &r : ScannedShipments::rows(batch.orderId, batch.shipDate)) {
         const int row = r.lineNumber && r.qty ? vsfgItems->findRowByKey(*r.lineNumber) : -1;
-        if (row < 1 || row > int(m_qty.size())) {
+        if (row < 1 || row > int(m_qty.size()) || m_kinds[size_t(row - 1)] != RowKind::OrderLine) {
             skipped << (r.lineText.isEmpty() ? QStringLiteral("(none)") : r.lineText);
             continue;
         }

@@ -132,10 +132,16 @@ private:
     // True when that grid row can hold the quantity: the line and the shipment's totals with it.
     bool holds(int row, qint64 qty) const;
     bool saveShipment();
+    // What the shipment bills with these quantities (row r at r - 1), as the save would store
+    // it; nothing for amounts too large to hold.
+    std::optional<ShipmentSave::Plan> planOf(const std::vector<qint64> &qty) const;
+    ShipmentSave::Draft draftOf(const std::vector<qint64> &qty) const;
+    // The stored shipment shown (and the one it reverses) as stored now.
+    void loadStored();
     void OpenShipmentOrder();
     bool takeScannedBatch(const ScannedShipments::Batch &batch);
     void setMode(Mode mode);
-    void setQty(int row, qint64 qty);
+    void showRow(int row, const ShipmentBilling::LineBill &bill);
     void resetMarkers();
     void showAmount(MoneyEdit *box, Money amount);
     QList<QWidget *> inputControls() const;
@@ -156,10 +162,18 @@ private:
     std::optional<qint32> m_openedShipment;
     qint64 m_openedChangeNumber = 0;
     std::optional<ScannedShipments::Batch> m_bcBatch;
+    // What a row stands for: an order line; an order line whose number the stored shipment
+    // holds for another item (older data), which adds nothing; the stored shipment's line of an
+    // item no order line holds, kept as stored. Only the first kind changes.
+    enum class RowKind { OrderLine, NumberHeld, Kept };
     std::vector<Shipments::Line> m_lines; // row r is m_lines[r - 1]
+    std::vector<RowKind> m_kinds;
     std::vector<qint64> m_qty;            // "This Shipment" of each row
     std::vector<qint64> m_saved;          // the snapshot's quantities (editing)
-    Shipments::Totals m_totals;
+    // The stored shipment shown or edited, and the shipment a reversal takes back (the one
+    // shown, once Reverse is chosen; a stored reversal's own).
+    std::optional<Shipments::StoredBilling> m_own, m_reversedBilling;
+    ShipmentBilling::Figures m_figures;
     Money m_freight, m_misc;
     double m_discount = 0, m_tax = 0;
     bool m_closing = false;

@@ -44,14 +44,11 @@ qint32 shipElsewhere(qint32 order, const QList<int> &quantities)
     d.shipDate = Clock::today();
     d.location = h->location;
     const std::vector<Shipments::Line> lines = Shipments::orderLines(order);
-    std::vector<Shipments::LineAmounts> amounts;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Shipments::Line &l = lines[i];
         const qint64 qty = i < size_t(quantities.size()) ? quantities.at(int(i)) : 0;
         d.lines.push_back({l.lineNumber, l.item, l.itemName, qty, 0, l.costEach, l.ordered, l.priceEach});
-        amounts.push_back({qty, l.priceEach, l.costEach, 0, 0});
     }
-    d.totals = Shipments::totals(amounts, Money(), Money(), 0, 0);
     return ShipmentSave::save(d).shipmentId;
 }
 

@@ -592,9 +592,9 @@ private slots:
         QCOMPARE(OrderSave::save(d).status, QStringLiteral("Paid"));
         QCOMPARE(
             db::scalar(QStringLiteral("SELECT Subtotal || ' ' || Total FROM Invoice")).toString(), QStringLiteral("3.33 3.61"));
-        // The shipment keeps its total as computed.
+        // The shipment's total as the invoice shows it, in cents.
         QCOMPARE(
-            Money::fromVariant(db::scalar(QStringLiteral("SELECT Total FROM Shipment"))).toPlainText(), QStringLiteral("3.611"));
+            Money::fromVariant(db::scalar(QStringLiteral("SELECT Total FROM Shipment"))).toPlainText(), QStringLiteral("3.61"));
     }
 
     void closeThenSaveReleasesTheRest()

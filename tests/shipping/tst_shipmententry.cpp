@@ -767,7 +767,7 @@ void tst_shipmententry::refreshAfterOrderEntry()
     w->btnOrder->click();
     QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("A")), 96);
     QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("B")), 100);
-    // Order entry raised the price and closes.
+    // Order entry raised the price and closes: the units billed keep their price.
     db::exec(QStringLiteral("UPDATE OrderItems SET PriceEach = 15 WHERE ItemNumber = 1"));
     const qint64 invoice = value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {id}).toLongLong();
     w->RefreshAfterOrderEntry(id);
@@ -775,7 +775,7 @@ void tst_shipmententry::refreshAfterOrderEntry()
     QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("B")), 100);
     QCOMPARE(shipped(m_order, 1), 4);
     QCOMPARE(
-        value(QStringLiteral("SELECT Total FROM Invoice WHERE Shipment = ?"), {id}).toDouble(), 110.0); // 4 x 15 and the freight
+        value(QStringLiteral("SELECT Total FROM Invoice WHERE Shipment = ?"), {id}).toDouble(), 90.0); // 4 x 10 and the freight
     QCOMPARE(value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {id}).toLongLong(), invoice);
     // Every save from the window writes the opened revision plus one.
     QCOMPARE(value(QStringLiteral("SELECT Revision FROM Shipment WHERE ID = ?"), {id}).toInt(), 1);
@@ -784,7 +784,7 @@ void tst_shipmententry::refreshAfterOrderEntry()
     frmShipmentEntry *shown = frmShipmentEntry::instance(false);
     QVERIFY(shown);
     QCOMPARE(shown->mode(), frmShipmentEntry::Mode::Viewing);
-    QCOMPARE(shown->vsfgItems->textMatrix(1, frmShipmentEntry::ColPriceExt), QStringLiteral("60"));
+    QCOMPARE(shown->vsfgItems->textMatrix(1, frmShipmentEntry::ColPriceExt), QStringLiteral("40"));
 }
 
 void tst_shipmententry::refreshClosesAndShowsAgain()
@@ -803,7 +803,7 @@ void tst_shipmententry::refreshClosesAndShowsAgain()
     QCOMPARE(shipped(m_order, 1), 5);
     QCOMPARE(quantity(QStringLiteral("Chair"), QStringLiteral("A")), 95);
     QCOMPARE(value(QStringLiteral("SELECT Revision FROM Shipment")).toInt(), 1);
-    QCOMPARE(value(QStringLiteral("SELECT Subtotal FROM Invoice")).toDouble(), 60.0);
+    QCOMPARE(value(QStringLiteral("SELECT Subtotal FROM Invoice")).toDouble(), 50.0); // as billed, not at 12
     QCOMPARE(value(QStringLiteral("SELECT TrackNumber FROM Shipment")).toString(), QStringLiteral("TRK-9"));
     QCOMPARE(m_fakes->reports.calls.size(), 2);
     frmShipmentEntry *shown = frmShipmentEntry::instance(false);

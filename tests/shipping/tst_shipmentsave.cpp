@@ -37,12 +37,8 @@ ShipmentSave::Draft draftFor(
     d.discountPercent = header->discountPercent;
     d.taxPercent = header->taxPercent;
     d.terms = header->terms;
-    std::vector<Shipments::LineAmounts> amounts;
-    for (const Shipments::Line &l : Shipments::orderLines(qint32(order))) {
+    for (const Shipments::Line &l : Shipments::orderLines(qint32(order)))
         d.lines.push_back({l.lineNumber, l.item, l.itemName, qty.value(l.lineNumber), 0, l.costEach});
-        amounts.push_back({qty.value(l.lineNumber), l.priceEach, l.costEach, l.cubesEach, l.weightEach});
-    }
-    d.totals = Shipments::totals(amounts, d.freight, d.misc, d.discountPercent, d.taxPercent);
     return d;
 }
 
@@ -143,8 +139,9 @@ void tst_shipmentsave::totals_data()
                                       << "93.96";
     QTest::newRow("thousands") << "1x1234.5" << 0.0 << 0.0 << 0.0 << 0.0 << "1,234.50"
                                << "1234.5";
-    QTest::newRow("total unrounded") << "3x0.3333" << 0.0 << 0.0 << 0.0 << 7.0 << "1.00"
-                                     << "1.0699";
+    // The total from the subtotal as computed, then in cents as the window and invoice show it.
+    QTest::newRow("total in cents") << "3x0.3333" << 0.0 << 0.0 << 0.0 << 7.0 << "1.00"
+                                    << "1.07";
     QTest::newRow("reversal negative") << "-2x10,-3x20" << -10.0 << 0.0 << 0.0 << 0.0 << "-80.00"
                                        << "-90";
 }
@@ -156,12 +153,13 @@ void tst_shipmentsave::totals()
     QFETCH(double, misc);
     QFETCH(double, discount);
     QFETCH(double, tax);
-    std::vector<Shipments::LineAmounts> amounts;
+    std::vector<ShipmentBilling::Line> billed;
     for (const QString &l : lines.split(QLatin1Char(','))) {
         const QStringList p = l.split(QLatin1Char('x'));
-        amounts.push_back({p.at(0).toLongLong(), Money::fromText(p.at(1)), Money(), 0, 0});
+        billed.push_back({int(billed.size()) + 1, p.at(0).toLongLong(), {}, ShipmentBilling::each(Money::fromText(p.at(1)), {})});
     }
-    const Shipments::Totals t = Shipments::totals(amounts, Money::fromDouble(freight), Money::fromDouble(misc), discount, tax);
+    const ShipmentBilling::Figures t =
+        ShipmentBilling::billing(billed, {Money::fromDouble(freight), Money::fromDouble(misc), discount, tax}).figures;
     QTEST(formatStandard(t.subtotal), "subtotal");
     QTEST(t.total.toPlainText(), "total");
 }
@@ -299,8 +297,6 @@ void tst_shipmentsave::reversal()
 {
     ShipmentSave::Draft first = draftFor(m_order, {{1, 5}, {2, 3}});
     first.freight = Money::fromDouble(12.5);
-    first.totals = Shipments::totals(
-        {{5, Money::fromCents(1000), {}, 0, 0}, {3, Money::fromCents(2000), {}, 0, 0}}, first.freight, {}, 0, 0);
     const ShipmentSave::Outcome a = ShipmentSave::save(first);
     db::exec(QStringLiteral("UPDATE Shipment SET Revision = 4 WHERE ID = ?"), {a.shipmentId});
     const QString reversedRow = db::firstRow(QStringLiteral("SELECT * FROM Shipment WHERE ID = ?"), {a.shipmentId})
@@ -310,8 +306,6 @@ void tst_shipmentsave::reversal()
     // As Reverse leaves the window: no number, negated figures, the opened revision.
     ShipmentSave::Draft r = draftFor(m_order, {{1, -5}, {2, -3}});
     r.freight = Money::fromDouble(-12.5);
-    r.totals = Shipments::totals(
-        {{-5, Money::fromCents(1000), {}, 0, 0}, {-3, Money::fromCents(2000), {}, 0, 0}}, r.freight, {}, 0, 0);
     r.openedRevision = 4;
     const ShipmentSave::Outcome b = ShipmentSave::save(r);
 

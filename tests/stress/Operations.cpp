@@ -130,7 +130,6 @@ Outcome ship(Worker &w)
     }
     if (w.chance(20))
         d->location = kLocations.at(w.bounded(0, 1)); // shipped from the other location
-    computeTotals(*d);
     w.pause();
     ShipmentSave::save(*d);
     return Outcome::Saved;
@@ -149,7 +148,6 @@ void turnIntoReversal(ShipmentSave::Draft &d)
         l.qty = -l.qty;
         l.savedQty = 0;
     }
-    computeTotals(d);
 }
 
 // A stored shipment edited (one line's quantity changed) or reversed.
@@ -176,7 +174,6 @@ Outcome editOrReverseShipment(Worker &w)
         const qint64 most = lines[i].ordered - (lines[i].shipped - d->lines[i].savedQty);
         d->lines[i].qty = std::max<qint64>(0, w.bounded(0, int(std::max<qint64>(0, most))));
     }
-    computeTotals(*d);
     w.pause();
     ShipmentSave::save(*d);
     return Outcome::Saved;
@@ -360,7 +357,9 @@ bool expectedRefusal(const QString &title)
         // A shipment reversed (or a batch shipped) at another workstation first; an order voided
         // while a shipment window was open on it.
         QLatin1String(ShipmentSave::kBelowZeroTitle), QLatin1String(ShipmentSave::kAlreadyReversedTitle),
-        QLatin1String(ShipmentSave::kOrderVoidTitle)};
+        QLatin1String(ShipmentSave::kOrderVoidTitle),
+        // A reversing shipment edited beyond the shipment it reverses.
+        QLatin1String(ShipmentSave::kReversalTitle)};
     return titles.contains(title);
 }
 

@@ -188,12 +188,4 @@ std::optional<ShipmentSave::Draft> editShipment(qint32 shipment)
     return d;
 }
 
-void computeTotals(ShipmentSave::Draft &d)
-{
-    std::vector<Shipments::LineAmounts> amounts;
-    for (const ShipmentSave::DraftLine &l : d.lines)
-        amounts.push_back({l.qty, l.priceEach.value_or(Money()), l.costEach, 1, 2});
-    d.totals = Shipments::totals(amounts, d.freight, d.misc, d.discountPercent, d.taxPercent);
-}
-
 } // namespace stress

@@ -28,8 +28,6 @@ void computeTotals(OrderSave::Draft &d);
 std::optional<ShipmentSave::Draft> newShipment(qint32 order);
 // A stored shipment opened and then edited (quantities as stored, the snapshot taken).
 std::optional<ShipmentSave::Draft> editShipment(qint32 shipment);
-// The window's totals from the draft's quantities.
-void computeTotals(ShipmentSave::Draft &d);
 
 // A random number among the rows of a one-column query, or nothing.
 std::optional<qint32> pick(Worker &w, const QString &sql);

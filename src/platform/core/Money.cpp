@@ -146,6 +146,19 @@ Money Money::times(Money factor) const
     return fromTicks(narrow(q));
 }
 
+Money Money::scaled(std::int64_t numerator, std::int64_t denominator) const
+{
+    if (denominator == 0)
+        return {};
+    const __int128 n = (__int128)m_ticks * numerator;
+    __int128 q = n / denominator;
+    const __int128 r = n % denominator;
+    const __int128 d = denominator < 0 ? -(__int128)denominator : denominator;
+    if (2 * (r < 0 ? -r : r) >= d)
+        q += ((n < 0) != (denominator < 0)) ? -1 : 1;
+    return fromTicks(narrow(q));
+}
+
 Money Money::dividedBy(Money divisor) const
 {
     if (divisor.m_ticks == 0)

@@ -57,6 +57,10 @@ public:
     Money times(double factor) const;
     Money times(Money factor) const;
     Money dividedBy(Money divisor) const; // 0 when the divisor is 0
+    // This amount times numerator / denominator, exactly, then rounded half away from zero to 4
+    // decimals: a share of an extension, with no price each rounded on the way (0 when the
+    // denominator is 0).
+    Money scaled(std::int64_t numerator, std::int64_t denominator) const;
 
     bool isZero() const { return m_ticks == 0; }
     // Amounts are compared in cents.

@@ -16,6 +16,8 @@
 #include "shipping/core/ScannedShipments.h"
 
 #include <QSqlRecord>
+#include <cstdlib>
+#include <set>
 
 namespace ShipmentSave {
 
@@ -72,7 +74,8 @@ qint32 writeShipment(const ShipmentRecord &s)
     v.set(QStringLiteral("TaxPercent"), s.taxPercent);
     v.set(QStringLiteral("DiscountPercent"), s.discountPercent);
     v.set(QStringLiteral("SubTotal"), s.subtotal.roundedToCents().toVariant());
-    v.set(QStringLiteral("Total"), s.total.toVariant());
+    // Stored in cents, as the window and the invoice show it.
+    v.set(QStringLiteral("Total"), s.total.roundedToCents().toVariant());
     v.set(QStringLiteral("Cubes"), s.cubes);
     v.set(QStringLiteral("Weight"), s.weight);
     v.set(QStringLiteral("TotalCost"), s.totalCost.toVariant());
@@ -98,12 +101,14 @@ void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<Shipmen
     db::execCached(QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = ?"), {shipment});
     db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("ShipmentItems"),
         {QStringLiteral("ShipmentID"), QStringLiteral("OrderID"), QStringLiteral("OrderLineItem"), QStringLiteral("Item"),
-            QStringLiteral("ItemName"), QStringLiteral("Qty"), QStringLiteral("CostExt")});
+            QStringLiteral("ItemName"), QStringLiteral("Qty"), QStringLiteral("CostExt"), QStringLiteral("PriceEach"),
+            QStringLiteral("PriceExt")});
     for (const ShipmentLineRecord &l : lines) {
         if (l.qty == 0)
             continue;
         db::checkWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName"), l.itemName);
-        rows.add({shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant()});
+        rows.add({shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant(), l.priceEach.toVariant(),
+            l.priceExt.toVariant()});
     }
     rows.flush();
 }
@@ -263,22 +268,134 @@ bool hasOpenCredits(const QString &customer, qint32 shipment)
     return false;
 }
 
+Plan plan(const Draft &d, const Shipments::StoredBilling *own, const Shipments::StoredBilling *reversed,
+    const QHash<int, Shipments::StoredLine> &order)
+{
+    Plan p;
+    std::vector<ShipmentBilling::Line> lines;
+    std::vector<std::optional<size_t>> billOf; // each draft line's place among `lines`
+    lines.reserve(d.lines.size());
+    std::set<int> ownTaken;
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+        const DraftLine &l = d.lines[i];
+        const Shipments::BilledLine *mine = nullptr;
+        if (own) {
+            const auto it = own->lines.find(l.lineNumber);
+            if (it != own->lines.end()) {
+                if (it->second.item != l.item) {
+                    // The order's line now holds another item than the shipment's line of that
+                    // number: the shipment's line stays as stored, the order's adds nothing.
+                    if (l.qty != 0)
+                        throw Refusal(
+                            QString::fromLatin1(kLineKept).arg(l.lineNumber).arg(it->second.itemName), QLatin1String(kLineKeptTitle));
+                    billOf.push_back(std::nullopt);
+                    continue;
+                }
+                mine = &it->second;
+            }
+        }
+        ShipmentBilling::Line b;
+        b.lineNumber = l.lineNumber;
+        b.qty = l.qty;
+        if (mine) {
+            b.before = mine->billed;
+            ownTaken.insert(l.lineNumber);
+        }
+        const auto ol = order.constFind(l.lineNumber);
+        const bool onOrder = ol != order.constEnd() && ol->item == l.item;
+        if (reversed) {
+            const auto rl = reversed->lines.find(l.lineNumber);
+            if (rl != reversed->lines.end() && rl->second.item == l.item)
+                b.rate = rl->second.billed;
+        } else if (onOrder) {
+            b.rate = ShipmentBilling::each(ol->priceEach, ol->costEach);
+        }
+        if (onOrder) {
+            b.cubesEach = ol->cubesEach;
+            b.weightEach = ol->weightEach;
+        }
+        if (!mine && !onOrder && l.qty != 0)
+            throw changedElsewhere(QStringLiteral("order"), QLatin1String(kOrderChangedTitle));
+        billOf.push_back(lines.size());
+        lines.push_back(b);
+        p.posted.push_back(i);
+        p.records.push_back({l.lineNumber, mine ? mine->item : l.item, mine ? mine->itemName : l.itemName, l.qty, {}, {}, {}});
+    }
+    // The shipment's own lines the draft does not name stay as they were stored.
+    if (own)
+        for (const auto &[number, line] : own->lines) {
+            if (ownTaken.count(number) || line.billed.qty == 0)
+                continue;
+            bool named = false;
+            for (const DraftLine &l : d.lines)
+                named = named || (l.lineNumber == number && l.item == line.item);
+            if (named)
+                continue;
+            ShipmentBilling::Line b;
+            b.lineNumber = number;
+            b.qty = line.billed.qty;
+            b.before = line.billed;
+            lines.push_back(b);
+            p.records.push_back({number, line.item, line.itemName, line.billed.qty, {}, {}, {}});
+        }
+
+    ShipmentBilling::Charges charges{d.freight, d.misc, d.discountPercent, d.taxPercent};
+    const ShipmentBilling::Stored *same = nullptr;
+    int sign = 1;
+    if (own) {
+        charges.discountPercent = own->charges.discountPercent;
+        charges.taxPercent = own->charges.taxPercent;
+        same = own->figures ? &*own->figures : nullptr;
+    } else if (reversed) {
+        charges.discountPercent = reversed->charges.discountPercent;
+        charges.taxPercent = reversed->charges.taxPercent;
+        same = reversed->figures ? &*reversed->figures : nullptr;
+        sign = -1;
+    }
+    p.billing = ShipmentBilling::billing(lines, charges, same, sign);
+    for (size_t i = 0; i < p.records.size(); ++i) {
+        const ShipmentBilling::LineBill &b = p.billing.lines[i];
+        p.records[i].priceEach = b.priceEach;
+        p.records[i].priceExt = b.priceExt;
+        p.records[i].costExt = b.costExt;
+    }
+    p.bills.reserve(d.lines.size());
+    for (const std::optional<size_t> &k : billOf)
+        p.bills.push_back(k ? p.billing.lines[*k] : ShipmentBilling::LineBill{});
+    return p;
+}
+
 namespace {
 
-// Every line this save ships (or un-ships) must stand in the order as the window read it, no
-// line may ship more than its order has left, counted from the stored shipped quantities, and
-// no line's shipments may add up to less than nothing.
-void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
+// What the save decides from, read inside its transaction.
+struct StoredBase {
+    QHash<int, qint64> base;                           // what an edit posts against: its lines as stored now
+    QString orderStatus;
+    QString orderLocation;                             // where the order committed its stock
+    std::optional<QString> storedShipFrom;             // an edit's ship-from as stored
+    std::optional<Shipments::StoredBilling> own;       // the edited shipment
+    std::optional<Shipments::StoredBilling> reversed;  // the shipment a reversal takes back
+    QHash<int, Shipments::StoredLine> orderLines;
+};
+
+// Every line this save ships more (or less) of must stand in the order as the window read it,
+// units it bills at the order's price must be at the price the window showed, no line may ship
+// more than its order has left, counted from the stored shipped quantities, and no line's
+// shipments may add up to less than nothing.
+void checkAgainstOrder(const Draft &d, const Plan &p, const StoredBase &stored)
 {
-    const QHash<int, Shipments::StoredLine> stored = Shipments::storedLines(d.orderId);
     const QHash<int, qint64> inShipments = Shipments::shippedByLine(d.orderId);
-    for (const DraftLine &l : d.lines) {
-        const qint64 saved = base.value(l.lineNumber, 0);
-        if (l.qty == 0 && saved == 0)
+    for (size_t i : p.posted) {
+        const DraftLine &l = d.lines[i];
+        const qint64 saved = stored.base.value(l.lineNumber, 0);
+        if (l.qty == saved)
             continue;
-        const auto it = stored.constFind(l.lineNumber);
-        if (it == stored.constEnd() || it->item != l.item || it->costEach != l.costEach
-            || (l.ordered && it->ordered != *l.ordered) || (l.priceEach && it->priceEach != *l.priceEach))
+        const auto it = stored.orderLines.constFind(l.lineNumber);
+        if (it == stored.orderLines.constEnd() || it->item != l.item || (l.ordered && it->ordered != *l.ordered))
+            throw changedElsewhere(QStringLiteral("order"), QLatin1String(kOrderChangedTitle));
+        // Units beyond what the line billed are billed at the order's price of the day.
+        const bool atOrderPrice = !stored.reversed && (saved == 0 || (l.qty > 0) != (saved > 0) || std::abs(l.qty) > std::abs(saved));
+        if (atOrderPrice && (it->costEach != l.costEach || (l.priceEach && it->priceEach != *l.priceEach)))
             throw changedElsewhere(QStringLiteral("order"), QLatin1String(kOrderChangedTitle));
         const qint64 more = l.qty - saved;
         if (more > 0 && it->shipped + more > it->ordered)
@@ -301,41 +418,98 @@ void checkAgainstOrder(const Draft &d, const QHash<int, qint64> &base)
     }
 }
 
-struct StoredBase {
-    QHash<int, qint64> base;               // what an edit posts against: the shipment's quantities as stored now
-    QString orderLocation;                 // where the order committed its stock
-    std::optional<QString> storedShipFrom; // an edit's ship-from as stored
-};
+// True when `part` lies between 0 and minus `whole`: all of a charge taken back, or part of it.
+bool takesBackPartOf(Money part, Money whole)
+{
+    const Money all = -whole;
+    return all >= Money() ? part >= Money() && part <= all : part <= Money() && part >= all;
+}
 
-// The stock the save relieves, each line against `base` (an edit's stored quantities).
-Relief reliefOf(const Draft &d, qint32 shipment, const StoredBase &stored)
+// A reversal takes back, line by line, at most what its shipment shipped, and ships nothing of
+// its own; a reversal that changes must still take something back, so that its shipment counts
+// as reversed exactly while it does. Lines and charges it does not change are not judged: an
+// older reversal stays as stored.
+void checkReversal(const Draft &d, const Plan &p, const StoredBase &stored)
+{
+    const Shipments::StoredBilling &shipment = *stored.reversed;
+    bool changed = false, takesBack = false;
+    for (size_t i : p.posted) {
+        const DraftLine &l = d.lines[i];
+        const qint64 saved = stored.base.value(l.lineNumber, 0);
+        takesBack = takesBack || l.qty != 0;
+        if (l.qty == saved)
+            continue;
+        changed = true;
+        const auto it = shipment.lines.find(l.lineNumber);
+        const qint64 shipped = it != shipment.lines.end() && it->second.item == l.item ? it->second.billed.qty : 0;
+        const bool within = l.qty == 0 || (shipped != 0 && (l.qty > 0) != (shipped > 0) && std::abs(l.qty) <= std::abs(shipped));
+        if (!within)
+            throw Refusal(QStringLiteral("%1\n\n%2 (line %3): %4 in the shipment it reverses, %5 in this one. Nothing was saved.")
+                              .arg(QLatin1String(kReversalBeyond), l.itemName)
+                              .arg(l.lineNumber)
+                              .arg(shipped)
+                              .arg(l.qty),
+                QLatin1String(kReversalTitle));
+    }
+    const Money freight = stored.own ? stored.own->charges.freight : Money();
+    const Money misc = stored.own ? stored.own->charges.misc : Money();
+    const bool chargesChanged = !stored.own || d.freight != freight || d.misc != misc;
+    if (chargesChanged
+        && (!takesBackPartOf(d.freight, shipment.charges.freight) || !takesBackPartOf(d.misc, shipment.charges.misc)))
+        throw Refusal(QStringLiteral("%1\n\nFreight %2 and Misc. %3 of %4 and %5 billed. Nothing was saved.")
+                          .arg(QLatin1String(kReversalBeyond), d.freight.toPlainText(), d.misc.toPlainText(),
+                              shipment.charges.freight.toPlainText(), shipment.charges.misc.toPlainText()),
+            QLatin1String(kReversalTitle));
+    takesBack = takesBack || !d.freight.isZero() || !d.misc.isZero();
+    if ((changed || chargesChanged) && !takesBack)
+        throw Refusal(QLatin1String(kReversalEmpty), QLatin1String(kReversalTitle));
+}
+
+// The stock the save relieves, each posted line against `base` (an edit's stored quantities).
+Relief reliefOf(const Draft &d, const Plan &p, qint32 shipment, const StoredBase &stored)
 {
     Relief r{shipment, d.location, stored.orderLocation, stored.storedShipFrom, {}, false};
-    r.lines.reserve(d.lines.size());
-    for (const DraftLine &l : d.lines)
+    r.lines.reserve(p.posted.size());
+    for (size_t i : p.posted) {
+        const DraftLine &l = d.lines[i];
         r.lines.push_back({l.item, l.qty, stored.base.value(l.lineNumber, 0)});
+    }
     return r;
 }
 
-// Locks what the save writes, then decides from what is stored, before anything is written.
-StoredBase checkStored(const Draft &d, bool editing)
+// Locks what the save writes, then reads what it decides from, before anything is written.
+StoredBase readStored(const Draft &d, bool editing)
 {
     // On a server: the order (whose lines every shipment of it writes), then every stock row the
     // relief posts to (the ship-from, the order's location, an edit's stored ship-from).
     db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), d.orderId);
     const QSqlRecord order = db::firstRowCached(QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"), {d.orderId});
     StoredBase stored;
+    stored.orderStatus = order.value(0).toString();
     stored.orderLocation = order.value(1).toString();
     if (editing) {
-        stored.base = Shipments::storedQuantities(*d.shipmentId);
+        stored.own = Shipments::storedBilling(*d.shipmentId);
+        if (!stored.own)
+            throw changedElsewhere(QStringLiteral("shipment"), QLatin1String(kShipmentChangedTitle));
+        for (const auto &[number, line] : stored.own->lines)
+            stored.base.insert(number, line.billed.qty);
         // Read before anything is written: a second save from the same window must find the
         // ship-from the first one stored, not the one the window was filled with.
         stored.storedShipFrom =
             db::scalarCached(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
     }
-    if (db::locksRows())
-        db::lockStock(reliefRows(reliefOf(d, 0, stored)));
+    const std::optional<qint32> reverses = editing ? stored.own->reverses : d.reverses;
+    if (reverses)
+        stored.reversed = Shipments::storedBilling(*reverses);
+    stored.orderLines = Shipments::storedLines(d.orderId);
+    return stored;
+}
 
+// Decides from what is stored, before anything is written.
+void checkStored(const Draft &d, bool editing, const StoredBase &stored, const Plan &p)
+{
+    if (db::locksRows())
+        db::lockStock(reliefRows(reliefOf(d, p, 0, stored)));
     if (d.openedShipment) {
         const QVariant changed = db::scalarCached(
             QStringLiteral("SELECT ChangeNumber FROM Shipment WHERE ID = ?"), {*d.openedShipment});
@@ -347,16 +521,19 @@ StoredBase checkStored(const Draft &d, bool editing)
     // saving the reversal left its change number as it was.
     if ((d.reverses && Shipments::reversed(*d.reverses)) || (editing && Shipments::reversed(*d.shipmentId)))
         throw Refusal(QLatin1String(kAlreadyReversed), QLatin1String(kAlreadyReversedTitle));
-    if (order.value(0).toString() == QLatin1String(SalesOrders::kVoid))
+    if (stored.orderStatus == QLatin1String(SalesOrders::kVoid))
         throw Refusal(QLatin1String(kOrderVoid), QLatin1String(kOrderVoidTitle));
-    checkAgainstOrder(d, stored.base);
+    if (stored.reversed)
+        checkReversal(d, p, stored);
+    checkAgainstOrder(d, p, stored);
     if (d.scanBatch && ScannedShipments::deleteBatch(d.scanBatch->orderId, d.scanBatch->shipDate) == 0)
         throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
-    return stored;
 }
 
-ShipmentRecord shipmentRecordOf(const Draft &d, std::optional<qint32> id, std::optional<int> revision, qint64 change)
+ShipmentRecord shipmentRecordOf(
+    const Draft &d, const Plan &p, std::optional<qint32> id, std::optional<int> revision, qint64 change)
 {
+    const ShipmentBilling::Figures &f = p.billing.figures;
     ShipmentRecord s;
     s.id = id;
     s.orderId = d.orderId;
@@ -373,11 +550,11 @@ ShipmentRecord shipmentRecordOf(const Draft &d, std::optional<qint32> id, std::o
     s.misc = d.misc;
     s.taxPercent = d.taxPercent;
     s.discountPercent = d.discountPercent;
-    s.subtotal = d.totals.subtotal;
-    s.total = d.totals.total;
-    s.cubes = d.totals.cubes;
-    s.weight = d.totals.weight;
-    s.totalCost = d.totals.totalCost;
+    s.subtotal = f.subtotal;
+    s.total = f.total;
+    s.cubes = f.cubes;
+    s.weight = f.weight;
+    s.totalCost = f.totalCost;
     s.revision = revision;
     s.reverses = d.reverses;
     s.enteredBy = AppState::CurrentUser.Username;
@@ -387,18 +564,15 @@ ShipmentRecord shipmentRecordOf(const Draft &d, std::optional<qint32> id, std::o
 
 // The shipment's lines, the order lines' Shipped and the stock they relieve, each against the
 // stored base (an edit's stored quantities).
-void writeLinesAndStock(const Draft &d, qint32 shipment, const StoredBase &stored)
+void writeLinesAndStock(const Draft &d, const Plan &p, qint32 shipment, const StoredBase &stored)
 {
-    std::vector<ShipmentLineRecord> lines;
-    lines.reserve(d.lines.size());
-    for (const DraftLine &l : d.lines)
-        lines.push_back({l.lineNumber, l.item, l.itemName, l.qty, l.costEach * l.qty});
-    writeShipmentLines(shipment, d.orderId, lines);
+    writeShipmentLines(shipment, d.orderId, p.records);
 
     // Shipped by line number: an order may hold one item on several lines.
     db::RowsWriter shippedLines = db::RowsWriter::addTo(QStringLiteral("OrderItems"), {QStringLiteral("Shipped")},
         {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, false);
-    for (const DraftLine &l : d.lines) {
+    for (size_t i : p.posted) {
+        const DraftLine &l = d.lines[i];
         const qint64 shipped = l.qty - stored.base.value(l.lineNumber, 0);
         if (shipped == 0)
             continue;
@@ -406,18 +580,20 @@ void writeLinesAndStock(const Draft &d, qint32 shipment, const StoredBase &store
     }
     shippedLines.flush();
 
-    relieveStock(reliefOf(d, shipment, stored));
+    relieveStock(reliefOf(d, p, shipment, stored));
 }
 
-// The chosen terms; with none chosen, a stored invoice keeps its own.
+// The terms the invoice was billed with (an edit's own, a reversal's shipment's) unless others
+// are chosen; a new shipment's as chosen, or the order's.
 InvoiceTerms invoiceTermsOf(const Draft &d, qint32 shipment)
 {
-    const QSqlRecord stored = d.terms.isEmpty() ? db::firstRowCached(
-                                  db::limitOne(QStringLiteral("SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount "
-                                                              "FROM Invoice WHERE Shipment = ? ORDER BY ID")),
-                                  {shipment})
-                                                : QSqlRecord();
-    if (stored.isEmpty())
+    const std::optional<qint32> billedBy = d.reverses ? d.reverses : std::optional<qint32>(shipment);
+    const QSqlRecord stored = db::firstRowCached(
+        db::limitOne(QStringLiteral("SELECT TermName, TermDueDays, TermDiscountDays, TermDiscount "
+                                    "FROM Invoice WHERE Shipment = ? ORDER BY ID")),
+        {*billedBy});
+    if (stored.isEmpty()
+        || (!d.terms.isEmpty() && d.terms.compare(stored.value(0).toString(), Qt::CaseInsensitive) != 0))
         return lookUpTerms(d.terms, d.orderId);
     InvoiceTerms terms;
     terms.name = stored.value(0).toString();
@@ -427,7 +603,8 @@ InvoiceTerms invoiceTermsOf(const Draft &d, qint32 shipment)
     return terms;
 }
 
-InvoiceRecord invoiceRecordOf(const Draft &d, qint32 shipment, const InvoiceTerms &terms, std::optional<int> revision)
+InvoiceRecord invoiceRecordOf(
+    const Draft &d, const Plan &p, qint32 shipment, const InvoiceTerms &terms, std::optional<int> revision)
 {
     InvoiceRecord inv;
     inv.shipment = shipment;
@@ -435,11 +612,11 @@ InvoiceRecord invoiceRecordOf(const Draft &d, qint32 shipment, const InvoiceTerm
     inv.customer = d.customer;
     inv.invoiceDate = d.shipDate;
     inv.dueDate = d.shipDate.addDays(terms.dueDays);
-    inv.subtotal = d.totals.subtotal;
-    inv.freight = d.freight;
-    inv.misc = d.misc;
-    inv.total = d.totals.total;
-    inv.totalCost = d.totals.totalCost;
+    inv.subtotal = p.billing.invoiceSubtotal;
+    inv.freight = p.billing.invoiceFreight;
+    inv.misc = p.billing.invoiceMisc;
+    inv.total = p.billing.invoiceTotal;
+    inv.totalCost = p.billing.invoiceTotalCost;
     inv.discountPercent = d.discountPercent;
     inv.taxPercent = d.taxPercent;
     inv.termName = terms.name;
@@ -454,24 +631,36 @@ InvoiceRecord invoiceRecordOf(const Draft &d, qint32 shipment, const InvoiceTerm
 } // namespace
 
 // The save itself; save() runs it again once when the server ended it to break a deadlock.
-static Outcome saveOnce(const Draft &d)
+static Outcome saveOnce(const Draft &given)
 {
-    const bool editing = d.editing && d.shipmentId.has_value();
-    const std::optional<int> revision = d.openedRevision ? std::optional<int>(*d.openedRevision + 1) : std::optional<int>(0);
+    const bool editing = given.editing && given.shipmentId.has_value();
+    const std::optional<int> revision =
+        given.openedRevision ? std::optional<int>(*given.openedRevision + 1) : std::optional<int>(0);
 
     db::Transaction tx;
-    const StoredBase stored = checkStored(d, editing);
+    const StoredBase stored = readStored(given, editing);
+    // A stored shipment keeps its discount and tax; a reversal takes its shipment's.
+    Draft d = given;
+    if (stored.own) {
+        d.discountPercent = stored.own->charges.discountPercent;
+        d.taxPercent = stored.own->charges.taxPercent;
+    } else if (stored.reversed) {
+        d.discountPercent = stored.reversed->charges.discountPercent;
+        d.taxPercent = stored.reversed->charges.taxPercent;
+    }
+    const Plan p = plan(d, stored.own ? &*stored.own : nullptr, stored.reversed ? &*stored.reversed : nullptr, stored.orderLines);
+    checkStored(d, editing, stored, p);
     Outcome out;
     out.changeNumber = db::nextChangeNumber();
 
     out.shipmentId = writeShipment(
-        shipmentRecordOf(d, editing || d.shipmentId ? d.shipmentId : std::nullopt, revision, out.changeNumber));
-    writeLinesAndStock(d, out.shipmentId, stored);
+        shipmentRecordOf(d, p, editing || d.shipmentId ? d.shipmentId : std::nullopt, revision, out.changeNumber));
+    writeLinesAndStock(d, p, out.shipmentId, stored);
     // Shipped and the ship date are what order entry shows and writes: its open windows refuse.
     db::execCached(QStringLiteral("UPDATE Orders SET ShipDate = ?, ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
         {shortDate(d.shipDate), out.changeNumber, out.changeNumber, d.orderId});
 
-    out.invoiceId = writeInvoice(invoiceRecordOf(d, out.shipmentId, invoiceTermsOf(d, out.shipmentId), revision));
+    out.invoiceId = writeInvoice(invoiceRecordOf(d, p, out.shipmentId, invoiceTermsOf(d, out.shipmentId), revision));
     db::execCached(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"),
         {isoDate(Clock::today()), out.shipmentId});
 

@@ -31,6 +31,15 @@ inline const char *kOrderChangedTitle = "Order Changed";
 inline const char *kScanGone = "This scanned shipment was saved at another workstation after you loaded it; nothing was "
                                "saved.";
 inline const char *kScanGoneTitle = "Scanned Shipment Saved";
+// A reversal takes back part or all of its shipment, line by line, and nothing else.
+inline const char *kReversalBeyond = "A reversing shipment can only take back what the shipment it reverses shipped.";
+inline const char *kReversalEmpty = "A reversing shipment must take back at least part of the shipment it reverses.";
+inline const char *kReversalTitle = "Invalid Reversal";
+// A shipment line of an item its order line no longer holds (a line removed before such
+// removals were refused): kept as stored, never changed.
+inline const char *kLineKept = "This shipment's line %1 is for %2, which the order's line %1 no longer holds: it is kept as "
+                               "it was stored and cannot be changed.";
+inline const char *kLineKeptTitle = "Line Cannot Change";
 
 // ---- Row writers (each joins the caller's transaction).
 
@@ -65,6 +74,7 @@ struct ShipmentLineRecord {
     QString itemName;
     qint64 qty = 0;
     Money costExt;
+    Money priceEach, priceExt; // what the line bills
 };
 // Deletes the shipment's lines and writes those whose quantity is not 0.
 void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<ShipmentLineRecord> &lines);
@@ -137,9 +147,10 @@ struct DraftLine {
     qint64 savedQty = 0; // the stored quantity when editing began
     Money costEach;
     // The order line as the window read it (item and cost above, these when given): a line this
-    // shipment ships must still be so when it is saved.
+    // shipment ships more of must still be so when it is saved.
     std::optional<qint64> ordered;
     std::optional<Money> priceEach;
+    double cubesEach = 0, weightEach = 0;
 };
 struct Draft {
     std::optional<qint32> shipmentId; // the stored shipment being edited; none: a new one
@@ -151,9 +162,10 @@ struct Draft {
     QString fob, shipMethod, trackNumber, memo;
     db::Address shipTo, billTo;
     Money freight, misc;
-    double discountPercent = 0, taxPercent = 0;
-    Shipments::Totals totals;
-    QString terms; // "Terms" as shown; empty keeps a stored invoice's terms
+    double discountPercent = 0, taxPercent = 0; // a new shipment's; a stored one keeps its own
+    // "Terms" as chosen. Empty, or the terms the invoice was billed with (a reversal's: its
+    // shipment's), keeps them as billed; others are looked up as they are now.
+    QString terms;
     std::optional<int> openedRevision;
     // The stored shipment the window shows (being edited or reversed) and its ChangeNumber
     // when the window read it: the save is refused when another save changed it since.
@@ -164,6 +176,19 @@ struct Draft {
     std::optional<ScanBatch> scanBatch;
     bool saveBeforeOrder = false;
 };
+// What a draft bills, decided from what it is given as stored: the edited shipment's own lines
+// (`own`), the shipment a reversal takes back (`reversed`) and the order's lines (`order`).
+struct Plan {
+    std::vector<ShipmentBilling::LineBill> bills; // one per draft line (nothing for a line left out)
+    std::vector<size_t> posted;                   // the draft lines that post to the order and stock
+    std::vector<ShipmentLineRecord> records;      // the lines the shipment stores, kept ones included
+    ShipmentBilling::Billing billing;
+};
+// Throws a Refusal for a change to a line the shipment keeps as stored (kLineKept), and
+// std::overflow_error for amounts too large to hold.
+Plan plan(const Draft &d, const Shipments::StoredBilling *own, const Shipments::StoredBilling *reversed,
+    const QHash<int, Shipments::StoredLine> &order);
+
 struct Outcome {
     qint32 shipmentId = 0;
     qint32 invoiceId = 0;
@@ -174,11 +199,13 @@ struct Outcome {
 };
 // One transaction; throws db::Error (nothing stored) on failure. Decides from what is stored
 // inside the transaction: the order lines' Shipped now and, for an edit, the shipment's stored
-// quantities now. Refuses (a Refusal, nothing stored) a shipment of a void order ("Order
-// Void"), a line that would ship more than its order has left ("Excess Quantity Shipped",
-// naming the item) or whose shipments would add up to less than 0, a reversal or an edit of a
-// shipment already reversed ("Shipment Reversed"), a shipment or an order line it ships that
-// another save changed since the window read it, and a scanned batch already gone.
+// lines now, which keep what they billed (plan()). Refuses (a Refusal, nothing stored) a
+// shipment of a void order ("Order Void"), a line that would ship more than its order has
+// left ("Excess Quantity Shipped", naming the item) or whose shipments would add up to less
+// than 0, a reversal or an edit of a shipment already reversed ("Shipment Reversed"), a
+// reversal that would take back more than its shipment shipped, or nothing ("Invalid
+// Reversal"), a shipment or an order line it ships more of that another save changed since the
+// window read it, and a scanned batch already gone.
 Outcome save(const Draft &d);
 
 // Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.

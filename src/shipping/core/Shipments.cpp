@@ -1,5 +1,6 @@
 #include "shipping/core/Shipments.h"
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/RowReader.h"
 #include "platform/core/Format.h"
 
@@ -110,12 +111,12 @@ std::vector<Line> orderLines(qint32 order)
 QHash<int, StoredLine> storedLines(qint32 order)
 {
     QHash<int, StoredLine> out;
-    db::RowReader r(QStringLiteral("SELECT ItemNumber, Item, Quantity, Shipped, PriceEach, CostEach FROM OrderItems "
-                                   "WHERE OrderID = ? ORDER BY ItemNumber"),
+    db::RowReader r(QStringLiteral("SELECT ItemNumber, Item, Quantity, Shipped, PriceEach, CostEach, CubesEach, WeightEach "
+                                   "FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
         {order});
     while (r.next())
         out.insert(int(r.integer(0)), {qint32(r.integer(1)), wholeOf(r, 2), wholeOf(r, 3), Money::fromVariant(r.value(4)),
-                                          Money::fromVariant(r.value(5))});
+                                          Money::fromVariant(r.value(5)), r.real(6), r.real(7)});
     return out;
 }
 
@@ -208,26 +209,72 @@ bool reversible(qint32 shipment)
     const QVariant order = db::scalar(QStringLiteral("SELECT OrderID FROM Shipment WHERE ID = ?"), {shipment});
     if (!order.isValid() || order.isNull())
         return false;
+    const std::optional<StoredBilling> own = storedBilling(shipment);
+    if (!own)
+        return false;
+    // A shipment of nothing has nothing to take back.
+    bool billsSomething = !own->charges.freight.isZero() || !own->charges.misc.isZero();
+    for (const auto &[number, line] : own->lines)
+        billsSomething = billsSomething || line.billed.qty != 0;
+    if (!billsSomething)
+        return false;
     const QHash<int, qint64> shipped = shippedByLine(qint32(order.toLongLong()));
-    const QHash<int, qint64> own = storedQuantities(shipment);
-    for (auto it = own.cbegin(); it != own.cend(); ++it)
-        if (shipped.value(it.key(), 0) - it.value() < 0)
+    const QHash<int, StoredLine> lines = storedLines(qint32(order.toLongLong()));
+    for (const auto &[number, line] : own->lines) {
+        // A line its order line no longer holds cannot be taken back through it.
+        const auto it = lines.constFind(number);
+        if (line.billed.qty != 0 && (it == lines.constEnd() || it->item != line.item))
             return false;
+        if (shipped.value(number, 0) - line.billed.qty < 0)
+            return false;
+    }
     return true;
 }
 
-Totals totals(const std::vector<LineAmounts> &lines, Money freight, Money misc, double discountPercent, double taxPercent)
+std::optional<StoredBilling> storedBilling(qint32 shipment)
 {
-    Totals t;
-    for (const LineAmounts &l : lines) {
-        t.subtotal += l.priceEach * l.qty;
-        t.totalCost += l.costEach * l.qty;
-        t.cubes += double(l.qty) * l.cubesEach;
-        t.weight += double(l.qty) * l.weightEach;
+    const QSqlRecord h = db::firstRow(
+        QStringLiteral("SELECT Freight, Miscellaneous, DiscountPercent, TaxPercent, SubTotal, Total, Cubes, Weight, TotalCost, "
+                       "ReversesShipment FROM Shipment WHERE ID = ?"),
+        {shipment});
+    if (h.isEmpty())
+        return std::nullopt;
+    StoredBilling out;
+    if (!h.value(9).isNull())
+        out.reverses = qint32(h.value(9).toLongLong());
+    db::RowReader r(QStringLiteral("SELECT OrderLineItem, Item, ItemName, Qty, PriceEach, PriceExt, CostExt FROM ShipmentItems "
+                                   "WHERE ShipmentID = ? ORDER BY OrderLineItem"),
+        {shipment});
+    ShipmentBilling::Stored stored;
+    stored.charges = {Money::fromVariant(h.value(0)), Money::fromVariant(h.value(1)), h.value(2).toDouble(), h.value(3).toDouble()};
+    out.charges = stored.charges;
+    while (r.next()) {
+        BilledLine l;
+        l.item = qint32(r.integer(1));
+        l.itemName = r.text(2);
+        l.billed = {r.integer(3), Money::fromVariant(r.value(5)), Money::fromVariant(r.value(6))};
+        l.priceEach = Money::fromVariant(r.value(4));
+        if (l.billed.qty != 0)
+            stored.qty[int(r.integer(0))] = l.billed.qty;
+        out.lines.emplace(int(r.integer(0)), std::move(l));
     }
-    const Money base = misc + freight + t.subtotal - t.subtotal.times(discountPercent / 100.0);
-    t.total = base.times(1.0 + taxPercent / 100.0);
-    return t;
+    if (h.value(4).isNull() || h.value(5).isNull())
+        return out;
+    stored.figures = {Money::fromVariant(h.value(4)), Money::fromVariant(h.value(5)), h.value(6).toDouble(), h.value(7).toDouble(),
+        Money::fromVariant(h.value(8))};
+    const QSqlRecord i = db::firstRow(db::limitOne(QStringLiteral("SELECT Subtotal, Total, TotalCost, Freight, Miscellaneous "
+                                                                  "FROM Invoice WHERE Shipment = ? ORDER BY ID")),
+        {shipment});
+    const auto amount = [&i](int col) {
+        return i.isEmpty() || i.value(col).isNull() ? std::nullopt : std::optional<Money>(Money::fromVariant(i.value(col)));
+    };
+    stored.invoiceSubtotal = amount(0);
+    stored.invoiceTotal = amount(1);
+    stored.invoiceTotalCost = amount(2);
+    stored.invoiceFreight = amount(3);
+    stored.invoiceMisc = amount(4);
+    out.figures = std::move(stored);
+    return out;
 }
 
 } // namespace Shipments

@@ -1,15 +1,16 @@
 #pragma once
 // What Shipment Entry reads: the customers and orders that can be shipped, an order's
-// header and lines, the amounts already billed, a stored shipment and its quantities, and
-// the shipment's totals.
+// header and lines, the amounts already billed, and a stored shipment with what it billed.
 
 #include "db/Address.h"
 #include "platform/core/Money.h"
+#include "shipping/core/ShipmentBilling.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct StoredLine {
     qint64 ordered = 0;
     qint64 shipped = 0;
     Money priceEach, costEach;
+    double cubesEach = 0, weightEach = 0;
 };
 QHash<int, StoredLine> storedLines(qint32 order);
 
@@ -87,23 +89,26 @@ QHash<int, qint64> storedQuantities(qint32 shipment);
 QHash<int, qint64> shippedByLine(qint32 order);
 // True when a stored shipment reverses that one (Shipment.ReversesShipment).
 bool reversed(qint32 shipment);
-// True when the stored shipment has not been reversed and a reversal of it leaves no line of
-// its order below 0 shipped.
+// True when the stored shipment has not been reversed, bills something to take back, holds no
+// line its order line no longer holds, and a reversal of it leaves no line of its order below 0
+// shipped.
 bool reversible(qint32 shipment);
 
-// The quantity of one line in this shipment with the line's unit values.
-struct LineAmounts {
-    qint64 qty = 0;
-    Money priceEach, costEach;
-    double cubesEach = 0, weightEach = 0;
+// A stored shipment's line: the item it names and what it billed.
+struct BilledLine {
+    qint32 item = 0;
+    QString itemName;
+    ShipmentBilling::Billed billed;
+    Money priceEach; // as stored
 };
-struct Totals {
-    Money subtotal; // sum of the price extensions
-    Money total;    // the document total, unrounded
-    double cubes = 0, weight = 0;
-    Money totalCost;
+// What a stored shipment billed: its lines by order line number, its stored figures (none where
+// an older save left its subtotal or total empty) and the shipment it reverses.
+struct StoredBilling {
+    std::map<int, BilledLine> lines;
+    ShipmentBilling::Charges charges;
+    std::optional<ShipmentBilling::Stored> figures;
+    std::optional<qint32> reverses;
 };
-// total = (misc + freight + subtotal - subtotal x discount / 100) x (1 + tax / 100).
-Totals totals(const std::vector<LineAmounts> &lines, Money freight, Money misc, double discountPercent, double taxPercent);
+std::optional<StoredBilling> storedBilling(qint32 shipment);
 
 } // namespace Shipments
