@@ -120,7 +120,7 @@ void PrintSalesByRepRedacted(qint32 rep, const QDate &begin, const QDate &end, b
 }
 
 void PrintSalesByItem(
-    const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end)
+    const std::optional<qint32> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end)
 {
     ReportRun::run(preview("crptSalesByItem"), [&](ReportDocument &doc) {
         QSqlQuery q = Q::salesByItem(item, location, begin, end);

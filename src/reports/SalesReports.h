@@ -20,8 +20,9 @@ void PrintSalesByCustomerLocation(const std::optional<QString> &customer, const 
 // Rep 0: every invoice, those without a rep included.
 void PrintSalesByRep(qint32 rep, const QDate &begin, const QDate &end, bool cashBasis);
 void PrintSalesByRepRedacted(qint32 rep, const QDate &begin, const QDate &end, bool cashBasis);
+// An item by its number.
 void PrintSalesByItem(
-    const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end);
+    const std::optional<qint32> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end);
 void PrintSalesOrderSummary(bool openOnly, const QDate &begin, const QDate &end);
 void PrintSalesOrderSummaryDetail(bool openOnly, const QDate &begin, const QDate &end);
 // Quantities of the items (in list order) shipped from the location, per month.

@@ -18,7 +18,14 @@ frmSalesByItem::frmSalesByItem(QWidget *parent) : ReportParamWindow(QStringLiter
 
 void frmSalesByItem::fillChoices()
 {
-    fillWithAll(cmbItem, QStringLiteral("**All Items**"), SalesReportQueries::itemNames());
+    // Each item keeps its number: the report selects an item by it, whatever its lines' names.
+    QStringList names;
+    QList<qint32> numbers;
+    for (const SalesReportQueries::Named &i : SalesReportQueries::items()) {
+        names << i.name;
+        numbers << i.id;
+    }
+    fillWithAll(cmbItem, QStringLiteral("**All Items**"), names, numbers);
     fillWithAll(cmbLocation, QStringLiteral("**All Locations**"), Locations::names());
 }
 
@@ -29,6 +36,6 @@ QString frmSalesByItem::permission() const
 
 void frmSalesByItem::runReport()
 {
-    Reports::PrintSalesByItem(allChosen(cmbItem) ? std::nullopt : std::optional(cmbItem->currentText()),
+    Reports::PrintSalesByItem(allChosen(cmbItem) ? std::nullopt : std::optional(qint32(cmbItem->currentData().toInt())),
         allChosen(cmbLocation) ? std::nullopt : std::optional(cmbLocation->currentText()), dtStart->date(), dtEnd->date());
 }

@@ -233,11 +233,8 @@ void frmShipmentNavigator::showLines(int row)
     for (const ShipmentSearch::Line &l : ShipmentSearch::lines(f->shipment)) {
         GridRow r;
         r.key = l.lineNumber;
-        std::optional<Money> priceExt;
-        if (l.priceEach && l.qty)
-            priceExt = *l.priceEach * *l.qty;
         r.cells << texts.number(l.lineNumber) << texts.measure(l.ordered) << (l.qty ? texts.number(*l.qty) : QString())
-                << cellText(l.itemName) << cellText(l.description) << texts.amount(l.priceEach) << texts.amount(priceExt)
+                << cellText(l.itemName) << cellText(l.description) << texts.amount(l.priceEach) << texts.amount(l.priceExt)
                 << texts.measure(l.cubesEach) << extension(texts, l.cubesEach, l.qty) << texts.measure(l.weightEach)
                 << extension(texts, l.weightEach, l.qty);
         rows.append(std::move(r));

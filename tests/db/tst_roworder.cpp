@@ -441,7 +441,6 @@ Reading readEveryList()
     SalesReportQueries::salesOrderSummary(true, begin, end, false);
     SalesReportQueries::itemMonths({1, 2, 5}, QStringLiteral("Main"), begin, end);
     SalesReportQueries::customerNames();
-    SalesReportQueries::itemNames();
     SalesReportQueries::items();
     SalesReportQueries::salesReps();
     SearchQueries::orderSearchLong({});

@@ -455,7 +455,7 @@ private slots:
         const PageModel &m = rec.last().doc->pages();
         // The amount is this shipment's quantity times the price.
         QCOMPARE(itemTexts(m, QStringLiteral("QtyShipped")), (QStringList{"6", "4"}));
-        QCOMPARE(itemTexts(m, QStringLiteral("LineAmount")), (QStringList{"$75.00", "$13.00"}));
+        QCOMPARE(itemTexts(m, QStringLiteral("PriceExt")), (QStringList{"$75.00", "$13.00"}));
         QCOMPARE(itemTexts(m, QStringLiteral("BalanceDue")), QStringList{QStringLiteral("$5.00")});
         QCOMPARE(itemTexts(m, QStringLiteral("Name")), QStringList{QStringLiteral("Rita Rep")});
 
@@ -465,7 +465,7 @@ private slots:
         const qint64 credit = sales::addInvoice(order, reversal);
         Reports::PrintInvoice(qint32(credit), ReportMode::Preview, 1);
         QCOMPARE(itemTexts(rec.last().doc->pages(), QStringLiteral("QtyShipped")), QStringList{QStringLiteral("-6")});
-        QCOMPARE(itemTexts(rec.last().doc->pages(), QStringLiteral("LineAmount")), QStringList{QStringLiteral("-$75.00")});
+        QCOMPARE(itemTexts(rec.last().doc->pages(), QStringLiteral("PriceExt")), QStringList{QStringLiteral("-$75.00")});
         Reports::PrintPackingSlip(qint32(reversal), ReportMode::Preview, 1);
         QCOMPARE(itemTexts(rec.last().doc->pages(), QStringLiteral("QtyShipped")), QStringList{QStringLiteral("-6")});
         QCOMPARE(itemTexts(rec.last().doc->pages(), QStringLiteral("ShippedWeight")), QStringList{QStringLiteral("-12.00")});

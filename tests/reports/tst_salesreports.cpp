@@ -47,6 +47,15 @@ qint64 shipment(const QString &location, const QString &date = QStringLiteral("2
         {order, date, location});
 }
 
+// A shipment line as the shipment save stores it: the units with what they billed and cost.
+void shipLine(qint64 ship, qint64 order, int line, int qty, double price, double cost, const QVariant &item = {},
+    const QString &name = {})
+{
+    db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, "
+                            "PriceExt, CostEach, CostExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {ship, order, line, item, name, qty, price, price * qty, cost, cost * qty});
+}
+
 QStringList texts(const PageModel &m)
 {
     QStringList out;
@@ -249,8 +258,7 @@ private slots:
         const qint64 other = shipment(QStringLiteral("Main"), QStringLiteral("2026-11-06"), order);
         for (auto [s, line, qty] :
             {std::tuple{ship, 1, 2}, std::tuple{ship, 2, 1}, std::tuple{ship, 3, -1}, std::tuple{other, 4, 5}})
-            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, ?, ?)"),
-                {s, order, line, qty});
+            shipLine(s, order, line, qty, 10, 4, {}, QStringLiteral("Item %1").arg(line));
         invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-07"), 100, order, ship);
         fx::ReportRecorder rec;
         Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, kBegin, kEnd);
@@ -284,8 +292,7 @@ private slots:
                 {order, line});
         const qint64 ship = shipment(QStringLiteral("Main"), QStringLiteral("2026-11-05"), order);
         for (int line = 1; line <= 2; ++line)
-            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, ?, 5)"),
-                {ship, order, line});
+            shipLine(ship, order, line, 5, 459.925, 237.013, {}, QStringLiteral("Chair"));
         const qint64 inv = invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-07"), 4754.75, order, ship, 2370.13);
         payment(inv, QStringLiteral("Acme"), QStringLiteral("2026-11-08"), 4754.75);
         fx::ReportRecorder rec;
@@ -463,21 +470,20 @@ private slots:
     // A line shipped in two shipments, each invoiced; then a reversal.
     void salesByItem()
     {
+        const qint64 chair = insert(QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair')"));
         const qint64 order = insert(QStringLiteral("INSERT INTO Orders (Customer, OrderDate) VALUES ('Acme', '2026-11-01')"));
         db::exec(QStringLiteral(
-                     "INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, PriceEach, CostEach, PriceExt, CostExt) "
-                     "VALUES (?, 1, 'Chair', 10, 12.5, 5, 125, 50)"),
-            {order});
+                     "INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, PriceEach, CostEach, PriceExt, "
+                     "CostExt) VALUES (?, 1, ?, 'Chair', 10, 12.5, 5, 125, 50)"),
+            {order, chair});
         QList<qint64> invoices;
         for (auto [loc, qty] : {std::pair{"Main", 4}, std::pair{"North", 6}, std::pair{"Main", -1}}) {
             const qint64 s = shipment(QLatin1String(loc), QStringLiteral("2026-11-05"), order);
-            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, ItemName, Qty) "
-                                    "VALUES (?, ?, 1, 'Chair', ?)"),
-                {s, order, qty});
+            shipLine(s, order, 1, qty, 12.5, 5, chair, QStringLiteral("Chair"));
             invoices << invoice(QStringLiteral("Acme"), QStringLiteral("2026-11-06"), 0, order, s);
         }
         fx::ReportRecorder rec;
-        Reports::PrintSalesByItem(QStringLiteral("Chair"), std::nullopt, kBegin, kEnd);
+        Reports::PrintSalesByItem(qint32(chair), std::nullopt, kBegin, kEnd);
         const ReportDocument &doc = *rec.last().doc;
         QCOMPARE(column(doc, QStringLiteral("QtyShipped")), (QStringList{"4", "6", "-1"}));
         QCOMPARE(itemTexts(doc, QStringLiteral("PriceExt")), (QStringList{"$50.00", "$75.00", "-$12.50"}));

@@ -45,9 +45,9 @@ class tst_shipmentnavigator : public QObject {
                 "INSERT INTO Shipment (OrderID, Customer, ShipDate, TrackNumber, ShipTo, ShipToAddress1, ShipToCity, "
                 "ShipToState, ShipToZip, Invoiced) VALUES (?, ?, ?, ?, 'Dock 4', '1 Main St', 'Fresno', 'CA', '93650', ?)"),
             {order, customer, isoDate(shipDate), track, invoiced ? 1 : 0}));
-        db::exec(
-            QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, 1, 1, 3)"),
-            {s, order});
+        db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, "
+                                "PriceExt) VALUES (?, ?, 1, ?, 'Chair', 3, 4, 12)"),
+            {s, order, itemId(QStringLiteral("Chair"))});
         m_shipment[reference] = s;
         if (invoiced)
             m_invoice[reference] = db::lastInsertId(db::exec(
@@ -197,14 +197,16 @@ private slots:
 
     void linesOfTheCurrentShipment()
     {
-        // Shipped 3 at 2.5 cubes, 10 weight and 4.25 each; and a reversal of it.
-        db::exec(
-            QStringLiteral("UPDATE OrderItems SET CubesEach = 2.5, WeightEach = 10, PriceEach = 4.25, ItemDescription = 'Oak'"));
+        // Shipped 3 at 2.5 cubes, 10 weight and billed 4.25 each; and a reversal of it. The order's
+        // price since is not what the shipment billed.
+        db::exec(QStringLiteral("UPDATE OrderItems SET CubesEach = 2.5, WeightEach = 10, PriceEach = 9, ItemDescription = 'Oak'"));
+        db::exec(QStringLiteral("UPDATE ShipmentItems SET PriceEach = 4.25, PriceExt = 12.75"));
         const qint64 original = m_shipment[QStringLiteral("A123")];
         const qint64 order = value(QStringLiteral("SELECT OrderID FROM Shipment WHERE ID = ?"), {original}).toLongLong();
         const qint64 reversal = db::lastInsertId(db::exec(
             QStringLiteral("INSERT INTO Shipment (OrderID, Customer, ShipDate) VALUES (?, 'Acme', '2026-12-05')"), {order}));
-        db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (?, ?, 1, -3)"),
+        db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty, PriceEach, PriceExt) "
+                                "VALUES (?, ?, 1, -3, 4.25, -12.75)"),
             {reversal, order});
 
         Nav *w = open();

@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "platform/core/Format.h"
 
+#include <QSqlRecord>
+
 namespace sales {
 
 namespace {
@@ -45,9 +47,18 @@ qint64 addShipment(qint64 order)
 
 void addShipmentLine(qint64 shipment, qint64 order, int orderLine, int qty, qint64 item, const QString &itemName)
 {
-    db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) "
-                            "VALUES (?, ?, ?, ?, ?, ?)"),
-        {shipment, order, orderLine, item, itemName, qty});
+    // As the shipment save stores it: the order line's item, and what the units bill and cost at
+    // the order line's price and cost.
+    const QSqlRecord l = db::firstRow(
+        QStringLiteral("SELECT Item, ItemName, PriceEach, CostEach FROM OrderItems WHERE OrderID = ? AND ItemNumber = ?"),
+        {order, orderLine});
+    const double price = l.isEmpty() ? 0 : l.value(2).toDouble();
+    const double cost = l.isEmpty() ? 0 : l.value(3).toDouble();
+    db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, "
+                            "PriceExt, CostEach, CostExt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {shipment, order, orderLine, item == 0 && !l.isEmpty() ? l.value(0) : QVariant(item),
+            itemName.isEmpty() && !l.isEmpty() ? l.value(1).toString() : itemName, qty, price, price * qty, cost,
+            cost * qty});
 }
 
 qint64 addInvoice(qint64 order, qint64 shipment)

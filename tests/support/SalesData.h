@@ -14,6 +14,7 @@ qint64 addOrder(const QVariant &total, const QString &status = QStringLiteral("O
     const QDate &orderDate = QDate(2026, 12, 1));
 void addLine(qint64 order, int itemNumber, double quantity, qint64 item = 0, int shipped = 0, const QString &itemName = QString());
 qint64 addShipment(qint64 order);
+// As the shipment save writes it: the order line's item and name unless given, billed at its price and cost.
 void addShipmentLine(qint64 shipment, qint64 order, int orderLine, int qty, qint64 item = 0, const QString &itemName = QString());
 qint64 addInvoice(qint64 order, qint64 shipment = 0);
 // Amount and Adjustment as given (an invalid QVariant stores an empty value).

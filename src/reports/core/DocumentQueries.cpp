@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
+#include "shipping/core/Shipments.h"
 
 namespace DocumentQueries {
 
@@ -92,19 +93,19 @@ QSqlQuery invoice(qint32 invoice)
         "Shipment.ShipToState, Shipment.ShipToZip, Shipment.BillTo, Shipment.BillToAddress1, Shipment.BillToAddress2, "
         "Shipment.BillToCity, Shipment.BillToState, Shipment.BillToZip, Shipment.Location, Shipment.ShipDate, "
         "Shipment.ShipMethod, Shipment.TrackNumber, Orders.ID AS OrderID, Orders.OrderNumber, Orders.OrderDate, "
-        "Orders.SalesType, %1.Name, OrderItems.ItemName, OrderItems.ItemDescription AS Description, "
+        "Orders.SalesType, %1.Name, ShipmentItems.ItemName, "
+        "COALESCE(OrderItems.ItemDescription, Item.Description) AS Description, "
         "OrderItems.Quantity AS QtyOrdered, OrderItems.Shipped AS TS, ShipmentItems.Qty AS QtyShipped, "
-        "OrderItems.PriceEach, OrderItems.PriceExt, OrderItems.WeightEach, OrderItems.WeightExt, OrderItems.CubesEach, "
-        "OrderItems.CubesExt "
+        "ShipmentItems.PriceEach, ShipmentItems.PriceExt, OrderItems.WeightEach, OrderItems.WeightExt, "
+        "OrderItems.CubesEach, OrderItems.CubesExt "
         "FROM ((((((Invoice LEFT JOIN Shipment ON Invoice.Shipment = Shipment.ID) "
         "LEFT JOIN Orders ON Invoice.OrderID = Orders.ID) "
         "LEFT JOIN %1 ON Orders.SalesRep = %1.ID) "
         "LEFT JOIN ShipmentItems ON Invoice.Shipment = ShipmentItems.ShipmentID) "
-        "LEFT JOIN OrderItems ON ShipmentItems.OrderID = OrderItems.OrderID "
-        "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber) "
-        "LEFT JOIN Item ON OrderItems.Item = Item.ID) "
-        "WHERE Invoice.ID = ? ORDER BY OrderItems.ItemNumber")
-                            .arg(user());
+        "LEFT JOIN OrderItems ON %2) "
+        "LEFT JOIN Item ON ShipmentItems.Item = Item.ID) "
+        "WHERE Invoice.ID = ? ORDER BY ShipmentItems.OrderLineItem")
+                            .arg(user(), QLatin1String(Shipments::kShippedOrderLine));
     return db::exec(sql, {invoice});
 }
 
@@ -129,18 +130,17 @@ QSqlQuery packingSlip(qint32 shipment)
         "Shipment.ShipToState, Shipment.ShipToZip, Shipment.BillTo, Shipment.BillToAddress1, Shipment.BillToAddress2, "
         "Shipment.BillToCity, Shipment.BillToState, Shipment.BillToZip, Shipment.Location, Shipment.ShipDate, "
         "Shipment.ShipMethod, Shipment.TrackNumber, Shipment.FOB, Shipment.Memo, Orders.ID AS OrderID, "
-        "Orders.OrderNumber, Orders.OrderDate, Orders.SalesType, %1.Name, OrderItems.ItemName, "
-        "OrderItems.ItemDescription AS Description, OrderItems.Quantity AS QtyOrdered, ShipmentItems.Qty AS QtyShipped, "
-        "OrderItems.PriceEach, OrderItems.PriceExt, OrderItems.WeightEach, OrderItems.WeightExt, OrderItems.CubesEach, "
-        "OrderItems.CubesExt "
+        "Orders.OrderNumber, Orders.OrderDate, Orders.SalesType, %1.Name, ShipmentItems.ItemName, "
+        "COALESCE(OrderItems.ItemDescription, Item.Description) AS Description, OrderItems.Quantity AS QtyOrdered, "
+        "ShipmentItems.Qty AS QtyShipped, ShipmentItems.PriceEach, ShipmentItems.PriceExt, OrderItems.WeightEach, "
+        "OrderItems.WeightExt, OrderItems.CubesEach, OrderItems.CubesExt "
         "FROM (((((Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
         "LEFT JOIN %1 ON Orders.SalesRep = %1.ID) "
         "LEFT JOIN ShipmentItems ON Shipment.ID = ShipmentItems.ShipmentID) "
-        "LEFT JOIN OrderItems ON ShipmentItems.OrderID = OrderItems.OrderID "
-        "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber) "
-        "LEFT JOIN Item ON OrderItems.Item = Item.ID) "
-        "WHERE Shipment.ID = ? ORDER BY OrderItems.ItemNumber")
-                            .arg(user());
+        "LEFT JOIN OrderItems ON %2) "
+        "LEFT JOIN Item ON ShipmentItems.Item = Item.ID) "
+        "WHERE Shipment.ID = ? ORDER BY ShipmentItems.OrderLineItem")
+                            .arg(user(), QLatin1String(Shipments::kShippedOrderLine));
     return db::exec(sql, {shipment});
 }
 

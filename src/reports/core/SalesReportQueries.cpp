@@ -135,14 +135,12 @@ Statement salesByCustomerStatement(const std::optional<QString> &customer, const
         sql = db::withComputedOnce(QStringLiteral("Inv"), invoices)
               + QStringLiteral(
                   "SELECT Inv.Customer, Inv.ID, Inv.InvoiceDate, Inv.Subtotal, Inv.Freight, Inv.Miscellaneous, Inv.Discount, "
-                  "Inv.Tax, Inv.Total, Inv.\"Order\", Inv.Shipment, Inv.TotalCost, Inv.Paid, OrderItems.ItemNumber, "
-                  "OrderItems.ItemName, Item.Description, ShipmentItems.Qty, OrderItems.PriceEach, OrderItems.CostEach, "
-                  "ShipmentItems.Qty * OrderItems.PriceEach AS PriceExt, ShipmentItems.Qty * OrderItems.CostEach AS CostExt "
+                  "Inv.Tax, Inv.Total, Inv.\"Order\", Inv.Shipment, Inv.TotalCost, Inv.Paid, "
+                  "ShipmentItems.OrderLineItem AS ItemNumber, ShipmentItems.ItemName, Item.Description, ShipmentItems.Qty, "
+                  "ShipmentItems.PriceEach, ShipmentItems.CostEach, ShipmentItems.PriceExt, ShipmentItems.CostExt "
                   "FROM Inv JOIN ShipmentItems ON Inv.Shipment = ShipmentItems.ShipmentID "
-                  "JOIN OrderItems ON OrderItems.OrderID = ShipmentItems.OrderID "
-                  "AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem "
-                  "LEFT JOIN Item ON OrderItems.Item = Item.ID "
-                  "ORDER BY Inv.Customer, Inv.InvoiceDate, Inv.ID, OrderItems.ItemNumber");
+                  "LEFT JOIN Item ON ShipmentItems.Item = Item.ID "
+                  "ORDER BY Inv.Customer, Inv.InvoiceDate, Inv.ID, ShipmentItems.OrderLineItem");
     return {sql, binds};
 }
 
@@ -184,30 +182,30 @@ QSqlQuery salesByRep(qint32 rep, const QDate &begin, const QDate &end, bool cash
 }
 
 QSqlQuery salesByItem(
-    const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end)
+    const std::optional<qint32> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end)
 {
-    // The extensions are the shipped quantity's: a line shipped twice shows each part once.
+    // What each shipment line billed and cost, as the invoice's shipment stored it: a line
+    // shipped twice shows each part once. An item by its number, under its name now.
     QString sql = QStringLiteral(
-        "SELECT Invoice.Customer, ShipmentItems.Item, ShipmentItems.ItemName, Item.Description, Item.Vendor, "
-        "ShipmentItems.Qty AS QtyShipped, OrderItems.CostEach, ShipmentItems.Qty * OrderItems.CostEach AS CostExt, "
-        "OrderItems.PriceEach, ShipmentItems.Qty * OrderItems.PriceEach AS PriceExt, Invoice.ID, Invoice.InvoiceDate, "
+        "SELECT Invoice.Customer, ShipmentItems.Item, COALESCE(Item.Name, ShipmentItems.ItemName) AS ItemName, "
+        "Item.Description, Item.Vendor, ShipmentItems.Qty AS QtyShipped, ShipmentItems.CostEach, ShipmentItems.CostExt, "
+        "ShipmentItems.PriceEach, ShipmentItems.PriceExt, Invoice.ID, Invoice.InvoiceDate, "
         "Invoice.Discount, Invoice.OrderID AS \"Order\", Invoice.Shipment "
         "FROM Invoice JOIN ShipmentItems ON Invoice.Shipment = ShipmentItems.ShipmentID "
-        "LEFT JOIN OrderItems ON OrderItems.OrderID = ShipmentItems.OrderID "
-        "AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem "
         "LEFT JOIN Item ON ShipmentItems.Item = Item.ID "
         "LEFT JOIN Shipment ON ShipmentItems.ShipmentID = Shipment.ID "
         "WHERE Invoice.InvoiceDate >= ? AND Invoice.InvoiceDate < ?");
     QVariantList binds{day(begin), dayAfter(end)};
     if (item) {
-        sql += QStringLiteral(" AND ShipmentItems.ItemName = ?");
+        sql += QStringLiteral(" AND ShipmentItems.Item = ?");
         binds << *item;
     }
     if (location) {
         sql += QStringLiteral(" AND Shipment.Location = ?");
         binds << *location;
     }
-    sql += QStringLiteral(" ORDER BY ShipmentItems.ItemName, Invoice.InvoiceDate, Invoice.ID");
+    sql += QStringLiteral(" ORDER BY COALESCE(Item.Name, ShipmentItems.ItemName), ShipmentItems.Item, Invoice.InvoiceDate, "
+                          "Invoice.ID, ShipmentItems.OrderLineItem");
     return db::exec(sql, binds);
 }
 
@@ -303,11 +301,6 @@ QList<Named> items()
     while (q.next())
         out << Named{q.value(0).toInt(), q.value(1).toString()};
     return out;
-}
-
-QStringList itemNames()
-{
-    return db::column(QStringLiteral("SELECT Name FROM Item ORDER BY Name"));
 }
 
 QList<Named> salesReps()

@@ -33,7 +33,7 @@ QSqlQuery salesByCustomerLocation(const std::optional<QString> &customer, const 
 // After the layout's 14 fields the rep's number (RepID), which tells apart reps of one name.
 QSqlQuery salesByRep(qint32 rep, const QDate &begin, const QDate &end, bool cash);
 QSqlQuery salesByItem(
-    const std::optional<QString> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end);
+    const std::optional<qint32> &item, const std::optional<QString> &location, const QDate &begin, const QDate &end);
 QSqlQuery salesOrderSummary(bool openOnly, const QDate &begin, const QDate &end, bool detail);
 
 // Quantities shipped per item and month: the months present, ascending, and per item (by
@@ -51,7 +51,6 @@ ItemMonths itemMonths(const QList<qint32> &items, const QString &location, const
 
 // The choices of the windows.
 QStringList customerNames();
-QStringList itemNames();
 struct Named {
     qint32 id = 0;
     QString name;

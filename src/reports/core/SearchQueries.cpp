@@ -1,5 +1,6 @@
 #include "reports/core/SearchQueries.h"
 #include "db/Database.h"
+#include "shipping/core/Shipments.h"
 
 namespace SearchQueries {
 
@@ -108,15 +109,14 @@ Statement shipmentSearchStatement(const ShipmentSearch &s)
     const QString sql = QStringLiteral(
         "SELECT Orders.Customer, Orders.OrderNumber, Shipment.ID%1, Shipment.ShipDate, Orders.ID%2, Shipment.ShipTo, "
         "Shipment.ShipToAddress1, Shipment.ShipToAddress2, Shipment.ShipToCity, Shipment.ShipToState, "
-        "Shipment.ShipToZip, Shipment.Invoiced, OrderItems.ItemNumber, OrderItems.ItemName, OrderItems.ItemDescription, "
-        "OrderItems.Quantity, ShipmentItems.Qty AS Shipped, OrderItems.PriceEach, OrderItems.PriceExt, "
-        "OrderItems.CubesEach, OrderItems.CubesExt, OrderItems.WeightEach, OrderItems.WeightExt "
+        "Shipment.ShipToZip, Shipment.Invoiced, ShipmentItems.OrderLineItem AS ItemNumber, ShipmentItems.ItemName, "
+        "OrderItems.ItemDescription, OrderItems.Quantity, ShipmentItems.Qty AS Shipped, ShipmentItems.PriceEach, "
+        "ShipmentItems.PriceExt, OrderItems.CubesEach, OrderItems.CubesExt, OrderItems.WeightEach, OrderItems.WeightExt "
         "FROM ((Shipment LEFT JOIN ShipmentItems ON Shipment.ID = ShipmentItems.ShipmentID) "
         "LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
-        "LEFT JOIN OrderItems ON ShipmentItems.OrderID = OrderItems.OrderID "
-        "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber")
-                            .arg(as("Shipment.ID"), as("Orders.ID"));
-    return {sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Shipment.ID, OrderItems.ItemNumber"), c.binds};
+        "LEFT JOIN OrderItems ON %3")
+                            .arg(as("Shipment.ID"), as("Orders.ID"), QLatin1String(Shipments::kShippedOrderLine));
+    return {sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Shipment.ID, ShipmentItems.OrderLineItem"), c.binds};
 }
 
 QSqlQuery orderSearchLong(const OrderSearch &s)

@@ -1,11 +1,8 @@
 // The invoice and the packing slip.
-#include "platform/core/Money.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/layouts/DocumentKit.h"
 #include "reports/layouts/FieldKinds.h"
 #include "reports/layouts/Layouts.h"
-
-#include <stdexcept>
 
 using namespace report;
 using namespace ReportLayouts::kit;
@@ -79,19 +76,6 @@ Layout invoiceReport()
         {QStringLiteral("QtyOrdered"), N, 8}, {QStringLiteral("TS"), L, 4}, {QStringLiteral("QtyShipped"), L, 4},
         {QStringLiteral("PriceEach"), N, 8}, {QStringLiteral("PriceExt"), N, 8}, {QStringLiteral("WeightEach"), N, 8},
         {QStringLiteral("WeightExt"), N, 8}, {QStringLiteral("CubesEach"), N, 8}, {QStringLiteral("CubesExt"), N, 8}});
-    // The line amount is what this shipment ships, so the lines add up to the subtotal.
-    l.formulas.push_back({QStringLiteral("LineAmount"), [](const RowContext &r) -> QVariant {
-                              const QVariant q = r.field(QStringLiteral("QtyShipped")), p = r.field(QStringLiteral("PriceEach"));
-                              if (q.isNull() || p.isNull())
-                                  return {};
-                              try {
-                                  return Money::fromVariant(p).times(q.toDouble()).toDouble();
-                              } catch (const std::overflow_error &) {
-                                  // Beyond what an amount holds: shown, never stored, so the printout still prints.
-                                  return p.toDouble() * q.toDouble();
-                              }
-                          }});
-
     const std::vector<Column> columns{
         {QStringLiteral("Item"), QStringLiteral("ItemName"), 0, 92},
         {QStringLiteral("Description"), QStringLiteral("Description"), 94, 166},
@@ -99,7 +83,8 @@ Layout invoiceReport()
         {QStringLiteral("Total Shipped"), QStringLiteral("TS"), 308, 60, Format::Whole, true},
         {QStringLiteral("Shipped"), QStringLiteral("QtyShipped"), 370, 40, Format::Whole, true},
         {QStringLiteral("Price"), QStringLiteral("PriceEach"), 412, 62, Format::Money, true},
-        {QStringLiteral("Amount"), QStringLiteral("LineAmount"), 476, 64, Format::Money, true},
+        // What the shipment billed for the line, so that the lines add up to the subtotal.
+        {QStringLiteral("Amount"), QStringLiteral("PriceExt"), 476, 64, Format::Money, true},
     };
 
     b.section(SectionKind::PageHeader, 214);

@@ -3,6 +3,7 @@
 #include "db/RowReader.h"
 #include "inventory/core/ItemColumns.h"
 #include "platform/core/Format.h"
+#include "shipping/core/Shipments.h"
 
 namespace ShipmentSearch {
 
@@ -92,12 +93,13 @@ void search(const Criteria &c, const std::function<void(const Row &)> &row)
 std::vector<Line> lines(qint32 shipment)
 {
     std::vector<Line> out;
-    db::RowReader q(QStringLiteral("SELECT OrderItems.ItemNumber, OrderItems.Quantity, ShipmentItems.Qty, OrderItems.ItemName, "
-                                   "OrderItems.ItemDescription, OrderItems.PriceEach, OrderItems.CubesEach, OrderItems.WeightEach "
-                                   "FROM (Shipment JOIN ShipmentItems ON Shipment.ID = ShipmentItems.ShipmentID) "
-                                   "JOIN OrderItems ON Shipment.OrderID = OrderItems.OrderID "
-                                   "AND ShipmentItems.OrderLineItem = OrderItems.ItemNumber "
-                                   "WHERE Shipment.ID = ? ORDER BY ShipmentItems.OrderLineItem"),
+    // What the shipment billed, and its order line where that still holds the line's item.
+    db::RowReader q(QStringLiteral("SELECT ShipmentItems.OrderLineItem, OrderItems.Quantity, ShipmentItems.Qty, "
+                                   "ShipmentItems.ItemName, OrderItems.ItemDescription, ShipmentItems.PriceEach, "
+                                   "OrderItems.CubesEach, OrderItems.WeightEach, ShipmentItems.PriceExt "
+                                   "FROM ShipmentItems LEFT JOIN OrderItems ON %1 "
+                                   "WHERE ShipmentItems.ShipmentID = ? ORDER BY ShipmentItems.OrderLineItem")
+                        .arg(QLatin1String(Shipments::kShippedOrderLine)),
         {shipment});
     while (q.next()) {
         Line l;
@@ -109,6 +111,7 @@ std::vector<Line> lines(qint32 shipment)
         l.priceEach = ItemColumns::amount(q.value(5));
         l.cubesEach = ItemColumns::measure(q.value(6));
         l.weightEach = ItemColumns::measure(q.value(7));
+        l.priceExt = ItemColumns::amount(q.value(8));
         out.push_back(std::move(l));
     }
     return out;

@@ -35,13 +35,13 @@ struct Row {
 // Ordered by the order's customer, then its reference (then the shipment number).
 void search(const Criteria &criteria, const std::function<void(const Row &)> &row);
 
-// One shipped line with its order line.
+// One shipped line, as the shipment billed it, with its order line.
 struct Line {
     int lineNumber = 0; // OrderItems.ItemNumber
     std::optional<double> ordered;
     std::optional<qint64> qty; // this shipment's; negative in a reversing shipment
     QString itemName, description;
-    std::optional<Money> priceEach;
+    std::optional<Money> priceEach, priceExt;
     std::optional<double> cubesEach, weightEach;
 };
 // The shipment's lines in order line order.
