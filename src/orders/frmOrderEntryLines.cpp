@@ -317,9 +317,8 @@ void frmOrderEntry::btnRemove_Click()
     const int r = vsfgItems->row();
     if (!lblItem->text().isEmpty() && r > 0 && r <= m_lines.count()) {
         const QString id = lblID->text();
-        if (!id.isEmpty() && SalesOrders::anyLineShipped(id.toInt())) {
-            say(QStringLiteral("One or more Shipments exists for this Order. The line item cannot be deleted."),
-                QStringLiteral("Cannot Delete Line Item"));
+        if (!id.isEmpty() && SalesOrders::anyLineInShipments(id.toInt())) {
+            say(QLatin1String(OrderSave::kLineInShipments), QLatin1String(OrderSave::kLineInShipmentsTitle));
         } else if (Msg::show(QStringLiteral("Are you sure you want to delete line item %1?").arg(lblItem->text()),
                        QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo, Msg::Icon::None)
                    == Msg::Answer::Yes) {

@@ -121,10 +121,16 @@ protected:
     {
         db::exec(
             QStringLiteral("INSERT INTO Orders (ID, Status, Customer, SalesType) VALUES (5, ?, 'Acme', 'Regular')"), {status});
-        for (int i = 0; i < shipped.size(); ++i)
+        for (int i = 0; i < shipped.size(); ++i) {
             db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, ItemName, Quantity, Shipped, PriceEach, "
                                     "Item) VALUES (5, ?, ?, 10, ?, 3, 0)"),
                 {i + 1, QStringLiteral("Stored %1").arg(i + 1), shipped[i]});
+            // What a line has shipped, a shipment's line holds.
+            if (shipped[i] != 0)
+                db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, "
+                                        "PriceEach, PriceExt) VALUES (1, 5, ?, 0, ?, ?, 3, ?)"),
+                    {i + 1, QStringLiteral("Stored %1").arg(i + 1), shipped[i], 3 * shipped[i]});
+        }
         choose(w->cmbSalesType, QStringLiteral("Regular"));
         w->lblID->setText(QStringLiteral("5"));
         w->lblStatus->setText(status);

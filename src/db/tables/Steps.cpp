@@ -320,8 +320,10 @@ const QString kReversalLinkNote = QStringLiteral(
 
 struct PricedLine {
     qint64 line = 0, qty = 0;
+    Money costExt;
     std::optional<Money> orderPrice; // the order line's price each now
     std::optional<Money> ext;        // billed already (a line priced by an earlier run)
+    Money orderCost;
 };
 
 // The lines' extensions: at the order's prices where they add up to the billed subtotal (in
@@ -374,12 +376,15 @@ void priceShipmentLines()
 {
     addColumnOnce(QStringLiteral("ShipmentItems"), amount(QStringLiteral("PriceEach")));
     addColumnOnce(QStringLiteral("ShipmentItems"), amount(QStringLiteral("PriceExt")));
-    RowsWriter priced = RowsWriter::set(QStringLiteral("ShipmentItems"), {QStringLiteral("PriceEach"), QStringLiteral("PriceExt")},
+    addColumnOnce(QStringLiteral("ShipmentItems"), amount(QStringLiteral("CostEach")));
+    RowsWriter priced = RowsWriter::set(QStringLiteral("ShipmentItems"),
+        {QStringLiteral("PriceEach"), QStringLiteral("PriceExt"), QStringLiteral("CostEach")},
         {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")},
-        {amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt"))});
+        {amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")), amount(QStringLiteral("CostEach"))});
     RowReader r(QStringLiteral(
         "SELECT si.ShipmentID, si.OrderLineItem, si.Qty, oi.PriceEach, si.PriceExt, "
-        "COALESCE((SELECT i.Subtotal FROM Invoice i WHERE i.Shipment = si.ShipmentID ORDER BY i.ID LIMIT 1), s.SubTotal) "
+        "COALESCE((SELECT i.Subtotal FROM Invoice i WHERE i.Shipment = si.ShipmentID ORDER BY i.ID LIMIT 1), s.SubTotal), "
+        "si.CostExt, oi.CostEach "
         "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
         "LEFT JOIN OrderItems oi ON oi.OrderID = si.OrderID AND oi.ItemNumber = si.OrderLineItem "
         "WHERE si.ShipmentID IN (SELECT ShipmentID FROM ShipmentItems WHERE PriceExt IS NULL) "
@@ -393,7 +398,8 @@ void priceShipmentLines()
             if (lines[i].ext)
                 continue;
             const Money each = lines[i].qty != 0 ? ext[i].scaled(1, lines[i].qty) : lines[i].orderPrice.value_or(Money());
-            priced.add({each.toVariant(), ext[i].toVariant(), shipment, lines[i].line});
+            const Money costEach = lines[i].qty != 0 ? lines[i].costExt.scaled(1, lines[i].qty) : lines[i].orderCost;
+            priced.add({each.toVariant(), ext[i].toVariant(), costEach.toVariant(), shipment, lines[i].line});
         }
         lines.clear();
     };
@@ -414,6 +420,8 @@ void priceShipmentLines()
             l.orderPrice = Money::fromVariant(r.value(3));
         if (!r.isNull(4))
             l.ext = Money::fromVariant(r.value(4));
+        l.costExt = Money::fromVariant(r.value(6));
+        l.orderCost = Money::fromVariant(r.value(7));
         lines.push_back(l);
     }
     priced.flush();
@@ -478,12 +486,12 @@ std::vector<SchemaStep> steps()
         // figure read the shipment rather than its order as it is now. Run again, the step adds
         // nothing it made and prices only lines without a price.
         {10, {}, {}, priceShipmentLines,
-            QStringLiteral("ShipmentItems gains PriceEach and PriceExt (amounts). A stored line takes its order line's price "
+            QStringLiteral("ShipmentItems gains PriceEach, PriceExt and CostEach (amounts). A stored line takes its order line's price "
                            "each where the shipment's lines at those prices add up, in cents, to the subtotal of its "
                            "invoice (or of the shipment, without one); otherwise its lines share that subtotal in "
                            "proportion to what the order's prices give them (by quantity where that is nothing), the "
                            "last line taking what rounding leaves, so that a line never bills more than its shipment "
-                           "did. PriceEach is PriceExt over the quantity, to four decimals.")},
+                           "did. PriceEach is PriceExt over the quantity and CostEach CostExt over it, to four decimals.")},
     };
 }
 

@@ -65,7 +65,8 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
             .qty = l.shipped,
             .costExt = l.costExt,
             .priceEach = l.priceEach,
-            .priceExt = l.priceEach * l.shipped});
+            .priceExt = l.priceEach * l.shipped,
+            .costEach = l.costEach});
     ShipmentSave::writeShipmentLines(r.shipmentId, orderId, lines);
 
     ShipmentSave::InvoiceRecord i;

@@ -79,9 +79,10 @@ std::optional<StoredOrder> readStored(qint32 id)
     return s;
 }
 
-// What each stored line has shipped, by line number. Lines are renumbered only while nothing
-// of the order has shipped (order entry refuses to remove a line after a shipment), so a
-// number names the same line before and after the save whenever it matters.
+// What each stored line has shipped, by line number. Lines are renumbered only while no
+// shipment names a line of the order (order entry refuses to remove a line then, and the save
+// keeps every line a shipment names), so a number names the same line before and after the
+// save whenever it matters.
 QHash<qint32, qint32> shippedByNumber(const std::vector<OrderLine> &stored)
 {
     QHash<qint32, qint32> out;
@@ -157,6 +158,35 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash
             l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
     }
     rows.flush();
+}
+
+// Every line a stored shipment of the order names keeps its number and item: the shipments'
+// lines, reversals' included, are bound to it. Judged only where the stored order still
+// holds the line so, so that older data made before this was refused refuses no save.
+void keepShippedLines(qint32 orderId, const std::vector<OrderLine> &stored, const std::vector<OrderLine> &lines)
+{
+    const auto itemAt = [](const std::vector<OrderLine> &in, qint32 number) -> std::optional<qint32> {
+        for (const OrderLine &l : in)
+            if (l.number == number)
+                return l.itemId;
+        return std::nullopt;
+    };
+    QSqlQuery &q = db::execCached(QStringLiteral("SELECT DISTINCT OrderLineItem, Item FROM ShipmentItems WHERE OrderID = ? "
+                                                 "ORDER BY OrderLineItem, Item"),
+        {orderId});
+    std::vector<std::pair<qint32, qint32>> named;
+    while (q.next())
+        named.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    q.finish();
+    for (const auto &[number, item] : named) {
+        if (itemAt(stored, number) != item)
+            continue;
+        const std::optional<qint32> now = itemAt(lines, number);
+        if (!now)
+            throw Refusal(QLatin1String(kLineInShipments), QLatin1String(kLineInShipmentsTitle));
+        if (*now != item)
+            throw Refusal(QString::fromLatin1(kShippedItemChanged).arg(number), QLatin1String(kLineInShipmentsTitle));
+    }
 }
 
 // The payment box's amount; a text that is not one refuses the save (an empty box is 0).
@@ -267,6 +297,7 @@ static Outcome saveOnce(const Draft &given)
         stored = std::move(*s);
         if (d.runsDirectSale() && anyShipped(stored.lines))
             throw Refusal(QLatin1String(kDirectSaleShipped), QLatin1String(kDirectSaleShippedTitle));
+        keepShippedLines(*d.id, stored.lines, d.lines);
     }
     // Committed from the lines as the window holds them: the direct sale's shipped marks are
     // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot

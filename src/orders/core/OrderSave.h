@@ -24,6 +24,11 @@ inline const char *kOrderChangedTitle = "Order Changed";
 inline const char *kDirectSaleShipped = "You cannot select Direct Sale if this Order already has a shipment.";
 inline const char *kDirectSaleShippedTitle = "Invalid Selection";
 inline const char *kScanGone = "This scanned order was saved at another workstation after you loaded it; nothing was saved.";
+// A line a shipment names (a reversal's too) keeps its number and item: the shipment's lines
+// are bound to it.
+inline const char *kLineInShipments = "One or more Shipments exists for this Order. The line item cannot be deleted.";
+inline const char *kLineInShipmentsTitle = "Cannot Delete Line Item";
+inline const char *kShippedItemChanged = "One or more Shipments exists for line %1. Its item cannot be changed.";
 inline const char *kScanGoneTitle = "Scanned Order Saved";
 
 // The key of a scanned batch, as the batch dialog read it.
@@ -95,7 +100,8 @@ struct Outcome {
 // stored inside the transaction: the lines keep their stored Shipped, the commitment ends where
 // the stored lines and the new ones say. Refuses (a Refusal, nothing stored) when another save
 // changed the order since the window opened it ("Order Changed"), when a loaded scanned batch
-// is gone, when a direct sale meets a line that has shipped, and when a quantity or amount is
+// is gone, when a direct sale meets a line that has shipped, when a line a shipment names would
+// go or take another item ("Cannot Delete Line Item"), and when a quantity or amount is
 // one it cannot store (not a number, beyond the whole numbers the stock keeps, a payment that
 // is not an amount).
 Outcome save(const Draft &d);

@@ -128,11 +128,9 @@ bool orderNumberUsed(const QString &orderNumber, std::optional<qint32> exceptOrd
     return found.isValid();
 }
 
-bool anyLineShipped(qint32 orderId)
+bool anyLineInShipments(qint32 orderId)
 {
-    return db::scalar(
-        db::limitOne(QStringLiteral("SELECT 1 FROM OrderItems WHERE OrderID = ? AND COALESCE(Shipped, 0) <> 0")), {orderId})
-        .isValid();
+    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM ShipmentItems WHERE OrderID = ?")), {orderId}).isValid();
 }
 
 bool lineStored(qint32 orderId, qint32 itemNumber)

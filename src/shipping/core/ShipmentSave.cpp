@@ -102,13 +102,13 @@ void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<Shipmen
     db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("ShipmentItems"),
         {QStringLiteral("ShipmentID"), QStringLiteral("OrderID"), QStringLiteral("OrderLineItem"), QStringLiteral("Item"),
             QStringLiteral("ItemName"), QStringLiteral("Qty"), QStringLiteral("CostExt"), QStringLiteral("PriceEach"),
-            QStringLiteral("PriceExt")});
+            QStringLiteral("PriceExt"), QStringLiteral("CostEach")});
     for (const ShipmentLineRecord &l : lines) {
         if (l.qty == 0)
             continue;
         db::checkWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName"), l.itemName);
         rows.add({shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant(), l.priceEach.toVariant(),
-            l.priceExt.toVariant()});
+            l.priceExt.toVariant(), l.costEach.toVariant()});
     }
     rows.flush();
 }
@@ -358,6 +358,7 @@ Plan plan(const Draft &d, const Shipments::StoredBilling *own, const Shipments::
         p.records[i].priceEach = b.priceEach;
         p.records[i].priceExt = b.priceExt;
         p.records[i].costExt = b.costExt;
+        p.records[i].costEach = b.costEach;
     }
     p.bills.reserve(d.lines.size());
     for (const std::optional<size_t> &k : billOf)

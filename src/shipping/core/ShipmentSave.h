@@ -75,6 +75,7 @@ struct ShipmentLineRecord {
     qint64 qty = 0;
     Money costExt;
     Money priceEach, priceExt; // what the line bills
+    Money costEach;
 };
 // Deletes the shipment's lines and writes those whose quantity is not 0.
 void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<ShipmentLineRecord> &lines);

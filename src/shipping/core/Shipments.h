@@ -16,6 +16,13 @@
 
 namespace Shipments {
 
+// How a query joins a shipment line (ShipmentItems) to the order line it shipped (OrderItems):
+// by the line's number and its item, so that a number whose order line now holds another item
+// (a line removed before that was refused) joins nothing.
+inline constexpr const char *kShippedOrderLine =
+    "OrderItems.OrderID = ShipmentItems.OrderID AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem "
+    "AND (ShipmentItems.Item IS NULL OR OrderItems.Item = ShipmentItems.Item)";
+
 // Names of the active customers, by name.
 QStringList activeCustomers();
 
