@@ -89,6 +89,28 @@ protected:
 // Set while a refusal sends the focus back: the box the focus was on its way to is left
 // without its own check.
 int g_returningFocus = 0;
+// How many refusals gave a box its focus back (returnFocus): a leave check that refused.
+int g_refusals = 0;
+
+// Swallows the press whose click took the focus from a box that then refused what it holds:
+// that press is still on its way to the control clicked (Qt moves the focus first), and it does
+// nothing more there, so a list does not open. Gone when the press has been dealt with; a
+// release alone clicks nothing.
+class PressSwallow : public QObject {
+public:
+    explicit PressSwallow(QObject *parent) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+    ~PressSwallow() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    }
+};
 
 class LeaveFilter : public QObject {
 public:
@@ -114,9 +136,16 @@ protected:
         if (!m_box->isVisible() || passedThrough || g_returningFocus > 0)
             return false;
         m_running = true;
+        const int refusals = g_refusals;
         m_check();
         m_running = false;
-        return false;
+        if (g_refusals == refusals)
+            return false;
+        // Refused: the box has its focus back, so it does not take this leave as its own, and the
+        // click that took the focus does nothing more.
+        if (reason == Qt::MouseFocusReason)
+            new PressSwallow(m_box);
+        return true;
     }
 
 private:
@@ -250,6 +279,7 @@ void returnFocus(QWidget *box)
     static QPointer<FocusReturn> pending;
     if (pending)
         pending->deleteLater();
+    ++g_refusals;
     FocusReturn::give(box);
     pending = new FocusReturn(box);
 }

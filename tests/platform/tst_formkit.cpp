@@ -3,8 +3,11 @@
 // as the user sees it, after the message box has come and gone.
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -107,6 +110,43 @@ private slots:
         QTest::keyClick(w.window.windowHandle(), Qt::Key_X);
         QCOMPARE(w.checked->text(), QStringLiteral("nox"));
         QCOMPARE(nextChecks, 0);
+    }
+
+    // A click on a list that takes the focus from a money box holding an amount it cannot hold:
+    // the box answers, keeps the focus and edits on as before; the list does not open.
+    void refusalSwallowsTheClickThatLeft()
+    {
+        QWidget window;
+        auto *price = new MoneyEdit(&window);
+        price->setKeeps(MoneyEdit::Keeps::UnitDecimals);
+        auto *list = new QComboBox(&window);
+        list->addItems({QStringLiteral("Chair"), QStringLiteral("Table")});
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(price);
+        layout->addWidget(list);
+        int answers = 0;
+        onFocusLeave(price, [&] {
+            if (price->reading() != MoneyEdit::Reading::Held) {
+                ++answers;
+                showModalBox(QStringLiteral("Too large."));
+                returnFocus(price);
+            }
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        price->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(price, QStringLiteral("1e308"));
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
+        QCOMPARE(answers, 1);
+        QTRY_COMPARE(QApplication::focusWidget(), price);
+        QTest::qWait(20);
+        QVERIFY(!list->view()->isVisible());
+        QCOMPARE(list->currentIndex(), 0);
+        // Keys typed next edit the box as typed.
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("12.3457"));
+        QCOMPARE(price->text(), QStringLiteral("12.3457"));
+        QCOMPARE(price->amount(), std::optional<Money>(Money::fromText(QStringLiteral("12.3457"))));
     }
 };
 
