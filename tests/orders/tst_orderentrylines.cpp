@@ -339,10 +339,23 @@ private slots:
         QCOMPARE(w->lineModel().snapshot()[1].item, QStringLiteral("Stored 3"));
     }
 
+    void shippedOrderLinesCannotBeRemoved_data()
+    {
+        QTest::addColumn<bool>("reversed");
+        QTest::newRow("a line shipped") << false;
+        // Nothing shipped any more, but the shipments still name the line.
+        QTest::newRow("its shipment reversed") << true;
+    }
     void shippedOrderLinesCannotBeRemoved()
     {
+        QFETCH(bool, reversed);
         frmOrderEntry *w = open();
         showStoredOrder(w, QStringLiteral("Partially Shipped"), {0, 1});
+        if (reversed) {
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (2, 5, 2, 0, "
+                                    "-1)"));
+            db::exec(QStringLiteral("UPDATE OrderItems SET Shipped = 0 WHERE OrderID = 5"));
+        }
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, QStringLiteral("One or more Shipments exists for this Order. The line item cannot be deleted."),
             QStringLiteral("Cannot Delete Line Item"));

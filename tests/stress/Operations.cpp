@@ -135,21 +135,6 @@ Outcome ship(Worker &w)
     return Outcome::Saved;
 }
 
-// The opened shipment as Reverse turns it into a new one: quantities, freight and miscellaneous
-// negated, naming the shipment it reverses.
-void turnIntoReversal(ShipmentSave::Draft &d)
-{
-    d.reverses = d.shipmentId;
-    d.shipmentId.reset();
-    d.editing = false;
-    d.freight = -d.freight;
-    d.misc = -d.misc;
-    for (ShipmentSave::DraftLine &l : d.lines) {
-        l.qty = -l.qty;
-        l.savedQty = 0;
-    }
-}
-
 // A stored shipment edited (one line's quantity changed) or reversed.
 Outcome editOrReverseShipment(Worker &w)
 {

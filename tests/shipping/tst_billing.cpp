@@ -1,0 +1,394 @@
+// What a shipment billed stays billed: histories of orders changed after their shipments
+// (prices, discount and tax, terms, costs, item names, lines), run through the saves the windows
+// call, and what the invoices, their reprints, the sales analyses, the payments and the stock
+// say afterwards.
+#include "AppMain.h"
+#include "Drafts.h"
+#include "Fixture.h"
+#include "ReportRecorder.h"
+#include "ShippingData.h"
+
+#include "admin/core/Terms.h"
+#include "db/Database.h"
+#include "orders/core/OrderLines.h"
+#include "platform/core/AppState.h"
+#include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
+#include "platform/report/ReportDocument.h"
+#include "reports/SalesReports.h"
+#include "reports/Reports.h"
+#include "shell/core/DbMaintenance.h"
+#include "shipping/core/ShipmentSave.h"
+
+#include <QMap>
+#include <QSqlRecord>
+
+using namespace shipping;
+
+namespace {
+
+const QDate kToday(2026, 12, 13);
+const QDate kFrom(2026, 1, 1), kTo(2027, 12, 31);
+
+QString cents(const QVariant &v)
+{
+    return formatMoney(Money::fromVariant(v).roundedToCents(), QStringLiteral("0.00"));
+}
+
+QString cents(Money m)
+{
+    return cents(m.toVariant());
+}
+
+// The order the histories start from: Chair 2 at $10 (cost 6) and Desk 3 at $20 (cost 8),
+// freight $10, tax 8 %, terms Net 30 (30 days, 2 % within 10), shipped from A.
+qint64 startOrder()
+{
+    OrderRow o;
+    o.freight = 10;
+    o.tax = 8;
+    const qint64 order = addOrder(o);
+    addLine(order, 1, QStringLiteral("Chair"), 2, 10);
+    addLine(order, 2, QStringLiteral("Desk"), 3, 20);
+    db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 6, CostExt = 12 WHERE ItemNumber = 1"));
+    db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 8, CostExt = 24 WHERE ItemNumber = 2"));
+    return order;
+}
+
+// Runs a history's steps through the code the windows call; a refusal is kept, not thrown.
+class History {
+public:
+    explicit History(qint64 order) : m_order(order) {}
+
+    void run(const QString &step)
+    {
+        const QStringList t = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString verb = t.value(0);
+        try {
+            if (verb == QLatin1String("ship"))
+                ship(t.mid(1));
+            else if (verb == QLatin1String("reverse"))
+                reverse(t.value(1));
+            else if (verb == QLatin1String("edit"))
+                edit(t.value(1), t.mid(2));
+            else if (verb == QLatin1String("price"))
+                changeOrder([&](OrderSave::Draft &d) { priceLines(d, t.mid(1)); });
+            else if (verb == QLatin1String("rates"))
+                changeOrder([&](OrderSave::Draft &d) {
+                    d.discountPercent = t.value(1).toDouble();
+                    d.taxPercent = t.value(2).toDouble();
+                });
+            else if (verb == QLatin1String("remove"))
+                changeOrder([&](OrderSave::Draft &d) { removeLine(d, t.value(1).toInt()); });
+            else if (verb == QLatin1String("terms"))
+                Terms::save({QStringLiteral("Net 30"), {}, t.value(1).toInt(), t.value(2).toInt(), t.value(3).toDouble()});
+            else if (verb == QLatin1String("landed"))
+                landedCost(t.value(1), t.value(2).toDouble());
+            else if (verb == QLatin1String("rename"))
+                db::exec(QStringLiteral("UPDATE Item SET Name = ? WHERE Name = ?"), {t.mid(2).join(QLatin1Char(' ')), t.value(1)});
+            else if (verb == QLatin1String("sell"))
+                sellNewItem(t.value(1), t.value(2).toInt(), t.value(3).toDouble());
+            else if (verb == QLatin1String("downpayment"))
+                addDownPayment(m_order, t.value(1).toDouble(), QStringLiteral("Check"), t.value(2));
+            else if (verb == QLatin1String("directsale"))
+                directSale();
+            else
+                QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
+        } catch (const Refusal &r) {
+            refusals << r.title();
+        }
+    }
+
+    qint32 shipment(const QString &name) const { return m_shipments.value(name); }
+
+    QStringList refusals;
+
+private:
+    static void setQuantities(ShipmentSave::Draft &d, const QStringList &pairs)
+    {
+        for (const QString &p : pairs) {
+            if (p.startsWith(QLatin1String("freight="))) {
+                d.freight = Money::fromText(p.mid(8));
+                continue;
+            }
+            const int line = p.section(QLatin1Char('='), 0, 0).toInt();
+            for (ShipmentSave::DraftLine &l : d.lines)
+                if (l.lineNumber == line)
+                    l.qty = p.section(QLatin1Char('='), 1).toLongLong();
+        }
+    }
+
+    void saved(const ShipmentSave::Outcome &out) { m_shipments.insert(QStringLiteral("S%1").arg(m_shipments.size() + 1), out.shipmentId); }
+
+    void ship(const QStringList &pairs)
+    {
+        ShipmentSave::Draft d = *drafts::newShipment(qint32(m_order));
+        setQuantities(d, pairs);
+        saved(ShipmentSave::save(d));
+    }
+
+    void reverse(const QString &name)
+    {
+        ShipmentSave::Draft d = *drafts::editShipment(shipment(name));
+        drafts::turnIntoReversal(d);
+        saved(ShipmentSave::save(d));
+    }
+
+    void edit(const QString &name, const QStringList &pairs)
+    {
+        ShipmentSave::Draft d = *drafts::editShipment(shipment(name));
+        setQuantities(d, pairs);
+        ShipmentSave::save(d);
+    }
+
+    template <class Change> void changeOrder(Change &&change)
+    {
+        OrderSave::Draft d = *drafts::openOrder(qint32(m_order));
+        change(d);
+        drafts::computeTotals(d);
+        OrderSave::save(d);
+    }
+
+    static void priceLines(OrderSave::Draft &d, const QStringList &pairs)
+    {
+        for (const QString &p : pairs)
+            for (OrderLine &l : d.lines)
+                if (l.number == p.section(QLatin1Char('='), 0, 0).toInt()) {
+                    l.priceEach = Money::fromText(p.section(QLatin1Char('='), 1));
+                    l.computeExtensions();
+                }
+    }
+
+    // As Remove leaves the window: the later lines move up into the numbers above them.
+    static void removeLine(OrderSave::Draft &d, int number)
+    {
+        OrderLines lines;
+        lines.setLines(d.lines);
+        lines.takeSnapshot();
+        lines.remove(lines.indexOfNumber(number), true);
+        d.lines = lines.lines();
+        d.snapshot = lines.snapshot();
+        d.removed = lines.removedLines();
+    }
+
+    // A new landed cost for the item, then "Update Order Item Costs" over every order.
+    static void landedCost(const QString &item, double cost)
+    {
+        db::exec(QStringLiteral("UPDATE Item SET LandedCost = ? WHERE Name = ?"), {cost, item});
+        DbMaintenance::updateOrderItemCosts(kFrom, kTo);
+    }
+
+    // A new item of that name on an order of its own, shipped whole.
+    void sellNewItem(const QString &name, int qty, double price)
+    {
+        db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES (?)"), {name});
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES (?, 'A', 100, "
+                                "100, 0)"),
+            {itemId(name)});
+        OrderRow o;
+        o.reference = QStringLiteral("PO-8");
+        const qint64 other = addOrder(o);
+        addLine(other, 1, name, qty, price);
+        ShipmentSave::Draft d = *drafts::newShipment(qint32(other));
+        d.lines.front().qty = qty;
+        saved(ShipmentSave::save(d));
+    }
+
+    // Direct Sale ticked on the stored order, the payment box showing its first down payment.
+    void directSale()
+    {
+        changeOrder([](OrderSave::Draft &d) {
+            d.directSale = true;
+            d.paymentType = QStringLiteral("Check");
+        });
+        m_shipments.insert(QStringLiteral("S%1").arg(m_shipments.size() + 1),
+            qint32(value(QStringLiteral("SELECT MAX(ID) FROM Shipment")).toLongLong()));
+    }
+
+    qint64 m_order;
+    QMap<QString, qint32> m_shipments;
+};
+
+std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &binds = {})
+{
+    return db::rows(sql, binds);
+}
+
+// The sums of a report's money fields over its rows.
+Money sumOf(const report::ReportDocument &doc, const QString &field)
+{
+    const int f = doc.layout().fieldIndex(field);
+    Money sum;
+    for (int r = 0; r < doc.data().rowCount(); ++r)
+        sum += Money::fromVariant(doc.data().value(r, f));
+    return sum;
+}
+
+} // namespace
+
+class tst_billing : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+
+private slots:
+    void initTestCase() { fx::initTestCase(kToday); }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>(false);
+        AppState::CurrentUser.Username = QStringLiteral("clerk");
+        addBasics();
+    }
+    void cleanup() { m_db.reset(); }
+
+    void histories_data();
+    void histories();
+};
+
+void tst_billing::histories_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    // "invoice S1 <subtotal> <total>", "refused <title>", "byitem <item, _ for a blank> <qty> <price ext> <cost ext>",
+    // "terms S1 <due date> <discount days> <discount %>", "payments <sum>".
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("price changed after the shipment, then Reverse")
+        << QStringList{"ship 1=2 2=3 freight=10", "price 1=15", "reverse S1"}
+        << QStringList{"invoice S1 80.00 97.20", "invoice S2 -80.00 -97.20"};
+    QTest::newRow("then Edit with no change")
+        << QStringList{"ship 1=2 2=3 freight=10", "price 1=15", "edit S1"} << QStringList{"invoice S1 80.00 97.20"};
+    QTest::newRow("then Edit adding units: those at the price of the day")
+        << QStringList{"ship 1=1 2=3 freight=10", "price 1=15", "edit S1 1=2"}
+        << QStringList{"invoice S1 85.00 102.60"};
+    QTest::newRow("then Edit taking units back: at what they billed")
+        << QStringList{"ship 1=2 2=3 freight=10", "price 2=25", "edit S1 2=1"}
+        << QStringList{"invoice S1 40.00 54.00"};
+    QTest::newRow("the order's discount and tax changed, then Reverse")
+        << QStringList{"ship 1=2 2=3 freight=10", "rates 10 5", "reverse S1"}
+        << QStringList{"invoice S1 80.00 97.20", "invoice S2 -80.00 -97.20"};
+    QTest::newRow("a line removed after a shipment: refused")
+        << QStringList{"ship 2=3", "remove 1"} << QStringList{"refused Cannot Delete Line Item", "invoice S1 60.00 64.80"};
+    QTest::newRow("a line removed after its reversal: refused")
+        << QStringList{"ship 2=3", "reverse S1", "remove 2", "remove 1", "edit S2"}
+        << QStringList{"refused Cannot Delete Line Item", "refused Cannot Delete Line Item", "invoice S2 -60.00 -64.80"};
+    QTest::newRow("a line removed before any shipment") << QStringList{"remove 1", "ship 1=3"}
+                                                        << QStringList{"invoice S1 60.00 64.80"};
+    QTest::newRow("a reversal edited beyond its shipment or to nothing: refused")
+        << QStringList{"ship 2=2", "ship 2=1", "reverse S1", "edit S3 2=-3", "edit S3 2=0", "edit S3 2=-1"}
+        << QStringList{"refused Invalid Reversal", "refused Invalid Reversal", "invoice S3 -20.00 -21.60"};
+    QTest::newRow("an item renamed, another given its name")
+        << QStringList{"ship 1=2", "rename Chair Chair X", "sell Chair 1 2"}
+        << QStringList{"byitem Chair_X 2 20.00 12.00", "byitem Chair 1 2.00 1.00"};
+    QTest::newRow("the terms edited, then Edit with no change")
+        << QStringList{"ship 1=2 2=3 freight=10", "terms 45 20 5", "edit S1"}
+        << QStringList{"invoice S1 80.00 97.20", "terms S1 2027-01-12 10 2"};
+    QTest::newRow("a new landed cost and Update Order Item Costs")
+        << QStringList{"ship 1=2 2=3", "landed Chair 40"} << QStringList{"byitem Chair 2 20.00 12.00"};
+    QTest::newRow("a direct sale of an order holding two open down payments")
+        << QStringList{"downpayment 100 101", "downpayment 25 102", "directsale"} << QStringList{"payments 125.00"};
+}
+
+void tst_billing::histories()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    const qint64 order = startOrder();
+    History h(order);
+    for (const QString &step : steps)
+        h.run(step);
+
+    QStringList refused;
+    fx::ReportRecorder rec;
+    for (const QString &e : expected) {
+        const QStringList t = e.split(QLatin1Char(' '));
+        if (t[0] == QLatin1String("refused")) {
+            refused << t.mid(1).join(QLatin1Char(' '));
+        } else if (t[0] == QLatin1String("invoice")) {
+            const QSqlRecord i =
+                db::firstRow(QStringLiteral("SELECT Subtotal, Total FROM Invoice WHERE Shipment = ?"), {h.shipment(t[1])});
+            QCOMPARE(cents(i.value(0)) + QLatin1Char(' ') + cents(i.value(1)), t[2] + QLatin1Char(' ') + t[3]);
+        } else if (t[0] == QLatin1String("terms")) {
+            const QSqlRecord i = db::firstRow(
+                QStringLiteral("SELECT DueDate, TermDiscountDays, TermDiscount FROM Invoice WHERE Shipment = ?"), {h.shipment(t[1])});
+            QCOMPARE(isoDate(fromIsoDate(i.value(0))), t[2]);
+            QCOMPARE(i.value(1).toInt(), t[3].toInt());
+            QCOMPARE(i.value(2).toDouble(), t[4].toDouble());
+        } else if (t[0] == QLatin1String("byitem")) {
+            const QString item = QString(t[1]).replace(QLatin1Char('_'), QLatin1Char(' '));
+            Reports::PrintSalesByItem(qint32(itemId(item)), std::nullopt, kFrom, kTo);
+            const report::ReportDocument &doc = *rec.last().doc;
+            qint64 qty = 0;
+            for (int r = 0; r < doc.data().rowCount(); ++r)
+                qty += doc.data().value(r, doc.layout().fieldIndex(QStringLiteral("QtyShipped"))).toLongLong();
+            QCOMPARE(qty, t[2].toLongLong());
+            QCOMPARE(cents(sumOf(doc, QStringLiteral("PriceExt"))), t[3]);
+            QCOMPARE(cents(sumOf(doc, QStringLiteral("CostExt"))), t[4]);
+            for (int r = 0; r < doc.data().rowCount(); ++r)
+                QCOMPARE(doc.data().value(r, doc.layout().fieldIndex(QStringLiteral("ItemName"))).toString(), item);
+        } else if (t[0] == QLatin1String("payments")) {
+            QCOMPARE(cents(value(QStringLiteral("SELECT SUM(Amount) FROM Payments"))), t[1]);
+        }
+    }
+    QCOMPARE(h.refusals, refused);
+
+    // A reversal that takes its shipment back whole is minus its shipment, to the cent.
+    const auto linesOf = [](const QVariant &shipment) {
+        QMap<int, qint64> out;
+        for (const QSqlRecord &l : rows(QStringLiteral("SELECT OrderLineItem, Qty FROM ShipmentItems WHERE ShipmentID = ? "
+                                                       "ORDER BY OrderLineItem"),
+                 {shipment}))
+            out.insert(l.value(0).toInt(), -l.value(1).toLongLong());
+        return out;
+    };
+    for (const QSqlRecord &r : rows(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL "
+                                                   "ORDER BY ID"))) {
+        QMap<int, qint64> whole = linesOf(r.value(1));
+        for (qint64 &q : whole)
+            q = -q;
+        if (linesOf(r.value(0)) != whole)
+            continue;
+        const QSqlRecord mine = db::firstRow(QStringLiteral("SELECT Subtotal, Total, TotalCost FROM Invoice WHERE Shipment = ?"), {r.value(0)});
+        const QSqlRecord theirs =
+            db::firstRow(QStringLiteral("SELECT Subtotal, Total, TotalCost FROM Invoice WHERE Shipment = ?"), {r.value(1)});
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(cents(mine.value(c)), cents(-Money::fromVariant(theirs.value(c))));
+    }
+    // Every invoice bills what its shipment's lines billed, and its reprint's lines add up to it.
+    Money subtotals, costs;
+    for (const QSqlRecord &i : rows(QStringLiteral("SELECT ID, Shipment, Subtotal, TotalCost FROM Invoice ORDER BY ID"))) {
+        const QSqlRecord lines = db::firstRow(
+            QStringLiteral("SELECT SUM(PriceExt), SUM(CostExt) FROM ShipmentItems WHERE ShipmentID = ?"), {i.value(1)});
+        QCOMPARE(cents(i.value(2)), cents(lines.value(0)));
+        QCOMPARE(cents(i.value(3)), cents(lines.value(1)));
+        Reports::PrintInvoice(i.value(0).toInt(), ReportMode::Preview, 1);
+        QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("PriceExt"))), cents(i.value(2)));
+        subtotals += Money::fromVariant(i.value(2));
+        costs += Money::fromVariant(i.value(3));
+    }
+    // The sales analyses say what the invoices say.
+    Reports::PrintSalesByItem(std::nullopt, std::nullopt, kFrom, kTo);
+    QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("PriceExt"))), cents(subtotals));
+    QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("CostExt"))), cents(costs));
+    Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, kFrom, kTo);
+    QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("PriceExt"))), cents(subtotals));
+    QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("CostExt"))), cents(costs));
+    // Every down payment moved is in a payment of its amount.
+    for (const QSqlRecord &dp : rows(QStringLiteral("SELECT Amount, PaymentID, MovedToPayment FROM SODownPayment ORDER BY ID"))) {
+        QCOMPARE(dp.value(2).toInt(), 1);
+        QCOMPARE(cents(value(QStringLiteral("SELECT Amount FROM Payments WHERE ID = ?"), {dp.value(1)})), cents(dp.value(0)));
+    }
+    // The order lines' shipped and the stock agree with the shipments' lines.
+    for (const QSqlRecord &l : rows(QStringLiteral("SELECT OrderID, ItemNumber, Shipped FROM OrderItems ORDER BY OrderID, ItemNumber")))
+        QCOMPARE(l.value(2).toLongLong(),
+            value(QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM ShipmentItems WHERE OrderID = ? AND OrderLineItem = ?"),
+                {l.value(0), l.value(1)})
+                .toLongLong());
+    for (const QSqlRecord &s : rows(QStringLiteral("SELECT ID, Name FROM Item ORDER BY ID")))
+        QCOMPARE(quantity(s.value(1).toString(), QStringLiteral("A")),
+            100 - value(QStringLiteral("SELECT COALESCE(SUM(si.Qty), 0) FROM ShipmentItems si JOIN Shipment s ON s.ID = si.ShipmentID "
+                                       "WHERE si.Item = ? AND s.Location = 'A'"),
+                      {s.value(0)})
+                      .toLongLong());
+}
+
+VARNOCK_TEST_MAIN(tst_billing)
+#include "tst_billing.moc"
