@@ -14,13 +14,19 @@
 #include "platform/core/AppState.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
+#include "platform/Grid.h"
+#include "platform/MoneyEdit.h"
+#include "platform/report/PageModel.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/SalesReports.h"
 #include "reports/Reports.h"
 #include "shell/core/DbMaintenance.h"
 #include "shipping/core/ShipmentSave.h"
+#include "shipping/frmShipmentEntry.h"
+#include "shell/MDI.h"
 
 #include <QMap>
+#include <QPushButton>
 #include <QSqlRecord>
 
 using namespace shipping;
@@ -224,6 +230,14 @@ Money sumOf(const report::ReportDocument &doc, const QString &field)
     return sum;
 }
 
+QStringList pageTexts(const report::ReportDocument &doc, const QString &element)
+{
+    QStringList out;
+    for (const report::Item *it : doc.pages().itemsNamed(element))
+        out << it->text;
+    return out;
+}
+
 } // namespace
 
 class tst_billing : public QObject {
@@ -234,7 +248,7 @@ private slots:
     void initTestCase() { fx::initTestCase(kToday); }
     void init()
     {
-        m_db = std::make_unique<fx::TestDb>(false);
+        m_db = std::make_unique<fx::TestDb>();
         AppState::CurrentUser.Username = QStringLiteral("clerk");
         addBasics();
     }
@@ -242,6 +256,7 @@ private slots:
 
     void histories_data();
     void histories();
+    void reverseInTheWindowShowsAndPrintsWhatWasBilled();
 };
 
 void tst_billing::histories_data()
@@ -388,6 +403,65 @@ void tst_billing::histories()
                                        "WHERE si.Item = ? AND s.Location = 'A'"),
                       {s.value(0)})
                       .toLongLong());
+}
+
+// The price raised after the shipment; the shipment opened in Shipment Entry and reversed: the
+// window shows what it billed and the negatives of it, the save stores them, and the printed
+// invoices (the reversal's as the save prints it, the shipment's reprinted) say the same.
+void tst_billing::reverseInTheWindowShowsAndPrintsWhatWasBilled()
+{
+    const qint64 order = startOrder();
+    History h(order);
+    h.run(QStringLiteral("ship 1=2 2=3 freight=10"));
+    h.run(QStringLiteral("price 1=15"));
+    const qint32 shipment = h.shipment(QStringLiteral("S1"));
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    AppState::CompanySettings.InvoicePrintQty = 1;
+    AppState::CompanySettings.PackingSlipPrintQty = 1;
+
+    auto *w = new frmShipmentEntry;
+    m_db->mdi()->addChild(w);
+    w->OpenShipment(shipment);
+    const auto shown = [w](int row) {
+        return QStringList{w->vsfgItems->textMatrix(row, frmShipmentEntry::ColThisShipment),
+            w->vsfgItems->textMatrix(row, frmShipmentEntry::ColPriceEach), w->vsfgItems->textMatrix(row, frmShipmentEntry::ColPriceExt)};
+    };
+    QCOMPARE(shown(1), (QStringList{"2", "10", "20"}));
+    QCOMPARE(shown(2), (QStringList{"3", "20", "60"}));
+    QCOMPARE(w->txtSubtotal->amount(), std::optional<Money>(Money::fromCents(8000)));
+    QCOMPARE(w->txtTotal->amount(), std::optional<Money>(Money::fromCents(9720)));
+
+    fx::ScriptedMessages msgs;
+    msgs.expect(Msg::Answer::Yes, QStringLiteral("Are you sure you want to Reverse this shipment?"));
+    w->btnReverse->click();
+    QCOMPARE(shown(1), (QStringList{"-2", "10", "-20"}));
+    QCOMPARE(shown(2), (QStringList{"-3", "20", "-60"}));
+    QCOMPARE(w->txtSubtotal->amount(), std::optional<Money>(Money::fromCents(-8000)));
+    QCOMPARE(w->txtTotal->amount(), std::optional<Money>(Money::fromCents(-9720)));
+    fx::ReportRecorder rec;
+    w->btnSave->click();
+    QVERIFY(!msgs.pendingExpectations());
+
+    const QSqlRecord stored = db::firstRow(QStringLiteral("SELECT ID, Subtotal, Total FROM Invoice WHERE Shipment = (SELECT ID FROM "
+                                                          "Shipment WHERE ReversesShipment = ?)"),
+        {shipment});
+    QCOMPARE(cents(stored.value(1)) + QLatin1Char(' ') + cents(stored.value(2)), QStringLiteral("-80.00 -97.20"));
+    // The invoice the save printed, then the shipment's own reprinted.
+    QCOMPARE(rec.runs.size(), 2);
+    QCOMPARE(rec.runs.at(0).layout, QStringLiteral("crptInvoiceReport"));
+    const report::ReportDocument &credit = *rec.runs.at(0).doc;
+    QCOMPARE(pageTexts(credit, QStringLiteral("QtyShipped")), (QStringList{"-2", "-3"}));
+    QCOMPARE(pageTexts(credit, QStringLiteral("PriceEach")), (QStringList{"$10.00", "$20.00"}));
+    QCOMPARE(pageTexts(credit, QStringLiteral("PriceExt")), (QStringList{"-$20.00", "-$60.00"}));
+    QCOMPARE(pageTexts(credit, QStringLiteral("Subtotal")), QStringList{"-$80.00"});
+    QCOMPARE(pageTexts(credit, QStringLiteral("Total")), QStringList{"-$97.20"});
+    Reports::PrintInvoice(qint32(value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {shipment}).toLongLong()),
+        ReportMode::Preview, 1);
+    const report::ReportDocument &billed = *rec.last().doc;
+    QCOMPARE(pageTexts(billed, QStringLiteral("PriceEach")), (QStringList{"$10.00", "$20.00"}));
+    QCOMPARE(pageTexts(billed, QStringLiteral("PriceExt")), (QStringList{"$20.00", "$60.00"}));
+    QCOMPARE(pageTexts(billed, QStringLiteral("Subtotal")), QStringList{"$80.00"});
+    QCOMPARE(pageTexts(billed, QStringLiteral("Total")), QStringList{"$97.20"});
 }
 
 VARNOCK_TEST_MAIN(tst_billing)
