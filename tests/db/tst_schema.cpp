@@ -4,6 +4,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "platform/core/Money.h"
 #include "Fixture.h"
 #include "OldDatabase.h"
 
@@ -111,6 +112,7 @@ private slots:
     void reversalLinksAddedInPlace();
     void changeNumbersGoOnAfterTheirStep();
     void changesMarkedAfterTheirStep();
+    void shipmentLinesPricedInPlace();
     void failedUpgradeLeavesDatabaseAsItWas();
     void failedNewSchemaLeavesNothing();
     void schemaDocumentUpToDate();
@@ -734,6 +736,63 @@ void tst_Schema::changesMarkedAfterTheirStep()
     db::exec(QStringLiteral("UPDATE Orders SET Memo = 'Call first' WHERE ID = 8"));
     QCOMPARE(changedSince(opened), (QList<qint64>{7, 8}));
     QCOMPARE(changedSince(stamped), QList<qint64>{});
+}
+
+// A database of the step before shipment lines kept their price, on either engine: opened, each
+// line takes its order line's price where the shipment's lines at those prices add up to what
+// its invoice billed, or its share of what was billed, so that every shipment's lines add up
+// to its invoice; run again, the step changes nothing.
+void tst_Schema::shipmentLinesPricedInPlace()
+{
+    for (const char *column : {"PriceEach", "PriceExt", "CostEach"})
+        db::exec(QStringLiteral("ALTER TABLE ShipmentItems DROP COLUMN %1").arg(QLatin1String(column)));
+    const auto atStep = [](int step) {
+        if (fx::onServer())
+            db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {step});
+        else
+            db::exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
+    };
+    atStep(9);
+    // Order 7: Chair now at 15 (billed at 10 before the price changed) and Desk at 20.
+    db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, PriceEach, CostEach) VALUES (7, 1, 1, 15, 6), "
+                            "(7, 2, 2, 20, 8)"));
+    const auto ship = [](int id, const QVariant &billed, const QList<std::pair<int, int>> &lines, bool invoiced = true) {
+        db::exec(QStringLiteral("INSERT INTO Shipment (ID, OrderID, SubTotal) VALUES (?, 7, ?)"), {id, billed});
+        if (invoiced)
+            db::exec(QStringLiteral("INSERT INTO Invoice (Shipment, OrderID, Subtotal) VALUES (?, 7, ?)"), {id, billed});
+        for (const auto &[line, qty] : lines)
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty, CostExt) "
+                                    "VALUES (?, 7, ?, ?, ?, ?)"),
+                {id, line, line, qty, qty * (line == 1 ? 6 : 8)});
+    };
+    ship(1, 80, {{1, 2}, {2, 3}});       // 2 x 10 + 3 x 20: the order's prices give 90
+    ship(2, 20, {{1, 2}});               // one line: 10 each
+    ship(3, -30, {{1, -2}});             // a reversal at the later price: the order's
+    ship(4, 90, {{1, 2}, {2, 3}});       // at the order's prices now
+    ship(5, QVariant(QMetaType(QMetaType::Double)), {{2, 1}}, false); // nothing billed to go by
+    ship(6, 8, {{3, 1}, {4, 3}});        // lines no order line prices: shared by quantity
+    db::close();
+    m_db->reopen();
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+    const auto priced = [] {
+        QStringList out;
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ShipmentID, OrderLineItem, PriceEach, PriceExt, CostEach "
+                                                           "FROM ShipmentItems ORDER BY ShipmentID, OrderLineItem")))
+            out << QStringLiteral("%1/%2 %3 %4 %5")
+                       .arg(r.value(0).toString(), r.value(1).toString(), Money::fromVariant(r.value(2)).toPlainText(),
+                           Money::fromVariant(r.value(3)).toPlainText(), Money::fromVariant(r.value(4)).toPlainText());
+        return out;
+    };
+    const QStringList expected{"1/1 13.3334 26.6667 6", "1/2 17.7778 53.3333 8", "2/1 10 20 6", "3/1 15 -30 6",
+        "4/1 15 30 6", "4/2 20 60 8", "5/2 20 20 8", "6/3 2 2 8", "6/4 2 6 8"};
+    QCOMPARE(priced(), expected);
+
+    // Run again over what it made: nothing changes.
+    atStep(9);
+    db::close();
+    m_db->reopen();
+    QCOMPARE(priced(), expected);
 }
 
 // All the steps of an upgrade in one transaction: when a later step fails, the earlier ones'

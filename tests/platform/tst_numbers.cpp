@@ -129,6 +129,17 @@ private slots:
         QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money::fromText(QStringLiteral("4"))).toPlainText(),
             QStringLiteral("2.5"));
         QCOMPARE(Money::fromText(QStringLiteral("10")).dividedBy(Money()), Money());
+        // A share of an extension: exact to the last tick, rounded half away from zero, and all of
+        // it (or its negative) back whole.
+        const Money ext = Money::fromText(QStringLiteral("35"));
+        QCOMPARE(ext.scaled(2, 3).toPlainText(), QStringLiteral("23.3333"));
+        QCOMPARE(ext.scaled(-1, 3).toPlainText(), QStringLiteral("-11.6667"));
+        QCOMPARE(ext.scaled(-3, 3), -ext);
+        QCOMPARE(Money::fromTicks(1).scaled(1, 2), Money::fromTicks(1));
+        QCOMPARE(Money::fromTicks(-1).scaled(1, 2), Money::fromTicks(-1));
+        QCOMPARE(Money::fromTicks(std::numeric_limits<std::int64_t>::max()).scaled(3, 3).ticks(),
+            std::numeric_limits<std::int64_t>::max());
+        QCOMPARE(ext.scaled(1, 0), Money());
     }
 
     // What Money cannot hold is refused, never wrapped; what a money box takes stops at

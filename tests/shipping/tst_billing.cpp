@@ -6,6 +6,7 @@
 #include "Drafts.h"
 #include "Fixture.h"
 #include "ReportRecorder.h"
+#include "ShipmentWindows.h"
 #include "ShippingData.h"
 
 #include "admin/core/Terms.h"
@@ -257,6 +258,7 @@ private slots:
     void histories_data();
     void histories();
     void reverseInTheWindowShowsAndPrintsWhatWasBilled();
+    void olderDataStaysAsStored();
 };
 
 void tst_billing::histories_data()
@@ -419,9 +421,7 @@ void tst_billing::reverseInTheWindowShowsAndPrintsWhatWasBilled()
     AppState::CompanySettings.InvoicePrintQty = 1;
     AppState::CompanySettings.PackingSlipPrintQty = 1;
 
-    auto *w = new frmShipmentEntry;
-    m_db->mdi()->addChild(w);
-    w->OpenShipment(shipment);
+    frmShipmentEntry *w = fx::openStoredShipment(*m_db, shipment);
     const auto shown = [w](int row) {
         return QStringList{w->vsfgItems->textMatrix(row, frmShipmentEntry::ColThisShipment),
             w->vsfgItems->textMatrix(row, frmShipmentEntry::ColPriceEach), w->vsfgItems->textMatrix(row, frmShipmentEntry::ColPriceExt)};
@@ -462,6 +462,61 @@ void tst_billing::reverseInTheWindowShowsAndPrintsWhatWasBilled()
     QCOMPARE(pageTexts(billed, QStringLiteral("PriceExt")), (QStringList{"$20.00", "$60.00"}));
     QCOMPARE(pageTexts(billed, QStringLiteral("Subtotal")), QStringList{"$80.00"});
     QCOMPARE(pageTexts(billed, QStringLiteral("Total")), QStringList{"$97.20"});
+}
+
+// A line removed after its shipment's reversal, as an older build let it: the shipment and its
+// reversal still name the line's old number, which the order no longer holds. Nothing refuses
+// an unrelated save because of it; the reversal, opened and saved unchanged, keeps its line as
+// stored; neither is reversed again.
+void tst_billing::olderDataStaysAsStored()
+{
+    const qint64 order = startOrder();
+    History h(order);
+    h.run(QStringLiteral("ship 2=3"));
+    h.run(QStringLiteral("reverse S1"));
+    db::exec(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ? AND ItemNumber = 1"), {order});
+    db::exec(QStringLiteral("UPDATE OrderItems SET ItemNumber = 1 WHERE OrderID = ? AND ItemNumber = 2"), {order});
+    const qint32 reversal = h.shipment(QStringLiteral("S2"));
+    const auto storedLines = [reversal] {
+        QStringList out;
+        for (const QSqlRecord &r : rows(QStringLiteral("SELECT OrderLineItem, ItemName, Qty, PriceExt FROM ShipmentItems "
+                                                       "WHERE ShipmentID = ? ORDER BY OrderLineItem"),
+                 {reversal}))
+            out << QStringLiteral("%1 %2 %3 %4").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                       cents(r.value(3)));
+        out << cents(value(QStringLiteral("SELECT Total FROM Invoice WHERE Shipment = ?"), {reversal}));
+        return out;
+    };
+    const QStringList before = storedLines();
+    QCOMPARE(before, (QStringList{"2 Desk -3 -60.00", "-64.80"}));
+
+    h.run(QStringLiteral("rates 0 8"));
+    h.run(QStringLiteral("ship 1=3"));
+    QCOMPARE(h.refusals, QStringList());
+    QCOMPARE(shipped(order, 1), 3);
+
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    frmShipmentEntry *w = fx::openStoredShipment(*m_db, reversal);
+    // The order's line, and the reversal's own line kept as stored.
+    QCOMPARE(w->vsfgItems->rows(), 3);
+    QCOMPARE(w->vsfgItems->textMatrix(2, frmShipmentEntry::ColItem), QStringLiteral("Desk"));
+    QCOMPARE(w->vsfgItems->textMatrix(2, frmShipmentEntry::ColThisShipment), QStringLiteral("-3"));
+    QCOMPARE(w->txtTotal->amount(), std::optional<Money>(Money::fromCents(-6480)));
+    QVERIFY(!w->btnReverse->isEnabled());
+    fx::ScriptedMessages msgs;
+    msgs.expect(Msg::Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
+    w->btnEdit->click();
+    QVERIFY(!w->vsfgItems->editCell(2, frmShipmentEntry::ColThisShipment));
+    QVERIFY(w->vsfgItems->editCell(1, frmShipmentEntry::ColThisShipment));
+    fx::ReportRecorder rec;
+    w->btnSave->click();
+    QVERIFY(!msgs.pendingExpectations());
+    QCOMPARE(storedLines(), before);
+    QCOMPARE(quantity(QStringLiteral("Desk"), QStringLiteral("A")), 97);
+    Reports::PrintInvoice(qint32(value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {reversal}).toLongLong()),
+        ReportMode::Preview, 1);
+    QCOMPARE(pageTexts(*rec.last().doc, QStringLiteral("ItemName")), QStringList{"Desk"});
+    QCOMPARE(pageTexts(*rec.last().doc, QStringLiteral("PriceExt")), QStringList{"-$60.00"});
 }
 
 VARNOCK_TEST_MAIN(tst_billing)
