@@ -2,6 +2,7 @@
 // the closing hand-offs.
 #include "OrderEntryFixture.h"
 #include "platform/MoneyEdit.h"
+#include "platform/PhoneEdit.h"
 
 #include <QTabBar>
 #include <QWindow>
@@ -474,6 +475,28 @@ private slots:
         QCOMPARE(value(w->txtOrderBalance), balance);
         if (!message.isEmpty())
             QCOMPARE(value(w->txtPayment), payment);
+    }
+
+    // What the boxes show is what the order stores: a contact box with nothing typed in its
+    // mask stores nothing, and the line grid shows a Price Each as its box does.
+    void storedAsShown()
+    {
+        addCustomer(QStringLiteral("Acme"));
+        frmOrderEntry *w = open();
+        w->setCustomerText(QStringLiteral("Acme"));
+        choose(w->cmbLocationOE, QStringLiteral("Main"));
+        choose(w->cmbSalesType, QStringLiteral("Regular"));
+        enterLine(w, QStringLiteral("Desk"), QStringLiteral("1"), QStringLiteral("12.3457"));
+        QCOMPARE(w->vsfgItems->displayText(1, 6), QStringLiteral("$12.3457"));
+        w->txtBillContact->setText(QString());
+        w->txtShipContact->setFocus();
+        w->txtShipContact->home(false);
+        QTest::keyClicks(w->txtShipContact, QStringLiteral("5551234567"));
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        const QSqlRecord r = db::firstRow(QStringLiteral("SELECT BillToContact, ShipToContact FROM Orders"));
+        QCOMPARE(r.value(0).toString(), QString());
+        QCOMPARE(r.value(1).toString(), QStringLiteral("(555) 123-4567"));
     }
 
     void repeatedOrderNumberWarns()
