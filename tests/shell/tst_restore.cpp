@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -228,6 +229,12 @@ private:
             }
             say({{QStringLiteral("event"), QStringLiteral("loggedIn")},
                 {QStringLiteral("atLogin"), MDI::instance()->findWindow(QStringLiteral("frmLogin")) != nullptr}});
+        } else if (what == QLatin1String("away")) {
+            // The user went away (to another window): nothing here has the focus, no cursor
+            // blinks, no event comes.
+            if (QWidget *focus = QApplication::focusWidget())
+                focus->clearFocus();
+            say({{QStringLiteral("event"), QStringLiteral("away")}});
         } else if (what == QLatin1String("save")) {
             save(arg);
         } else if (what == QLatin1String("busy")) {
@@ -383,9 +390,8 @@ private slots:
             w->send(QStringLiteral("save ") + QStringLiteral("before %1").arg(&w - &ws.front()));
             QVERIFY2(!w->waitFor(QStringLiteral("saved"), 10000, from).isEmpty(), qPrintable(w->output()));
         }
-        if (state == QLatin1String("busy"))
-            for (auto &w : ws)
-                w->send(QStringLiteral("busy"));
+        for (auto &w : ws)
+            w->send(state == QLatin1String("busy") ? QStringLiteral("busy") : QStringLiteral("away"));
         QTest::qWait(state == QLatin1String("busy") ? 500 : 2500);
         const ino_t oldWal = inodeOf(p.file + QStringLiteral("-wal"));
         QVERIFY(oldWal != 0);
