@@ -265,8 +265,8 @@ QString prepare(const QString &file)
                     "The files \"%1-wal\" and \"%1-shm\" beside the database \"%2\" belong to another database file: "
                     "workstations still have open the file that was under that name before it was replaced. Opened "
                     "beside them, the database would be damaged, so Varnock did not open it and wrote nothing.\n\n"
-                    "A running workstation sets those files aside within 2 seconds of the change: start Varnock again "
-                    "in a moment. If this message comes again, a workstation that has the old file open is stopped or "
+                    "A running workstation sets those files aside within a few seconds of the change: start Varnock "
+                    "again in a moment. If this message comes again, a workstation that has the old file open is stopped or "
                     "hung: close Varnock there (or end it), and start again.")
                     .arg(name, QDir::toNativeSeparators(QFile::decodeName(path)));
             detach();
