@@ -274,9 +274,16 @@ void setConnectTimeoutSeconds(int seconds)
     g_connectTimeout = seconds;
 }
 
-void open(const QString &file)
+namespace {
+// One open of the file: the connection made, the file checked and read, WAL mode set, and what
+// SQLite holds compared with what was marked before it. Until the open is found sound its close
+// makes no checkpoint: nothing of a file it could not read, or of a WAL or index that may not be
+// the database's, reaches any file.
+filewatch::Attached openOnce(const QString &file, QString *why)
 {
-    close();
+    const QString refusal = filewatch::prepare(file);
+    if (!refusal.isEmpty())
+        throw Error(refusal);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
     d.setDatabaseName(file);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -284,6 +291,7 @@ void open(const QString &file)
         const QString text = d.lastError().text();
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName());
+        filewatch::detach();
         if (openfailure::folderNotWritable(file))
             throw openfailure::folderFailure(file, text);
         throw Error(QStringLiteral("The database \"%1\" cannot be opened: %2").arg(file, text));
@@ -295,6 +303,8 @@ void open(const QString &file)
     const QVariant handle = d.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         g_handle = *static_cast<sqlite3 *const *>(handle.data());
+    if (g_handle)
+        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     g_file = QFileInfo(file).absoluteFilePath();
     g_cutOff = false;
     try {
@@ -314,21 +324,53 @@ void open(const QString &file)
     }
     // Only beside a file kept as a database. By its canonical name: every workstation then
     // finds the same side file.
-    const QString canonical = QFileInfo(file).canonicalFilePath();
-    fairwait::attach(g_handle, canonical.isEmpty() ? g_file : canonical, kBusyTimeoutMs);
+    fairwait::attach(g_handle, filewatch::canonicalName(file), kBusyTimeoutMs);
     try {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        filewatch::attach(g_handle, file);
-        schema::upgrade();
+        // Read once more in WAL mode: SQLite holds the WAL and its index from here on.
+        schema::currentVersion();
     } catch (const Error &e) {
         const Error said = openfailure::fileFailure(file, e, g_handle);
-        // Not left open half made: the caller ends or opens another.
         d = QSqlDatabase();
         close();
         throw said;
     }
+    return filewatch::attach(g_handle, why);
+}
+} // namespace
+
+void open(const QString &file)
+{
+    close();
+    // One workstation at a time looks at the files under the names and opens them (another
+    // may be setting its stale ones aside).
+    fairwait::FilesTurn turn(filewatch::canonicalName(file), kBusyTimeoutMs / 2);
+    for (int attempt = 1;; ++attempt) {
+        QString why;
+        const filewatch::Attached found = openOnce(file, &why);
+        if (found == filewatch::Attached::Sound)
+            break;
+        // Closed without a checkpoint, and opened again with every mark before SQLite's locks.
+        close();
+        if (attempt == 4)
+            throw Error(QStringLiteral("Varnock cannot open the database file \"%1\" safely: %2. Nothing was written to "
+                                       "it. Start Varnock again; if this message comes again, check what else uses the "
+                                       "file.")
+                            .arg(QDir::toNativeSeparators(file), why));
+    }
+    turn.release();
+    try {
+        schema::upgrade();
+    } catch (const Error &e) {
+        const Error said = openfailure::fileFailure(file, e, g_handle);
+        close();
+        throw said;
+    }
+    // A sound open: its close at the end checkpoints as SQLite does, while its files stay in place.
+    if (g_handle)
+        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 void open(const Server &server, bool createSchema)
@@ -365,8 +407,16 @@ void open(const Server &server, bool createSchema)
 void close()
 {
     fairwait::detach();
-    filewatch::detach();
+    // A connection cut off from its files, or that lost its locks, closes without the
+    // checkpoint SQLite makes when the last user leaves: the WAL it holds may be one another
+    // program already deleted, and its pages must not reach the database, nor its deletion by
+    // name take another program's new WAL.
+    if (g_handle && (g_cutOff || filewatch::status() != filewatch::Status::InPlace))
+        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    filewatch::unhook();
     removeConnection();
+    // The program's own descriptors only after SQLite's: closing them drops the process's locks.
+    filewatch::detach();
     g_transactionDepth = 0;
     g_server.reset();
     g_lost = false;
@@ -409,6 +459,9 @@ bool reopenAfterCutOff()
     if (!g_handle)
         return false;
     const QString file = g_file;
+    // One workstation at a time: none sets aside a file another has just made under a name, and
+    // one that finds the files set aside already opens the file as it is.
+    fairwait::FilesTurn turn(filewatch::watchedFile(), kBusyTimeoutMs / 2);
     // Decided while SQLite still holds its files, so that none of them is taken for another's.
     const filewatch::SetAside found = filewatch::setAsideStaleFiles();
     const QString asideList = found.movedTo.isEmpty()
@@ -434,10 +487,7 @@ bool reopenAfterCutOff()
                            .arg(found.unsure);
         break;
     }
-    // Closed without the checkpoint SQLite makes when the last user leaves: the WAL it holds
-    // may be one another program already deleted, and its pages must not reach the database,
-    // nor its deletion by name take another program's new WAL.
-    sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Closed without the checkpoint SQLite makes when the last user leaves (close() below).
     close();
     g_file = file;
     g_cutOff = true;
@@ -905,6 +955,18 @@ void Transaction::commit()
             throw e;
         throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
     }
+    // The locks held from before the commit's check to its end (the marks are taken only at
+    // an open, so one held now was held throughout): only then is the save reported done.
+    if (g_handle)
+        if (const filewatch::Status after = filewatch::status(); after != filewatch::Status::InPlace) {
+            if (after == filewatch::Status::Moved)
+                throw cutOffError(after);
+            g_cutOff = true;
+            throw Error(QStringLiteral("Varnock lost its locks on the database file \"%1\" while saving (the file was "
+                                       "closed elsewhere in the program); it cannot tell whether the last change was "
+                                       "saved: look at it before making it again.")
+                            .arg(QDir::toNativeSeparators(g_file)));
+        }
 }
 
 } // namespace db

@@ -204,7 +204,7 @@ bool isSqliteFile(const struct stat &file, const QByteArray &database)
 // symbolic link, a regular file only, never one of the database's own files. Made where missing
 // with the database's own permissions, as SQLite makes its -wal and -shm: those who may write
 // the database may mark, and no one else. -1 where there is none to be had.
-int openSideFile(const QByteArray &database)
+int openSideFile(const QByteArray &database, bool make = true)
 {
     struct stat db;
     if (::stat(database.constData(), &db) != 0)
@@ -215,7 +215,7 @@ int openSideFile(const QByteArray &database)
         return -1;
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.constData(), flags);
-    if (fd < 0 && errno == ENOENT) {
+    if (fd < 0 && errno == ENOENT && make) {
         const mode_t mode = db.st_mode & 0777;
         fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
@@ -278,6 +278,54 @@ WriteBegin::~WriteBegin()
     dropMark();
     g.writeBegin = false;
     g.waiting = false;
+}
+
+namespace {
+// Past every mark (bytes 1 to kLevels) and past anything a reader could lock by mistake.
+constexpr off_t kFilesTurnByte = off_t(1) << 30;
+int g_filesTurnDepth = 0;
+} // namespace
+
+FilesTurn::FilesTurn(const QString &databaseFile, int timeoutMs)
+{
+    if (g_filesTurnDepth > 0)
+        return;
+    ++g_filesTurnDepth;
+    m_outer = true;
+    m_fd = openSideFile(QFile::encodeName(databaseFile), false);
+    if (m_fd < 0)
+        return;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kFilesTurnByte;
+    fl.l_len = 1;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0) {
+        if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || Clock::now() >= until) {
+            m_busy = errno == EAGAIN || errno == EACCES;
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+FilesTurn::~FilesTurn()
+{
+    release();
+}
+
+void FilesTurn::release()
+{
+    if (!m_outer)
+        return;
+    m_outer = false;
+    --g_filesTurnDepth;
+    if (m_fd >= 0)
+        ::close(m_fd); // an open-file-description lock: it goes with its descriptor alone
+    m_fd = -1;
 }
 
 QList<int> marks()

@@ -44,6 +44,29 @@ public:
     WriteBegin &operator=(const WriteBegin &) = delete;
 };
 
+// One copy of Varnock at a time looks at what is under the database's names, sets its stale
+// files aside and opens the file: an exclusive lock on one byte of the turn file, far past the
+// marks above, held from the first look to the end of the open. It is taken in the process once
+// (an inner one within an outer does nothing). Only where the turn file is there already: it is
+// never made by this (a copy that finds none is the first, or the folder allows none).
+class FilesTurn {
+public:
+    // `databaseFile` by its canonical name; waits at most `timeoutMs` for the turn.
+    FilesTurn(const QString &databaseFile, int timeoutMs);
+    ~FilesTurn();
+    FilesTurn(const FilesTurn &) = delete;
+    FilesTurn &operator=(const FilesTurn &) = delete;
+    // True when another copy held the turn past the wait (stopped or hung while it held it).
+    bool busy() const { return m_busy; }
+    // Lets the turn go before the end of the scope.
+    void release();
+
+private:
+    int m_fd = -1;
+    bool m_outer = false;
+    bool m_busy = false;
+};
+
 // The steps of 50 ms that the writers of other processes marked in the side file have waited,
 // one entry a step held, from the shortest wait, whether they still move or not (the tests
 // watch them).

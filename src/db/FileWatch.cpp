@@ -1,7 +1,7 @@
 #include "db/FileWatch.h"
 
-#include <QByteArrayView>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -9,15 +9,14 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <optional>
 #include <utility>
-#include <vector>
 
 namespace db::filewatch {
 
@@ -25,206 +24,150 @@ namespace {
 enum File { Database, Wal, Index, FileCount };
 const char *const kSuffix[FileCount] = {"", "-wal", "-shm"};
 
-struct Descriptor {
-    int fd;
-    File file;
-    dev_t device; // what the descriptor was open on when found
-    ino_t inode;
-};
-
 struct FileId {
-    dev_t device;
-    ino_t inode;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId &o) const { return device == o.device && inode == o.inode; }
 };
 
-// A read lock of the process's own on one byte of a file, far beyond anything SQLite locks and
-// at a place no other process holds: it goes with SQLite's locks when any descriptor of the
-// file is closed in the process. SQLite's own cannot be asked after: every connection holds
-// the same bytes, and the kernel names one holder only, not always this process.
-struct Mark {
-    bool set = false;
-    FileId file{};
+FileId idOf(const struct stat &st)
+{
+    return {st.st_dev, st.st_ino};
+}
+
+// The program's own descriptor of the database file or of the index, and its mark: a read lock
+// of the process's own on one byte, far beyond anything SQLite locks and at a place no other
+// process holds, which goes with SQLite's locks when any descriptor of the file is closed in the
+// process. SQLite's own cannot be asked after: every connection holds the same bytes, and the
+// kernel names one holder only, not always this process.
+struct Own {
+    int fd = -1;
+    FileId id;
+    bool marked = false;
+    bool early = false; // marked before SQLite had the file open
     off_t offset = 0;
 };
 const off_t kMarkBase = off_t(1) << 40;
 
 struct State {
-    sqlite3 *handle = nullptr;
-    QByteArray path[FileCount];         // canonical, as /proc names them
-    std::vector<Descriptor> open;       // SQLite's descriptors of them, as found
-    std::vector<FileId> own[FileCount]; // every file of each kind the connection was found holding
-    Mark mark[FileCount];               // on the database and the index: those SQLite locks
+    sqlite3 *handle = nullptr; // attached: SQLite has the files open
+    QByteArray path[FileCount]; // canonical
+    Own own[FileCount];         // the database's and the index's
+    FileId id[FileCount];       // what SQLite holds, found at attach by device and inode
     pid_t pid = 0;
     Status commitRefused = Status::InPlace;
 };
 State g;
 
-struct flock byteLock(short type, off_t offset)
+struct flock byteLock(short type, off_t offset, off_t length = 1)
 {
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = offset;
-    fl.l_len = 1;
+    fl.l_len = length;
     return fl;
 }
 
-bool isOwn(File f, const FileId &id)
+// Opens the program's own descriptor of the file under the name, where it is a regular file.
+void openOwn(File f)
 {
-    for (const FileId &o : g.own[f])
-        if (o.device == id.device && o.inode == id.inode)
-            return true;
-    return false;
+    Own &o = g.own[f];
+    if (o.fd >= 0)
+        return;
+    const int fd = ::open(g.path[f].constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    o.fd = fd;
+    o.id = idOf(st);
 }
 
-// Marks the file through the descriptor, at a byte nobody holds. Where the system has no
-// open-file-description locks (before Linux 3.15) nothing is marked, and the locks go unchecked.
-void takeMark(const Descriptor &d)
+// Whether any process (this one included) holds a lock on any byte of the file; nothing when
+// the system cannot tell.
+std::optional<bool> anyLock(int fd)
 {
-    if ((d.file != Database && d.file != Index) || g.mark[d.file].set)
+    struct flock probe = byteLock(F_WRLCK, 0, 0);
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
+        return std::nullopt;
+    return probe.l_type != F_UNLCK;
+}
+
+// Marks the file through the program's own descriptor, at a byte nobody holds. Where that
+// cannot be done (a system without open-file-description locks) nothing is marked, and the
+// locks count as lost.
+void takeMark(File f, bool early)
+{
+    Own &o = g.own[f];
+    if (o.fd < 0 || o.marked)
         return;
     for (int attempt = 0; attempt < 4; ++attempt) {
         const off_t at = kMarkBase + off_t(QRandomGenerator::global()->generate64() & ((quint64(1) << 40) - 1));
         // An open-file-description query sees every process's locks, this one's included.
         struct flock probe = byteLock(F_WRLCK, at);
-        if (::fcntl(d.fd, F_OFD_GETLK, &probe) != 0)
+        if (::fcntl(o.fd, F_OFD_GETLK, &probe) != 0)
             return;
         if (probe.l_type != F_UNLCK)
             continue;
         struct flock mark = byteLock(F_RDLCK, at);
-        if (::fcntl(d.fd, F_SETLK, &mark) != 0)
+        if (::fcntl(o.fd, F_SETLK, &mark) != 0)
             return;
-        g.mark[d.file] = {true, {d.device, d.inode}, at};
+        o.marked = true;
+        o.early = early;
+        o.offset = at;
         return;
     }
 }
 
-// A live descriptor of the file, as found; nullptr once every one of them was closed.
-const Descriptor *descriptorOf(File f, const FileId &id)
-{
-    for (const Descriptor &d : g.open)
-        if (d.file == f && d.device == id.device && d.inode == id.inode)
-            return &d;
-    return nullptr;
-}
-
-// Whether the process still holds its mark on the file: one system call.
+// Whether the process still holds its mark on the file: one system call. A mark never taken,
+// or one the system cannot answer for, counts as lost.
 bool markHeld(File f)
 {
-    const Mark &m = g.mark[f];
-    if (!m.set)
-        return true;
-    const Descriptor *d = descriptorOf(f, m.file);
-    if (!d)
-        return false; // SQLite's descriptor itself was closed, and the locks with it
-    struct flock probe = byteLock(F_WRLCK, m.offset);
-    if (::fcntl(d->fd, F_OFD_GETLK, &probe) != 0)
-        return true; // cannot tell
+    const Own &o = g.own[f];
+    if (!o.marked || o.fd < 0)
+        return false;
+    struct flock probe = byteLock(F_WRLCK, o.offset);
+    if (::fcntl(o.fd, F_OFD_GETLK, &probe) != 0)
+        return false;
     return probe.l_type != F_UNLCK && probe.l_pid == g.pid;
 }
 
-void releaseMarks()
+// What the name reaches now; false when nothing (or it cannot be looked at).
+bool named(File f, FileId &id)
 {
-    for (File f : {Database, Index}) {
-        const Mark &m = g.mark[f];
-        struct stat st;
-        const Descriptor *d = m.set ? descriptorOf(f, m.file) : nullptr;
-        if (d && ::fstat(d->fd, &st) == 0 && st.st_dev == m.file.device && st.st_ino == m.file.inode) {
-            struct flock unlock = byteLock(F_UNLCK, m.offset);
-            ::fcntl(d->fd, F_SETLK, &unlock);
-        }
-    }
+    struct stat st;
+    if (::stat(g.path[f].constData(), &st) != 0)
+        return false;
+    id = idOf(st);
+    return true;
 }
 
-// Which watched file the descriptor is open on, by the name /proc gives it; -1 for none.
-int fileOf(int fd)
-{
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[PATH_MAX + 16];
-    const ssize_t n = ::readlink(link, target, sizeof target);
-    if (n <= 0 || n >= ssize_t(sizeof target))
-        return -1;
-    const QByteArrayView name(target, n);
-    for (int f = 0; f < FileCount; ++f)
-        if (name == QByteArrayView(g.path[f]))
-            return f;
-    return -1;
-}
-
-bool known(int fd)
-{
-    for (const Descriptor &d : g.open)
-        if (d.fd == fd)
-            return true;
-    return false;
-}
-
-// Adds SQLite's descriptors of the watched files not yet known, found by their names.
-void findDescriptors()
+// Which of the files SQLite holds: every descriptor of the process, by what it is open on.
+// The program's own descriptors are not counted.
+void findSqliteDescriptors(bool found[FileCount])
 {
     DIR *dir = ::opendir("/proc/self/fd");
     if (!dir)
         return;
-    const int own = ::dirfd(dir);
+    const int listing = ::dirfd(dir);
     while (const dirent *e = ::readdir(dir)) {
         char *end = nullptr;
         const long fd = std::strtol(e->d_name, &end, 10);
-        if (end == e->d_name || *end || fd == own || known(int(fd)))
+        if (end == e->d_name || *end || fd == listing || fd == g.own[Database].fd || fd == g.own[Index].fd)
             continue;
-        const int f = fileOf(int(fd));
         struct stat st;
-        if (f < 0 || ::fstat(int(fd), &st) != 0)
+        if (::fstat(int(fd), &st) != 0)
             continue;
-        const Descriptor d{int(fd), File(f), st.st_dev, st.st_ino};
-        g.open.push_back(d);
-        if (!isOwn(d.file, {d.device, d.inode}))
-            g.own[d.file].push_back({d.device, d.inode});
-        takeMark(d);
+        for (int f = 0; f < FileCount; ++f)
+            if (idOf(st) == g.id[f])
+                found[f] = true;
     }
     ::closedir(dir);
-}
-
-// Whether the descriptor is still open on the file it was found on (its number may since
-// have gone to another file), and whether that file is still linked under its own name.
-enum class Found { Closed, InPlace, Moved };
-Found look(const Descriptor &d)
-{
-    struct stat open, named;
-    if (::fstat(d.fd, &open) != 0 || open.st_dev != d.device || open.st_ino != d.inode)
-        return Found::Closed;
-    if (open.st_nlink == 0 || ::stat(g.path[d.file].constData(), &named) != 0 || named.st_dev != d.device
-        || named.st_ino != d.inode)
-        return Found::Moved;
-    return Found::InPlace;
-}
-
-// Every watched descriptor looked at; those closed since are forgotten, and more are looked
-// for while one of the three files has none (a connection in WAL mode keeps all three open
-// once it has read).
-bool allInPlace()
-{
-    bool seen[FileCount] = {};
-    bool moved = false;
-    std::erase_if(g.open, [&](const Descriptor &d) {
-        const Found found = look(d);
-        if (found == Found::Closed)
-            return true;
-        seen[d.file] = true;
-        moved = moved || found == Found::Moved;
-        return false;
-    });
-    if (moved)
-        return false;
-    if (seen[Database] && seen[Wal] && seen[Index])
-        return true;
-    const size_t before = g.open.size();
-    findDescriptors();
-    for (size_t i = before; i < g.open.size(); ++i)
-        if (look(g.open[i]) == Found::Moved)
-            return false;
-    return true;
 }
 
 int beforeCommit(void *)
@@ -238,13 +181,22 @@ int beforeCommit(void *)
     return 1;
 }
 
-// Renames the file of the kind under the database's name aside, when it is still `id`.
+// Renames the file of the kind under the database's name aside. The caller found it to be `id`
+// and holds the files' turn, so no other copy of Varnock changes the name meanwhile; where
+// another program did, what came under the name goes back.
 bool moveAside(File f, const FileId &id, SetAside &result)
 {
     const QByteArray from = g.path[f];
     const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1();
     for (int n = 1; n < 100; ++n) {
         const QByteArray to = from + "-set-aside-" + stamp + (n > 1 ? "-" + QByteArray::number(n) : QByteArray());
+        FileId now;
+        if (!named(f, now))
+            return true; // gone meanwhile: nothing of it is left to reach another file
+        if (!(now == id)) {
+            result.unsure = QStringLiteral("\"%1\" changed while Varnock set it aside").arg(QFile::decodeName(from));
+            return false;
+        }
         int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
         if (moved != 0 && errno == EINVAL) { // a file system that cannot refuse to replace
             struct stat taken;
@@ -256,13 +208,13 @@ bool moveAside(File f, const FileId &id, SetAside &result)
             if (errno == EEXIST)
                 continue;
             if (errno == ENOENT)
-                return true; // gone meanwhile: nothing of it is left to reach another file
+                return true;
             result.unsure = QStringLiteral("\"%1\" cannot be set aside: %2")
                                 .arg(QFile::decodeName(from), QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
         struct stat st;
-        if (::stat(to.constData(), &st) == 0 && st.st_dev == id.device && st.st_ino == id.inode) {
+        if (::stat(to.constData(), &st) == 0 && idOf(st) == id) {
             result.movedTo << QFile::decodeName(to);
             return true;
         }
@@ -276,28 +228,112 @@ bool moveAside(File f, const FileId &id, SetAside &result)
 }
 } // namespace
 
-void attach(sqlite3 *handle, const QString &file)
+QString canonicalName(const QString &file)
 {
-    detach();
-    if (!handle)
-        return;
     const QFileInfo info(file);
     const QString canonical = info.canonicalFilePath();
-    const QByteArray path = QFile::encodeName(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
-    g.handle = handle;
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QDir(info.absolutePath()).canonicalPath();
+    if (!folder.isEmpty())
+        return QDir(folder).filePath(info.fileName());
+    return info.absoluteFilePath();
+}
+
+QString prepare(const QString &file)
+{
+    detach();
+    const QByteArray path = QFile::encodeName(canonicalName(file));
     g.pid = ::getpid();
     for (int f = 0; f < FileCount; ++f)
         g.path[f] = path + kSuffix[f];
+    openOwn(Database);
+    openOwn(Index);
+    // SQLite holds a shared lock on the database file for as long as its connection has the
+    // index open (it takes it first and lets it go last). An index in use while nobody holds
+    // the database file under the name is another file's: of a file that was under the name
+    // before, which workstations still have open. Opened beside it, SQLite would read that
+    // file's pages from the WAL as this one's, and write them into it.
+    if (g.own[Index].fd >= 0) {
+        const std::optional<bool> indexInUse = anyLock(g.own[Index].fd);
+        const std::optional<bool> databaseInUse =
+            g.own[Database].fd >= 0 ? anyLock(g.own[Database].fd) : std::optional<bool>(false);
+        if (indexInUse && databaseInUse && *indexInUse && !*databaseInUse) {
+            const QString name = QFileInfo(QFile::decodeName(path)).fileName();
+            const QString words =
+                QStringLiteral(
+                    "The files \"%1-wal\" and \"%1-shm\" beside the database \"%2\" belong to another database file: "
+                    "workstations still have open the file that was under that name before it was replaced. Opened "
+                    "beside them, the database would be damaged, so Varnock did not open it and wrote nothing.\n\n"
+                    "A running workstation sets those files aside within a few seconds of the change: start Varnock "
+                    "again in a moment. If this message comes again, a workstation that has the old file open is stopped or "
+                    "hung: close Varnock there (or end it), and start again.")
+                    .arg(name, QDir::toNativeSeparators(QFile::decodeName(path)));
+            detach();
+            return words;
+        }
+    }
+    takeMark(Database, true);
+    takeMark(Index, true);
+    return {};
+}
+
+Attached attach(sqlite3 *handle, QString *why)
+{
+    auto doubtful = [&](const QString &text) {
+        if (why)
+            *why = text;
+        return Attached::Doubtful;
+    };
+    g.handle = handle;
+    if (!handle)
+        return doubtful(QStringLiteral("no connection"));
     sqlite3_commit_hook(handle, beforeCommit, nullptr);
-    findDescriptors();
+    // A file SQLite made during the open is marked now, after SQLite took its locks on it.
+    for (File f : {Database, Index}) {
+        if (g.own[f].fd < 0) {
+            openOwn(f);
+            takeMark(f, false);
+        }
+        if (g.own[f].fd < 0)
+            return doubtful(QStringLiteral("\"%1\" cannot be looked at").arg(QFile::decodeName(g.path[f])));
+        if (!g.own[f].marked)
+            return doubtful(QStringLiteral("the system does not let Varnock lock \"%1\" (open file description locks, "
+                                           "Linux 3.15 or later)")
+                                .arg(QFile::decodeName(g.path[f])));
+        g.id[f] = g.own[f].id;
+    }
+    if (!named(Wal, g.id[Wal]))
+        return doubtful(QStringLiteral("\"%1\" is not there").arg(QFile::decodeName(g.path[Wal])));
+    bool found[FileCount] = {};
+    findSqliteDescriptors(found);
+    for (int f = 0; f < FileCount; ++f)
+        if (!found[f])
+            return doubtful(QStringLiteral("the file SQLite opened as \"%1\" is no longer the one under that name")
+                                .arg(QFile::decodeName(g.path[f])));
+    switch (status()) {
+    case Status::InPlace: break;
+    case Status::Moved:
+        return doubtful(QStringLiteral("a file under the database's names changed while Varnock opened it"));
+    case Status::LocksLost:
+        return doubtful(QStringLiteral("the locks on the database's files were dropped while Varnock opened it"));
+    }
+    return g.own[Database].early && g.own[Index].early ? Attached::Sound : Attached::Again;
+}
+
+void unhook()
+{
+    if (g.handle)
+        sqlite3_commit_hook(g.handle, nullptr, nullptr);
+    g.handle = nullptr;
 }
 
 void detach()
 {
-    if (g.handle) {
-        sqlite3_commit_hook(g.handle, nullptr, nullptr);
-        releaseMarks();
-    }
+    unhook();
+    for (Own &o : g.own)
+        if (o.fd >= 0)
+            ::close(o.fd);
     g = State();
 }
 
@@ -305,8 +341,14 @@ Status status()
 {
     if (!g.handle)
         return Status::InPlace;
-    if (!allInPlace())
+    struct stat open;
+    if (::fstat(g.own[Database].fd, &open) != 0 || open.st_nlink == 0)
         return Status::Moved;
+    for (int f = 0; f < FileCount; ++f) {
+        FileId now;
+        if (!named(File(f), now) || !(now == g.id[f]))
+            return Status::Moved;
+    }
     for (File f : {Database, Index})
         if (!markHeld(f))
             return Status::LocksLost;
@@ -326,19 +368,19 @@ Status takeCommitRefused()
 SetAside setAsideStaleFiles()
 {
     SetAside result;
-    if (!g.handle || g.own[Database].empty()) {
+    if (!g.handle) {
         result.unsure = QStringLiteral("Varnock does not know which database file it had open");
         return result;
     }
     bool own[FileCount] = {};
     bool present[FileCount] = {};
-    FileId named[FileCount] = {};
+    FileId now[FileCount];
     for (int f = 0; f < FileCount; ++f) {
         struct stat st;
         if (::stat(g.path[f].constData(), &st) == 0) {
             present[f] = true;
-            named[f] = {st.st_dev, st.st_ino};
-            own[f] = isOwn(File(f), named[f]);
+            now[f] = idOf(st);
+            own[f] = now[f] == g.id[f];
         } else if (errno != ENOENT) {
             result.unsure = QStringLiteral("\"%1\" cannot be looked at: %2")
                                 .arg(QFile::decodeName(g.path[f]), QString::fromLocal8Bit(std::strerror(errno)));
@@ -348,7 +390,7 @@ SetAside setAsideStaleFiles()
     // The WAL belongs to the database file it was written for, and the index to that WAL.
     const bool stale[FileCount] = {false, own[Wal] && !own[Database], own[Index] && !(own[Database] && own[Wal])};
     for (File f : {Wal, Index})
-        if (stale[f] && !moveAside(f, named[f], result))
+        if (stale[f] && !moveAside(f, now[f], result))
             return result;
     result.database = own[Database] ? SetAside::Own : present[Database] ? SetAside::Replaced : SetAside::Gone;
     return result;
@@ -361,6 +403,22 @@ QString watchedFile()
 
 namespace {
 const char *const kOwnSuffixes[] = {"", "-wal", "-shm", "-journal", "-turn"};
+
+void split(const QByteArray &path, QByteArray &folder, QByteArray &base)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    base = path.mid(slash + 1);
+}
+
+// A name of the database's own beside it: its files', or one of them set aside.
+bool isOwnName(const QByteArray &base, const QByteArray &ownBase)
+{
+    for (const char *suffix : kOwnSuffixes)
+        if (base == ownBase + suffix)
+            return true;
+    return base.startsWith(ownBase) && base.indexOf("-set-aside-", ownBase.size()) >= 0;
+}
 
 // For a name that reaches no file yet: whether the file that writing it would make, through
 // its symbolic links, is one of the database's (its folder by device and inode, its name).
@@ -376,22 +434,36 @@ bool wouldBeDatabaseFile(QByteArray name)
             next.prepend(name.left(name.lastIndexOf('/') + 1));
         name = next;
     }
-    auto split = [](const QByteArray &path, QByteArray &folder, QByteArray &base) {
-        const qsizetype slash = path.lastIndexOf('/');
-        folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-        base = path.mid(slash + 1);
-    };
     QByteArray folder, base, ownFolder, ownBase;
     split(name, folder, base);
     split(g.path[Database], ownFolder, ownBase);
     struct stat dir, own;
-    if (::stat(folder.constData(), &dir) != 0 || ::stat(ownFolder.constData(), &own) != 0 || dir.st_dev != own.st_dev
-        || dir.st_ino != own.st_ino)
+    if (::stat(folder.constData(), &dir) != 0 || ::stat(ownFolder.constData(), &own) != 0 || !(idOf(dir) == idOf(own)))
         return false;
-    for (const char *suffix : kOwnSuffixes)
-        if (base == ownBase + suffix)
-            return true;
-    return false;
+    return isOwnName(base, ownBase);
+}
+
+// Whether the file is one set aside beside the database (by device and inode).
+bool isSetAsideFile(const FileId &chosen)
+{
+    QByteArray folder, ownBase;
+    split(g.path[Database], folder, ownBase);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray base(e->d_name);
+        if (!isOwnName(base, ownBase))
+            continue;
+        struct stat st;
+        if (::stat((folder + '/' + base).constData(), &st) == 0 && idOf(st) == chosen) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }
 } // namespace
 
@@ -404,16 +476,14 @@ bool isDatabaseFile(const QString &path)
         return wouldBeDatabaseFile(QFile::encodeName(path));
     for (const char *suffix : kOwnSuffixes) {
         struct stat own;
-        if (::stat((g.path[Database] + suffix).constData(), &own) == 0 && own.st_dev == chosen.st_dev
-            && own.st_ino == chosen.st_ino)
+        if (::stat((g.path[Database] + suffix).constData(), &own) == 0 && idOf(own) == idOf(chosen))
             return true;
     }
     // One of SQLite's open files, also under another name.
-    allInPlace();
-    for (const Descriptor &d : g.open)
-        if (d.device == chosen.st_dev && d.inode == chosen.st_ino)
+    for (const FileId &id : g.id)
+        if (id == idOf(chosen))
             return true;
-    return false;
+    return isSetAsideFile(idOf(chosen));
 }
 
 } // namespace db::filewatch

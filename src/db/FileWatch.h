@@ -5,9 +5,14 @@
 // SQLite's locks are POSIX advisory locks, which belong to the process: closing any
 // descriptor of the database's files anywhere in the process drops them all. Another program
 // then takes itself for the last user, checkpoints and deletes the WAL and its index while
-// this connection still writes into them, and every later commit is lost. Nothing here opens
-// those files: the descriptors SQLite holds are found through /proc/self/fd and compared with
-// what their names reach now (device and inode), and the locks are asked after through them.
+// this connection still writes into them, and every later commit is lost.
+//
+// The program holds a descriptor of its own on the database file and on the index, opened
+// before SQLite opens them, and through it a read lock of its own on one far byte of each (the
+// mark), taken before SQLite takes any lock of the connection: any close of the file elsewhere
+// in the process drops the mark with SQLite's locks, and one F_OFD_GETLK asks after it. What
+// SQLite holds is found by what it is open on (device and inode), never by its name, and
+// compared with what the names reach now.
 
 #include <QString>
 #include <QStringList>
@@ -16,14 +21,33 @@ struct sqlite3;
 
 namespace db::filewatch {
 
-// Starts watching the connection's files (the database at `file`) and checks them again
-// before every commit, turning a commit into the void into a rollback.
-void attach(sqlite3 *handle, const QString &file);
+// Before SQLite opens `file` (nothing of it open in the process): opens the program's own
+// descriptors of the database file and of its index where they are there, and marks them.
+// Gives, in words, why the file must not be opened: an index under its name that other
+// programs use while nobody holds the database file under the name (it belongs to another
+// file, one that was under the name before); empty when it may be opened.
+QString prepare(const QString &file);
+
+// After SQLite has opened and read the file (WAL mode set): finds SQLite's descriptors by
+// device and inode and checks the open.
+enum class Attached {
+    Sound,    // the files SQLite holds are the ones under the names and the ones marked, the
+              // marks were taken before SQLite locked anything, and they are still held
+    Again,    // sound, but a file was made during this open and marked after SQLite had it: the
+              // file is to be opened again, now with every mark before SQLite's locks
+    Doubtful, // a file under a name changed during the open, or the locks went: opened again
+};
+Attached attach(sqlite3 *handle, QString *why = nullptr);
+// Before SQLite closes: no more checks at its commits.
+void unhook();
+// After SQLite closed: the program's own descriptors go (closing them drops every lock of the
+// process on those files, so never while SQLite holds any).
 void detach();
 
 enum class Status {
     InPlace,   // every file SQLite holds is linked under its name, and the process holds its locks
     LocksLost, // the files are in place, but a close elsewhere in the process dropped the locks
+               // (also when the marks could not be taken or asked after)
     Moved,     // a file SQLite holds is no longer the one under its name
 };
 // Looks now (InPlace when nothing is watched).
@@ -33,10 +57,12 @@ bool inPlace();
 // What made the last commit roll back (InPlace when none did); cleared by reading.
 Status takeCommitRefused();
 
-// Before a connection found out of place is closed to be opened again by its name: the WAL and
-// shared-memory index under the database's name that this connection had open are set aside
-// (renamed, never deleted) where they no longer belong to the file under that name, so that
-// SQLite never lays them over another file. Another program's files are left alone.
+// Before a connection found out of place is closed to be opened again by its name, while the
+// caller holds the files' turn (fairwait::FilesTurn): the WAL and shared-memory index under the
+// database's name that this connection had open are set aside (renamed, never deleted) where
+// they no longer belong to the file under that name, so that SQLite never lays them over
+// another file. A file is renamed only when what is under its name was found to be the one the
+// connection has open; another program's files are left alone.
 struct SetAside {
     // What is under the database's name now.
     enum Database { Own, Replaced, Gone, Unsure } database = Unsure;
@@ -49,11 +75,14 @@ SetAside setAsideStaleFiles();
 
 // The database file watched (its canonical path); empty when none.
 QString watchedFile();
+// The name of `file` as the files beside it are named: through every link to the file itself,
+// or, for a file not made yet, its folder's canonical path and its name.
+QString canonicalName(const QString &file);
 
 // True when `path` reaches one of the watched database's files (the database, its WAL, its
-// shared-memory index, its rollback journal, the turn file beside it) by any name: compared by
-// device and inode. A name that reaches nothing yet counts when a file written under it would
-// be one of them.
+// shared-memory index, its rollback journal, the turn file beside it, a file set aside beside
+// it) by any name: compared by device and inode. A name that reaches nothing yet counts when a
+// file written under it would be one of them.
 bool isDatabaseFile(const QString &path);
 
 } // namespace db::filewatch

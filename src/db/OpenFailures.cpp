@@ -1,4 +1,5 @@
 #include "db/OpenFailures.h"
+#include "db/FileWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,20 +98,29 @@ Error startupFailure(const Server &s, const Error &e, const QString &schema)
     return Error(words + QStringLiteral("\n\n") + text, e.code());
 }
 
+namespace {
+// The folder where SQLite makes the database's -wal and -shm: the file's own, through every
+// symbolic link to it.
+QString filesFolder(const QString &file)
+{
+    return QFileInfo(filewatch::canonicalName(file)).absolutePath();
+}
+} // namespace
+
 bool folderNotWritable(const QString &file)
 {
-    const QString folder = QFileInfo(file).absolutePath();
+    const QString folder = filesFolder(file);
     return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0;
 }
 
 Error folderFailure(const QString &file, const QString &detail)
 {
-    const QFileInfo info(file);
+    const QFileInfo info(filewatch::canonicalName(file));
     return Error(QStringLiteral("Varnock cannot make files in the folder \"%1\" that holds the database \"%2\". While the "
                                 "database is open SQLite keeps two files of its own beside it there (%3-wal and %3-shm) "
                                 "and must be able to make them: give the users of Varnock write access to that folder. "
                                 "Nothing was written to the database.\n\n%4")
-                     .arg(QDir::toNativeSeparators(info.absolutePath()), QDir::toNativeSeparators(file), info.fileName(), detail));
+                     .arg(QDir::toNativeSeparators(filesFolder(file)), QDir::toNativeSeparators(file), info.fileName(), detail));
 }
 
 Error readOnlyFile(const QString &file)
@@ -132,6 +142,16 @@ Error fileFailure(const QString &file, const Error &e, sqlite3 *handle)
                          .arg(QDir::toNativeSeparators(file), e.message()));
     if ((code == SQLITE_READONLY || code == SQLITE_CANTOPEN) && folderNotWritable(file))
         return folderFailure(file, e.message());
+    if (code == SQLITE_CORRUPT)
+        return Error(QStringLiteral("The database file \"%1\" cannot be read: SQLite finds it damaged. That is what it finds "
+                                    "when the file itself is damaged, and when the files \"%2-wal\" and \"%2-shm\" beside "
+                                    "it belong to another file (one that was under the name before a copy was put in its "
+                                    "place). Varnock wrote nothing to any of them.\n\nWith Varnock closed at every "
+                                    "workstation: if a copy was just put in the database's place, move those two files "
+                                    "away (keep them: they hold the saves of the file that was there) and start again; "
+                                    "otherwise restore the last good copy as the README's \"Restoring the database\" "
+                                    "says.\n\n%3")
+                         .arg(QDir::toNativeSeparators(file), QFileInfo(filewatch::canonicalName(file)).fileName(), e.message()));
     return e;
 }
 

@@ -66,10 +66,16 @@ public:
             // A file dialog makes its model first: by its next child, before it names a
             // folder, the model is whole.
             if (auto *dialog = qobject_cast<QFileDialog *>(watched))
-                for (QFileSystemModel *model : dialog->findChildren<QFileSystemModel *>(Qt::FindDirectChildrenOnly))
+                for (QFileSystemModel *model : dialog->findChildren<QFileSystemModel *>(Qt::FindDirectChildrenOnly)) {
                     giveNameOnlyIcons(model);
+                    // Lists only, from the start: no file or folder is renamed or deleted through it.
+                    model->setReadOnly(true);
+                }
             break;
         case QEvent::Polish:
+        case QEvent::Show:
+            // Again as it shows: one of Qt's own dialogs may be polished while it is made, and
+            // then given its caller's options, which would undo these.
             if (auto *dialog = qobject_cast<QFileDialog *>(watched))
                 FileDialogs::prepare(dialog);
             break;
@@ -127,6 +133,10 @@ void FileDialogs::tellTypesByName(QObject *owner)
 void FileDialogs::prepare(QFileDialog *dialog)
 {
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // A file dialog chooses a file and nothing more: read-only, it offers no Delete (key or
+    // context menu), no Rename and no New Folder, for files and folders alike. Qt's own offers
+    // them, and would delete or rename the database's files and its folder.
+    dialog->setOption(QFileDialog::ReadOnly);
     if (dialog->iconProvider() != nameOnlyIcons())
         dialog->setIconProvider(nameOnlyIcons());
 }

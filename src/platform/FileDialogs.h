@@ -1,7 +1,8 @@
 #pragma once
 // The file dialogs of the windows, through a replaceable handler so tests give the answer.
 // They open in the user's documents folder, never read the files they list (a type is told
-// by its name), and refuse the database's own files.
+// by its name), are read-only (nothing in them deletes, renames or makes a file or folder), and
+// refuse the database's own files and the files set aside beside it.
 
 #include <QString>
 #include <functional>
@@ -16,7 +17,7 @@ public:
     // dialog's), and every file system model Qt builds (the print dialog's Output file
     // completer), tell types by name only before they list anything (once; needs the application).
     static void install();
-    // Makes the dialog tell types by name only; it is never the platform's native one.
+    // Makes the dialog tell types by name only and read-only; it is never the platform's native one.
     static void prepare(QFileDialog *dialog);
     // Makes every file system model within `owner` (a dialog Qt built) tell types by name.
     static void tellTypesByName(QObject *owner);

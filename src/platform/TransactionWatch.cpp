@@ -5,7 +5,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -34,35 +33,73 @@ void report(const char *where, bool later)
         Msg::error(text);
 }
 
-// The files are looked at every few seconds while the program waits, so that a workstation
-// cut off between two saves says so before anyone types the next.
+// How often the files are looked at: every open workstation notices a file put in the
+// database's place within this, also when nothing happens on screen.
+constexpr int kCheckFilesMs = 1000;
+
+// Said that Varnock will close: it is said once, and nothing more is looked at.
+bool g_closing = false;
+// A box about the files is up (the user has not answered it yet).
+bool g_saying = false;
+QTimer *g_closer = nullptr;
+
+// On a timer of its own, whether or not anything happens on screen: at the login window, under
+// a modal box, with no input for hours. Outside a transaction (a save waiting on a question
+// of its own goes on first).
 void checkFiles()
 {
-    static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < 2000)
+    if (g_closing || db::inTransaction() || db::filesInPlace() || !db::cutOff())
         return;
-    since.start();
-    if (db::inTransaction() || db::filesInPlace())
-        return;
-    const QString why = QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open.")
-                            .arg(QDir::toNativeSeparators(db::fileName()));
-    QTimer::singleShot(0, qApp, [why] {
-        if (db::cutOff())
-            recoverCutOff(why);
-    });
+    recoverCutOff(QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open.")
+                      .arg(QDir::toNativeSeparators(db::fileName())));
+}
+
+// Ends the program: every event loop is told to end, also one begun later (a dialog whose
+// caller goes on after it, or the main loop not yet entered), until the program has ended.
+void closeProgram()
+{
+    QCoreApplication::exit(1);
+    if (!g_closer) {
+        g_closer = new QTimer(qApp);
+        QObject::connect(g_closer, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    }
+    g_closer->start(100);
 }
 } // namespace
 
 void recoverCutOff(const QString &why)
 {
+    if (g_closing)
+        return;
+    // The stale files are set aside and the file opened again now, before a word is said: the
+    // box waits for the user, and another program must not open a copy through them meanwhile.
     const bool reopened = db::reopenAfterCutOff();
     const QString note = db::reopenNote();
+    if (!reopened)
+        g_closing = true;
+    else if (g_saying)
+        return; // a box about the files is up already, and the file is open again
+    g_saying = true;
     Msg::show(why + (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note)
                   + (reopened ? QStringLiteral("\n\nVarnock has opened the database again by its name: make the change again.")
                               : QStringLiteral("\n\nIt cannot be opened again, so Varnock will close.")),
         QStringLiteral("Database Error"), Msg::Buttons::OK, Msg::Icon::Critical);
+    g_saying = false;
     if (!reopened)
-        QCoreApplication::exit(1);
+        closeProgram();
+}
+
+bool closing()
+{
+    return g_closing;
+}
+
+void reset()
+{
+    g_closing = false;
+    g_saying = false;
+    if (g_closer)
+        g_closer->stop();
 }
 
 void setMode(Mode mode)
@@ -77,11 +114,12 @@ void install()
     if (installed || !dispatcher)
         return;
     installed = true;
+    auto *files = new QTimer(qApp);
+    QObject::connect(files, &QTimer::timeout, qApp, checkFiles);
+    files->start(kCheckFilesMs);
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [] {
-        if (!db::inTransaction()) {
-            checkFiles();
+        if (!db::inTransaction())
             return;
-        }
         // Inside a nested loop (a modal box) the command that opened it is still running: a
         // release build leaves it to that command's end rather than roll back half a save.
         if (QThread::currentThread()->loopLevel() > 1 && g_mode == Mode::RollBack)

@@ -14,13 +14,19 @@ enum class Mode { Fail, RollBack };
 void setMode(Mode mode);
 
 // Checks whenever the main thread's event loop is about to wait (once; needs the application).
-// Every few seconds it also checks that the database's files are still in place.
+// Every second, on a timer, whether or not anything happens on screen (the login window and
+// a modal box included), it also checks outside a transaction that the database's files are
+// still in place, and mends a cut-off as recoverCutOff does.
 void install();
 
-// After the database was found cut off from its files (db::cutOff()): opens it again by its
-// name and says so under "Database Error" after `why`, or, when it cannot, says that and
-// ends the program.
+// After the database was found cut off from its files (db::cutOff()): sets its stale files
+// aside and opens it again by its name, then says so under "Database Error" after `why` (not
+// again while such a box is up); or, when it cannot, says that once and ends the program.
 void recoverCutOff(const QString &why);
+// True once it was said that Varnock will close.
+bool closing();
+// Forgets that (tests, between cases).
+void reset();
 
 // Marks a command: when no transaction was open as it began, none may be open as it ends.
 class CommandScope {

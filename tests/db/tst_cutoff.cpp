@@ -14,9 +14,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -62,6 +67,40 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
     } else if (step == QLatin1String("mend")) {
         out[QStringLiteral("reopened")] = db::reopenAfterCutOff();
         out[QStringLiteral("note")] = db::reopenNote();
+    } else if (step == QLatin1String("thread")) {
+        // A thread of the process opens and closes the database file every 2 ms while this one
+        // saves for `arg` ms.
+        std::atomic<bool> stop = false;
+        const QByteArray path = QFile::encodeName(db::fileName());
+        std::thread closer([&] {
+            while (!stop) {
+                const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        QJsonArray done;
+        int refused = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; clock.elapsed() < arg.toInt(); ++i) {
+            const QString name = QStringLiteral("ws thread %1").arg(i);
+            if (save(name))
+                done << name;
+            else
+                ++refused;
+        }
+        stop = true;
+        closer.join();
+        out[QStringLiteral("saved")] = done;
+        out[QStringLiteral("refused")] = refused;
+    } else if (step == QLatin1String("write")) {
+        // Another writer: saves for `arg` ms (killed on the way, as a rule).
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; clock.elapsed() < arg.toInt(); ++i)
+            save(QStringLiteral("writer %1 %2").arg(::getpid()).arg(i));
     } else if (step == QLatin1String("churn")) {
         QJsonArray done;
         int refused = 0;
@@ -238,6 +277,52 @@ private slots:
                                                    .arg(missing.size())
                                                    .arg(saved.size())
                                                    .arg(reply[QStringLiteral("refused")].toInt())));
+    }
+
+    // The guarantee under a thread of the workstation that opens and closes the database file
+    // every 2 ms, beside a second writer that is killed again and again (at any point of its
+    // saves, its locks and WAL frames left as they fall): no save reported done is missing.
+    void noSaveReportedDoneIsLostUnderAClosingThread()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        fx::TestDb made(false);
+        db::close();
+        const QString file = made.file();
+        WorkstationProcess w(file);
+        const int ms = 4000;
+        w.send(QStringLiteral("thread"), QString::number(ms));
+        QElapsedTimer clock;
+        clock.start();
+        int killed = 0;
+        while (clock.elapsed() < ms) {
+            WorkstationProcess writer(file);
+            writer.send(QStringLiteral("write"), QStringLiteral("10000"));
+            QTest::qWait(100 + QRandomGenerator::global()->bounded(400));
+            writer.killNow();
+            ++killed;
+        }
+        const QJsonObject reply = w.answer();
+        QStringList saved;
+        for (const QJsonValue &v : reply[QStringLiteral("saved")].toArray())
+            saved << v.toString();
+        QVERIFY2(saved.size() > 20, qPrintable(QString::number(saved.size())));
+        QVERIFY(!reply[QStringLiteral("inTransaction")].toBool(true));
+        QVERIFY2(w.quit(), qPrintable(w.output()));
+        QCOMPARE(rowsOutside(file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        const QStringList stored = rowsOutside(file);
+        QStringList missing;
+        for (const QString &name : saved)
+            if (!stored.contains(name))
+                missing << name;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the file (%3 refused, "
+                                                              "%4 writers killed)")
+                                                   .arg(missing.size())
+                                                   .arg(saved.size())
+                                                   .arg(reply[QStringLiteral("refused")].toInt())
+                                                   .arg(killed)));
+        qInfo("%lld saves reported done, all in the file; %d refused; %d writers killed", qlonglong(saved.size()),
+            reply[QStringLiteral("refused")].toInt(), killed);
     }
 
     // The workstation, run by the tests above in a process of its own.

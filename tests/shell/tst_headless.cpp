@@ -145,18 +145,24 @@ private slots:
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("engineText");
+        QTest::addColumn<bool>("throughLink"); // config.txt names a link, in a folder that can be written, to the file
         QTest::newRow("not a database") << QByteArray("Minutes of the meeting\n").repeated(300) << 0666 << 0777
                                         << "is not a database: Varnock's database is an SQLite file"
-                                        << "file is not a database";
+                                        << "file is not a database" << false;
         QTest::newRow("an empty file") << QByteArray("") << 0666 << 0777
                                        << "is an empty file (0 bytes), not a database.\n\nCheck the third value of "
                                           "config.txt, or start Varnock once with --create-database"
-                                       << "";
+                                       << "" << false;
         QTest::newRow("a read-only file") << QByteArray() << 0444 << 0777
-                                          << "Varnock cannot write to the database file" << "attempt to write a readonly database";
+                                          << "Varnock cannot write to the database file" << "attempt to write a readonly database"
+                                          << false;
         QTest::newRow("a folder that cannot be written") << QByteArray() << 0666 << 0555
                                                          << "Varnock cannot make files in the folder"
-                                                         << "attempt to write a readonly database";
+                                                         << "attempt to write a readonly database" << false;
+        // SQLite makes its files beside the file itself: the message names that folder.
+        QTest::newRow("a link into a folder that cannot be written")
+            << QByteArray() << 0666 << 0555 << "Varnock cannot make files in the folder \"%1\""
+            << "attempt to write a readonly database" << true;
     }
     void startRefusesTheFile()
     {
@@ -165,9 +171,17 @@ private slots:
         QFETCH(int, folderMode);
         QFETCH(QString, words);
         QFETCH(QString, engineText);
+        QFETCH(bool, throughLink);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
-        const QString program = install(name, QStringLiteral("Data Source=data/shop.db"));
+        const QString program =
+            install(name, throughLink ? QStringLiteral("Data Source=links/shop.db") : QStringLiteral("Data Source=data/shop.db"));
         const QString folder = m_dir.filePath(name + QStringLiteral("/data"));
+        if (throughLink) {
+            QVERIFY(QDir().mkpath(m_dir.filePath(name + QStringLiteral("/links"))));
+            QVERIFY(::chmod(QFile::encodeName(m_dir.filePath(name + QStringLiteral("/links"))).constData(), 0777) == 0);
+            QVERIFY(QFile::link(QStringLiteral("../data/shop.db"), m_dir.filePath(name + QStringLiteral("/links/shop.db"))));
+            words = words.arg(folder);
+        }
         const QString file = folder + QStringLiteral("/shop.db");
         QVERIFY(QDir().mkpath(folder));
         if (bytes.isNull()) {

@@ -284,6 +284,7 @@ void resetState()
     Neighbours::ItemEntryFromOrder = false;
     Neighbours::ItemEntryFromPurchaseOrder = false;
     Neighbours::OrderEntryFromShipment = false;
+    TransactionWatch::reset();
 }
 
 void tearDownStartup()
