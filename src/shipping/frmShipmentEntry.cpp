@@ -299,6 +299,7 @@ void frmShipmentEntry::resetMarkers()
     m_saved.clear();
     vsfgItemsCopy->setRows(0);
     m_bcBatch.reset();
+    m_bcRows.clear();
     m_own.reset();
     m_reversedBilling.reset();
 }
@@ -323,6 +324,7 @@ void frmShipmentEntry::customerChosen()
         return;
     ClearForm();
     m_bcBatch.reset();
+    m_bcRows.clear();
     const QString customer = cmbCustomer->currentText();
     if (customer.isEmpty())
         return;
@@ -369,6 +371,7 @@ void frmShipmentEntry::orderChosen()
     if (m_newShipmentDone || cmbOrder->currentIndex() < 0)
         return;
     m_bcBatch.reset();
+    m_bcRows.clear();
     m_orderId = qint32(cmbOrder->currentData().toLongLong());
     FillOrder(*m_orderId);
 }
@@ -512,6 +515,8 @@ void frmShipmentEntry::RefreshGrid()
         }
     }
     m_qty.assign(m_lines.size(), 0);
+    // The quantities start again: scanned rows loaded into them are no longer in the lines.
+    m_bcRows.clear();
     // Each row keeps its order line's number: the save and a scanned batch find lines by it (a
     // kept line the number negated, so that nothing finds it).
     QList<GridRow> rows;
@@ -756,8 +761,7 @@ bool frmShipmentEntry::saveShipment()
     if (m_reversed)
         d.reverses = m_openedShipment;
     d.saveBeforeOrder = m_saveBeforeOrder;
-    if (m_bcBatch)
-        d.scanBatch = ShipmentSave::ScanBatch{m_bcBatch->orderId, m_bcBatch->shipDate};
+    d.scanRows = m_bcRows;
 
     ShipmentSave::Outcome out;
     {
@@ -769,6 +773,7 @@ bool frmShipmentEntry::saveShipment()
     m_openedShipment = out.shipmentId;
     m_openedChangeNumber = out.changeNumber;
     m_bcBatch.reset();
+    m_bcRows.clear();
     guarded([&] {
         loadStored();
         if (m_edit)
@@ -990,11 +995,15 @@ void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
     QStringList skipped;
     QList<int> loaded;
     for (const ScannedShipments::Row &r : ScannedShipments::rows(batch.orderId, batch.shipDate)) {
+        // A row loaded before is in the lines already.
+        if (std::find(m_bcRows.cbegin(), m_bcRows.cend(), r.rowId) != m_bcRows.cend())
+            continue;
         const int row = r.lineNumber && r.qty ? vsfgItems->findRowByKey(*r.lineNumber) : -1;
         if (row < 1 || row > int(m_qty.size()) || m_kinds[size_t(row - 1)] != RowKind::OrderLine) {
             skipped << (r.lineText.isEmpty() ? QStringLiteral("(none)") : r.lineText);
             continue;
         }
+        m_bcRows.push_back(r.rowId);
         m_qty[size_t(row - 1)] += *r.qty;
         if (!loaded.contains(row))
             loaded << row;
@@ -1019,6 +1028,7 @@ void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
             QLatin1String(ShipmentSave::kExcessTitle));
     if (!skipped.isEmpty())
         Msg::show(QStringLiteral("These scanned lines are not lines of the order and were not loaded: ")
-                      + skipped.join(QStringLiteral(", ")),
+                      + skipped.join(QStringLiteral(", "))
+                      + QStringLiteral(". They are kept for a later load."),
             QStringLiteral("Lines Not Loaded"));
 }

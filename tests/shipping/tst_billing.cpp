@@ -95,6 +95,9 @@ public:
                 db::exec(QStringLiteral("UPDATE Item SET Name = ? WHERE Name = ?"), {t.mid(2).join(QLatin1Char(' ')), t.value(1)});
             else if (verb == QLatin1String("sell"))
                 sellNewItem(t.value(1), t.value(2).toInt(), t.value(3).toDouble());
+            else if (verb == QLatin1String("scan"))
+                addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/13/2026"), t.value(1).section(QLatin1Char('='), 0, 0).toInt(),
+                    t.value(1).section(QLatin1Char('='), 1).toInt());
             else if (verb == QLatin1String("downpayment"))
                 addDownPayment(m_order, t.value(1).toDouble(), QStringLiteral("Check"), t.value(2));
             else if (verb == QLatin1String("directsale"))
@@ -289,6 +292,8 @@ void tst_billing::histories_data()
         << QStringList{"refused Cannot Delete Line Item", "refused Cannot Delete Line Item", "invoice S2 -60.00 -64.80"};
     QTest::newRow("a line removed before any shipment") << QStringList{"remove 1", "ship 1=3"}
                                                         << QStringList{"invoice S1 60.00 64.80"};
+    QTest::newRow("a line removed while a scanned shipment waits: refused")
+        << QStringList{"scan 2=3", "remove 1"} << QStringList{"refused Cannot Delete Line Item"};
     QTest::newRow("a reversal edited beyond its shipment or to nothing: refused")
         << QStringList{"ship 2=2", "ship 2=1", "reverse S1", "edit S3 2=-3", "edit S3 2=0", "edit S3 2=-1"}
         << QStringList{"refused Invalid Reversal", "refused Invalid Reversal", "invoice S3 -20.00 -21.60"};

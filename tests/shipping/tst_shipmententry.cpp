@@ -860,7 +860,8 @@ void tst_shipmententry::scannedBatch()
     d->btnOK->click();
     QVERIFY(!w->isEnabled());
     d->cmbOrder->setCurrentIndex(0);
-    msgs.expect(Answer::OK, QStringLiteral("These scanned lines are not lines of the order and were not loaded: 9"),
+    msgs.expect(Answer::OK,
+        QStringLiteral("These scanned lines are not lines of the order and were not loaded: 9. They are kept for a later load."),
         QStringLiteral("Lines Not Loaded"));
     d->btnOK->click();
     QCoreApplication::processEvents();
@@ -870,8 +871,11 @@ void tst_shipmententry::scannedBatch()
     QVERIFY(w->isBCShipLoaded());
     QCOMPARE(w->txtSubtotal->text(), QStringLiteral("$101.00"));
     w->btnSave->click();
-    QCOMPARE(count(QStringLiteral("ShipmentItemsBC")), 1);
-    QCOMPARE(value(QStringLiteral("SELECT ShipDate FROM ShipmentItemsBC")).toString(), QStringLiteral("12/2/2026"));
+    // The rows loaded into the lines are gone; the line no order line took, and the other
+    // batch, stay.
+    QCOMPARE(count(QStringLiteral("ShipmentItemsBC")), 2);
+    QCOMPARE(count(QStringLiteral("ShipmentItemsBC"), QStringLiteral("OrderItemNumber = 9 AND ShipDate = '12/1/2026'")), 1);
+    QCOMPARE(count(QStringLiteral("ShipmentItemsBC"), QStringLiteral("ShipDate = '12/2/2026'")), 1);
     QCOMPARE(shipped(m_order, 2), 5);
 }
 

@@ -6,7 +6,9 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
 #include "shell/core/MainMod.h"
+#include "shipping/core/ScannedShipments.h"
 #include "shipping/core/ShipmentSave.h"
 #include "shipping/core/Shipments.h"
 
@@ -123,7 +125,7 @@ private slots:
     void lineWriteFailingPartWayStoresNothing_data();
     void lineWriteFailingPartWayStoresNothing();
     void largeOrderNumber();
-    void scanBatchDeletedAlone();
+    void scanRowsDeletedAsLoaded();
 };
 
 void tst_shipmentsave::totals_data()
@@ -451,7 +453,8 @@ void tst_shipmentsave::failedInvoiceWriteStoresNothing()
     const QString before = snapshot();
 
     ShipmentSave::Draft edit = editOf(id, {{1, 4}}, QStringLiteral("B"));
-    edit.scanBatch = ShipmentSave::ScanBatch{m_order, QStringLiteral("12/1/2026")};
+    for (const ScannedShipments::Row &r : ScannedShipments::rows(m_order, QStringLiteral("12/1/2026")))
+        edit.scanRows.push_back(r.rowId);
     QVERIFY_THROWS_EXCEPTION(db::Error, ShipmentSave::save(edit));
     QCOMPARE(snapshot(), before);
     QVERIFY_THROWS_EXCEPTION(db::Error, ShipmentSave::save(draftFor(m_order, {{2, 1}})));
@@ -518,16 +521,35 @@ void tst_shipmentsave::largeOrderNumber()
     QCOMPARE(Shipments::shipment(out.shipmentId)->orderId, 40000);
 }
 
-void tst_shipmentsave::scanBatchDeletedAlone()
+// The save deletes exactly the scanned rows it loaded: another batch, a row no line took and a
+// row a scanner stored after the load stay for a later load; rows another save took first
+// refuse the save, which stores nothing.
+void tst_shipmentsave::scanRowsDeletedAsLoaded()
 {
-    addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/1/2026"), 1, 2);
-    addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/1/2026"), 2, 1);
+    const QString day = QStringLiteral("12/1/2026");
+    addScanRow(m_order, QStringLiteral("Acme"), day, 1, 2);
+    addScanRow(m_order, QStringLiteral("Acme"), day, 2, 1);
+    addScanRow(m_order, QStringLiteral("Acme"), day, 9, 1);
     addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/2/2026"), 1, 5);
+    std::vector<qint64> loaded;
+    for (const ScannedShipments::Row &r : ScannedShipments::rows(m_order, day))
+        if (r.lineNumber != 9)
+            loaded.push_back(r.rowId);
+    addScanRow(m_order, QStringLiteral("Acme"), day, 1, 3);
     ShipmentSave::Draft d = draftFor(m_order, {{1, 2}, {2, 1}});
-    d.scanBatch = ShipmentSave::ScanBatch{m_order, QStringLiteral("12/1/2026")};
+    d.scanRows = loaded;
     ShipmentSave::save(d);
-    QCOMPARE(count(QStringLiteral("ShipmentItemsBC")), 1);
-    QCOMPARE(value(QStringLiteral("SELECT ShipDate FROM ShipmentItemsBC")).toString(), QStringLiteral("12/2/2026"));
+    QStringList left;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ShipDate, OrderItemNumber, Shipped FROM ShipmentItemsBC "
+                                                       "ORDER BY ShipDate, OrderItemNumber, Shipped")))
+        left << QStringLiteral("%1 %2 %3").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+    QCOMPARE(left, (QStringList{"12/1/2026 1 3", "12/1/2026 9 1", "12/2/2026 1 5"}));
+
+    const QString before = snapshot();
+    ShipmentSave::Draft again = draftFor(m_order, {{1, 2}, {2, 1}});
+    again.scanRows = loaded;
+    QVERIFY_THROWS_EXCEPTION(Refusal, ShipmentSave::save(again));
+    QCOMPARE(snapshot(), before);
 }
 
 QTEST_GUILESS_MAIN(tst_shipmentsave)

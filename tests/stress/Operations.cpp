@@ -116,11 +116,12 @@ Outcome ship(Worker &w)
         return Outcome::NothingToDo;
     const std::vector<Shipments::Line> lines = Shipments::orderLines(*order);
     if (batch) {
-        d->scanBatch = ShipmentSave::ScanBatch{batch->orderId, batch->shipDate};
         for (const ScannedShipments::Row &r : ScannedShipments::rows(batch->orderId, batch->shipDate))
             for (ShipmentSave::DraftLine &l : d->lines)
-                if (r.lineNumber && r.qty && l.lineNumber == *r.lineNumber)
+                if (r.lineNumber && r.qty && l.lineNumber == *r.lineNumber) {
                     l.qty += *r.qty;
+                    d->scanRows.push_back(r.rowId);
+                }
     } else {
         const bool all = w.chance(50);
         for (size_t i = 0; i < d->lines.size() && i < lines.size(); ++i) {

@@ -161,8 +161,9 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash
 }
 
 // Every line a stored shipment of the order names keeps its number and item: the shipments'
-// lines, reversals' included, are bound to it. Judged only where the stored order still
-// holds the line so, so that older data made before this was refused refuses no save.
+// lines, reversals' included, are bound to it; and so does a line a scanned shipment waiting to
+// be loaded names by its number. Judged only where the stored order still holds the line so,
+// so that older data made before this was refused refuses no save.
 void keepShippedLines(qint32 orderId, const std::vector<OrderLine> &stored, const std::vector<OrderLine> &lines)
 {
     const auto itemAt = [](const std::vector<OrderLine> &in, qint32 number) -> std::optional<qint32> {
@@ -178,6 +179,12 @@ void keepShippedLines(qint32 orderId, const std::vector<OrderLine> &stored, cons
     while (q.next())
         named.emplace_back(q.value(0).toInt(), q.value(1).toInt());
     q.finish();
+    QSqlQuery &scans = db::execCached(
+        QStringLiteral("SELECT DISTINCT OrderItemNumber FROM ShipmentItemsBC WHERE OrderID = ? ORDER BY OrderItemNumber"), {orderId});
+    while (scans.next())
+        if (const std::optional<qint32> item = itemAt(stored, scans.value(0).toInt()))
+            named.emplace_back(scans.value(0).toInt(), *item);
+    scans.finish();
     for (const auto &[number, item] : named) {
         if (itemAt(stored, number) != item)
             continue;

@@ -130,7 +130,8 @@ bool orderNumberUsed(const QString &orderNumber, std::optional<qint32> exceptOrd
 
 bool anyLineInShipments(qint32 orderId)
 {
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM ShipmentItems WHERE OrderID = ?")), {orderId}).isValid();
+    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM ShipmentItems WHERE OrderID = ?")), {orderId}).isValid()
+           || db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM ShipmentItemsBC WHERE OrderID = ?")), {orderId}).isValid();
 }
 
 bool lineStored(qint32 orderId, qint32 itemNumber)

@@ -71,8 +71,9 @@ QStringList salesTypes();
 
 // True when an order other than `exceptOrder` carries the customer's order number.
 bool orderNumberUsed(const QString &orderNumber, std::optional<qint32> exceptOrder);
-// True when a stored shipment of the order names any of its lines, a reversal included (its
-// lines then keep their numbers: no line of the order is removed).
+// True when a stored shipment of the order names any of its lines, a reversal included, or a
+// scanned shipment of it waits to be loaded (its lines then keep their numbers: no line of the
+// order is removed).
 bool anyLineInShipments(qint32 orderId);
 // True when the order has a stored line of that number.
 bool lineStored(qint32 orderId, qint32 itemNumber);

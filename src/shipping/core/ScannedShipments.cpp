@@ -36,11 +36,12 @@ std::vector<Batch> batches()
 std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate)
 {
     std::vector<Row> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItemNumber, Shipped") + QLatin1String(kBatch)
+    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItemNumber, Shipped, rowid") + QLatin1String(kBatch)
                                + QStringLiteral(" ORDER BY OrderItemNumber, rowid"),
         batchKey(orderId, shipDate));
     while (q.next()) {
         Row r;
+        r.rowId = q.value(2).toLongLong();
         const QVariant line = q.value(0);
         const QVariant qty = q.value(1);
         r.lineText = line.toString();
@@ -53,9 +54,13 @@ std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate)
     return out;
 }
 
-int deleteBatch(const QVariant &orderId, const QVariant &shipDate)
+bool deleteLoaded(const std::vector<qint64> &rowIds)
 {
-    return db::exec(QStringLiteral("DELETE") + QLatin1String(kBatch), batchKey(orderId, shipDate)).numRowsAffected();
+    // On a server another save may have taken a row since it was read: the delete tells.
+    for (qint64 rowId : rowIds)
+        if (db::execWrite(QStringLiteral("DELETE FROM ShipmentItemsBC WHERE rowid = ?"), {rowId}) != 1)
+            return false;
+    return true;
 }
 
 } // namespace ScannedShipments

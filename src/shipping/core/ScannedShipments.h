@@ -1,6 +1,8 @@
 #pragma once
 // Shipments captured by the barcode scanner stations (ShipmentItemsBC): the batches, one per
-// order and ship date, and the rows of one batch. The shipment save deletes a batch it ships.
+// order and ship date, and the rows of one batch. The shipment save deletes the rows it loaded
+// into its lines, by their identity: rows a scanner stores after the load, and rows no line took,
+// stay for a later load.
 
 #include <QString>
 #include <QVariant>
@@ -17,12 +19,14 @@ struct Batch {
 std::vector<Batch> batches();
 
 struct Row {
+    qint64 rowId = 0;              // the row's identity (rowid)
     std::optional<int> lineNumber; // OrderItemNumber; none when empty
     std::optional<qint64> qty;     // Shipped; none when empty
     QString lineText;              // OrderItemNumber as stored, for messages
 };
 std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate);
-// Deletes exactly the rows rows() reads; how many there were (0: another save took the batch).
-int deleteBatch(const QVariant &orderId, const QVariant &shipDate);
+// Deletes the rows a shipment loaded, by their identity; false when one of them is gone (another
+// save took it since), and then the caller's transaction must store nothing.
+bool deleteLoaded(const std::vector<qint64> &rowIds);
 
 } // namespace ScannedShipments

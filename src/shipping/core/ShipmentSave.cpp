@@ -527,7 +527,7 @@ void checkStored(const Draft &d, bool editing, const StoredBase &stored, const P
     if (stored.reversed)
         checkReversal(d, p, stored);
     checkAgainstOrder(d, p, stored);
-    if (d.scanBatch && ScannedShipments::deleteBatch(d.scanBatch->orderId, d.scanBatch->shipDate) == 0)
+    if (!ScannedShipments::deleteLoaded(d.scanRows))
         throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
 }
 

@@ -137,9 +137,6 @@ void relieveStock(const Relief &r);
 QList<db::StockRow> reliefRows(const Relief &r);
 
 // ---- The whole save.
-struct ScanBatch {
-    QVariant orderId, shipDate; // as the batch list read them
-};
 struct DraftLine {
     int lineNumber = 0;
     qint32 item = 0;
@@ -174,7 +171,8 @@ struct Draft {
     qint64 openedChangeNumber = 0;
     std::optional<qint32> reverses; // a reversing shipment: the stored one it reverses
     std::vector<DraftLine> lines;
-    std::optional<ScanBatch> scanBatch;
+    // The scanned rows (ShipmentItemsBC rowid) loaded into the lines: the save deletes them.
+    std::vector<qint64> scanRows;
     bool saveBeforeOrder = false;
 };
 // What a draft bills, decided from what it is given as stored: the edited shipment's own lines
