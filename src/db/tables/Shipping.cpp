@@ -67,7 +67,7 @@ void shipping(std::vector<TableDef> &t)
         {whole(QStringLiteral("OrderID")), text(QStringLiteral("Customer")), text(QStringLiteral("ShipDate")),
             whole(QStringLiteral("OrderItemNumber")), whole(QStringLiteral("Shipped"))},
         {}, {index({QStringLiteral("OrderID"), QStringLiteral("ShipDate")})},
-        QStringLiteral("scanner stations; the shipment save deletes a loaded batch")));
+        QStringLiteral("scanner stations; the shipment save deletes the rows it loaded into its lines")));
 }
 
 } // namespace db::tables
