@@ -210,13 +210,13 @@ private slots:
         insertLine(w, QStringLiteral("Chair"), QStringLiteral("10"));
         QVERIFY(typeReceived(w, 1, QStringLiteral("9")));
         w->vsfgItems->setRow(1);
-        // Received typed after the line was loaded is replaced by the loaded value.
+        // Received typed after the line was loaded is what the line keeps.
         QVERIFY(typeReceived(w, 1, QStringLiteral("5")));
         w->txtQty->setText(QStringLiteral("12"));
         w->txtPriceEach->setText(QStringLiteral("3"));
         w->btnInsert->click();
         QCOMPARE(cell(w, 1, W::ColQty), QStringLiteral("12"));
-        QCOMPARE(cell(w, 1, W::ColReceived), QStringLiteral("9"));
+        QCOMPARE(cell(w, 1, W::ColReceived), QStringLiteral("5"));
         QCOMPARE(cell(w, 1, W::ColPriceExt), QStringLiteral("36"));
         QCOMPARE(cell(w, 1, W::ColCubesExt), QStringLiteral("12"));
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
@@ -474,9 +474,9 @@ private slots:
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("received");
         QTest::newRow("within the order") << -1 << 2 << "10"
-                                          << "9";
-        QTest::newRow("yes raises the order") << int(Answer::Yes) << 5 << "12"
-                                              << "12";
+                                          << "10";
+        QTest::newRow("yes raises the order") << int(Answer::Yes) << 5 << "13"
+                                              << "13";
         QTest::newRow("no caps the receipt") << int(Answer::No) << 5 << "10"
                                              << "10";
     }
@@ -492,12 +492,15 @@ private slots:
             db::exec(QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (?, ?, ?, ?)"),
                 {p, line, item, qty});
         };
+        // A scan goes to the line that holds its item, whatever line number it names.
+        scan(po, 2, m_item.value(QStringLiteral("Chair")), 1);
         scan(po, 1, m_item.value(QStringLiteral("Chair")), scanned);
-        scan(po, 2, m_item.value(QStringLiteral("Chair")), 1); // another item than line 2's: skipped
         scan(po, 2, m_item.value(QStringLiteral("Desk")), 2);
+        scan(po, 9, m_item.value(QStringLiteral("Desk")), 1);
+        // No line holds the item, or the quantity is no whole number: kept and said.
+        scan(po, 3, m_item.value(QStringLiteral("Lamp")), 1);
         if (!fx::onServer()) // a whole-number column of the server cannot hold it
-            scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5); // not whole: skipped
-        scan(po, 9, m_item.value(QStringLiteral("Desk")), 1);   // no such line
+            scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5);
         scan(other, 1, m_item.value(QStringLiteral("Chair")), 1);
         fx::ScriptedMessages msgs;
 
@@ -513,17 +516,24 @@ private slots:
                 QStringLiteral("The qty received for Line 1 will be greater than qty ordered. Would you like to increase "
                                "the qty ordered to match?"),
                 QStringLiteral("Quantity Mismatch"));
+        msgs.expect(Answer::OK,
+            QStringLiteral("These scanned receipts match no line of this purchase order and were not received; they stay "
+                           "stored for a later Load BC:\nLine 3, Lamp: 1")
+                + (fx::onServer() ? QString() : QStringLiteral("\nLine 2, Desk: 1.5")),
+            QStringLiteral("Scanned Receipts Not Applied"));
         w->btnLoadBC->click();
         QVERIFY(!msgs.pendingExpectations());
         QVERIFY(w->isBCReceiptsLoaded());
         QVERIFY(!w->btnLoadBC->isEnabled());
         QCOMPARE(cell(w, 1, W::ColQty), qty);
         QCOMPARE(cell(w, 1, W::ColReceived), received);
-        QCOMPARE(cell(w, 2, W::ColReceived), QStringLiteral("2"));
+        QCOMPARE(cell(w, 2, W::ColReceived), QStringLiteral("3"));
         save(w, msgs);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {po}).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {po}).toInt(),
+            fx::onServer() ? 1 : 2);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {other}).toInt(), 1);
         QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), received.toInt());
+        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Desk")).toInt(), 3);
     }
 
     // ---------------------------------------------------------------- opening
