@@ -599,13 +599,15 @@ private slots:
         notFound.sort();
         QCOMPARE(notFound,
             (QStringList{"Item: Sofa not found in list.", "Item: Stool not found in list.", "Item: chair not found in list."}));
-        // Both batches go with the save.
+        // Both batches go with the save: the rows that became lines; the others stay for a later load.
         msgs.clear();
         msgs.answerAll(Answer::Yes);
         w->cmbProductCategory->setEditText(QStringLiteral("Sofas"));
         w->btnSave->click();
         QVERIFY(!window());
-        QCOMPARE(count("OrderItemBC"), 0);
+        QStringList kept = db::column(QStringLiteral("SELECT ItemName FROM OrderItemBC ORDER BY rowid"));
+        kept.sort();
+        QCOMPARE(kept, (QStringList{"Sofa", "Stool", "chair"}));
     }
 
     void closingUnsavedKeepsTheBatch()

@@ -56,6 +56,15 @@ void OrderLines::replace(int index, const OrderLine &line)
     m_lines.at(size_t(index)) = line;
 }
 
+void OrderLines::change(int index, double quantity, Money priceEach, const QString &description)
+{
+    OrderLine &l = m_lines.at(size_t(index));
+    l.quantity = quantity;
+    l.priceEach = priceEach;
+    l.description = description;
+    l.computeExtensions();
+}
+
 void OrderLines::addToLast(double quantity)
 {
     OrderLine &last = m_lines.back();

@@ -59,6 +59,9 @@ public:
     int append(OrderLine line);
     // Writes the line over the one at index; the line keeps the number it is given.
     void replace(int index, const OrderLine &line);
+    // A line edited in the entry fields: it takes the quantity, price and description typed, its
+    // extensions follow; its item, part number, cubes, weight, cost, category and shipped stay.
+    void change(int index, double quantity, Money priceEach, const QString &description);
     // Adds to the last line's quantity (a kit member equal to it) and recomputes its extensions.
     void addToLast(double quantity);
     // Removes the line at index: the later lines move up into the numbers above them, so the

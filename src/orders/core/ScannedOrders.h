@@ -8,13 +8,15 @@
 namespace ScannedOrders {
 
 struct ScannedLine {
+    qint64 rowId = 0; // the row's own key: a save deletes exactly the rows it applied
     QString orderNumber, saleType, itemName;
     qint64 qty = 0;
 };
 
 // The batch's rows by item name; the key texts as the batch list read them.
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType);
-// Deletes exactly that batch's rows; how many there were (0: another save took the batch).
-int deleteBatch(const QString &orderNumber, const QString &orderDate, const QString &saleType);
+// Deletes exactly these rows (their rowid); how many were still there. Rows a scanner stored
+// after the batch was read are not among them and stay.
+qint64 deleteRows(const std::vector<qint64> &rowIds);
 
 } // namespace ScannedOrders
