@@ -211,8 +211,6 @@ void frmInventoryAdjustment::LoadBCCount()
         throw;
     }
     const QHash<qint32, qint64> counted = Adjustments::countedPerItem(rows);
-    for (const Adjustments::CountRow &r : rows)
-        m_countRowIds << r.rowId;
 
     QHash<qint64, int> gridRowOf;
     for (int g = 1; g < vsfgItems->rows(); ++g)
@@ -222,12 +220,15 @@ void frmInventoryAdjustment::LoadBCCount()
     for (const Adjustments::CountRow &r : rows) {
         const int g = r.itemId ? gridRowOf.value(*r.itemId, -1) : -1;
         if (g < 1) {
+            // Not applied, so kept: once the item is active, a later load counts it.
             Msg::show(QStringLiteral("The Item: %1 with scanned qty: %2 was NOT found in the grid. The item must be inactive. "
                                      "You must activate the item before ajusting its quantity.")
                           .arg(r.itemName, QString::number(r.qty)),
                 QStringLiteral("Item Inactive"));
             continue;
         }
+        // The save deletes exactly the rows applied here.
+        m_countRowIds << r.rowId;
         // Several rows of one item are one count of it: their sum replaces the on-hand once.
         if (applied.contains(*r.itemId))
             continue;

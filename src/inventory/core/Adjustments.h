@@ -51,9 +51,12 @@ struct Line {
     qint32 itemId = 0;
     qint64 adjustment = 0;
 };
+inline const char *kCountGone = "This scanned count was saved at another workstation after you loaded it; nothing was saved.";
+inline const char *kCountGoneTitle = "Scanned Count Saved";
 // In one transaction: adds each adjustment to the item's on-hand at the location, logs one
 // movement row per line (the date and the description as notes), and deletes the given
-// count rows (those of countDate only). Throws db::Error; nothing is kept then.
+// count rows (those of countDate only: the rows the load applied). Throws db::Error; a Refusal
+// (kCountGone) when one of those rows is gone, saved at another workstation. Nothing is kept then.
 void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
     const QString &countDate = {}, const QList<qint64> &countRowIds = {});
 
