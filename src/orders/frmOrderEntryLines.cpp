@@ -253,8 +253,7 @@ bool frmOrderEntry::insertItemLine()
         lblStatus->setText(QLatin1String(SalesOrders::kOpen));
         // What the user types: the quantity, the price and the description; the rest stays as
         // the line holds it.
-        const OrderLine typed = lineFromEntry();
-        m_lines.change(index, typed.quantity, typed.priceEach, typed.description);
+        m_lines.change(index, lineFromEntry());
         showRow(index);
     }
     SavePriceChange();

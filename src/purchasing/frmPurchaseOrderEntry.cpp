@@ -520,7 +520,7 @@ void frmPurchaseOrderEntry::btnInsert_Click()
             edited.priceEach = *price;
             if (m_loadedLine != 0) {
                 using R = PurchaseOrderLines::ChangeResult;
-                const R r = m_lines.change(m_loadedLine, item, *qty, *price);
+                const R r = m_lines.change(m_loadedLine, edited);
                 const QString title = QStringLiteral("Cannot Change Item");
                 if (r == R::NotChanged)
                     Msg::show(QStringLiteral("Line Item data has not changed."), title);

@@ -76,12 +76,17 @@ std::vector<CountRow> countRows(const QString &countDate)
     return out;
 }
 
-QHash<qint32, qint64> countedPerItem(const std::vector<CountRow> &rows)
+CountApplied applyCount(const std::vector<CountRow> &rows, const QSet<qint32> &listed)
 {
-    QHash<qint32, qint64> out;
-    for (const CountRow &r : rows)
-        if (r.itemId)
-            out[*r.itemId] += r.qty;
+    CountApplied out;
+    for (const CountRow &r : rows) {
+        if (!r.itemId || !listed.contains(*r.itemId)) {
+            out.notApplied.push_back(r);
+            continue;
+        }
+        out.counted[*r.itemId] += r.qty;
+        out.rowIds << r.rowId;
+    }
     return out;
 }
 

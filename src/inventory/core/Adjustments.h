@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,8 +43,14 @@ struct CountRow {
 };
 // The rows of one count, by item name.
 std::vector<CountRow> countRows(const QString &countDate);
-// The counted quantity per item: several rows of one item count together.
-QHash<qint32, qint64> countedPerItem(const std::vector<CountRow> &rows);
+// What a loaded count does to the items the window lists (the location's active items).
+struct CountApplied {
+    QHash<qint32, qint64> counted; // per listed item: several rows of one item count together
+    QList<qint64> rowIds;          // the rows applied: the save deletes exactly these
+    // Rows of an item not listed (inactive, unknown): not applied, so kept for a later load.
+    std::vector<CountRow> notApplied;
+};
+CountApplied applyCount(const std::vector<CountRow> &rows, const QSet<qint32> &listed);
 
 // ---- the save
 

@@ -51,17 +51,12 @@ int OrderLines::append(OrderLine line)
     return count() - 1;
 }
 
-void OrderLines::replace(int index, const OrderLine &line)
-{
-    m_lines.at(size_t(index)) = line;
-}
-
-void OrderLines::change(int index, double quantity, Money priceEach, const QString &description)
+void OrderLines::change(int index, const OrderLine &typed)
 {
     OrderLine &l = m_lines.at(size_t(index));
-    l.quantity = quantity;
-    l.priceEach = priceEach;
-    l.description = description;
+    l.quantity = typed.quantity;
+    l.priceEach = typed.priceEach;
+    l.description = typed.description;
     l.computeExtensions();
 }
 

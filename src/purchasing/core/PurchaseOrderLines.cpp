@@ -54,22 +54,22 @@ void PurchaseOrderLines::append(std::vector<PurchaseOrderLine> lines)
     }
 }
 
-PurchaseOrderLines::ChangeResult PurchaseOrderLines::change(int r, const QString &itemName, qint32 quantity, Money priceEach)
+PurchaseOrderLines::ChangeResult PurchaseOrderLines::change(int r, const PurchaseOrderLine &edited)
 {
     const PurchaseOrderLine *current = line(r);
     if (!current)
         return ChangeResult::NotChanged;
-    if (current->itemName == itemName && current->quantity == quantity && current->priceEach == priceEach)
+    if (current->itemName == edited.itemName && current->quantity == edited.quantity && current->priceEach == edited.priceEach)
         return ChangeResult::NotChanged;
-    if (current->itemName != itemName)
+    if (current->itemName != edited.itemName)
         return ChangeResult::ItemChanged;
     // Against the received the line holds now: a Received cell typed after the line was chosen
     // counts, and is what the line keeps.
-    if (quantity < current->received)
+    if (edited.quantity < current->received)
         return ChangeResult::BelowReceived;
     PurchaseOrderLine &l = m_lines[size_t(r - 1)];
-    l.quantity = quantity;
-    l.priceEach = priceEach;
+    l.quantity = edited.quantity;
+    l.priceEach = edited.priceEach;
     return ChangeResult::Changed;
 }
 

@@ -70,11 +70,12 @@ public:
     // the last one, nothing received. An item already held may come again, as it came there.
     void append(std::vector<PurchaseOrderLine> lines);
 
-    // Line r takes the quantity and price typed for it; refused when nothing changed, the item
-    // differs or the quantity would fall below what the line holds as received now. What the
-    // line received, its item, part number, cubes and weight stay as the line holds them.
+    // Line r takes the quantity and price of the entry fields (`edited`); refused when nothing
+    // changed, the item differs or the quantity would fall below what the line holds as received
+    // now. What the line received, its item, part number, cubes and weight stay as the line holds
+    // them, whatever the entry's hidden values say.
     enum class ChangeResult { Changed, NotChanged, ItemChanged, BelowReceived };
-    ChangeResult change(int r, const QString &itemName, qint32 quantity, Money priceEach);
+    ChangeResult change(int r, const PurchaseOrderLine &edited);
 
     // Stored receipts: line r is a stored line whose stored Received is not 0.
     bool hasStoredReceipts(int r) const;
