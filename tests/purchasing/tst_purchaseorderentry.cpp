@@ -223,6 +223,40 @@ private slots:
         QCOMPARE(w->lblItem->text(), QString());
     }
 
+    // A received line chosen, the item list moved to another item and back: the line's own
+    // values come back, and the change keeps what it received, its part number, cubes and weight.
+    void itemListMovedAwayAndBack()
+    {
+        const qint32 po = store({{QStringLiteral("Chair"), 10, 4, QStringLiteral("40")}});
+        db::exec(QStringLiteral("UPDATE PurchaseOrderItems SET VendorPartNumber = 'C-1', CubesEach = 2.5, WeightEach = 10"));
+        W *w = openStored(po);
+        w->vsfgItems->setRow(1);
+        choose(w->cmbItem, QStringLiteral("Desk"));
+        leave(w->cmbItem);
+        QCOMPARE(w->txtQty->text(), QStringLiteral("0"));
+        choose(w->cmbItem, QStringLiteral("Chair"));
+        leave(w->cmbItem);
+        QCOMPARE(w->txtQty->text(), QStringLiteral("10"));
+        QCOMPARE(w->txtPriceEach->valueText(), QStringLiteral("40"));
+        QCOMPARE(w->lblCubesExt->text(), QStringLiteral("25"));
+        w->txtQty->setText(QStringLiteral("12"));
+        leave(w->txtQty);
+        w->btnInsert->click();
+        QCOMPARE(cell(w, 1, W::ColReceived), QStringLiteral("4"));
+        fx::ScriptedMessages msgs;
+        save(w, msgs);
+        QVERIFY(!msgs.pendingExpectations());
+        const QSqlRecord l = db::firstRow(QStringLiteral("SELECT * FROM PurchaseOrderItems WHERE PO = ?"), {po});
+        QCOMPARE(l.value("Quantity").toInt(), 12);
+        QCOMPARE(l.value("Received").toInt(), 4);
+        QCOMPARE(l.value("VendorPartNumber").toString(), QStringLiteral("C-1"));
+        QCOMPARE(l.value("CubesEach").toDouble(), 2.5);
+        QCOMPARE(l.value("WeightEach").toDouble(), 10.0);
+        QCOMPARE(count(QStringLiteral("PurchaseOrderReceiptHistory")), 0);
+        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), 4);
+        QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toInt(), 8);
+    }
+
     void kits_data()
     {
         QTest::addColumn<QStringList>("members");
