@@ -88,6 +88,37 @@ private slots:
         QCOMPARE(texts(1, "ItemName"), (QStringList{"Chair", "Desk"}));
     }
 
+    // Received lowered after the price changed: the receipt takes the units back at the price
+    // they came in at, and prints that value.
+    void takeBackPrintedAtThePriceItCameInAt()
+    {
+        fx::ScriptedMessages msgs;
+        W *w = newOrder();
+        insertLine(w, QStringLiteral("Chair"), QStringLiteral("10"), QStringLiteral("40"));
+        QVERIFY(typeReceived(w, 1, QStringLiteral("4")));
+        save(w, msgs);
+        const qint32 po = value(QStringLiteral("SELECT MAX(PO) FROM PurchaseOrder")).toInt();
+        m_fakes.reset();
+        fx::ReportRecorder rec;
+        w = openStored(po);
+        w->vsfgItems->setRow(1);
+        w->txtPriceEach->setText(QStringLiteral("50"));
+        w->btnInsert->click();
+        QVERIFY(typeReceived(w, 1, QStringLiteral("1")));
+        save(w, msgs);
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(rec.runs.size(), 2);
+        auto texts = [&](const char *element) {
+            QStringList out;
+            for (const report::Item *it : rec.runs.at(0).doc->pages().itemsNamed(QLatin1String(element)))
+                out << it->text;
+            return out;
+        };
+        QCOMPARE(texts("Received"), QStringList{QStringLiteral("-3")});
+        QCOMPARE(texts("PriceEach"), QStringList{QStringLiteral("$40.00")});
+        QCOMPARE(texts("PriceExt"), QStringList{QStringLiteral("-$120.00")});
+    }
+
     void saveRefusals_data()
     {
         QTest::addColumn<QString>("refusal");
