@@ -73,7 +73,9 @@ void frmPurchaseOrderEntry::btnVoidOrder_Click()
         return;
     }
     lblStatus->setText(kVoid);
+    // The lines as loaded: no scan is received.
     m_lines.restoreStored();
+    m_appliedScans.clear();
     RefreshGrid();
     CalcTotals();
     guarded([this] { SavePurchaseOrder(); });

@@ -305,8 +305,30 @@ class tst_storedstays : public QObject {
         QVERIFY(scansLeft(po).isEmpty());
     }
 
-    // A scanned order batch loaded into a new order; a scanner adds a row to the batch before
-    // the save; then another workstation's save of the same rows.
+    // Scans loaded, then the line of one removed, or the purchase order voided: what was not
+    // received stays.
+    void scansNotReceivedStay()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 0}, {QStringLiteral("Table"), 10, 0}});
+        scan(po, 1, QStringLiteral("Chair"), 2);
+        scan(po, 2, QStringLiteral("Table"), 3);
+        OpenPo o = open(po);
+        loadScans(o);
+        o.lines.remove(2);
+        save(o);
+        QCOMPARE(storedLine(po, QStringLiteral("Chair")).value("Received").toInt(), 2);
+        QCOMPARE(scansLeft(po), QStringList{"Table:3"});
+        scan(po, 1, QStringLiteral("Chair"), 4);
+        OpenPo voided = open(po);
+        loadScans(voided);
+        voided.lines.restoreStored();
+        voided.stored.header.status = QString::fromLatin1(PurchaseOrders::kVoid);
+        save(voided);
+        QCOMPARE(scansLeft(po), (QStringList{"Table:3", "Chair:4"}));
+    }
+
+    // A scanned order batch loaded into a new order, its Lamp line removed again; a scanner
+    // adds a row to the batch before the save; then another workstation's save of the same rows.
     void scannedOrderRows()
     {
         auto add = [](const QString &itemName, int qty) {
@@ -315,6 +337,7 @@ class tst_storedstays : public QObject {
                 {itemName, qty});
         };
         add(QStringLiteral("Chair"), 2);
+        add(QStringLiteral("Lamp"), 1);
         OrderSave::Draft d;
         d.customer = QStringLiteral("Acme");
         d.location = QStringLiteral("Main");
@@ -330,9 +353,10 @@ class tst_storedstays : public QObject {
             d.lines.push_back(l);
             d.scannedRows.push_back(s.rowId);
         }
+        d.lines.pop_back();
         add(QStringLiteral("Table"), 1);
         OrderSave::save(d);
-        QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM OrderItemBC ORDER BY rowid")), QStringList{"Table"});
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM OrderItemBC ORDER BY rowid")), (QStringList{"Lamp", "Table"}));
         QCOMPARE(refusalOf([&] { OrderSave::save(d); }), QStringLiteral("Scanned Order Saved"));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 1);
     }
@@ -552,6 +576,7 @@ class tst_storedstays : public QObject {
             {"receipts at several prices taken back", &tst_storedstays::receiptsAtSeveralPrices, true},
             {"scan after a line removal", &tst_storedstays::scanAfterLineRemoval, true},
             {"scan stored after the load", &tst_storedstays::scanStoredAfterLoad, true},
+            {"scans of a line removed or a void after the load", &tst_storedstays::scansNotReceivedStay, true},
             {"scanned order rows stored after the load", &tst_storedstays::scannedOrderRows, false},
             {"sales order line edited after choosing its own item", &tst_storedstays::salesLineEditedAfterItsOwnItem, false},
             {"price history saved after a price was stored elsewhere", &tst_storedstays::pricesStoredMeanwhile, false},

@@ -289,7 +289,10 @@ static Outcome saveOnce(const Draft &given)
         db::lockStock(rows);
     }
     // A batch two windows loaded is saved once: the first save deletes the rows it applied.
-    if (ScannedOrders::deleteRows(d.scannedRows) != qint64(d.scannedRows.size()))
+    QSet<QString> itemsOnLines;
+    for (const OrderLine &l : d.lines)
+        itemsOnLines.insert(l.item);
+    if (!ScannedOrders::deleteApplied(d.scannedRows, itemsOnLines))
         throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
 
     const qint64 change = db::nextChangeNumber();

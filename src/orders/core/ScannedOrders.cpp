@@ -1,6 +1,7 @@
 #include "orders/core/ScannedOrders.h"
 
 #include "db/Database.h"
+#include "db/RoundTrips.h"
 
 namespace ScannedOrders {
 
@@ -35,12 +36,18 @@ std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderD
     return out;
 }
 
-qint64 deleteRows(const std::vector<qint64> &rowIds)
+bool deleteApplied(const std::vector<qint64> &rowIds, const QSet<QString> &itemsOnLines)
 {
-    qint64 deleted = 0;
-    for (qint64 rowId : rowIds)
-        deleted += db::execWrite(QStringLiteral("DELETE FROM OrderItemBC WHERE rowid = ?"), {rowId});
-    return deleted;
+    for (qint64 rowId : rowIds) {
+        const QVariant item = db::scalarCached(QStringLiteral("SELECT ItemName FROM OrderItemBC WHERE rowid = ?"), {rowId});
+        if (!item.isValid())
+            return false;
+        // On a server another save may have taken it since the read: the delete tells.
+        if (itemsOnLines.contains(item.toString())
+            && db::execWrite(QStringLiteral("DELETE FROM OrderItemBC WHERE rowid = ?"), {rowId}) != 1)
+            return false;
+    }
+    return true;
 }
 
 } // namespace ScannedOrders

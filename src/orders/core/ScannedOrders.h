@@ -2,6 +2,7 @@
 // Orders scanned at the barcode stations (OrderItemBC): one batch is the rows sharing an
 // order number, order date and sale type, each row an item name and a quantity.
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -15,8 +16,10 @@ struct ScannedLine {
 
 // The batch's rows by item name; the key texts as the batch list read them.
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType);
-// Deletes exactly these rows (their rowid); how many were still there. Rows a scanner stored
-// after the batch was read are not among them and stay.
-qint64 deleteRows(const std::vector<qint64> &rowIds);
+// Deletes the rows applied to an order (their rowid) whose item one of its lines holds
+// (`itemsOnLines`, by name); a row whose line was removed before the save stays, and so do the
+// rows a scanner stored after the batch was read. False when one of them is gone already
+// (another save took it): the caller's transaction is then to roll back.
+bool deleteApplied(const std::vector<qint64> &rowIds, const QSet<QString> &itemsOnLines);
 
 } // namespace ScannedOrders
