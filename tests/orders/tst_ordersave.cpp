@@ -661,7 +661,7 @@ private slots:
 
         // The save deletes the rows it applied; a row of the batch a scanner stored after the
         // load stays for the next load.
-        Draft d = newDraft({line("Chair", 1)});
+        Draft d = newDraft({line("Chair", 1), line("Chair", 4), line("Table", 2)});
         for (const auto &r : rows)
             d.scannedRows.push_back(r.rowId);
         add("PO'1", "12/1/2026", "Regular", "Lamp", 3);

@@ -1,5 +1,5 @@
 // Purchase Order Entry/Receipt as a user works it: lines, received quantities, the commands,
-// opening and copying.
+// opening and copying (the scanned receipts: tst_purchaseordersave).
 #include "PurchaseOrderFixture.h"
 
 // The purchase order navigator as purchase order entry's closing reaches it.
@@ -221,40 +221,6 @@ private slots:
         QCOMPARE(cell(w, 1, W::ColCubesExt), QStringLiteral("12"));
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
         QCOMPARE(w->lblItem->text(), QString());
-    }
-
-    // A received line chosen, the item list moved to another item and back: the line's own
-    // values come back, and the change keeps what it received, its part number, cubes and weight.
-    void itemListMovedAwayAndBack()
-    {
-        const qint32 po = store({{QStringLiteral("Chair"), 10, 4, QStringLiteral("40")}});
-        db::exec(QStringLiteral("UPDATE PurchaseOrderItems SET VendorPartNumber = 'C-1', CubesEach = 2.5, WeightEach = 10"));
-        W *w = openStored(po);
-        w->vsfgItems->setRow(1);
-        choose(w->cmbItem, QStringLiteral("Desk"));
-        leave(w->cmbItem);
-        QCOMPARE(w->txtQty->text(), QStringLiteral("0"));
-        choose(w->cmbItem, QStringLiteral("Chair"));
-        leave(w->cmbItem);
-        QCOMPARE(w->txtQty->text(), QStringLiteral("10"));
-        QCOMPARE(w->txtPriceEach->valueText(), QStringLiteral("40"));
-        QCOMPARE(w->lblCubesExt->text(), QStringLiteral("25"));
-        w->txtQty->setText(QStringLiteral("12"));
-        leave(w->txtQty);
-        w->btnInsert->click();
-        QCOMPARE(cell(w, 1, W::ColReceived), QStringLiteral("4"));
-        fx::ScriptedMessages msgs;
-        save(w, msgs);
-        QVERIFY(!msgs.pendingExpectations());
-        const QSqlRecord l = db::firstRow(QStringLiteral("SELECT * FROM PurchaseOrderItems WHERE PO = ?"), {po});
-        QCOMPARE(l.value("Quantity").toInt(), 12);
-        QCOMPARE(l.value("Received").toInt(), 4);
-        QCOMPARE(l.value("VendorPartNumber").toString(), QStringLiteral("C-1"));
-        QCOMPARE(l.value("CubesEach").toDouble(), 2.5);
-        QCOMPARE(l.value("WeightEach").toDouble(), 10.0);
-        QCOMPARE(count(QStringLiteral("PurchaseOrderReceiptHistory")), 0);
-        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), 4);
-        QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toInt(), 8);
     }
 
     void kits_data()
@@ -499,75 +465,6 @@ private slots:
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(), QStringLiteral("Open"));
         QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Lamp")).toInt(), 1);
-    }
-
-    void loadScans_data()
-    {
-        QTest::addColumn<int>("answer"); // -1: no question
-        QTest::addColumn<int>("scanned");
-        QTest::addColumn<QString>("qty");
-        QTest::addColumn<QString>("received");
-        QTest::newRow("within the order") << -1 << 2 << "10"
-                                          << "10";
-        QTest::newRow("yes raises the order") << int(Answer::Yes) << 5 << "13"
-                                              << "13";
-        QTest::newRow("no caps the receipt") << int(Answer::No) << 5 << "10"
-                                             << "10";
-    }
-    void loadScans()
-    {
-        QFETCH(int, answer);
-        QFETCH(int, scanned);
-        QFETCH(QString, qty);
-        QFETCH(QString, received);
-        const qint32 po = store({{QStringLiteral("Chair"), 10, 7}, {QStringLiteral("Desk"), 4, 0}});
-        const qint32 other = store({{QStringLiteral("Chair"), 1, 0}});
-        auto scan = [](qint32 p, const QVariant &line, qint32 item, const QVariant &qty) {
-            db::exec(QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (?, ?, ?, ?)"),
-                {p, line, item, qty});
-        };
-        // A scan goes to the line that holds its item, whatever line number it names.
-        scan(po, 2, m_item.value(QStringLiteral("Chair")), 1);
-        scan(po, 1, m_item.value(QStringLiteral("Chair")), scanned);
-        scan(po, 2, m_item.value(QStringLiteral("Desk")), 2);
-        scan(po, 9, m_item.value(QStringLiteral("Desk")), 1);
-        // No line holds the item, or the quantity is no whole number: kept and said.
-        scan(po, 3, m_item.value(QStringLiteral("Lamp")), 1);
-        if (!fx::onServer()) // a whole-number column of the server cannot hold it
-            scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5);
-        scan(other, 1, m_item.value(QStringLiteral("Chair")), 1);
-        fx::ScriptedMessages msgs;
-
-        W *fresh = newOrder();
-        msgs.expect(Answer::OK, QStringLiteral("You must load an existing Purchase Order before retrieving Barcode Scans."),
-            QStringLiteral("Invalid Selection"));
-        fresh->btnLoadBC->click();
-        fresh->closeForm();
-
-        W *w = openStored(po);
-        if (answer >= 0)
-            msgs.expect(Answer(answer),
-                QStringLiteral("The qty received for Line 1 will be greater than qty ordered. Would you like to increase "
-                               "the qty ordered to match?"),
-                QStringLiteral("Quantity Mismatch"));
-        msgs.expect(Answer::OK,
-            QStringLiteral("These scanned receipts match no line of this purchase order and were not received; they stay "
-                           "stored for a later Load BC:\nLine 3, Lamp: 1")
-                + (fx::onServer() ? QString() : QStringLiteral("\nLine 2, Desk: 1.5")),
-            QStringLiteral("Scanned Receipts Not Applied"));
-        w->btnLoadBC->click();
-        QVERIFY(!msgs.pendingExpectations());
-        QVERIFY(w->isBCReceiptsLoaded());
-        QVERIFY(!w->btnLoadBC->isEnabled());
-        QCOMPARE(cell(w, 1, W::ColQty), qty);
-        QCOMPARE(cell(w, 1, W::ColReceived), received);
-        QCOMPARE(cell(w, 2, W::ColReceived), QStringLiteral("3"));
-        save(w, msgs);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {po}).toInt(),
-            fx::onServer() ? 1 : 2);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {other}).toInt(), 1);
-        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), received.toInt());
-        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Desk")).toInt(), 3);
     }
 
     // ---------------------------------------------------------------- opening
