@@ -105,16 +105,22 @@ static void BM_RenameBigCustomer(benchmark::State &state)
 }
 BENCHMARK(BM_RenameBigCustomer)->Unit(benchmark::kMillisecond);
 
-// A price list of 1,000 rows stored at once.
+// A price list of 1,000 rows stored at once, every price changed since it was loaded.
 static void BM_SavePriceList1000(benchmark::State &state)
 {
     BenchDatabase database;
     buildData();
-    std::vector<RetainedPrices::PriceInput> rows;
-    for (int i = 1; i <= 1000; ++i)
-        rows.push_back({i, Money::fromCents(1000 + i), Money::fromCents(800 + i)});
-    for (auto _ : state)
-        RetainedPrices::replaceAll(customerName(5), rows);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<RetainedPrices::PriceRow> loaded = RetainedPrices::list(customerName(5));
+        std::vector<RetainedPrices::PriceInput> rows;
+        ++round;
+        for (int i = 1; i <= 1000; ++i)
+            rows.push_back({i, Money::fromCents(1000 + i + round % 2), Money::fromCents(800 + i)});
+        state.ResumeTiming();
+        RetainedPrices::save(customerName(5), loaded, rows);
+    }
 }
 BENCHMARK(BM_SavePriceList1000)->Unit(benchmark::kMillisecond);
 

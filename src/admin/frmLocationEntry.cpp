@@ -108,6 +108,7 @@ void frmLocationEntry::LoadLocation()
         return;
     guarded([&] {
         const std::optional<Locations::LocationRecord> l = Locations::find(name);
+        m_loaded = l;
         if (!l)
             return;
         txtDescription->setText(l->Description);
@@ -139,7 +140,7 @@ void frmLocationEntry::btnSave_Click()
         l.address.city = txtCity->text();
         l.address.state = cmbState->currentIndex() >= 0 ? cmbState->currentText() : QString();
         l.address.zip = txtZip->text();
-        Locations::save(l);
+        Locations::save(l, m_loaded);
         closeForm();
     });
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Location Entry/Edit: creates a stock location or edits its description and address.
 
+#include "admin/core/Locations.h"
 #include "platform/ChildForm.h"
+
+#include <optional>
 
 class MultiLineTextBox;
 class QComboBox;
@@ -40,4 +43,8 @@ public slots:
 private:
     void LoadLocation();
     void ClearFields();
+
+    // The location shown as it was stored when the boxes were filled (nothing: none was stored
+    // under that name): the save is refused when it changed since.
+    std::optional<Locations::LocationRecord> m_loaded;
 };

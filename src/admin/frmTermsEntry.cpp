@@ -108,6 +108,7 @@ void frmTermsEntry::LoadTerm()
         return;
     guarded([&] {
         const std::optional<Terms::TermView> term = Terms::find(name);
+        m_loaded = term;
         if (!term) {
             clearChosenEntry(cmbName);
             txtDescription->clear();
@@ -185,7 +186,7 @@ void frmTermsEntry::btnSave_Click()
         t.DueDays = txtDueDays->text().toInt();
         t.DiscountDays = days.isEmpty() ? 0 : days.toInt();
         t.Discount = percent.isEmpty() ? 0.0 : percent.toDouble();
-        Terms::save(t);
+        Terms::save(t, m_loaded);
         closeForm();
     });
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Terms Entry/Edit: creates a set of payment terms or edits one.
 
+#include "admin/core/Terms.h"
 #include "platform/ChildForm.h"
+
+#include <optional>
 
 class MultiLineTextBox;
 class QComboBox;
@@ -39,4 +42,8 @@ private:
     // The rule a number box applies when it loses the focus.
     void numberBoxLeft(QLineEdit *box);
     bool isNumber(QLineEdit *box) const;
+
+    // The term shown as it was stored when the boxes were filled (nothing: none was stored
+    // under that name): the save is refused when it changed since.
+    std::optional<Terms::TermView> m_loaded;
 };

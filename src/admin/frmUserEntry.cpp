@@ -276,6 +276,7 @@ void frmUserEntry::LoadUser()
         return;
     }
     const std::optional<Users::Record> user = Users::findByName(typed);
+    m_loaded = Users::shown(typed);
     if (!user) {
         {
             const QSignalBlocker block(cmbName);
@@ -520,7 +521,7 @@ void frmUserEntry::btnSave_Click()
     qint64 id = 0;
     {
         HourglassGuard wait;
-        if (!guarded([&] { id = Users::save(s); }))
+        if (!guarded([&] { id = Users::save(s, m_loaded); }))
             return;
     }
     txtUserID->setText(QString::number(id));

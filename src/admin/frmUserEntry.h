@@ -2,8 +2,11 @@
 // The User Entry window: one user with its type, territory, password, print quantities,
 // desktop permissions, web access and the customers a web user may see.
 
+#include "admin/core/Users.h"
 #include "platform/ChildForm.h"
 #include "platform/PhoneEdit.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -107,4 +110,8 @@ private:
     QString m_loadedName;
     bool m_ownPasswordMode = false;
     bool m_checkingUsername = false;
+
+    // The user shown as it was stored when the boxes were filled (nothing: none was stored
+    // under that name): the save is refused when it changed since.
+    std::optional<Users::Shown> m_loaded;
 };

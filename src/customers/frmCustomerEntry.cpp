@@ -235,6 +235,8 @@ void frmCustomerEntry::FillForm()
     if (name.isEmpty())
         return;
     const std::optional<Customers::Customer> c = Customers::find(name);
+    // As the save finds it: by the name without blanks around it.
+    m_loaded = name == name.trimmed() ? c : Customers::find(name.trimmed());
     if (!c) {
         clearForNew();
         return;
@@ -453,7 +455,7 @@ void frmCustomerEntry::SaveCustomer()
     in.ship = readBlock(shipBoxes());
     in.billSameAsMain = chkSameBill->isChecked();
     in.shipSameAsMain = chkSameShip->isChecked();
-    Customers::save(in);
+    Customers::save(in, m_loaded);
 
     if (Neighbours::CustomerEntryFromOrder)
         handBack(name);

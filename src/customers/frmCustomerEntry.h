@@ -2,8 +2,11 @@
 // The Customer Entry window: typing a name loads that customer or starts a new one; the save
 // adds or updates it and, when sales order entry opened the window, hands it back there.
 
+#include "customers/core/Customers.h"
 #include "customers/CustomerWindows.h"
 #include "platform/ChildForm.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -115,4 +118,8 @@ private:
     Customers::Block readBlock(const BlockBoxes &boxes) const;
     void selectRep(qint32 id, const QString &name);
     void handBack(const QString &name);
+
+    // The customer shown as it was stored when the boxes were filled (nothing: none was stored
+    // under that name): the save is refused when it changed since.
+    std::optional<Customers::Customer> m_loaded;
 };

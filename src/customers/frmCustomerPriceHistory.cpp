@@ -136,7 +136,8 @@ void frmCustomerPriceHistory::LoadGrid()
 {
     HourglassGuard hourglass;
     QList<GridRow> rows;
-    for (const RetainedPrices::PriceRow &r : RetainedPrices::list(cmbCustomer->currentText()))
+    m_loaded = RetainedPrices::list(cmbCustomer->currentText());
+    for (const RetainedPrices::PriceRow &r : m_loaded)
         rows << gridRow(r);
     fillGrid(vsfgItems, columns(), std::move(rows));
     vsfgItems->setFixedRows(1);
@@ -151,6 +152,7 @@ void frmCustomerPriceHistory::ClearForm()
     vsfgItems->setRows(0);
     vsfgItems->setCols(0);
     cmbItem->setCurrentIndex(-1);
+    m_loaded.clear();
 }
 
 void frmCustomerPriceHistory::btnAdd_Click()
@@ -210,7 +212,7 @@ void frmCustomerPriceHistory::SavePrices()
         p.fobPrice = cellPrice(vsfgItems->textMatrix(r, 4));
         rows.push_back(p);
     }
-    RetainedPrices::replaceAll(cmbCustomer->currentText(), rows);
+    RetainedPrices::save(cmbCustomer->currentText(), m_loaded, rows);
     ClearForm();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The Customer Price History window: one customer's own item prices beside the items' prices;
-// rows are added, edited and removed in the grid and stored all at once.
+// rows are added, edited and removed in the grid, and the save stores what changed.
 
+#include "customers/core/RetainedPrices.h"
 #include "platform/ChildForm.h"
+
+#include <vector>
 
 class Grid;
 class QComboBox;
@@ -36,4 +39,7 @@ private:
     void LoadGrid();
     void ClearForm();
     void SavePrices();
+
+    // The customer's rows as the grid was filled: the save stores only what differs from them.
+    std::vector<RetainedPrices::PriceRow> m_loaded;
 };

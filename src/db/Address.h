@@ -13,6 +13,8 @@ class ColumnValues;
 
 struct Address {
     QString name, address1, address2, city, state, zip, phone, fax;
+
+    bool operator==(const Address &) const = default;
 };
 
 // The column of each part of the block. An empty column name: the table keeps no such

@@ -210,30 +210,24 @@ void frmInventoryAdjustment::LoadBCCount()
         clearCountMark();
         throw;
     }
-    const QHash<qint32, qint64> counted = Adjustments::countedPerItem(rows);
-    for (const Adjustments::CountRow &r : rows)
-        m_countRowIds << r.rowId;
-
     QHash<qint64, int> gridRowOf;
-    for (int g = 1; g < vsfgItems->rows(); ++g)
+    QSet<qint32> listed;
+    for (int g = 1; g < vsfgItems->rows(); ++g) {
         gridRowOf.insert(vsfgItems->rowKey(g), g);
-
-    QSet<qint32> applied;
-    for (const Adjustments::CountRow &r : rows) {
-        const int g = r.itemId ? gridRowOf.value(*r.itemId, -1) : -1;
-        if (g < 1) {
-            Msg::show(QStringLiteral("The Item: %1 with scanned qty: %2 was NOT found in the grid. The item must be inactive. "
-                                     "You must activate the item before ajusting its quantity.")
-                          .arg(r.itemName, QString::number(r.qty)),
-                QStringLiteral("Item Inactive"));
-            continue;
-        }
-        // Several rows of one item are one count of it: their sum replaces the on-hand once.
-        if (applied.contains(*r.itemId))
-            continue;
-        applied.insert(*r.itemId);
-        const qint64 adjustment = leadingInteger(vsfgItems->textMatrix(g, ColAdjustment)) + counted.value(*r.itemId)
-                                  - m_onHand.value(*r.itemId);
+        listed.insert(qint32(vsfgItems->rowKey(g)));
+    }
+    const Adjustments::CountApplied count = Adjustments::applyCount(rows, listed);
+    // Not applied, so kept: once the item is active, a later load counts it.
+    for (const Adjustments::CountRow &r : count.notApplied)
+        Msg::show(QStringLiteral("The Item: %1 with scanned qty: %2 was NOT found in the grid. The item must be inactive. "
+                                 "You must activate the item before ajusting its quantity.")
+                      .arg(r.itemName, QString::number(r.qty)),
+            QStringLiteral("Item Inactive"));
+    m_countRowIds = count.rowIds;
+    // Several rows of one item are one count of it: their sum replaces the on-hand once.
+    for (auto c = count.counted.cbegin(); c != count.counted.cend(); ++c) {
+        const int g = gridRowOf.value(c.key());
+        const qint64 adjustment = leadingInteger(vsfgItems->textMatrix(g, ColAdjustment)) + c.value() - m_onHand.value(c.key());
         vsfgItems->setTextMatrix(g, ColAdjustment, QString::number(adjustment));
         afterEditRule(g);
         vsfgItems->setRowBackColor(g, kCountedRow);

@@ -65,6 +65,6 @@ private:
     bool m_widened = false;
     bool m_BCCountLoaded = false;
     QString m_BCCountDate;
-    QList<qint64> m_countRowIds;    // the count rows the load read: the save deletes these only
+    QList<qint64> m_countRowIds;    // the count rows the load applied: the save deletes these only
     QHash<qint32, qint64> m_onHand; // per listed item, its on-hand at the location when listed
 };

@@ -495,6 +495,7 @@ void frmItemEntry::clearBoxes()
 
 void frmItemEntry::ClearForm()
 {
+    m_loaded.reset();
     txtItemID->setText(QStringLiteral("0"));
     clearBoxes();
     UpdateLocationGrid();
@@ -508,6 +509,7 @@ void frmItemEntry::FillForm()
         return;
     const Items::Item &item = *found;
     clearBoxes();
+    m_loaded = found;
     auto fillText = [](const QString &text, QLineEdit *box) {
         if (!text.isEmpty())
             box->setText(text);
@@ -773,7 +775,7 @@ void frmItemEntry::SaveItem()
         QString error;
         if (newPicture && !picture.write(picturePath, pictureBytes, &error))
             throw db::Error(QStringLiteral("The picture could not be saved as \"%1\": %2").arg(picturePath, error));
-        Items::save(f);
+        Items::save(f, m_loaded);
         if (!picture.moveIntoPlace(&error))
             Msg::show(QStringLiteral("The item was saved, but its picture could not be put in place as \"%1\": %2")
                           .arg(picturePath, error),

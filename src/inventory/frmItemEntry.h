@@ -2,10 +2,12 @@
 // The Item Entry window: the item list with its quick search above, one item's record with
 // its picture, prices and stock per location below.
 
+#include "inventory/core/Items.h"
 #include "platform/ChildForm.h"
 #include "platform/Neighbours.h"
 
 #include <QImage>
+#include <optional>
 
 class Grid;
 class MoneyEdit;
@@ -17,9 +19,6 @@ class QLineEdit;
 class MultiLineTextBox;
 class QPushButton;
 class QTabWidget;
-namespace Items {
-struct ItemFields;
-}
 
 class frmItemEntry : public ChildForm, public IItemEntry {
     Q_OBJECT
@@ -122,6 +121,8 @@ private:
 
     // The chosen picture at width 800, waiting for the save (null when none is pending).
     QImage m_picture;
+    // The stored item as the boxes were filled: the save is refused when it changed since.
+    std::optional<Items::Item> m_loaded;
     // The openers a save hands the new item back to, while they are open.
     NeighbourHandle<IOrderEntry> m_orderOpener;
     NeighbourHandle<IPurchaseOrderEntry> m_purchaseOrderOpener;

@@ -94,6 +94,7 @@ void frmKitEntry::LoadKit()
         return;
     lstKitItems->clear();
     const auto kit = Kits::load(name);
+    m_loaded = kit;
     if (!kit)
         return;
     chkInActive->setChecked(kit->status == QLatin1String("InActive"));
@@ -137,6 +138,7 @@ void frmKitEntry::ClearForm()
     cmbKitName->setEditText(QString());
     lstKitItems->clear();
     chkInActive->setChecked(false);
+    m_loaded.reset();
 }
 
 void frmKitEntry::btnSave_Click()
@@ -156,7 +158,7 @@ void frmKitEntry::SaveKit()
     QList<qint32> members;
     for (int i = 0; i < lstKitItems->count(); ++i)
         members << lstKitItems->item(i)->data(kItemIdRole).toInt();
-    Kits::save(name, chkInActive->isChecked(), members);
+    Kits::save(name, chkInActive->isChecked(), members, m_loaded);
     fillKitNames();
     ClearForm();
     cmbKitName->setFocus();

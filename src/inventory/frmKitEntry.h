@@ -1,7 +1,10 @@
 #pragma once
 // Kit Entry/Edit: the active items on the left, the members of the named kit on the right.
 
+#include "inventory/core/Kits.h"
 #include "platform/ChildForm.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -41,4 +44,8 @@ private:
     void SaveKit();
     void ClearForm();
     void fillKitNames();
+
+    // The kit of the name shown as it was loaded (nothing: no such kit): the save is refused
+    // when it changed since.
+    std::optional<Kits::Kit> m_loaded;
 };

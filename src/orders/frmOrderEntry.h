@@ -196,6 +196,8 @@ private:
     void cmbItem_LostFocus();
     void cmbKit_LostFocus();
     void rowSelected(int row);
+    // The line's values in the entry fields, the hidden ones with them.
+    void showLine(const OrderLine &line);
     void computeExtensions(bool priceOnly);
     void insertKit();
     bool insertItemLine();
@@ -213,8 +215,10 @@ private:
 
     // The order as the save takes it from the controls.
     OrderSave::Draft draft() const;
-    // Every scanned batch loaded since the order was opened; the save deletes them all.
+    // Every scanned batch loaded since the order was opened, and the rows of them that became
+    // lines: the save deletes exactly these rows.
     std::vector<OrderSave::ScanBatch> m_bcBatches;
+    std::vector<qint64> m_bcScannedRows;
     // A window re-used for another order starts as a freshly loaded one.
     void resetForOpen();
     // The named controls of the window, for the view-only state and the re-open.

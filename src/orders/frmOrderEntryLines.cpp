@@ -56,6 +56,14 @@ void frmOrderEntry::setItemText(const QString &name)
 
 void frmOrderEntry::itemChosen(bool fromTextChange)
 {
+    // The selected line's own item chosen again: the line as it stands (its cost, cubes, weight,
+    // part number, category, description and shipped), never emptied.
+    const int selected = lblItem->text().isEmpty() ? -1 : m_lines.indexOfNumber(lblItem->text().toInt());
+    if (selected >= 0 && cmbItem->currentText() == m_lines.at(selected).item) {
+        showLine(m_lines.at(selected));
+        ShowQtyAvailable();
+        return;
+    }
     txtQty->setText(QStringLiteral("0"));
     for (QLineEdit *box : std::initializer_list<QLineEdit *>{txtPriceEach, lblPriceExt, lblCubesExt, lblWeightExt, txtCubesEach,
              txtWeightEach, txtVendorPartNumber, txtCostEach, txtCategory, txtDescription, lblQtyAvail})
@@ -243,7 +251,9 @@ bool frmOrderEntry::insertItemLine()
             return false;
         }
         lblStatus->setText(QLatin1String(SalesOrders::kOpen));
-        m_lines.replace(index, lineFromEntry());
+        // What the user types: the quantity, the price and the description; the rest stays as
+        // the line holds it.
+        m_lines.change(index, lineFromEntry());
         showRow(index);
     }
     SavePriceChange();
@@ -339,13 +349,19 @@ void frmOrderEntry::rowSelected(int r)
     if (r < 1 || r > m_lines.count())
         return;
     const OrderLine &line = m_lines.at(r - 1);
-    const QStringList cells = line.cells();
-    lblItem->setText(cells[0]);
+    lblItem->setText(QString::number(line.number));
     // A line of an item no longer active can still be shown.
     if (cmbItem->findText(line.item, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
         cmbItem->addItem(line.item);
-    txtItemID->setText(cells[12]);
+    txtItemID->setText(QString::number(line.itemId));
     setItemText(line.item);
+    showLine(line);
+}
+
+void frmOrderEntry::showLine(const OrderLine &line)
+{
+    const QStringList cells = line.cells();
+    txtItemID->setText(cells[12]);
     txtVendorPartNumber->setText(cells[2]);
     txtDescription->setText(cells[3]);
     txtQty->setText(cells[4]);

@@ -131,7 +131,7 @@ OrderSave::Draft frmOrderEntry::draft() const
     d.lines = m_lines.lines();
     d.snapshot = m_lines.snapshot();
     d.removed = m_lines.removedLines();
-    d.scanBatches = m_bcBatches;
+    d.scannedRows = m_bcScannedRows;
     return d;
 }
 
@@ -210,6 +210,7 @@ void frmOrderEntry::SaveOrder()
     lblID->setText(QString::number(out->orderId));
     BCOrderLoaded = false;
     m_bcBatches.clear();
+    m_bcScannedRows.clear();
 
     const auto &company = AppState::CompanySettings;
     // The order is stored: a print that fails is shown and the rest of the save goes on.
@@ -257,6 +258,7 @@ void frmOrderEntry::resetForOpen()
     BCOrderDate.clear();
     BCSaleType.clear();
     m_bcBatches.clear();
+    m_bcScannedRows.clear();
     txtAddedFromPO->clear();
     m_weightsHidden = false;
     m_paymentMoved = false;
@@ -536,8 +538,8 @@ void frmOrderEntry::LoadBCOrd()
         }
         cmbSalesType->setCurrentIndex(saleType);
         txtOrderNumber->setText(rows.front().orderNumber);
-        // Taken before the lines: the batch goes with the save from now on, also when none of its
-        // items could be listed.
+        // Taken before the lines: the batch is not loaded into this order again, also when none of
+        // its items could be listed.
         m_bcBatches.push_back(key);
         for (const auto &row : rows) {
             const int found = cmbItem->findText(row.itemName, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -547,7 +549,11 @@ void frmOrderEntry::LoadBCOrd()
             }
             setItemText(row.itemName);
             txtQty->setText(QString::number(row.qty));
+            const int before = m_lines.count();
             btnInsert_Click();
+            // Only a row that became a line goes with the save; the others stay for a later load.
+            if (m_lines.count() > before)
+                m_bcScannedRows.push_back(row.rowId);
         }
         UpdateTotals();
     });

@@ -370,6 +370,12 @@ void frmPurchaseOrderEntry::cmbItem_Click()
 {
     if (cmbItem->currentIndex() < 0)
         return;
+    // The chosen line's own item again: the line as it stands, never emptied.
+    const PurchaseOrderLine *loaded = m_lines.line(m_loadedLine);
+    if (loaded && cmbItem->currentText() == loaded->itemName) {
+        showLine(*loaded);
+        return;
+    }
     txtQty->setText(QStringLiteral("0"));
     txtPriceEach->clear();
     lblPriceExt->clear();
@@ -665,7 +671,11 @@ void frmPurchaseOrderEntry::vsfgItems_AfterRowColChange(int newRow)
             cmbItem->addItem(line.itemName);
         cmbItem->setCurrentIndex(cmbItem->findText(line.itemName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     }
-    cmbItem_Click();
+    showLine(line);
+}
+
+void frmPurchaseOrderEntry::showLine(const PurchaseOrderLine &line)
+{
     m_entry = line;
     txtQty->setText(QString::number(line.quantity));
     txtPriceEach->setText(line.priceEach.toPlainText());

@@ -167,6 +167,8 @@ private:
     void vsfgItems_BeforeEdit(int row, int col, bool &cancel);
     void vsfgItems_AfterEdit(int row, int col);
     void vsfgItems_AfterRowColChange(int newRow);
+    // The line's values in the entry fields (the hidden ones with them).
+    void showLine(const PurchaseOrderLine &line);
     void openItemEntry();
     bool SavePurchaseOrder();
     void setLocked(bool locked);
@@ -185,5 +187,6 @@ private:
     qint64 m_openedChangeNumber = 0; // PurchaseOrder.ChangeNumber as loaded
     QString m_currentLocation;  // the location chosen before the current choice
     bool m_BCReceiptsLoaded = false;
+    std::vector<qint64> m_appliedScans; // the scan rows Load BC applied: the save deletes these only
     bool m_locked = false; // a "Void" purchase order was loaded
 };

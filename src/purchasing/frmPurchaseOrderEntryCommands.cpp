@@ -73,7 +73,9 @@ void frmPurchaseOrderEntry::btnVoidOrder_Click()
         return;
     }
     lblStatus->setText(kVoid);
+    // The lines as loaded: no scan is received.
     m_lines.restoreStored();
+    m_appliedScans.clear();
     RefreshGrid();
     CalcTotals();
     guarded([this] { SavePurchaseOrder(); });
@@ -95,17 +97,33 @@ void frmPurchaseOrderEntry::btnLoadBC_Click()
 
 void frmPurchaseOrderEntry::LoadBCReceipts()
 {
-    HourglassGuard hourglass;
-    for (const PurchaseOrders::Scan &s : PurchaseOrders::scans(m_po)) {
-        m_lines.applyScan(s.lineNumber, s.itemId, s.received, [&s] {
-            return Msg::askYesNo(QStringLiteral("The qty received for Line %1 will be greater than qty ordered. Would you like to "
-                                                "increase the qty ordered to match?")
-                                     .arg(s.lineNumber),
-                QStringLiteral("Quantity Mismatch"), Msg::Icon::None);
-        });
+    QStringList notApplied;
+    {
+        HourglassGuard hourglass;
+        for (const PurchaseOrders::Scan &s : PurchaseOrders::scans(m_po)) {
+            const int r = !s.readable ? 0 : m_lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32 line) {
+                return Msg::askYesNo(QStringLiteral("The qty received for Line %1 will be greater than qty ordered. Would you "
+                                                    "like to increase the qty ordered to match?")
+                                         .arg(line),
+                    QStringLiteral("Quantity Mismatch"), Msg::Icon::None);
+            });
+            if (r != 0) {
+                m_appliedScans.push_back(s.rowId);
+                continue;
+            }
+            notApplied << QStringLiteral("Line %1, %2: %3")
+                              .arg(s.lineText, s.itemName.isEmpty() ? QStringLiteral("item ") + s.itemText : s.itemName,
+                                  s.receivedText);
+        }
+        RefreshGrid();
+        CalcTotals();
     }
-    RefreshGrid();
-    CalcTotals();
+    // Kept, not lost: a scan no line holds stays stored until a line of its item is there.
+    if (!notApplied.isEmpty())
+        Msg::show(QStringLiteral("These scanned receipts match no line of this purchase order and were not received; they stay "
+                                 "stored for a later Load BC:\n")
+                      + notApplied.join(QLatin1Char('\n')),
+            QStringLiteral("Scanned Receipts Not Applied"));
 }
 
 // ---------------------------------------------------------------- opening
@@ -160,6 +178,7 @@ void frmPurchaseOrderEntry::OpenPurchaseOrder(qint32 po)
         txtMisc->setText(h.misc.toPlainText());
         cmbVendor->setEnabled(false);
         m_BCReceiptsLoaded = false;
+        m_appliedScans.clear();
         std::vector<PurchaseOrderLine> lines = stored->lines;
         if (copying) {
             m_po = 0;
@@ -267,7 +286,7 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
     h.memo = txtMemo->text();
     request.lines = &m_lines;
     request.originalLocation = isStoredBefore() ? m_originalLocation : QString();
-    request.deleteScans = m_BCReceiptsLoaded;
+    request.appliedScans = m_appliedScans;
     request.openedChangeNumber = m_openedChangeNumber;
     switch (PurchaseOrderSave::check(request)) {
     case PurchaseOrderSave::Problem::Required:
@@ -298,6 +317,7 @@ bool frmPurchaseOrderEntry::SavePurchaseOrder()
     m_po = result.po;
     txtPONumber->setText(QString::number(result.po));
     m_BCReceiptsLoaded = false;
+    m_appliedScans.clear();
 
     if (IReports *reports = Neighbours::reports()) {
         if (result.receipt)

@@ -162,6 +162,7 @@ void frmVendorEntry::FillForm()
         return;
     guarded([&] {
         const std::optional<Vendors::VendorRecord> v = Vendors::find(typed);
+        m_loaded = v;
         if (!v) {
             clearChosenEntry(cmbName);
             ClearFields();
@@ -223,7 +224,7 @@ void frmVendorEntry::btnSave_Click()
         v.Email = txtEmail->text();
         v.Website = txtWebsite->text();
         v.Country = txtCountry->text();
-        const QString stored = Vendors::save(v);
+        const QString stored = Vendors::save(v, m_loaded);
 
         // Purchase order entry takes the vendor, opened again when it was closed meanwhile.
         if (frmVendorEntry::VendorEntryFromPurchaseOrder)

@@ -2,8 +2,11 @@
 // Vendor Entry/Edit: adds a vendor or edits a stored vendor's address and contact data; a
 // vendor added for purchase order entry is handed back to it.
 
+#include "purchasing/core/Vendors.h"
 #include "platform/ChildForm.h"
 #include "platform/Neighbours.h"
+
+#include <optional>
 
 class PhoneEdit;
 class QComboBox;
@@ -60,4 +63,8 @@ private:
     void ClearFields();
 
     int m_height = 0; // twips, from the last row of buttons
+
+    // The vendor shown as it was stored when the boxes were filled (nothing: none was stored
+    // under that name): the save is refused when it changed since.
+    std::optional<Vendors::VendorRecord> m_loaded;
 };

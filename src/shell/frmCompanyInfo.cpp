@@ -173,6 +173,7 @@ void frmCompanyInfo::loadActions()
 void frmCompanyInfo::FillForm()
 {
     const std::optional<Company::CompanyTexts> c = Company::load();
+    m_loaded = c;
     if (!c) {
         txtPhone->setText(QString());
         txtFax->setText(QString());
@@ -264,7 +265,7 @@ void frmCompanyInfo::btnSave_Click()
         c.PackingSlipPrintQty = txtPackingSlipPrintQty->text();
         c.PickTicketPrintQty = txtPickTicketPrintQty->text();
         c.ReqEmailAddress = txtEmailNotification->text();
-        Company::save(c);
+        Company::save(c, m_loaded);
         closeForm();
 
         // The logged-in user's own copy counts stay in force after the reload.

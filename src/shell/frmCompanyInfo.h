@@ -1,8 +1,11 @@
 #pragma once
 // Setup: the firm's own data and the program-wide print and input settings.
 
+#include "shell/core/Company.h"
 #include "platform/ChildForm.h"
 #include "platform/PhoneEdit.h"
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -64,4 +67,8 @@ private:
     bool checkNumberBox(QLineEdit *box);
 
     bool m_closing = false;
+
+    // The setup as it was stored when the boxes were filled (nothing: none was stored): the save
+    // is refused when it changed since.
+    std::optional<Company::CompanyTexts> m_loaded;
 };

@@ -348,10 +348,15 @@ private slots:
             QStringList({QStringLiteral("%1/1234.5/900").arg(m_desk), QStringLiteral("%1/19.99/14").arg(m_lamp),
                 QStringLiteral("%1/4.5/-").arg(m_old), QStringLiteral("999/7/6")}));
         QCOMPARE(storedRows(QStringLiteral("Beta")), QStringList({QStringLiteral("%1/1/1").arg(m_lamp)}));
+        // Only the rows added or changed are written; the others keep when they were set.
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory WHERE Customer = 'Acme' "
                                            "AND Modified >= '2026-12-20' AND Modified < '2026-12-21'"))
                      .toInt(),
-            4);
+            2);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory WHERE Customer = 'Acme' "
+                                           "AND Modified = '2026-01-05 14:30:00'"))
+                     .toInt(),
+            2);
         // The window is cleared; choosing the customer again shows the rows by item name.
         QCOMPARE(w->cmbCustomer->currentIndex(), -1);
         QCOMPARE(w->vsfgItems->rows(), 0);

@@ -38,7 +38,7 @@ const SaveCase kSaves[] = {
             s.address.state = QStringLiteral("NY");
             s.type = QStringLiteral("User");
             s.webPermission = QStringLiteral("None");
-            Users::save(s);
+            Users::save(s, Users::shown(s.address.name));
         }},
     {"user address", "User", 50,
         [](const QString &text) {
@@ -48,7 +48,7 @@ const SaveCase kSaves[] = {
             s.address.state = QStringLiteral("NY");
             s.type = QStringLiteral("User");
             s.webPermission = QStringLiteral("None");
-            Users::save(s);
+            Users::save(s, Users::shown(s.address.name));
         },
         "SELECT Address1 FROM \"User\" WHERE Name = 'Dana'"},
     {"location city", "Location", 50,
@@ -56,7 +56,7 @@ const SaveCase kSaves[] = {
             Locations::LocationRecord l;
             l.address.name = QStringLiteral("Main %1").arg(text.size());
             l.address.city = text;
-            Locations::save(l);
+            Locations::save(l, Locations::find(l.address.name));
         }},
     {"company footer", "Company", 250,
         [](const QString &text) {
@@ -66,7 +66,7 @@ const SaveCase kSaves[] = {
             c.KeyPressDelay = QStringLiteral("1");
             c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = c.PickTicketPrintQty = QStringLiteral("1");
             c.InvoiceFooter = text;
-            Company::save(c);
+            Company::save(c, Company::load());
         },
         "SELECT InvoiceFooter FROM Company"},
     {"category", "Category", 50, [](const QString &text) { ReferenceLists::add(ReferenceLists::List::Category, text); }},
@@ -76,7 +76,7 @@ const SaveCase kSaves[] = {
             t.Name = QStringLiteral("Net %1").arg(text.size());
             t.Description = text;
             t.DueDays = 30;
-            Terms::save(t);
+            Terms::save(t, Terms::find(t.Name));
         }},
     {"item bin location", "Item", 100,
         [](const QString &text) {

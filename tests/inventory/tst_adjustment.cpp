@@ -402,15 +402,26 @@ private slots:
         QCOMPARE(onHand(m_chair, QStringLiteral("Main")).toInt(), 9);
         QCOMPARE(onHand(m_lamp, QStringLiteral("Main")).toInt(), 6);
         QVERIFY(onHand(m_desk, QStringLiteral("Main")).isNull());
-        QCOMPARE(countRows(), 2);
+        // The rows the load could not apply (an inactive item, an unknown one) stay too.
+        QCOMPARE(countRows(), 4);
         QCOMPARE(countRows(QStringLiteral("rowid = %1").arg(late)), 1);
         QCOMPARE(countRows(QStringLiteral("CountDate = '2026-12-02'")), 1);
+        QCOMPARE(countRows(QStringLiteral("ItemName IN ('Old', 'Ghost')")), 2);
         QVERIFY(!w->isBCCountLoaded());
 
-        // The mark is clear: the next count can be loaded.
+        // The mark is clear: the next count can be loaded, and the item activated meanwhile counts.
+        db::exec(QStringLiteral("UPDATE Item SET Inactive = 0 WHERE ID = ?"), {m_old});
         chooseLocation(w, QStringLiteral("Main"));
+        msgs.expect(Answer::OK, notFound(QStringLiteral("Ghost"), 6), QStringLiteral("Item Inactive"));
         loadCount(w, date);
+        QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(cell(w, QStringLiteral("Desk"), 2), QStringLiteral("8"));
+        QCOMPARE(cell(w, QStringLiteral("Old"), 3), QStringLiteral("1"));
+        w->txtAdjDesc->setPlainText(QStringLiteral("Rest of the count"));
+        w->btnSave->click();
+        QCOMPARE(onHand(m_old, QStringLiteral("Main")).toInt(), 1);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM InventoryCountBC WHERE CountDate = ?"), {date}),
+            QStringList{"Ghost"});
     }
 
     void countStaysWhenNotSaved()

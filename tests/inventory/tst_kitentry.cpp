@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(w->lstKitItems->count(), 0);
         QCOMPARE(w->cmbKitName->count(), 1);
 
-        // Typed in other case: the stored kit is shown and rewritten, its name kept.
+        // Typed in other case: the stored kit is shown and rewritten, its name and date added kept.
         db::exec(QStringLiteral("UPDATE Kit SET DateAdded = '2020-01-01'"));
         w->cmbKitName->setEditText(QStringLiteral("k1"));
         QCOMPARE(w->lstKitItems->count(), 3);
@@ -112,7 +112,7 @@ private slots:
         const QSqlRecord kit = db::firstRow(QStringLiteral("SELECT * FROM Kit"));
         QCOMPARE(kit.value(QStringLiteral("KitName")).toString(), QStringLiteral("K1"));
         QCOMPARE(kit.value(QStringLiteral("Status")).toString(), QStringLiteral("InActive"));
-        QCOMPARE(kit.value(QStringLiteral("DateAdded")).toString(), QStringLiteral("2026-12-13"));
+        QCOMPARE(kit.value(QStringLiteral("DateAdded")).toString(), QStringLiteral("2020-01-01"));
         QCOMPARE(members(QStringLiteral("K1")).size(), 2);
         QVERIFY(msgs.seen().isEmpty());
 

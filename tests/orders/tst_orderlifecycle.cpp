@@ -397,6 +397,47 @@ private slots:
 
     // ---------------------------------------------------------------- stored orders
 
+    // A line with 2 shipped at cost 6 chosen, the item list moved to Desk and back to Chair: the
+    // line's own values come back, and the change keeps its cost, cubes, weight and the rest.
+    void itemListMovedAwayAndBack()
+    {
+        const qint32 id = storeOrder(QStringLiteral("Open"), {"Chair:4:2"});
+        db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 6, CostExt = 24, CubesEach = 2.5, WeightEach = 10, "
+                                "VendorPartNumber = 'C-1', Category = 'Seating', ItemDescription = 'Oak chair'"));
+        frmOrderEntry *w = open();
+        w->OpenOrder(id);
+        w->vsfgItems->setRow(0);
+        w->vsfgItems->setRow(1);
+        auto pick = [w](const QString &item) {
+            choose(w->cmbItem, item);
+            emit w->cmbItem->activated(w->cmbItem->currentIndex());
+        };
+        pick(QStringLiteral("Desk"));
+        QCOMPARE(w->txtCostEach->text(), QString());
+        pick(QStringLiteral("Chair"));
+        QCOMPARE(w->txtQty->text(), QStringLiteral("4"));
+        QCOMPARE(w->txtCostEach->text(), QStringLiteral("6"));
+        QCOMPARE(w->txtDescription->text(), QStringLiteral("Oak chair"));
+        QCOMPARE(w->txtShipped->text(), QStringLiteral("2"));
+        w->txtQty->setText(QStringLiteral("12"));
+        w->txtPriceEach->setText(QStringLiteral("10"));
+        w->btnInsert->click();
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::No);
+        w->btnSave->click();
+        const QSqlRecord l = db::firstRow(QStringLiteral("SELECT * FROM OrderItems WHERE OrderID = ?"), {id});
+        QCOMPARE(l.value("Quantity").toDouble(), 12.0);
+        QCOMPARE(l.value("Shipped").toInt(), 2);
+        QCOMPARE(l.value("CostEach").toDouble(), 6.0);
+        QCOMPARE(l.value("CubesEach").toDouble(), 2.5);
+        QCOMPARE(l.value("WeightEach").toDouble(), 10.0);
+        QCOMPARE(l.value("VendorPartNumber").toString(), QStringLiteral("C-1"));
+        QCOMPARE(l.value("Category").toString(), QStringLiteral("Seating"));
+        QCOMPARE(l.value("ItemDescription").toString(), QStringLiteral("Oak chair"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT TotalCost FROM Orders WHERE ID = ?"), {id}).toDouble(), 72.0);
+        QCOMPARE(spoken(m_items.value("Chair")), 10);
+    }
+
     void openOrderShowsTheStoredOrder()
     {
         const qint32 rep = fx::addUser(
@@ -599,13 +640,15 @@ private slots:
         notFound.sort();
         QCOMPARE(notFound,
             (QStringList{"Item: Sofa not found in list.", "Item: Stool not found in list.", "Item: chair not found in list."}));
-        // Both batches go with the save.
+        // Both batches go with the save: the rows that became lines; the others stay for a later load.
         msgs.clear();
         msgs.answerAll(Answer::Yes);
         w->cmbProductCategory->setEditText(QStringLiteral("Sofas"));
         w->btnSave->click();
         QVERIFY(!window());
-        QCOMPARE(count("OrderItemBC"), 0);
+        QStringList kept = db::column(QStringLiteral("SELECT ItemName FROM OrderItemBC ORDER BY rowid"));
+        kept.sort();
+        QCOMPARE(kept, (QStringList{"Sofa", "Stool", "chair"}));
     }
 
     void closingUnsavedKeepsTheBatch()

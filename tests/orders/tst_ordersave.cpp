@@ -11,6 +11,7 @@
 #include "orders/core/SalesOrders.h"
 #include "orders/core/ScannedOrders.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
 
 using OrderSave::Draft;
 
@@ -658,11 +659,27 @@ private slots:
         QCOMPARE(got.last(), QStringLiteral("Table:2"));
         QCOMPARE(rows.front().saleType, QStringLiteral("Regular"));
 
-        Draft d = newDraft({line("Chair", 1)});
-        d.scanBatches = {OrderSave::ScanBatch{"PO'1", "12/1/2026", "Regular"}};
+        // The save deletes the rows it applied; a row of the batch a scanner stored after the
+        // load stays for the next load.
+        Draft d = newDraft({line("Chair", 1), line("Chair", 4), line("Table", 2)});
+        for (const auto &r : rows)
+            d.scannedRows.push_back(r.rowId);
+        add("PO'1", "12/1/2026", "Regular", "Lamp", 3);
+        Draft again = d;
         OrderSave::save(d);
-        QCOMPARE(db::column(QStringLiteral("SELECT OrderDate || ':' || SaleType FROM OrderItemBC ORDER BY Qty")),
-            (QStringList{"12/2/2026:Regular", "12/1/2026:Container"}));
+        QCOMPARE(
+            db::column(QStringLiteral("SELECT ItemName || ':' || OrderDate || ':' || SaleType FROM OrderItemBC ORDER BY Qty")),
+            (QStringList{"Lamp:12/1/2026:Regular", "Chair:12/2/2026:Regular", "Chair:12/1/2026:Container"}));
+        // Another workstation's save of the same rows: refused, nothing stored.
+        const int orders = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt();
+        try {
+            OrderSave::save(again);
+            QFAIL("saved the scanned rows twice");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.title(), QStringLiteral("Scanned Order Saved"));
+        }
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), orders);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM OrderItemBC")).toInt(), 3);
     }
 
     void requisitionReader()

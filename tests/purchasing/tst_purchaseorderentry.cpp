@@ -1,5 +1,5 @@
 // Purchase Order Entry/Receipt as a user works it: lines, received quantities, the commands,
-// opening and copying.
+// opening and copying (the scanned receipts: tst_purchaseordersave).
 #include "PurchaseOrderFixture.h"
 
 // The purchase order navigator as purchase order entry's closing reaches it.
@@ -210,13 +210,13 @@ private slots:
         insertLine(w, QStringLiteral("Chair"), QStringLiteral("10"));
         QVERIFY(typeReceived(w, 1, QStringLiteral("9")));
         w->vsfgItems->setRow(1);
-        // Received typed after the line was loaded is replaced by the loaded value.
+        // Received typed after the line was loaded is what the line keeps.
         QVERIFY(typeReceived(w, 1, QStringLiteral("5")));
         w->txtQty->setText(QStringLiteral("12"));
         w->txtPriceEach->setText(QStringLiteral("3"));
         w->btnInsert->click();
         QCOMPARE(cell(w, 1, W::ColQty), QStringLiteral("12"));
-        QCOMPARE(cell(w, 1, W::ColReceived), QStringLiteral("9"));
+        QCOMPARE(cell(w, 1, W::ColReceived), QStringLiteral("5"));
         QCOMPARE(cell(w, 1, W::ColPriceExt), QStringLiteral("36"));
         QCOMPARE(cell(w, 1, W::ColCubesExt), QStringLiteral("12"));
         QCOMPARE(w->lblStatus->text(), QStringLiteral("Open"));
@@ -465,65 +465,6 @@ private slots:
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(value(QStringLiteral("SELECT Status FROM PurchaseOrder WHERE PO = ?"), {po}).toString(), QStringLiteral("Open"));
         QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Lamp")).toInt(), 1);
-    }
-
-    void loadScans_data()
-    {
-        QTest::addColumn<int>("answer"); // -1: no question
-        QTest::addColumn<int>("scanned");
-        QTest::addColumn<QString>("qty");
-        QTest::addColumn<QString>("received");
-        QTest::newRow("within the order") << -1 << 2 << "10"
-                                          << "9";
-        QTest::newRow("yes raises the order") << int(Answer::Yes) << 5 << "12"
-                                              << "12";
-        QTest::newRow("no caps the receipt") << int(Answer::No) << 5 << "10"
-                                             << "10";
-    }
-    void loadScans()
-    {
-        QFETCH(int, answer);
-        QFETCH(int, scanned);
-        QFETCH(QString, qty);
-        QFETCH(QString, received);
-        const qint32 po = store({{QStringLiteral("Chair"), 10, 7}, {QStringLiteral("Desk"), 4, 0}});
-        const qint32 other = store({{QStringLiteral("Chair"), 1, 0}});
-        auto scan = [](qint32 p, const QVariant &line, qint32 item, const QVariant &qty) {
-            db::exec(QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (?, ?, ?, ?)"),
-                {p, line, item, qty});
-        };
-        scan(po, 1, m_item.value(QStringLiteral("Chair")), scanned);
-        scan(po, 2, m_item.value(QStringLiteral("Chair")), 1); // another item than line 2's: skipped
-        scan(po, 2, m_item.value(QStringLiteral("Desk")), 2);
-        if (!fx::onServer()) // a whole-number column of the server cannot hold it
-            scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5); // not whole: skipped
-        scan(po, 9, m_item.value(QStringLiteral("Desk")), 1);   // no such line
-        scan(other, 1, m_item.value(QStringLiteral("Chair")), 1);
-        fx::ScriptedMessages msgs;
-
-        W *fresh = newOrder();
-        msgs.expect(Answer::OK, QStringLiteral("You must load an existing Purchase Order before retrieving Barcode Scans."),
-            QStringLiteral("Invalid Selection"));
-        fresh->btnLoadBC->click();
-        fresh->closeForm();
-
-        W *w = openStored(po);
-        if (answer >= 0)
-            msgs.expect(Answer(answer),
-                QStringLiteral("The qty received for Line 1 will be greater than qty ordered. Would you like to increase "
-                               "the qty ordered to match?"),
-                QStringLiteral("Quantity Mismatch"));
-        w->btnLoadBC->click();
-        QVERIFY(!msgs.pendingExpectations());
-        QVERIFY(w->isBCReceiptsLoaded());
-        QVERIFY(!w->btnLoadBC->isEnabled());
-        QCOMPARE(cell(w, 1, W::ColQty), qty);
-        QCOMPARE(cell(w, 1, W::ColReceived), received);
-        QCOMPARE(cell(w, 2, W::ColReceived), QStringLiteral("2"));
-        save(w, msgs);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {po}).toInt(), 0);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {other}).toInt(), 1);
-        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), received.toInt());
     }
 
     // ---------------------------------------------------------------- opening

@@ -1,5 +1,5 @@
 // What the purchase order entry save stores, posts and prints: receipts, stock figures,
-// location changes, voids and landed cost.
+// location changes, voids, a received line edited, scanned receipts and landed cost.
 #include "PurchaseOrderFixture.h"
 
 class tst_purchaseordersave : public PurchaseOrderFixture {
@@ -86,6 +86,37 @@ private slots:
         QCOMPARE(texts(0, "ItemName"), (QStringList{"Chair", "Desk"}));
         QCOMPARE(texts(1, "Status"), QStringList{QStringLiteral("Closed")});
         QCOMPARE(texts(1, "ItemName"), (QStringList{"Chair", "Desk"}));
+    }
+
+    // Received lowered after the price changed: the receipt takes the units back at the price
+    // they came in at, and prints that value.
+    void takeBackPrintedAtThePriceItCameInAt()
+    {
+        fx::ScriptedMessages msgs;
+        W *w = newOrder();
+        insertLine(w, QStringLiteral("Chair"), QStringLiteral("10"), QStringLiteral("40"));
+        QVERIFY(typeReceived(w, 1, QStringLiteral("4")));
+        save(w, msgs);
+        const qint32 po = value(QStringLiteral("SELECT MAX(PO) FROM PurchaseOrder")).toInt();
+        m_fakes.reset();
+        fx::ReportRecorder rec;
+        w = openStored(po);
+        w->vsfgItems->setRow(1);
+        w->txtPriceEach->setText(QStringLiteral("50"));
+        w->btnInsert->click();
+        QVERIFY(typeReceived(w, 1, QStringLiteral("1")));
+        save(w, msgs);
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(rec.runs.size(), 2);
+        auto texts = [&](const char *element) {
+            QStringList out;
+            for (const report::Item *it : rec.runs.at(0).doc->pages().itemsNamed(QLatin1String(element)))
+                out << it->text;
+            return out;
+        };
+        QCOMPARE(texts("Received"), QStringList{QStringLiteral("-3")});
+        QCOMPARE(texts("PriceEach"), QStringList{QStringLiteral("$40.00")});
+        QCOMPARE(texts("PriceExt"), QStringList{QStringLiteral("-$120.00")});
     }
 
     void saveRefusals_data()
@@ -433,6 +464,111 @@ private slots:
     }
 
     // ---------------------------------------------------------------- landed cost
+
+    // ---------------------------------------------------------------- received lines and scans
+
+    // A received line chosen, the item list moved to another item and back: the line's own
+    // values come back, and the change keeps what it received, its part number, cubes and weight.
+    void itemListMovedAwayAndBack()
+    {
+        const qint32 po = store({{QStringLiteral("Chair"), 10, 4, QStringLiteral("40")}});
+        db::exec(QStringLiteral("UPDATE PurchaseOrderItems SET VendorPartNumber = 'C-1', CubesEach = 2.5, WeightEach = 10"));
+        W *w = openStored(po);
+        w->vsfgItems->setRow(1);
+        choose(w->cmbItem, QStringLiteral("Desk"));
+        leave(w->cmbItem);
+        QCOMPARE(w->txtQty->text(), QStringLiteral("0"));
+        choose(w->cmbItem, QStringLiteral("Chair"));
+        leave(w->cmbItem);
+        QCOMPARE(w->txtQty->text(), QStringLiteral("10"));
+        QCOMPARE(w->txtPriceEach->valueText(), QStringLiteral("40"));
+        QCOMPARE(w->lblCubesExt->text(), QStringLiteral("25"));
+        w->txtQty->setText(QStringLiteral("12"));
+        leave(w->txtQty);
+        w->btnInsert->click();
+        QCOMPARE(cell(w, 1, W::ColReceived), QStringLiteral("4"));
+        fx::ScriptedMessages msgs;
+        save(w, msgs);
+        QVERIFY(!msgs.pendingExpectations());
+        const QSqlRecord l = db::firstRow(QStringLiteral("SELECT * FROM PurchaseOrderItems WHERE PO = ?"), {po});
+        QCOMPARE(l.value("Quantity").toInt(), 12);
+        QCOMPARE(l.value("Received").toInt(), 4);
+        QCOMPARE(l.value("VendorPartNumber").toString(), QStringLiteral("C-1"));
+        QCOMPARE(l.value("CubesEach").toDouble(), 2.5);
+        QCOMPARE(l.value("WeightEach").toDouble(), 10.0);
+        QCOMPARE(count(QStringLiteral("PurchaseOrderReceiptHistory")), 0);
+        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), 4);
+        QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toInt(), 8);
+    }
+
+    void loadScans_data()
+    {
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::addColumn<int>("scanned");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("received");
+        QTest::newRow("within the order") << -1 << 2 << "10"
+                                          << "10";
+        QTest::newRow("yes raises the order") << int(Answer::Yes) << 5 << "13"
+                                              << "13";
+        QTest::newRow("no caps the receipt") << int(Answer::No) << 5 << "10"
+                                             << "10";
+    }
+    void loadScans()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, scanned);
+        QFETCH(QString, qty);
+        QFETCH(QString, received);
+        const qint32 po = store({{QStringLiteral("Chair"), 10, 7}, {QStringLiteral("Desk"), 4, 0}});
+        const qint32 other = store({{QStringLiteral("Chair"), 1, 0}});
+        auto scan = [](qint32 p, const QVariant &line, qint32 item, const QVariant &qty) {
+            db::exec(QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (?, ?, ?, ?)"),
+                {p, line, item, qty});
+        };
+        // A scan goes to the line that holds its item, whatever line number it names.
+        scan(po, 2, m_item.value(QStringLiteral("Chair")), 1);
+        scan(po, 1, m_item.value(QStringLiteral("Chair")), scanned);
+        scan(po, 2, m_item.value(QStringLiteral("Desk")), 2);
+        scan(po, 9, m_item.value(QStringLiteral("Desk")), 1);
+        // No line holds the item, or the quantity is no whole number: kept and said.
+        scan(po, 3, m_item.value(QStringLiteral("Lamp")), 1);
+        if (!fx::onServer()) // a whole-number column of the server cannot hold it
+            scan(po, 2, m_item.value(QStringLiteral("Desk")), 1.5);
+        scan(other, 1, m_item.value(QStringLiteral("Chair")), 1);
+        fx::ScriptedMessages msgs;
+
+        W *fresh = newOrder();
+        msgs.expect(Answer::OK, QStringLiteral("You must load an existing Purchase Order before retrieving Barcode Scans."),
+            QStringLiteral("Invalid Selection"));
+        fresh->btnLoadBC->click();
+        fresh->closeForm();
+
+        W *w = openStored(po);
+        if (answer >= 0)
+            msgs.expect(Answer(answer),
+                QStringLiteral("The qty received for Line 1 will be greater than qty ordered. Would you like to increase "
+                               "the qty ordered to match?"),
+                QStringLiteral("Quantity Mismatch"));
+        msgs.expect(Answer::OK,
+            QStringLiteral("These scanned receipts match no line of this purchase order and were not received; they stay "
+                           "stored for a later Load BC:\nLine 3, Lamp: 1")
+                + (fx::onServer() ? QString() : QStringLiteral("\nLine 2, Desk: 1.5")),
+            QStringLiteral("Scanned Receipts Not Applied"));
+        w->btnLoadBC->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY(w->isBCReceiptsLoaded());
+        QVERIFY(!w->btnLoadBC->isEnabled());
+        QCOMPARE(cell(w, 1, W::ColQty), qty);
+        QCOMPARE(cell(w, 1, W::ColReceived), received);
+        QCOMPARE(cell(w, 2, W::ColReceived), QStringLiteral("3"));
+        save(w, msgs);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {po}).toInt(),
+            fx::onServer() ? 1 : 2);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {other}).toInt(), 1);
+        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), received.toInt());
+        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Desk")).toInt(), 3);
+    }
 
     void landedCost_data()
     {

@@ -267,7 +267,7 @@ private slots:
         c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = QStringLiteral("1");
         c.PickTicketPrintQty = QStringLiteral("0");
         try {
-            Company::save(c);
+            Company::save(c, Company::load());
             QFAIL("a print quantity of 0 must be refused");
         } catch (const Refusal &r) {
             QCOMPARE(r.text(), QStringLiteral("Print quantity must be greater than 0."));

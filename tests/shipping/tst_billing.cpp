@@ -88,7 +88,8 @@ public:
             else if (verb == QLatin1String("remove"))
                 changeOrder([&](OrderSave::Draft &d) { removeLine(d, t.value(1).toInt()); });
             else if (verb == QLatin1String("terms"))
-                Terms::save({QStringLiteral("Net 30"), {}, t.value(1).toInt(), t.value(2).toInt(), t.value(3).toDouble()});
+                Terms::save({QStringLiteral("Net 30"), {}, t.value(1).toInt(), t.value(2).toInt(), t.value(3).toDouble()},
+                    Terms::find(QStringLiteral("Net 30")));
             else if (verb == QLatin1String("landed"))
                 landedCost(t.value(1), t.value(2).toDouble());
             else if (verb == QLatin1String("rename"))

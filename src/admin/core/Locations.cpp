@@ -1,6 +1,7 @@
 #include "admin/core/Locations.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "platform/core/Refusal.h"
 
 #include <utility>
 #include <vector>
@@ -35,17 +36,21 @@ std::optional<LocationRecord> find(const QString &name)
     return l;
 }
 
-void save(const LocationRecord &location)
+void save(const LocationRecord &location, const std::optional<LocationRecord> &loaded)
 {
     db::ColumnValues v;
     v.setIfNotEmpty(QStringLiteral("Description"), location.Description);
     // The name is the key: written once, when the row is added.
     db::writeAddress(v, location.address, addressColumns().withoutName(), db::AddressWrite::NonEmpty);
 
+    db::Transaction tx;
+    if (find(location.address.name) != loaded)
+        throw changedElsewhere(QStringLiteral("location"), QLatin1String(kChangedTitle));
     const QVariant id = db::scalar(
         db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {location.address.name});
     if (id.isValid()) {
         v.update(QStringLiteral("Location"), QStringLiteral("ID"), id);
+        tx.commit();
         return;
     }
     db::ColumnValues row;
@@ -53,6 +58,7 @@ void save(const LocationRecord &location)
     for (int i = 0; i < v.columns().size(); ++i)
         row.set(v.columns().at(i), v.values().at(i));
     row.insert(QStringLiteral("Location"));
+    tx.commit();
 }
 
 } // namespace Locations

@@ -12,14 +12,20 @@ namespace Locations {
 struct LocationRecord {
     db::Address address; // its name is the location's name; a location keeps no phone or fax
     QString Description;
+
+    bool operator==(const LocationRecord &) const = default;
 };
 
 QStringList names();
 // The location whose name equals the text exactly as typed, in any letter case.
 std::optional<LocationRecord> find(const QString &name);
+inline const char *kChangedTitle = "Location Changed";
 // Adds the location under the name exactly as typed, or updates the stored location of
-// that name (its name kept). Only non-empty values are written, so an empty value keeps
-// what is stored. Throws db::Error or db::TextTooLong.
-void save(const LocationRecord &location);
+// that name (its name kept), in one transaction. Only non-empty values are written, so an
+// empty value keeps what is stored. `loaded` is the location of that name as the window showed
+// it (find(); nothing when there was none): when it is no longer stored so, the save is refused
+// with changedElsewhere ("Location Changed"), nothing written. Throws db::Error or
+// db::TextTooLong.
+void save(const LocationRecord &location, const std::optional<LocationRecord> &loaded);
 
 } // namespace Locations

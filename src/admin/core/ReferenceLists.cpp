@@ -42,11 +42,16 @@ bool contains(List list, const QString &name)
 bool add(List list, const QString &name)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || contains(list, trimmed))
+    if (trimmed.isEmpty())
         return false;
     const ListTable t = tableOf(list);
     db::checkWidth(t.table, t.column, trimmed);
+    // The look and the insert in one write transaction: two workstations adding one name add it once.
+    db::Transaction tx;
+    if (contains(list, trimmed))
+        return false;
     db::exec(sql(list, "INSERT INTO %1 (%2) VALUES (?)"), {trimmed});
+    tx.commit();
     return true;
 }
 

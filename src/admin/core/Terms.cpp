@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
 
 namespace Terms {
 
@@ -41,16 +42,20 @@ std::optional<TermView> find(const QString &name)
     return t;
 }
 
-void save(const TermInput &term)
+void save(const TermInput &term, const std::optional<TermView> &loaded)
 {
     const QString key = term.Name.trimmed();
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Name"), key);
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Description"), term.Description);
+    db::Transaction tx;
+    if (find(key) != loaded)
+        throw changedElsewhere(QStringLiteral("term"), QLatin1String(kChangedTitle));
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
     if (!id.isValid()) {
         db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),
             {key, term.Description.isEmpty() ? QVariant() : QVariant(term.Description), term.DueDays, term.DiscountDays,
                 term.Discount});
+        tx.commit();
         return;
     }
     if (term.Description.isEmpty())
@@ -59,6 +64,7 @@ void save(const TermInput &term)
     else
         db::exec(QStringLiteral("UPDATE Term SET Description = ?, DueDays = ?, DiscountDays = ?, Discount = ? WHERE ID = ?"),
             {term.Description, term.DueDays, term.DiscountDays, term.Discount, id});
+    tx.commit();
 }
 
 } // namespace Terms

@@ -15,6 +15,8 @@ struct TermView {
     QString DueDays;
     QString DiscountDays;
     QString Discount;
+
+    bool operator==(const TermView &) const = default;
 };
 
 // What a save stores. An empty description keeps the stored one.
@@ -29,8 +31,13 @@ struct TermInput {
 QStringList names();
 // The term of that name (blanks around the text ignored, any letter case).
 std::optional<TermView> find(const QString &name);
+inline const char *kChangedTitle = "Term Changed";
 // Adds the term under the trimmed name, or updates the stored term of that name (whose
-// name is kept). Throws db::Error, or db::TextTooLong for a text longer than its column.
-void save(const TermInput &term);
+// name is kept), in one transaction. `loaded` is the term of that name as the window showed it
+// (find(); nothing when there was none): when the term is no longer stored so, another
+// workstation changed, added or removed it since, and the save is refused with changedElsewhere
+// ("Term Changed"), nothing written. Throws db::Error, or db::TextTooLong for a text longer than
+// its column.
+void save(const TermInput &term, const std::optional<TermView> &loaded);
 
 } // namespace Terms

@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/Passwords.h"
+#include "platform/core/Refusal.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -182,7 +183,18 @@ void setPassword(qint64 userId, const QString &password)
     db::exec(QStringLiteral("UPDATE %1 SET Password = ? WHERE ID = ?").arg(userTable()), {Passwords::hash(password), userId});
 }
 
-qint64 save(const Save &s)
+std::optional<Shown> shown(const QString &name)
+{
+    const std::optional<Record> r = findByName(name);
+    if (!r)
+        return std::nullopt;
+    Shown out{*r, {}, webCustomers(r->id)};
+    for (const Entry &p : permissionsGranted(r->id))
+        out.permissionIds << p.id;
+    return out;
+}
+
+qint64 save(const Save &s, const std::optional<Shown> &loaded)
 {
     const QString table = userTable();
     db::checkWidth(QStringLiteral("User"), QStringLiteral("Name"), s.address.name);
@@ -190,6 +202,8 @@ qint64 save(const Save &s)
     // every other workstation's save would wait for meanwhile.
     const QString passwordHash = s.password.isEmpty() ? QString() : Passwords::hash(s.password);
     db::Transaction tx;
+    if (shown(s.address.name) != loaded)
+        throw changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
 
     qint64 id = 0;
     const QVariant found = db::scalar(

@@ -35,6 +35,8 @@ struct Record {
     QString type, territory, username, webPermission;
     bool inactive = false;
     std::optional<int> salesOrderPrintQty, invoicePrintQty, packingSlipPrintQty, pickTicketPrintQty;
+
+    bool operator==(const Record &) const = default;
 };
 
 // The user whose name equals the text, letter case aside.
@@ -66,10 +68,26 @@ struct Save {
     QStringList webCustomerNames; // stored only for "WebSalesRep" and "WebCustomer"
 };
 
+// A stored user with what User Entry shows of it: its record, its permissions and the customers
+// its web access sees.
+struct Shown {
+    Record record;
+    QList<qint64> permissionIds; // by permission name
+    QStringList webCustomers;
+
+    bool operator==(const Shown &) const = default;
+};
+// The user whose name equals the text (letter case aside) as User Entry shows it, or nothing.
+std::optional<Shown> shown(const QString &name);
+
+inline const char *kChangedTitle = "User Changed";
 // Adds or updates the user named save.address.name with its permissions and web customers in one
-// transaction; returns the user's number. Throws db::Error, or db::TextTooLong for a text
-// longer than its column (nothing is written then).
-qint64 save(const Save &s);
+// transaction; returns the user's number. `loaded` is that user as the window showed it
+// (shown(); nothing when there was none): when the user is no longer stored so (changed or added
+// at another workstation since; its password aside), the save is refused with changedElsewhere
+// ("User Changed"). Throws db::Error, or db::TextTooLong for a text longer than its column
+// (nothing is written then).
+qint64 save(const Save &s, const std::optional<Shown> &loaded);
 
 // Stores a new password (hashed) for the user, and nothing else. Throws db::Error.
 void setPassword(qint64 userId, const QString &password);

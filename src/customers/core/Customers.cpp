@@ -126,10 +126,18 @@ bool exists(const QString &name)
     return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM Customer WHERE Name = ?")), {name}).isValid();
 }
 
-qint32 save(const CustomerInput &in)
+qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
 {
     const QString name = in.name.trimmed();
     db::Transaction tx;
+    // The rep's name is shown beside the number the save keeps: a user renamed is no change.
+    auto stored = [](std::optional<Customer> c) {
+        if (c)
+            c->repName.clear();
+        return c;
+    };
+    if (stored(find(name)) != stored(loaded))
+        throw changedElsewhere(QStringLiteral("customer"), QLatin1String(kChangedTitle));
     const QVariant found = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Customer WHERE Name = ? ORDER BY ID")), {name});
 
     db::ColumnValues v;

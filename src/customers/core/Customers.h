@@ -19,6 +19,8 @@ inline constexpr int kTextWidth = 50;
 struct Block {
     db::Address address;
     QString contact;
+
+    bool operator==(const Block &) const = default;
 };
 
 // A stored customer as the windows read it: empty or null texts as empty texts.
@@ -36,6 +38,8 @@ struct Customer {
     bool retainItemPrice = false;
     bool inactive = false;
     Block bill, ship;
+
+    bool operator==(const Customer &) const = default;
 };
 
 // Every customer's name, active or not, in name order.
@@ -66,9 +70,13 @@ struct CustomerInput {
     bool shipSameAsMain = false;
 };
 
+inline const char *kChangedTitle = "Customer Changed";
 // Updates the customer of that trimmed name (any letter case; its stored name stays) or adds
-// it with DateEntered now, in one transaction; returns its number. Throws db::Error.
-qint32 save(const CustomerInput &input);
+// it with DateEntered now, in one transaction; returns its number. `loaded` is the customer of
+// that name as the window showed it (find(); nothing when there was none): when it is no longer
+// stored so (changed, renamed or added at another workstation since), the save is refused with
+// changedElsewhere ("Customer Changed"), nothing written. Throws db::Error.
+qint32 save(const CustomerInput &input, const std::optional<Customer> &loaded);
 
 // The checks of a new name (as typed) for the customer now called oldName, after the window's
 // own required and exists checks: empty once trimmed, an apostrophe, too long, no such customer.

@@ -1,9 +1,13 @@
 #include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
+#include "db/RoundTrips.h"
+#include "db/RowsWriter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
 
 #include <QSqlRecord>
+#include <map>
 
 namespace RetainedPrices {
 
@@ -105,14 +109,79 @@ std::optional<PriceRow> newRow(const QString &itemName)
     return p;
 }
 
-void replaceAll(const QString &customer, const std::vector<PriceInput> &rows)
+namespace {
+// A customer's row as stored now: its two prices and when they were set.
+struct StoredPrice {
+    std::optional<Money> warehousePrice, fobPrice;
+    QDateTime modified;
+    bool operator==(const StoredPrice &) const = default;
+};
+
+std::optional<StoredPrice> storedPrice(const QString &customer, qint32 itemId)
 {
-    db::Transaction tx;
-    db::exec(QStringLiteral("DELETE FROM CustomerPriceHistory WHERE Customer = ?"), {customer});
-    const QString sql = QStringLiteral(
-        "INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) VALUES (?, ?, ?, ?, ?)");
+    const QSqlRecord r = db::firstRowCached(
+        QStringLiteral("SELECT WarehousePrice, FOBPrice, Modified FROM CustomerPriceHistory WHERE Customer = ? AND ItemID = ?"),
+        {customer, itemId});
+    if (r.isEmpty())
+        return std::nullopt;
+    return StoredPrice{price(r.value(0)), price(r.value(1)), fromIsoDateTime(r.value(2))};
+}
+} // namespace
+
+void save(const QString &customer, const std::vector<PriceRow> &loaded, const std::vector<PriceInput> &rows)
+{
+    std::map<qint32, const PriceRow *> before;
+    for (const PriceRow &r : loaded)
+        before[r.itemId] = &r;
+    std::map<qint32, const PriceInput *> after;
     for (const PriceInput &p : rows)
-        db::execCached(sql, {customer, p.itemId, bindable(p.warehousePrice), bindable(p.fobPrice), isoDateTime(Clock::now())});
+        after[p.itemId] = &p;
+
+    const QString now = isoDateTime(Clock::now());
+    db::Transaction tx;
+    // On a server the rows it compares, so that no other save changes them in between.
+    db::RowsWriter locks = db::RowsWriter::lock(
+        QStringLiteral("CustomerPriceHistory"), {QStringLiteral("Customer"), QStringLiteral("ItemID")});
+    for (const auto &[item, row] : before)
+        locks.add({customer, item});
+    for (const auto &[item, input] : after)
+        if (!before.contains(item))
+            locks.add({customer, item});
+    locks.flush();
+
+    const Refusal changed = changedElsewhere(QStringLiteral("customer's price list"), QLatin1String(kChangedTitle));
+    for (const auto &[item, row] : before) {
+        const auto given = after.find(item);
+        const bool untouched = given != after.end() && given->second->warehousePrice == row->customerWarehousePrice
+                               && given->second->fobPrice == row->customerFobPrice;
+        if (untouched)
+            continue;
+        const std::optional<StoredPrice> stored = storedPrice(customer, item);
+        const StoredPrice asLoaded{row->customerWarehousePrice, row->customerFobPrice, row->modified};
+        if (given == after.end()) {
+            // Gone already is what the user asked for.
+            if (!stored)
+                continue;
+            if (*stored != asLoaded)
+                throw changed;
+            db::execCached(QStringLiteral("DELETE FROM CustomerPriceHistory WHERE Customer = ? AND ItemID = ?"), {customer, item});
+            continue;
+        }
+        if (!stored || *stored != asLoaded)
+            throw changed;
+        db::execCached(QStringLiteral("UPDATE CustomerPriceHistory SET WarehousePrice = ?, FOBPrice = ?, Modified = ? "
+                                      "WHERE Customer = ? AND ItemID = ?"),
+            {bindable(given->second->warehousePrice), bindable(given->second->fobPrice), now, customer, item});
+    }
+    for (const auto &[item, input] : after) {
+        if (before.contains(item))
+            continue;
+        if (storedPrice(customer, item))
+            throw changed;
+        db::execCached(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) "
+                                      "VALUES (?, ?, ?, ?, ?)"),
+            {customer, item, bindable(input->warehousePrice), bindable(input->fobPrice), now});
+    }
     tx.commit();
 }
 

@@ -41,8 +41,13 @@ struct PriceInput {
     qint32 itemId = 0;
     std::optional<Money> warehousePrice, fobPrice; // empty: stored empty
 };
-// Replaces every row of the customer by the given rows, each with Modified now; one transaction.
-// Throws db::Error.
-void replaceAll(const QString &customer, const std::vector<PriceInput> &rows);
+inline const char *kChangedTitle = "Customer Price History Changed";
+// Stores what the window changed against the rows it loaded (list()), in one transaction: rows
+// added, rows whose prices differ from the loaded ones (each with Modified now) and loaded rows
+// no longer given (deleted). Rows given as loaded are not written and keep their Modified, and
+// rows stored since the load are left alone. Refused with changedElsewhere ("Customer Price
+// History Changed"), nothing stored, where a row it would add, change or delete was stored or
+// changed since the load. Throws db::Error.
+void save(const QString &customer, const std::vector<PriceRow> &loaded, const std::vector<PriceInput> &rows);
 
 } // namespace RetainedPrices

@@ -30,7 +30,8 @@ void customers(std::vector<TableDef> &t)
         {text(QStringLiteral("Customer")), whole(QStringLiteral("ItemID")), amount(QStringLiteral("WarehousePrice")),
             amount(QStringLiteral("FOBPrice")), dateTime(QStringLiteral("Modified"))},
         {QStringLiteral("UNIQUE (Customer, ItemID)")}, {},
-        QStringLiteral("Customer Price History window (all rows of a customer); order entry's price change (one price)")));
+        QStringLiteral(
+            "Customer Price History window (the rows added, changed or deleted); order entry's price change (one price)")));
 }
 
 } // namespace db::tables

@@ -46,7 +46,7 @@ void inventory(std::vector<TableDef> &t)
         {plainText(QStringLiteral("CountDate")), whole(QStringLiteral("ItemID")), text(QStringLiteral("ItemName")),
             whole(QStringLiteral("Qty"))},
         {}, {index({QStringLiteral("CountDate")})},
-        QStringLiteral("scanner stations; the inventory adjustment save deletes a loaded count")));
+        QStringLiteral("scanner stations; the inventory adjustment save deletes the rows of a loaded count it applied")));
 
     t.push_back(table(2, QStringLiteral("Kit"),
         {text(QStringLiteral("KitName")).required(), date(QStringLiteral("DateAdded")),
@@ -55,8 +55,7 @@ void inventory(std::vector<TableDef> &t)
 
     // No line number and no quantity: an item may stand in a kit twice.
     t.push_back(table(2, QStringLiteral("KitItems"), {text(QStringLiteral("KitName")), whole(QStringLiteral("ItemID"))}, {},
-        {index({QStringLiteral("KitName")})},
-        QStringLiteral("Kit Entry window (deletes and rewrites a kit's rows)")));
+        {index({QStringLiteral("KitName")})}, QStringLiteral("Kit Entry window (writes the members added or removed)")));
 }
 
 } // namespace db::tables

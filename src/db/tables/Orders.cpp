@@ -56,9 +56,8 @@ void orders(std::vector<TableDef> &t)
     t.push_back(table(2, QStringLiteral("OrderItemBC"),
         {text(QStringLiteral("OrderNumber")), text(QStringLiteral("OrderDate")), text(QStringLiteral("SaleType")),
             text(QStringLiteral("ItemName")), whole(QStringLiteral("Qty"))},
-        {},
-        {index({QStringLiteral("OrderNumber"), QStringLiteral("OrderDate"), QStringLiteral("SaleType")})},
-        QStringLiteral("scanner stations; the order save deletes a loaded batch")));
+        {}, {index({QStringLiteral("OrderNumber"), QStringLiteral("OrderDate"), QStringLiteral("SaleType")})},
+        QStringLiteral("scanner stations; the order save deletes the rows of a loaded batch it applied")));
 
     Columns r{autoKey(QStringLiteral("ID")), text(QStringLiteral("OrderNumber")), text(QStringLiteral("Customer")),
         date(QStringLiteral("ReqDate")), text(QStringLiteral("ReqDelDate")), text(QStringLiteral("Status")),

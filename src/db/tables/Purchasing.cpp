@@ -44,7 +44,7 @@ void purchasing(std::vector<TableDef> &t)
         {whole(QStringLiteral("POID")), whole(QStringLiteral("ItemNumber")), whole(QStringLiteral("Item")),
             whole(QStringLiteral("Received"))},
         {}, {index({QStringLiteral("POID")})},
-        QStringLiteral("scanner stations; the purchase order save deletes its rows")));
+        QStringLiteral("scanner stations; the purchase order save deletes the rows it applied")));
 
     t.push_back(table(2, QStringLiteral("Vendor"),
         {autoKey(QStringLiteral("ID")), text(QStringLiteral("Name")), text(QStringLiteral("Address1")),

@@ -3,6 +3,7 @@
 #include "db/RowLocks.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
 
 #include <climits>
 #include <cmath>
@@ -75,12 +76,17 @@ std::vector<CountRow> countRows(const QString &countDate)
     return out;
 }
 
-QHash<qint32, qint64> countedPerItem(const std::vector<CountRow> &rows)
+CountApplied applyCount(const std::vector<CountRow> &rows, const QSet<qint32> &listed)
 {
-    QHash<qint32, qint64> out;
-    for (const CountRow &r : rows)
-        if (r.itemId)
-            out[*r.itemId] += r.qty;
+    CountApplied out;
+    for (const CountRow &r : rows) {
+        if (!r.itemId || !listed.contains(*r.itemId)) {
+            out.notApplied.push_back(r);
+            continue;
+        }
+        out.counted[*r.itemId] += r.qty;
+        out.rowIds << r.rowId;
+    }
     return out;
 }
 
@@ -96,11 +102,16 @@ void save(const QDate &date, const QString &location, const QString &description
                 rows.append({l.itemId, location});
         db::lockStock(rows);
     }
+    // A count is applied once: the save that finds its loaded rows still there deletes them.
+    qint64 deleted = 0;
+    for (qint64 rowId : countRowIds)
+        deleted += db::execWrite(
+            QStringLiteral("DELETE FROM InventoryCountBC WHERE rowid = ? AND CountDate = ?"), {rowId, countDate});
+    if (deleted != countRowIds.size())
+        throw Refusal(QLatin1String(kCountGone), QLatin1String(kCountGoneTitle));
     for (const Line &l : lines)
         if (l.adjustment != 0)
             StockLedger::post(l.itemId, location, StockFigure::Quantity, l.adjustment, description, date);
-    for (qint64 rowId : countRowIds)
-        db::execCached(QStringLiteral("DELETE FROM InventoryCountBC WHERE rowid = ? AND CountDate = ?"), {rowId, countDate});
     tx.commit();
 }
 

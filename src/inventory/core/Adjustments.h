@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,8 +43,14 @@ struct CountRow {
 };
 // The rows of one count, by item name.
 std::vector<CountRow> countRows(const QString &countDate);
-// The counted quantity per item: several rows of one item count together.
-QHash<qint32, qint64> countedPerItem(const std::vector<CountRow> &rows);
+// What a loaded count does to the items the window lists (the location's active items).
+struct CountApplied {
+    QHash<qint32, qint64> counted; // per listed item: several rows of one item count together
+    QList<qint64> rowIds;          // the rows applied: the save deletes exactly these
+    // Rows of an item not listed (inactive, unknown): not applied, so kept for a later load.
+    std::vector<CountRow> notApplied;
+};
+CountApplied applyCount(const std::vector<CountRow> &rows, const QSet<qint32> &listed);
 
 // ---- the save
 
@@ -51,9 +58,12 @@ struct Line {
     qint32 itemId = 0;
     qint64 adjustment = 0;
 };
+inline const char *kCountGone = "This scanned count was saved at another workstation after you loaded it; nothing was saved.";
+inline const char *kCountGoneTitle = "Scanned Count Saved";
 // In one transaction: adds each adjustment to the item's on-hand at the location, logs one
 // movement row per line (the date and the description as notes), and deletes the given
-// count rows (those of countDate only). Throws db::Error; nothing is kept then.
+// count rows (those of countDate only: the rows the load applied). Throws db::Error; a Refusal
+// (kCountGone) when one of those rows is gone, saved at another workstation. Nothing is kept then.
 void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
     const QString &countDate = {}, const QList<qint64> &countRowIds = {});
 

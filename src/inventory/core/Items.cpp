@@ -1,10 +1,12 @@
 #include "inventory/core/Items.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/RowReader.h"
 #include "inventory/core/ItemColumns.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
 
 namespace Items {
 
@@ -32,7 +34,7 @@ const char *kListColumnsSql = "ID, Name, Description, Inactive, Category, Vendor
 
 } // namespace
 
-qint32 save(const ItemFields &f)
+qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
 {
     db::ColumnValues v;
     v.set(QStringLiteral("Name"), f.name);
@@ -62,7 +64,12 @@ qint32 save(const ItemFields &f)
 
     db::Transaction tx;
     qint32 id = f.id;
+    // On a server: the item's row, so that another save of it waits.
+    if (id > 0)
+        db::lockDocument(QStringLiteral("Item"), QStringLiteral("ID"), id);
     const bool exists = id > 0 && db::scalar(QStringLiteral("SELECT 1 FROM Item WHERE ID = ?"), {id}).isValid();
+    if (exists && loaded && loaded->id == id && find(id) != loaded)
+        throw changedElsewhere(QStringLiteral("item"), QLatin1String(kChangedTitle));
     if (exists) {
         v.update(QStringLiteral("Item"), QStringLiteral("ID"), id);
     } else {

@@ -32,10 +32,6 @@ struct ItemFields {
     std::optional<QByteArray> imageBlob; // the thumbnail, when a picture was chosen
 };
 
-// Inserts or updates the item in one transaction and returns its number. A new item (or one
-// deleted meanwhile) gets DateEntered = today.
-qint32 save(const ItemFields &fields);
-
 // One stored item as the window shows it. Texts are as stored (empty when empty); an empty
 // optional is a value that is not stored.
 struct Item {
@@ -48,9 +44,19 @@ struct Item {
     std::optional<qint64> reorderPoint;
     QString width, height, depth, binLocation;
     bool inactive = false;
+
+    bool operator==(const Item &) const = default;
 };
 // The item of that number, or nothing.
 std::optional<Item> find(qint32 id);
+
+inline const char *kChangedTitle = "Item Changed";
+// Inserts or updates the item in one transaction and returns its number. A new item (or one
+// deleted meanwhile) gets DateEntered = today. A stored item shown as `loaded` (find() when the
+// window filled its boxes) is refused with changedElsewhere ("Item Changed"), nothing stored,
+// when it is no longer stored so: another workstation changed it (renamed its vendor, updated
+// its landed cost) since.
+qint32 save(const ItemFields &fields, const std::optional<Item> &loaded = std::nullopt);
 // True when another item (not `exceptId`) has this name, in any letter case.
 bool nameExists(const QString &name, qint32 exceptId = 0);
 // True when an order line or a stock row refers to the item.

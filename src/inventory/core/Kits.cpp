@@ -2,6 +2,10 @@
 #include "db/Database.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/Refusal.h"
+
+#include <algorithm>
+#include <map>
 
 namespace Kits {
 
@@ -56,17 +60,63 @@ std::optional<Kit> load(const QString &name)
     return kit;
 }
 
-void save(const QString &name, bool inactive, const QList<qint32> &members)
+namespace {
+// What a kit is to the entry windows: its status and its members (an item may come twice).
+bool sameKit(const Kit &a, const Kit &b)
+{
+    auto ids = [](const Kit &k) {
+        QList<qint32> out;
+        for (const ListEntry &m : k.members)
+            out << m.itemId;
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    return a.status == b.status && ids(a) == ids(b);
+}
+
+std::map<qint32, int> memberCounts(const QList<qint32> &ids)
+{
+    std::map<qint32, int> out;
+    for (qint32 id : ids)
+        ++out[id];
+    return out;
+}
+} // namespace
+
+void save(const QString &name, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded)
 {
     const QString status = inactive ? QStringLiteral("InActive") : QStringLiteral("Active");
-    const QString today = isoDate(Clock::today());
     db::Transaction tx;
-    QSqlQuery q = db::exec(QStringLiteral("UPDATE Kit SET DateAdded = ?, Status = ? WHERE KitName = ?"), {today, status, name});
-    if (q.numRowsAffected() == 0)
-        db::exec(QStringLiteral("INSERT INTO Kit (KitName, DateAdded, Status) VALUES (?, ?, ?)"), {name, today, status});
-    db::exec(QStringLiteral("DELETE FROM KitItems WHERE KitName = ?"), {name});
-    for (qint32 id : members)
-        db::execCached(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES (?, ?)"), {name, id});
+    const std::optional<Kit> stored = load(name);
+    if (stored.has_value() != loaded.has_value() || (stored && !sameKit(*stored, *loaded)))
+        throw changedElsewhere(QStringLiteral("kit"), QLatin1String(kChangedTitle));
+    std::map<qint32, int> before;
+    if (stored) {
+        QList<qint32> ids;
+        for (const ListEntry &m : stored->members)
+            ids << m.itemId;
+        before = memberCounts(ids);
+        if (stored->status != status)
+            db::exec(QStringLiteral("UPDATE Kit SET Status = ? WHERE KitName = ?"), {status, name});
+    } else {
+        db::exec(QStringLiteral("INSERT INTO Kit (KitName, DateAdded, Status) VALUES (?, ?, ?)"),
+            {name, isoDate(Clock::today()), status});
+    }
+    // An item whose count changed is written again; the others stay as stored.
+    const std::map<qint32, int> after = memberCounts(members);
+    std::map<qint32, int> changed;
+    for (const auto &[id, n] : before)
+        if (!after.contains(id) || after.at(id) != n)
+            changed[id] = after.contains(id) ? after.at(id) : 0;
+    for (const auto &[id, n] : after)
+        if (!before.contains(id))
+            changed[id] = n;
+    for (const auto &[id, n] : changed) {
+        if (before.contains(id))
+            db::execCached(QStringLiteral("DELETE FROM KitItems WHERE KitName = ? AND ItemID = ?"), {name, id});
+        for (int i = 0; i < n; ++i)
+            db::execCached(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES (?, ?)"), {name, id});
+    }
     tx.commit();
 }
 

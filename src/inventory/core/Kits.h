@@ -29,9 +29,15 @@ QStringList activeKitNames();
 QStringList activeMemberNames(const QString &kitName);
 // The kit of that name (letter case ignored), or nothing.
 std::optional<Kit> load(const QString &name);
-// Adds or rewrites the kit and all its member rows, in one transaction. A stored kit
-// keeps the letter case it was stored with; the members take the name as typed.
-void save(const QString &name, bool inactive, const QList<qint32> &members);
+inline const char *kChangedTitle = "Kit Changed";
+// Adds the kit, or stores the status and members of the stored kit of that name, in one
+// transaction. `loaded` is the kit as the window loaded it under that name (load(); nothing when
+// there was no such kit): when the kit is no longer stored so (its status or members changed, it
+// was deleted, or a kit of that name was added) at another workstation since, the save is refused
+// with changedElsewhere ("Kit Changed") and stores nothing. A stored kit keeps its date added and
+// the letter case it was stored with; only its members added or removed are written, new member
+// rows taking the name as typed.
+void save(const QString &name, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded);
 // Removes the kit and its members (nothing when there is no such kit).
 void remove(const QString &name);
 

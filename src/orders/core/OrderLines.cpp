@@ -51,9 +51,13 @@ int OrderLines::append(OrderLine line)
     return count() - 1;
 }
 
-void OrderLines::replace(int index, const OrderLine &line)
+void OrderLines::change(int index, const OrderLine &typed)
 {
-    m_lines.at(size_t(index)) = line;
+    OrderLine &l = m_lines.at(size_t(index));
+    l.quantity = typed.quantity;
+    l.priceEach = typed.priceEach;
+    l.description = typed.description;
+    l.computeExtensions();
 }
 
 void OrderLines::addToLast(double quantity)

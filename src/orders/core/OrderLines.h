@@ -57,8 +57,10 @@ public:
     qint32 nextNumber() const;
     // Appends the line under the next number; returns its index.
     int append(OrderLine line);
-    // Writes the line over the one at index; the line keeps the number it is given.
-    void replace(int index, const OrderLine &line);
+    // A line edited in the entry fields (`typed`): it takes the quantity, price and description
+    // typed, its extensions follow; its item, part number, cubes, weight, cost, category and
+    // shipped stay as the line holds them, whatever the entry's hidden boxes say.
+    void change(int index, const OrderLine &typed);
     // Adds to the last line's quantity (a kit member equal to it) and recomputes its extensions.
     void addToLast(double quantity);
     // Removes the line at index: the later lines move up into the numbers above them, so the

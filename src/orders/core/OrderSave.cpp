@@ -326,10 +326,12 @@ static Outcome saveOnce(const Draft &given)
                     rows.append({l.itemId, d.location});
         db::lockStock(rows);
     }
-    // A batch two windows loaded is saved once: the first save deletes it.
-    for (const ScanBatch &b : d.scanBatches)
-        if (ScannedOrders::deleteBatch(b.orderNumber, b.orderDate, b.saleType) == 0)
-            throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+    // A batch two windows loaded is saved once: the first save deletes the rows it applied.
+    QSet<QString> itemsOnLines;
+    for (const OrderLine &l : d.lines)
+        itemsOnLines.insert(l.item);
+    if (!ScannedOrders::deleteApplied(d.scannedRows, itemsOnLines))
+        throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
 
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);

@@ -31,7 +31,7 @@ inline const char *kLineInShipmentsTitle = "Cannot Delete Line Item";
 inline const char *kShippedItemChanged = "One or more Shipments exists for line %1. Its item cannot be changed.";
 inline const char *kScanGoneTitle = "Scanned Order Saved";
 
-// The key of a scanned batch, as the batch dialog read it.
+// The key of a scanned batch, as the batch dialog read it (a window loads each batch once).
 struct ScanBatch {
     QString orderNumber, orderDate, saleType;
 
@@ -68,8 +68,9 @@ struct Draft {
     QString unreadableBox;
     // Lines now, as opened (snapshot) and the stored lines removed since.
     std::vector<OrderLine> lines, snapshot, removed;
-    // Every scanned batch loaded into the order since it was opened: the save deletes them all.
-    std::vector<ScanBatch> scanBatches;
+    // The scanned order rows (OrderItemBC rowid) loaded into the lines since the order was
+    // opened: the save deletes exactly these.
+    std::vector<qint64> scannedRows;
 
     bool isNew() const { return !id.has_value(); }
     bool voiding() const { return statusShown == QLatin1String("Void"); }

@@ -1,6 +1,7 @@
 #include "orders/core/ScannedOrders.h"
 
 #include "db/Database.h"
+#include "db/RoundTrips.h"
 
 namespace ScannedOrders {
 
@@ -21,22 +22,32 @@ QVariantList key(const QString &orderNumber, const QString &orderDate, const QSt
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
     std::vector<ScannedLine> out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT OrderNumber, SaleType, ItemName, Qty") + QLatin1String(kBatch)
-                                            + QStringLiteral(" ORDER BY ItemName, rowid"),
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT rowid, OrderNumber, SaleType, ItemName, Qty")
+                                            + QLatin1String(kBatch) + QStringLiteral(" ORDER BY ItemName, rowid"),
              key(orderNumber, orderDate, saleType))) {
         ScannedLine l;
-        l.orderNumber = r.value(0).toString();
-        l.saleType = r.value(1).toString();
-        l.itemName = r.value(2).toString();
-        l.qty = r.value(3).toLongLong();
+        l.rowId = r.value(0).toLongLong();
+        l.orderNumber = r.value(1).toString();
+        l.saleType = r.value(2).toString();
+        l.itemName = r.value(3).toString();
+        l.qty = r.value(4).toLongLong();
         out.push_back(l);
     }
     return out;
 }
 
-int deleteBatch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
+bool deleteApplied(const std::vector<qint64> &rowIds, const QSet<QString> &itemsOnLines)
 {
-    return db::exec(QStringLiteral("DELETE") + QLatin1String(kBatch), key(orderNumber, orderDate, saleType)).numRowsAffected();
+    for (qint64 rowId : rowIds) {
+        const QVariant item = db::scalarCached(QStringLiteral("SELECT ItemName FROM OrderItemBC WHERE rowid = ?"), {rowId});
+        if (!item.isValid())
+            return false;
+        // On a server another save may have taken it since the read: the delete tells.
+        if (itemsOnLines.contains(item.toString())
+            && db::execWrite(QStringLiteral("DELETE FROM OrderItemBC WHERE rowid = ?"), {rowId}) != 1)
+            return false;
+    }
+    return true;
 }
 
 } // namespace ScannedOrders

@@ -63,12 +63,13 @@ PurchaseOrderLines::ChangeResult PurchaseOrderLines::change(int r, const Purchas
         return ChangeResult::NotChanged;
     if (current->itemName != edited.itemName)
         return ChangeResult::ItemChanged;
+    // Against the received the line holds now: a Received cell typed after the line was chosen
+    // counts, and is what the line keeps.
     if (edited.quantity < current->received)
         return ChangeResult::BelowReceived;
     PurchaseOrderLine &l = m_lines[size_t(r - 1)];
-    const qint32 number = l.number;
-    l = edited;
-    l.number = number;
+    l.quantity = edited.quantity;
+    l.priceEach = edited.priceEach;
     return ChangeResult::Changed;
 }
 
@@ -156,23 +157,32 @@ void PurchaseOrderLines::restoreStored()
     m_lines = m_snapshot;
 }
 
-bool PurchaseOrderLines::applyScan(qint32 lineNumber, qint32 itemId, qint32 quantity, const std::function<bool()> &askIncrease)
+int PurchaseOrderLines::applyScan(
+    qint32 lineNumber, qint32 itemId, qint32 quantity, const std::function<bool(qint32)> &askIncrease)
 {
-    if (!line(lineNumber) || m_lines[size_t(lineNumber - 1)].itemId != itemId)
-        return false;
-    PurchaseOrderLine &l = m_lines[size_t(lineNumber - 1)];
+    int r = 0;
+    if (line(lineNumber) && m_lines[size_t(lineNumber - 1)].itemId == itemId) {
+        r = lineNumber;
+    } else {
+        for (size_t i = 0; i < m_lines.size() && r == 0; ++i)
+            if (m_lines[i].itemId == itemId)
+                r = int(i) + 1;
+    }
+    if (r == 0)
+        return 0;
+    PurchaseOrderLine &l = m_lines[size_t(r - 1)];
     const qint64 after = qint64(l.received) + quantity;
     if (after > std::numeric_limits<qint32>::max() || after < std::numeric_limits<qint32>::min())
-        return false;
+        return 0;
     if (l.quantity >= after) {
         l.received = qint32(after);
-    } else if (askIncrease()) {
+    } else if (askIncrease(l.number)) {
         l.received = qint32(after);
         l.quantity = l.received;
     } else {
         l.received = l.quantity;
     }
-    return true;
+    return r;
 }
 
 PurchaseOrderTotals PurchaseOrderLines::totals(Money freight, Money misc) const

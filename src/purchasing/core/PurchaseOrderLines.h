@@ -70,8 +70,10 @@ public:
     // the last one, nothing received. An item already held may come again, as it came there.
     void append(std::vector<PurchaseOrderLine> lines);
 
-    // Rewrites line r from the entry fields; refused when nothing changed, the item differs or
-    // the quantity would fall below what the line has received.
+    // Line r takes the quantity and price of the entry fields (`edited`); refused when nothing
+    // changed, the item differs or the quantity would fall below what the line holds as received
+    // now. What the line received, its item, part number, cubes and weight stay as the line holds
+    // them, whatever the entry's hidden values say.
     enum class ChangeResult { Changed, NotChanged, ItemChanged, BelowReceived };
     ChangeResult change(int r, const PurchaseOrderLine &edited);
 
@@ -93,10 +95,12 @@ public:
     void closeAll();      // ordered := received on every line
     void restoreStored(); // the lines as loaded (void)
 
-    // A scanned quantity for line `lineNumber`: ignored when that line does not hold the item.
-    // When it would take the line beyond its order, askIncrease() decides (true: the order
-    // rises to the new received quantity; false: received is capped at the order).
-    bool applyScan(qint32 lineNumber, qint32 itemId, qint32 quantity, const std::function<bool()> &askIncrease);
+    // A scanned quantity of an item goes to the line that holds the item; the scan's line number
+    // only chooses among lines holding it (it moves when a line above is removed). When it would
+    // take the line beyond its order, askIncrease(line number) decides (true: the order rises to
+    // the new received quantity; false: received is capped at the order). Returns the row it
+    // went to, or 0 when no line holds the item (or the sum would not fit): nothing changed.
+    int applyScan(qint32 lineNumber, qint32 itemId, qint32 quantity, const std::function<bool(qint32)> &askIncrease);
 
     PurchaseOrderTotals totals(Money freight, Money misc) const;
 

@@ -13,7 +13,9 @@
 #include "platform/core/Refusal.h"
 
 #include <QSet>
+#include <algorithm>
 #include <limits>
+#include <map>
 
 namespace PurchaseOrderSave {
 
@@ -99,8 +101,96 @@ std::vector<qint32> receiptQuantities(const PurchaseOrderLines &lines)
     return out;
 }
 
+// The units of each item this purchase order received, receipt by receipt, less what later
+// receipts took back (the latest first): what units taken back now came in at.
+class ReceivedLayers {
+public:
+    explicit ReceivedLayers(qint32 po) : m_po(po) {}
+
+    // The value of `units` (above 0) of the item taken back: the latest layers first, each at
+    // its price; units beyond the recorded receipts at `price`.
+    Money takeBack(qint32 item, qint64 units, Money price)
+    {
+        std::vector<Layer> &layers = layersOf(item);
+        Money value;
+        while (units > 0 && !layers.empty()) {
+            Layer &top = layers.back();
+            const qint64 n = std::min(units, top.units);
+            value += top.price * n;
+            units -= n;
+            top.units -= n;
+            if (top.units == 0)
+                layers.pop_back();
+        }
+        return value + price * units;
+    }
+
+private:
+    struct Layer {
+        qint64 units = 0;
+        Money price;
+    };
+
+    std::vector<Layer> &layersOf(qint32 item)
+    {
+        const auto found = m_items.find(item);
+        if (found != m_items.end())
+            return found->second;
+        std::vector<Layer> &layers = m_items[item];
+        QSqlQuery &q = db::execCached(QStringLiteral("SELECT Received, PriceEach FROM PurchaseOrderReceiptHistory "
+                                                     "WHERE PO = ? AND Item = ? ORDER BY ReceiptDate, PODateCount, ItemNumber"),
+            {m_po, item});
+        while (q.next()) {
+            qint64 received = q.value(0).toLongLong();
+            if (received > 0) {
+                layers.push_back({received, Money::fromVariant(q.value(1))});
+                continue;
+            }
+            // An earlier take-back used up the latest units first.
+            while (received < 0 && !layers.empty()) {
+                Layer &top = layers.back();
+                const qint64 n = std::min(-received, top.units);
+                top.units -= n;
+                received += n;
+                if (top.units == 0)
+                    layers.pop_back();
+            }
+        }
+        q.finish();
+        return layers;
+    }
+
+    qint32 m_po;
+    std::map<qint32, std::vector<Layer>> m_items;
+};
+
+// One line of a receipt: the units it took in (negative: took back) and what they are valued at.
+struct ReceiptLine {
+    qint32 received = 0;
+    Money priceEach, priceExt;
+};
+
+std::vector<ReceiptLine> receiptValues(
+    qint32 po, const std::vector<PurchaseOrderLine> &lines, const std::vector<qint32> &quantities)
+{
+    ReceivedLayers layers(po);
+    std::vector<ReceiptLine> out;
+    out.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PurchaseOrderLine &l = lines[i];
+        ReceiptLine r{quantities[i], l.priceEach, l.priceEach * quantities[i]};
+        if (r.received < 0) {
+            const Money value = layers.takeBack(l.itemId, -qint64(r.received), l.priceEach);
+            r.priceExt = -value;
+            r.priceEach = value.dividedBy(Money::fromCents(-qint64(r.received) * 100));
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
 qint32 writeReceipt(
-    qint32 po, const QDate &date, const std::vector<PurchaseOrderLine> &lines, const std::vector<qint32> &quantities)
+    qint32 po, const QDate &date, const std::vector<PurchaseOrderLine> &lines, const std::vector<ReceiptLine> &receipt)
 {
     const qint32 number = db::scalarCached(
         QStringLiteral(
@@ -114,12 +204,42 @@ qint32 writeReceipt(
             QStringLiteral("WeightEach"), QStringLiteral("WeightExt")});
     for (size_t i = 0; i < lines.size(); ++i) {
         const PurchaseOrderLine &l = lines[i];
-        const qint32 r = quantities[i];
-        rows.add({po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r, l.priceEach.toVariant(),
-            (l.priceEach * r).toVariant(), l.cubesEach, l.cubesEach * r, l.weightEach, l.weightEach * r});
+        const ReceiptLine &r = receipt[i];
+        rows.add(
+            {po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r.received, r.priceEach.toVariant(),
+                r.priceExt.toVariant(), l.cubesEach, l.cubesEach * r.received, l.weightEach, l.weightEach * r.received});
     }
     rows.flush();
     return number;
+}
+
+// A line orders at least what it received (a void one is the stored lines, taken back whole).
+void checkOrderedCoversReceived(const std::vector<PurchaseOrderLine> &lines)
+{
+    for (const PurchaseOrderLine &l : lines)
+        if (l.received > 0 && l.quantity < l.received)
+            throw Refusal(
+                QStringLiteral("Line %1 (%2): %3 Nothing was saved.").arg(l.number).arg(l.itemName, QLatin1String(kBelowReceived)),
+                QLatin1String(kBelowReceivedTitle));
+}
+
+// Exactly the scan rows the window applied: a row a scanner stored since stays for the next
+// load; one already gone was saved at another workstation. A scan whose item no line holds
+// any more (its line removed after the load) was not received and stays too.
+void deleteAppliedScans(qint32 po, const std::vector<qint64> &rowIds, const std::vector<PurchaseOrderLine> &lines)
+{
+    QSet<qint32> held;
+    for (const PurchaseOrderLine &l : lines)
+        held.insert(l.itemId);
+    for (qint64 rowId : rowIds) {
+        const QVariant item = db::scalarCached(
+            QStringLiteral("SELECT Item FROM PurchaseOrderItemsBC WHERE rowid = ? AND POID = ?"), {rowId, po});
+        if (!item.isValid())
+            throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+        if (held.contains(item.toInt())
+            && db::execWrite(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE rowid = ?"), {rowId}) != 1)
+            throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+    }
 }
 
 void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
@@ -205,10 +325,12 @@ static Outcome saveOnce(const Draft &r)
             [&rows](qint32 item, const QString &location, StockFigure, qint64, const QString &) { rows.append({item, location}); });
         db::lockStock(rows);
     }
-    // Loaded scans are received once: the save that finds them still there deletes them.
-    if (r.deleteScans
-        && db::exec(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE POID = ?"), {h.po}).numRowsAffected() == 0)
-        throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
+    if (!isVoid)
+        checkOrderedCoversReceived(lines.lines());
+    // Loaded scans are received once: the save that finds them still there deletes them. A void
+    // receives nothing: its scans stay.
+    if (!isNew && !isVoid)
+        deleteAppliedScans(h.po, r.appliedScans, lines.lines());
     const qint64 change = db::nextChangeNumber();
     const qint32 po = saveHeader(h, result.status, totals, change);
     result.po = po;
@@ -218,7 +340,7 @@ static Outcome saveOnce(const Draft &r)
     if (!received.empty()) {
         result.receipt = true;
         result.receiptDate = Clock::today();
-        result.receiptNumber = writeReceipt(po, result.receiptDate, lines.lines(), received);
+        result.receiptNumber = writeReceipt(po, result.receiptDate, lines.lines(), receiptValues(po, lines.lines(), received));
     }
 
     bool allReceived = true;

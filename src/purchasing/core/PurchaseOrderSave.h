@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace PurchaseOrderSave {
 
@@ -20,6 +21,8 @@ inline const char *kChangedTitle = "Purchase Order Changed";
 inline const char *kScanGone = "These scanned receipts were saved at another workstation after you loaded them; nothing was "
                                "saved.";
 inline const char *kScanGoneTitle = "Scanned Receipts Saved";
+inline const char *kBelowReceived = "Quantity ordered can't be less than quantity received.";
+inline const char *kBelowReceivedTitle = "Cannot Change Item";
 
 // What the window holds when the save begins.
 struct Draft {
@@ -30,7 +33,7 @@ struct Draft {
     const PurchaseOrderLines *lines = nullptr;
     QString originalLocation;                // the location as loaded (stored purchase orders)
     std::optional<double> landedCostPerCube; // set when the landed cost is to be updated
-    bool deleteScans = false;                // scans were loaded into the lines
+    std::vector<qint64> appliedScans;        // the scan rows loaded into the lines (their rowid)
     // ChangeNumber of the stored purchase order as the window opened it: the save is refused
     // when another save changed it since.
     qint64 openedChangeNumber = 0;
@@ -48,9 +51,14 @@ struct Outcome {
     qint32 receiptNumber = 0;
 };
 // One transaction; throws db::Error (nothing kept); a Refusal when a stored purchase order's row
-// is gone, another save changed it since the window opened it ("Purchase Order Changed"), loaded
-// scans are gone or a text is longer than its column takes (nothing written). What the purchase
-// order posted before is reversed from its lines and location as stored inside the transaction.
+// is gone, another save changed it since the window opened it ("Purchase Order Changed"), a
+// loaded scan is gone, a line would order less than it received or a text is longer than its
+// column takes (nothing written). What the purchase order posted before is reversed from its
+// lines and location as stored inside the transaction. A receipt values units received at the
+// line's price; units taken back (received lowered) at the prices they came in at: the item's
+// latest receipts on this purchase order first, each at its own price (its receipts' units less
+// what was taken back since), and units beyond any recorded receipt at the line's price. Its
+// Price Each is then that value per unit, rounded to four decimals.
 Outcome save(const Draft &d);
 
 } // namespace PurchaseOrderSave

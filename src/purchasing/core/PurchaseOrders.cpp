@@ -199,12 +199,24 @@ std::optional<db::Address> locationAddress(const QString &location)
 std::vector<Scan> scans(qint32 po)
 {
     std::vector<Scan> out;
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT ItemNumber, Item, Received FROM PurchaseOrderItemsBC WHERE POID = ? ORDER BY rowid"), {po});
+    QSqlQuery q = db::exec(QStringLiteral("SELECT s.rowid, s.ItemNumber, s.Item, s.Received, i.Name FROM PurchaseOrderItemsBC s "
+                                          "LEFT JOIN Item i ON i.ID = s.Item WHERE s.POID = ? ORDER BY s.rowid"),
+        {po});
     while (q.next()) {
-        const auto line = wholeValue(q.value(0)), item = wholeValue(q.value(1)), received = wholeValue(q.value(2));
-        if (line && item && received)
-            out.push_back({*line, *item, *received});
+        Scan s;
+        s.rowId = q.value(0).toLongLong();
+        const auto line = wholeValue(q.value(1)), item = wholeValue(q.value(2)), received = wholeValue(q.value(3));
+        s.readable = line && item && received;
+        if (s.readable) {
+            s.lineNumber = *line;
+            s.itemId = *item;
+            s.received = *received;
+        }
+        s.lineText = text(q, 1);
+        s.itemText = text(q, 2);
+        s.receivedText = text(q, 3);
+        s.itemName = text(q, 4);
+        out.push_back(std::move(s));
     }
     return out;
 }

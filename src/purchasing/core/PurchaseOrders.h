@@ -57,11 +57,16 @@ std::optional<db::Address> locationAddress(const QString &location);
 
 // ---- scanned receipts (PurchaseOrderItemsBC, written by the scanner stations)
 struct Scan {
+    qint64 rowId = 0; // the row's own key: the save deletes exactly the rows it applied
+    // False when its line, item or quantity is not a whole number: it cannot be applied.
+    bool readable = false;
     qint32 lineNumber = 0;
     qint32 itemId = 0;
     qint32 received = 0;
+    // As stored, for saying which scans were not applied; the item's name when it exists.
+    QString lineText, itemText, receivedText, itemName;
 };
-// In the order stored; rows whose line, item or quantity is not a whole number are left out.
+// In the order stored.
 std::vector<Scan> scans(qint32 po);
 
 // ---- landed cost

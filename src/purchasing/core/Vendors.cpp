@@ -42,7 +42,7 @@ std::optional<VendorRecord> find(const QString &name)
     return v;
 }
 
-QString save(const VendorRecord &vendor)
+QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &loaded)
 {
     const QString name = vendor.address.name.trimmed();
     db::ColumnValues v;
@@ -52,6 +52,8 @@ QString save(const VendorRecord &vendor)
     v.setIfNotEmpty(QStringLiteral("Country"), vendor.Country);
 
     db::Transaction tx;
+    if (find(name) != loaded)
+        throw changedElsewhere(QStringLiteral("vendor"), QLatin1String(kChangedTitle));
     const QVariant id = idOf(name);
     QString stored = name;
     if (id.isValid()) {

@@ -14,6 +14,8 @@ struct VendorRecord {
     qint64 ID = 0;       // 0 for a vendor not stored yet
     db::Address address; // its name is the vendor's name
     QString Country, Email, Website;
+
+    bool operator==(const VendorRecord &) const = default;
 };
 
 // Every vendor's name, in name order.
@@ -25,10 +27,14 @@ inline constexpr const char *kApostropheText = "You cannot use apostrophe in ven
 // The vendor whose name equals the text trimmed, in any letter case.
 std::optional<VendorRecord> find(const QString &name);
 
+inline const char *kChangedTitle = "Vendor Changed";
 // Adds the vendor under its name trimmed, or updates the stored vendor of that name (its
 // name kept). Only non-empty values are written, so an empty value keeps what is stored.
+// `loaded` is the vendor of that name as the window showed it (find(); nothing when there was
+// none): when it is no longer stored so (changed, renamed or added at another workstation
+// since), the save is refused with changedElsewhere ("Vendor Changed"), nothing written.
 // Gives the name as stored. Throws db::Error or db::TextTooLong.
-QString save(const VendorRecord &vendor);
+QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &loaded);
 
 // Gives the vendor called oldName the name newName (trimmed) and rewrites the items and
 // purchase orders that name it, in one transaction. Refuses (Refusal) an empty name, an

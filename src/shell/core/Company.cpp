@@ -65,7 +65,7 @@ QString imageDirectoryToStore(const QString &typed)
     return out + last;
 }
 
-void save(const CompanyTexts &values)
+void save(const CompanyTexts &values, const std::optional<CompanyTexts> &loaded)
 {
     CompanyTexts v = values;
     QString problem = keyPressDelayProblem(v.KeyPressDelay);
@@ -88,11 +88,15 @@ void save(const CompanyTexts &values)
             row.set(column, text);
     }
 
+    db::Transaction tx;
+    if (load() != loaded)
+        throw changedElsewhere(QStringLiteral("company setup"), QLatin1String(kChangedTitle));
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Company ORDER BY ID")));
     if (id.isValid())
         row.update(QStringLiteral("Company"), QStringLiteral("ID"), id);
     else
         row.insert(QStringLiteral("Company"));
+    tx.commit();
 }
 
 } // namespace Company

@@ -19,6 +19,8 @@ struct CompanyTexts {
     QString SalesOrderFooter, InvoiceFooter, PackingSlipFooter, AcknowledgementFooter;
     QString SalesOrderPrintQty, InvoicePrintQty, PackingSlipPrintQty, PickTicketPrintQty;
     QString ReqEmailAddress;
+
+    bool operator==(const CompanyTexts &) const = default;
 };
 
 // The first row, or nothing when the table is empty. Null columns read as empty texts.
@@ -28,8 +30,12 @@ std::optional<CompanyTexts> load();
 // when the text ends with none; a typed "\" is kept, since picture paths read either).
 QString imageDirectoryToStore(const QString &typed);
 
-// Writes every column of the first row, adding the row when the table is empty. The
-// number entries must pass their checks (a Refusal otherwise). Throws db::Error.
-void save(const CompanyTexts &values);
+inline const char *kChangedTitle = "Setup Changed";
+// Writes every column of the first row, adding the row when the table is empty, in one
+// transaction. The number entries must pass their checks (a Refusal otherwise). `loaded` is
+// the row as the window showed it (load(); nothing when there was none): when it is no longer
+// stored so, another workstation saved the setup since, and the save is refused with
+// changedElsewhere ("Setup Changed"), nothing written. Throws db::Error.
+void save(const CompanyTexts &values, const std::optional<CompanyTexts> &loaded);
 
 } // namespace Company

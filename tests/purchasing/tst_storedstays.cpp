@@ -1,0 +1,630 @@
+// What a save keeps of what is stored and writes of what its window loaded, through the code the
+// windows call: a received line edited after its item list moved away and back, received lowered
+// after a price change, units taken back, scans found by a line number that moved or stored after
+// the load, scanned order rows, a sales order line edited after its own item was chosen again,
+// retained prices stored meanwhile, a scanned count saved twice or holding an inactive item, and
+// the records another workstation changed while a window showed them. After each purchasing case
+// stock, on order and the receipts agree with the lines.
+#include "Fixture.h"
+#include "SalesData.h"
+
+#include "admin/core/Locations.h"
+#include "admin/core/Terms.h"
+#include "admin/core/Users.h"
+#include "customers/core/Customers.h"
+#include "customers/core/RetainedPrices.h"
+#include "db/Database.h"
+#include "inventory/core/Adjustments.h"
+#include "inventory/core/Items.h"
+#include "inventory/core/Kits.h"
+#include "inventory/core/StockLedger.h"
+#include "orders/core/OrderSave.h"
+#include "orders/core/SalesOrders.h"
+#include "orders/core/ScannedOrders.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Refusal.h"
+#include "purchasing/core/PurchaseOrderSave.h"
+#include "purchasing/core/PurchaseOrders.h"
+#include "purchasing/core/Vendors.h"
+#include "shell/core/Company.h"
+
+#include <QSqlRecord>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+struct PoLine {
+    QString item;
+    qint32 qty = 0;
+    qint32 received = 0;
+    QString price = QStringLiteral("40");
+};
+
+// A purchase order as Purchase Order Entry holds it once opened, with the scans Load BC applied.
+struct OpenPo {
+    PurchaseOrders::Stored stored;
+    PurchaseOrderLines lines;
+    std::vector<qint64> scans;
+};
+
+// Runs the save and gives the title of its refusal, or nothing when it saved.
+QString refusalOf(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const Refusal &r) {
+        return r.title();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_storedstays : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fx::TestDb> m_db;
+    QHash<QString, qint32> m_item;
+
+    qint32 addItem(const QString &name, const QString &vendor = QStringLiteral("Acme"), int inactive = 0)
+    {
+        const qint32 id = qint32(db::lastInsertId(db::exec(
+            QStringLiteral("INSERT INTO Item (Name, Vendor, Category, FactoryCost, Cubes, Weight, VendorPartNumber, Inactive) "
+                           "VALUES (?, ?, 'Seating', 40, 2.5, 10, ?, ?)"),
+            {name, vendor, name.left(1) + QStringLiteral("-1"), inactive})));
+        m_item.insert(name, id);
+        return id;
+    }
+    qint32 item(const QString &name) const { return m_item.value(name); }
+    static QVariant value(const QString &sql, const QVariantList &binds = {}) { return db::scalar(sql, binds); }
+
+    // ---- purchase orders
+
+    // A new purchase order saved with what its lines received (a receipt at their prices).
+    qint32 newPo(const QList<PoLine> &lines, const QString &location = QStringLiteral("Main"))
+    {
+        std::vector<PurchaseOrderLine> rows;
+        for (const PoLine &l : lines) {
+            PurchaseOrderLine p;
+            p.number = qint32(rows.size()) + 1;
+            p.itemId = item(l.item);
+            p.itemName = l.item;
+            p.vendorPartNumber = l.item.left(1) + QStringLiteral("-1");
+            p.quantity = l.qty;
+            p.received = l.received;
+            p.priceEach = Money::fromText(l.price);
+            p.cubesEach = 2.5;
+            p.weightEach = 10;
+            rows.push_back(p);
+        }
+        PurchaseOrderLines model;
+        model.load(rows, false);
+        PurchaseOrderSave::Draft d;
+        d.header.vendor = QStringLiteral("Acme");
+        d.header.location = location;
+        d.header.poDate = d.header.shipDate = Clock::today();
+        d.lines = &model;
+        return PurchaseOrderSave::save(d).po;
+    }
+    static OpenPo open(qint32 po)
+    {
+        OpenPo o;
+        o.stored = *PurchaseOrders::load(po);
+        o.lines.load(o.stored.lines, true);
+        return o;
+    }
+    static PurchaseOrderSave::Outcome save(const OpenPo &o)
+    {
+        PurchaseOrderSave::Draft d;
+        d.header = o.stored.header;
+        d.originalLocation = o.stored.header.location;
+        d.openedChangeNumber = o.stored.changeNumber;
+        d.lines = &o.lines;
+        d.appliedScans = o.scans;
+        return PurchaseOrderSave::save(d);
+    }
+    // Load BC: each scan the lines take (a question answered Yes), noted for the save.
+    static void loadScans(OpenPo &o)
+    {
+        for (const PurchaseOrders::Scan &s : PurchaseOrders::scans(o.stored.header.po))
+            if (s.readable && o.lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32) { return true; }) != 0)
+                o.scans.push_back(s.rowId);
+    }
+    void scan(qint32 po, int line, const QString &itemName, int qty)
+    {
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (?, ?, ?, ?)"),
+            {po, line, item(itemName), qty});
+    }
+    // The purchase order's scan rows left, as "item:quantity".
+    static QStringList scansLeft(qint32 po)
+    {
+        QStringList out;
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT i.Name, s.Received FROM PurchaseOrderItemsBC s "
+                                                           "LEFT JOIN Item i ON i.ID = s.Item WHERE s.POID = ? ORDER BY s.rowid"),
+                 {po}))
+            out << r.value(0).toString() + QLatin1Char(':') + r.value(1).toString();
+        return out;
+    }
+    // The receipt rows that took units in or back, oldest first: "item received @ price each = price ext".
+    static QStringList receipts(qint32 po)
+    {
+        QStringList out;
+        for (const QSqlRecord &r :
+            db::rows(QStringLiteral("SELECT ItemName, Received, PriceEach, PriceExt FROM PurchaseOrderReceiptHistory WHERE "
+                                    "PO = ? AND Received <> 0 ORDER BY ReceiptDate, PODateCount, ItemNumber"),
+                {po}))
+            out << QStringLiteral("%1 %2 @ %3 = %4")
+                       .arg(r.value(0).toString(), r.value(1).toString(), Money::fromVariant(r.value(2)).toPlainText(),
+                           Money::fromVariant(r.value(3)).toPlainText());
+        return out;
+    }
+    // One stored line's columns.
+    static QSqlRecord storedLine(qint32 po, const QString &itemName)
+    {
+        return db::firstRow(QStringLiteral("SELECT * FROM PurchaseOrderItems WHERE PO = ? AND ItemName = ?"), {po, itemName});
+    }
+
+    // Stock and on order at every location are what the purchase orders' lines received and
+    // still await, and each purchase order's receipts add up to what its lines received.
+    static void purchaseOrdersAgree()
+    {
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Item, Location, COALESCE(Quantity, 0), COALESCE(OnOrder, 0) "
+                                                           "FROM ItemLocation ORDER BY Item, Location"))) {
+            const QSqlRecord due = db::firstRow(
+                QStringLiteral("SELECT COALESCE(SUM(l.Received), 0), COALESCE(SUM(l.Quantity - l.Received), 0) FROM "
+                               "PurchaseOrderItems l JOIN PurchaseOrder p ON p.PO = l.PO WHERE l.Item = ? AND "
+                               "p.ShipToLocation = ? AND p.Status <> 'Void'"),
+                {r.value(0), r.value(1)});
+            QCOMPARE(r.value(2).toLongLong(), due.value(0).toLongLong());
+            QCOMPARE(r.value(3).toLongLong(), due.value(1).toLongLong());
+        }
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT PO, Item, SUM(Received) FROM PurchaseOrderItems "
+                                                           "GROUP BY PO, Item ORDER BY PO, Item")))
+            QCOMPARE(value(QStringLiteral("SELECT COALESCE(SUM(Received), 0) FROM PurchaseOrderReceiptHistory "
+                                          "WHERE PO = ? AND Item = ?"),
+                         {r.value(0), r.value(1)})
+                         .toLongLong(),
+                r.value(2).toLongLong());
+    }
+
+    // ---- the cases
+
+    // Chair 10 received 4 at 40; the line chosen, the item list moved to Table and back to Chair
+    // (which emptied the entry's hidden values), Qty 12, Price 40, Insert, Save.
+    void receivedLineEdited()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 4}});
+        OpenPo o = open(po);
+        PurchaseOrderLine entry = *o.lines.line(1);
+        entry.received = 0;
+        entry.vendorPartNumber.clear();
+        entry.cubesEach = entry.weightEach = 0;
+        entry.quantity = 12;
+        QCOMPARE(o.lines.change(1, entry), PurchaseOrderLines::ChangeResult::Changed);
+        QVERIFY(!save(o).receipt);
+        const QSqlRecord l = storedLine(po, QStringLiteral("Chair"));
+        QCOMPARE(l.value("Quantity").toInt(), 12);
+        QCOMPARE(l.value("Received").toInt(), 4);
+        QCOMPARE(l.value("VendorPartNumber").toString(), QStringLiteral("C-1"));
+        QCOMPARE(l.value("CubesEach").toDouble(), 2.5);
+        QCOMPARE(l.value("WeightEach").toDouble(), 10.0);
+        QCOMPARE(receipts(po), QStringList{"Chair 4 @ 40 = 160"});
+        QCOMPARE(StockLedger::figures(item(QStringLiteral("Chair")), QStringLiteral("Main")).Quantity, 4);
+    }
+
+    // Table 10 received 4; the line chosen, its Received cell set to 1, then Qty 2: the line keeps
+    // the 1 typed. A line ordering less than it received is refused by the save.
+    void quantityBelowReceived()
+    {
+        const qint32 po = newPo({{QStringLiteral("Table"), 10, 4, QStringLiteral("20")}});
+        OpenPo o = open(po);
+        PurchaseOrderLine entry = *o.lines.line(1); // the entry as the row's choice filled it
+        o.lines.setReceived(1, 1, false);
+        entry.quantity = 2;
+        QCOMPARE(o.lines.change(1, entry), PurchaseOrderLines::ChangeResult::Changed);
+        save(o);
+        QCOMPARE(storedLine(po, QStringLiteral("Table")).value("Quantity").toInt(), 2);
+        QCOMPARE(storedLine(po, QStringLiteral("Table")).value("Received").toInt(), 1);
+        QCOMPARE(receipts(po), (QStringList{"Table 4 @ 20 = 80", "Table -3 @ 20 = -60"}));
+
+        OpenPo below = open(po);
+        std::vector<PurchaseOrderLine> lines = below.lines.lines();
+        lines[0].received = 3;
+        below.lines.load(lines, true);
+        QCOMPARE(refusalOf([&] { save(below); }), QStringLiteral("Cannot Change Item"));
+        QCOMPARE(storedLine(po, QStringLiteral("Table")).value("Received").toInt(), 1);
+    }
+
+    // Chair 10 at 40 received 4; Price Each 50, Insert; Received 1: the 3 taken back came in at 40.
+    void receivedLoweredAfterPriceChange()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 4}});
+        OpenPo o = open(po);
+        PurchaseOrderLine entry = *o.lines.line(1);
+        entry.priceEach = Money::fromText(QStringLiteral("50"));
+        QCOMPARE(o.lines.change(1, entry), PurchaseOrderLines::ChangeResult::Changed);
+        o.lines.setReceived(1, 1, false);
+        QVERIFY(save(o).receipt);
+        QCOMPARE(receipts(po), (QStringList{"Chair 4 @ 40 = 160", "Chair -3 @ 40 = -120"}));
+    }
+
+    // Receipts at 40 and then at 50: units taken back undo the latest receipts first, each at
+    // its own price; a receipt row of several prices shows their value per unit.
+    void receiptsAtSeveralPrices()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 4}});
+        OpenPo o = open(po);
+        PurchaseOrderLine entry = *o.lines.line(1);
+        entry.priceEach = Money::fromText(QStringLiteral("50"));
+        o.lines.change(1, entry);
+        o.lines.setReceived(1, 6, false);
+        save(o);
+        for (const qint32 received : {1, 3, 0}) {
+            OpenPo next = open(po);
+            next.lines.setReceived(1, received, false);
+            save(next);
+        }
+        QCOMPARE(receipts(po), (QStringList{"Chair 4 @ 40 = 160", "Chair 2 @ 50 = 100", "Chair -5 @ 44 = -220",
+                                   "Chair 2 @ 50 = 100", "Chair -3 @ 46.6667 = -140"}));
+    }
+
+    // Chair on line 1 and Table on line 2 at Annex; a scanner stores (line 2, Table, 5) and a scan
+    // of an item on no line. Line 1 is removed and saved: Table is line 1 now.
+    void scanAfterLineRemoval()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 0}, {QStringLiteral("Table"), 10, 0}}, QStringLiteral("Annex"));
+        scan(po, 2, QStringLiteral("Table"), 5);
+        scan(po, 1, QStringLiteral("Lamp"), 1);
+        OpenPo o = open(po);
+        o.lines.remove(1);
+        save(o);
+        OpenPo again = open(po);
+        loadScans(again);
+        save(again);
+        QCOMPARE(storedLine(po, QStringLiteral("Table")).value("ItemNumber").toInt(), 1);
+        QCOMPARE(storedLine(po, QStringLiteral("Table")).value("Received").toInt(), 5);
+        QCOMPARE(StockLedger::figures(item(QStringLiteral("Table")), QStringLiteral("Annex")).Quantity, 5);
+        QCOMPARE(scansLeft(po), QStringList{"Lamp:1"});
+    }
+
+    // Chair 10 saved; a scan of 2 loaded; the scanner stores 3 more before the save.
+    void scanStoredAfterLoad()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 0}});
+        scan(po, 1, QStringLiteral("Chair"), 2);
+        OpenPo o = open(po);
+        loadScans(o);
+        scan(po, 1, QStringLiteral("Chair"), 3);
+        save(o);
+        QCOMPARE(storedLine(po, QStringLiteral("Chair")).value("Received").toInt(), 2);
+        QCOMPARE(scansLeft(po), QStringList{"Chair:3"});
+        OpenPo next = open(po);
+        loadScans(next);
+        save(next);
+        QCOMPARE(storedLine(po, QStringLiteral("Chair")).value("Received").toInt(), 5);
+        QVERIFY(scansLeft(po).isEmpty());
+    }
+
+    // Scans loaded, then the line of one removed, or the purchase order voided: what was not
+    // received stays.
+    void scansNotReceivedStay()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 0}, {QStringLiteral("Table"), 10, 0}});
+        scan(po, 1, QStringLiteral("Chair"), 2);
+        scan(po, 2, QStringLiteral("Table"), 3);
+        OpenPo o = open(po);
+        loadScans(o);
+        o.lines.remove(2);
+        save(o);
+        QCOMPARE(storedLine(po, QStringLiteral("Chair")).value("Received").toInt(), 2);
+        QCOMPARE(scansLeft(po), QStringList{"Table:3"});
+        scan(po, 1, QStringLiteral("Chair"), 4);
+        OpenPo voided = open(po);
+        loadScans(voided);
+        voided.lines.restoreStored();
+        voided.stored.header.status = QString::fromLatin1(PurchaseOrders::kVoid);
+        save(voided);
+        QCOMPARE(scansLeft(po), (QStringList{"Table:3", "Chair:4"}));
+    }
+
+    // A scanned order batch loaded into a new order, its Lamp line removed again; a scanner
+    // adds a row to the batch before the save; then another workstation's save of the same rows.
+    void scannedOrderRows()
+    {
+        auto add = [](const QString &itemName, int qty) {
+            db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                    "VALUES ('BC-1', '12/1/2026', 'Regular', ?, ?)"),
+                {itemName, qty});
+        };
+        add(QStringLiteral("Chair"), 2);
+        add(QStringLiteral("Lamp"), 1);
+        OrderSave::Draft d;
+        d.customer = QStringLiteral("Acme");
+        d.location = QStringLiteral("Main");
+        d.orderDate = Clock::today();
+        d.salesType = QStringLiteral("Regular");
+        d.freight = Money();
+        for (const ScannedOrders::ScannedLine &s : ScannedOrders::batch("BC-1", "12/1/2026", "Regular")) {
+            OrderLine l;
+            l.number = qint32(d.lines.size()) + 1;
+            l.item = s.itemName;
+            l.itemId = item(s.itemName);
+            l.quantity = double(s.qty);
+            d.lines.push_back(l);
+            d.scannedRows.push_back(s.rowId);
+        }
+        d.lines.pop_back();
+        add(QStringLiteral("Table"), 1);
+        OrderSave::save(d);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM OrderItemBC ORDER BY rowid")), (QStringList{"Lamp", "Table"}));
+        QCOMPARE(refusalOf([&] { OrderSave::save(d); }), QStringLiteral("Scanned Order Saved"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 1);
+    }
+
+    // PO-7's Chair line, 2 shipped at cost 6: chosen, the item list moved away and back to
+    // Chair (the entry's hidden boxes emptied), Qty 12, Price 10, Insert, Save.
+    void salesLineEditedAfterItsOwnItem()
+    {
+        const qint32 chair = item(QStringLiteral("Chair"));
+        const qint32 id = qint32(sales::addOrder(18, QStringLiteral("Open")));
+        sales::addLine(id, 1, 2, chair, 2, QStringLiteral("Chair"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 6, CostExt = 12, CubesEach = 2.5, WeightEach = 10, "
+                                "VendorPartNumber = 'C-1', Category = 'Seating', ItemDescription = 'Oak chair', PriceEach = 9, "
+                                "PriceExt = 18 WHERE OrderID = ?"),
+            {id});
+        const auto h = SalesOrders::find(id);
+        OrderLines lines;
+        lines.setLines(SalesOrders::lines(id));
+        lines.takeSnapshot();
+        OrderLine typed;
+        typed.number = 1;
+        typed.item = QStringLiteral("Chair");
+        typed.description = QStringLiteral("Oak chair");
+        typed.quantity = 12;
+        typed.priceEach = Money::fromText(QStringLiteral("10"));
+        lines.change(0, typed);
+
+        OrderSave::Draft d;
+        d.id = id;
+        d.openedEditNumber = h->editNumber;
+        d.statusShown = h->status;
+        d.customer = h->customer;
+        d.location = d.storedLocation = h->location;
+        d.salesType = h->salesType;
+        d.orderDate = h->orderDate;
+        d.freight = Money();
+        d.lines = lines.lines();
+        d.snapshot = lines.snapshot();
+        const LineTotals t = lines.totals();
+        d.subTotal = d.total = t.subTotal;
+        d.totalCost = t.totalCost;
+        d.cubes = t.cubes;
+        d.weight = t.weight;
+        OrderSave::save(d);
+        const QSqlRecord l = db::firstRow(QStringLiteral("SELECT * FROM OrderItems WHERE OrderID = ?"), {id});
+        QCOMPARE(l.value("Quantity").toDouble(), 12.0);
+        QCOMPARE(l.value("Shipped").toInt(), 2);
+        QCOMPARE(Money::fromVariant(l.value("CostEach")), Money::fromText(QStringLiteral("6")));
+        QCOMPARE(l.value("CubesEach").toDouble(), 2.5);
+        QCOMPARE(l.value("WeightEach").toDouble(), 10.0);
+        QCOMPARE(l.value("VendorPartNumber").toString(), QStringLiteral("C-1"));
+        QCOMPARE(l.value("Category").toString(), QStringLiteral("Seating"));
+        QCOMPARE(l.value("ItemDescription").toString(), QStringLiteral("Oak chair"));
+        QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT TotalCost FROM Orders WHERE ID = ?"), {id})),
+            Money::fromText(QStringLiteral("72")));
+        QCOMPARE(StockLedger::figures(chair, QStringLiteral("Main")).SpokenFor, 10);
+    }
+
+    // Customer Price History opened on Keeper (Chair 18/14); meanwhile order entry stores Chair
+    // FOB 19 and a new Table 33; Save with nothing edited, then with Chair edited.
+    void pricesStoredMeanwhile()
+    {
+        const QString keeper = QStringLiteral("Keeper");
+        db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) "
+                                "VALUES (?, ?, 18, 14, '2026-01-05 14:30:00')"),
+            {keeper, item(QStringLiteral("Chair"))});
+        const std::vector<RetainedPrices::PriceRow> loaded = RetainedPrices::list(keeper);
+        std::vector<RetainedPrices::PriceInput> rows;
+        for (const RetainedPrices::PriceRow &r : loaded)
+            rows.push_back({r.itemId, r.customerWarehousePrice, r.customerFobPrice});
+        RetainedPrices::storePrice(
+            keeper, item(QStringLiteral("Chair")), QStringLiteral("Container"), Money::fromText(QStringLiteral("19")));
+        RetainedPrices::storePrice(
+            keeper, item(QStringLiteral("Table")), QStringLiteral("Container"), Money::fromText(QStringLiteral("33")));
+        const QStringList stored = db::column(QStringLiteral("SELECT ItemID || '/' || COALESCE(WarehousePrice, 0) || '/' || "
+                                                             "FOBPrice || '/' || Modified FROM CustomerPriceHistory "
+                                                             "ORDER BY ItemID"));
+        RetainedPrices::save(keeper, loaded, rows);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemID || '/' || COALESCE(WarehousePrice, 0) || '/' || FOBPrice || '/' || "
+                                           "Modified FROM CustomerPriceHistory ORDER BY ItemID")),
+            stored);
+        rows.front().warehousePrice = Money::fromText(QStringLiteral("20"));
+        QCOMPARE(refusalOf([&] { RetainedPrices::save(keeper, loaded, rows); }), QStringLiteral("Customer Price History Changed"));
+        QCOMPARE(RetainedPrices::lookup(keeper, item(QStringLiteral("Chair")), QStringLiteral("Regular")),
+            std::optional<Money>(Money::fromText(QStringLiteral("18"))));
+    }
+
+    // Two workstations load the same count of Chair (990 against 1,000 on hand); one saves,
+    // then the other.
+    void countSavedTwice()
+    {
+        const qint32 chair = item(QStringLiteral("Chair"));
+        StockLedger::post(chair, QStringLiteral("Main"), StockFigure::Quantity, 1000, QStringLiteral("Start"), Clock::today());
+        db::exec(QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES ('2026-12-01', ?, "
+                                "'Chair', 990)"),
+            {chair});
+        const Adjustments::CountApplied count = Adjustments::applyCount(
+            Adjustments::countRows(QStringLiteral("2026-12-01")), {chair});
+        const qint64 onHand = StockLedger::figures(chair, QStringLiteral("Main")).Quantity;
+        const QList<Adjustments::Line> lines{{chair, count.counted.value(chair) - onHand}};
+        auto saveCount = [&] {
+            Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines,
+                QStringLiteral("2026-12-01"), count.rowIds);
+        };
+        saveCount();
+        QCOMPARE(refusalOf(saveCount), QStringLiteral("Scanned Count Saved"));
+        QCOMPARE(StockLedger::figures(chair, QStringLiteral("Main")).Quantity, 990);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Notes = 'Count'")).toInt(), 1);
+    }
+
+    // A count of Chair and of the inactive Old: Old's row is not applied and stays for a later
+    // load, which counts it once the item is active.
+    void countWithInactiveItem()
+    {
+        const qint32 chair = item(QStringLiteral("Chair")), old = item(QStringLiteral("Old"));
+        for (const qint32 id : {chair, old})
+            db::exec(QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES ('2026-12-01', ?, "
+                                    "?, 3)"),
+                {id, id == chair ? QStringLiteral("Chair") : QStringLiteral("Old")});
+        const Adjustments::CountApplied count = Adjustments::applyCount(
+            Adjustments::countRows(QStringLiteral("2026-12-01")), {chair});
+        QCOMPARE(int(count.notApplied.size()), 1);
+        Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), {{chair, 3}},
+            QStringLiteral("2026-12-01"), count.rowIds);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM InventoryCountBC")), QStringList{"Old"});
+        const Adjustments::CountApplied later = Adjustments::applyCount(
+            Adjustments::countRows(QStringLiteral("2026-12-01")), {chair, old});
+        QCOMPARE(later.counted.value(old), 3);
+        QCOMPARE(later.rowIds.size(), 1);
+    }
+
+    // Item Entry shows Shade of vendor Brightco; another workstation renames the vendor; Save
+    // with nothing changed.
+    void itemSavedAfterVendorRenamed()
+    {
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Brightco')"));
+        const qint32 lamp = addItem(QStringLiteral("Shade"), QStringLiteral("Brightco"));
+        const std::optional<Items::Item> loaded = Items::find(lamp);
+        QVERIFY(Vendors::rename(QStringLiteral("Brightco"), QStringLiteral("Brightco Two")));
+        Items::ItemFields f;
+        f.id = lamp;
+        f.name = loaded->name;
+        f.category = loaded->category;
+        f.vendor = loaded->vendor;
+        QCOMPARE(refusalOf([&] { Items::save(f, loaded); }), QStringLiteral("Item Changed"));
+        QCOMPARE(value(QStringLiteral("SELECT Vendor FROM Item WHERE ID = ?"), {lamp}).toString(), QStringLiteral("Brightco Two"));
+    }
+
+    // The other records a window loads and writes back, each changed at another workstation
+    // while it was shown: the save is refused and what the other stored stays.
+    void recordsChangedMeanwhile()
+    {
+        db::exec(QStringLiteral("INSERT INTO Kit (KitName, DateAdded, Status) VALUES ('Set', '2020-01-01', 'Active')"));
+        db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES ('Set', ?)"), {item(QStringLiteral("Chair"))});
+        const std::optional<Kits::Kit> kit = Kits::load(QStringLiteral("Set"));
+        Kits::save(QStringLiteral("Set"), false, {item(QStringLiteral("Chair")), item(QStringLiteral("Table"))}, kit);
+        QCOMPARE(value(QStringLiteral("SELECT DateAdded FROM Kit")).toString(), QStringLiteral("2020-01-01"));
+        QCOMPARE(refusalOf([&] { Kits::save(QStringLiteral("Set"), true, {item(QStringLiteral("Chair"))}, kit); }),
+            QStringLiteral("Kit Changed"));
+
+        db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays, DiscountDays, Discount) VALUES ('Net 30', 30, 0, 0)"));
+        const auto term = Terms::find(QStringLiteral("Net 30"));
+        db::exec(QStringLiteral("UPDATE Term SET DueDays = 45"));
+        QCOMPARE(refusalOf([&] { Terms::save({QStringLiteral("Net 30"), {}, 30, 0, 0}, term); }), QStringLiteral("Term Changed"));
+        QCOMPARE(value(QStringLiteral("SELECT DueDays FROM Term")).toInt(), 45);
+
+        db::exec(QStringLiteral("INSERT INTO Location (Name, City) VALUES ('Main', 'Springfield')"));
+        const auto location = Locations::find(QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Location SET City = 'Shelbyville'"));
+        Locations::LocationRecord l = *location;
+        l.Description = QStringLiteral("Dock");
+        QCOMPARE(refusalOf([&] { Locations::save(l, location); }), QStringLiteral("Location Changed"));
+
+        // A customer renamed meanwhile is not added again under its old name.
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const auto customer = Customers::find(QStringLiteral("Acme"));
+        Customers::rename(QStringLiteral("Acme"), QStringLiteral("Acme Two"));
+        Customers::CustomerInput in;
+        in.name = QStringLiteral("Acme");
+        QCOMPARE(refusalOf([&] { Customers::save(in, customer); }), QStringLiteral("Customer Changed"));
+        QCOMPARE(db::column(QStringLiteral("SELECT Name FROM Customer")), QStringList{"Acme Two"});
+
+        const auto vendor = Vendors::find(QStringLiteral("Acme"));
+        db::exec(QStringLiteral("UPDATE Vendor SET City = 'Reno' WHERE Name = 'Acme'"));
+        QCOMPARE(refusalOf([&] { Vendors::save(*vendor, vendor); }), QStringLiteral("Vendor Changed"));
+
+        Users::Save user;
+        user.address.name = QStringLiteral("Dana");
+        user.type = QStringLiteral("User");
+        user.webPermission = QStringLiteral("None");
+        Users::save(user, std::nullopt);
+        const auto shown = Users::shown(QStringLiteral("Dana"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET Email = 'dana@example.com' WHERE Name = 'Dana'"));
+        QCOMPARE(refusalOf([&] { Users::save(user, shown); }), QStringLiteral("User Changed"));
+
+        Company::CompanyTexts firm;
+        firm.address.name = QStringLiteral("Firm");
+        firm.KeyPressDelay = firm.SalesOrderPrintQty = firm.InvoicePrintQty = firm.PackingSlipPrintQty = firm.PickTicketPrintQty =
+            QStringLiteral("1");
+        const auto setup = Company::load();
+        Company::save(firm, setup);
+        QCOMPARE(refusalOf([&] { Company::save(firm, setup); }), QStringLiteral("Setup Changed"));
+    }
+
+    using Case = void (tst_storedstays::*)();
+    struct CaseRow {
+        const char *name;
+        Case run;
+        bool purchasing;
+    };
+    static const std::vector<CaseRow> &caseRows()
+    {
+        static const std::vector<CaseRow> rows = {
+            {"received line edited: item away and back, quantity, price", &tst_storedstays::receivedLineEdited, true},
+            {"quantity below received", &tst_storedstays::quantityBelowReceived, true},
+            {"received lowered after a price change", &tst_storedstays::receivedLoweredAfterPriceChange, true},
+            {"receipts at several prices taken back", &tst_storedstays::receiptsAtSeveralPrices, true},
+            {"scan after a line removal", &tst_storedstays::scanAfterLineRemoval, true},
+            {"scan stored after the load", &tst_storedstays::scanStoredAfterLoad, true},
+            {"scans of a line removed or a void after the load", &tst_storedstays::scansNotReceivedStay, true},
+            {"scanned order rows stored after the load", &tst_storedstays::scannedOrderRows, false},
+            {"sales order line edited after choosing its own item", &tst_storedstays::salesLineEditedAfterItsOwnItem, false},
+            {"price history saved after a price was stored elsewhere", &tst_storedstays::pricesStoredMeanwhile, false},
+            {"scanned count saved at two workstations", &tst_storedstays::countSavedTwice, false},
+            {"count holding an inactive item's scan", &tst_storedstays::countWithInactiveItem, false},
+            {"Item Entry saved after its vendor was renamed", &tst_storedstays::itemSavedAfterVendorRenamed, false},
+            {"records changed at another workstation", &tst_storedstays::recordsChangedMeanwhile, false},
+        };
+        return rows;
+    }
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>(false);
+        fx::loginAs(QStringLiteral("Admin"));
+        m_item.clear();
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Acme')"));
+        for (const char *name : {"Chair", "Table", "Lamp"})
+            addItem(QString::fromLatin1(name));
+        addItem(QStringLiteral("Old"), QStringLiteral("Acme"), 1);
+    }
+    void cleanup() { m_db.reset(); }
+
+    void cases_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < caseRows().size(); ++i)
+            QTest::newRow(caseRows()[i].name) << int(i);
+    }
+    void cases()
+    {
+        QFETCH(int, row);
+        const CaseRow &c = caseRows()[size_t(row)];
+        try {
+            (this->*c.run)();
+        } catch (const Refusal &r) {
+            QFAIL(qPrintable(QStringLiteral("refused: ") + r.text()));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        if (QTest::currentTestFailed())
+            return;
+        if (c.purchasing)
+            purchaseOrdersAgree();
+    }
+};
+
+QTEST_MAIN(tst_storedstays)
+#include "tst_storedstays.moc"
