@@ -142,6 +142,10 @@ private:
     bool takeScannedBatch(const ScannedShipments::Batch &batch);
     void setMode(Mode mode);
     void showRow(int row, const ShipmentBilling::LineBill &bill);
+    // A list's entry by its text, without the list's events (none chosen for an empty text).
+    static void choose(QComboBox *box, const QString &text);
+    static void showAddress(
+        const db::Address &a, QLineEdit *name, QLineEdit *a1, QLineEdit *a2, QLineEdit *city, QComboBox *state, QLineEdit *zip);
     void resetMarkers();
     void showAmount(MoneyEdit *box, Money amount);
     QList<QWidget *> inputControls() const;

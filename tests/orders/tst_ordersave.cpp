@@ -1,5 +1,6 @@
 // The order save without its window: header, lines, commitment, down payment, direct sale,
 // status rule and scanned batch in one transaction; the readers of the loads.
+#include "Drafts.h"
 #include "Fixture.h"
 #include "SalesData.h"
 
@@ -63,33 +64,7 @@ class tst_ordersave : public QObject {
     }
 
     // The stored order as the window shows it after opening it.
-    static Draft storedDraft(qint32 id)
-    {
-        const auto h = SalesOrders::find(id);
-        Draft d;
-        d.id = id;
-        d.openedEditNumber = h->editNumber;
-        d.statusShown = h->status;
-        d.customer = h->customer;
-        d.location = d.storedLocation = h->location;
-        d.orderNumber = h->orderNumber;
-        d.salesType = h->salesType;
-        d.fob = h->fob;
-        d.orderDate = h->orderDate;
-        d.shipDate = h->shipDate;
-        d.memo = h->memo;
-        d.freight = h->freight;
-        d.lines = d.snapshot = SalesOrders::lines(id);
-        for (const OrderLine &l : d.lines)
-            d.subTotal += l.priceExt;
-        d.total = d.subTotal + h->freight;
-        if (const auto dp = SalesOrders::firstDownPayment(id)) {
-            d.downPaymentId = dp->id;
-            d.payment = dp->amount.toPlainText();
-            d.paymentType = dp->paymentMethod;
-        }
-        return d;
-    }
+    static Draft storedDraft(qint32 id) { return *drafts::openOrder(id); }
 
     static qint64 spoken(qint32 itemId, const QString &location = QStringLiteral("Main"))
     {

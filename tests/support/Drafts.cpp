@@ -33,6 +33,7 @@ std::optional<OrderSave::Draft> openOrder(qint32 id)
     d.customer = h->customer;
     d.location = d.storedLocation = h->location;
     d.orderNumber = h->orderNumber;
+    d.fob = h->fob;
     d.terms = h->terms;
     d.salesType = h->salesType;
     d.orderDate = h->orderDate;
