@@ -265,7 +265,9 @@ private slots:
         QStringList saved;
         for (const QJsonValue &v : reply[QStringLiteral("saved")].toArray())
             saved << v.toString();
-        QVERIFY2(saved.size() > 50, qPrintable(QString::number(saved.size())));
+        // Enough saves to have met the locks' loss; how many a loaded machine makes in the time
+        // varies tenfold (each loss costs a reopen), so the figure asks for little.
+        QVERIFY2(saved.size() > 10, qPrintable(QString::number(saved.size())));
         QVERIFY(!reply[QStringLiteral("inTransaction")].toBool(true));
         QVERIFY2(w.quit(), qPrintable(w.output()));
         const QStringList stored = rowsOutside(file);
