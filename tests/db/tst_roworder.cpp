@@ -368,7 +368,7 @@ Reading readEveryList()
     Shipments::activeCustomers();
     Shipments::shippableOrders(QStringLiteral("Kessler Trading"));
     Shipments::shipment(1);
-    Shipments::storedQuantities(1);
+    Shipments::storedBilling(1);
     ShipmentSearch::search({}, [](const ShipmentSearch::Row &) {});
     ShipmentSearch::lines(1);
     for (const auto &b : ScannedShipments::batches())

@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "ChildWorkstation.h"
 #include "Fixture.h"
+#include "ReportWindows.h"
 #include "OutsideProgram.h"
 
 #include "db/Database.h"
@@ -18,7 +19,6 @@
 #include "platform/Grid.h"
 #include "purchasing/frmVendorEntry.h"
 #include "reports/Viewer.h"
-#include "reports/frmItemInvTagReport.h"
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
 
@@ -280,12 +280,7 @@ public:
         QJsonObject out;
         if (step == QLatin1String("export")) {
             // Box labels in the Report Viewer, exported to PDF in the database's folder.
-            m_mdi->runCommand(QStringLiteral("BoxLabel"));
-            auto *w = qobject_cast<frmItemInvTagReport *>(m_mdi->findWindow(QStringLiteral("frmItemInvTagReport")));
-            w->lstItem->item(0)->setCheckState(Qt::Checked);
-            w->txtQty->setText(QStringLiteral("2"));
-            w->optShip->setChecked(true);
-            w->btnOK->click();
+            fx::previewBoxLabels(m_mdi);
             for (QAction *a : Viewer::instance()->actions())
                 if (a->text() == QLatin1String("Export PDF...")) {
                     answerNextFileDialog(folder, arg == QLatin1String("save"));
@@ -502,12 +497,7 @@ private slots:
             const bool print = window == QLatin1String("print");
             auto previous = FileDialogs::setSaveHandler(
                 [&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
-            made.mdi()->runCommand(QStringLiteral("BoxLabel"));
-            auto *w = qobject_cast<frmItemInvTagReport *>(made.mdi()->findWindow(QStringLiteral("frmItemInvTagReport")));
-            w->lstItem->item(0)->setCheckState(Qt::Checked);
-            w->txtQty->setText(QStringLiteral("2"));
-            w->optShip->setChecked(true);
-            w->btnOK->click();
+            QVERIFY(fx::previewBoxLabels(made.mdi()));
             msgs.expect(Answer::OK, refused, print ? QStringLiteral("Print") : QStringLiteral("Export PDF"));
             std::optional<PrintDialogAnswers> printDialog;
             if (print)
@@ -570,12 +560,7 @@ private slots:
         const QStringList locks = locksAtRest(made.file());
         QCOMPARE(locksHeld(made.file()), 1);
 
-        made.mdi()->runCommand(QStringLiteral("BoxLabel"));
-        auto *w = qobject_cast<frmItemInvTagReport *>(made.mdi()->findWindow(QStringLiteral("frmItemInvTagReport")));
-        w->lstItem->item(0)->setCheckState(Qt::Checked);
-        w->txtQty->setText(QStringLiteral("2"));
-        w->optShip->setChecked(true);
-        w->btnOK->click();
+        QVERIFY(fx::previewBoxLabels(made.mdi()));
         fx::ScriptedMessages msgs;
         int listed = 0;
         PrintDialogAnswers printDialog([] {},

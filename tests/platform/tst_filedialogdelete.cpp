@@ -6,13 +6,13 @@
 // folder stays, and a later save is stored. Files set aside beside the database are refused as
 // targets like its own.
 #include "Fixture.h"
+#include "ReportWindows.h"
 #include "OutsideProgram.h"
 
 #include "db/Database.h"
 #include "inventory/frmItemEntry.h"
 #include "platform/FileDialogs.h"
 #include "reports/Viewer.h"
-#include "reports/frmItemInvTagReport.h"
 #include "shell/MDI.h"
 
 #include <QAbstractItemView>
@@ -277,12 +277,7 @@ private slots:
             auto *w = qobject_cast<frmItemEntry *>(made.mdi()->findWindow(QStringLiteral("frmItemEntry")));
             attackDialogs([&] { w->btnSelect->click(); }, folder, seen, dialogs, before, after);
         } else {
-            made.mdi()->runCommand(QStringLiteral("BoxLabel"));
-            auto *w = qobject_cast<frmItemInvTagReport *>(made.mdi()->findWindow(QStringLiteral("frmItemInvTagReport")));
-            w->lstItem->item(0)->setCheckState(Qt::Checked);
-            w->txtQty->setText(QStringLiteral("2"));
-            w->optShip->setChecked(true);
-            w->btnOK->click();
+            QVERIFY(fx::previewBoxLabels(made.mdi()));
             const QString action = path == QLatin1String("export") ? QStringLiteral("Export PDF...") : QStringLiteral("Print...");
             attackDialogs(
                 [&] {

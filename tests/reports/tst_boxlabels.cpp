@@ -1,6 +1,7 @@
 // Box labels of orders, purchase orders and chosen items, and the showroom tags: the work
 // tables, the label windows and the label pages (barcodes read back from a rendered page).
 #include "Fixture.h"
+#include "ReportWindows.h"
 #include "ReportRecorder.h"
 #include "SalesData.h"
 
@@ -307,13 +308,7 @@ private slots:
     {
         item(QStringLiteral("Bed"));
         fx::ScriptedMessages msgs;
-        m_db->mdi()->runCommand(QStringLiteral("BoxLabel"));
-        auto *w = qobject_cast<frmItemInvTagReport *>(m_db->mdi()->findWindow(QStringLiteral("frmItemInvTagReport")));
-        QVERIFY(w);
-        w->lstItem->item(0)->setCheckState(Qt::Checked);
-        w->txtQty->setText(QStringLiteral("2"));
-        w->optShip->setChecked(true);
-        w->btnOK->click();
+        QVERIFY(fx::previewBoxLabels(m_db->mdi()));
         Viewer *viewer = Viewer::instance();
         QVERIFY(viewer);
         QCOMPARE(viewer->pageCount(), 2);

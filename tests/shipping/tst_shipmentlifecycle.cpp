@@ -2,6 +2,7 @@
 // reversed, its order voided, paid and edited afterwards; scanned batches shipped once and no
 // more than ordered; scanned batches that follow their customer's new name.
 #include "Fakes.h"
+#include "Drafts.h"
 #include "Fixture.h"
 #include "ShipmentWindows.h"
 #include "ShippingData.h"
@@ -329,21 +330,11 @@ private slots:
             QVERIFY(msgs.seen().isEmpty());
             QCOMPARE(w->mode(), frmShipmentEntry::Mode::Viewing);
             // The edit as the window would send it, with the shipment's change number as it is now.
-            const std::optional<Shipments::StoredShipment> s = Shipments::shipment(first);
-            QVERIFY(s);
-            ShipmentSave::Draft d;
-            d.shipmentId = d.openedShipment = first;
-            d.editing = true;
-            d.orderId = s->orderId;
-            d.customer = s->customer;
-            d.shipDate = s->shipDate;
-            d.location = s->location;
-            d.openedRevision = s->revision;
-            d.openedChangeNumber = s->changeNumber;
-            const QHash<int, qint64> saved = Shipments::storedQuantities(first);
-            for (const Shipments::Line &l : Shipments::orderLines(s->orderId))
-                d.lines.push_back(
-                    {l.lineNumber, l.item, l.itemName, 1, saved.value(l.lineNumber), l.costEach, l.ordered, l.priceEach});
+            std::optional<ShipmentSave::Draft> edit = drafts::editShipment(first);
+            QVERIFY(edit);
+            ShipmentSave::Draft d = *edit;
+            for (ShipmentSave::DraftLine &l : d.lines)
+                l.qty = 1;
             QString refused;
             try {
                 ShipmentSave::save(d);

@@ -49,9 +49,10 @@ ShipmentSave::Draft editOf(qint32 shipment, const QMap<int, qint64> &qty, const 
 {
     const auto s = Shipments::shipment(shipment);
     ShipmentSave::Draft d = draftFor(s->orderId, qty, from, s->shipDate);
-    const QHash<int, qint64> saved = Shipments::storedQuantities(shipment);
+    const auto saved = Shipments::storedBilling(shipment)->lines;
     for (auto &l : d.lines)
-        l.savedQty = saved.value(l.lineNumber);
+        if (const auto it = saved.find(l.lineNumber); it != saved.end())
+            l.savedQty = it->second.billed.qty;
     d.shipmentId = shipment;
     d.editing = true;
     d.openedRevision = s->revision;
@@ -332,9 +333,9 @@ void tst_shipmentsave::sameItemOnTwoLines()
     const qint32 id = ShipmentSave::save(draftFor(m_order, {{1, 2}, {3, 4}})).shipmentId;
     QCOMPARE(shipped(m_order, 1), 2);
     QCOMPARE(shipped(m_order, 3), 4);
-    const QHash<int, qint64> stored = Shipments::storedQuantities(id);
-    QCOMPARE(stored.value(1), 2);
-    QCOMPARE(stored.value(3), 4);
+    const auto stored = Shipments::storedBilling(id)->lines;
+    QCOMPARE(stored.at(1).billed.qty, 2);
+    QCOMPARE(stored.at(3).billed.qty, 4);
     ShipmentSave::save(editOf(id, {{1, 2}, {3, 1}}, QStringLiteral("A")));
     QCOMPARE(shipped(m_order, 1), 2);
     QCOMPARE(shipped(m_order, 3), 1);

@@ -107,9 +107,11 @@ std::optional<ShipmentSave::Draft> editShipment(qint32 shipment)
     d.discountPercent = s->discountPercent;
     d.taxPercent = s->taxPercent;
     d.terms = s->termName;
-    const QHash<int, qint64> stored = Shipments::storedQuantities(shipment);
-    for (ShipmentSave::DraftLine &l : d.lines)
-        l.qty = l.savedQty = stored.value(l.lineNumber, 0);
+    const auto stored = Shipments::storedBilling(shipment)->lines;
+    for (ShipmentSave::DraftLine &l : d.lines) {
+        const auto it = stored.find(l.lineNumber);
+        l.qty = l.savedQty = it != stored.end() && it->second.item == l.item ? it->second.billed.qty : 0;
+    }
     tx.commit();
     return d;
 }

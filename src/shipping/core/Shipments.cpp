@@ -176,16 +176,6 @@ std::optional<StoredShipment> shipment(qint32 id)
     return s;
 }
 
-QHash<int, qint64> storedQuantities(qint32 shipment)
-{
-    QHash<int, qint64> out;
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT OrderLineItem, Qty FROM ShipmentItems WHERE ShipmentID = ? ORDER BY OrderLineItem"), {shipment});
-    while (q.next())
-        out.insert(q.value(0).toInt(), q.value(1).toLongLong());
-    return out;
-}
-
 QHash<int, qint64> shippedByLine(qint32 order)
 {
     QHash<int, qint64> out;

@@ -89,8 +89,6 @@ struct StoredShipment {
     qint64 changeNumber = 0; // Shipment.ChangeNumber (db/ChangeNumbers.h)
 };
 std::optional<StoredShipment> shipment(qint32 id);
-// The stored quantities of a shipment by order line number.
-QHash<int, qint64> storedQuantities(qint32 shipment);
 // What the order's shipments hold of each line (their Qty added up, reversals included), by
 // order line number.
 QHash<int, qint64> shippedByLine(qint32 order);
