@@ -86,9 +86,10 @@ std::optional<QSet<QByteArray>> ownLocks(const QStringList &files, const QByteAr
             names << name;
     const QByteArray pid = QByteArray::number(::getpid());
     // The system writes /proc/locks a page per read, and the locks other processes take or
-    // drop between two reads shift its lines, so that one may come twice or not at all. A
-    // process holds one record for one range of one file: the same record seen twice is
-    // counted once, and the list is read until two readings agree.
+    // drop between two reads shift its lines, so that one may come twice or not at all, also
+    // in two readings running. This process's own locks do not change while it reads: what
+    // any reading saw is held, and the list is read until three readings running add nothing.
+    // A process holds one record for one range of one file: the same record is counted once.
     auto reading = [&]() -> std::optional<QSet<QByteArray>> {
         QFile locks(QStringLiteral("/proc/locks"));
         if (!locks.open(QIODevice::ReadOnly))
@@ -103,14 +104,16 @@ std::optional<QSet<QByteArray>> ownLocks(const QStringList &files, const QByteAr
         }
         return held;
     };
-    std::optional<QSet<QByteArray>> last = reading();
-    for (int i = 0; i < 10 && last; ++i) {
-        std::optional<QSet<QByteArray>> next = reading();
-        if (next == last)
-            break;
-        last = std::move(next);
+    std::optional<QSet<QByteArray>> held = reading();
+    for (int i = 0, quiet = 0; i < 30 && held && quiet < 3; ++i) {
+        const std::optional<QSet<QByteArray>> next = reading();
+        if (!next)
+            return std::nullopt;
+        const qsizetype before = held->size();
+        held->unite(*next);
+        quiet = held->size() == before ? quiet + 1 : 0;
     }
-    return last;
+    return held;
 }
 
 // The lock SQLite holds on its WAL index for as long as its connection is open (the shared
@@ -205,7 +208,11 @@ public:
                 QAbstractButton *yes = box->button(QMessageBox::Yes);
                 (yes ? yes : box->defaultButton())->click();
             } else if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+                // Into the file's folder, its name typed: selectFile leaves the name box as
+                // it is once the box has the focus, and the dialog then opens the folder.
                 dialog->selectFile(file);
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(QFileInfo(file).fileName());
                 static_cast<QDialog *>(dialog)->accept();
             }
         });
