@@ -36,6 +36,6 @@ QString frmSalesByItem::permission() const
 
 void frmSalesByItem::runReport()
 {
-    Reports::PrintSalesByItem(allChosen(cmbItem) ? std::nullopt : std::optional(qint32(cmbItem->currentData().toInt())),
+    Reports::PrintSalesByItem(allChosen(cmbItem) ? std::nullopt : std::optional(chosenNumber(cmbItem)),
         allChosen(cmbLocation) ? std::nullopt : std::optional(cmbLocation->currentText()), dtStart->date(), dtEnd->date());
 }

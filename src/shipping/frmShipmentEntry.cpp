@@ -357,7 +357,6 @@ void frmShipmentEntry::ClearForm()
         m->clear();
     m_freight = m_misc = Money();
     m_discount = m_tax = 0;
-    m_figures = {};
     m_own.reset();
     m_reversedBilling.reset();
     m_lines.clear();
@@ -638,11 +637,11 @@ void frmShipmentEntry::UpdateTotals()
     }
     for (size_t i = 0; i < m_lines.size(); ++i)
         showRow(int(i) + 1, p->bills[i]);
-    m_figures = p->billing.figures;
-    txtCubes->setText(plainNumber(m_figures.cubes));
-    txtWeight->setText(plainNumber(m_figures.weight));
-    txtSubtotal->setText(formatStandard(m_figures.subtotal));
-    txtTotal->setText(freight && misc ? m_figures.total.toPlainText() : QString());
+    const ShipmentBilling::Figures &f = p->billing.figures;
+    txtCubes->setText(plainNumber(f.cubes));
+    txtWeight->setText(plainNumber(f.weight));
+    txtSubtotal->setText(formatStandard(f.subtotal));
+    txtTotal->setText(freight && misc ? f.total.toPlainText() : QString());
 }
 
 qint64 frmShipmentEntry::leftToShip(int row) const

@@ -178,7 +178,6 @@ private:
     // The stored shipment shown or edited, and the shipment a reversal takes back (the one
     // shown, once Reverse is chosen; a stored reversal's own).
     std::optional<Shipments::StoredBilling> m_own, m_reversedBilling;
-    ShipmentBilling::Figures m_figures;
     Money m_freight, m_misc;
     double m_discount = 0, m_tax = 0;
     bool m_closing = false;

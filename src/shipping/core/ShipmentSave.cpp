@@ -326,11 +326,6 @@ Plan plan(const Draft &d, const Shipments::StoredBilling *own, const Shipments::
         for (const auto &[number, line] : own->lines) {
             if (ownTaken.count(number) || line.billed.qty == 0)
                 continue;
-            bool named = false;
-            for (const DraftLine &l : d.lines)
-                named = named || (l.lineNumber == number && l.item == line.item);
-            if (named)
-                continue;
             ShipmentBilling::Line b;
             b.lineNumber = number;
             b.qty = line.billed.qty;
