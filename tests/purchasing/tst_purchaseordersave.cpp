@@ -71,12 +71,7 @@ private slots:
         save(w, msgs);
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(rec.runs.size(), 2);
-        auto texts = [&](int run, const char *element) {
-            QStringList out;
-            for (const report::Item *it : rec.runs.at(run).doc->pages().itemsNamed(QLatin1String(element)))
-                out << it->text;
-            return out;
-        };
+        auto texts = [&](int run, const char *element) { return fx::itemTexts(*rec.runs.at(run).doc, QLatin1String(element)); };
         for (const auto &run : rec.runs) {
             QCOMPARE(run.mode, ReportMode::PrintNow);
             QCOMPARE(run.copies, 1);
@@ -108,12 +103,7 @@ private slots:
         save(w, msgs);
         QVERIFY(!msgs.pendingExpectations());
         QCOMPARE(rec.runs.size(), 2);
-        auto texts = [&](const char *element) {
-            QStringList out;
-            for (const report::Item *it : rec.runs.at(0).doc->pages().itemsNamed(QLatin1String(element)))
-                out << it->text;
-            return out;
-        };
+        auto texts = [&](const char *element) { return fx::itemTexts(*rec.runs.at(0).doc, QLatin1String(element)); };
         QCOMPARE(texts("Received"), QStringList{QStringLiteral("-3")});
         QCOMPARE(texts("PriceEach"), QStringList{QStringLiteral("$40.00")});
         QCOMPARE(texts("PriceExt"), QStringList{QStringLiteral("-$120.00")});

@@ -126,13 +126,7 @@ QStringList texts(const PageModel &m)
     return out;
 }
 
-QStringList itemTexts(const PageModel &m, const QString &element)
-{
-    QStringList out;
-    for (const Item *it : m.itemsNamed(element))
-        out << it->text;
-    return out;
-}
+using fx::itemTexts;
 
 qint64 insert(const QString &sql, const QVariantList &binds = {})
 {

@@ -64,13 +64,7 @@ QStringList texts(const PageModel &m)
     return out;
 }
 
-QStringList itemTexts(const ReportDocument &doc, const QString &element)
-{
-    QStringList out;
-    for (const Item *it : doc.pages().itemsNamed(element))
-        out << it->text;
-    return out;
-}
+using fx::itemTexts;
 
 // One column of the bound data, as text.
 QStringList column(const ReportDocument &doc, const QString &field)

@@ -69,13 +69,7 @@ QStringList column(const report::ReportDocument &doc, const QString &field)
     return out;
 }
 
-QStringList itemTexts(const report::ReportDocument &doc, const QString &element)
-{
-    QStringList out;
-    for (const report::Item *it : doc.pages().itemsNamed(element))
-        out << it->text;
-    return out;
-}
+using fx::itemTexts;
 
 void tick(QListWidget *list, const QStringList &texts)
 {

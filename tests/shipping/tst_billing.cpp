@@ -235,14 +235,6 @@ Money sumOf(const report::ReportDocument &doc, const QString &field)
     return sum;
 }
 
-QStringList pageTexts(const report::ReportDocument &doc, const QString &element)
-{
-    QStringList out;
-    for (const report::Item *it : doc.pages().itemsNamed(element))
-        out << it->text;
-    return out;
-}
-
 } // namespace
 
 class tst_billing : public QObject {
@@ -456,18 +448,18 @@ void tst_billing::reverseInTheWindowShowsAndPrintsWhatWasBilled()
     QCOMPARE(rec.runs.size(), 2);
     QCOMPARE(rec.runs.at(0).layout, QStringLiteral("crptInvoiceReport"));
     const report::ReportDocument &credit = *rec.runs.at(0).doc;
-    QCOMPARE(pageTexts(credit, QStringLiteral("QtyShipped")), (QStringList{"-2", "-3"}));
-    QCOMPARE(pageTexts(credit, QStringLiteral("PriceEach")), (QStringList{"$10.00", "$20.00"}));
-    QCOMPARE(pageTexts(credit, QStringLiteral("PriceExt")), (QStringList{"-$20.00", "-$60.00"}));
-    QCOMPARE(pageTexts(credit, QStringLiteral("Subtotal")), QStringList{"-$80.00"});
-    QCOMPARE(pageTexts(credit, QStringLiteral("Total")), QStringList{"-$97.20"});
+    QCOMPARE(fx::itemTexts(credit, QStringLiteral("QtyShipped")), (QStringList{"-2", "-3"}));
+    QCOMPARE(fx::itemTexts(credit, QStringLiteral("PriceEach")), (QStringList{"$10.00", "$20.00"}));
+    QCOMPARE(fx::itemTexts(credit, QStringLiteral("PriceExt")), (QStringList{"-$20.00", "-$60.00"}));
+    QCOMPARE(fx::itemTexts(credit, QStringLiteral("Subtotal")), QStringList{"-$80.00"});
+    QCOMPARE(fx::itemTexts(credit, QStringLiteral("Total")), QStringList{"-$97.20"});
     Reports::PrintInvoice(qint32(value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {shipment}).toLongLong()),
         ReportMode::Preview, 1);
     const report::ReportDocument &billed = *rec.last().doc;
-    QCOMPARE(pageTexts(billed, QStringLiteral("PriceEach")), (QStringList{"$10.00", "$20.00"}));
-    QCOMPARE(pageTexts(billed, QStringLiteral("PriceExt")), (QStringList{"$20.00", "$60.00"}));
-    QCOMPARE(pageTexts(billed, QStringLiteral("Subtotal")), QStringList{"$80.00"});
-    QCOMPARE(pageTexts(billed, QStringLiteral("Total")), QStringList{"$97.20"});
+    QCOMPARE(fx::itemTexts(billed, QStringLiteral("PriceEach")), (QStringList{"$10.00", "$20.00"}));
+    QCOMPARE(fx::itemTexts(billed, QStringLiteral("PriceExt")), (QStringList{"$20.00", "$60.00"}));
+    QCOMPARE(fx::itemTexts(billed, QStringLiteral("Subtotal")), QStringList{"$80.00"});
+    QCOMPARE(fx::itemTexts(billed, QStringLiteral("Total")), QStringList{"$97.20"});
 }
 
 // A line removed after its shipment's reversal, as an older build let it: the shipment and its
@@ -521,8 +513,8 @@ void tst_billing::olderDataStaysAsStored()
     QCOMPARE(quantity(QStringLiteral("Desk"), QStringLiteral("A")), 97);
     Reports::PrintInvoice(qint32(value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {reversal}).toLongLong()),
         ReportMode::Preview, 1);
-    QCOMPARE(pageTexts(*rec.last().doc, QStringLiteral("ItemName")), QStringList{"Desk"});
-    QCOMPARE(pageTexts(*rec.last().doc, QStringLiteral("PriceExt")), QStringList{"-$60.00"});
+    QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("ItemName")), QStringList{"Desk"});
+    QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("PriceExt")), QStringList{"-$60.00"});
 }
 
 VARNOCK_TEST_MAIN(tst_billing)

@@ -1,4 +1,5 @@
 #include "ReportRecorder.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QStringList>
@@ -21,6 +22,19 @@ QRectF inkOf(const QString &family, const report::Item &item)
     }
     const double height = lines.size() * report::TextMeasure::lineHeight(family, item.style);
     return QRectF(left, item.rect.top(), std::max(0.0, right - left), height);
+}
+
+QStringList itemTexts(const report::PageModel &pages, const QString &element)
+{
+    QStringList out;
+    for (const report::Item *it : pages.itemsNamed(element))
+        out << it->text;
+    return out;
+}
+
+QStringList itemTexts(const report::ReportDocument &doc, const QString &element)
+{
+    return itemTexts(doc.pages(), element);
 }
 
 ReportRecorder::ReportRecorder() : m_previous(nullptr)

@@ -9,6 +9,7 @@
 
 namespace report {
 struct Item;
+struct PageModel;
 }
 
 namespace fx {
@@ -16,6 +17,10 @@ namespace fx {
 // Where an item's text is drawn on its page, measured in the report font: each line as wide
 // as it measures, placed by the item's alignment.
 QRectF inkOf(const QString &family, const report::Item &item);
+
+// The texts of a report's items of one element, page after page.
+QStringList itemTexts(const report::PageModel &pages, const QString &element);
+QStringList itemTexts(const report::ReportDocument &doc, const QString &element);
 
 class ReportRecorder : public ReportOutput {
 public:
