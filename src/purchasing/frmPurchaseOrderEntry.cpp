@@ -521,13 +521,13 @@ void frmPurchaseOrderEntry::btnInsert_Click()
             if (m_loadedLine != 0) {
                 using R = PurchaseOrderLines::ChangeResult;
                 const R r = m_lines.change(m_loadedLine, edited);
-                const QString title = QStringLiteral("Cannot Change Item");
+                const QString title = QLatin1String(PurchaseOrderSave::kBelowReceivedTitle);
                 if (r == R::NotChanged)
                     Msg::show(QStringLiteral("Line Item data has not changed."), title);
                 else if (r == R::ItemChanged)
                     Msg::show(QStringLiteral("You cannot change the item."), title);
                 else if (r == R::BelowReceived)
-                    Msg::show(QStringLiteral("Quantity ordered can't be less than quantity received."), title);
+                    Msg::show(QLatin1String(PurchaseOrderSave::kBelowReceived), title);
                 if (r != R::Changed) {
                     focusItemList();
                     return;

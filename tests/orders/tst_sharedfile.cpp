@@ -9,6 +9,7 @@
 #include "Fixture.h"
 #include "ReportWindows.h"
 #include "OutsideProgram.h"
+#include "QtBoxes.h"
 
 #include "db/Database.h"
 #include "inventory/frmInventoryAdjustment.h"
@@ -41,7 +42,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -180,50 +180,6 @@ void answerNextFileDialog(const QString &folder, bool save)
     });
     poll->start();
 }
-
-// What another program sees of the file a name reaches: its inode and its bytes' digest.
-// Read by another process, since a read here would drop this process's locks on it.
-QString fileSeenOutside(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("(no file)");
-    QProcess sum;
-    sum.start(QStringLiteral("sha256sum"), {path});
-    sum.waitForFinished();
-    return QStringLiteral("inode %1, sha256 %2").arg(st.st_ino).arg(QString::fromLatin1(sum.readAllStandardOutput().left(64)));
-}
-
-// Each box shown while it lives is answered as a user would: a file dialog takes `file`, and
-// a question Qt asks itself ("... already exists. Do you want to overwrite it?") gets Yes.
-class QtBoxAnswers {
-public:
-    explicit QtBoxAnswers(const QString &file)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, file] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                m_texts << box->text();
-                QAbstractButton *yes = box->button(QMessageBox::Yes);
-                (yes ? yes : box->defaultButton())->click();
-            } else if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
-                // Into the file's folder, its name typed: selectFile leaves the name box as
-                // it is once the box has the focus, and the dialog then opens the folder.
-                dialog->selectFile(file);
-                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                    name->setText(QFileInfo(file).fileName());
-                static_cast<QDialog *>(dialog)->accept();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-};
 
 // While it lives, the print dialog opened first is had by `use`, after `atDialog` ran as it
 // showed, and cancelled when still open; one opened again is cancelled at once.
@@ -493,13 +449,13 @@ private slots:
         QString seen;
         auto before = [&] {
             locks = locksAtRest(made.file());
-            seen = fileSeenOutside(chosen);
+            seen = fx::seenOutside(chosen);
         };
         fx::ScriptedMessages msgs;
         const QString refused = QStringLiteral(
             "\"%1\" is a file of Varnock's database: it cannot be used here. Choose another file.")
                                     .arg(chosen);
-        QtBoxAnswers qtBoxes(chosen);
+        fx::QtBoxAnswers qtBoxes(chosen);
         if (window == QLatin1String("export") || window == QLatin1String("print")) {
             const bool print = window == QLatin1String("print");
             auto previous = FileDialogs::setSaveHandler(
@@ -541,7 +497,7 @@ private slots:
             FileDialogs::setOpenHandler(previous);
             QCOMPARE(w->txtImage->text(), QString());
         }
-        QCOMPARE(fileSeenOutside(chosen), seen);
+        QCOMPARE(fx::seenOutside(chosen), seen);
         QVERIFY(!locks.isEmpty());
         QCOMPARE(locksAtRest(made.file()), locks);
         QCOMPARE(qtBoxes.texts(), QStringList());

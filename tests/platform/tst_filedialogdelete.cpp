@@ -8,6 +8,7 @@
 #include "Fixture.h"
 #include "ReportWindows.h"
 #include "OutsideProgram.h"
+#include "QtBoxes.h"
 
 #include "db/Database.h"
 #include "inventory/frmItemEntry.h"
@@ -33,28 +34,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
-#include <sys/stat.h>
 
 namespace {
 
-// What another program sees of the file a name reaches: its inode and its bytes' digest, read
-// by another process (a read here would drop this process's locks on it).
-QString seenOutside(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("(no file)");
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("folder, inode %1").arg(st.st_ino);
-    QProcess sum;
-    sum.start(QStringLiteral("sha256sum"), {path});
-    sum.waitForFinished();
-    return QStringLiteral("inode %1, sha256 %2").arg(st.st_ino).arg(QString::fromLatin1(sum.readAllStandardOutput().left(64)));
-}
+using fx::seenOutside;
 
 // Every name in the folder with what another program sees of it.
 QMap<QString, QString> folderSeen(const QString &folder)
@@ -154,28 +140,6 @@ void tryToDestroy(QFileDialog *dialog, const QString &folder, const QString &nam
     QVERIFY2(shown, qPrintable(QStringLiteral("no context menu on ") + name));
 }
 
-// While it lives: any QMessageBox Qt shows is noted and answered Yes (or its default button).
-class YesToEverything {
-public:
-    YesToEverything()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                m_texts << box->text();
-                QAbstractButton *yes = box->button(QMessageBox::Yes);
-                (yes ? yes : static_cast<QAbstractButton *>(box->defaultButton()))->click();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-};
-
 } // namespace
 
 class tst_filedialogdelete : public QObject {
@@ -269,7 +233,7 @@ private slots:
 
         QStringList seen;
         int dialogs = 0;
-        YesToEverything boxes;
+        fx::QtBoxAnswers boxes;
         fx::ScriptedMessages msgs;
         msgs.answerAll(Msg::Answer::OK);
         if (path == QLatin1String("image")) {

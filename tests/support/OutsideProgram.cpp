@@ -1,7 +1,9 @@
 #include "OutsideProgram.h"
 
 #include <QFile>
+#include <QProcess>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace fx {
 
@@ -36,6 +38,19 @@ QString execOutside(const QString &file, const char *sql)
     const QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
     return error;
+}
+
+QString seenOutside(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("(no file)");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder, inode %1").arg(st.st_ino);
+    QProcess sum;
+    sum.start(QStringLiteral("sha256sum"), {path});
+    sum.waitForFinished();
+    return QStringLiteral("inode %1, sha256 %2").arg(st.st_ino).arg(QString::fromLatin1(sum.readAllStandardOutput().left(64)));
 }
 
 } // namespace fx

@@ -12,5 +12,8 @@ namespace fx {
 QStringList rowsOutside(const QString &file, const char *sql);
 // Runs statements on the file; the error, or nothing.
 QString execOutside(const QString &file, const char *sql);
+// What another program sees of what a name reaches: a file's inode and its bytes' digest (read
+// by another process: a read here would drop this process's locks on it), or a folder's inode.
+QString seenOutside(const QString &path);
 
 } // namespace fx
