@@ -303,7 +303,6 @@ FilesTurn::FilesTurn(const QString &databaseFile, int timeoutMs)
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0) {
         if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || Clock::now() >= until) {
-            m_busy = errno == EAGAIN || errno == EACCES;
             ::close(m_fd);
             m_fd = -1;
             return;

@@ -56,15 +56,12 @@ public:
     ~FilesTurn();
     FilesTurn(const FilesTurn &) = delete;
     FilesTurn &operator=(const FilesTurn &) = delete;
-    // True when another copy held the turn past the wait (stopped or hung while it held it).
-    bool busy() const { return m_busy; }
     // Lets the turn go before the end of the scope.
     void release();
 
 private:
     int m_fd = -1;
     bool m_outer = false;
-    bool m_busy = false;
 };
 
 // The steps of 50 ms that the writers of other processes marked in the side file have waited,

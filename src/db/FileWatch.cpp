@@ -318,7 +318,11 @@ Attached attach(sqlite3 *handle, QString *why)
     case Status::LocksLost:
         return doubtful(QStringLiteral("the locks on the database's files were dropped while Varnock opened it"));
     }
-    return g.own[Database].early && g.own[Index].early ? Attached::Sound : Attached::Again;
+    if (g.own[Database].early && g.own[Index].early)
+        return Attached::Sound;
+    if (why)
+        *why = QStringLiteral("a file under the database's names was made while Varnock opened it");
+    return Attached::Again;
 }
 
 void unhook()

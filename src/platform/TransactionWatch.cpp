@@ -89,11 +89,6 @@ void recoverCutOff(const QString &why)
         closeProgram();
 }
 
-bool closing()
-{
-    return g_closing;
-}
-
 void reset()
 {
     g_closing = false;

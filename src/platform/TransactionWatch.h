@@ -23,8 +23,6 @@ void install();
 // aside and opens it again by its name, then says so under "Database Error" after `why` (not
 // again while such a box is up); or, when it cannot, says that once and ends the program.
 void recoverCutOff(const QString &why);
-// True once it was said that Varnock will close.
-bool closing();
 // Forgets that (tests, between cases).
 void reset();
 

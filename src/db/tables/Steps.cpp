@@ -374,21 +374,24 @@ std::vector<Money> billedExtensions(const std::vector<PricedLine> &lines, const 
 // Prices the lines of every shipment stored before lines kept their price.
 void priceShipmentLines()
 {
-    addColumnOnce(QStringLiteral("ShipmentItems"), amount(QStringLiteral("PriceEach")));
-    addColumnOnce(QStringLiteral("ShipmentItems"), amount(QStringLiteral("PriceExt")));
-    addColumnOnce(QStringLiteral("ShipmentItems"), amount(QStringLiteral("CostEach")));
-    RowsWriter priced = RowsWriter::set(QStringLiteral("ShipmentItems"),
-        {QStringLiteral("PriceEach"), QStringLiteral("PriceExt"), QStringLiteral("CostEach")},
-        {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")},
-        {amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")), amount(QStringLiteral("CostEach"))});
-    RowReader r(QStringLiteral(
-        "SELECT si.ShipmentID, si.OrderLineItem, si.Qty, oi.PriceEach, si.PriceExt, "
-        "COALESCE((SELECT i.Subtotal FROM Invoice i WHERE i.Shipment = si.ShipmentID ORDER BY i.ID LIMIT 1), s.SubTotal), "
-        "si.CostExt, oi.CostEach "
-        "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
-        "LEFT JOIN OrderItems oi ON oi.OrderID = si.OrderID AND oi.ItemNumber = si.OrderLineItem "
-        "WHERE si.ShipmentID IN (SELECT ShipmentID FROM ShipmentItems WHERE PriceExt IS NULL) "
-        "ORDER BY si.ShipmentID, si.OrderLineItem"));
+    const QList<ColumnDef> added{
+        amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")), amount(QStringLiteral("CostEach"))};
+    QStringList names;
+    for (const ColumnDef &c : added) {
+        addColumnOnce(QStringLiteral("ShipmentItems"), c);
+        names << c.name;
+    }
+    RowsWriter priced = RowsWriter::set(
+        QStringLiteral("ShipmentItems"), names, {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")}, added);
+    const QString invoiceSubtotal =
+        limitOne(QStringLiteral("SELECT i.Subtotal FROM Invoice i WHERE i.Shipment = si.ShipmentID ORDER BY i.ID"));
+    RowReader r(QStringLiteral("SELECT si.ShipmentID, si.OrderLineItem, si.Qty, oi.PriceEach, si.PriceExt, "
+                               "COALESCE((%1), s.SubTotal), si.CostExt, oi.CostEach "
+                               "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
+                               "LEFT JOIN OrderItems oi ON oi.OrderID = si.OrderID AND oi.ItemNumber = si.OrderLineItem "
+                               "WHERE si.ShipmentID IN (SELECT ShipmentID FROM ShipmentItems WHERE PriceExt IS NULL) "
+                               "ORDER BY si.ShipmentID, si.OrderLineItem")
+                    .arg(invoiceSubtotal));
     std::vector<PricedLine> lines;
     std::optional<Money> billed;
     qint64 shipment = 0;
