@@ -146,7 +146,7 @@ Error fileFailure(const QString &file, const Error &e, sqlite3 *handle)
         return Error(QStringLiteral("The database file \"%1\" cannot be read: SQLite finds it damaged. That is what it finds "
                                     "when the file itself is damaged, and when the files \"%2-wal\" and \"%2-shm\" beside "
                                     "it belong to another file (one that was under the name before a copy was put in its "
-                                    "place). Varnock wrote nothing to any of them.\n\nWith Varnock closed at every "
+                                    "place). Varnock wrote nothing to the file nor to \"%2-wal\".\n\nWith Varnock closed at every "
                                     "workstation: if a copy was just put in the database's place, move those two files "
                                     "away (keep them: they hold the saves of the file that was there) and start again; "
                                     "otherwise restore the last good copy as the README's \"Restoring the database\" "

@@ -146,23 +146,28 @@ private slots:
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("engineText");
         QTest::addColumn<bool>("throughLink"); // config.txt names a link, in a folder that can be written, to the file
+        QTest::addColumn<int>("damageAt"); // a database of the program's with that byte spoiled; -1: none
         QTest::newRow("not a database") << QByteArray("Minutes of the meeting\n").repeated(300) << 0666 << 0777
                                         << "is not a database: Varnock's database is an SQLite file"
-                                        << "file is not a database" << false;
+                                        << "file is not a database" << false << -1;
         QTest::newRow("an empty file") << QByteArray("") << 0666 << 0777
                                        << "is an empty file (0 bytes), not a database.\n\nCheck the third value of "
                                           "config.txt, or start Varnock once with --create-database"
-                                       << "" << false;
+                                       << "" << false << -1;
         QTest::newRow("a read-only file") << QByteArray() << 0444 << 0777
                                           << "Varnock cannot write to the database file" << "attempt to write a readonly database"
-                                          << false;
+                                          << false << -1;
         QTest::newRow("a folder that cannot be written") << QByteArray() << 0666 << 0555
                                                          << "Varnock cannot make files in the folder"
-                                                         << "attempt to write a readonly database" << false;
+                                                         << "attempt to write a readonly database" << false << -1;
         // SQLite makes its files beside the file itself: the message names that folder.
         QTest::newRow("a link into a folder that cannot be written")
             << QByteArray() << 0666 << 0555 << "Varnock cannot make files in the folder \"%1\""
-            << "attempt to write a readonly database" << true;
+            << "attempt to write a readonly database" << true << -1;
+        // The first page's tree spoiled: SQLite reads the file, finds it damaged and writes nothing
+        // into it (its WAL and index, and the turn file, may be left beside it, empty of saves).
+        QTest::newRow("a damaged file") << QByteArray() << 0666 << 0777 << "cannot be read: SQLite finds it damaged"
+                                        << "database disk image is malformed" << false << 100;
     }
     void startRefusesTheFile()
     {
@@ -172,6 +177,7 @@ private slots:
         QFETCH(QString, words);
         QFETCH(QString, engineText);
         QFETCH(bool, throughLink);
+        QFETCH(int, damageAt);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString program =
             install(name, throughLink ? QStringLiteral("Data Source=links/shop.db") : QStringLiteral("Data Source=data/shop.db"));
@@ -188,6 +194,10 @@ private slots:
             db::open(file);
             db::close();
             QFile::remove(file + QStringLiteral("-turn"));
+            if (damageAt >= 0) {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(damageAt) && f.write("\xff", 1) == 1);
+            }
         } else {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -208,7 +218,13 @@ private slots:
         if (!engineText.isEmpty())
             QVERIFY2(r.err.contains(QStringLiteral("\n\n") + engineText), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(contents(folder), before);
+        QMap<QString, QByteArray> after = contents(folder);
+        if (damageAt >= 0) {
+            QVERIFY(after.value(QStringLiteral("shop.db-wal"), QByteArray()).isEmpty());
+            for (const char *suffix : {"-wal", "-shm", "-turn"})
+                after.remove(QStringLiteral("shop.db") + QLatin1String(suffix));
+        }
+        QCOMPARE(after, before);
     }
 
     // A first run where no display is, as ./run.sh makes it (config.txt naming a database that
