@@ -169,6 +169,9 @@ class tst_filedialogdelete : public QObject {
             busy = true;
             ++dialogs;
             QVERIFY(dialog->testOption(QFileDialog::ReadOnly));
+            // No folder is made through it either.
+            if (auto *newFolder = dialog->findChild<QToolButton *>(QStringLiteral("newFolderButton")))
+                QVERIFY(!newFolder->isEnabled() || !newFolder->isVisible());
             QPointer<QFileDialog> open(dialog);
             before = look();
             const QString up = QFileInfo(folder).absolutePath();
@@ -252,9 +255,9 @@ private slots:
                 folder, seen, dialogs, before, after);
         }
         QCOMPARE(dialogs, 1);
-        // Delete and Rename are shown off, on every file and on the folder.
+        // Delete, Rename and New Folder are shown off, on every file and on the folder.
         for (const QString &name : {QStringLiteral("varnock.db"), QStringLiteral("varnock.db-wal"), QFileInfo(folder).fileName()})
-            for (const char *entry : {"Delete", "Rename"})
+            for (const char *entry : {"Delete", "Rename", "New Folder"})
                 QVERIFY2(seen.contains(QStringLiteral("menu %1: %2 off").arg(name, QLatin1String(entry))),
                     qPrintable(seen.join(QLatin1Char('\n'))));
         QCOMPARE(boxes.texts(), QStringList());
