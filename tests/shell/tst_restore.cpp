@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -235,6 +236,15 @@ private:
             if (QWidget *focus = QApplication::focusWidget())
                 focus->clearFocus();
             say({{QStringLiteral("event"), QStringLiteral("away")}});
+        } else if (what == QLatin1String("modal")) {
+            // A box up and waiting for the user: the program runs in the box's own loop.
+            say({{QStringLiteral("event"), QStringLiteral("modal")}});
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Varnock"), QStringLiteral("Waiting"), QMessageBox::Ok);
+            box.exec();
+            say({{QStringLiteral("event"), QStringLiteral("modalClosed")}});
+        } else if (what == QLatin1String("answer")) {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->accept();
         } else if (what == QLatin1String("save")) {
             save(arg);
         } else if (what == QLatin1String("busy")) {
@@ -363,6 +373,7 @@ private slots:
         QTest::newRow("workstations busy") << "busy" << 3;
         QTest::newRow("idle at the main window") << "main" << 2;
         QTest::newRow("idle at the login window") << "login" << 2;
+        QTest::newRow("idle under a message box") << "modal" << 2;
     }
     void aCopyRenamedIntoPlace()
     {
@@ -390,8 +401,15 @@ private slots:
             w->send(QStringLiteral("save ") + QStringLiteral("before %1").arg(&w - &ws.front()));
             QVERIFY2(!w->waitFor(QStringLiteral("saved"), 10000, from).isEmpty(), qPrintable(w->output()));
         }
-        for (auto &w : ws)
+        for (auto &w : ws) {
+            const qsizetype from = w->events().size();
             w->send(state == QLatin1String("busy") ? QStringLiteral("busy") : QStringLiteral("away"));
+            if (state == QLatin1String("modal")) {
+                QVERIFY2(!w->waitFor(QStringLiteral("away"), 10000, from).isEmpty(), qPrintable(w->output()));
+                w->send(QStringLiteral("modal"));
+                QVERIFY2(!w->waitFor(QStringLiteral("modal"), 10000, from).isEmpty(), qPrintable(w->output()));
+            }
+        }
         QTest::qWait(state == QLatin1String("busy") ? 500 : 2500);
         const ino_t oldWal = inodeOf(p.file + QStringLiteral("-wal"));
         QVERIFY(oldWal != 0);
@@ -438,9 +456,13 @@ private slots:
                 QVERIFY2(savedAfter > 0, qPrintable(ws[i]->output()));
             }
         } else {
-            // A save after it goes into the copy.
+            // A save after it goes into the copy (the box answered first).
             for (size_t i = 0; i < ws.size(); ++i) {
                 const qsizetype from = ws[i]->events().size();
+                if (state == QLatin1String("modal")) {
+                    ws[i]->send(QStringLiteral("answer"));
+                    QVERIFY2(!ws[i]->waitFor(QStringLiteral("modalClosed"), 10000, from).isEmpty(), qPrintable(ws[i]->output()));
+                }
                 ws[i]->send(QStringLiteral("save after %1").arg(i));
                 QVERIFY2(!ws[i]->waitFor(QStringLiteral("saved"), 10000, from).isEmpty(), qPrintable(ws[i]->output()));
             }
