@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -52,6 +53,26 @@ bool save(const QString &name, QString *error = nullptr)
     }
 }
 
+// Saves named "ws <kind> <i>" for `ms` ms, `before` run ahead of each; the names of the saves
+// reported done and how many were refused.
+QJsonObject savesFor(const QString &kind, int ms, const std::function<void(int)> &before = {})
+{
+    QJsonArray done;
+    int refused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; clock.elapsed() < ms; ++i) {
+        if (before)
+            before(i);
+        const QString name = QStringLiteral("ws %1 %2").arg(kind).arg(i);
+        if (save(name))
+            done << name;
+        else
+            ++refused;
+    }
+    return {{QStringLiteral("saved"), done}, {QStringLiteral("refused"), refused}};
+}
+
 // What the workstation does with a step. "save <name>" is a save; "look" is the idle beat's
 // look at the files, "mend" its opening of the file again; "churn <ms>" saves for that long,
 // opening and closing the database file itself every few saves, and answers the saves done.
@@ -80,21 +101,9 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         });
-        QJsonArray done;
-        int refused = 0;
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; clock.elapsed() < arg.toInt(); ++i) {
-            const QString name = QStringLiteral("ws thread %1").arg(i);
-            if (save(name))
-                done << name;
-            else
-                ++refused;
-        }
+        out = savesFor(QStringLiteral("thread"), arg.toInt());
         stop = true;
         closer.join();
-        out[QStringLiteral("saved")] = done;
-        out[QStringLiteral("refused")] = refused;
     } else if (step == QLatin1String("write")) {
         // Another writer: saves for `arg` ms (killed on the way, as a rule).
         QElapsedTimer clock;
@@ -102,24 +111,13 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
         for (int i = 0; clock.elapsed() < arg.toInt(); ++i)
             save(QStringLiteral("writer %1 %2").arg(::getpid()).arg(i));
     } else if (step == QLatin1String("churn")) {
-        QJsonArray done;
-        int refused = 0;
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; clock.elapsed() < arg.toInt(); ++i) {
+        out = savesFor(QStringLiteral("churn"), arg.toInt(), [](int i) {
             if (i % 5 == 4) {
                 QFile stray(db::fileName());
                 stray.open(QIODevice::ReadOnly);
                 stray.close();
             }
-            const QString name = QStringLiteral("ws churn %1").arg(i);
-            if (save(name))
-                done << name;
-            else
-                ++refused;
-        }
-        out[QStringLiteral("saved")] = done;
-        out[QStringLiteral("refused")] = refused;
+        });
     }
     out[QStringLiteral("inTransaction")] = db::inTransaction();
     return out;
@@ -130,6 +128,19 @@ QStringList rowsOutside(const QString &file, const char *sql = "SELECT Name FROM
                                                                "LIKE 'copy %' ORDER BY rowid")
 {
     return fx::rowsOutside(file, sql);
+}
+
+// The saves a workstation reported done that another program does not find in the file.
+QStringList savesLost(const QJsonObject &reply, const QString &file, qsizetype *reported)
+{
+    const QStringList stored = rowsOutside(file);
+    const QJsonArray saved = reply[QStringLiteral("saved")].toArray();
+    *reported = saved.size();
+    QStringList missing;
+    for (const QJsonValue &v : saved)
+        if (!stored.contains(v.toString()))
+            missing << v.toString();
+    return missing;
 }
 
 bool moveFiles(const QString &from, const QString &to)
@@ -262,22 +273,16 @@ private slots:
         const QJsonObject reply = w.ask(QStringLiteral("churn"), QStringLiteral("3000"));
         stop = true;
         other.join();
-        QStringList saved;
-        for (const QJsonValue &v : reply[QStringLiteral("saved")].toArray())
-            saved << v.toString();
-        // Enough saves to have met the locks' loss; how many a loaded machine makes in the time
-        // varies tenfold (each loss costs a reopen), so the figure asks for little.
-        QVERIFY2(saved.size() > 10, qPrintable(QString::number(saved.size())));
         QVERIFY(!reply[QStringLiteral("inTransaction")].toBool(true));
         QVERIFY2(w.quit(), qPrintable(w.output()));
-        const QStringList stored = rowsOutside(file);
-        QStringList missing;
-        for (const QString &name : saved)
-            if (!stored.contains(name))
-                missing << name;
+        qsizetype saved = 0;
+        const QStringList missing = savesLost(reply, file, &saved);
+        // Enough saves to have met the locks' loss; how many a loaded machine makes in the time
+        // varies tenfold (each loss costs a reopen), so the figure asks for little.
+        QVERIFY2(saved > 10, qPrintable(QString::number(saved)));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the file (%3 refused)")
                                                    .arg(missing.size())
-                                                   .arg(saved.size())
+                                                   .arg(saved)
                                                    .arg(reply[QStringLiteral("refused")].toInt())));
     }
 
@@ -305,25 +310,19 @@ private slots:
             ++killed;
         }
         const QJsonObject reply = w.answer();
-        QStringList saved;
-        for (const QJsonValue &v : reply[QStringLiteral("saved")].toArray())
-            saved << v.toString();
-        QVERIFY2(saved.size() > 20, qPrintable(QString::number(saved.size())));
         QVERIFY(!reply[QStringLiteral("inTransaction")].toBool(true));
         QVERIFY2(w.quit(), qPrintable(w.output()));
         QCOMPARE(rowsOutside(file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
-        const QStringList stored = rowsOutside(file);
-        QStringList missing;
-        for (const QString &name : saved)
-            if (!stored.contains(name))
-                missing << name;
+        qsizetype saved = 0;
+        const QStringList missing = savesLost(reply, file, &saved);
+        QVERIFY2(saved > 20, qPrintable(QString::number(saved)));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the file (%3 refused, "
                                                               "%4 writers killed)")
                                                    .arg(missing.size())
-                                                   .arg(saved.size())
+                                                   .arg(saved)
                                                    .arg(reply[QStringLiteral("refused")].toInt())
                                                    .arg(killed)));
-        qInfo("%lld saves reported done, all in the file; %d refused; %d writers killed", qlonglong(saved.size()),
+        qInfo("%lld saves reported done, all in the file; %d refused; %d writers killed", qlonglong(saved),
             reply[QStringLiteral("refused")].toInt(), killed);
     }
 
