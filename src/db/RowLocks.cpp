@@ -28,7 +28,7 @@ bool locksRows()
     return engine() == Engine::PostgreSQL;
 }
 
-void lockDocument(const QString &table, const QString &keyColumn, qint64 key)
+void lockDocument(const QString &table, const QString &keyColumn, const QVariant &key)
 {
     if (!locksRows())
         return;

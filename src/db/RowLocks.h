@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <utility>
 
 namespace db {
@@ -23,8 +24,9 @@ namespace db {
 // True where the saves lock rows (a server): a save gathers the rows to lock only there.
 bool locksRows();
 
-// Locks the document's row until the transaction ends (another save of it waits).
-void lockDocument(const QString &table, const QString &keyColumn, qint64 key);
+// Locks the document's row until the transaction ends (another save of it waits). The key is
+// its number, or its name where the record has none; a row not stored yet has nothing to lock.
+void lockDocument(const QString &table, const QString &keyColumn, const QVariant &key);
 
 // Makes each item's stock row at its location exist and locks them all, by item number then
 // location (letter case aside, as the database compares locations): two statements.

@@ -2,6 +2,7 @@
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/StoredRecord.h"
 
 #include <utility>
 #include <vector>
@@ -44,8 +45,8 @@ void save(const LocationRecord &location, const std::optional<LocationRecord> &l
     db::writeAddress(v, location.address, addressColumns().withoutName(), db::AddressWrite::NonEmpty);
 
     db::Transaction tx;
-    if (find(location.address.name) != loaded)
-        throw changedElsewhere(QStringLiteral("location"), QLatin1String(kChangedTitle));
+    storedAsLoaded({QStringLiteral("Location"), QStringLiteral("Name"), location.address.name},
+        [&] { return find(location.address.name); }, loaded, QStringLiteral("location"), QLatin1String(kChangedTitle));
     const QVariant id = db::scalar(
         db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {location.address.name});
     if (id.isValid()) {

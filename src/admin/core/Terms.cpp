@@ -3,6 +3,7 @@
 #include "db/Schema.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/StoredRecord.h"
 
 namespace Terms {
 
@@ -48,8 +49,8 @@ void save(const TermInput &term, const std::optional<TermView> &loaded)
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Name"), key);
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Description"), term.Description);
     db::Transaction tx;
-    if (find(key) != loaded)
-        throw changedElsewhere(QStringLiteral("term"), QLatin1String(kChangedTitle));
+    storedAsLoaded({QStringLiteral("Term"), QStringLiteral("Name"), key}, [&] { return find(key); }, loaded,
+        QStringLiteral("term"), QLatin1String(kChangedTitle));
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
     if (!id.isValid()) {
         db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),

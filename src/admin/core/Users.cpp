@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Passwords.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/StoredRecord.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -202,8 +203,8 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
     // every other workstation's save would wait for meanwhile.
     const QString passwordHash = s.password.isEmpty() ? QString() : Passwords::hash(s.password);
     db::Transaction tx;
-    if (shown(s.address.name) != loaded)
-        throw changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
+    storedAsLoaded({QStringLiteral("User"), QStringLiteral("Name"), s.address.name}, [&] { return shown(s.address.name); },
+        loaded, QStringLiteral("user"), QLatin1String(kChangedTitle));
 
     qint64 id = 0;
     const QVariant found = db::scalar(

@@ -5,6 +5,7 @@
 #include "db/Schema.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/StoredRecord.h"
 
 #include <QSqlRecord>
 
@@ -136,8 +137,9 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
             c->repName.clear();
         return c;
     };
-    if (stored(find(name)) != stored(loaded))
-        throw changedElsewhere(QStringLiteral("customer"), QLatin1String(kChangedTitle));
+    storedAsLoaded({QStringLiteral("Customer"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
+        QStringLiteral("customer"), QLatin1String(kChangedTitle),
+        [&](const std::optional<Customer> &a, const std::optional<Customer> &b) { return stored(a) == stored(b); });
     const QVariant found = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Customer WHERE Name = ? ORDER BY ID")), {name});
 
     db::ColumnValues v;

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/StoredRecord.h"
 
 #include <algorithm>
 #include <map>
@@ -87,9 +88,11 @@ void save(const QString &name, bool inactive, const QList<qint32> &members, cons
 {
     const QString status = inactive ? QStringLiteral("InActive") : QStringLiteral("Active");
     db::Transaction tx;
-    const std::optional<Kit> stored = load(name);
-    if (stored.has_value() != loaded.has_value() || (stored && !sameKit(*stored, *loaded)))
-        throw changedElsewhere(QStringLiteral("kit"), QLatin1String(kChangedTitle));
+    const std::optional<Kit> stored = storedAsLoaded({QStringLiteral("Kit"), QStringLiteral("KitName"), name},
+        [&] { return load(name); }, loaded, QStringLiteral("kit"), QLatin1String(kChangedTitle),
+        [](const std::optional<Kit> &a, const std::optional<Kit> &b) {
+            return a.has_value() == b.has_value() && (!a || sameKit(*a, *b));
+        });
     std::map<qint32, int> before;
     if (stored) {
         QList<qint32> ids;

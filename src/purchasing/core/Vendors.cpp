@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/StoredRecord.h"
 
 namespace Vendors {
 
@@ -52,8 +53,8 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
     v.setIfNotEmpty(QStringLiteral("Country"), vendor.Country);
 
     db::Transaction tx;
-    if (find(name) != loaded)
-        throw changedElsewhere(QStringLiteral("vendor"), QLatin1String(kChangedTitle));
+    storedAsLoaded({QStringLiteral("Vendor"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
+        QStringLiteral("vendor"), QLatin1String(kChangedTitle));
     const QVariant id = idOf(name);
     QString stored = name;
     if (id.isValid()) {

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/StoredRecord.h"
 
 namespace Company {
 
@@ -89,9 +90,10 @@ void save(const CompanyTexts &values, const std::optional<CompanyTexts> &loaded)
     }
 
     db::Transaction tx;
-    if (load() != loaded)
-        throw changedElsewhere(QStringLiteral("company setup"), QLatin1String(kChangedTitle));
+    // The setup is the first row.
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Company ORDER BY ID")));
+    storedAsLoaded({QStringLiteral("Company"), QStringLiteral("ID"), id}, [] { return load(); }, loaded,
+        QStringLiteral("company setup"), QLatin1String(kChangedTitle));
     if (id.isValid())
         row.update(QStringLiteral("Company"), QStringLiteral("ID"), id);
     else

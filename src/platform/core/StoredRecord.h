@@ -1,0 +1,34 @@
+#pragma once
+// The first step of the save of a record without a change number (a term, a customer, a kit,
+// the setup...), inside its write transaction: the record's row locked, then read as stored and
+// compared with what the window loaded.
+
+#include "db/RowLocks.h"
+#include "platform/core/Refusal.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// Where a record is stored: its table, and the column and value its row is found by (its name
+// where it has no number).
+struct StoredRow {
+    QString table;
+    QString keyColumn;
+    QVariant key;
+};
+
+// Locks the record's row (on a server another save of it waits until this transaction ends and
+// then reads what this one wrote; SQLite's write transaction holds the whole file already),
+// reads the record with `read` and refuses the save with changedElsewhere(document, title) when
+// `same(stored, loaded)` is false. Gives the record as stored.
+template <class Record, class Read, class Same = std::equal_to<>>
+Record storedAsLoaded(const StoredRow &row, Read &&read, const Record &loaded, const QString &document, const QString &title,
+    Same same = {})
+{
+    db::lockDocument(row.table, row.keyColumn, row.key);
+    Record stored = read();
+    if (!same(stored, loaded))
+        throw changedElsewhere(document, title);
+    return stored;
+}
