@@ -275,9 +275,8 @@ void frmUserEntry::LoadUser()
         m_loadedName.clear();
         return;
     }
-    const std::optional<Users::Record> user = Users::findByName(typed);
     m_loaded = Users::shown(typed);
-    if (!user) {
+    if (!m_loaded) {
         {
             const QSignalBlocker block(cmbName);
             cmbName->setCurrentIndex(-1);
@@ -289,7 +288,7 @@ void frmUserEntry::LoadUser()
         m_loadedName = typed;
         return;
     }
-    const Users::Record &u = *user;
+    const Users::Record &u = m_loaded->record;
     txtUserID->setText(QString::number(u.id));
     {
         const QSignalBlocker block(cmbName);
@@ -318,7 +317,7 @@ void frmUserEntry::LoadUser()
         lstAllPermissions->addItem(p.name);
         lstAllPermissionsID->addItem(QString::number(p.id));
     }
-    for (const Users::Entry &p : Users::permissionsGranted(u.id)) {
+    for (const Users::Entry &p : m_loaded->permissions) {
         lstUserPermissions->addItem(p.name);
         lstUserPermissionsID->addItem(QString::number(p.id));
     }
@@ -332,7 +331,7 @@ void frmUserEntry::LoadUser()
         optNoWeb->setChecked(true);
     EnableWebCustomers();
     lstAllCustomers->addItems(Users::customersNotShown(u.id));
-    lstUserCustomers->addItems(Users::webCustomers(u.id));
+    lstUserCustomers->addItems(m_loaded->webCustomers);
     m_loadedName = u.address.name;
 }
 

@@ -145,7 +145,10 @@ QStringList stored(const QString &kind)
     }
     if (kind == QLatin1String("user")) {
         const auto u = Users::shown(kUser);
-        return {u->record.email, joined(u->permissionIds)};
+        QList<qint64> granted;
+        for (const Users::Entry &p : u->permissions)
+            granted << p.id;
+        return {u->record.email, joined(granted)};
     }
     if (kind == QLatin1String("vendor")) {
         const auto v = Vendors::find(kVendor);

@@ -189,10 +189,7 @@ std::optional<Shown> shown(const QString &name)
     const std::optional<Record> r = findByName(name);
     if (!r)
         return std::nullopt;
-    Shown out{*r, {}, webCustomers(r->id)};
-    for (const Entry &p : permissionsGranted(r->id))
-        out.permissionIds << p.id;
-    return out;
+    return Shown{*r, permissionsGranted(r->id), webCustomers(r->id)};
 }
 
 qint64 save(const Save &s, const std::optional<Shown> &loaded)

@@ -15,6 +15,8 @@ namespace Users {
 struct Entry {
     qint64 id = 0;
     QString name;
+
+    bool operator==(const Entry &) const = default;
 };
 
 // Names of every user, inactive ones included, ordered by name, without the reserved one.
@@ -72,7 +74,7 @@ struct Save {
 // its web access sees.
 struct Shown {
     Record record;
-    QList<qint64> permissionIds; // by permission name
+    std::vector<Entry> permissions; // granted, by name
     QStringList webCustomers;
 
     bool operator==(const Shown &) const = default;
