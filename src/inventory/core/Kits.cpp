@@ -5,7 +5,6 @@
 #include "platform/core/Refusal.h"
 #include "platform/core/StoredRecord.h"
 
-#include <algorithm>
 #include <map>
 
 namespace Kits {
@@ -62,25 +61,27 @@ std::optional<Kit> load(const QString &name)
 }
 
 namespace {
-// What a kit is to the entry windows: its status and its members (an item may come twice).
-bool sameKit(const Kit &a, const Kit &b)
-{
-    auto ids = [](const Kit &k) {
-        QList<qint32> out;
-        for (const ListEntry &m : k.members)
-            out << m.itemId;
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    return a.status == b.status && ids(a) == ids(b);
-}
-
+// How many times each item stands in the kit (an item may come twice).
 std::map<qint32, int> memberCounts(const QList<qint32> &ids)
 {
     std::map<qint32, int> out;
     for (qint32 id : ids)
         ++out[id];
     return out;
+}
+
+std::map<qint32, int> memberCounts(const Kit &k)
+{
+    QList<qint32> ids;
+    for (const ListEntry &m : k.members)
+        ids << m.itemId;
+    return memberCounts(ids);
+}
+
+// What a kit is to the entry windows: its status and its members.
+bool sameKit(const Kit &a, const Kit &b)
+{
+    return a.status == b.status && memberCounts(a) == memberCounts(b);
 }
 } // namespace
 
@@ -95,10 +96,7 @@ void save(const QString &name, bool inactive, const QList<qint32> &members, cons
         });
     std::map<qint32, int> before;
     if (stored) {
-        QList<qint32> ids;
-        for (const ListEntry &m : stored->members)
-            ids << m.itemId;
-        before = memberCounts(ids);
+        before = memberCounts(*stored);
         if (stored->status != status)
             db::exec(QStringLiteral("UPDATE Kit SET Status = ? WHERE KitName = ?"), {status, name});
     } else {
