@@ -85,7 +85,7 @@ const SaveCase kSaves[] = {
             f.category = QStringLiteral("Parts");
             f.vendor = QStringLiteral("Acme");
             f.binLocation = text;
-            Items::save(f);
+            Items::save(f, std::nullopt);
         }},
     {"purchase order track number", "PurchaseOrder", 250,
         [](const QString &text) {

@@ -56,7 +56,7 @@ inline const char *kChangedTitle = "Item Changed";
 // window filled its boxes) is refused with changedElsewhere ("Item Changed"), nothing stored,
 // when it is no longer stored so: another workstation changed it (renamed its vendor, updated
 // its landed cost) since.
-qint32 save(const ItemFields &fields, const std::optional<Item> &loaded = std::nullopt);
+qint32 save(const ItemFields &fields, const std::optional<Item> &loaded);
 // True when another item (not `exceptId`) has this name, in any letter case.
 bool nameExists(const QString &name, qint32 exceptId = 0);
 // True when an order line or a stock row refers to the item.
