@@ -45,7 +45,7 @@ struct PoLine {
 struct OpenPo {
     PurchaseOrders::Stored stored;
     PurchaseOrderLines lines;
-    std::vector<qint64> scans;
+    std::vector<db::LoadedRow> scans;
 };
 
 // Runs the save and gives the title of its refusal, or nothing when it saved.
@@ -128,7 +128,7 @@ class tst_storedstays : public QObject {
     {
         for (const PurchaseOrders::Scan &s : PurchaseOrders::scans(o.stored.header.po))
             if (s.readable && o.lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32) { return true; }) != 0)
-                o.scans.push_back(s.rowId);
+                o.scans.push_back(s.loaded);
     }
     void scan(qint32 po, int line, const QString &itemName, int qty)
     {
@@ -351,7 +351,7 @@ class tst_storedstays : public QObject {
             l.itemId = item(s.itemName);
             l.quantity = double(s.qty);
             d.lines.push_back(l);
-            d.scannedRows.push_back(s.rowId);
+            d.scannedRows.push_back(s.loaded);
         }
         d.lines.pop_back();
         add(QStringLiteral("Table"), 1);
@@ -458,8 +458,7 @@ class tst_storedstays : public QObject {
         const qint64 onHand = StockLedger::figures(chair, QStringLiteral("Main")).Quantity;
         const QList<Adjustments::Line> lines{{chair, count.counted.value(chair) - onHand}};
         auto saveCount = [&] {
-            Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines,
-                QStringLiteral("2026-12-01"), count.rowIds);
+            Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines, count.applied);
         };
         saveCount();
         QCOMPARE(refusalOf(saveCount), QStringLiteral("Scanned Count Saved"));
@@ -479,13 +478,12 @@ class tst_storedstays : public QObject {
         const Adjustments::CountApplied count = Adjustments::applyCount(
             Adjustments::countRows(QStringLiteral("2026-12-01")), {chair});
         QCOMPARE(int(count.notApplied.size()), 1);
-        Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), {{chair, 3}},
-            QStringLiteral("2026-12-01"), count.rowIds);
+        Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), {{chair, 3}}, count.applied);
         QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM InventoryCountBC")), QStringList{"Old"});
         const Adjustments::CountApplied later = Adjustments::applyCount(
             Adjustments::countRows(QStringLiteral("2026-12-01")), {chair, old});
         QCOMPARE(later.counted.value(old), 3);
-        QCOMPARE(later.rowIds.size(), 1);
+        QCOMPARE(int(later.applied.size()), 1);
     }
 
     // Item Entry shows Shade of vendor Brightco; another workstation renames the vendor; Save
