@@ -260,8 +260,7 @@ void frmInventoryAdjustment::SaveAdjustment()
         lines << Adjustments::Line{qint32(vsfgItems->rowKey(r)), adjustment};
     }
 
-    Adjustments::save(
-        dtDate->date(), location, description, lines, m_BCCountLoaded ? m_countRows : std::vector<db::LoadedRow>());
+    Adjustments::save(dtDate->date(), location, description, lines, m_BCCountLoaded ? m_countRows : std::vector<db::LoadedRow>());
     clearCountMark();
 
     if (chkPrint->isChecked()) {

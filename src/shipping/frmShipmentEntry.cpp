@@ -847,8 +847,7 @@ void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
     QList<int> loaded;
     for (const ScannedShipments::Row &r : ScannedShipments::rows(batch.orderId, batch.shipDate)) {
         // A row loaded before is in the lines already.
-        if (std::any_of(m_bcRows.cbegin(), m_bcRows.cend(),
-                [&r](const db::LoadedRow &l) { return l.rowId == r.loaded.rowId; }))
+        if (std::any_of(m_bcRows.cbegin(), m_bcRows.cend(), [&r](const db::LoadedRow &l) { return l.rowId == r.loaded.rowId; }))
             continue;
         const int row = r.lineNumber && r.qty ? vsfgItems->findRowByKey(*r.lineNumber) : -1;
         if (row < 1 || row > int(m_qty.size()) || m_kinds[size_t(row - 1)] != RowKind::OrderLine) {

@@ -60,8 +60,9 @@ QStringList countDates()
 std::vector<CountRow> countRows(const QString &countDate)
 {
     std::vector<CountRow> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT rowid, ItemID, ItemName, Qty, CountDate FROM InventoryCountBC WHERE CountDate = ? "
-                                          "ORDER BY ItemName, rowid"),
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT rowid, ItemID, ItemName, Qty, CountDate FROM InventoryCountBC WHERE CountDate = ? "
+                       "ORDER BY ItemName, rowid"),
         {countDate});
     while (q.next()) {
         CountRow r;
