@@ -43,6 +43,13 @@ QString exactText(const QString &expression)
     return expression + QStringLiteral(" COLLATE BINARY");
 }
 
+QString sameAsBound(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return expression + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    return expression + QStringLiteral(" IS ?");
+}
+
 QString dayText(const QString &expression)
 {
     if (engine() == Engine::PostgreSQL)

@@ -35,6 +35,8 @@ inline const char *likeEscapeClause()
 QString withComputedOnce(const QString &name, const QString &selectSql);
 // The text of a column or expression compared with letter case (the text kind ignores it).
 QString exactText(const QString &expression);
+// "expression equals the bound value", where an empty value (NULL) equals an empty one.
+QString sameAsBound(const QString &expression);
 // The calendar day of a stored date, as comparable "yyyy-MM-dd" text (an older row may hold
 // a time of day after it).
 QString dayText(const QString &expression);

@@ -162,7 +162,7 @@ void frmInventoryAdjustment::clearCountMark()
 {
     m_BCCountLoaded = false;
     m_BCCountDate.clear();
-    m_countRowIds.clear();
+    m_countRows.clear();
 }
 
 void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
@@ -198,7 +198,7 @@ void frmInventoryAdjustment::SetBCCountLoaded(const QString &countDate)
 {
     m_BCCountLoaded = true;
     m_BCCountDate = countDate;
-    m_countRowIds.clear();
+    m_countRows.clear();
 }
 
 void frmInventoryAdjustment::LoadBCCount()
@@ -223,7 +223,7 @@ void frmInventoryAdjustment::LoadBCCount()
                                  "You must activate the item before ajusting its quantity.")
                       .arg(r.itemName, QString::number(r.qty)),
             QStringLiteral("Item Inactive"));
-    m_countRowIds = count.rowIds;
+    m_countRows = count.applied;
     // Several rows of one item are one count of it: their sum replaces the on-hand once.
     for (auto c = count.counted.cbegin(); c != count.counted.cend(); ++c) {
         const int g = gridRowOf.value(c.key());
@@ -260,8 +260,7 @@ void frmInventoryAdjustment::SaveAdjustment()
         lines << Adjustments::Line{qint32(vsfgItems->rowKey(r)), adjustment};
     }
 
-    Adjustments::save(dtDate->date(), location, description, lines, m_BCCountLoaded ? m_BCCountDate : QString(),
-        m_BCCountLoaded ? m_countRowIds : QList<qint64>());
+    Adjustments::save(dtDate->date(), location, description, lines, m_BCCountLoaded ? m_countRows : std::vector<db::LoadedRow>());
     clearCountMark();
 
     if (chkPrint->isChecked()) {

@@ -2,10 +2,12 @@
 // Inventory Adjustment: signed corrections of the on-hand quantities of one location, typed
 // or loaded from a scanned inventory count, posted in one save.
 
+#include "db/LoadedRows.h"
 #include "platform/ChildForm.h"
 
 #include <QHash>
 #include <QList>
+#include <vector>
 
 class Grid;
 class QCheckBox;
@@ -65,6 +67,6 @@ private:
     bool m_widened = false;
     bool m_BCCountLoaded = false;
     QString m_BCCountDate;
-    QList<qint64> m_countRowIds;    // the count rows the load applied: the save deletes these only
-    QHash<qint32, qint64> m_onHand; // per listed item, its on-hand at the location when listed
+    std::vector<db::LoadedRow> m_countRows; // the count rows the load applied: the save deletes these only
+    QHash<qint32, qint64> m_onHand;         // per listed item, its on-hand at the location when listed
 };

@@ -553,7 +553,7 @@ void frmOrderEntry::LoadBCOrd()
             btnInsert_Click();
             // Only a row that became a line goes with the save; the others stay for a later load.
             if (m_lines.count() > before)
-                m_bcScannedRows.push_back(row.rowId);
+                m_bcScannedRows.push_back(row.loaded);
         }
         UpdateTotals();
     });

@@ -187,6 +187,6 @@ private:
     qint64 m_openedChangeNumber = 0; // PurchaseOrder.ChangeNumber as loaded
     QString m_currentLocation;  // the location chosen before the current choice
     bool m_BCReceiptsLoaded = false;
-    std::vector<qint64> m_appliedScans; // the scan rows Load BC applied: the save deletes these only
+    std::vector<db::LoadedRow> m_appliedScans; // the scan rows Load BC applied: the save deletes these only
     bool m_locked = false; // a "Void" purchase order was loaded
 };

@@ -847,14 +847,14 @@ void frmShipmentEntry::LoadBCShip(const ScannedShipments::Batch &batch)
     QList<int> loaded;
     for (const ScannedShipments::Row &r : ScannedShipments::rows(batch.orderId, batch.shipDate)) {
         // A row loaded before is in the lines already.
-        if (std::find(m_bcRows.cbegin(), m_bcRows.cend(), r.rowId) != m_bcRows.cend())
+        if (std::any_of(m_bcRows.cbegin(), m_bcRows.cend(), [&r](const db::LoadedRow &l) { return l.rowId == r.loaded.rowId; }))
             continue;
         const int row = r.lineNumber && r.qty ? vsfgItems->findRowByKey(*r.lineNumber) : -1;
         if (row < 1 || row > int(m_qty.size()) || m_kinds[size_t(row - 1)] != RowKind::OrderLine) {
             skipped << (r.lineText.isEmpty() ? QStringLiteral("(none)") : r.lineText);
             continue;
         }
-        m_bcRows.push_back(r.rowId);
+        m_bcRows.push_back(r.loaded);
         m_qty[size_t(row - 1)] += *r.qty;
         if (!loaded.contains(row))
             loaded << row;

@@ -166,7 +166,7 @@ private:
     std::optional<qint32> m_openedShipment;
     qint64 m_openedChangeNumber = 0;
     std::optional<ScannedShipments::Batch> m_bcBatch;
-    std::vector<qint64> m_bcRows; // the scanned rows loaded into the lines, for the save to delete
+    std::vector<db::LoadedRow> m_bcRows; // the scanned rows loaded into the lines, for the save to delete
     // What a row stands for: an order line; an order line whose number the stored shipment
     // holds for another item (older data), which adds nothing; the stored shipment's line of an
     // item no order line holds, kept as stored. Only the first kind changes.

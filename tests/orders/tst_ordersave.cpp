@@ -638,7 +638,7 @@ private slots:
         // load stays for the next load.
         Draft d = newDraft({line("Chair", 1), line("Chair", 4), line("Table", 2)});
         for (const auto &r : rows)
-            d.scannedRows.push_back(r.rowId);
+            d.scannedRows.push_back(r.loaded);
         add("PO'1", "12/1/2026", "Regular", "Lamp", 3);
         Draft again = d;
         OrderSave::save(d);

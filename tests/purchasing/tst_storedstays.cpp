@@ -4,7 +4,9 @@
 // the load, scanned order rows, a sales order line edited after its own item was chosen again,
 // retained prices stored meanwhile, a scanned count saved twice or holding an inactive item, and
 // the records another workstation changed while a window showed them. After each purchasing case
-// stock, on order and the receipts agree with the lines.
+// stock, on order and the receipts agree with the lines. Last, a scanned batch of each kind saved
+// elsewhere whose rows' numbers a scanner's next batch took.
+#include "Drafts.h"
 #include "Fixture.h"
 #include "SalesData.h"
 
@@ -27,10 +29,13 @@
 #include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/core/Vendors.h"
 #include "shell/core/Company.h"
+#include "shipping/core/ScannedShipments.h"
+#include "shipping/core/ShipmentSave.h"
 
 #include <QSqlRecord>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,8 +50,63 @@ struct PoLine {
 struct OpenPo {
     PurchaseOrders::Stored stored;
     PurchaseOrderLines lines;
-    std::vector<qint64> scans;
+    std::vector<db::LoadedRow> scans;
 };
+
+// Rows of one scanner table as a scanner station stores them.
+struct ScanRows {
+    QString table;
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    void store() const
+    {
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                                .arg(table, columns.join(QStringLiteral(", ")),
+                                    QStringLiteral(", ?").repeated(columns.size() - 1));
+        for (const QVariantList &r : rows)
+            db::exec(sql, r);
+    }
+    QList<qint64> rowIds() const
+    {
+        QList<qint64> out;
+        for (const QString &id : db::column(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(table)))
+            out << id.toLongLong();
+        return out;
+    }
+    // The table's rows now, "rowid: value|value|...", by rowid.
+    QStringList stored() const
+    {
+        QStringList out;
+        for (const QSqlRecord &r :
+            db::rows(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), table))) {
+            QStringList values;
+            for (int i = 1; i < r.count(); ++i)
+                values << (r.isNull(i) ? QStringLiteral("NULL") : r.value(i).toString());
+            out << r.value(0).toString() + QStringLiteral(": ") + values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+// Every row of the tables the scanned documents' saves write, for "nothing stored".
+QStringList documentTables()
+{
+    QStringList out;
+    for (const char *t : {"Orders", "OrderItems", "Shipment", "ShipmentItems", "Invoice", "Payments", "SODownPayment",
+             "ItemLocation", "Adjustments", "PurchaseOrder", "PurchaseOrderItems", "PurchaseOrderReceiptHistory",
+             "ShipmentItemsBC", "OrderItemBC", "InventoryCountBC", "PurchaseOrderItemsBC"}) {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+        while (q.next()) {
+            QString row = QLatin1String(t) + QLatin1Char(':');
+            for (int i = 0; i < q.record().count(); ++i)
+                row += q.value(i).toString() + QLatin1Char('|');
+            out << row;
+        }
+    }
+    out.sort();
+    return out;
+}
 
 // Runs the save and gives the title of its refusal, or nothing when it saved.
 QString refusalOf(const std::function<void()> &save)
@@ -128,7 +188,7 @@ class tst_storedstays : public QObject {
     {
         for (const PurchaseOrders::Scan &s : PurchaseOrders::scans(o.stored.header.po))
             if (s.readable && o.lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32) { return true; }) != 0)
-                o.scans.push_back(s.rowId);
+                o.scans.push_back(s.loaded);
     }
     void scan(qint32 po, int line, const QString &itemName, int qty)
     {
@@ -327,13 +387,14 @@ class tst_storedstays : public QObject {
         QCOMPARE(scansLeft(po), (QStringList{"Table:3", "Chair:4"}));
     }
 
-    // A scanned order batch loaded into a new order, its Lamp line removed again; a scanner
-    // adds a row to the batch before the save; then another workstation's save of the same rows.
+    // A scanned order batch without an order date loaded into a new order, its Lamp line removed
+    // again; a scanner adds a row to the batch before the save; then another workstation's save of
+    // the same rows.
     void scannedOrderRows()
     {
         auto add = [](const QString &itemName, int qty) {
             db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
-                                    "VALUES ('BC-1', '12/1/2026', 'Regular', ?, ?)"),
+                                    "VALUES ('BC-1', NULL, 'Regular', ?, ?)"),
                 {itemName, qty});
         };
         add(QStringLiteral("Chair"), 2);
@@ -344,14 +405,14 @@ class tst_storedstays : public QObject {
         d.orderDate = Clock::today();
         d.salesType = QStringLiteral("Regular");
         d.freight = Money();
-        for (const ScannedOrders::ScannedLine &s : ScannedOrders::batch("BC-1", "12/1/2026", "Regular")) {
+        for (const ScannedOrders::ScannedLine &s : ScannedOrders::batch("BC-1", "", "Regular")) {
             OrderLine l;
             l.number = qint32(d.lines.size()) + 1;
             l.item = s.itemName;
             l.itemId = item(s.itemName);
             l.quantity = double(s.qty);
             d.lines.push_back(l);
-            d.scannedRows.push_back(s.rowId);
+            d.scannedRows.push_back(s.loaded);
         }
         d.lines.pop_back();
         add(QStringLiteral("Table"), 1);
@@ -458,8 +519,7 @@ class tst_storedstays : public QObject {
         const qint64 onHand = StockLedger::figures(chair, QStringLiteral("Main")).Quantity;
         const QList<Adjustments::Line> lines{{chair, count.counted.value(chair) - onHand}};
         auto saveCount = [&] {
-            Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines,
-                QStringLiteral("2026-12-01"), count.rowIds);
+            Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines, count.applied);
         };
         saveCount();
         QCOMPARE(refusalOf(saveCount), QStringLiteral("Scanned Count Saved"));
@@ -479,13 +539,12 @@ class tst_storedstays : public QObject {
         const Adjustments::CountApplied count = Adjustments::applyCount(
             Adjustments::countRows(QStringLiteral("2026-12-01")), {chair});
         QCOMPARE(int(count.notApplied.size()), 1);
-        Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), {{chair, 3}},
-            QStringLiteral("2026-12-01"), count.rowIds);
+        Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), {{chair, 3}}, count.applied);
         QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM InventoryCountBC")), QStringList{"Old"});
         const Adjustments::CountApplied later = Adjustments::applyCount(
             Adjustments::countRows(QStringLiteral("2026-12-01")), {chair, old});
         QCOMPARE(later.counted.value(old), 3);
-        QCOMPARE(later.rowIds.size(), 1);
+        QCOMPARE(int(later.applied.size()), 1);
     }
 
     // Item Entry shows Shade of vendor Brightco; another workstation renames the vendor; Save
@@ -623,6 +682,121 @@ private slots:
             return;
         if (c.purchasing)
             purchaseOrdersAgree();
+    }
+
+    // A scanned batch loaded at this workstation is saved at another, which deletes its rows; a
+    // scanner then stores a new batch of as many rows, which SQLite numbers as the rows deleted.
+    // This workstation's save of the batch is refused, stores nothing and leaves the new batch.
+    // The new count and receipts keep the count date and purchase order of the first: a save
+    // always found a row of another count or purchase order gone.
+    void scanRowsNumberedAgain_data()
+    {
+        QTest::addColumn<QString>("document");
+        for (const char *d : {"shipment", "order", "count", "purchase order"})
+            QTest::newRow(d) << QString::fromLatin1(d);
+    }
+    void scanRowsNumberedAgain()
+    {
+        QFETCH(QString, document);
+        const qint32 chair = item(QStringLiteral("Chair")), table = item(QStringLiteral("Table"));
+        ScanRows loaded, later;
+        std::function<void()> saveLoaded; // this workstation's save of what it loaded
+        QString gone;                     // the save's refusal when the rows are gone
+        if (document == QLatin1String("shipment")) {
+            const qint64 first = sales::addOrder(0), second = sales::addOrder(0);
+            for (const qint64 o : {first, second}) {
+                sales::addLine(o, 1, 5, chair, 0, QStringLiteral("Chair"));
+                sales::addLine(o, 2, 5, table, 0, QStringLiteral("Table"));
+            }
+            const QStringList columns{QStringLiteral("OrderID"), QStringLiteral("Customer"), QStringLiteral("ShipDate"),
+                QStringLiteral("OrderItemNumber"), QStringLiteral("Shipped")};
+            loaded = {QStringLiteral("ShipmentItemsBC"), columns,
+                {{first, "Acme", "12/1/2026", 1, 2}, {first, "Acme", "12/1/2026", 2, 1}}};
+            later = {loaded.table, columns, {{second, "Acme", "12/2/2026", 1, 3}, {second, "Acme", "12/2/2026", 2, 4}}};
+            loaded.store();
+            ShipmentSave::Draft d = *drafts::newShipment(qint32(first));
+            for (const ScannedShipments::Row &r : ScannedShipments::rows(first, QStringLiteral("12/1/2026")))
+                for (ShipmentSave::DraftLine &l : d.lines)
+                    if (l.lineNumber == r.lineNumber.value_or(0)) {
+                        l.qty += r.qty.value_or(0);
+                        d.scanRows.push_back(r.loaded);
+                    }
+            saveLoaded = [d] { ShipmentSave::save(d); };
+            gone = QLatin1String(ShipmentSave::kScanGone);
+        } else if (document == QLatin1String("order")) {
+            const QStringList columns{QStringLiteral("OrderNumber"), QStringLiteral("OrderDate"), QStringLiteral("SaleType"),
+                QStringLiteral("ItemName"), QStringLiteral("Qty")};
+            loaded = {QStringLiteral("OrderItemBC"), columns,
+                {{"BC-1", "12/1/2026", "Regular", "Chair", 2}, {"BC-1", "12/1/2026", "Regular", "Table", 1}}};
+            later = {loaded.table, columns,
+                {{"BC-2", "12/2/2026", "Regular", "Chair", 5}, {"BC-2", "12/2/2026", "Regular", "Table", 6}}};
+            loaded.store();
+            OrderSave::Draft d;
+            d.customer = QStringLiteral("Acme");
+            d.location = QStringLiteral("Main");
+            d.orderDate = Clock::today();
+            d.salesType = QStringLiteral("Regular");
+            d.freight = Money();
+            for (const ScannedOrders::ScannedLine &s : ScannedOrders::batch("BC-1", "12/1/2026", "Regular")) {
+                OrderLine l;
+                l.number = qint32(d.lines.size()) + 1;
+                l.item = s.itemName;
+                l.itemId = item(s.itemName);
+                l.quantity = double(s.qty);
+                d.lines.push_back(l);
+                d.scannedRows.push_back(s.loaded);
+            }
+            saveLoaded = [d] { OrderSave::save(d); };
+            gone = QLatin1String(OrderSave::kScanGone);
+        } else if (document == QLatin1String("count")) {
+            const QStringList columns{
+                QStringLiteral("CountDate"), QStringLiteral("ItemID"), QStringLiteral("ItemName"), QStringLiteral("Qty")};
+            loaded = {QStringLiteral("InventoryCountBC"), columns,
+                {{"2026-12-01", chair, "Chair", 990}, {"2026-12-01", table, "Table", 5}}};
+            later = {loaded.table, columns, {{"2026-12-01", chair, "Chair", 7}, {"2026-12-01", table, "Table", 8}}};
+            loaded.store();
+            const Adjustments::CountApplied count = Adjustments::applyCount(
+                Adjustments::countRows(QStringLiteral("2026-12-01")), {chair, table});
+            const QList<Adjustments::Line> lines{{chair, count.counted.value(chair)}, {table, count.counted.value(table)}};
+            saveLoaded = [lines, count] {
+                Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines, count.applied);
+            };
+            gone = QLatin1String(Adjustments::kCountGone);
+        } else {
+            const qint32 po = newPo({{QStringLiteral("Chair"), 10, 0}, {QStringLiteral("Table"), 10, 0}});
+            const QStringList columns{
+                QStringLiteral("POID"), QStringLiteral("ItemNumber"), QStringLiteral("Item"), QStringLiteral("Received")};
+            loaded = {QStringLiteral("PurchaseOrderItemsBC"), columns, {{po, 1, chair, 2}, {po, 2, table, 3}}};
+            later = {loaded.table, columns, {{po, 1, chair, 4}, {po, 2, table, 5}}};
+            loaded.store();
+            const auto o = std::make_shared<OpenPo>(open(po));
+            loadScans(*o);
+            saveLoaded = [o] { save(*o); };
+            gone = QLatin1String(PurchaseOrderSave::kScanGone);
+        }
+
+        // Another workstation's save takes the batch; the scanner stores the next one.
+        const QList<qint64> loadedIds = loaded.rowIds();
+        QCOMPARE(loadedIds.size(), loaded.rows.size());
+        for (const qint64 id : loadedIds)
+            db::exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(loaded.table), {id});
+        later.store();
+        if (!fx::onServer())
+            QCOMPARE(later.rowIds(), loadedIds);
+        const QStringList laterRows = later.stored();
+        const QStringList before = documentTables();
+
+        try {
+            saveLoaded();
+            QFAIL("saved a batch another workstation had saved, in place of the batch stored since");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), gone);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(documentTables(), before);
+        QCOMPARE(later.stored(), laterRows);
+        QCOMPARE(laterRows.size(), later.rows.size());
     }
 };
 

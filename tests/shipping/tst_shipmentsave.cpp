@@ -455,7 +455,7 @@ void tst_shipmentsave::failedInvoiceWriteStoresNothing()
 
     ShipmentSave::Draft edit = editOf(id, {{1, 4}}, QStringLiteral("B"));
     for (const ScannedShipments::Row &r : ScannedShipments::rows(m_order, QStringLiteral("12/1/2026")))
-        edit.scanRows.push_back(r.rowId);
+        edit.scanRows.push_back(r.loaded);
     QVERIFY_THROWS_EXCEPTION(db::Error, ShipmentSave::save(edit));
     QCOMPARE(snapshot(), before);
     QVERIFY_THROWS_EXCEPTION(db::Error, ShipmentSave::save(draftFor(m_order, {{2, 1}})));
@@ -532,10 +532,10 @@ void tst_shipmentsave::scanRowsDeletedAsLoaded()
     addScanRow(m_order, QStringLiteral("Acme"), day, 2, 1);
     addScanRow(m_order, QStringLiteral("Acme"), day, 9, 1);
     addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/2/2026"), 1, 5);
-    std::vector<qint64> loaded;
+    std::vector<db::LoadedRow> loaded;
     for (const ScannedShipments::Row &r : ScannedShipments::rows(m_order, day))
         if (r.lineNumber != 9)
-            loaded.push_back(r.rowId);
+            loaded.push_back(r.loaded);
     addScanRow(m_order, QStringLiteral("Acme"), day, 1, 3);
     ShipmentSave::Draft d = draftFor(m_order, {{1, 2}, {2, 1}});
     d.scanRows = loaded;

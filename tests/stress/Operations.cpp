@@ -120,7 +120,7 @@ Outcome ship(Worker &w)
             for (ShipmentSave::DraftLine &l : d->lines)
                 if (r.lineNumber && r.qty && l.lineNumber == *r.lineNumber) {
                     l.qty += *r.qty;
-                    d->scanRows.push_back(r.rowId);
+                    d->scanRows.push_back(r.loaded);
                 }
     } else {
         const bool all = w.chance(50);
@@ -255,7 +255,7 @@ Outcome receive(Worker &w)
     if (!scans.empty()) {
         for (const PurchaseOrders::Scan &s : scans)
             if (s.readable && lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32) { return true; }) != 0)
-                r.appliedScans.push_back(s.rowId);
+                r.appliedScans.push_back(s.loaded);
     } else {
         const int row = w.bounded(1, lines.count());
         const PurchaseOrderLine *l = lines.line(row);

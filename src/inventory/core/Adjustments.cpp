@@ -60,12 +60,13 @@ QStringList countDates()
 std::vector<CountRow> countRows(const QString &countDate)
 {
     std::vector<CountRow> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT rowid, ItemID, ItemName, Qty FROM InventoryCountBC WHERE CountDate = ? "
-                                          "ORDER BY ItemName, rowid"),
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT rowid, ItemID, ItemName, Qty, CountDate FROM InventoryCountBC WHERE CountDate = ? "
+                       "ORDER BY ItemName, rowid"),
         {countDate});
     while (q.next()) {
         CountRow r;
-        r.rowId = q.value(0).toLongLong();
+        r.loaded = {q.value(0).toLongLong(), {q.value(4), q.value(1), q.value(2), q.value(3)}};
         const double number = leadingNumber(q.value(1).toString());
         if (number == std::floor(number) && number >= INT_MIN && number <= INT_MAX)
             r.itemId = qint32(number);
@@ -85,13 +86,13 @@ CountApplied applyCount(const std::vector<CountRow> &rows, const QSet<qint32> &l
             continue;
         }
         out.counted[*r.itemId] += r.qty;
-        out.rowIds << r.rowId;
+        out.applied.push_back(r.loaded);
     }
     return out;
 }
 
 void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
-    const QString &countDate, const QList<qint64> &countRowIds)
+    const std::vector<db::LoadedRow> &countRows)
 {
     db::Transaction tx;
     // On a server its stock rows locked in one phase, in the order every save locks them.
@@ -103,11 +104,8 @@ void save(const QDate &date, const QString &location, const QString &description
         db::lockStock(rows);
     }
     // A count is applied once: the save that finds its loaded rows still there deletes them.
-    qint64 deleted = 0;
-    for (qint64 rowId : countRowIds)
-        deleted += db::execWrite(
-            QStringLiteral("DELETE FROM InventoryCountBC WHERE rowid = ? AND CountDate = ?"), {rowId, countDate});
-    if (deleted != countRowIds.size())
+    if (!db::deleteLoaded(QStringLiteral("InventoryCountBC"),
+            {QStringLiteral("CountDate"), QStringLiteral("ItemID"), QStringLiteral("ItemName"), QStringLiteral("Qty")}, countRows))
         throw Refusal(QLatin1String(kCountGone), QLatin1String(kCountGoneTitle));
     for (const Line &l : lines)
         if (l.adjustment != 0)

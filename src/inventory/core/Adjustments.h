@@ -2,6 +2,8 @@
 // Manual inventory adjustments: the items of one location with their on-hand figure, the
 // scanned inventory counts waiting to be loaded, and the save that posts the adjustments.
 
+#include "db/LoadedRows.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -35,7 +37,7 @@ std::optional<qint32> parseAdjustment(const QString &text);
 QStringList countDates();
 
 struct CountRow {
-    qint64 rowId = 0; // the row's own key, so that exactly the loaded rows are deleted
+    db::LoadedRow loaded; // its rowid and columns as read, so that exactly the loaded rows are deleted
     // ItemID by the leading-number rule; nothing when that is no whole item number.
     std::optional<qint32> itemId;
     QString itemName;
@@ -46,7 +48,7 @@ std::vector<CountRow> countRows(const QString &countDate);
 // What a loaded count does to the items the window lists (the location's active items).
 struct CountApplied {
     QHash<qint32, qint64> counted; // per listed item: several rows of one item count together
-    QList<qint64> rowIds;          // the rows applied: the save deletes exactly these
+    std::vector<db::LoadedRow> applied; // the rows applied: the save deletes exactly these
     // Rows of an item not listed (inactive, unknown): not applied, so kept for a later load.
     std::vector<CountRow> notApplied;
 };
@@ -62,9 +64,10 @@ inline const char *kCountGone = "This scanned count was saved at another worksta
 inline const char *kCountGoneTitle = "Scanned Count Saved";
 // In one transaction: adds each adjustment to the item's on-hand at the location, logs one
 // movement row per line (the date and the description as notes), and deletes the given
-// count rows (those of countDate only: the rows the load applied). Throws db::Error; a Refusal
-// (kCountGone) when one of those rows is gone, saved at another workstation. Nothing is kept then.
+// count rows (the rows the load applied, each as it was loaded). Throws db::Error; a Refusal
+// (kCountGone) when one of those rows is gone or changed, saved at another workstation. Nothing
+// is kept then.
 void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
-    const QString &countDate = {}, const QList<qint64> &countRowIds = {});
+    const std::vector<db::LoadedRow> &countRows = {});
 
 } // namespace Adjustments

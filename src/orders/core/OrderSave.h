@@ -4,6 +4,7 @@
 // asks its questions, calls save() and prints what the outcome names after the commit.
 
 #include "db/Address.h"
+#include "db/LoadedRows.h"
 #include "orders/core/OrderLines.h"
 #include "platform/core/Money.h"
 
@@ -68,9 +69,9 @@ struct Draft {
     QString unreadableBox;
     // Lines now, as opened (snapshot) and the stored lines removed since.
     std::vector<OrderLine> lines, snapshot, removed;
-    // The scanned order rows (OrderItemBC rowid) loaded into the lines since the order was
-    // opened: the save deletes exactly these.
-    std::vector<qint64> scannedRows;
+    // The scanned order rows (OrderItemBC) loaded into the lines since the order was opened:
+    // the save deletes exactly these.
+    std::vector<db::LoadedRow> scannedRows;
 
     bool isNew() const { return !id.has_value(); }
     bool voiding() const { return statusShown == QLatin1String("Void"); }

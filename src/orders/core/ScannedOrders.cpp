@@ -1,7 +1,6 @@
 #include "orders/core/ScannedOrders.h"
 
 #include "db/Database.h"
-#include "db/RoundTrips.h"
 
 namespace ScannedOrders {
 
@@ -10,6 +9,11 @@ namespace {
 // same, as the batch list shows them.
 const char *kBatch = " FROM OrderItemBC WHERE COALESCE(OrderNumber, '') = ? AND COALESCE(OrderDate, '') = ? "
                      "AND COALESCE(SaleType, '') = ?";
+
+// What a loaded row holds, as batch() reads it into its values.
+const QStringList kLoadedColumns{QStringLiteral("OrderNumber"), QStringLiteral("OrderDate"), QStringLiteral("SaleType"),
+    QStringLiteral("ItemName"), QStringLiteral("Qty")};
+constexpr int kLoadedItemName = 3;
 
 QVariantList key(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
@@ -22,32 +26,27 @@ QVariantList key(const QString &orderNumber, const QString &orderDate, const QSt
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
     std::vector<ScannedLine> out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT rowid, OrderNumber, SaleType, ItemName, Qty")
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT rowid, OrderNumber, OrderDate, SaleType, ItemName, Qty")
                                             + QLatin1String(kBatch) + QStringLiteral(" ORDER BY ItemName, rowid"),
              key(orderNumber, orderDate, saleType))) {
         ScannedLine l;
-        l.rowId = r.value(0).toLongLong();
+        l.loaded = {r.value(0).toLongLong(), {r.value(1), r.value(2), r.value(3), r.value(4), r.value(5)}};
         l.orderNumber = r.value(1).toString();
-        l.saleType = r.value(2).toString();
-        l.itemName = r.value(3).toString();
-        l.qty = r.value(4).toLongLong();
+        l.saleType = r.value(3).toString();
+        l.itemName = r.value(4).toString();
+        l.qty = r.value(5).toLongLong();
         out.push_back(l);
     }
     return out;
 }
 
-bool deleteApplied(const std::vector<qint64> &rowIds, const QSet<QString> &itemsOnLines)
+bool deleteApplied(const std::vector<db::LoadedRow> &rows, const QSet<QString> &itemsOnLines)
 {
-    for (qint64 rowId : rowIds) {
-        const QVariant item = db::scalarCached(QStringLiteral("SELECT ItemName FROM OrderItemBC WHERE rowid = ?"), {rowId});
-        if (!item.isValid())
-            return false;
-        // On a server another save may have taken it since the read: the delete tells.
-        if (itemsOnLines.contains(item.toString())
-            && db::execWrite(QStringLiteral("DELETE FROM OrderItemBC WHERE rowid = ?"), {rowId}) != 1)
-            return false;
-    }
-    return true;
+    std::vector<db::LoadedRow> applied, staying;
+    for (const db::LoadedRow &r : rows)
+        (itemsOnLines.contains(r.values.value(kLoadedItemName).toString()) ? applied : staying).push_back(r);
+    const QString table = QStringLiteral("OrderItemBC");
+    return db::deleteLoaded(table, kLoadedColumns, applied) && db::stillAsLoaded(table, kLoadedColumns, staying);
 }
 
 } // namespace ScannedOrders

@@ -2,6 +2,8 @@
 // Orders scanned at the barcode stations (OrderItemBC): one batch is the rows sharing an
 // order number, order date and sale type, each row an item name and a quantity.
 
+#include "db/LoadedRows.h"
+
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -9,17 +11,18 @@
 namespace ScannedOrders {
 
 struct ScannedLine {
-    qint64 rowId = 0; // the row's own key: a save deletes exactly the rows it applied
+    db::LoadedRow loaded; // its rowid and columns as read: a save deletes exactly the rows it applied
     QString orderNumber, saleType, itemName;
     qint64 qty = 0;
 };
 
 // The batch's rows by item name; the key texts as the batch list read them.
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType);
-// Deletes the rows applied to an order (their rowid) whose item one of its lines holds
-// (`itemsOnLines`, by name); a row whose line was removed before the save stays, and so do the
-// rows a scanner stored after the batch was read. False when one of them is gone already
-// (another save took it): the caller's transaction is then to roll back.
-bool deleteApplied(const std::vector<qint64> &rowIds, const QSet<QString> &itemsOnLines);
+// Deletes the rows applied to an order whose item one of its lines holds (`itemsOnLines`, by
+// name), each as it was loaded; a row whose line was removed before the save stays, and so do the
+// rows a scanner stored after the batch was read. False when one of them, deleted or staying, is
+// gone or changed (another save took it, a scanner stored another row under its rowid): the
+// caller's transaction is then to roll back.
+bool deleteApplied(const std::vector<db::LoadedRow> &rows, const QSet<QString> &itemsOnLines);
 
 } // namespace ScannedOrders

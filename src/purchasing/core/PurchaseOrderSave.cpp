@@ -223,23 +223,22 @@ void checkOrderedCoversReceived(const std::vector<PurchaseOrderLine> &lines)
                 QLatin1String(kBelowReceivedTitle));
 }
 
-// Exactly the scan rows the window applied: a row a scanner stored since stays for the next
-// load; one already gone was saved at another workstation. A scan whose item no line holds
-// any more (its line removed after the load) was not received and stays too.
-void deleteAppliedScans(qint32 po, const std::vector<qint64> &rowIds, const std::vector<PurchaseOrderLine> &lines)
+// Exactly the scan rows the window applied, each as it was loaded: a row a scanner stored since
+// stays for the next load; one already gone or changed was saved at another workstation. A scan
+// whose item no line holds any more (its line removed after the load) was not received and stays
+// too, as it was loaded.
+void deleteAppliedScans(const std::vector<db::LoadedRow> &scans, const std::vector<PurchaseOrderLine> &lines)
 {
     QSet<qint32> held;
     for (const PurchaseOrderLine &l : lines)
         held.insert(l.itemId);
-    for (qint64 rowId : rowIds) {
-        const QVariant item = db::scalarCached(
-            QStringLiteral("SELECT Item FROM PurchaseOrderItemsBC WHERE rowid = ? AND POID = ?"), {rowId, po});
-        if (!item.isValid())
-            throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
-        if (held.contains(item.toInt())
-            && db::execWrite(QStringLiteral("DELETE FROM PurchaseOrderItemsBC WHERE rowid = ?"), {rowId}) != 1)
-            throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
-    }
+    std::vector<db::LoadedRow> received, staying;
+    for (const db::LoadedRow &s : scans)
+        (held.contains(PurchaseOrders::scanItem(s)) ? received : staying).push_back(s);
+    const QString table = QStringLiteral("PurchaseOrderItemsBC");
+    const QStringList columns = PurchaseOrders::scanColumns();
+    if (!db::deleteLoaded(table, columns, received) || !db::stillAsLoaded(table, columns, staying))
+        throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
 }
 
 void updateLandedCost(const std::vector<PurchaseOrderLine> &lines, double c)
@@ -330,7 +329,7 @@ static Outcome saveOnce(const Draft &r)
     // Loaded scans are received once: the save that finds them still there deletes them. A void
     // receives nothing: its scans stay.
     if (!isNew && !isVoid)
-        deleteAppliedScans(h.po, r.appliedScans, lines.lines());
+        deleteAppliedScans(r.appliedScans, lines.lines());
     const qint64 change = db::nextChangeNumber();
     const qint32 po = saveHeader(h, result.status, totals, change);
     result.po = po;

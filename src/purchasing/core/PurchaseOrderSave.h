@@ -33,7 +33,7 @@ struct Draft {
     const PurchaseOrderLines *lines = nullptr;
     QString originalLocation;                // the location as loaded (stored purchase orders)
     std::optional<double> landedCostPerCube; // set when the landed cost is to be updated
-    std::vector<qint64> appliedScans;        // the scan rows loaded into the lines (their rowid)
+    std::vector<db::LoadedRow> appliedScans; // the scan rows loaded into the lines
     // ChangeNumber of the stored purchase order as the window opened it: the save is refused
     // when another save changed it since.
     qint64 openedChangeNumber = 0;

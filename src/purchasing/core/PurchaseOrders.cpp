@@ -199,12 +199,14 @@ std::optional<db::Address> locationAddress(const QString &location)
 std::vector<Scan> scans(qint32 po)
 {
     std::vector<Scan> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT s.rowid, s.ItemNumber, s.Item, s.Received, i.Name FROM PurchaseOrderItemsBC s "
+    QSqlQuery q = db::exec(QStringLiteral("SELECT s.rowid, s.ItemNumber, s.Item, s.Received, i.Name, s.POID FROM "
+                                          "PurchaseOrderItemsBC s "
                                           "LEFT JOIN Item i ON i.ID = s.Item WHERE s.POID = ? ORDER BY s.rowid"),
         {po});
     while (q.next()) {
         Scan s;
-        s.rowId = q.value(0).toLongLong();
+        // In the order of scanColumns().
+        s.loaded = {q.value(0).toLongLong(), {q.value(5), q.value(1), q.value(2), q.value(3)}};
         const auto line = wholeValue(q.value(1)), item = wholeValue(q.value(2)), received = wholeValue(q.value(3));
         s.readable = line && item && received;
         if (s.readable) {
@@ -219,6 +221,16 @@ std::vector<Scan> scans(qint32 po)
         out.push_back(std::move(s));
     }
     return out;
+}
+
+QStringList scanColumns()
+{
+    return {QStringLiteral("POID"), QStringLiteral("ItemNumber"), QStringLiteral("Item"), QStringLiteral("Received")};
+}
+
+qint32 scanItem(const db::LoadedRow &scan)
+{
+    return scan.values.value(2).toInt();
 }
 
 double costPerCube(Money freight, Money misc, double totalCubes)

@@ -3,6 +3,7 @@
 // scanned receipts and the landed cost figure. The save is PurchaseOrderSave.
 
 #include "db/Address.h"
+#include "db/LoadedRows.h"
 #include "purchasing/core/PurchaseOrderLines.h"
 
 #include <QDate>
@@ -57,7 +58,7 @@ std::optional<db::Address> locationAddress(const QString &location);
 
 // ---- scanned receipts (PurchaseOrderItemsBC, written by the scanner stations)
 struct Scan {
-    qint64 rowId = 0; // the row's own key: the save deletes exactly the rows it applied
+    db::LoadedRow loaded; // its rowid and columns as read: the save deletes exactly the rows it applied
     // False when its line, item or quantity is not a whole number: it cannot be applied.
     bool readable = false;
     qint32 lineNumber = 0;
@@ -68,6 +69,9 @@ struct Scan {
 };
 // In the order stored.
 std::vector<Scan> scans(qint32 po);
+// The columns a scan's loaded values hold, in their order, and the item among them.
+QStringList scanColumns();
+qint32 scanItem(const db::LoadedRow &scan);
 
 // ---- landed cost
 // (freight + miscellaneous) / total cubes, 0 when the cubes are 0 or less.

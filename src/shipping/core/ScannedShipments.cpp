@@ -11,6 +11,10 @@ namespace {
 // same batch, so a batch that was shipped is always the batch that is deleted.
 const char *kBatch = " FROM ShipmentItemsBC WHERE OrderID = ? AND COALESCE(ShipDate, '') = ?";
 
+// What a loaded row holds, as rows() reads it into its values.
+const QStringList kLoadedColumns{
+    QStringLiteral("OrderID"), QStringLiteral("ShipDate"), QStringLiteral("OrderItemNumber"), QStringLiteral("Shipped")};
+
 QVariantList batchKey(const QVariant &orderId, const QVariant &shipDate)
 {
     return {orderId, shipDate.isNull() ? QStringLiteral("") : shipDate.toString()};
@@ -36,14 +40,14 @@ std::vector<Batch> batches()
 std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate)
 {
     std::vector<Row> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItemNumber, Shipped, rowid") + QLatin1String(kBatch)
+    QSqlQuery q = db::exec(QStringLiteral("SELECT OrderItemNumber, Shipped, rowid, OrderID, ShipDate") + QLatin1String(kBatch)
                                + QStringLiteral(" ORDER BY OrderItemNumber, rowid"),
         batchKey(orderId, shipDate));
     while (q.next()) {
         Row r;
-        r.rowId = q.value(2).toLongLong();
         const QVariant line = q.value(0);
         const QVariant qty = q.value(1);
+        r.loaded = {q.value(2).toLongLong(), {q.value(3), q.value(4), line, qty}};
         r.lineText = line.toString();
         if (!line.isNull() && !line.toString().trimmed().isEmpty())
             r.lineNumber = int(std::llround(leadingNumber(line.toString())));
@@ -54,13 +58,9 @@ std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate)
     return out;
 }
 
-bool deleteLoaded(const std::vector<qint64> &rowIds)
+bool deleteLoaded(const std::vector<db::LoadedRow> &rows)
 {
-    // On a server another save may have taken a row since it was read: the delete tells.
-    for (qint64 rowId : rowIds)
-        if (db::execWrite(QStringLiteral("DELETE FROM ShipmentItemsBC WHERE rowid = ?"), {rowId}) != 1)
-            return false;
-    return true;
+    return db::deleteLoaded(QStringLiteral("ShipmentItemsBC"), kLoadedColumns, rows);
 }
 
 } // namespace ScannedShipments

@@ -5,6 +5,7 @@
 // writers are shared with order entry's direct sale.
 
 #include "db/Address.h"
+#include "db/LoadedRows.h"
 #include "db/RowLocks.h"
 #include "platform/core/Money.h"
 #include "shipping/core/Shipments.h"
@@ -171,8 +172,8 @@ struct Draft {
     qint64 openedChangeNumber = 0;
     std::optional<qint32> reverses; // a reversing shipment: the stored one it reverses
     std::vector<DraftLine> lines;
-    // The scanned rows (ShipmentItemsBC rowid) loaded into the lines: the save deletes them.
-    std::vector<qint64> scanRows;
+    // The scanned rows (ShipmentItemsBC) loaded into the lines: the save deletes them.
+    std::vector<db::LoadedRow> scanRows;
     bool saveBeforeOrder = false;
 };
 // What a draft bills, decided from what it is given as stored: the edited shipment's own lines
