@@ -433,9 +433,9 @@ class tst_storedstays : public QObject {
                                 "VendorPartNumber = 'C-1', Category = 'Seating', ItemDescription = 'Oak chair', PriceEach = 9, "
                                 "PriceExt = 18 WHERE OrderID = ?"),
             {id});
-        const auto h = SalesOrders::find(id);
+        OrderSave::Draft d = *drafts::openOrder(id);
         OrderLines lines;
-        lines.setLines(SalesOrders::lines(id));
+        lines.setLines(d.lines);
         lines.takeSnapshot();
         OrderLine typed;
         typed.number = 1;
@@ -444,23 +444,9 @@ class tst_storedstays : public QObject {
         typed.quantity = 12;
         typed.priceEach = Money::fromText(QStringLiteral("10"));
         lines.change(0, typed);
-
-        OrderSave::Draft d;
-        d.id = id;
-        d.openedEditNumber = h->editNumber;
-        d.statusShown = h->status;
-        d.customer = h->customer;
-        d.location = d.storedLocation = h->location;
-        d.salesType = h->salesType;
-        d.orderDate = h->orderDate;
-        d.freight = Money();
         d.lines = lines.lines();
         d.snapshot = lines.snapshot();
-        const LineTotals t = lines.totals();
-        d.subTotal = d.total = t.subTotal;
-        d.totalCost = t.totalCost;
-        d.cubes = t.cubes;
-        d.weight = t.weight;
+        drafts::computeTotals(d);
         OrderSave::save(d);
         const QSqlRecord l = db::firstRow(QStringLiteral("SELECT * FROM OrderItems WHERE OrderID = ?"), {id});
         QCOMPARE(l.value("Quantity").toDouble(), 12.0);
