@@ -167,6 +167,36 @@ void addColumnOnce(const QString &table, const ColumnDef &c)
     exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, c.name, columnType(c, e)));
 }
 
+void keepRowidsForGood(const QString &table)
+{
+    if (engine() != Engine::SQLite)
+        return;
+    // A key of its own (the rowid declared INTEGER PRIMARY KEY): made so already.
+    if (scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0"), {table}).toLongLong() > 0)
+        return;
+    // The columns as the table holds them (also any another program added), each of a column
+    // the definition names written as the definition writes it.
+    const TableDef *def = findTable(table);
+    QStringList columns, parts;
+    for (const QSqlRecord &r : rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table})) {
+        const QString held = r.value(0).toString();
+        const ColumnDef *c = def ? def->column(held) : nullptr;
+        columns << name(held, Engine::SQLite);
+        parts << name(held, Engine::SQLite) + QLatin1Char(' ') + (c ? columnType(*c, Engine::SQLite) : r.value(1).toString());
+    }
+    const QStringList indexes = column(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"), {table});
+    const QString keyed = table + QStringLiteral("Keyed");
+    exec(QStringLiteral("CREATE TABLE \"%1\" (\n  %2,\n  rowid INTEGER PRIMARY KEY AUTOINCREMENT\n)")
+             .arg(keyed, parts.join(QStringLiteral(",\n  "))));
+    exec(QStringLiteral("INSERT INTO \"%1\" (rowid, %2) SELECT rowid, %2 FROM \"%3\"")
+             .arg(keyed, columns.join(QStringLiteral(", ")), table));
+    exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+    exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(keyed, table));
+    for (const QString &ix : indexes)
+        exec(ix);
+}
+
 QStringList autoKeyStatements(const TableDef &t, Engine e)
 {
     const ColumnDef *key = t.autoKey();

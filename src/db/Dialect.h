@@ -56,6 +56,12 @@ QStringList autoKeyStatements(const TableDef &t, Engine e);
 // Adds the column to a stored table of the open database unless it holds one of that name
 // already: a schema step that adds columns leaves them as they are when it runs again.
 void addColumnOnce(const QString &table, const ColumnDef &c);
+// Makes the rowid of a table without a key of its own a number never given out again: on
+// SQLite (which gives the numbers of the newest rows deleted to the next rows stored) the table
+// is made again with its rowid as an AUTOINCREMENT key, its rows, their rowids, its columns and
+// indexes kept; on the server its rowid is an identity column already. A table made so already
+// is left as it is.
+void keepRowidsForGood(const QString &table);
 
 namespace dialect {
 // The value as the engine takes it bound (a yes/no as 1 or 0 on the server).

@@ -1,8 +1,8 @@
 #pragma once
-// Rows the scanner stations store that a window loaded and a save then takes. Those tables have
-// no key of their own: a row is its rowid, and SQLite gives the rowid of the newest rows deleted
-// to the next rows stored. So a loaded row is known by its rowid and the values it was loaded
-// with; a row under that rowid that holds other values is another row (a later scan).
+// Rows the scanner stations store that a window loaded and a save then takes. A row is known by
+// its rowid, a number never given to another row (on SQLite an AUTOINCREMENT key, on the server
+// an identity column), and by the values it was loaded with: a row changed in place since is not
+// the row the window showed.
 
 #include <QString>
 #include <QStringList>
@@ -17,9 +17,8 @@ struct LoadedRow {
 };
 
 // Deletes each row with its rowid whose `columns` still hold the values it was loaded with (an
-// empty value matches an empty one). False when one is gone or holds other values (another save
-// took it, a scanner stored another row under its rowid): the caller's transaction must then
-// store nothing.
+// empty value matches an empty one). False when one is gone (another save took it) or holds
+// other values: the caller's transaction must then store nothing.
 bool deleteLoaded(const QString &table, const QStringList &columns, const std::vector<LoadedRow> &rows);
 // True when each row is still there as it was loaded (a row the save leaves in place).
 bool stillAsLoaded(const QString &table, const QStringList &columns, const std::vector<LoadedRow> &rows);

@@ -116,7 +116,9 @@ QString document()
         "another program never meets a later autonumber; an INSERT gives back its number (`RETURNING`).\n"
         "A table without an autonumber has a `rowid` column (SQLite's own row number) that keeps the\n"
         "order rows were added in; on SQLite the numbers of the newest rows deleted go to the next rows\n"
-        "stored, so a save that takes rows it loaded knows them by their values too. The work tables of the reports (`tmp...`) are temporary tables of\n"
+        "stored, except in the scanner tables, whose rowid is an AUTOINCREMENT key from step 12 on: a save\n"
+        "that takes scanner rows it loaded knows them by a number never given again, and by the values\n"
+        "loaded. The work tables of the reports (`tmp...`) are temporary tables of\n"
         "each connection, so two workstations running the same report never see each other's rows.\n"
         "The schema's step is kept in the one-row table `SchemaVersion` (SQLite: the file's `user_version`).\n")
                .arg(columnsOfKind(ColumnKind::Date), columnsOfKind(ColumnKind::DateTime), textDates.join(QStringLiteral(", ")));

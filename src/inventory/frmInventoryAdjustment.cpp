@@ -162,7 +162,7 @@ void frmInventoryAdjustment::clearCountMark()
 {
     m_BCCountLoaded = false;
     m_BCCountDate.clear();
-    m_countRows.clear();
+    m_count = {};
 }
 
 void frmInventoryAdjustment::btnLoadBCInventoryCount_Click()
@@ -198,7 +198,7 @@ void frmInventoryAdjustment::SetBCCountLoaded(const QString &countDate)
 {
     m_BCCountLoaded = true;
     m_BCCountDate = countDate;
-    m_countRows.clear();
+    m_count = {};
 }
 
 void frmInventoryAdjustment::LoadBCCount()
@@ -223,9 +223,10 @@ void frmInventoryAdjustment::LoadBCCount()
                                  "You must activate the item before ajusting its quantity.")
                       .arg(r.itemName, QString::number(r.qty)),
             QStringLiteral("Item Inactive"));
-    m_countRows = count.applied;
+    m_count.rows = count.applied;
     // Several rows of one item are one count of it: their sum replaces the on-hand once.
     for (auto c = count.counted.cbegin(); c != count.counted.cend(); ++c) {
+        m_count.onHand.insert(c.key(), m_onHand.value(c.key()));
         const int g = gridRowOf.value(c.key());
         const qint64 adjustment = leadingInteger(vsfgItems->textMatrix(g, ColAdjustment)) + c.value() - m_onHand.value(c.key());
         vsfgItems->setTextMatrix(g, ColAdjustment, QString::number(adjustment));
@@ -260,7 +261,7 @@ void frmInventoryAdjustment::SaveAdjustment()
         lines << Adjustments::Line{qint32(vsfgItems->rowKey(r)), adjustment};
     }
 
-    Adjustments::save(dtDate->date(), location, description, lines, m_BCCountLoaded ? m_countRows : std::vector<db::LoadedRow>());
+    Adjustments::save(dtDate->date(), location, description, lines, m_BCCountLoaded ? m_count : Adjustments::LoadedCount());
     clearCountMark();
 
     if (chkPrint->isChecked()) {

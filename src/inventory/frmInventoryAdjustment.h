@@ -2,7 +2,7 @@
 // Inventory Adjustment: signed corrections of the on-hand quantities of one location, typed
 // or loaded from a scanned inventory count, posted in one save.
 
-#include "db/LoadedRows.h"
+#include "inventory/core/Adjustments.h"
 #include "platform/ChildForm.h"
 
 #include <QHash>
@@ -67,6 +67,8 @@ private:
     bool m_widened = false;
     bool m_BCCountLoaded = false;
     QString m_BCCountDate;
-    std::vector<db::LoadedRow> m_countRows; // the count rows the load applied: the save deletes these only
-    QHash<qint32, qint64> m_onHand;         // per listed item, its on-hand at the location when listed
+    // The count rows the load applied (the save deletes these only) and the on-hand each
+    // counted item's adjustment was worked out against.
+    Adjustments::LoadedCount m_count;
+    QHash<qint32, qint64> m_onHand; // per listed item, its on-hand at the location when listed
 };

@@ -218,7 +218,7 @@ private:
     // Every scanned batch loaded since the order was opened, and the rows of them that became
     // lines: the save deletes exactly these rows.
     std::vector<OrderSave::ScanBatch> m_bcBatches;
-    std::vector<db::LoadedRow> m_bcScannedRows;
+    std::vector<ScannedOrders::AppliedRow> m_bcScannedRows;
     // A window re-used for another order starts as a freshly loaded one.
     void resetForOpen();
     // The named controls of the window, for the view-only state and the re-open.

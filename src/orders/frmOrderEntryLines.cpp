@@ -36,6 +36,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -333,11 +334,18 @@ void frmOrderEntry::btnRemove_Click()
                        QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo, Msg::Icon::None)
                    == Msg::Answer::Yes) {
             const bool stored = !id.isEmpty() && SalesOrders::lineStored(id.toInt(), m_lines.at(r - 1).number);
+            const qint32 key = m_lines.at(r - 1).key;
             m_lines.remove(r - 1, stored);
             showLines();
             ClearLineItem();
             cmbItem->setFocus();
             UpdateTotals();
+            // The line's scanned row stays stored, not saved with this order.
+            if (std::any_of(m_bcScannedRows.cbegin(), m_bcScannedRows.cend(),
+                    [key](const ScannedOrders::AppliedRow &s) { return s.lineKey == key; }))
+                say(QStringLiteral("This line was loaded from a scanned order; its scanned row is not saved with the order "
+                                   "and stays stored for a later Load BC Order."),
+                    QStringLiteral("Scanned Order Line Kept"));
         }
     }
     if (m_lines.isEmpty())

@@ -551,9 +551,10 @@ void frmOrderEntry::LoadBCOrd()
             txtQty->setText(QString::number(row.qty));
             const int before = m_lines.count();
             btnInsert_Click();
-            // Only a row that became a line goes with the save; the others stay for a later load.
+            // Only a row that became a line goes with the save, bound to that line; the others
+            // stay for a later load.
             if (m_lines.count() > before)
-                m_bcScannedRows.push_back(row.loaded);
+                m_bcScannedRows.push_back({row.loaded, m_lines.lines().back().key});
         }
         UpdateTotals();
     });

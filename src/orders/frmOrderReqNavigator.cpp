@@ -222,18 +222,17 @@ void frmOrderReqNavigator::cmbConvert_Click()
                 QStringLiteral("Convert Requisition Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
-        // Looked at again after the question, before order entry takes it.
-        if (RequisitionSearch::storedStatus(id) != QString::fromLatin1(RequisitionSearch::kRequisition)) {
+        // Approved before order entry takes it, only while it still waits: of two workstations
+        // converting it at once (or the web application deciding meanwhile), one takes it.
+        if (!RequisitionSearch::decide(id, QString::fromLatin1(RequisitionSearch::kApproved))) {
             Msg::show(cannot, kCannotConvert);
             UpdateGrids();
             return;
         }
+        // Not taken (no order entry, one holding another order, no line loaded): it waits again.
         IOrderEntry *entry = Neighbours::orderEntry();
-        if (!entry)
-            return;
-        // Approved at the hand-over, before the order is saved: the web application shows it so.
-        if (entry->LoadRequisition(id))
-            RequisitionSearch::decide(id, QString::fromLatin1(RequisitionSearch::kApproved));
+        if (!entry || !entry->LoadRequisition(id))
+            RequisitionSearch::undoApproval(id);
         UpdateGrids();
     });
 }

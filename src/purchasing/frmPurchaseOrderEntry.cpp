@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -589,11 +590,18 @@ void frmPurchaseOrderEntry::btnRemove_Click()
         if (!Msg::askYesNo(QStringLiteral("Are you sure you want to delete line item ") + lblItem->text() + QStringLiteral("?"),
                 QStringLiteral("Delete Confirmation"), Msg::Icon::None))
             return;
+        const qint32 key = m_lines.line(r)->key;
         m_lines.remove(r);
         RefreshGrid();
         ClearLineItem();
         focusItemList();
         CalcTotals();
+        // What the line received by its scans goes with it; the scans themselves stay stored.
+        if (std::any_of(m_appliedScans.cbegin(), m_appliedScans.cend(),
+                [key](const PurchaseOrderSave::AppliedScan &s) { return s.lineKey == key; }))
+            Msg::show(QStringLiteral("The scanned receipts loaded into this line are not received with it; they stay stored for "
+                                     "a later Load BC."),
+                QStringLiteral("Scanned Receipts Not Applied"));
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/ChildForm.h"
 #include "purchasing/core/PurchaseOrderLines.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
 #include "platform/Neighbours.h"
 
@@ -187,6 +188,7 @@ private:
     qint64 m_openedChangeNumber = 0; // PurchaseOrder.ChangeNumber as loaded
     QString m_currentLocation;  // the location chosen before the current choice
     bool m_BCReceiptsLoaded = false;
-    std::vector<db::LoadedRow> m_appliedScans; // the scan rows Load BC applied: the save deletes these only
+    // The scan rows Load BC applied, each with its line: the save deletes those whose line it saves.
+    std::vector<PurchaseOrderSave::AppliedScan> m_appliedScans;
     bool m_locked = false; // a "Void" purchase order was loaded
 };

@@ -108,7 +108,7 @@ void frmPurchaseOrderEntry::LoadBCReceipts()
                     QStringLiteral("Quantity Mismatch"), Msg::Icon::None);
             });
             if (r != 0) {
-                m_appliedScans.push_back(s.loaded);
+                m_appliedScans.push_back({s.loaded, m_lines.line(r)->key});
                 continue;
             }
             notApplied << QStringLiteral("Line %1, %2: %3")

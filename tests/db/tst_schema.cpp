@@ -3,6 +3,7 @@
 
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "platform/core/Money.h"
 #include "Fixture.h"
@@ -62,6 +63,16 @@ QSet<QString> tableNames()
     return names;
 }
 
+// The names of the table's indexes, in lower case.
+QStringList indexNames(const QString &table)
+{
+    const QString sql = onServer() ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                                    "AND tablename = ?")
+                                   : QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index' AND "
+                                                    "lower(tbl_name) = ?");
+    return db::column(sql, {table.toLower()});
+}
+
 bool containsIgnoringCase(const QStringList &list, const QString &name)
 {
     return list.contains(name, Qt::CaseInsensitive);
@@ -113,6 +124,7 @@ private slots:
     void changeNumbersGoOnAfterTheirStep();
     void changesMarkedAfterTheirStep();
     void shipmentLinesPricedInPlace();
+    void scansAndReceiptLinesKeyedInPlace();
     void failedUpgradeLeavesDatabaseAsItWas();
     void failedNewSchemaLeavesNothing();
     void schemaDocumentUpToDate();
@@ -202,9 +214,9 @@ void tst_Schema::tablesAndColumns_data()
                          "ShipToAddress2,ShipToCity,ShipToState,ShipToZip,TrackNumber,Freight,Misc,SubTotal,Total,"
                          "TotalCubes,TotalWeight,Memo,ChangeNumber");
     row("PurchaseOrderItems", "PO,ItemNumber,Item,ItemName,VendorPartNumber,Quantity,Received,PriceEach,PriceExt,"
-                              "CubesEach,CubesExt,WeightEach,WeightExt");
+                              "CubesEach,CubesExt,WeightEach,WeightExt,LineKey");
     row("PurchaseOrderReceiptHistory", "PO,ReceiptDate,PODateCount,ItemNumber,ItemName,VendorPartNumber,Item,Received,"
-                                       "PriceEach,PriceExt,CubesEach,CubesExt,WeightEach,WeightExt");
+                                       "PriceEach,PriceExt,CubesEach,CubesExt,WeightEach,WeightExt,LineKey");
     row("PurchaseOrderItemsBC", "POID,ItemNumber,Item,Received");
     row("ChangeCounter", "LastNumber");
     row("Vendor", "ID,Name,Address1,Address2,City,State,Zip,Country,Phone,Fax,Email,Website");
@@ -793,6 +805,70 @@ void tst_Schema::shipmentLinesPricedInPlace()
     db::close();
     m_db->reopen();
     QCOMPARE(priced(), expected);
+}
+
+// A database of the step before scanner rows and purchase order lines were keyed, upgraded where
+// it lies: a scanner table keeps its rows, their numbers, its columns' kinds and its index, and
+// numbers on without giving a number again; each line takes its line number as its key, and a
+// receipt row the key of its line where that can be told.
+void tst_Schema::scansAndReceiptLinesKeyedInPlace()
+{
+    for (const char *table : {"PurchaseOrderItems", "PurchaseOrderReceiptHistory"})
+        db::exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN LineKey").arg(QLatin1String(table)));
+    const QStringList scanTables{QStringLiteral("OrderItemBC"), QStringLiteral("ShipmentItemsBC"),
+        QStringLiteral("PurchaseOrderItemsBC"), QStringLiteral("InventoryCountBC")};
+    if (!fx::onServer()) {
+        // As the step before made them: no key of their own.
+        for (const QString &table : scanTables) {
+            db::exec(QStringLiteral("DROP TABLE %1").arg(table));
+            db::exec(db::createTableStatement(*db::findTable(table), db::Engine::SQLite));
+            for (const QString &ix : db::indexStatements(*db::findTable(table), db::Engine::SQLite))
+                db::exec(ix);
+        }
+        db::exec(QStringLiteral("PRAGMA user_version = 11"));
+    } else {
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 11"));
+    }
+    // Chair on lines 1 and 3, Table on line 2.
+    db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, Quantity, Received) VALUES (5, 1, 1, 10, 4), "
+                            "(5, 2, 2, 5, 3), (5, 3, 1, 5, 3)"));
+    // The receipt rows of lines 1, 2 and 3; and a Chair row of a line 2 that holds Table now.
+    db::exec(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Item, Received) "
+                            "VALUES (5, '2026-12-01', 1, 1, 1, 4), (5, '2026-12-01', 1, 2, 2, 3), (5, '2026-12-01', 1, 3, 1, 2), "
+                            "(5, '2026-12-02', 1, 2, 1, 1)"));
+    for (const char *item : {"Chair", "Table", "Lamp"})
+        db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                "VALUES ('BC-1', '12/1/2026', 'Regular', ?, 1)"),
+            {QLatin1String(item)});
+    db::exec(QStringLiteral("DELETE FROM OrderItemBC WHERE ItemName = 'Lamp'"));
+    const QStringList rows = db::column(QStringLiteral("SELECT rowid || ':' || ItemName FROM OrderItemBC ORDER BY rowid"));
+    QCOMPARE(rows.size(), 2);
+    db::close();
+    m_db->reopen();
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+    QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || LineKey FROM PurchaseOrderItems ORDER BY ItemNumber")),
+        (QStringList{"1:1", "2:2", "3:3"}));
+    QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || COALESCE(CAST(LineKey AS TEXT), '-') FROM "
+                                       "PurchaseOrderReceiptHistory ORDER BY ReceiptDate, ItemNumber")),
+        (QStringList{"1:1", "2:2", "3:3", "2:-"}));
+    // The rows and their numbers kept; text still ignores letter case; the index there.
+    QCOMPARE(db::column(QStringLiteral("SELECT rowid || ':' || ItemName FROM OrderItemBC ORDER BY rowid")), rows);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM OrderItemBC WHERE ItemName = 'CHAIR'")), 1);
+    QVERIFY(indexNames(QStringLiteral("OrderItemBC")).contains(QStringLiteral("ixorderitembcordernumberorderdatesaletype")));
+    // A number once given is not given again, in every scanner table.
+    for (const QString &table : scanTables) {
+        const QString insert = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        db::exec(insert);
+        const qint64 last = db::scalar(QStringLiteral("SELECT MAX(rowid) FROM %1").arg(table)).toLongLong();
+        db::exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {last});
+        db::exec(insert);
+        QVERIFY2(db::scalar(QStringLiteral("SELECT MAX(rowid) FROM %1").arg(table)).toLongLong() > last, qPrintable(table));
+    }
+    // Run again over what it made: nothing changes.
+    const QStringList before = db::column(QStringLiteral("SELECT rowid || ':' || COALESCE(ItemName, '') FROM OrderItemBC"));
+    db::keepRowidsForGood(QStringLiteral("OrderItemBC"));
+    QCOMPARE(db::column(QStringLiteral("SELECT rowid || ':' || COALESCE(ItemName, '') FROM OrderItemBC")), before);
 }
 
 // All the steps of an upgrade in one transaction: when a later step fails, the earlier ones'

@@ -664,6 +664,33 @@ private slots:
         QCOMPARE(count("OrderItemBC"), 1);
     }
 
+    // A typed Chair line and a scanned Chair row loaded as a second line; that line removed: the
+    // window says the scanned row stays, and the save leaves it stored, though a line holds Chair.
+    void scannedLineRemovedStays()
+    {
+        db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                "VALUES ('BC-5', '12/1/2026', 'Regular', 'Chair', 2)"));
+        frmOrderEntry *w = newOrder({"Chair:7"});
+        w->SetBCOrderLoaded(QStringLiteral("BC-5"), QStringLiteral("12/1/2026"), QStringLiteral("Regular"));
+        w->LoadBCOrd();
+        QCOMPARE(column(w, 1), (QStringList{"Chair", "Chair"}));
+        w->vsfgItems->setRow(2);
+        fx::ScriptedMessages msgs;
+        msgs.expect(
+            Answer::Yes, QStringLiteral("Are you sure you want to delete line item 2?"), QStringLiteral("Delete Confirmation"));
+        msgs.expect(Answer::OK,
+            QStringLiteral("This line was loaded from a scanned order; its scanned row is not saved with the order and stays "
+                           "stored for a later Load BC Order."),
+            QStringLiteral("Scanned Order Line Kept"));
+        w->btnRemove->click();
+        QVERIFY(!msgs.pendingExpectations());
+        msgs.answerAll(Answer::Yes);
+        w->btnSave->click();
+        QVERIFY(!window());
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName || ':' || Qty FROM OrderItemBC")), QStringList{"Chair:2"});
+        QCOMPARE(spoken(m_items.value("Chair")), 7);
+    }
+
     void requisitionFillsTheOrder_data()
     {
         QTest::addColumn<QString>("customer");

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 using Msg::Answer;
 
 namespace {
@@ -207,10 +209,40 @@ private slots:
         w->cmbConvert->click();
         QCOMPARE(msgs.seen().last().icon, Msg::Icon::None);
         QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("LoadRequisition(%1)").arg(id)});
-        QCOMPARE(statusAtHandOver, QStringLiteral("Requisition"));
+        // Taken before the hand-over: no other workstation converts it meanwhile.
+        QCOMPARE(statusAtHandOver, QStringLiteral("Approved"));
         QCOMPARE(statusOf(QStringLiteral("A120")), QStringLiteral("Approved"));
         QCOMPARE(w->vsfgOrders->textMatrix(rowOf(w, QStringLiteral("A120")), 4), QStringLiteral("Approved"));
         QCOMPARE(w->vsfgItems->rows(), 0);
+    }
+
+    // Two workstations convert the same requisition at once: the second clicks while the first's
+    // order entry is still taking it (its questions wait for the user there). One order entry
+    // takes it; the other workstation is told, and its order entry is never handed it.
+    void convertAtTwoWorkstations()
+    {
+        fx::FakeNeighbours fakes;
+        const qint32 id = m_reqs.value(QStringLiteral("A120"));
+        frmOrderReqNavigator *a = open();
+        auto *b = new frmOrderReqNavigator;
+        m_db->mdi()->addChild(b);
+        for (frmOrderReqNavigator *w : {a, b}) {
+            w->btnFind->click();
+            w->vsfgOrders->setRow(rowOf(w, QStringLiteral("A120")));
+        }
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to convert the selected Requisition?"));
+        msgs.expect(Answer::OK, kCannotConvert, QStringLiteral("Cannot Convert Requisition"));
+        bool handedOver = false;
+        fakes.orderEntry.onLoadRequisition = [&](qint32) {
+            if (!std::exchange(handedOver, true))
+                b->cmbConvert->click();
+        };
+        a->cmbConvert->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(fakes.orderEntry.calls, QStringList{QStringLiteral("LoadRequisition(%1)").arg(id)});
+        QCOMPARE(statusOf(QStringLiteral("A120")), QStringLiteral("Approved"));
+        QCOMPARE(b->vsfgOrders->textMatrix(rowOf(b, QStringLiteral("A120")), 4), QStringLiteral("Approved"));
     }
 
     void convertNotTakenStaysRequisition()

@@ -637,8 +637,10 @@ private slots:
         // The save deletes the rows it applied; a row of the batch a scanner stored after the
         // load stays for the next load.
         Draft d = newDraft({line("Chair", 1), line("Chair", 4), line("Table", 2)});
-        for (const auto &r : rows)
-            d.scannedRows.push_back(r.loaded);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            d.lines[i].key = qint32(i) + 1;
+            d.scannedRows.push_back({rows[i].loaded, d.lines[i].key});
+        }
         add("PO'1", "12/1/2026", "Regular", "Lamp", 3);
         Draft again = d;
         OrderSave::save(d);

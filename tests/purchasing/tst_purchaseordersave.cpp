@@ -560,6 +560,32 @@ private slots:
         QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Desk")).toInt(), 3);
     }
 
+    // Chair on two lines; a scan of line 1 loaded there; line 1 removed: the window says the scan
+    // is not received, and the save leaves it stored though the other line holds Chair.
+    void scannedLineRemoved()
+    {
+        const qint32 po = store({{QStringLiteral("Chair"), 10, 0}, {QStringLiteral("Chair"), 5, 0}});
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (?, 1, ?, 2)"),
+            {po, m_item.value(QStringLiteral("Chair"))});
+        fx::ScriptedMessages msgs;
+        W *w = openStored(po);
+        w->btnLoadBC->click();
+        QCOMPARE(cell(w, 1, W::ColReceived), QStringLiteral("2"));
+        w->vsfgItems->setRow(1);
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete line item 1?"), kDeleteTitle);
+        msgs.expect(Answer::OK,
+            QStringLiteral("The scanned receipts loaded into this line are not received with it; they stay stored for a later "
+                           "Load BC."),
+            QStringLiteral("Scanned Receipts Not Applied"));
+        w->btnRemove->click();
+        QVERIFY(!msgs.pendingExpectations());
+        save(w, msgs);
+        QVERIFY(!isOpen());
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItemsBC WHERE POID = ?"), {po}).toInt(), 1);
+        QCOMPARE(figure(QStringLiteral("Quantity"), QStringLiteral("Chair")).toInt(), 0);
+        QCOMPARE(figure(QStringLiteral("OnOrder"), QStringLiteral("Chair")).toInt(), 5);
+    }
+
     void landedCost_data()
     {
         QTest::addColumn<int>("answer");

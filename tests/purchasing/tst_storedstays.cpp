@@ -1,11 +1,14 @@
 // What a save keeps of what is stored and writes of what its window loaded, through the code the
 // windows call: a received line edited after its item list moved away and back, received lowered
-// after a price change, units taken back, scans found by a line number that moved or stored after
-// the load, scanned order rows, a sales order line edited after its own item was chosen again,
-// retained prices stored meanwhile, a scanned count saved twice or holding an inactive item, and
-// the records another workstation changed while a window showed them. After each purchasing case
-// stock, on order and the receipts agree with the lines. Last, a scanned batch of each kind saved
-// elsewhere whose rows' numbers a scanner's next batch took.
+// after a price change, units taken back (also on one of two lines of an item), scans found by a
+// line number that moved or stored after the load, scans whose line was removed while another
+// line holds their item (purchase and sales orders), an older line ordering less than it
+// received, a sales order line edited after its own item was chosen again, retained prices
+// stored meanwhile, a scanned count saved twice, recounted, holding an inactive item or of an
+// item moved since the load, a scanned shipment without a ship date, and the records another
+// workstation changed while a window showed them. A scanner's rows come through a connection of
+// their own. After each purchasing case stock, on order and the receipts agree with the lines.
+// Last, a scanned batch of each kind saved elsewhere before a scanner's next batch.
 #include "Drafts.h"
 #include "Fixture.h"
 #include "SalesData.h"
@@ -50,7 +53,7 @@ struct PoLine {
 struct OpenPo {
     PurchaseOrders::Stored stored;
     PurchaseOrderLines lines;
-    std::vector<db::LoadedRow> scans;
+    std::vector<PurchaseOrderSave::AppliedScan> scans;
 };
 
 // Rows of one scanner table as a scanner station stores them.
@@ -117,6 +120,23 @@ QString refusalOf(const std::function<void()> &save)
         return r.title();
     }
     return {};
+}
+
+// The same, "title: text".
+QString refusalWordsOf(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const Refusal &r) {
+        return r.title() + QStringLiteral(": ") + r.text();
+    }
+    return {};
+}
+
+// A row a scanner station stores, through a connection of its own.
+void scanner(const QString &sql, const QVariantList &binds)
+{
+    fx::otherConnectionScalar(sql, binds);
 }
 
 } // namespace
@@ -187,8 +207,8 @@ class tst_storedstays : public QObject {
     static void loadScans(OpenPo &o)
     {
         for (const PurchaseOrders::Scan &s : PurchaseOrders::scans(o.stored.header.po))
-            if (s.readable && o.lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32) { return true; }) != 0)
-                o.scans.push_back(s.loaded);
+            if (const int r = s.readable ? o.lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32) { return true; }) : 0)
+                o.scans.push_back({s.loaded, o.lines.line(r)->key});
     }
     void scan(qint32 po, int line, const QString &itemName, int qty)
     {
@@ -347,6 +367,86 @@ class tst_storedstays : public QObject {
         QCOMPARE(scansLeft(po), QStringList{"Lamp:1"});
     }
 
+    // Chair on two lines (10 and 5); a scan of line 1 loaded there; line 1 removed and saved:
+    // nothing is received and the scan stays, though the other line holds Chair; a later load
+    // receives it there.
+    void scanOfRemovedLine()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 0}, {QStringLiteral("Chair"), 5, 0}});
+        scanner(QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (?, 1, ?, 2)"),
+            {po, item(QStringLiteral("Chair"))});
+        OpenPo o = open(po);
+        loadScans(o);
+        QCOMPARE(o.lines.line(1)->received, 2);
+        o.lines.remove(1);
+        QVERIFY(!save(o).receipt);
+        QCOMPARE(scansLeft(po), QStringList{"Chair:2"});
+        QCOMPARE(storedLine(po, QStringLiteral("Chair")).value("Quantity").toInt(), 5);
+        QCOMPARE(storedLine(po, QStringLiteral("Chair")).value("Received").toInt(), 0);
+        QCOMPARE(StockLedger::figures(item(QStringLiteral("Chair")), QStringLiteral("Main")).Quantity, 0);
+        OpenPo again = open(po);
+        loadScans(again);
+        save(again);
+        QVERIFY(scansLeft(po).isEmpty());
+        QCOMPARE(storedLine(po, QStringLiteral("Chair")).value("Received").toInt(), 2);
+        QCOMPARE(receipts(po), QStringList{"Chair 2 @ 40 = 80"});
+    }
+
+    // Chair on line 1 at 5, 4 received; Table on line 2; Chair again on line 3 at 10 (appended as
+    // a sales order's lines are), 2 received there; Table removed, so the second Chair line is
+    // line 2; line 1 lowered to 2 received: the 2 taken back came in at 5, on that line.
+    void takeBackOnOneOfTwoLines()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 4, QStringLiteral("5")}, {QStringLiteral("Table"), 3, 0}});
+        OpenPo o = open(po);
+        PurchaseOrderLine again = *o.lines.line(1);
+        again.quantity = 5;
+        again.priceEach = Money::fromText(QStringLiteral("10"));
+        o.lines.append({again});
+        o.lines.setReceived(3, 2, false);
+        save(o);
+        OpenPo moved = open(po);
+        moved.lines.remove(2);
+        save(moved);
+        OpenPo back = open(po);
+        QCOMPARE(back.lines.line(2)->received, 2);
+        back.lines.setReceived(1, 2, false);
+        save(back);
+        QCOMPARE(receipts(po), (QStringList{"Chair 4 @ 5 = 20", "Chair 2 @ 10 = 20", "Chair -2 @ 5 = -10"}));
+        // Each line's receipt rows hold what it holds, at what it came in at.
+        for (const QSqlRecord &l : db::rows(
+                 QStringLiteral("SELECT LineKey, Received, PriceEach FROM PurchaseOrderItems WHERE PO = ? ORDER BY ItemNumber"),
+                 {po}))
+            QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT SUM(PriceExt) FROM PurchaseOrderReceiptHistory "
+                                                             "WHERE PO = ? AND LineKey = ?"),
+                         {po, l.value(0)})),
+                Money::fromVariant(l.value(2)) * l.value(1).toInt());
+    }
+
+    // Older data: Chair orders 3 but received 4 (its on order with it). A save that leaves that
+    // line as stored (the memo changed) is not judged by it; a changed line still is.
+    void olderLineOrderingLessThanReceived()
+    {
+        const qint32 po = newPo({{QStringLiteral("Chair"), 10, 4}, {QStringLiteral("Table"), 5, 0}});
+        db::exec(QStringLiteral("UPDATE PurchaseOrderItems SET Quantity = 3 WHERE PO = ? AND ItemName = 'Chair'"), {po});
+        db::exec(QStringLiteral("UPDATE ItemLocation SET OnOrder = -1 WHERE Item = ?"), {item(QStringLiteral("Chair"))});
+        OpenPo o = open(po);
+        o.stored.header.memo = QStringLiteral("Call before delivery");
+        save(o);
+        QCOMPARE(value(QStringLiteral("SELECT Memo FROM PurchaseOrder WHERE PO = ?"), {po}).toString(),
+            QStringLiteral("Call before delivery"));
+        QCOMPARE(storedLine(po, QStringLiteral("Chair")).value("Quantity").toInt(), 3);
+        QCOMPARE(StockLedger::figures(item(QStringLiteral("Chair")), QStringLiteral("Main")).OnOrder, -1);
+
+        OpenPo changed = open(po);
+        std::vector<PurchaseOrderLine> lines = changed.lines.lines();
+        lines[0].priceEach = Money::fromText(QStringLiteral("45"));
+        changed.lines.load(lines, true);
+        QCOMPARE(refusalWordsOf([&] { save(changed); }),
+            QStringLiteral("Cannot Change Item: Line 1 (Chair): Quantity ordered can't be less than quantity received. Nothing "
+                           "was saved."));
+    }
+
     // Chair 10 saved; a scan of 2 loaded; the scanner stores 3 more before the save.
     void scanStoredAfterLoad()
     {
@@ -407,12 +507,12 @@ class tst_storedstays : public QObject {
         d.freight = Money();
         for (const ScannedOrders::ScannedLine &s : ScannedOrders::batch("BC-1", "", "Regular")) {
             OrderLine l;
-            l.number = qint32(d.lines.size()) + 1;
+            l.number = l.key = qint32(d.lines.size()) + 1;
             l.item = s.itemName;
             l.itemId = item(s.itemName);
             l.quantity = double(s.qty);
             d.lines.push_back(l);
-            d.scannedRows.push_back(s.loaded);
+            d.scannedRows.push_back({s.loaded, l.key});
         }
         d.lines.pop_back();
         add(QStringLiteral("Table"), 1);
@@ -420,6 +520,39 @@ class tst_storedstays : public QObject {
         QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM OrderItemBC ORDER BY rowid")), (QStringList{"Lamp", "Table"}));
         QCOMPARE(refusalOf([&] { OrderSave::save(d); }), QStringLiteral("Scanned Order Saved"));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 1);
+    }
+
+    // A typed Chair line (7) and a scanned Chair batch (2) loaded as a second line, as order entry
+    // holds them; the second line removed; Save: the scanned row stays for a later load.
+    void scanOfRemovedSalesLine()
+    {
+        scanner(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                               "VALUES ('BC-7', '12/1/2026', 'Regular', 'Chair', 2)"),
+            {});
+        const qint32 chair = item(QStringLiteral("Chair"));
+        OrderLines lines;
+        OrderLine typed;
+        typed.item = QStringLiteral("Chair");
+        typed.itemId = chair;
+        typed.quantity = 7;
+        lines.append(typed);
+        OrderSave::Draft d;
+        for (const ScannedOrders::ScannedLine &s : ScannedOrders::batch("BC-7", "12/1/2026", "Regular")) {
+            OrderLine l = typed;
+            l.quantity = double(s.qty);
+            d.scannedRows.push_back({s.loaded, lines.at(lines.append(l)).key});
+        }
+        lines.remove(1, false);
+        d.customer = QStringLiteral("Acme");
+        d.location = QStringLiteral("Main");
+        d.orderDate = Clock::today();
+        d.salesType = QStringLiteral("Regular");
+        d.freight = Money();
+        d.lines = lines.lines();
+        OrderSave::save(d);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName || ':' || Qty FROM OrderItemBC")), QStringList{"Chair:2"});
+        QCOMPARE(db::column(QStringLiteral("SELECT Quantity FROM OrderItems")), QStringList{"7"});
+        QCOMPARE(StockLedger::figures(chair, QStringLiteral("Main")).SpokenFor, 7);
     }
 
     // PO-7's Chair line, 2 shipped at cost 6: chosen, the item list moved away and back to
@@ -505,12 +638,104 @@ class tst_storedstays : public QObject {
         const qint64 onHand = StockLedger::figures(chair, QStringLiteral("Main")).Quantity;
         const QList<Adjustments::Line> lines{{chair, count.counted.value(chair) - onHand}};
         auto saveCount = [&] {
-            Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines, count.applied);
+            Adjustments::save(
+                Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines, {count.applied, {{chair, onHand}}});
         };
         saveCount();
         QCOMPARE(refusalOf(saveCount), QStringLiteral("Scanned Count Saved"));
         QCOMPARE(StockLedger::figures(chair, QStringLiteral("Main")).Quantity, 990);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Notes = 'Count'")).toInt(), 1);
+    }
+
+    // Table on hand 100, one count row (Table, 90). Workstation A loads the count and waits; B
+    // loads and saves it; the scanner then stores a recount (Table, 90), which SQLite gave the
+    // first row's number before it became a key never given again; A saves: refused, and the
+    // recount stays for a later load.
+    void countSavedThenRecounted()
+    {
+        const qint32 table = item(QStringLiteral("Table"));
+        StockLedger::post(table, QStringLiteral("Main"), StockFigure::Quantity, 100, QStringLiteral("Start"), Clock::today());
+        const QString count = QStringLiteral(
+            "INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES ('2026-12-01', ?, 'Table', 90)");
+        scanner(count, {table});
+        // A workstation's load: the count's rows and its adjustment against the on-hand listed.
+        const auto load = [table] {
+            const Adjustments::CountApplied c = Adjustments::applyCount(
+                Adjustments::countRows(QStringLiteral("2026-12-01")), {table});
+            const qint64 onHand = StockLedger::figures(table, QStringLiteral("Main")).Quantity;
+            return std::function<void()>([c, onHand, table] {
+                Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"),
+                    {{table, c.counted.value(table) - onHand}}, {c.applied, {{table, onHand}}});
+            });
+        };
+        const std::function<void()> a = load(), b = load();
+        const QString loadedRow = db::scalar(QStringLiteral("SELECT rowid FROM InventoryCountBC")).toString();
+        b();
+        scanner(count, {table});
+        QVERIFY(db::scalar(QStringLiteral("SELECT rowid FROM InventoryCountBC")).toString() != loadedRow);
+        QCOMPARE(refusalWordsOf(a), QStringLiteral("Scanned Count Saved: ") + QLatin1String(Adjustments::kCountGone));
+        QCOMPARE(StockLedger::figures(table, QStringLiteral("Main")).Quantity, 90);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Adjustments WHERE Notes = 'Count'")).toInt(), 1);
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemName || ':' || Qty FROM InventoryCountBC")), QStringList{"Table:90"});
+    }
+
+    // Chair on hand 100 and a count of 90 loaded against it; another workstation adjusts Chair by
+    // 5 before the save: refused, as the count would not bring Chair to 90. Listed again and
+    // loaded again, it does.
+    void countedItemMovedMeanwhile()
+    {
+        const qint32 chair = item(QStringLiteral("Chair"));
+        StockLedger::post(chair, QStringLiteral("Main"), StockFigure::Quantity, 100, QStringLiteral("Start"), Clock::today());
+        scanner(QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES ('2026-12-01', ?, "
+                               "'Chair', 90)"),
+            {chair});
+        const auto saveCount = [chair] {
+            const Adjustments::CountApplied c = Adjustments::applyCount(
+                Adjustments::countRows(QStringLiteral("2026-12-01")), {chair});
+            const qint64 onHand = StockLedger::figures(chair, QStringLiteral("Main")).Quantity;
+            return std::function<void()>([c, onHand, chair] {
+                Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"),
+                    {{chair, c.counted.value(chair) - onHand}}, {c.applied, {{chair, onHand}}});
+            });
+        };
+        const std::function<void()> loaded = saveCount();
+        Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Found"), {{chair, 5}});
+        QCOMPARE(refusalWordsOf(loaded), QStringLiteral("Counted Item Changed: ")
+                                             + QString::fromLatin1(Adjustments::kCountedItemMoved).arg(QStringLiteral("Chair")));
+        QCOMPARE(StockLedger::figures(chair, QStringLiteral("Main")).Quantity, 105);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InventoryCountBC")).toInt(), 1);
+        saveCount()();
+        QCOMPARE(StockLedger::figures(chair, QStringLiteral("Main")).Quantity, 90);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InventoryCountBC")).toInt(), 0);
+    }
+
+    // A scanned shipment batch whose rows hold no ship date and an empty one: one batch, listed
+    // once, loaded and deleted whole.
+    void scannedShipmentWithoutShipDate()
+    {
+        const qint32 chair = item(QStringLiteral("Chair")), table = item(QStringLiteral("Table"));
+        const qint64 order = sales::addOrder(0);
+        sales::addLine(order, 1, 5, chair, 0, QStringLiteral("Chair"));
+        sales::addLine(order, 2, 5, table, 0, QStringLiteral("Table"));
+        const QString scan = QStringLiteral(
+            "INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, OrderItemNumber, Shipped) VALUES (?, 'Acme', ?, ?, ?)");
+        scanner(scan, {order, QVariant(QMetaType(QMetaType::QString)), 1, 2});
+        scanner(scan, {order, QStringLiteral(""), 2, 1});
+        const std::vector<ScannedShipments::Batch> batches = ScannedShipments::batches();
+        QCOMPARE(int(batches.size()), 1);
+        QCOMPARE(batches.front().label, QStringLiteral("Acme  -  %1  -  ").arg(order));
+        ShipmentSave::Draft d = *drafts::newShipment(qint32(order));
+        for (const ScannedShipments::Row &r : ScannedShipments::rows(batches.front().orderId, batches.front().shipDate))
+            for (ShipmentSave::DraftLine &l : d.lines)
+                if (l.lineNumber == r.lineNumber.value_or(0)) {
+                    l.qty += r.qty.value_or(0);
+                    d.scanRows.push_back(r.loaded);
+                }
+        QCOMPARE(int(d.scanRows.size()), 2);
+        ShipmentSave::save(d);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ShipmentItemsBC")).toInt(), 0);
+        QCOMPARE(db::column(QStringLiteral("SELECT OrderLineItem || ':' || Qty FROM ShipmentItems ORDER BY OrderLineItem")),
+            (QStringList{"1:2", "2:1"}));
     }
 
     // A count of Chair and of the inactive Old: Old's row is not applied and stays for a later
@@ -525,7 +750,8 @@ class tst_storedstays : public QObject {
         const Adjustments::CountApplied count = Adjustments::applyCount(
             Adjustments::countRows(QStringLiteral("2026-12-01")), {chair});
         QCOMPARE(int(count.notApplied.size()), 1);
-        Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), {{chair, 3}}, count.applied);
+        Adjustments::save(
+            Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), {{chair, 3}}, {count.applied, {{chair, 0}}});
         QCOMPARE(db::column(QStringLiteral("SELECT ItemName FROM InventoryCountBC")), QStringList{"Old"});
         const Adjustments::CountApplied later = Adjustments::applyCount(
             Adjustments::countRows(QStringLiteral("2026-12-01")), {chair, old});
@@ -622,11 +848,18 @@ class tst_storedstays : public QObject {
             {"scan after a line removal", &tst_storedstays::scanAfterLineRemoval, true},
             {"scan stored after the load", &tst_storedstays::scanStoredAfterLoad, true},
             {"scans of a line removed or a void after the load", &tst_storedstays::scansNotReceivedStay, true},
+            {"scan of a line removed while another holds its item", &tst_storedstays::scanOfRemovedLine, true},
+            {"take-back on one of two lines of an item at different prices", &tst_storedstays::takeBackOnOneOfTwoLines, true},
+            {"older line ordering less than received, memo changed", &tst_storedstays::olderLineOrderingLessThanReceived, true},
             {"scanned order rows stored after the load", &tst_storedstays::scannedOrderRows, false},
+            {"scanned sales line removed while another holds its item", &tst_storedstays::scanOfRemovedSalesLine, false},
             {"sales order line edited after choosing its own item", &tst_storedstays::salesLineEditedAfterItsOwnItem, false},
             {"price history saved after a price was stored elsewhere", &tst_storedstays::pricesStoredMeanwhile, false},
             {"scanned count saved at two workstations", &tst_storedstays::countSavedTwice, false},
             {"count holding an inactive item's scan", &tst_storedstays::countWithInactiveItem, false},
+            {"count saved elsewhere, then a recount stored", &tst_storedstays::countSavedThenRecounted, false},
+            {"counted item moved after the load", &tst_storedstays::countedItemMovedMeanwhile, false},
+            {"scanned shipment batch without a ship date", &tst_storedstays::scannedShipmentWithoutShipDate, false},
             {"Item Entry saved after its vendor was renamed", &tst_storedstays::itemSavedAfterVendorRenamed, false},
             {"records changed at another workstation", &tst_storedstays::recordsChangedMeanwhile, false},
         };
@@ -671,8 +904,9 @@ private slots:
     }
 
     // A scanned batch loaded at this workstation is saved at another, which deletes its rows; a
-    // scanner then stores a new batch of as many rows, which SQLite numbers as the rows deleted.
-    // This workstation's save of the batch is refused, stores nothing and leaves the new batch.
+    // scanner then stores a new batch of as many rows, numbered on (SQLite gave them the numbers
+    // of the rows deleted before their rowid became a key never given again). This
+    // workstation's save of the batch is refused, stores nothing and leaves the new batch.
     // The new count and receipts keep the count date and purchase order of the first: a save
     // always found a row of another count or purchase order gone.
     void scanRowsNumberedAgain_data()
@@ -725,12 +959,12 @@ private slots:
             d.freight = Money();
             for (const ScannedOrders::ScannedLine &s : ScannedOrders::batch("BC-1", "12/1/2026", "Regular")) {
                 OrderLine l;
-                l.number = qint32(d.lines.size()) + 1;
+                l.number = l.key = qint32(d.lines.size()) + 1;
                 l.item = s.itemName;
                 l.itemId = item(s.itemName);
                 l.quantity = double(s.qty);
                 d.lines.push_back(l);
-                d.scannedRows.push_back(s.loaded);
+                d.scannedRows.push_back({s.loaded, l.key});
             }
             saveLoaded = [d] { OrderSave::save(d); };
             gone = QLatin1String(OrderSave::kScanGone);
@@ -744,8 +978,9 @@ private slots:
             const Adjustments::CountApplied count = Adjustments::applyCount(
                 Adjustments::countRows(QStringLiteral("2026-12-01")), {chair, table});
             const QList<Adjustments::Line> lines{{chair, count.counted.value(chair)}, {table, count.counted.value(table)}};
-            saveLoaded = [lines, count] {
-                Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines, count.applied);
+            saveLoaded = [lines, count, chair, table] {
+                Adjustments::save(Clock::today(), QStringLiteral("Main"), QStringLiteral("Count"), lines,
+                    {count.applied, {{chair, 0}, {table, 0}}});
             };
             gone = QLatin1String(Adjustments::kCountGone);
         } else {
@@ -767,8 +1002,8 @@ private slots:
         for (const qint64 id : loadedIds)
             db::exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(loaded.table), {id});
         later.store();
-        if (!fx::onServer())
-            QCOMPARE(later.rowIds(), loadedIds);
+        for (const qint64 id : later.rowIds())
+            QVERIFY(id > loadedIds.last());
         const QStringList laterRows = later.stored();
         const QStringList before = documentTables();
 

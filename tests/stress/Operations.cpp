@@ -254,8 +254,8 @@ Outcome receive(Worker &w)
     r.lines = &lines;
     if (!scans.empty()) {
         for (const PurchaseOrders::Scan &s : scans)
-            if (s.readable && lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32) { return true; }) != 0)
-                r.appliedScans.push_back(s.loaded);
+            if (const int row = s.readable ? lines.applyScan(s.lineNumber, s.itemId, s.received, [](qint32) { return true; }) : 0)
+                r.appliedScans.push_back({s.loaded, lines.line(row)->key});
     } else {
         const int row = w.bounded(1, lines.count());
         const PurchaseOrderLine *l = lines.line(row);

@@ -430,6 +430,27 @@ void priceShipmentLines()
     priced.flush();
 }
 
+// ---- Scanner rows and purchase order lines known by what does not move.
+
+// The scanner tables' rows get a number never given again, and every purchase order line and
+// receipt row a line key: a receipt row names its line by it, whatever number the line has now.
+void keyScansAndLines()
+{
+    for (const char *table : {"OrderItemBC", "ShipmentItemsBC", "PurchaseOrderItemsBC", "InventoryCountBC"})
+        keepRowidsForGood(QString::fromLatin1(table));
+    addColumnOnce(QStringLiteral("PurchaseOrderItems"), whole(QStringLiteral("LineKey")));
+    addColumnOnce(QStringLiteral("PurchaseOrderReceiptHistory"), whole(QStringLiteral("LineKey")));
+    exec(QStringLiteral("UPDATE PurchaseOrderItems SET LineKey = ItemNumber WHERE LineKey IS NULL"));
+    // A receipt row's line: the one line of its purchase order holding its item; among several,
+    // the one that still has the receipt's line number and item.
+    exec(QStringLiteral("UPDATE PurchaseOrderReceiptHistory SET LineKey = (SELECT CASE WHEN COUNT(*) = 1 THEN MIN(l.LineKey) END "
+                        "FROM PurchaseOrderItems l WHERE l.PO = PurchaseOrderReceiptHistory.PO "
+                        "AND l.Item = PurchaseOrderReceiptHistory.Item) WHERE LineKey IS NULL"));
+    exec(QStringLiteral("UPDATE PurchaseOrderReceiptHistory SET LineKey = (SELECT l.LineKey FROM PurchaseOrderItems l "
+                        "WHERE l.PO = PurchaseOrderReceiptHistory.PO AND l.ItemNumber = PurchaseOrderReceiptHistory.ItemNumber "
+                        "AND l.Item = PurchaseOrderReceiptHistory.Item) WHERE LineKey IS NULL"));
+}
+
 } // namespace
 
 std::vector<SchemaStep> steps()
@@ -495,6 +516,20 @@ std::vector<SchemaStep> steps()
                            "proportion to what the order's prices give them (by quantity where that is nothing), the "
                            "last line taking what rounding leaves, so that a line never bills more than its shipment "
                            "did. PriceEach is PriceExt over the quantity and CostEach CostExt over it, to four decimals.")},
+        // A scan or count row is known by a number never given again, and a receipt row by the
+        // line it received on. Run again, the step leaves the tables as they are and fills only
+        // the keys still empty.
+        {12, {}, {}, keyScansAndLines,
+            QStringLiteral("On SQLite, OrderItemBC, ShipmentItemsBC, PurchaseOrderItemsBC and InventoryCountBC are made again "
+                           "with their rowid as a column `rowid INTEGER PRIMARY KEY AUTOINCREMENT` after their own columns "
+                           "(rows, rowids and indexes kept, numbered on from the highest rowid held; the scanner stations "
+                           "insert the same columns as before), so that the number of a row deleted is never given to a "
+                           "later row; on the server their rowid is an "
+                           "identity column already. PurchaseOrderItems and PurchaseOrderReceiptHistory gain LineKey (whole): "
+                           "a line's key stays with the line when lines above it are removed, and a new line takes one above "
+                           "every key its purchase order held. A stored line takes its line number; a receipt row the key of "
+                           "the one line of its purchase order holding its item, or, among several, of the line that has "
+                           "its line number and item; otherwise it stays empty, and no take-back counts it.")},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "inventory/core/Adjustments.h"
 #include "db/Database.h"
+#include "db/RoundTrips.h"
 #include "db/RowLocks.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/Format.h"
@@ -91,22 +92,34 @@ CountApplied applyCount(const std::vector<CountRow> &rows, const QSet<qint32> &l
     return out;
 }
 
-void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
-    const std::vector<db::LoadedRow> &countRows)
+void save(
+    const QDate &date, const QString &location, const QString &description, const QList<Line> &lines, const LoadedCount &count)
 {
     db::Transaction tx;
-    // On a server its stock rows locked in one phase, in the order every save locks them.
+    // On a server its stock rows, and those of the counted items, locked in one phase, in the
+    // order every save locks them: what they hold is then what the save posts against.
     if (db::locksRows()) {
         QList<db::StockRow> rows;
         for (const Line &l : lines)
             if (l.adjustment != 0)
                 rows.append({l.itemId, location});
+        for (auto c = count.onHand.cbegin(); c != count.onHand.cend(); ++c)
+            rows.append({c.key(), location});
         db::lockStock(rows);
     }
     // A count is applied once: the save that finds its loaded rows still there deletes them.
     if (!db::deleteLoaded(QStringLiteral("InventoryCountBC"),
-            {QStringLiteral("CountDate"), QStringLiteral("ItemID"), QStringLiteral("ItemName"), QStringLiteral("Qty")}, countRows))
+            {QStringLiteral("CountDate"), QStringLiteral("ItemID"), QStringLiteral("ItemName"), QStringLiteral("Qty")},
+            count.rows))
         throw Refusal(QLatin1String(kCountGone), QLatin1String(kCountGoneTitle));
+    // A count brings an item to what was counted only from the on-hand its adjustment was
+    // worked out against: stock moved since (another workstation's count of it, a receipt, a
+    // shipment) would be counted over.
+    for (auto c = count.onHand.cbegin(); c != count.onHand.cend(); ++c)
+        if (StockLedger::figures(c.key(), location).Quantity != c.value())
+            throw Refusal(QString::fromLatin1(kCountedItemMoved)
+                              .arg(db::scalarCached(QStringLiteral("SELECT Name FROM Item WHERE ID = ?"), {c.key()}).toString()),
+                QLatin1String(kCountedItemMovedTitle));
     for (const Line &l : lines)
         if (l.adjustment != 0)
             StockLedger::post(l.itemId, location, StockFigure::Quantity, l.adjustment, description, date);

@@ -62,12 +62,24 @@ struct Line {
 };
 inline const char *kCountGone = "This scanned count was saved at another workstation after you loaded it; nothing was saved.";
 inline const char *kCountGoneTitle = "Scanned Count Saved";
+inline const char *kCountedItemMoved =
+    "The quantity on hand of %1 changed at another workstation after the count was worked out against it, so the count "
+    "would not bring it to the quantity counted; nothing was saved. Choose the location again to see the quantities as "
+    "they are now, and load the count again.";
+inline const char *kCountedItemMovedTitle = "Counted Item Changed";
+
+// A loaded count as the save takes it: the rows the load applied, each as it was loaded, and the
+// on-hand quantity the window worked out each counted item's adjustment against.
+struct LoadedCount {
+    std::vector<db::LoadedRow> rows;
+    QHash<qint32, qint64> onHand;
+};
 // In one transaction: adds each adjustment to the item's on-hand at the location, logs one
 // movement row per line (the date and the description as notes), and deletes the given
-// count rows (the rows the load applied, each as it was loaded). Throws db::Error; a Refusal
-// (kCountGone) when one of those rows is gone or changed, saved at another workstation. Nothing
-// is kept then.
+// count rows. Throws db::Error; a Refusal when one of those rows is gone or changed, saved at
+// another workstation (kCountGone), or when a counted item's on-hand is no longer what its
+// adjustment was worked out against (kCountedItemMoved). Nothing is kept then.
 void save(const QDate &date, const QString &location, const QString &description, const QList<Line> &lines,
-    const std::vector<db::LoadedRow> &countRows = {});
+    const LoadedCount &count = {});
 
 } // namespace Adjustments

@@ -2,6 +2,8 @@
 
 #include "platform/core/Format.h"
 
+#include <algorithm>
+
 void OrderLine::computeExtensions()
 {
     priceExt = priceEach.times(quantity);
@@ -47,6 +49,7 @@ qint32 OrderLines::nextNumber() const
 int OrderLines::append(OrderLine line)
 {
     line.number = nextNumber();
+    line.key = ++m_lastKey;
     m_lines.push_back(std::move(line));
     return count() - 1;
 }
@@ -95,6 +98,14 @@ void OrderLines::remove(int index, bool storedLine)
 
 void OrderLines::setLines(std::vector<OrderLine> lines)
 {
+    for (const OrderLine &l : lines)
+        m_lastKey = std::max(m_lastKey, l.key);
+    std::vector<qint32> seen;
+    for (OrderLine &l : lines) {
+        if (l.key <= 0 || std::find(seen.begin(), seen.end(), l.key) != seen.end())
+            l.key = ++m_lastKey;
+        seen.push_back(l.key);
+    }
     m_lines = std::move(lines);
 }
 

@@ -23,6 +23,9 @@ struct OrderLine {
     qint32 itemId = 0;
     Money costEach, costExt;
     QString category;
+    // The line's identity in the window, which stays with it when lines above it are removed
+    // (not stored): a scanned row the line took is saved only with it.
+    qint32 key = 0;
 
     // The four extensions from the unit values and the quantity.
     void computeExtensions();
@@ -55,7 +58,7 @@ public:
 
     // The number a new line takes: 1, or the last line's number + 1.
     qint32 nextNumber() const;
-    // Appends the line under the next number; returns its index.
+    // Appends the line under the next number and a key of its own; returns its index.
     int append(OrderLine line);
     // A line edited in the entry fields (`typed`): it takes the quantity, price and description
     // typed, its extensions follow; its item, part number, cubes, weight, cost, category and
@@ -68,7 +71,8 @@ public:
     // snapshot loses the row standing for the removed line, when it has one.
     void remove(int index, bool storedLine);
     // Replaces all lines at once (a loaded order, a container order); snapshot and removed
-    // list are left alone.
+    // list are left alone. Lines keep their keys; a line without one, or with the key of a
+    // line before it, gets one.
     void setLines(std::vector<OrderLine> lines);
     void clear() { m_lines.clear(); }
 
@@ -89,4 +93,5 @@ private:
     std::vector<OrderLine> m_lines;
     std::vector<OrderLine> m_snapshot;
     std::vector<OrderLine> m_removed;
+    qint32 m_lastKey = 0; // never lowered: a key once given is not given to another line
 };

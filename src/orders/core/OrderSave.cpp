@@ -326,11 +326,12 @@ static Outcome saveOnce(const Draft &given)
                     rows.append({l.itemId, d.location});
         db::lockStock(rows);
     }
-    // A batch two windows loaded is saved once: the first save deletes the rows it applied.
-    QSet<QString> itemsOnLines;
+    // A batch two windows loaded is saved once: the first save deletes the rows it applied. A
+    // row's line removed before the save takes the row with it no more.
+    QSet<qint32> savedLines;
     for (const OrderLine &l : d.lines)
-        itemsOnLines.insert(l.item);
-    if (!ScannedOrders::deleteApplied(d.scannedRows, itemsOnLines))
+        savedLines.insert(l.key);
+    if (!ScannedOrders::deleteApplied(d.scannedRows, savedLines))
         throw Refusal(QLatin1String(kScanGone), QLatin1String(kScanGoneTitle));
 
     const qint64 change = db::nextChangeNumber();

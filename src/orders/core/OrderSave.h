@@ -6,6 +6,7 @@
 #include "db/Address.h"
 #include "db/LoadedRows.h"
 #include "orders/core/OrderLines.h"
+#include "orders/core/ScannedOrders.h"
 #include "platform/core/Money.h"
 
 #include <QDate>
@@ -69,9 +70,9 @@ struct Draft {
     QString unreadableBox;
     // Lines now, as opened (snapshot) and the stored lines removed since.
     std::vector<OrderLine> lines, snapshot, removed;
-    // The scanned order rows (OrderItemBC) loaded into the lines since the order was opened:
-    // the save deletes exactly these.
-    std::vector<db::LoadedRow> scannedRows;
+    // The scanned order rows (OrderItemBC) loaded into the lines since the order was opened,
+    // each with the key of its line: the save deletes exactly those whose line it saves.
+    std::vector<ScannedOrders::AppliedRow> scannedRows;
 
     bool isNew() const { return !id.has_value(); }
     bool voiding() const { return statusShown == QLatin1String("Void"); }

@@ -112,4 +112,11 @@ bool decide(qint32 requisition, const QString &status)
     return q.numRowsAffected() > 0;
 }
 
+void undoApproval(qint32 requisition)
+{
+    db::exec(
+        QStringLiteral("UPDATE OrderReqs SET Status = ? WHERE ID = ? AND %1 = ?").arg(db::exactText(QStringLiteral("Status"))),
+        {QString::fromLatin1(kRequisition), requisition, QString::fromLatin1(kApproved)});
+}
+
 } // namespace RequisitionSearch

@@ -51,7 +51,9 @@ std::optional<QString> storedStatus(qint32 requisition);
 bool convertible(qint32 requisition);
 
 // Sets the status only while the stored one is exactly "Requisition" (letter case counts);
-// false when it was not (the web application decided since).
+// false when it was not (another workstation or the web application decided since).
 bool decide(qint32 requisition, const QString &status);
+// An approval that order entry did not take: "Requisition" again, while it is "Approved".
+void undoApproval(qint32 requisition);
 
 } // namespace RequisitionSearch

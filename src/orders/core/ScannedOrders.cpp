@@ -13,7 +13,6 @@ const char *kBatch = " FROM OrderItemBC WHERE COALESCE(OrderNumber, '') = ? AND 
 // What a loaded row holds, as batch() reads it into its values.
 const QStringList kLoadedColumns{QStringLiteral("OrderNumber"), QStringLiteral("OrderDate"), QStringLiteral("SaleType"),
     QStringLiteral("ItemName"), QStringLiteral("Qty")};
-constexpr int kLoadedItemName = 3;
 
 QVariantList key(const QString &orderNumber, const QString &orderDate, const QString &saleType)
 {
@@ -40,11 +39,11 @@ std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderD
     return out;
 }
 
-bool deleteApplied(const std::vector<db::LoadedRow> &rows, const QSet<QString> &itemsOnLines)
+bool deleteApplied(const std::vector<AppliedRow> &rows, const QSet<qint32> &savedLines)
 {
     std::vector<db::LoadedRow> applied, staying;
-    for (const db::LoadedRow &r : rows)
-        (itemsOnLines.contains(r.values.value(kLoadedItemName).toString()) ? applied : staying).push_back(r);
+    for (const AppliedRow &r : rows)
+        (savedLines.contains(r.lineKey) ? applied : staying).push_back(r.row);
     const QString table = QStringLiteral("OrderItemBC");
     return db::deleteLoaded(table, kLoadedColumns, applied) && db::stillAsLoaded(table, kLoadedColumns, staying);
 }

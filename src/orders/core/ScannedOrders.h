@@ -18,11 +18,17 @@ struct ScannedLine {
 
 // The batch's rows by item name; the key texts as the batch list read them.
 std::vector<ScannedLine> batch(const QString &orderNumber, const QString &orderDate, const QString &saleType);
-// Deletes the rows applied to an order whose item one of its lines holds (`itemsOnLines`, by
-// name), each as it was loaded; a row whose line was removed before the save stays, and so do the
-// rows a scanner stored after the batch was read. False when one of them, deleted or staying, is
-// gone or changed (another save took it, a scanner stored another row under its rowid): the
-// caller's transaction is then to roll back.
-bool deleteApplied(const std::vector<db::LoadedRow> &rows, const QSet<QString> &itemsOnLines);
+
+// A row loaded into an order, and the key of the line it became (OrderLine::key).
+struct AppliedRow {
+    db::LoadedRow row;
+    qint32 lineKey = 0;
+};
+// Deletes the rows whose line the order saves (`savedLines`, by key), each as it was loaded; a
+// row whose line was removed before the save stays, also when another line holds its item, and
+// so do the rows a scanner stored after the batch was read. False when one of them, deleted or
+// staying, is gone (another save took it) or changed: the caller's transaction is then to roll
+// back.
+bool deleteApplied(const std::vector<AppliedRow> &rows, const QSet<qint32> &savedLines);
 
 } // namespace ScannedOrders

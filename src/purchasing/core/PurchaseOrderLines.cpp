@@ -13,6 +13,14 @@ const PurchaseOrderLine *PurchaseOrderLines::line(int r) const
 
 void PurchaseOrderLines::load(std::vector<PurchaseOrderLine> lines, bool keepSnapshot)
 {
+    for (const PurchaseOrderLine &l : lines)
+        m_lastKey = std::max(m_lastKey, l.key);
+    std::vector<qint32> seen;
+    for (PurchaseOrderLine &l : lines) {
+        if (l.key <= 0 || std::find(seen.begin(), seen.end(), l.key) != seen.end())
+            l.key = nextKey();
+        seen.push_back(l.key);
+    }
     m_lines = std::move(lines);
     m_snapshot = keepSnapshot ? m_lines : std::vector<PurchaseOrderLine>{};
     m_removed.clear();
@@ -38,6 +46,7 @@ PurchaseOrderLines::AddResult PurchaseOrderLines::add(PurchaseOrderLine line)
     if (containsItem(line.itemName))
         return AddResult::AlreadyExists;
     line.number = m_lines.empty() ? 1 : m_lines.back().number + 1;
+    line.key = nextKey();
     line.received = 0;
     m_lines.push_back(std::move(line));
     return AddResult::Added;
@@ -49,6 +58,7 @@ void PurchaseOrderLines::append(std::vector<PurchaseOrderLine> lines)
     qint32 number = m_lines.empty() ? 0 : m_lines.back().number;
     for (PurchaseOrderLine &l : lines) {
         l.number = ++number;
+        l.key = nextKey();
         l.received = 0;
         m_lines.push_back(std::move(l));
     }

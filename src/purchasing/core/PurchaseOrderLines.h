@@ -13,6 +13,10 @@
 
 struct PurchaseOrderLine {
     qint32 number = 0; // "#", PurchaseOrderItems.ItemNumber
+    // PurchaseOrderItems.LineKey: the line's identity, which stays with it when lines above it
+    // are removed. A line new in the window has one of the window's own, unique among its lines;
+    // the save gives it a key of the purchase order.
+    qint32 key = 0;
     qint32 itemId = 0;
     QString itemName;
     QString vendorPartNumber;
@@ -58,6 +62,7 @@ public:
 
     // A stored purchase order opened for editing keeps its lines as the snapshot; a copy (and a
     // purchase order taken from elsewhere) has none. The removed lines start empty either way.
+    // Lines keep their keys; a line without one, or with the key of a line before it, gets one.
     void load(std::vector<PurchaseOrderLine> lines, bool keepSnapshot);
     void clear();
 
@@ -105,7 +110,10 @@ public:
     PurchaseOrderTotals totals(Money freight, Money misc) const;
 
 private:
+    qint32 nextKey() { return ++m_lastKey; }
+
     std::vector<PurchaseOrderLine> m_lines, m_snapshot, m_removed;
+    qint32 m_lastKey = 0; // never lowered: a key once given is not given to another line
 };
 
 namespace PurchaseOrderRules {

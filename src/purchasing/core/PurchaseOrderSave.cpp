@@ -74,11 +74,41 @@ void writeLines(qint32 po, const std::vector<PurchaseOrderLine> &lines)
         {QStringLiteral("PO"), QStringLiteral("ItemNumber"), QStringLiteral("ItemName"), QStringLiteral("VendorPartNumber"),
             QStringLiteral("Quantity"), QStringLiteral("Received"), QStringLiteral("PriceEach"), QStringLiteral("PriceExt"),
             QStringLiteral("CubesEach"), QStringLiteral("CubesExt"), QStringLiteral("WeightEach"), QStringLiteral("WeightExt"),
-            QStringLiteral("Item")});
+            QStringLiteral("Item"), QStringLiteral("LineKey")});
     for (const PurchaseOrderLine &l : lines)
         rows.add({po, l.number, l.itemName, l.vendorPartNumber, l.quantity, l.received, l.priceEach.toVariant(),
-            l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId});
+            l.priceExt().toVariant(), l.cubesEach, l.cubesExt(), l.weightEach, l.weightExt(), l.itemId, l.key});
     rows.flush();
+}
+
+// The lines as saved: a line keeps its key where the stored purchase order holds a line of that
+// key, and every other line takes a key above every key its lines and receipts ever held, so
+// that a receipt row names one line for good.
+std::vector<PurchaseOrderLine> keyedLines(
+    qint32 po, const std::optional<PurchaseOrders::Stored> &stored, const std::vector<PurchaseOrderLine> &lines)
+{
+    QSet<qint32> storedKeys;
+    if (stored)
+        for (const PurchaseOrderLine &l : stored->lines)
+            if (l.key > 0)
+                storedKeys.insert(l.key);
+    qint32 last = 0;
+    const auto highest = [po](const QString &table) {
+        return db::scalarCached(QStringLiteral("SELECT COALESCE(MAX(LineKey), 0) FROM %1 WHERE PO = ?").arg(table), {po}).toInt();
+    };
+    if (po != 0)
+        last = std::max(highest(QStringLiteral("PurchaseOrderItems")), highest(QStringLiteral("PurchaseOrderReceiptHistory")));
+    std::vector<PurchaseOrderLine> out = lines;
+    QSet<qint32> kept;
+    for (PurchaseOrderLine &l : out)
+        if (storedKeys.contains(l.key) && !kept.contains(l.key))
+            kept.insert(l.key);
+        else
+            l.key = 0;
+    for (PurchaseOrderLine &l : out)
+        if (l.key == 0)
+            l.key = ++last;
+    return out;
 }
 
 // The received quantity of each line since the purchase order was opened; empty when none changed.
@@ -101,17 +131,17 @@ std::vector<qint32> receiptQuantities(const PurchaseOrderLines &lines)
     return out;
 }
 
-// The units of each item this purchase order received, receipt by receipt, less what later
+// The units each line of this purchase order received, receipt by receipt, less what later
 // receipts took back (the latest first): what units taken back now came in at.
 class ReceivedLayers {
 public:
     explicit ReceivedLayers(qint32 po) : m_po(po) {}
 
-    // The value of `units` (above 0) of the item taken back: the latest layers first, each at
-    // its price; units beyond the recorded receipts at `price`.
-    Money takeBack(qint32 item, qint64 units, Money price)
+    // The value of `units` (above 0) the line of that key takes back: the latest layers first,
+    // each at its price; units beyond the line's recorded receipts at `price`.
+    Money takeBack(qint32 line, qint64 units, Money price)
     {
-        std::vector<Layer> &layers = layersOf(item);
+        std::vector<Layer> &layers = layersOf(line);
         Money value;
         while (units > 0 && !layers.empty()) {
             Layer &top = layers.back();
@@ -131,15 +161,15 @@ private:
         Money price;
     };
 
-    std::vector<Layer> &layersOf(qint32 item)
+    std::vector<Layer> &layersOf(qint32 line)
     {
-        const auto found = m_items.find(item);
-        if (found != m_items.end())
+        const auto found = m_lines.find(line);
+        if (found != m_lines.end())
             return found->second;
-        std::vector<Layer> &layers = m_items[item];
+        std::vector<Layer> &layers = m_lines[line];
         QSqlQuery &q = db::execCached(QStringLiteral("SELECT Received, PriceEach FROM PurchaseOrderReceiptHistory "
-                                                     "WHERE PO = ? AND Item = ? ORDER BY ReceiptDate, PODateCount, ItemNumber"),
-            {m_po, item});
+                                                     "WHERE PO = ? AND LineKey = ? ORDER BY ReceiptDate, PODateCount"),
+            {m_po, line});
         while (q.next()) {
             qint64 received = q.value(0).toLongLong();
             if (received > 0) {
@@ -161,7 +191,7 @@ private:
     }
 
     qint32 m_po;
-    std::map<qint32, std::vector<Layer>> m_items;
+    std::map<qint32, std::vector<Layer>> m_lines;
 };
 
 // One line of a receipt: the units it took in (negative: took back) and what they are valued at.
@@ -180,7 +210,7 @@ std::vector<ReceiptLine> receiptValues(
         const PurchaseOrderLine &l = lines[i];
         ReceiptLine r{quantities[i], l.priceEach, l.priceEach * quantities[i]};
         if (r.received < 0) {
-            const Money value = layers.takeBack(l.itemId, -qint64(r.received), l.priceEach);
+            const Money value = layers.takeBack(l.key, -qint64(r.received), l.priceEach);
             r.priceExt = -value;
             r.priceEach = value.dividedBy(Money::fromCents(-qint64(r.received) * 100));
         }
@@ -201,23 +231,33 @@ qint32 writeReceipt(
         {QStringLiteral("PO"), QStringLiteral("ReceiptDate"), QStringLiteral("PODateCount"), QStringLiteral("ItemNumber"),
             QStringLiteral("ItemName"), QStringLiteral("VendorPartNumber"), QStringLiteral("Item"), QStringLiteral("Received"),
             QStringLiteral("PriceEach"), QStringLiteral("PriceExt"), QStringLiteral("CubesEach"), QStringLiteral("CubesExt"),
-            QStringLiteral("WeightEach"), QStringLiteral("WeightExt")});
+            QStringLiteral("WeightEach"), QStringLiteral("WeightExt"), QStringLiteral("LineKey")});
     for (size_t i = 0; i < lines.size(); ++i) {
         const PurchaseOrderLine &l = lines[i];
         const ReceiptLine &r = receipt[i];
         rows.add(
             {po, isoDate(date), number, l.number, l.itemName, l.vendorPartNumber, l.itemId, r.received, r.priceEach.toVariant(),
-                r.priceExt.toVariant(), l.cubesEach, l.cubesEach * r.received, l.weightEach, l.weightEach * r.received});
+                r.priceExt.toVariant(), l.cubesEach, l.cubesEach * r.received, l.weightEach, l.weightEach * r.received, l.key});
     }
     rows.flush();
     return number;
 }
 
-// A line orders at least what it received (a void one is the stored lines, taken back whole).
-void checkOrderedCoversReceived(const std::vector<PurchaseOrderLine> &lines)
+// A line the save adds or changes orders at least what it received (a void one is the stored
+// lines, taken back whole). A line older data stored ordering less, saved as it is stored, is
+// left to the save that changes it.
+void checkOrderedCoversReceived(const std::vector<PurchaseOrderLine> &lines, const std::optional<PurchaseOrders::Stored> &stored)
 {
+    const auto asStored = [&stored](const PurchaseOrderLine &l) {
+        if (stored)
+            for (const PurchaseOrderLine &s : stored->lines)
+                if (s.key == l.key)
+                    return s.itemId == l.itemId && s.quantity == l.quantity && s.received == l.received
+                           && s.priceEach == l.priceEach;
+        return false;
+    };
     for (const PurchaseOrderLine &l : lines)
-        if (l.received > 0 && l.quantity < l.received)
+        if (l.received > 0 && l.quantity < l.received && !asStored(l))
             throw Refusal(
                 QStringLiteral("Line %1 (%2): %3 Nothing was saved.").arg(l.number).arg(l.itemName, QLatin1String(kBelowReceived)),
                 QLatin1String(kBelowReceivedTitle));
@@ -225,16 +265,16 @@ void checkOrderedCoversReceived(const std::vector<PurchaseOrderLine> &lines)
 
 // Exactly the scan rows the window applied, each as it was loaded: a row a scanner stored since
 // stays for the next load; one already gone or changed was saved at another workstation. A scan
-// whose item no line holds any more (its line removed after the load) was not received and stays
-// too, as it was loaded.
-void deleteAppliedScans(const std::vector<db::LoadedRow> &scans, const std::vector<PurchaseOrderLine> &lines)
+// whose line was removed after the load was not received and stays too, as it was loaded, also
+// when another line holds its item.
+void deleteAppliedScans(const std::vector<AppliedScan> &scans, const std::vector<PurchaseOrderLine> &lines)
 {
-    QSet<qint32> held;
+    QSet<qint32> saved;
     for (const PurchaseOrderLine &l : lines)
-        held.insert(l.itemId);
+        saved.insert(l.key);
     std::vector<db::LoadedRow> received, staying;
-    for (const db::LoadedRow &s : scans)
-        (held.contains(PurchaseOrders::scanItem(s)) ? received : staying).push_back(s);
+    for (const AppliedScan &s : scans)
+        (saved.contains(s.lineKey) ? received : staying).push_back(s.row);
     const QString table = QStringLiteral("PurchaseOrderItemsBC");
     const QStringList columns = PurchaseOrders::scanColumns();
     if (!db::deleteLoaded(table, columns, received) || !db::stillAsLoaded(table, columns, staying))
@@ -324,8 +364,10 @@ static Outcome saveOnce(const Draft &r)
             [&rows](qint32 item, const QString &location, StockFigure, qint64, const QString &) { rows.append({item, location}); });
         db::lockStock(rows);
     }
+    // The window's keys tell which lines are the stored ones and which line took a scan.
+    const std::vector<PurchaseOrderLine> saved = keyedLines(h.po, stored, lines.lines());
     if (!isVoid)
-        checkOrderedCoversReceived(lines.lines());
+        checkOrderedCoversReceived(lines.lines(), stored);
     // Loaded scans are received once: the save that finds them still there deletes them. A void
     // receives nothing: its scans stay.
     if (!isNew && !isVoid)
@@ -333,13 +375,13 @@ static Outcome saveOnce(const Draft &r)
     const qint64 change = db::nextChangeNumber();
     const qint32 po = saveHeader(h, result.status, totals, change);
     result.po = po;
-    writeLines(po, lines.lines());
+    writeLines(po, saved);
 
     const std::vector<qint32> received = receiptQuantities(lines);
     if (!received.empty()) {
         result.receipt = true;
         result.receiptDate = Clock::today();
-        result.receiptNumber = writeReceipt(po, result.receiptDate, lines.lines(), receiptValues(po, lines.lines(), received));
+        result.receiptNumber = writeReceipt(po, result.receiptDate, saved, receiptValues(po, saved, received));
     }
 
     bool allReceived = true;

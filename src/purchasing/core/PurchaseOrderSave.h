@@ -24,6 +24,13 @@ inline const char *kScanGoneTitle = "Scanned Receipts Saved";
 inline const char *kBelowReceived = "Quantity ordered can't be less than quantity received.";
 inline const char *kBelowReceivedTitle = "Cannot Change Item";
 
+// A scan row Load BC applied, and the key of the line that took it: the save receives it only
+// with that line.
+struct AppliedScan {
+    db::LoadedRow row;
+    qint32 lineKey = 0;
+};
+
 // What the window holds when the save begins.
 struct Draft {
     PurchaseOrders::Header header;
@@ -33,7 +40,7 @@ struct Draft {
     const PurchaseOrderLines *lines = nullptr;
     QString originalLocation;                // the location as loaded (stored purchase orders)
     std::optional<double> landedCostPerCube; // set when the landed cost is to be updated
-    std::vector<db::LoadedRow> appliedScans; // the scan rows loaded into the lines
+    std::vector<AppliedScan> appliedScans;   // the scan rows loaded into the lines
     // ChangeNumber of the stored purchase order as the window opened it: the save is refused
     // when another save changed it since.
     qint64 openedChangeNumber = 0;
@@ -52,13 +59,15 @@ struct Outcome {
 };
 // One transaction; throws db::Error (nothing kept); a Refusal when a stored purchase order's row
 // is gone, another save changed it since the window opened it ("Purchase Order Changed"), a
-// loaded scan is gone, a line would order less than it received or a text is longer than its
-// column takes (nothing written). What the purchase order posted before is reversed from its
-// lines and location as stored inside the transaction. A receipt values units received at the
-// line's price; units taken back (received lowered) at the prices they came in at: the item's
-// latest receipts on this purchase order first, each at its own price (its receipts' units less
-// what was taken back since), and units beyond any recorded receipt at the line's price. Its
-// Price Each is then that value per unit, rounded to four decimals.
+// loaded scan is gone, a line new or changed would order less than it received (a line stored so
+// by older data and left as it is passes) or a text is longer than its column takes (nothing
+// written). What the purchase order posted before is reversed from its lines and location as
+// stored inside the transaction. A scan is received, and its row deleted, only with the line
+// that took it; one whose line was removed stays stored. A receipt values units received at the
+// line's price; units taken back (received lowered) at the prices they came in at: that line's
+// latest receipts first, each at its own price (its receipts' units less what was taken back
+// since), and units beyond the line's recorded receipts at the line's price. Its Price Each is
+// then that value per unit, rounded to four decimals.
 Outcome save(const Draft &d);
 
 } // namespace PurchaseOrderSave

@@ -45,7 +45,7 @@ std::optional<qint32> wholeValue(const QVariant &v)
 
 PurchaseOrderLine lineFrom(const QSqlQuery &q)
 {
-    // ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, CubesEach, WeightEach
+    // ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, CubesEach, WeightEach, LineKey
     PurchaseOrderLine l;
     l.number = q.value(0).toInt();
     l.itemId = q.value(1).toInt();
@@ -56,6 +56,7 @@ PurchaseOrderLine lineFrom(const QSqlQuery &q)
     l.priceEach = Money::fromVariant(q.value(6));
     l.cubesEach = q.value(7).toDouble();
     l.weightEach = q.value(8).toDouble();
+    l.key = q.value(9).toInt();
     return l;
 }
 
@@ -108,7 +109,7 @@ std::optional<Stored> load(qint32 po)
     s.changeNumber = h.value(QStringLiteral("ChangeNumber")).toLongLong();
 
     QSqlQuery &q = db::execCached(QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, "
-                                                 "PriceEach, CubesEach, WeightEach FROM PurchaseOrderItems WHERE PO = ? "
+                                                 "PriceEach, CubesEach, WeightEach, LineKey FROM PurchaseOrderItems WHERE PO = ? "
                                                  "ORDER BY ItemNumber"),
         {po});
     while (q.next())
@@ -226,11 +227,6 @@ std::vector<Scan> scans(qint32 po)
 QStringList scanColumns()
 {
     return {QStringLiteral("POID"), QStringLiteral("ItemNumber"), QStringLiteral("Item"), QStringLiteral("Received")};
-}
-
-qint32 scanItem(const db::LoadedRow &scan)
-{
-    return scan.values.value(2).toInt();
 }
 
 double costPerCube(Money freight, Money misc, double totalCubes)

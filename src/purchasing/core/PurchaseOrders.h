@@ -69,9 +69,8 @@ struct Scan {
 };
 // In the order stored.
 std::vector<Scan> scans(qint32 po);
-// The columns a scan's loaded values hold, in their order, and the item among them.
+// The columns a scan's loaded values hold, in their order.
 QStringList scanColumns();
-qint32 scanItem(const db::LoadedRow &scan);
 
 // ---- landed cost
 // (freight + miscellaneous) / total cubes, 0 when the cubes are 0 or less.

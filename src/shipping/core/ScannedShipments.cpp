@@ -24,8 +24,9 @@ QVariantList batchKey(const QVariant &orderId, const QVariant &shipDate)
 std::vector<Batch> batches()
 {
     std::vector<Batch> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT DISTINCT OrderID, Customer, ShipDate FROM ShipmentItemsBC "
-                                          "ORDER BY Customer, ShipDate, OrderID"));
+    // An empty ship date and none at all are one batch here too, as loading and deleting take it.
+    QSqlQuery q = db::exec(QStringLiteral("SELECT DISTINCT OrderID, Customer, COALESCE(ShipDate, '') FROM ShipmentItemsBC "
+                                          "ORDER BY Customer, COALESCE(ShipDate, ''), OrderID"));
     while (q.next()) {
         Batch b;
         b.orderId = q.value(0);

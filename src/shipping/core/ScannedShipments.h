@@ -14,7 +14,7 @@
 namespace ScannedShipments {
 
 struct Batch {
-    QVariant orderId, shipDate; // as stored: the save deletes the batch by these
+    QVariant orderId, shipDate; // as stored (no ship date reads empty): the batch is loaded by these
     QString customer;
     QString label; // Customer + "  -  " + OrderID + "  -  " + ShipDate
 };
@@ -27,9 +27,8 @@ struct Row {
     QString lineText;              // OrderItemNumber as stored, for messages
 };
 std::vector<Row> rows(const QVariant &orderId, const QVariant &shipDate);
-// Deletes the rows a shipment loaded, each as it was loaded; false when one of them is gone or
-// changed (another save took it since, a scanner stored another row under its rowid), and then
-// the caller's transaction must store nothing.
+// Deletes the rows a shipment loaded, each as it was loaded; false when one of them is gone
+// (another save took it since) or changed, and then the caller's transaction must store nothing.
 bool deleteLoaded(const std::vector<db::LoadedRow> &rows);
 
 } // namespace ScannedShipments
