@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -49,7 +50,7 @@ const QByteArray kReply = QByteArrayLiteral("@saver ");
 const QStringList kLocations{QStringLiteral("A"), QStringLiteral("B")};
 const QStringList kCustomers{QStringLiteral("Acme"), QStringLiteral("Bolt")};
 constexpr int kItems = 6;
-constexpr int kOrders = 150; // more than one batch of the commands
+constexpr int kOrders = 250; // more than one batch of the commands
 // Each saver saves at least this often, and on until the command is done.
 constexpr int kLeastSaves = 12;
 
@@ -62,7 +63,7 @@ QString itemName(int n)
 
 class Saves {
 public:
-    explicit Saves(quint32 seed) : m_rng(seed)
+    Saves(quint32 seed, bool newest) : m_rng(seed), m_newest(newest)
     {
         for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Name FROM Item ORDER BY ID")))
             m_names.insert(qint32(r.value(0).toLongLong()), r.value(1).toString());
@@ -71,9 +72,11 @@ public:
     int bounded(int lowest, int highest) { return lowest + int(m_rng.bounded(quint32(highest - lowest + 1))); }
     bool chance(int percent) { return bounded(1, 100) <= percent; }
     void pause() { QThread::msleep(m_rng.bounded(15u)); } // the window open while others save
+    // A number among the rows of a one-column query ordered by it; at a workstation, among the
+    // newest rows only, where the work of the day is (and where the command's batches come last).
     std::optional<qint32> pick(const QString &sql)
     {
-        const QStringList ids = db::column(sql);
+        const QStringList ids = db::column(m_newest ? sql + QStringLiteral(" DESC LIMIT 50") : sql);
         if (ids.isEmpty())
             return std::nullopt;
         return ids.at(int(m_rng.bounded(quint32(ids.size())))).toInt();
@@ -263,6 +266,7 @@ private:
     }
 
     QRandomGenerator m_rng;
+    bool m_newest;
     QHash<qint32, QString> m_names;
     QJsonArray m_windowNames;
 };
@@ -315,7 +319,7 @@ void seed()
         }
         tx.commit();
     }
-    Saves s(7);
+    Saves s(7, false);
     for (int i = 0; i < kOrders; ++i)
         s.newOrder(i % 8 == 0 ? QLatin1String(SalesOrders::kContainer) : QLatin1String(SalesOrders::kRegular));
     for (int i = 0; i < kOrders / 2; ++i)
@@ -347,7 +351,7 @@ void spoil(const QString &command)
 
 QList<qint64> voidList()
 {
-    return {3, 4};
+    return {3, kOrders - 10};
 }
 
 // Runs the command as its button does; gives the number it skipped, for the two that skip one.
@@ -370,18 +374,32 @@ qint64 run(const QString &command)
 
 // ---- What the documents say.
 
-// The first order whose status the rule would change.
+// The first order whose stored status is not what the rule makes of its lines and payments.
 QString wrongStatus()
 {
-    QHash<qint64, QString> before;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Status FROM Orders ORDER BY ID")))
-        before.insert(r.value(0).toLongLong(), r.value(1).toString());
-    db::Transaction tx; // never committed: the rule's result only looked at
-    OrderStatus::updateAll();
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Status FROM Orders ORDER BY ID")))
-        if (before.value(r.value(0).toLongLong()) != r.value(1).toString())
-            return QStringLiteral("order %1 is \"%2\", the rule says \"%3\"")
-                .arg(r.value(0).toString(), before.value(r.value(0).toLongLong()), r.value(1).toString());
+    std::map<qint64, std::pair<QString, OrderStatus::Inputs>> orders;
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Status, Total FROM Orders ORDER BY ID")))
+        if (!r.value(1).isNull() && r.value(1).toString() != QLatin1String("Void"))
+            orders[r.value(0).toLongLong()] = {r.value(1).toString(), {true, false, Money(), Money::fromVariant(r.value(2))}};
+    for (const QSqlRecord &r : db::rows(QStringLiteral(
+             "SELECT oi.OrderID, COALESCE(oi.Quantity, 0), (SELECT COALESCE(SUM(si.Qty), 0) FROM ShipmentItems si "
+             "WHERE si.OrderID = oi.OrderID AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi "
+             "ORDER BY oi.OrderID, oi.ItemNumber"))) {
+        const auto it = orders.find(r.value(0).toLongLong());
+        if (it == orders.end())
+            continue;
+        it->second.second.allShipped = it->second.second.allShipped && r.value(1).toDouble() == r.value(2).toDouble();
+        it->second.second.someShipped = it->second.second.someShipped || r.value(2).toDouble() != 0;
+    }
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
+                                                       "JOIN Invoice i ON p.Invoice = i.ID ORDER BY p.ID"))) {
+        const auto it = orders.find(r.value(0).toLongLong());
+        if (it != orders.end())
+            it->second.second.paid += Money::fromVariant(r.value(1)) + Money::fromVariant(r.value(2));
+    }
+    for (const auto &[id, order] : orders)
+        if (const QString rule = OrderStatus::decide(order.second); rule != order.first)
+            return QStringLiteral("order %1 is \"%2\", the rule says \"%3\"").arg(id).arg(order.first, rule);
     return {};
 }
 
@@ -437,6 +455,17 @@ QString wrongName(const QSet<qint64> &windowNames)
                     r.value(4).toString());
     }
     return {};
+}
+
+// What is wrong of the figures the commands set, read as one state of the database while
+// others may save; the lines' names too, where `windowNames` is given.
+QString wrongFigures(const QSet<qint64> *windowNames = nullptr)
+{
+    db::Transaction read(db::Transaction::Access::ReadOnly);
+    for (const auto &check : std::vector<std::function<QString()>>{wrongStatus, wrongSpokenFor, wrongCost})
+        if (const QString wrong = check(); !wrong.isEmpty())
+            return wrong;
+    return windowNames ? wrongName(*windowNames) : QString();
 }
 
 // Everything the commands write, as text, but the shipments saved with their window's names.
@@ -507,11 +536,19 @@ private slots:
         for (SaverProcess *p : both)
             QVERIFY2(p->answer().value(QStringLiteral("saving")).toBool(), qPrintable(p->output()));
 
-        // Twice while they save: each run completes, or throws and fails the test.
+        // Twice while they save: each run completes.
         QList<qint64> skipped;
         const qint64 retriesBefore = db::retriesTaken();
-        for (int i = 0; i < 2; ++i)
-            skipped << run(command);
+        QString failed, wrong;
+        for (int i = 0; i < 2 && failed.isEmpty() && wrong.isEmpty(); ++i) {
+            try {
+                skipped << run(command);
+            } catch (const db::Error &e) {
+                failed = e.message();
+            }
+            // What the documents say as the others go on saving.
+            wrong = wrongFigures();
+        }
         const qint64 commandRetries = db::retriesTaken() - retriesBefore;
 
         QSet<qint64> windowNames;
@@ -530,11 +567,10 @@ private slots:
             QVERIFY2(p->quit(), qPrintable(p->output()));
         }
         qInfo("the command ran again %lld times after the server ended it", commandRetries);
+        QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("the command failed: ") + failed));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("after a run beside the saves: ") + wrong));
 
-        QCOMPARE(wrongStatus(), QString());
-        QCOMPARE(wrongSpokenFor(), QString());
-        QCOMPARE(wrongCost(), QString());
-        QCOMPARE(wrongName(windowNames), QString());
+        QCOMPARE(wrongFigures(&windowNames), QString());
         if (command == QLatin1String("status"))
             for (const qint64 order : voidList())
                 QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {order}).toString(),
@@ -568,7 +604,7 @@ private slots:
             return;
         const QStringList args = QString::fromStdString(line).split(QLatin1Char(' '));
         const bool shipping = args.value(1) == QLatin1String("shipments");
-        Saves s(args.value(2).toUInt());
+        Saves s(args.value(2).toUInt(), true);
         int saves = 0, refused = 0;
         QJsonArray failures;
         bool announced = false, stop = false;
