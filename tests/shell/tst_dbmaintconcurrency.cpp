@@ -618,6 +618,8 @@ private slots:
                     saved = roll <= 45 ? s.resaveOrder() : roll <= 55 ? (s.newOrder(), true) : roll <= 80 ? s.payment() : s.receive();
                 if (saved)
                     ++saves;
+                else
+                    QThread::msleep(5); // nothing of the kind to save yet
             } catch (const Refusal &r) {
                 if (refusedWithCause(r))
                     ++refused;
