@@ -11,6 +11,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -143,10 +144,10 @@ void updateOrderItemCosts(const QDate &from, const QDate &to)
             if (!inBatch(batch, order))
                 continue;
             const QVariant cost = q.value(3), storedEach = q.value(4), storedExt = q.value(5);
+            // No such item (or no cost): the line gets no cost, as a join onto nothing gives.
             QVariant each, ext;
             bool same = storedEach.isNull() && storedExt.isNull();
             if (!cost.isNull()) {
-                // No such item (or no cost): the line gets no cost, as a join onto nothing gives.
                 const double quantity = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
                 const Money e = Money::fromVariant(cost);
                 const Money x = e.times(quantity);
@@ -209,10 +210,16 @@ void updateOrderStatus(const QList<qint64> &voidOrders)
         // A void is no status the rule derives: an order window open on it refuses to save
         // rather than store its own status over it. One void already stays as it is.
         QSet<qint64> toVoid;
+        QStringList marks;
+        QVariantList ids;
+        for (const qint64 id : batch) {
+            marks << QStringLiteral("?");
+            ids << id;
+        }
         QSqlQuery q = db::exec(
-            QStringLiteral("SELECT ID, Status FROM Orders WHERE ID >= ? AND ID <= ? ORDER BY ID"), {batch.front(), batch.back()});
+            QStringLiteral("SELECT ID, Status FROM Orders WHERE ID IN (%1) ORDER BY ID").arg(marks.join(QStringLiteral(", "))), ids);
         while (q.next())
-            if (inBatch(batch, q.value(0).toLongLong()) && (q.value(1).isNull() || q.value(1).toString() != QLatin1String("Void")))
+            if (q.value(1).isNull() || q.value(1).toString() != QLatin1String("Void"))
                 toVoid.insert(q.value(0).toLongLong());
         stamp(QStringLiteral("Orders"), QStringLiteral("Status = 'Void', ChangeNumber = ?, EditNumber = ?"), toVoid);
     });
