@@ -1,9 +1,12 @@
 // Each database maintenance command run twice while two other workstations (processes of their
 // own) save orders, order edits, receipts and payments, and shipments with edits and reversals:
 // the command completes; no save fails, is refused without cause or is run again after a
-// deadlock; afterwards statuses, spoken-for figures, line costs and line names are what the
-// documents say; and the command run once more changes nothing. The savers go on until the
-// command is done and they have saved a number of times, however long that takes.
+// deadlock; after each run (read as one state while the others go on saving) and once they have
+// stopped, statuses, spoken-for figures, line costs and line names are what the documents say;
+// and the command run once more changes nothing. A second run would mend what a first one wrote
+// from a stale read, hence the look after each. The savers go on until the command is done and
+// they have saved a number of times, however long that takes. Every row runs on both engines:
+// on the file, where the write transaction holds the whole database, the results still count.
 #include "ChildProcess.h"
 #include "Drafts.h"
 #include "Fixture.h"
