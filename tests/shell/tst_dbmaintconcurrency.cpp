@@ -19,6 +19,7 @@
 #include "orders/core/SalesOrders.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
 #include "purchasing/core/PurchaseOrderSave.h"
 #include "purchasing/core/PurchaseOrders.h"
@@ -53,7 +54,7 @@ const QByteArray kReply = QByteArrayLiteral("@saver ");
 const QStringList kLocations{QStringLiteral("A"), QStringLiteral("B")};
 const QStringList kCustomers{QStringLiteral("Acme"), QStringLiteral("Bolt")};
 constexpr int kItems = 6;
-constexpr int kOrders = 250; // more than one batch of the commands
+constexpr int kOrders = 400; // more than one batch of the commands
 // Each saver saves at least this often, and on until the command is done.
 constexpr int kLeastSaves = 12;
 
@@ -74,7 +75,7 @@ public:
 
     int bounded(int lowest, int highest) { return lowest + int(m_rng.bounded(quint32(highest - lowest + 1))); }
     bool chance(int percent) { return bounded(1, 100) <= percent; }
-    void pause() { QThread::msleep(m_rng.bounded(15u)); } // the window open while others save
+    void pause() { QThread::msleep(m_rng.bounded(6u)); } // the window open while others save
     // A number among the rows of a one-column query ordered by it; at a workstation, among the
     // newest rows only, where the work of the day is (and where the command's batches come last).
     std::optional<qint32> pick(const QString &sql)
@@ -300,6 +301,51 @@ void reply(const QJsonObject &o)
 
 // ---- The database the test starts from.
 
+// The older orders, open, written straight into the tables as the order save leaves them (a
+// few statements, where saves would take long on a busy machine), their units committed.
+void addOlderOrders(int count)
+{
+    db::Transaction tx;
+    const std::vector<QSqlRecord> items = db::rows(
+        QStringLiteral("SELECT ID, Name, WarehousePrice, FOBPrice, LandedCost, FactoryCost FROM Item ORDER BY ID"));
+    for (int n = 0; n < count; ++n) {
+        const bool container = n % 8 == 0;
+        struct Line {
+            QSqlRecord item;
+            int quantity;
+        };
+        std::vector<Line> lines;
+        Money subTotal, totalCost;
+        for (int l = 0; l <= n % 3; ++l) {
+            lines.push_back({items.at(size_t((n + l) % kItems)), 1 + (n * 7 + l * 3) % 12});
+            subTotal += Money::fromVariant(lines.back().item.value(container ? 3 : 2)).times(double(lines.back().quantity));
+            totalCost += Money::fromVariant(lines.back().item.value(container ? 5 : 4)).times(double(lines.back().quantity));
+        }
+        const qint64 id = db::lastInsertId(db::execCached(
+            QStringLiteral("INSERT INTO Orders (Status, Customer, EnteredBy, Location, Terms, SalesType, OrderDate, ShipDate, "
+                           "DateAdded, Freight, Miscellaneous, DiscountPercent, TaxPercent, SubTotal, Total, Memo, TotalCost, "
+                           "ChangeNumber, EditNumber, DirectSale) VALUES ('Open', ?, 'tester', ?, 'Net 30', ?, ?, '', ?, 0, 0, "
+                           "0, 0, ?, ?, '', ?, 0, 0, 0)"),
+            {kCustomers.at((n / 2) % 2), kLocations.at(n % 2),
+                container ? QLatin1String(SalesOrders::kContainer) : QLatin1String(SalesOrders::kRegular),
+                isoDate(Clock::today()), isoDate(Clock::today()), subTotal.toVariant(), subTotal.toVariant(), totalCost.toVariant()}));
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const Money price = Money::fromVariant(lines[l].item.value(container ? 3 : 2));
+            const Money cost = Money::fromVariant(lines[l].item.value(container ? 5 : 4));
+            const int q = lines[l].quantity;
+            db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
+                                          "PriceExt, CostEach, CostExt, CubesEach, CubesExt, WeightEach, WeightExt) "
+                                          "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 1, ?, 2, ?)"),
+                {id, int(l) + 1, lines[l].item.value(0), lines[l].item.value(1), q, price.toVariant(), price.times(double(q)).toVariant(),
+                    cost.toVariant(), cost.times(double(q)).toVariant(), q, 2 * q});
+        }
+    }
+    db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = (SELECT COALESCE(SUM(oi.Quantity - oi.Shipped), 0) FROM "
+                            "OrderItems oi JOIN Orders o ON o.ID = oi.OrderID WHERE oi.Item = ItemLocation.Item AND "
+                            "o.Location = ItemLocation.Location)"));
+    tx.commit();
+}
+
 void seed()
 {
     AppState::CurrentUser.Username = QStringLiteral("tester");
@@ -322,12 +368,13 @@ void seed()
         }
         tx.commit();
     }
+    addOlderOrders(kOrders - 50);
     Saves s(7, false);
-    for (int i = 0; i < kOrders; ++i)
+    for (int i = 0; i < 50; ++i)
         s.newOrder(i % 8 == 0 ? QLatin1String(SalesOrders::kContainer) : QLatin1String(SalesOrders::kRegular));
-    for (int i = 0; i < kOrders / 2; ++i)
+    for (int i = 0; i < 40; ++i)
         s.ship(i % 3 == 0);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 15; ++i)
         s.payment();
     for (int i = 0; i < 4; ++i)
         s.newPurchaseOrder();
