@@ -35,6 +35,16 @@ void lockDocument(const QString &table, const QString &keyColumn, const QVariant
     execCached(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(ident(table), ident(keyColumn)), {key}).finish();
 }
 
+void lockDocuments(const QString &table, const QString &keyColumn, const QList<qint64> &keys)
+{
+    if (!locksRows() || keys.isEmpty())
+        return;
+    RowsWriter lock = RowsWriter::lock(table, {keyColumn});
+    for (const qint64 key : keys)
+        lock.add({key});
+    lock.flush();
+}
+
 void lockAllStock()
 {
     if (!locksRows())

@@ -11,6 +11,10 @@
 //
 // Nothing after step 2 waits on a stock row or on another document, so a save holding its gate
 // never waits on one that waits for the gate.
+//
+// Work over many documents (database maintenance) goes a short transaction a batch: it locks
+// the batch's documents first, all in one statement in key order (lockDocuments), takes no
+// stock row after them, and decides what it writes from what it reads once they are locked.
 
 #include "db/Database.h"
 
@@ -27,6 +31,9 @@ bool locksRows();
 // Locks the document's row until the transaction ends (another save of it waits). The key is
 // its number, or its name where the record has none; a row not stored yet has nothing to lock.
 void lockDocument(const QString &table, const QString &keyColumn, const QVariant &key);
+// Locks the rows of these numbers until the transaction ends, in the order of their numbers
+// (one statement): a batch of documents, each locked as its save locks it.
+void lockDocuments(const QString &table, const QString &keyColumn, const QList<qint64> &keys);
 
 // Makes each item's stock row at its location exist and locks them all, by item number then
 // location (letter case aside, as the database compares locations): two statements.

@@ -3,8 +3,11 @@
 #include "db/Database.h"
 #include "db/RowLocks.h"
 #include "db/RowReader.h"
+#include "db/RowsWriter.h"
 
 #include <QHash>
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -20,6 +23,9 @@ namespace OrderStatus {
 
 namespace {
 
+// The orders updateAll() takes in one transaction.
+constexpr size_t kBatch = 100;
+
 // Compared exactly, as the order window compares it.
 bool isVoid(const QVariant &status)
 {
@@ -32,26 +38,23 @@ struct OrderRow {
     Inputs in;
 };
 
-// Reads what the rule needs for one order (orderId > 0) or for every order whose stored
-// status is neither "Void" nor empty (orderId == 0). The same statements serve both, so
-// the single call and the maintenance run cannot drift apart.
-std::vector<OrderRow> readInputs(qint64 orderId)
+// Reads what the rule needs for the orders numbered from `first` to `last`: each of them
+// (`all`), or those whose stored status is neither "Void" nor empty. The same statements serve
+// the single call and the maintenance run, so the two cannot drift apart.
+std::vector<OrderRow> readInputs(qint64 first, qint64 last, bool all)
 {
-    const bool one = orderId > 0;
-    const QVariantList binds = one ? QVariantList{orderId} : QVariantList{};
+    const QVariantList binds{first, last};
 
     // Straight from the engine, without a value object per cell: a shipment save reads the
     // status of a 1,000-line order.
     std::vector<OrderRow> orders;
     QHash<qint64, int> index;
     {
-        db::RowReader r(QStringLiteral("SELECT ID, Total, Status FROM Orders")
-                            + (one ? QStringLiteral(" WHERE ID = ?") : QString()) + QStringLiteral(" ORDER BY ID"),
-            binds);
+        db::RowReader r(QStringLiteral("SELECT ID, Total, Status FROM Orders WHERE ID >= ? AND ID <= ? ORDER BY ID"), binds);
         while (r.next()) {
             OrderRow o;
             o.stored = r.isNull(2) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r.text(2));
-            if (!one && (o.stored.isNull() || isVoid(o.stored)))
+            if (!all && (o.stored.isNull() || isVoid(o.stored)))
                 continue;
             o.id = r.integer(0);
             o.in.total = Money::fromVariant(r.value(1));
@@ -66,9 +69,8 @@ std::vector<OrderRow> readInputs(qint64 orderId)
         // Shipped per line counts what the shipments recorded, reversals included.
         db::RowReader r(QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
                                        "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
-                                       "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi")
-                            + (one ? QStringLiteral(" WHERE oi.OrderID = ?") : QString())
-                            + QStringLiteral(" ORDER BY oi.OrderID, oi.ItemNumber"),
+                                       "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi "
+                                       "WHERE oi.OrderID >= ? AND oi.OrderID <= ? ORDER BY oi.OrderID, oi.ItemNumber"),
             binds);
         // One order's lines come together: the order is looked up once per run of them.
         qint64 current = 0;
@@ -94,8 +96,8 @@ std::vector<OrderRow> readInputs(qint64 orderId)
     {
         // An empty Amount or Adjustment counts as 0; the other still counts.
         db::RowReader r(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
-                                       "INNER JOIN Invoice i ON p.Invoice = i.ID")
-                            + (one ? QStringLiteral(" WHERE i.OrderID = ?") : QString()) + QStringLiteral(" ORDER BY p.ID"),
+                                       "INNER JOIN Invoice i ON p.Invoice = i.ID WHERE i.OrderID >= ? AND i.OrderID <= ? "
+                                       "ORDER BY p.ID"),
             binds);
         while (r.next()) {
             const auto it = index.constFind(r.integer(0));
@@ -127,7 +129,7 @@ QString update(qint64 orderId)
     // On a server the order is locked first, so the status is decided from what is stored
     // once the other saves of it are done.
     db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), orderId);
-    const std::vector<OrderRow> rows = readInputs(orderId);
+    const std::vector<OrderRow> rows = readInputs(orderId, orderId, true);
     if (rows.empty())
         return {};
     const OrderRow &r = rows.front();
@@ -152,22 +154,46 @@ qint64 orderOfInvoice(qint64 invoiceId)
 
 int updateAll()
 {
-    db::Transaction tx;
-    const std::vector<OrderRow> rows = readInputs(0);
-    const QString write = QStringLiteral("UPDATE Orders SET Status = ?, ChangeNumber = ? WHERE ID = ?");
-    // Most orders keep their status: only the changed ones are written, all under one number.
-    int written = 0;
-    qint64 change = 0;
-    for (const OrderRow &r : rows) {
-        const QString status = decide(r.in);
-        if (!r.stored.isNull() && r.stored.toString() == status)
-            continue;
-        if (change == 0)
-            change = db::nextChangeNumber();
-        db::execCached(write, {status, change, r.id});
-        ++written;
+    // A batch of orders a transaction, each order locked as a save locks it before its status is
+    // read: a save of it waits, or is read once committed, and no other workstation waits for
+    // more than one batch. Stopped half way, it leaves every order as one transaction left it.
+    std::vector<qint64> ids;
+    {
+        db::RowReader r(QStringLiteral("SELECT ID FROM Orders ORDER BY ID"));
+        while (r.next())
+            ids.push_back(r.integer(0));
     }
-    tx.commit();
+    int written = 0;
+    for (size_t start = 0; start < ids.size(); start += kBatch) {
+        const QList<qint64> batch(ids.begin() + qsizetype(start), ids.begin() + qsizetype(std::min(ids.size(), start + kBatch)));
+        written += db::retryOnce([&batch] {
+            db::Transaction tx;
+            db::lockDocuments(QStringLiteral("Orders"), QStringLiteral("ID"), batch);
+            // Most orders keep their status: only the changed ones are written, under one number,
+            // as few statements as there are statuses.
+            std::map<QString, QList<qint64>> byStatus;
+            int changed = 0;
+            for (const OrderRow &r : readInputs(batch.front(), batch.back(), false)) {
+                const QString status = decide(r.in);
+                if (r.stored.toString() == status || !std::binary_search(batch.begin(), batch.end(), r.id))
+                    continue;
+                byStatus[status].append(r.id);
+                ++changed;
+            }
+            if (changed > 0) {
+                const qint64 change = db::nextChangeNumber();
+                for (const auto &[status, orders] : byStatus) {
+                    db::RowsWriter w = db::RowsWriter::update(
+                        QStringLiteral("Orders"), QStringLiteral("Status = ?, ChangeNumber = ?"), {status, change}, {QStringLiteral("ID")});
+                    for (const qint64 id : orders)
+                        w.add({id});
+                    w.flush();
+                }
+            }
+            tx.commit();
+            return changed;
+        });
+    }
     return written;
 }
 

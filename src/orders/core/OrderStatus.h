@@ -28,9 +28,10 @@ QString update(qint64 orderId);
 // The order an invoice belongs to; 0 when there is no such invoice or it names none.
 qint64 orderOfInvoice(qint64 invoiceId);
 
-// Recomputes every order whose stored status is neither "Void" nor empty, with prepared
-// statements inside one transaction (joins the caller's), and writes those whose status
-// changes. Returns how many were written.
+// Recomputes every order whose stored status is neither "Void" nor empty and writes those
+// whose status changes: a short transaction per batch of orders, which locks them as their
+// saves do before it reads them and runs again when the server ends it to break a deadlock
+// (inside a caller's transaction, all of it in that one). Returns how many were written.
 int updateAll();
 
 // The shared entry point. With an order number, recomputes that order. With an empty order

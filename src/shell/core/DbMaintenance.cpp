@@ -2,6 +2,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RowsWriter.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "platform/core/AppSettings.h"
@@ -10,11 +11,20 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace DbMaintenance {
 
 namespace {
+
+// The documents one transaction takes: short enough that a save waiting for one of them (or,
+// on SQLite, for the file) waits a moment, not for the whole run.
+constexpr qsizetype kBatch = 100;
 
 qint64 skipOneNumber(const QString &table)
 {
@@ -26,64 +36,137 @@ qint64 skipOneNumber(const QString &table)
     return id;
 }
 
+QList<qint64> numbers(const QString &sql, const QVariantList &binds = {})
+{
+    QList<qint64> out;
+    QSqlQuery q = db::exec(sql, binds);
+    while (q.next())
+        out.append(q.value(0).toLongLong());
+    return out;
+}
+
+// Runs `work` on the orders listed, a batch a transaction: each batch's orders locked first,
+// in the order of their numbers, as a save locks its order, and the batch run again when the
+// server ends it to break a deadlock. Stopped half way, every order is as one batch left it.
+template <class Work> void inOrderBatches(const QList<qint64> &orders, Work &&work)
+{
+    for (qsizetype start = 0; start < orders.size(); start += kBatch) {
+        const QList<qint64> batch = orders.mid(start, kBatch);
+        db::retryOnce([&] {
+            db::Transaction tx;
+            db::lockDocuments(QStringLiteral("Orders"), QStringLiteral("ID"), batch);
+            work(batch);
+            tx.commit();
+        });
+    }
+}
+
+bool inBatch(const QList<qint64> &batch, qint64 id)
+{
+    return std::binary_search(batch.cbegin(), batch.cend(), id);
+}
+
+// The documents whose lines changed take one change number: order entry and shipment entry
+// write back what they show, and their open windows refuse instead.
+void stamp(const QString &table, const QString &assignments, const QSet<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    const qint64 change = db::nextChangeNumber();
+    QVariantList values;
+    for (qsizetype i = 0; i < assignments.count(QLatin1Char('?')); ++i)
+        values << change;
+    QList<qint64> sorted(ids.cbegin(), ids.cend());
+    std::sort(sorted.begin(), sorted.end());
+    db::RowsWriter w = db::RowsWriter::update(table, assignments, values, {QStringLiteral("ID")});
+    for (const qint64 id : std::as_const(sorted))
+        w.add({id});
+    w.flush();
+}
+
+void stampOrders(const QSet<qint64> &ids)
+{
+    stamp(QStringLiteral("Orders"), QStringLiteral("ChangeNumber = ?, EditNumber = ?"), ids);
+}
+
+// A stored name against the item's: exactly, an empty one (NULL) only equal to another.
+bool sameName(const QVariant &a, const QVariant &b)
+{
+    return a.isNull() == b.isNull() && a.toString() == b.toString();
+}
+
+// Copies the items' names onto the lines the query gives: document, its two key columns, the
+// line's name, the item's name. The lines whose name changes are written; the documents whose
+// shown names change are returned (an empty name and none show alike).
+QSet<qint64> copyNames(const QString &select, const QVariantList &binds, const QString &table, const QStringList &key,
+    const std::function<bool(qint64)> &take)
+{
+    QSet<qint64> shown;
+    db::RowsWriter w = db::RowsWriter::set(table, {QStringLiteral("ItemName")}, key);
+    QSqlQuery q = db::exec(select, binds);
+    while (q.next()) {
+        const QVariant stored = q.value(3), name = q.value(4);
+        if (!take(q.value(0).toLongLong()) || sameName(stored, name))
+            continue;
+        w.add({name.isNull() ? QVariant(QMetaType(QMetaType::QString)) : name, q.value(1), q.value(2)});
+        if (stored.toString() != name.toString())
+            shown.insert(q.value(0).toLongLong());
+    }
+    w.flush();
+    return shown;
+}
+
 } // namespace
 
 void updateOrderItemCosts(const QDate &from, const QDate &to)
 {
     // A stored date may carry a time of day; everything before the day after "to" is in.
-    struct Line {
-        QVariant orderId, itemNumber;
-        QVariant cost;
-        double quantity = 0;
-        QVariant storedEach, storedExt;
-    };
-    std::vector<Line> lines;
-    const QString select = QStringLiteral(
-        "SELECT oi.OrderID, oi.ItemNumber, oi.Quantity, "
-        "CASE WHEN o.SalesType = 'Container' THEN it.FactoryCost ELSE it.LandedCost END, oi.CostEach, oi.CostExt "
-        "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
-        "LEFT JOIN Item it ON oi.Item = it.ID "
-        "WHERE o.OrderDate >= ? AND o.OrderDate < ? AND o.SalesType IN ('Container', 'Regular') "
-        "ORDER BY o.OrderDate, o.ID, oi.ItemNumber");
-    db::Transaction tx;
-    {
-        QSqlQuery q = db::exec(select, {isoDate(from), isoDate(to.addDays(1))});
+    const QVariantList range{isoDate(from), isoDate(to.addDays(1))};
+    const QString inRange = QStringLiteral("o.OrderDate >= ? AND o.OrderDate < ? AND o.SalesType IN ('Container', 'Regular')");
+    const QList<qint64> orders = numbers(QStringLiteral("SELECT o.ID FROM Orders o WHERE %1 ORDER BY o.ID").arg(inRange), range);
+    inOrderBatches(orders, [&](const QList<qint64> &batch) {
+        // Read once the batch is locked: the quantities and costs as stored now, the order's
+        // date and sales type too.
+        QSqlQuery q = db::exec(
+            QStringLiteral("SELECT oi.OrderID, oi.ItemNumber, oi.Quantity, "
+                           "CASE WHEN o.SalesType = 'Container' THEN it.FactoryCost ELSE it.LandedCost END, oi.CostEach, "
+                           "oi.CostExt FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
+                           "LEFT JOIN Item it ON oi.Item = it.ID WHERE o.ID >= ? AND o.ID <= ? AND %1 "
+                           "ORDER BY oi.OrderID, oi.ItemNumber")
+                .arg(inRange),
+            QVariantList{batch.front(), batch.back()} + range);
+        db::RowsWriter costs = db::RowsWriter::set(
+            QStringLiteral("OrderItems"), {QStringLiteral("CostEach"), QStringLiteral("CostExt")},
+            {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")});
+        QSet<qint64> changed;
         while (q.next()) {
-            Line l;
-            l.orderId = q.value(0);
-            l.itemNumber = q.value(1);
-            l.quantity = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
-            l.cost = q.value(3);
-            l.storedEach = q.value(4);
-            l.storedExt = q.value(5);
-            lines.push_back(l);
-        }
-    }
-    const QString write = QStringLiteral("UPDATE OrderItems SET CostEach = ?, CostExt = ? WHERE OrderID = ? AND ItemNumber = ?");
-    // Costs are what order entry shows and writes: the orders whose costs change take a change
-    // number, so that their open windows refuse instead of writing the old costs back.
-    QSet<qint64> changed;
-    for (const Line &l : lines) {
-        if (l.cost.isNull()) {
+            const qint64 order = q.value(0).toLongLong();
+            if (!inBatch(batch, order))
+                continue;
+            const QVariant cost = q.value(3), storedEach = q.value(4), storedExt = q.value(5);
             // No such item (or no cost): the line gets no cost, as a join onto nothing gives.
-            db::execCached(write, {QVariant(), QVariant(), l.orderId, l.itemNumber});
-            if (!l.storedEach.isNull() || !l.storedExt.isNull())
-                changed.insert(l.orderId.toLongLong());
-            continue;
+            QVariant each, ext;
+            bool same = storedEach.isNull() && storedExt.isNull();
+            if (!cost.isNull()) {
+                const double quantity = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+                const Money e = Money::fromVariant(cost);
+                const Money x = e.times(quantity);
+                each = e.toVariant();
+                ext = x.toVariant();
+                same = !storedEach.isNull() && !storedExt.isNull() && Money::fromVariant(storedEach) == e
+                       && Money::fromVariant(storedExt) == x;
+            } else {
+                each = ext = QVariant(QMetaType(QMetaType::Double));
+            }
+            if (same)
+                continue;
+            costs.add({each, ext, order, q.value(1)});
+            changed.insert(order);
         }
-        const Money each = Money::fromVariant(l.cost);
-        const Money ext = each.times(l.quantity);
-        db::execCached(write, {each.toVariant(), ext.toVariant(), l.orderId, l.itemNumber});
-        if (l.storedEach.isNull() || l.storedExt.isNull() || Money::fromVariant(l.storedEach) != each
-            || Money::fromVariant(l.storedExt) != ext)
-            changed.insert(l.orderId.toLongLong());
-    }
-    if (!changed.isEmpty()) {
-        const qint64 change = db::nextChangeNumber();
-        for (const qint64 id : std::as_const(changed))
-            db::execCached(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE ID = ?"), {change, change, id});
-    }
-    tx.commit();
+        costs.flush();
+        // Costs are what order entry shows and writes.
+        stampOrders(changed);
+    });
 }
 
 qint64 addOneToInvoice()
@@ -117,34 +200,64 @@ QList<qint64> voidOrderList()
 
 void updateOrderStatus(const QList<qint64> &voidOrders)
 {
-    db::Transaction tx;
     OrderStatus::updateAll();
-    if (!voidOrders.isEmpty()) {
+    if (voidOrders.isEmpty())
+        return;
+    QList<qint64> listed = voidOrders;
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    inOrderBatches(listed, [](const QList<qint64> &batch) {
         // A void is no status the rule derives: an order window open on it refuses to save
-        // rather than store its own status over it.
-        const qint64 change = db::nextChangeNumber();
-        for (qint64 id : voidOrders)
-            db::execCached(QStringLiteral("UPDATE Orders SET Status = 'Void', ChangeNumber = ?, EditNumber = ? WHERE ID = ?"),
-                {change, change, id});
-    }
-    tx.commit();
+        // rather than store its own status over it. One void already stays as it is.
+        QSet<qint64> toVoid;
+        QStringList marks;
+        QVariantList ids;
+        for (const qint64 id : batch) {
+            marks << QStringLiteral("?");
+            ids << id;
+        }
+        QSqlQuery q = db::exec(
+            QStringLiteral("SELECT ID, Status FROM Orders WHERE ID IN (%1) ORDER BY ID").arg(marks.join(QStringLiteral(", "))), ids);
+        while (q.next())
+            if (q.value(1).isNull() || q.value(1).toString() != QLatin1String("Void"))
+                toVoid.insert(q.value(0).toLongLong());
+        stamp(QStringLiteral("Orders"), QStringLiteral("Status = 'Void', ChangeNumber = ?, EditNumber = ?"), toVoid);
+    });
 }
 
 void rebuildSpokenFor()
 {
-    struct Group {
+    // Every figure is set from all the lines at once, so the stock stays locked while it is
+    // read: two reads, then the figures that differ written. By item and location as the
+    // database compares locations (letter case aside), under the first spelling met.
+    struct Figure {
         qint32 item = 0;
         QString location;
-        qint64 notShipped = 0;
+        qint64 due = 0;
+        std::optional<qint64> stored; // nothing: no stock row, or an empty figure
+        bool hasRow = false;
     };
-    auto key = [](qint64 item, const QString &location) {
-        return QString::number(item) + QLatin1Char('\n') + location.toCaseFolded();
+    std::map<std::pair<qint32, QString>, Figure> figures;
+    auto at = [&figures](qint32 item, const QString &location) -> Figure & {
+        Figure &f = figures[{item, location.toCaseFolded()}];
+        if (f.location.isEmpty()) {
+            f.item = item;
+            f.location = location;
+        }
+        return f;
     };
-    std::vector<Group> groups;
-    QSet<QString> reached;
     db::Transaction tx;
     // The figures are set from the lines read here: no save may post stock in between.
     db::lockAllStock();
+    {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location"));
+        while (q.next()) {
+            Figure &f = at(qint32(q.value(0).toLongLong()), q.value(1).toString());
+            f.hasRow = true;
+            if (!q.value(2).isNull())
+                f.stored = q.value(2).toLongLong();
+        }
+    }
     {
         // Every line counts, whatever its order's status. Lines whose order names no
         // location (or has gone) have nowhere to be committed and are passed over.
@@ -153,56 +266,64 @@ void rebuildSpokenFor()
                            "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
                            "WHERE o.Location IS NOT NULL AND o.Location <> '' AND oi.Item IS NOT NULL "
                            "GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item"));
-        while (q.next()) {
-            Group g;
-            g.location = q.value(0).toString();
-            g.item = qint32(q.value(1).toLongLong());
-            g.notShipped = qRound64(q.value(2).toDouble());
-            if (g.notShipped == 0)
-                continue;
-            reached.insert(key(g.item, g.location));
-            groups.push_back(g);
-        }
+        while (q.next())
+            at(qint32(q.value(1).toLongLong()), q.value(0).toString()).due += qRound64(q.value(2).toDouble());
     }
-    // Figures nothing is outstanding for go back to 0, so the result is the same however
-    // often it runs.
-    struct Row {
-        qint32 item;
-        QString location;
-    };
-    std::vector<Row> stale;
-    {
-        QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE SpokenFor IS NULL OR SpokenFor <> 0 "
-                                              "ORDER BY Item, Location"));
-        while (q.next()) {
-            const qint32 item = qint32(q.value(0).toLongLong());
-            const QString location = q.value(1).toString();
-            if (!reached.contains(key(item, location)))
-                stale.push_back({item, location});
-        }
+    // Figures nothing is outstanding for go back to 0 (an empty one too), so the result is the
+    // same however often it runs; a second run writes nothing.
+    for (const auto &[key, f] : figures) {
+        if (f.stored == f.due || (!f.hasRow && f.due == 0))
+            continue;
+        StockLedger::setUnlogged(f.item, f.location, StockFigure::SpokenFor, f.due);
     }
-    for (const Row &r : stale)
-        StockLedger::setUnlogged(r.item, r.location, StockFigure::SpokenFor, 0);
-    for (const Group &g : groups)
-        StockLedger::setUnlogged(g.item, g.location, StockFigure::SpokenFor, g.notShipped);
     tx.commit();
 }
 
 void fixItemNames()
 {
-    db::Transaction tx;
-    // The documents whose line names change take a change number first: order entry and
-    // shipment entry write the names they show.
-    const qint64 change = db::nextChangeNumber();
-    db::exec(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE ID IN (SELECT oi.OrderID FROM OrderItems oi "
-                            "WHERE COALESCE(oi.ItemName, '') <> COALESCE((SELECT Name FROM Item WHERE Item.ID = oi.Item), ''))"),
-        {change, change});
-    db::exec(QStringLiteral("UPDATE Shipment SET ChangeNumber = ? WHERE ID IN (SELECT si.ShipmentID FROM ShipmentItems si "
-                            "WHERE COALESCE(si.ItemName, '') <> COALESCE((SELECT Name FROM Item WHERE Item.ID = si.Item), ''))"),
-        {change});
-    db::exec(QStringLiteral("UPDATE OrderItems SET ItemName = (SELECT Name FROM Item WHERE Item.ID = OrderItems.Item)"));
-    db::exec(QStringLiteral("UPDATE ShipmentItems SET ItemName = (SELECT Name FROM Item WHERE Item.ID = ShipmentItems.Item)"));
-    tx.commit();
+    // An order's lines and the lines of its shipments, a batch of orders a transaction: a
+    // shipment's save locks its order first, as an order's does.
+    inOrderBatches(numbers(QStringLiteral("SELECT ID FROM Orders ORDER BY ID")), [](const QList<qint64> &batch) {
+        const QVariantList range{batch.front(), batch.back()};
+        auto taken = [&batch](qint64 order) { return inBatch(batch, order); };
+        stampOrders(copyNames(QStringLiteral("SELECT oi.OrderID, oi.OrderID, oi.ItemNumber, oi.ItemName, it.Name "
+                                             "FROM OrderItems oi LEFT JOIN Item it ON it.ID = oi.Item "
+                                             "WHERE oi.OrderID >= ? AND oi.OrderID <= ? ORDER BY oi.OrderID, oi.ItemNumber"),
+            range, QStringLiteral("OrderItems"), {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, taken));
+        // Known by their order here; the shipment is the document stamped.
+        QSet<qint64> shipments;
+        {
+            QSqlQuery q = db::exec(QStringLiteral("SELECT ID, OrderID FROM Shipment WHERE OrderID >= ? AND OrderID <= ? ORDER BY ID"),
+                range);
+            while (q.next())
+                if (taken(q.value(1).toLongLong()))
+                    shipments.insert(q.value(0).toLongLong());
+        }
+        stamp(QStringLiteral("Shipment"), QStringLiteral("ChangeNumber = ?"),
+            copyNames(QStringLiteral("SELECT si.ShipmentID, si.ShipmentID, si.OrderLineItem, si.ItemName, it.Name "
+                                     "FROM ShipmentItems si INNER JOIN Shipment s ON s.ID = si.ShipmentID "
+                                     "LEFT JOIN Item it ON it.ID = si.Item WHERE s.OrderID >= ? AND s.OrderID <= ? "
+                                     "ORDER BY si.ShipmentID, si.OrderLineItem"),
+                range, QStringLiteral("ShipmentItems"), {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")},
+                [&shipments](qint64 shipment) { return shipments.contains(shipment); }));
+    });
+    // Lines of no stored order, which no save writes: one transaction of their own.
+    db::retryOnce([] {
+        db::Transaction tx;
+        const auto all = [](qint64) { return true; };
+        copyNames(QStringLiteral("SELECT oi.OrderID, oi.OrderID, oi.ItemNumber, oi.ItemName, it.Name FROM OrderItems oi "
+                                 "LEFT JOIN Item it ON it.ID = oi.Item WHERE NOT EXISTS (SELECT 1 FROM Orders o WHERE o.ID = oi.OrderID) "
+                                 "ORDER BY oi.OrderID, oi.ItemNumber"),
+            {}, QStringLiteral("OrderItems"), {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, all);
+        stamp(QStringLiteral("Shipment"), QStringLiteral("ChangeNumber = ?"),
+            copyNames(QStringLiteral("SELECT si.ShipmentID, si.ShipmentID, si.OrderLineItem, si.ItemName, it.Name "
+                                     "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
+                                     "LEFT JOIN Item it ON it.ID = si.Item "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM Orders o WHERE o.ID = s.OrderID) "
+                                     "ORDER BY si.ShipmentID, si.OrderLineItem"),
+                {}, QStringLiteral("ShipmentItems"), {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")}, all));
+        tx.commit();
+    });
 }
 
 } // namespace DbMaintenance

@@ -1,6 +1,9 @@
 #pragma once
-// The repair operations of the database maintenance window. Each runs as one transaction
-// and throws db::Error when a statement fails (nothing of it is then kept).
+// The repair operations of the database maintenance window, run beside workstations that save.
+// Those that rewrite many documents go a short transaction per batch of documents, each batch
+// locking its documents first as their saves lock them and deciding what it writes from what it
+// reads under those locks; a batch the server ends to break a deadlock runs again. A statement
+// that fails throws db::Error: the batches before it are kept, each document whole.
 
 #include <QDate>
 #include <QList>
@@ -26,10 +29,12 @@ void updateOrderStatus(const QList<qint64> &voidOrders);
 
 // Sets every SpokenFor to what the order lines leave unshipped at that location
 // (0 where nothing is outstanding); adds a stock row where one is missing. Writes no
-// movement rows. Running it twice gives the same figures.
+// movement rows. One transaction, which keeps saves from posting stock while it reads the
+// lines; running it twice gives the same figures.
 void rebuildSpokenFor();
 
-// Copies the items' current names onto order and shipment lines.
+// Copies the items' current names onto order and shipment lines (an order's lines and its
+// shipments' in one batch).
 void fixItemNames();
 
 } // namespace DbMaintenance
