@@ -35,6 +35,17 @@ void lockDocument(const QString &table, const QString &keyColumn, const QVariant
     execCached(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(ident(table), ident(keyColumn)), {key}).finish();
 }
 
+bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key)
+{
+    // The name is unique: one row at most. KEY SHARE: only a lock for update (a rename's) or a
+    // change of the name waits for it.
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(ident(table), ident(keyColumn));
+    QSqlQuery &q = execCached(locksRows() ? sql + QStringLiteral(" FOR KEY SHARE") : sql, {key});
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
 void lockAllStock()
 {
     if (!locksRows())

@@ -4,6 +4,9 @@
 // nothing; on a server they lock the rows the save will write, always in one order, so that two
 // saves never wait on each other crosswise:
 //
+//   0. the customer or vendor its rows are stored under by name (holdNamed), shared with the
+//      other saves under that name; a rename locks that row for itself (lockDocument) before
+//      it moves any row, and locks nothing else first;
 //   1. its document's row (lockDocument), one document a save;
 //   2. every stock row it will post to, in one phase (lockStock), by item number then location;
 //   3. then the rest: scanned batches it takes, its change number's gate (db/ChangeNumbers.h),
@@ -27,6 +30,12 @@ bool locksRows();
 // Locks the document's row until the transaction ends (another save of it waits). The key is
 // its number, or its name where the record has none; a row not stored yet has nothing to lock.
 void lockDocument(const QString &table, const QString &keyColumn, const QVariant &key);
+
+// Holds the row of a customer or vendor (found by its name) that the save stores rows under,
+// until the transaction ends: shared, so saves under one name go on side by side, while a
+// rename of it waits for them and they for the rename, and then find it gone. True when such
+// a row is stored. On SQLite it only looks: the write transaction holds the whole file.
+bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key);
 
 // Makes each item's stock row at its location exist and locks them all, by item number then
 // location (letter case aside, as the database compares locations): two statements.
