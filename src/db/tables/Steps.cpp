@@ -3,6 +3,7 @@
 #include "db/Dialect.h"
 #include "db/RowReader.h"
 #include "db/RowsWriter.h"
+#include "db/UniqueNames.h"
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 #include "platform/core/Money.h"
@@ -495,6 +496,9 @@ std::vector<SchemaStep> steps()
                            "proportion to what the order's prices give them (by quantity where that is nothing), the "
                            "last line taking what rounding leaves, so that a line never bills more than its shipment "
                            "did. PriceEach is PriceExt over the quantity and CostEach CostExt over it, to four decimals.")},
+        // The names the windows find a user, a term, a location or a list's entry by, each
+        // stored once (db/UniqueNames.h): two workstations adding one name at once store it once.
+        {13, {}, {}, uniquenames::makeUnique, QString::fromLatin1(uniquenames::kStepNote)},
     };
 }
 
