@@ -208,11 +208,6 @@ Error::Error(const QString &message, const QString &code) : std::runtime_error(m
 {
 }
 
-bool isDuplicateKey(const Error &e)
-{
-    return e.code() == QLatin1String("23505"); // unique_violation
-}
-
 namespace detail {
 bool mayRetry(const QString &sql)
 {

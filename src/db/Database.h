@@ -30,12 +30,6 @@ private:
     QString m_code;
 };
 
-// True when the statement would have stored a second row under a unique key: on a server, a
-// row another workstation's save added while this one was on its way (it waited for that save
-// and then found the key taken). A save looks for the key first inside its write transaction,
-// so on SQLite, whose write transaction holds the whole file, this does not happen.
-bool isDuplicateKey(const Error &e);
-
 // A PostgreSQL server database, as config.txt's connection text names it.
 struct Server {
     QString host;     // a host name or address, or a Unix socket folder (starting with '/'); empty: libpq's default

@@ -101,6 +101,11 @@ bool isRetryable(const Error &e)
     return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
 }
 
+bool isDuplicateKey(const Error &e)
+{
+    return e.code() == QLatin1String("23505"); // unique_violation
+}
+
 qint64 retriesTaken()
 {
     return retries;

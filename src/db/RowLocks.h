@@ -52,6 +52,12 @@ bool stockLocked(qint32 item, const QString &location);
 // whole save may run again.
 bool isRetryable(const Error &e);
 
+// True when the statement would have stored a second row under a unique key: on a server, a
+// row another workstation's save added while this one was on its way (it waited for that save
+// and then found the key taken). A save looks for the key first inside its write transaction,
+// so on SQLite, whose write transaction holds the whole file, this does not happen.
+bool isDuplicateKey(const Error &e);
+
 // The saves run again by retryOnce since the program started. The saves lock in one order, so
 // this stays 0; the multi-process stress test checks it.
 qint64 retriesTaken();

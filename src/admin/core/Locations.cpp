@@ -1,6 +1,7 @@
 #include "admin/core/Locations.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "platform/core/Refusal.h"
 #include "platform/core/StoredRecord.h"
 

@@ -1,5 +1,6 @@
 #include "admin/core/ReferenceLists.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 
 namespace ReferenceLists {

@@ -1,5 +1,6 @@
 #include "admin/core/Terms.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"

@@ -1,6 +1,7 @@
 #include "admin/core/Users.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"

@@ -2,6 +2,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"

@@ -1,5 +1,6 @@
 #include "inventory/core/Kits.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"

@@ -2,6 +2,7 @@
 #include "platform/core/Passwords.h"
 #include "db/ConnectText.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
