@@ -14,10 +14,7 @@ std::optional<NameChangeForm::Refused> frmCustomerNameChange::checkNewName(const
     if (typed.isEmpty())
         return Refused{Refusal(QStringLiteral("New Name is a required field."), QStringLiteral("Required Field")), false};
     if (Customers::exists(typed.trimmed()))
-        return Refused{Refusal(QStringLiteral("The new customer name you have entered already exists in the database.  "
-                                              "Please choose another name."),
-                           QStringLiteral("Customer Exists")),
-            true};
+        return Refused{Refusal(QLatin1String(Customers::kNameTaken), QLatin1String(Customers::kNameTakenTitle)), true};
     if (auto refusal = Customers::checkRename(oldName, typed))
         return Refused{*refusal, false};
     return std::nullopt;

@@ -45,6 +45,17 @@ void lockDocuments(const QString &table, const QString &keyColumn, const QList<q
     lock.flush();
 }
 
+bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key)
+{
+    // The name is unique: one row at most. KEY SHARE: only a lock for update (a rename's) or a
+    // change of the name waits for it.
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(ident(table), ident(keyColumn));
+    QSqlQuery &q = execCached(locksRows() ? sql + QStringLiteral(" FOR KEY SHARE") : sql, {key});
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
 void lockAllStock()
 {
     if (!locksRows())
@@ -98,6 +109,11 @@ bool isRetryable(const Error &e)
 {
     // deadlock_detected, serialization_failure
     return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
+}
+
+bool isDuplicateKey(const Error &e)
+{
+    return e.code() == QLatin1String("23505"); // unique_violation
 }
 
 qint64 retriesTaken()

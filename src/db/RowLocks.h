@@ -4,6 +4,9 @@
 // nothing; on a server they lock the rows the save will write, always in one order, so that two
 // saves never wait on each other crosswise:
 //
+//   0. the customer or vendor its rows are stored under by name (holdNamed), shared with the
+//      other saves under that name; a rename locks that row for itself (lockDocument) before
+//      it moves any row, and locks nothing else first;
 //   1. its document's row (lockDocument), one document a save;
 //   2. every stock row it will post to, in one phase (lockStock), by item number then location;
 //   3. then the rest: scanned batches it takes, its change number's gate (db/ChangeNumbers.h),
@@ -35,6 +38,12 @@ void lockDocument(const QString &table, const QString &keyColumn, const QVariant
 // (one statement): a batch of documents, each locked as its save locks it.
 void lockDocuments(const QString &table, const QString &keyColumn, const QList<qint64> &keys);
 
+// Holds the row of a customer or vendor (found by its name) that the save stores rows under,
+// until the transaction ends: shared, so saves under one name go on side by side, while a
+// rename of it waits for them and they for the rename, and then find it gone. True when such
+// a row is stored. On SQLite it only looks: the write transaction holds the whole file.
+bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key);
+
 // Makes each item's stock row at its location exist and locks them all, by item number then
 // location (letter case aside, as the database compares locations): two statements.
 using StockRow = std::pair<qint32, QString>;
@@ -49,6 +58,12 @@ bool stockLocked(qint32 item, const QString &location);
 // True when the failure is the server breaking a deadlock or a conflict of snapshots: the
 // whole save may run again.
 bool isRetryable(const Error &e);
+
+// True when the statement would have stored a second row under a unique key: on a server, a
+// row another workstation's save added while this one was on its way (it waited for that save
+// and then found the key taken). A save looks for the key first inside its write transaction,
+// so on SQLite, whose write transaction holds the whole file, this does not happen.
+bool isDuplicateKey(const Error &e);
 
 // The saves run again by retryOnce since the program started. The saves lock in one order, so
 // this stays 0; the multi-process stress test checks it.

@@ -590,7 +590,7 @@ void frmItemEntry::txtItem_LostFocus()
     if (txtItem->text().isEmpty())
         return;
     if (Items::nameExists(txtItem->text().trimmed())) {
-        Msg::show(QStringLiteral("An item with this name already exists"), QStringLiteral("Item Exists"));
+        Msg::show(QLatin1String(Items::kNameExists), QLatin1String(Items::kNameExistsTitle));
         txtItem->clear();
     }
     const QString name = txtItem->text().trimmed();
@@ -709,7 +709,7 @@ void frmItemEntry::SaveItem()
         return;
     // The name box may still hold a name that was not checked on leaving it.
     if (Items::nameExists(name, f.id)) {
-        Msg::show(QStringLiteral("An item with this name already exists"), QStringLiteral("Item Exists"));
+        Msg::show(QLatin1String(Items::kNameExists), QLatin1String(Items::kNameExistsTitle));
         txtItem->clear();
         return;
     }

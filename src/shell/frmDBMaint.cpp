@@ -1,5 +1,6 @@
 #include "shell/frmDBMaint.h"
 #include "db/Database.h"
+#include "db/UniqueNames.h"
 #include "shell/core/DbMaintenance.h"
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
@@ -12,6 +13,29 @@
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
+
+namespace {
+void showDuplicateNames(const std::vector<db::uniquenames::Duplicate> &found)
+{
+    const QString title = QStringLiteral("Duplicate Names");
+    if (found.empty()) {
+        Msg::info(QStringLiteral("No user, term, location or list entry is stored more than once under one name."), title);
+        return;
+    }
+    QStringList lines;
+    for (const db::uniquenames::Duplicate &d : found) {
+        QStringList keys;
+        for (qint64 k : d.keys)
+            keys << QString::number(k);
+        lines << QStringLiteral("%1.%2 \"%3\": ID %4").arg(d.table, d.column, d.name, keys.join(QStringLiteral(", ")));
+    }
+    Msg::info(QStringLiteral("These names were stored more than once before names were made unique. Each row is kept as it "
+                             "was; the windows show and change the first (the lowest ID), and the name cannot be added "
+                             "again.\n\n")
+                  + lines.join(QLatin1Char('\n')),
+        title);
+}
+} // namespace
 
 frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
 {
@@ -56,17 +80,24 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     btnFixItemNames = placeControl<QPushButton>(Frame4, "btnFixItemNames", 3330, 300, 2655, 435);
     btnFixItemNames->setText(QStringLiteral("Fix Item Names"));
 
+    // Names stored more than once before they were made unique: each is kept, and listed here.
+    Frame5 = placeControl<QGroupBox>(this, "Frame5", 120, 5040, 6225, 855);
+    Frame5->setTitle(QStringLiteral("Names Stored More Than Once"));
+    btnDuplicateNames = placeControl<QPushButton>(Frame5, "btnDuplicateNames", 1785, 300, 2655, 435);
+    btnDuplicateNames->setText(QStringLiteral("Find Duplicate Names"));
+
     connect(btnOk, &QPushButton::clicked, this, &frmDBMaint::btnOk_Click);
     connect(btnInvoice, &QPushButton::clicked, this, &frmDBMaint::btnInvoice_Click);
     connect(btnPS, &QPushButton::clicked, this, &frmDBMaint::btnPS_Click);
     connect(btnOrderStatus, &QPushButton::clicked, this, &frmDBMaint::btnOrderStatus_Click);
     connect(btnRebuildSpokenFor, &QPushButton::clicked, this, &frmDBMaint::btnRebuildSpokenFor_Click);
     connect(btnFixItemNames, &QPushButton::clicked, this, &frmDBMaint::btnFixItemNames_Click);
+    connect(btnDuplicateNames, &QPushButton::clicked, this, &frmDBMaint::btnDuplicateNames_Click);
 }
 
 void frmDBMaint::loadActions()
 {
-    fixedFrame(this, 6465, 5025, false);
+    fixedFrame(this, 6465, 5925, false);
     dtStart->setDate(Clock::today());
     dtEnd->setDate(Clock::today());
 }
@@ -118,4 +149,9 @@ void frmDBMaint::btnRebuildSpokenFor_Click()
 void frmDBMaint::btnFixItemNames_Click()
 {
     run(AppState::kRefuseOperation, true, [] { DbMaintenance::fixItemNames(); });
+}
+
+void frmDBMaint::btnDuplicateNames_Click()
+{
+    run(AppState::kRefuseOperation, false, [] { showDuplicateNames(db::uniquenames::duplicates()); });
 }

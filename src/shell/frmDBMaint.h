@@ -1,5 +1,6 @@
 #pragma once
-// The database maintenance window: six repair operations, one per button.
+// The database maintenance window: six repair operations, one per button, and the report of
+// names stored more than once.
 
 #include "platform/ChildForm.h"
 
@@ -31,6 +32,8 @@ public:
     QGroupBox *Frame4;
     QPushButton *btnRebuildSpokenFor;
     QPushButton *btnFixItemNames;
+    QGroupBox *Frame5;
+    QPushButton *btnDuplicateNames;
 
 public slots:
     void btnOk_Click();
@@ -39,6 +42,7 @@ public slots:
     void btnOrderStatus_Click();
     void btnRebuildSpokenFor_Click();
     void btnFixItemNames_Click();
+    void btnDuplicateNames_Click();
 
 private:
     // Runs one operation after the "DB Maint" check; failures are shown and nothing is kept.

@@ -573,6 +573,8 @@ private slots:
         QFETCH(QString, hidden);
         AppSettings::setOverride(QStringLiteral("Users/HiddenUserName"), setting);
         fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        // Older data: the name twice, in two letter cases.
+        fx::allowNamesTwice();
         fx::addUser(hidden, QStringLiteral("h"), QStringLiteral("pw"), QStringLiteral("Admin"));
         fx::addUser(hidden.toLower(), QStringLiteral("h2"), QStringLiteral("pw"), QStringLiteral("User"));
         fx::ScriptedMessages msgs;

@@ -215,6 +215,8 @@ private slots:
     // with one name, the customer keeps its own.
     void repsByNumber()
     {
+        // Older data: two reps of one name.
+        fx::allowNamesTwice();
         const int former = fx::addUser(QStringLiteral("Fred Former"), {}, {}, QStringLiteral("User"));
         const int twin = fx::addUser(QStringLiteral("Rita Rep"), {}, {}, QStringLiteral("Sales Rep"));
         addCustomer(QStringLiteral("Fred Co"), {{QStringLiteral("SalesRep"), former}});

@@ -202,6 +202,7 @@ private slots:
         if (!fx::onServer())
             QSKIP("the file engine locks the whole database for a save");
         shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Vend')"));
         const qint32 id = save.startsWith(QLatin1String("purchase")) ? purchaseOrderAtA() : orderAtA();
         const QList<qint64> before = figures();
 

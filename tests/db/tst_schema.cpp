@@ -427,6 +427,12 @@ void tst_Schema::uniqueNames_data()
     QTest::newRow("Vendor") << QStringLiteral("Vendor") << QStringLiteral("Name");
     QTest::newRow("Item") << QStringLiteral("Item") << QStringLiteral("Name");
     QTest::newRow("Kit") << QStringLiteral("Kit") << QStringLiteral("KitName");
+    // Made unique by a later step: the windows find these records by name too.
+    for (const auto &[table, column] : {std::pair{"User", "Name"}, std::pair{"User", "Username"}, std::pair{"Term", "Name"},
+             std::pair{"Location", "Name"}, std::pair{"ShipMethod", "Name"}, std::pair{"Category", "Name"},
+             std::pair{"Zone", "Name"}, std::pair{"Territory", "Name"}, std::pair{"PaymentType", "PaymentType"},
+             std::pair{"ProductCategoryForContainer", "ProductCategory"}, std::pair{"State", "State"}})
+        QTest::addRow("%s.%s", table, column) << QString::fromLatin1(table) << QString::fromLatin1(column);
 }
 
 void tst_Schema::uniqueNames()

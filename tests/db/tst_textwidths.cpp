@@ -128,7 +128,12 @@ class tst_textwidths : public QObject {
 
 private slots:
     void initTestCase() { fx::initTestCase(); }
-    void init() { m_db = std::make_unique<fx::TestDb>(); }
+    void init()
+    {
+        m_db = std::make_unique<fx::TestDb>();
+        // The vendor an item and a purchase order are stored under.
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Acme')"));
+    }
     void cleanup()
     {
         m_db.reset();

@@ -124,6 +124,8 @@ private slots:
 
     void customerValuesTheListsLackAreAddedAndChosen()
     {
+        // Older data: two reps of one name.
+        fx::allowNamesTwice();
         addRep(QStringLiteral("Sam Lee"));
         const qint64 second = addRep(QStringLiteral("Sam Lee"));
         addCustomer(QStringLiteral("Acme"), {}, {}, second);

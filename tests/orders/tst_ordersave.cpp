@@ -96,6 +96,8 @@ private slots:
         m_db = std::make_unique<fx::TestDb>(false);
         m_items.clear();
         fx::loginAs(QStringLiteral("Admin"), {QStringLiteral("Order Entry")}, QStringLiteral("clerk"));
+        // The customer the orders are stored under.
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
     }
     void cleanup() { m_db.reset(); }
 

@@ -4,7 +4,8 @@
 // permission rows of both; for a kit, never both saves' member rows). Each save is held inside
 // its transaction until both are under way: the test's own connection stands for another save
 // of the record that holds its row. On the file the write transaction holds the whole database,
-// so two saves cannot be under way at once.
+// so two saves cannot be under way at once. And on both engines: a record of older data saved
+// unchanged at two workstations, one after the other, is refused at neither.
 #include "ChildProcess.h"
 #include "Fixture.h"
 #include "SalesData.h"
@@ -16,6 +17,7 @@
 #include "db/Database.h"
 #include "db/Dialect.h"
 #include "db/RowLocks.h"
+#include "inventory/core/Items.h"
 #include "inventory/core/Kits.h"
 #include "platform/core/Refusal.h"
 #include "purchasing/core/Vendors.h"
@@ -29,6 +31,7 @@
 #include <QThread>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -244,6 +247,107 @@ struct Loaded {
     }
 };
 
+// The record of the kind loaded as its window loads it, and saved unchanged as its window then
+// writes it, when the function runs.
+std::function<void()> windowSave(const QString &kind)
+{
+    if (kind == QLatin1String("customer")) {
+        const std::optional<Customers::Customer> c = Customers::find(kCustomer);
+        return [c] {
+            Customers::CustomerInput in;
+            in.name = c->name;
+            in.main = c->main;
+            in.taxId = c->taxId;
+            in.taxRate = c->taxRate;
+            in.discounts = c->discounts;
+            in.terms = c->terms;
+            in.zone = c->zone;
+            in.salesRep = c->salesRep.value_or(0);
+            in.inactive = c->inactive;
+            in.retainItemPrice = c->retainItemPrice;
+            in.bill = c->bill;
+            in.ship = c->ship;
+            Customers::save(in, c);
+        };
+    }
+    if (kind == QLatin1String("kit")) {
+        const std::optional<Kits::Kit> k = Kits::load(kKit);
+        return [k] {
+            QList<qint32> members;
+            for (const Kits::ListEntry &m : k->members)
+                members << m.itemId;
+            Kits::save(kKit, k->status == QLatin1String("InActive"), members, k);
+        };
+    }
+    if (kind == QLatin1String("company")) {
+        const std::optional<Company::CompanyTexts> c = Company::load();
+        return [c] { Company::save(*c, c); };
+    }
+    if (kind == QLatin1String("user")) {
+        const std::optional<Users::Shown> u = Users::shown(kUser);
+        return [u] {
+            Users::Save s;
+            s.address = u->record.address;
+            s.email = u->record.email;
+            s.inactive = u->record.inactive;
+            s.type = u->record.type;
+            s.territory = u->record.territory;
+            s.username = u->record.username;
+            s.salesOrderPrintQty = u->record.salesOrderPrintQty;
+            s.invoicePrintQty = u->record.invoicePrintQty;
+            s.packingSlipPrintQty = u->record.packingSlipPrintQty;
+            s.pickTicketPrintQty = u->record.pickTicketPrintQty;
+            // The option buttons: one of the three, or "None".
+            const QString &web = u->record.webPermission;
+            s.webPermission = web == QLatin1String("WebAdmin") || web == QLatin1String("WebSalesRep")
+                                      || web == QLatin1String("WebCustomer")
+                                  ? web
+                                  : QStringLiteral("None");
+            for (const Users::Entry &p : u->permissions)
+                s.permissionIds << p.id;
+            s.webCustomerNames = u->webCustomers;
+            Users::save(s, u);
+        };
+    }
+    if (kind == QLatin1String("term")) {
+        const std::optional<Terms::TermView> t = Terms::find(kTerm);
+        return [t] {
+            Terms::save({t->Name, t->Description, t->DueDays.toInt(), t->DiscountDays.toInt(), t->Discount.toDouble()}, t);
+        };
+    }
+    if (kind == QLatin1String("location")) {
+        const std::optional<Locations::LocationRecord> l = Locations::find(kLocation);
+        return [l] { Locations::save(*l, l); };
+    }
+    if (kind == QLatin1String("vendor")) {
+        const std::optional<Vendors::VendorRecord> v = Vendors::find(kVendor);
+        return [v] { Vendors::save(*v, v); };
+    }
+    const std::optional<Items::Item> i = Items::find(itemNamed(QStringLiteral("Bolt")));
+    return [i] {
+        Items::ItemFields f;
+        f.id = i->id;
+        f.name = i->name;
+        f.category = i->category;
+        f.vendor = i->vendor;
+        f.inactive = i->inactive;
+        f.binLocation = i->binLocation;
+        // An empty box leaves the stored value.
+        const auto text = [](const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
+        f.vendorPartNumber = text(i->vendorPartNumber);
+        f.description = text(i->description);
+        f.image = text(i->image);
+        f.factoryCost = i->factoryCost;
+        f.landedCost = i->landedCost;
+        f.landedCostPrev = i->landedCostPrev;
+        f.fobPrice = i->fobPrice;
+        f.warehousePrice = i->warehousePrice;
+        f.weight = i->weight;
+        f.cubes = i->cubes;
+        Items::save(f, i);
+    };
+}
+
 // True once the server connection `backend` waits for a lock.
 bool waitsForALock(qint64 backend)
 {
@@ -341,6 +445,50 @@ private slots:
         QVERIFY2(first.quit(), qPrintable(first.output()));
         QVERIFY2(second.quit(), qPrintable(second.output()));
         QCOMPARE(stored(kind), written(kind, savedBy));
+    }
+
+    // Two workstations load a record that holds values of older data which the windows never
+    // write (no sales rep, a kit without a status, a picture folder without its slash, no web
+    // permission, empty columns); one saves it unchanged, as its window writes it, then the
+    // other: neither is refused, as nobody changed what the windows show.
+    void unchangedAtTwoWorkstationsOverOlderValues_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("older"); // the statement that gives the record its older values
+        QTest::newRow("customer") << "customer"
+                                  << "UPDATE Customer SET SalesRep = NULL, Inactive = NULL, TaxID = NULL";
+        QTest::newRow("kit") << "kit"
+                             << "UPDATE Kit SET Status = NULL";
+        QTest::newRow("setup") << "company"
+                               << "UPDATE Company SET ImageDirectory = 'pics', Email = NULL";
+        QTest::newRow("user") << "user"
+                              << "UPDATE \"User\" SET WebPermission = NULL, Email = NULL";
+        QTest::newRow("term") << "term"
+                              << "UPDATE Term SET Description = NULL, DiscountDays = NULL, Discount = NULL";
+        QTest::newRow("location") << "location"
+                                  << "UPDATE Location SET Description = NULL, City = NULL";
+        QTest::newRow("vendor") << "vendor"
+                                << "UPDATE Vendor SET Email = NULL, Website = NULL";
+        QTest::newRow("item") << "item"
+                              << "UPDATE Item SET BinLocation = NULL, Description = NULL, Inactive = NULL";
+    }
+    void unchangedAtTwoWorkstationsOverOlderValues()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, older);
+        fx::TestDb testDb(false);
+        storeRecords();
+        if (!fx::onServer())
+            older.replace(QStringLiteral("\"User\""), QStringLiteral("User"));
+        db::exec(older);
+        const auto first = windowSave(kind);
+        const auto second = windowSave(kind);
+        try {
+            second();
+            first();
+        } catch (const Refusal &r) {
+            QFAIL(qPrintable(QStringLiteral("refused: ") + r.text()));
+        }
     }
 
     // A workstation of the test above.

@@ -492,6 +492,7 @@ class tst_storedstays : public QObject {
     // the same rows.
     void scannedOrderRows()
     {
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
         auto add = [](const QString &itemName, int qty) {
             db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
                                     "VALUES ('BC-1', NULL, 'Regular', ?, ?)"),
@@ -600,6 +601,7 @@ class tst_storedstays : public QObject {
     void pricesStoredMeanwhile()
     {
         const QString keeper = QStringLiteral("Keeper");
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice) VALUES ('Keeper', 0, -1)"));
         db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) "
                                 "VALUES (?, ?, 18, 14, '2026-01-05 14:30:00')"),
             {keeper, item(QStringLiteral("Chair"))});
@@ -951,6 +953,7 @@ private slots:
             later = {loaded.table, columns,
                 {{"BC-2", "12/2/2026", "Regular", "Chair", 5}, {"BC-2", "12/2/2026", "Regular", "Table", 6}}};
             loaded.store();
+            db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
             OrderSave::Draft d;
             d.customer = QStringLiteral("Acme");
             d.location = QStringLiteral("Main");

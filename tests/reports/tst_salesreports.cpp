@@ -427,6 +427,8 @@ private slots:
     // Two reps of one name stay two groups with a subtotal each; the header shows the name.
     void repsSharingANameStayApart()
     {
+        // Older data: two reps of one name.
+        fx::allowNamesTwice();
         const int first = fx::addUser(
             QStringLiteral("Chris Lee"), QStringLiteral("chris1"), QStringLiteral("x"), QStringLiteral("Sales Rep"));
         const int second = fx::addUser(

@@ -556,6 +556,12 @@ int addUser(const QString &name, const QString &username, const QString &passwor
     return id;
 }
 
+void allowNamesTwice()
+{
+    for (const char *index : {"uxUserName", "uxUserUsername"})
+        db::exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::ident(QLatin1String(index))));
+}
+
 void grant(int userId, const QString &permission)
 {
     const QVariant pid = db::scalar(QStringLiteral("SELECT ID FROM Permission WHERE Name = ?"), {permission});
@@ -566,7 +572,20 @@ void grant(int userId, const QString &permission)
 
 int loginAs(const QString &type, const QStringList &permissions, const QString &username)
 {
-    const int id = addUser(username, username, QStringLiteral("secret"), type, permissions);
+    // A login name is one user's: logged in again, the user of that name takes the type and
+    // permissions given.
+    const QString users = db::ident(QStringLiteral("User"));
+    const QVariant stored = db::scalar(QStringLiteral("SELECT ID FROM %1 WHERE Username = ?").arg(users), {username});
+    int id = 0;
+    if (stored.isValid()) {
+        id = stored.toInt();
+        db::exec(QStringLiteral("UPDATE %1 SET Type = ?, Inactive = 0 WHERE ID = ?").arg(users), {type, id});
+        db::exec(QStringLiteral("DELETE FROM UserPermission WHERE UserID = ?"), {id});
+        for (const QString &p : permissions)
+            grant(id, p);
+    } else {
+        id = addUser(username, username, QStringLiteral("secret"), type, permissions);
+    }
     MainMod::LoginMatch m;
     m.id = id;
     m.username = username;

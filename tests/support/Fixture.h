@@ -120,12 +120,17 @@ void logUpdates(const QString &table, const QString &column, const QString &key 
 // Ends the failure failStatements began (not one at commit).
 void stopFailing(const QString &table, const QString &name);
 
-// Adds a user row and returns its number. Permissions are granted by name.
+// Adds a user row and returns its number. Permissions are granted by name. The name and the
+// login name must be new (allowNamesTwice() for a test of older data that holds one twice).
 int addUser(const QString &name, const QString &username, const QString &password, const QString &type,
     const QStringList &permissions = {}, bool inactive = false);
 void grant(int userId, const QString &permission);
-// Logs a new user of the given type with the given permissions in (the program state and
-// the main window's menus, as a login would).
+// Lets the test store a user's name or login name twice, as older data holds them: the unique
+// indexes of the names dropped.
+void allowNamesTwice();
+// Logs a user of the given type with the given permissions in (the program state and the main
+// window's menus, as a login would): a new one, or the one of that login name, given the type
+// and only those permissions. Names are unique, as in the program.
 int loginAs(const QString &type, const QStringList &permissions = {}, const QString &username = QStringLiteral("tester"));
 
 // Records every message box and answers from a script. An unexpected box fails the test.

@@ -1,6 +1,7 @@
 #include "admin/core/Locations.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "platform/core/Refusal.h"
 #include "platform/core/StoredRecord.h"
 
@@ -58,7 +59,14 @@ void save(const LocationRecord &location, const std::optional<LocationRecord> &l
     row.set(QStringLiteral("Name"), location.address.name);
     for (int i = 0; i < v.columns().size(); ++i)
         row.set(v.columns().at(i), v.values().at(i));
-    row.insert(QStringLiteral("Location"));
+    try {
+        row.insert(QStringLiteral("Location"));
+    } catch (const db::Error &e) {
+        // Added at another workstation meanwhile.
+        if (db::isDuplicateKey(e))
+            throw changedElsewhere(QStringLiteral("location"), QLatin1String(kChangedTitle));
+        throw;
+    }
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "admin/core/ReferenceLists.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 
 namespace ReferenceLists {
@@ -50,7 +51,14 @@ bool add(List list, const QString &name)
     db::Transaction tx;
     if (contains(list, trimmed))
         return false;
-    db::exec(sql(list, "INSERT INTO %1 (%2) VALUES (?)"), {trimmed});
+    try {
+        db::exec(sql(list, "INSERT INTO %1 (%2) VALUES (?)"), {trimmed});
+    } catch (const db::Error &e) {
+        // On a server: added at another workstation meanwhile (the name is unique).
+        if (db::isDuplicateKey(e))
+            return false;
+        throw;
+    }
     tx.commit();
     return true;
 }

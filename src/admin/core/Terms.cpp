@@ -1,5 +1,6 @@
 #include "admin/core/Terms.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
@@ -53,9 +54,16 @@ void save(const TermInput &term, const std::optional<TermView> &loaded)
         QStringLiteral("term"), QLatin1String(kChangedTitle));
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
     if (!id.isValid()) {
-        db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),
-            {key, term.Description.isEmpty() ? QVariant() : QVariant(term.Description), term.DueDays, term.DiscountDays,
-                term.Discount});
+        try {
+            db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),
+                {key, term.Description.isEmpty() ? QVariant() : QVariant(term.Description), term.DueDays, term.DiscountDays,
+                    term.Discount});
+        } catch (const db::Error &e) {
+            // Added at another workstation meanwhile.
+            if (db::isDuplicateKey(e))
+                throw changedElsewhere(QStringLiteral("term"), QLatin1String(kChangedTitle));
+            throw;
+        }
         tx.commit();
         return;
     }

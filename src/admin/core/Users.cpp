@@ -1,10 +1,12 @@
 #include "admin/core/Users.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/HeldNames.h"
 #include "platform/core/Passwords.h"
 #include "platform/core/Refusal.h"
 #include "platform/core/StoredRecord.h"
@@ -56,6 +58,29 @@ std::optional<int> count(const QSqlRecord &r, const char *name)
 bool seesCustomers(const QString &webPermission)
 {
     return webPermission == QLatin1String("WebSalesRep") || webPermission == QLatin1String("WebCustomer");
+}
+
+// The user as User Entry writes it back unchanged: a web permission it does not offer as
+// "None", web customers only where the permission sees customers, no permissions for an
+// administrator. Another workstation's unchanged save is no change.
+Shown asWritten(Shown u)
+{
+    const QString &web = u.record.webPermission;
+    if (!seesCustomers(web) && web != QLatin1String("WebAdmin"))
+        u.record.webPermission = QStringLiteral("None");
+    if (!seesCustomers(web))
+        u.webCustomers.clear();
+    u.webCustomers.removeAll(QString());
+    if (u.record.type == QLatin1String("Admin"))
+        u.permissions.clear();
+    return u;
+}
+
+const Refusal &usernameExists()
+{
+    static const Refusal r(QStringLiteral("This username already exists.  Please choose a different username."),
+        QStringLiteral("Username Exists"));
+    return r;
 }
 
 } // namespace
@@ -199,19 +224,43 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
     // Hashing takes a good part of a second by design: done before the write transaction, which
     // every other workstation's save would wait for meanwhile.
     const QString passwordHash = s.password.isEmpty() ? QString() : Passwords::hash(s.password);
+    const QStringList webCustomerNames = seesCustomers(s.webPermission) ? s.webCustomerNames : QStringList();
     db::Transaction tx;
+    // The customers its web access names first (the saves' lock order): one renamed since the
+    // window listed it would be stored under a name nobody has. One the user had already is kept
+    // as stored (the comparison below refuses a change to them).
+    for (const QString &c : webCustomerNames)
+        if (!c.isEmpty() && !HeldNames::hold(HeldNames::Party::Customer, c)
+            && !(loaded && loaded->webCustomers.contains(c, Qt::CaseInsensitive)))
+            throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, c);
+    const Refusal changed = changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
     storedAsLoaded({QStringLiteral("User"), QStringLiteral("Name"), s.address.name}, [&] { return shown(s.address.name); },
-        loaded, QStringLiteral("user"), QLatin1String(kChangedTitle));
+        loaded, QStringLiteral("user"), QLatin1String(kChangedTitle),
+        [](const std::optional<Shown> &a, const std::optional<Shown> &b) {
+            return a.has_value() == b.has_value() && (!a || asWritten(*a) == asWritten(*b));
+        });
 
     qint64 id = 0;
+    QString storedUsername;
     const QVariant found = db::scalar(
         db::limitOne(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? ORDER BY ID").arg(table)), {s.address.name});
     if (found.isValid()) {
         id = found.toLongLong();
+        storedUsername = db::scalar(QStringLiteral("SELECT Username FROM %1 WHERE ID = ?").arg(table), {id}).toString();
     } else {
-        id = db::insert(QStringLiteral("User"), QStringLiteral("INSERT INTO %1 (Name, DateEntered) VALUES (?, ?)").arg(table),
-            {s.address.name, isoDate(Clock::today())});
+        try {
+            id = db::insert(QStringLiteral("User"), QStringLiteral("INSERT INTO %1 (Name, DateEntered) VALUES (?, ?)").arg(table),
+                {s.address.name, isoDate(Clock::today())});
+        } catch (const db::Error &e) {
+            // Added at another workstation meanwhile.
+            if (db::isDuplicateKey(e))
+                throw changed;
+            throw;
+        }
     }
+    // A login name the user has already stays, whoever else has it in older data.
+    if (!s.username.isEmpty() && s.username.compare(storedUsername, Qt::CaseInsensitive) != 0 && usernameTaken(s.username, id))
+        throw usernameExists();
 
     db::ColumnValues v;
     // A found row keeps its name as stored.
@@ -229,7 +278,14 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
     v.setIfGiven(QStringLiteral("PackingSlipPrintQty"), s.packingSlipPrintQty);
     v.setIfGiven(QStringLiteral("PickTicketPrintQty"), s.pickTicketPrintQty);
     v.set(QStringLiteral("WebPermission"), s.webPermission);
-    v.update(QStringLiteral("User"), QStringLiteral("ID"), id);
+    try {
+        v.update(QStringLiteral("User"), QStringLiteral("ID"), id);
+    } catch (const db::Error &e) {
+        // Its login name taken at another workstation meanwhile.
+        if (db::isDuplicateKey(e))
+            throw usernameExists();
+        throw;
+    }
 
     db::exec(QStringLiteral("DELETE FROM UserPermission WHERE UserID = ?"), {id});
     if (s.type != QLatin1String("Admin")) {
@@ -238,11 +294,9 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
     }
 
     db::exec(QStringLiteral("DELETE FROM WebUserCustomers WHERE UserID = ?"), {id});
-    if (seesCustomers(s.webPermission)) {
-        for (const QString &c : s.webCustomerNames)
-            if (!c.isEmpty())
-                db::execCached(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (?, ?)"), {id, c});
-    }
+    for (const QString &c : webCustomerNames)
+        if (!c.isEmpty())
+            db::execCached(QStringLiteral("INSERT INTO WebUserCustomers (UserID, CustomerName) VALUES (?, ?)"), {id, c});
 
     tx.commit();
     return id;

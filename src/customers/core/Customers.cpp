@@ -2,6 +2,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -132,9 +133,13 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
     const QString name = in.name.trimmed();
     db::Transaction tx;
     // The rep's name is shown beside the number the save keeps: a user renamed is no change.
+    // No rep is stored as 0 and read from older data as empty: the same to the window.
     auto stored = [](std::optional<Customer> c) {
-        if (c)
+        if (c) {
             c->repName.clear();
+            if (c->salesRep == 0)
+                c->salesRep.reset();
+        }
         return c;
     };
     storedAsLoaded({QStringLiteral("Customer"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
@@ -164,7 +169,14 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
     } else {
         v.set(QStringLiteral("Name"), name);
         v.set(QStringLiteral("DateEntered"), isoDateTime(Clock::now()));
-        id = qint32(v.insert(QStringLiteral("Customer")));
+        try {
+            id = qint32(v.insert(QStringLiteral("Customer")));
+        } catch (const db::Error &e) {
+            // Added at another workstation meanwhile.
+            if (db::isDuplicateKey(e))
+                throw changedElsewhere(QStringLiteral("customer"), QLatin1String(kChangedTitle));
+            throw;
+        }
     }
     tx.commit();
     return id;
@@ -203,16 +215,37 @@ void rename(const QString &oldName, const QString &newName)
         {"ShipmentItemsBC", "Customer"},
     };
     db::Transaction tx;
+    // The customer's row for this rename alone: the saves that store rows under the name hold it
+    // (HeldNames), so the rename waits for those under way and later ones for the rename, and a
+    // rename of it at another workstation is over before this one reads anything.
+    db::lockDocument(QStringLiteral("Customer"), QStringLiteral("Name"), oldName);
     if (auto refusal = checkRename(oldName, newName))
         throw *refusal;
+    const Refusal taken{QLatin1String(kNameTaken), QLatin1String(kNameTakenTitle)};
+    if (exists(name))
+        throw taken;
     // The customer is what the order and shipment windows show and write: the documents renamed
     // take a change number first, so that their open windows refuse instead of writing it back.
     const qint64 change = db::nextChangeNumber();
     db::exec(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE Customer = ?"), {change, change, oldName});
     db::exec(QStringLiteral("UPDATE Shipment SET ChangeNumber = ? WHERE Customer = ?"), {change, oldName});
-    for (const auto &c : kColumns)
-        db::exec(
-            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c[0]), QLatin1String(c[1])), {name, oldName});
+    for (const auto &c : kColumns) {
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c[0]), QLatin1String(c[1]));
+        if (qstrcmp(c[0], "Customer") != 0) {
+            db::exec(sql, {name, oldName});
+            continue;
+        }
+        try {
+            // The row locked above, and no other.
+            if (db::exec(sql, {name, oldName}).numRowsAffected() != 1)
+                throw Refusal(QStringLiteral("There is no customer with this name."), QStringLiteral("Customer Not Found"));
+        } catch (const db::Error &e) {
+            // Another customer took the name at another workstation meanwhile.
+            if (db::isDuplicateKey(e))
+                throw taken;
+            throw;
+        }
+    }
     tx.commit();
 }
 

@@ -81,10 +81,16 @@ qint32 save(const CustomerInput &input, const std::optional<Customer> &loaded);
 // The checks of a new name (as typed) for the customer now called oldName, after the window's
 // own required and exists checks: empty once trimmed, an apostrophe, too long, no such customer.
 std::optional<Refusal> checkRename(const QString &oldName, const QString &newName);
+inline const char *kNameTaken = "The new customer name you have entered already exists in the database.  Please choose "
+                                "another name.";
+inline const char *kNameTakenTitle = "Customer Exists";
 // Gives the customer the trimmed new name in Customer and in every table that holds it by name
 // (orders, shipments, invoices, payments, retained prices, requisitions, web users, scanned
 // shipments), rows that hold the old name in another letter case included; one transaction.
-// Throws the Refusal of checkRename (nothing written) or db::Error.
+// The customer's row is locked first: a rename of it or a save under its name at another
+// workstation ends before this one reads. Throws, nothing written, the Refusal of checkRename
+// (no customer of the old name: renamed already), kNameTaken ("Customer Exists": another
+// customer has the new name, taken meanwhile included), or db::Error.
 void rename(const QString &oldName, const QString &newName);
 
 } // namespace Customers

@@ -4,6 +4,7 @@
 #include "db/RowsWriter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/HeldNames.h"
 #include "platform/core/Refusal.h"
 
 #include <QSqlRecord>
@@ -46,6 +47,7 @@ void storePrice(const QString &customer, qint32 itemId, const QString &salesType
     const QString column = levelColumn(salesType);
     const QString now = isoDateTime(Clock::now());
     db::Transaction tx;
+    HeldNames::holdOrRefuse(HeldNames::Party::Customer, customer);
     QSqlQuery q = db::exec(
         QStringLiteral("UPDATE CustomerPriceHistory SET %1 = ?, Modified = ? WHERE Customer = ? AND ItemID = ?").arg(column),
         {value.toVariant(), now, customer, itemId});
@@ -139,6 +141,8 @@ void save(const QString &customer, const std::vector<PriceRow> &loaded, const st
 
     const QString now = isoDateTime(Clock::now());
     db::Transaction tx;
+    // The customer first: renamed meanwhile, its rows would be stored under a name nobody has.
+    HeldNames::holdOrRefuse(HeldNames::Party::Customer, customer);
     // On a server the rows it compares, so that no other save changes them in between.
     db::RowsWriter locks = db::RowsWriter::lock(
         QStringLiteral("CustomerPriceHistory"), {QStringLiteral("Customer"), QStringLiteral("ItemID")});

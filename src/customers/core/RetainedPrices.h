@@ -16,7 +16,8 @@ namespace RetainedPrices {
 // there is no row or the row has no price at that level (the item's own price then stands).
 std::optional<Money> lookup(const QString &customer, qint32 itemId, const QString &salesType);
 // Order entry: stores one price, at the level of that sales type, in the customer's row of the
-// item (added when missing); the other level stays as it is. Modified becomes now.
+// item (added when missing); the other level stays as it is. Modified becomes now. Refused
+// (HeldNames::renamedElsewhere) when no customer is stored under the name.
 void storePrice(const QString &customer, qint32 itemId, const QString &salesType, Money price);
 
 // The names of the active customers that keep their own prices, in name order.
@@ -47,7 +48,8 @@ inline const char *kChangedTitle = "Customer Price History Changed";
 // no longer given (deleted). Rows given as loaded are not written and keep their Modified, and
 // rows stored since the load are left alone. Refused with changedElsewhere ("Customer Price
 // History Changed"), nothing stored, where a row it would add, change or delete was stored or
-// changed since the load. Throws db::Error.
+// changed since the load, and (HeldNames::renamedElsewhere) when no customer is stored under
+// the name (renamed at another workstation since the window loaded it). Throws db::Error.
 void save(const QString &customer, const std::vector<PriceRow> &loaded, const std::vector<PriceInput> &rows);
 
 } // namespace RetainedPrices

@@ -3,6 +3,7 @@
 #include "db/Dialect.h"
 #include "db/RowReader.h"
 #include "db/RowsWriter.h"
+#include "db/UniqueNames.h"
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 #include "platform/core/Money.h"
@@ -530,6 +531,9 @@ std::vector<SchemaStep> steps()
                            "every key its purchase order held. A stored line takes its line number; a receipt row the key of "
                            "the one line of its purchase order holding its item, or, among several, of the line that has "
                            "its line number and item; otherwise it stays empty, and no take-back counts it.")},
+        // The names the windows find a user, a term, a location or a list's entry by, each
+        // stored once (db/UniqueNames.h): two workstations adding one name at once store it once.
+        {13, {}, {}, uniquenames::makeUnique, QString::fromLatin1(uniquenames::kStepNote)},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "inventory/core/ItemColumns.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/HeldNames.h"
 #include "platform/core/Refusal.h"
 
 namespace Items {
@@ -64,17 +65,32 @@ qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
 
     db::Transaction tx;
     qint32 id = f.id;
+    // The vendor first (the saves' lock order): renamed meanwhile, the item would name a vendor
+    // nobody has.
+    const bool vendorHeld = f.vendor.isEmpty() || HeldNames::hold(HeldNames::Party::Vendor, f.vendor);
     // On a server: the item's row, so that another save of it waits.
     if (id > 0)
         db::lockDocument(QStringLiteral("Item"), QStringLiteral("ID"), id);
-    const bool exists = id > 0 && db::scalar(QStringLiteral("SELECT 1 FROM Item WHERE ID = ?"), {id}).isValid();
-    if (exists && loaded && loaded->id == id && find(id) != loaded)
+    const std::optional<Item> stored = id > 0 ? find(id) : std::nullopt;
+    if (stored && loaded && loaded->id == id && stored != loaded)
         throw changedElsewhere(QStringLiteral("item"), QLatin1String(kChangedTitle));
-    if (exists) {
-        v.update(QStringLiteral("Item"), QStringLiteral("ID"), id);
-    } else {
-        v.set(QStringLiteral("DateEntered"), isoDate(Clock::today()));
-        id = qint32(v.insert(QStringLiteral("Item")));
+    // A vendor the item already names is kept as stored, even where no vendor has that name.
+    if (!vendorHeld && !(stored && stored->vendor.compare(f.vendor, Qt::CaseInsensitive) == 0))
+        throw HeldNames::renamedElsewhere(HeldNames::Party::Vendor, f.vendor);
+    if (nameExists(f.name, stored ? id : 0))
+        throw Refusal(QLatin1String(kNameExists), QLatin1String(kNameExistsTitle));
+    try {
+        if (stored) {
+            v.update(QStringLiteral("Item"), QStringLiteral("ID"), id);
+        } else {
+            v.set(QStringLiteral("DateEntered"), isoDate(Clock::today()));
+            id = qint32(v.insert(QStringLiteral("Item")));
+        }
+    } catch (const db::Error &e) {
+        // Another workstation stored an item of this name meanwhile.
+        if (db::isDuplicateKey(e))
+            throw Refusal(QLatin1String(kNameExists), QLatin1String(kNameExistsTitle));
+        throw;
     }
     // The thumbnail belongs to the picture written with it.
     if (f.imageBlob)

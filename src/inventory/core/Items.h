@@ -51,11 +51,15 @@ struct Item {
 std::optional<Item> find(qint32 id);
 
 inline const char *kChangedTitle = "Item Changed";
+inline const char *kNameExists = "An item with this name already exists";
+inline const char *kNameExistsTitle = "Item Exists";
 // Inserts or updates the item in one transaction and returns its number. A new item (or one
 // deleted meanwhile) gets DateEntered = today. A stored item shown as `loaded` (find() when the
 // window filled its boxes) is refused with changedElsewhere ("Item Changed"), nothing stored,
 // when it is no longer stored so: another workstation changed it (renamed its vendor, updated
-// its landed cost) since.
+// its landed cost) since. Refused too, nothing stored: a name another item has ("Item Exists",
+// one stored at another workstation meanwhile included), and a vendor nobody has
+// (HeldNames::renamedElsewhere) unless the stored item names it already.
 qint32 save(const ItemFields &fields, const std::optional<Item> &loaded);
 // True when another item (not `exceptId`) has this name, in any letter case.
 bool nameExists(const QString &name, qint32 exceptId = 0);

@@ -1,5 +1,6 @@
 #include "inventory/core/Kits.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
@@ -78,10 +79,12 @@ std::map<qint32, int> memberCounts(const Kit &k)
     return memberCounts(ids);
 }
 
-// What a kit is to the entry windows: its status and its members.
+// What a kit is to the entry windows: inactive or not (any other status, an empty one of older
+// data included, shows and is written back as "Active"), and its members.
 bool sameKit(const Kit &a, const Kit &b)
 {
-    return a.status == b.status && memberCounts(a) == memberCounts(b);
+    const auto inactive = [](const Kit &k) { return k.status == QLatin1String("InActive"); };
+    return inactive(a) == inactive(b) && memberCounts(a) == memberCounts(b);
 }
 } // namespace
 
@@ -100,8 +103,15 @@ void save(const QString &name, bool inactive, const QList<qint32> &members, cons
         if (stored->status != status)
             db::exec(QStringLiteral("UPDATE Kit SET Status = ? WHERE KitName = ?"), {status, name});
     } else {
-        db::exec(QStringLiteral("INSERT INTO Kit (KitName, DateAdded, Status) VALUES (?, ?, ?)"),
-            {name, isoDate(Clock::today()), status});
+        try {
+            db::exec(QStringLiteral("INSERT INTO Kit (KitName, DateAdded, Status) VALUES (?, ?, ?)"),
+                {name, isoDate(Clock::today()), status});
+        } catch (const db::Error &e) {
+            // Added at another workstation meanwhile.
+            if (db::isDuplicateKey(e))
+                throw changedElsewhere(QStringLiteral("kit"), QLatin1String(kChangedTitle));
+            throw;
+        }
     }
     // An item whose count changed is written again; the others stay as stored.
     const std::map<qint32, int> after = memberCounts(members);

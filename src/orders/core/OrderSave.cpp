@@ -12,6 +12,7 @@
 #include "orders/core/ScannedOrders.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/HeldNames.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Refusal.h"
@@ -52,6 +53,7 @@ void commitEach(
 
 // The order as stored when the save begins, read inside its transaction.
 struct StoredOrder {
+    QString customer;
     QString location;
     qint64 editNumber = 0;
     std::vector<OrderLine> lines; // number, item, quantity and shipped
@@ -59,12 +61,14 @@ struct StoredOrder {
 
 std::optional<StoredOrder> readStored(qint32 id)
 {
-    const QSqlRecord h = db::firstRowCached(QStringLiteral("SELECT Location, EditNumber FROM Orders WHERE ID = ?"), {id});
+    const QSqlRecord h =
+        db::firstRowCached(QStringLiteral("SELECT Location, EditNumber, Customer FROM Orders WHERE ID = ?"), {id});
     if (h.isEmpty())
         return std::nullopt;
     StoredOrder s;
     s.location = h.value(0).toString();
     s.editNumber = h.value(1).toLongLong();
+    s.customer = h.value(2).toString();
     QSqlQuery &q = db::execCached(
         QStringLiteral("SELECT ItemNumber, Item, Quantity, Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {id});
     while (q.next()) {
@@ -291,6 +295,9 @@ static Outcome saveOnce(const Draft &given)
     out.newOrder = d.isNew();
 
     db::Transaction tx;
+    // The customer first (the saves' lock order): renamed meanwhile, the order (and a direct
+    // sale's shipment, invoice and payment) would be stored under a name nobody has.
+    const bool customerHeld = HeldNames::hold(HeldNames::Party::Customer, d.customer);
     StoredOrder stored;
     if (!d.isNew()) {
         // On a server: the order, so that a shipment or another save of it waits.
@@ -306,6 +313,9 @@ static Outcome saveOnce(const Draft &given)
             throw Refusal(QLatin1String(kDirectSaleShipped), QLatin1String(kDirectSaleShippedTitle));
         keepShippedLines(*d.id, stored.lines, d.lines);
     }
+    // A customer the order is stored under already is kept, even where nobody has that name.
+    if (!customerHeld && (d.isNew() || stored.customer.compare(d.customer, Qt::CaseInsensitive) != 0))
+        throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, d.customer);
     // Committed from the lines as the window holds them: the direct sale's shipped marks are
     // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot
     // says which lines the user changed; the correction makes the result the stored lines' due.

@@ -104,9 +104,11 @@ struct Outcome {
 // the stored lines and the new ones say. Refuses (a Refusal, nothing stored) when another save
 // changed the order since the window opened it ("Order Changed"), when a loaded scanned batch
 // is gone, when a direct sale meets a line that has shipped, when a line a shipment names would
-// go or take another item ("Cannot Delete Line Item"), and when a quantity or amount is
+// go or take another item ("Cannot Delete Line Item"), when a quantity or amount is
 // one it cannot store (not a number, beyond the whole numbers the stock keeps, a payment that
-// is not an amount).
+// is not an amount), and when no customer has the draft's customer name, unless the stored
+// order names it already (renamed or removed at another workstation:
+// HeldNames::renamedElsewhere). The customer is held from the start: a rename waits for the save.
 Outcome save(const Draft &d);
 
 // ---- Stock commitment.

@@ -10,6 +10,7 @@
 #include "platform/core/AppState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/HeldNames.h"
 #include "platform/core/Refusal.h"
 
 #include <QSet>
@@ -345,6 +346,9 @@ static Outcome saveOnce(const Draft &r)
     result.status = isNew ? QString::fromLatin1(PurchaseOrders::kOpen) : shown;
 
     db::Transaction tx;
+    // The vendor first (the saves' lock order): renamed meanwhile, the purchase order would be
+    // stored under a name nobody has.
+    const bool vendorHeld = HeldNames::hold(HeldNames::Party::Vendor, h.vendor);
     std::optional<PurchaseOrders::Stored> stored;
     if (!isNew) {
         // On a server: the purchase order, so that another save of it waits.
@@ -356,6 +360,8 @@ static Outcome saveOnce(const Draft &r)
         if (stored->changeNumber != r.openedChangeNumber)
             throw changedElsewhere(QStringLiteral("purchase order"), QLatin1String(kChangedTitle));
     }
+    if (!vendorHeld && !(stored && stored->header.vendor.compare(h.vendor, Qt::CaseInsensitive) == 0))
+        throw HeldNames::renamedElsewhere(HeldNames::Party::Vendor, h.vendor);
     // On a server: every stock row the save posts to, locked in one phase before anything is
     // written.
     if (db::locksRows()) {

@@ -57,6 +57,9 @@ struct Outcome {
     QDate receiptDate;
     qint32 receiptNumber = 0;
 };
+// The vendor is held from the start (a rename waits for the save), and a vendor name nobody
+// has refuses the save (HeldNames::renamedElsewhere) unless the stored purchase order names it
+// already.
 // One transaction; throws db::Error (nothing kept); a Refusal when a stored purchase order's row
 // is gone, another save changed it since the window opened it ("Purchase Order Changed"), a
 // loaded scan is gone, a line new or changed would order less than it received (a line stored so

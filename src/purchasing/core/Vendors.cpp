@@ -2,6 +2,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "platform/core/Refusal.h"
 #include "platform/core/StoredRecord.h"
@@ -15,6 +16,13 @@ QVariant idOf(const QString &name)
 {
     // Name compares without regard to letter case (its column is NOCASE).
     return db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Vendor WHERE Name = ? ORDER BY ID")), {name});
+}
+
+Refusal nameTaken()
+{
+    return Refusal{QStringLiteral("The new Vendor name you have entered already exists in the database.  "
+                                  "Please choose another name."),
+        QStringLiteral("Vendor Exists")};
 }
 } // namespace
 
@@ -65,7 +73,14 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
         row.set(QStringLiteral("Name"), name);
         for (int i = 0; i < v.columns().size(); ++i)
             row.set(v.columns().at(i), v.values().at(i));
-        row.insert(kVendor);
+        try {
+            row.insert(kVendor);
+        } catch (const db::Error &e) {
+            // Added at another workstation meanwhile.
+            if (db::isDuplicateKey(e))
+                throw changedElsewhere(QStringLiteral("vendor"), QLatin1String(kChangedTitle));
+            throw;
+        }
     }
     tx.commit();
     return stored;
@@ -80,20 +95,28 @@ void checkNewName(const QString &newName)
         throw Refusal{QString::fromLatin1(kApostropheText), QStringLiteral("Invalid Input")};
     db::checkWidth(kVendor, QStringLiteral("Name"), name);
     if (idOf(name).isValid())
-        throw Refusal{QStringLiteral("The new Vendor name you have entered already exists in the database.  "
-                                     "Please choose another name."),
-            QStringLiteral("Vendor Exists")};
+        throw nameTaken();
 }
 
 bool rename(const QString &oldName, const QString &newName)
 {
     const QString name = newName.trimmed();
     db::Transaction tx;
+    // The vendor's row for this rename alone: the saves that store rows under the name hold it
+    // (HeldNames), so the rename waits for those under way and later ones for the rename, and a
+    // rename of it at another workstation is over before this one reads anything.
+    db::lockDocument(kVendor, QStringLiteral("Name"), oldName);
     checkNewName(name);
-    const QVariant id = idOf(oldName);
-    if (!id.isValid())
-        return false;
-    db::exec(QStringLiteral("UPDATE Vendor SET Name = ? WHERE ID = ?"), {name, id});
+    // Every row moves by the one key, the old name, as the rows are stored now.
+    try {
+        if (db::exec(QStringLiteral("UPDATE Vendor SET Name = ? WHERE Name = ?"), {name, oldName}).numRowsAffected() != 1)
+            return false;
+    } catch (const db::Error &e) {
+        // Another vendor took the name at another workstation meanwhile.
+        if (db::isDuplicateKey(e))
+            throw nameTaken();
+        throw;
+    }
     db::exec(QStringLiteral("UPDATE Item SET Vendor = ? WHERE Vendor = ?"), {name, oldName});
     // The vendor is what a purchase order window shows and writes: its open windows refuse.
     db::exec(QStringLiteral("UPDATE PurchaseOrder SET Vendor = ?, ChangeNumber = ? WHERE Vendor = ?"),

@@ -39,7 +39,9 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
 // Gives the vendor called oldName the name newName (trimmed) and rewrites the items and
 // purchase orders that name it, in one transaction. Refuses (Refusal) an empty name, an
 // apostrophe, a name too long or one another vendor (or this one, in other letter case)
-// has. False, with nothing changed, when no vendor is called oldName.
+// has, taken at another workstation meanwhile included. False, with nothing changed, when no
+// vendor is called oldName (renamed at another workstation already). The vendor's row is
+// locked first: a rename of it or a save under its name elsewhere ends before this one reads.
 void checkNewName(const QString &newName);
 bool rename(const QString &oldName, const QString &newName);
 

@@ -15,9 +15,9 @@ const char *const kColumns[] = {"Email", "Website", "TaxID", "Logo", "KeyPressDe
     "PickTicketPrintQty", "ReqEmailAddress"};
 
 // The members in the order of kColumns.
-QString *fields(CompanyTexts &c, int i)
+template <class Texts> auto fields(Texts &c, int i)
 {
-    QString *all[] = {&c.Email, &c.Website, &c.TaxID, &c.Logo, &c.KeyPressDelay, &c.ImageDirectory, &c.SalesOrderFooter,
+    decltype(&c.Email) all[] = {&c.Email, &c.Website, &c.TaxID, &c.Logo, &c.KeyPressDelay, &c.ImageDirectory, &c.SalesOrderFooter,
         &c.InvoiceFooter, &c.PackingSlipFooter, &c.AcknowledgementFooter, &c.SalesOrderPrintQty, &c.InvoicePrintQty,
         &c.PackingSlipPrintQty, &c.PickTicketPrintQty, &c.ReqEmailAddress};
     return all[i];
@@ -27,6 +27,18 @@ constexpr int kKeyPressDelay = 4;
 constexpr int kImageDirectory = 5;
 constexpr int kFirstPrintQty = 10;
 constexpr int kLastPrintQty = 13;
+
+// The value the save stores for the text of column i.
+QVariant written(int i, const QString &text)
+{
+    if (i == kKeyPressDelay)
+        return leadingNumber(text);
+    if (i >= kFirstPrintQty && i <= kLastPrintQty)
+        return int(text.trimmed().toInt());
+    if (i == kImageDirectory)
+        return imageDirectoryToStore(text);
+    return text;
+}
 
 QString shown(const QVariant &v)
 {
@@ -76,24 +88,24 @@ void save(const CompanyTexts &values, const std::optional<CompanyTexts> &loaded)
         throw Refusal(problem, QString::fromLatin1(kInvalidEntry));
     db::ColumnValues row;
     db::writeAddress(row, v.address, db::AddressColumns::plain(), db::AddressWrite::Every);
-    for (int i = 0; i < kColumnCount; ++i) {
-        const QString column = QLatin1String(kColumns[i]);
-        const QString &text = *fields(v, i);
-        if (i == kKeyPressDelay)
-            row.set(column, leadingNumber(text));
-        else if (i >= kFirstPrintQty && i <= kLastPrintQty)
-            row.set(column, int(text.trimmed().toInt()));
-        else if (i == kImageDirectory)
-            row.set(column, imageDirectoryToStore(text));
-        else
-            row.set(column, text);
-    }
+    for (int i = 0; i < kColumnCount; ++i)
+        row.set(QLatin1String(kColumns[i]), written(i, *fields(v, i)));
 
     db::Transaction tx;
     // The setup is the first row.
     const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Company ORDER BY ID")));
+    // Compared as the save writes them: a value of older data that the window writes back in
+    // another form ("pics" as "pics/", no print count as 0) is no change.
     storedAsLoaded({QStringLiteral("Company"), QStringLiteral("ID"), id}, [] { return load(); }, loaded,
-        QStringLiteral("company setup"), QLatin1String(kChangedTitle));
+        QStringLiteral("company setup"), QLatin1String(kChangedTitle),
+        [](const std::optional<CompanyTexts> &a, const std::optional<CompanyTexts> &b) {
+            if (!a || !b)
+                return a.has_value() == b.has_value();
+            for (int i = 0; i < kColumnCount; ++i)
+                if (written(i, *fields(*a, i)) != written(i, *fields(*b, i)))
+                    return false;
+            return a->address == b->address;
+        });
     if (id.isValid())
         row.update(QStringLiteral("Company"), QStringLiteral("ID"), id);
     else

@@ -2,6 +2,7 @@
 #include "platform/core/Passwords.h"
 #include "db/ConnectText.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -167,8 +168,12 @@ std::optional<LoginMatch> Authenticate(const QString &username, const QString &p
     const QString pass = password.trimmed();
     if (user.isEmpty() || pass.isEmpty())
         return std::nullopt;
+    // A user stored twice (older data, two workstations adding it at once) is one user: made
+    // inactive under either row, its login name or its name, it logs in under neither.
     const auto candidates = db::rows(
-        QStringLiteral("SELECT ID, Type, Username, Password FROM %1 WHERE Username = ? AND Inactive <> 1 ORDER BY ID")
+        QStringLiteral("SELECT u.ID, u.Type, u.Username, u.Password FROM %1 u WHERE u.Username = ? AND u.Inactive <> 1 "
+                       "AND NOT EXISTS (SELECT 1 FROM %1 o WHERE o.Inactive = 1 AND (o.Username = u.Username OR o.Name = u.Name)) "
+                       "ORDER BY u.ID")
             .arg(db::ident(QStringLiteral("User"))),
         {user});
     for (const QSqlRecord &r : candidates) {
@@ -232,17 +237,30 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
     if (name.contains(QLatin1Char('\'')) || username.contains(QLatin1Char('\'')))
         throw Refusal(QStringLiteral("You cannot use apostrophe in user names"), QStringLiteral("Invalid Username"));
     const QString table = db::ident(QStringLiteral("User"));
-    if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ?").arg(table), {username.trimmed()}).toLongLong() > 0)
-        throw Refusal(QStringLiteral("This username already exists.  Please choose a different username."),
-            QStringLiteral("Invalid Username"));
+    const Refusal taken(QStringLiteral("This username already exists.  Please choose a different username."),
+        QStringLiteral("Invalid Username"));
     // Slow by design: hashed before the write transaction begins.
     const QString hash = Passwords::hash(password);
     db::Transaction tx;
-    const qint32 id = qint32(db::insert(QStringLiteral("User"),
-        QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
-                       "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
-            .arg(table),
-        {name.trimmed(), isoDate(Clock::today()), username.trimmed(), hash}));
+    if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ?").arg(table), {username.trimmed()}).toLongLong() > 0)
+        throw taken;
+    // A user's name is unique too: User Entry finds the user by it.
+    if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Name = ?").arg(table), {name.trimmed()}).toLongLong() > 0)
+        throw Refusal(QStringLiteral("A user with this name already exists.  Please choose a different name."),
+            QStringLiteral("Invalid Username"));
+    qint32 id = 0;
+    try {
+        id = qint32(db::insert(QStringLiteral("User"),
+            QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
+                           "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
+                .arg(table),
+            {name.trimmed(), isoDate(Clock::today()), username.trimmed(), hash}));
+    } catch (const db::Error &e) {
+        // The name or the login name stored at another workstation meanwhile.
+        if (db::isDuplicateKey(e))
+            throw taken;
+        throw;
+    }
     tx.commit();
     return id;
 }

@@ -1,10 +1,12 @@
 #include "shipping/core/Receivables.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "db/RowReader.h"
 #include "inventory/core/ItemColumns.h"
 #include "orders/core/OrderStatus.h"
 #include "platform/core/Format.h"
+#include "platform/core/HeldNames.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Refusal.h"
 
@@ -114,6 +116,17 @@ void receivePayment(const PaymentEntry &p)
         throw Refusal(QStringLiteral("The payment or adjustment amount is beyond what a payment can hold; nothing was saved."),
             QStringLiteral("Invalid Payment/Adjustment Amount"));
     db::Transaction tx;
+    // Stored under its invoice's customer, not the window's: held first (the saves' lock order),
+    // then the invoice's order, whose status the payment moves.
+    const QString invoiceSql = QStringLiteral("SELECT Customer, OrderID FROM Invoice WHERE ID = ?");
+    const QSqlRecord invoice = db::firstRow(invoiceSql, {p.invoice});
+    const QString customer = invoice.isEmpty() ? p.customer : invoice.value(0).toString();
+    const bool held = HeldNames::hold(HeldNames::Party::Customer, customer);
+    if (!invoice.isEmpty() && !invoice.value(1).isNull())
+        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), invoice.value(1));
+    // Renamed in between; an invoice stored under a name nobody has (older data) is paid under it.
+    if (invoice.isEmpty() ? !held : db::firstRow(invoiceSql, {p.invoice}).value(0).toString() != customer)
+        throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, customer);
     db::ColumnValues v;
     v.set(QStringLiteral("Invoice"), p.invoice);
     v.set(QStringLiteral("EntryDate"), isoDate(p.entryDate));
@@ -121,7 +134,7 @@ void receivePayment(const PaymentEntry &p)
     v.set(QStringLiteral("Adjustment"), p.adjustment.toVariant());
     v.set(QStringLiteral("Method"), p.method);
     v.setIfNotEmpty(QStringLiteral("CheckNum"), p.checkNum);
-    v.set(QStringLiteral("Customer"), p.customer);
+    v.set(QStringLiteral("Customer"), customer);
     v.set(QStringLiteral("EnteredBy"), p.enteredBy);
     v.insert(QStringLiteral("Payments"));
     QString order;

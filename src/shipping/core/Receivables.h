@@ -39,7 +39,7 @@ Money newBalance(Money balance, Money payment, Money adjustment);
 
 struct PaymentEntry {
     qint32 invoice = 0;
-    QString customer;
+    QString customer; // as the window shows it: the payment is stored under its invoice's, held
     QDate entryDate;
     Money amount, adjustment;
     QString method;   // as typed

@@ -12,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
+#include "platform/core/HeldNames.h"
 #include "platform/core/Refusal.h"
 #include "shipping/core/ScannedShipments.h"
 
@@ -367,6 +368,7 @@ namespace {
 struct StoredBase {
     QHash<int, qint64> base;                           // what an edit posts against: its lines as stored now
     QString orderStatus;
+    QString orderCustomer;                             // what the shipment is stored under
     QString orderLocation;                             // where the order committed its stock
     std::optional<QString> storedShipFrom;             // an edit's ship-from as stored
     std::optional<Shipments::StoredBilling> own;       // the edited shipment
@@ -476,13 +478,23 @@ Relief reliefOf(const Draft &d, const Plan &p, qint32 shipment, const StoredBase
 // Locks what the save writes, then reads what it decides from, before anything is written.
 StoredBase readStored(const Draft &d, bool editing)
 {
+    // The shipment is stored under its order's customer, not the window's: held first (the
+    // saves' lock order), so that a rename waits for the save or the save for the rename.
+    const QString customer = db::scalarCached(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {d.orderId}).toString();
+    HeldNames::hold(HeldNames::Party::Customer, customer);
     // On a server: the order (whose lines every shipment of it writes), then every stock row the
     // relief posts to (the ship-from, the order's location, an edit's stored ship-from).
     db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), d.orderId);
-    const QSqlRecord order = db::firstRowCached(QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"), {d.orderId});
+    const QSqlRecord order =
+        db::firstRowCached(QStringLiteral("SELECT Status, Location, Customer FROM Orders WHERE ID = ?"), {d.orderId});
     StoredBase stored;
     stored.orderStatus = order.value(0).toString();
     stored.orderLocation = order.value(1).toString();
+    stored.orderCustomer = order.value(2).toString();
+    // Renamed in between: the name read first is no longer the order's. An order stored under a
+    // name nobody has (older data) ships under it still.
+    if (stored.orderCustomer != customer)
+        throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, customer);
     if (editing) {
         stored.own = Shipments::storedBilling(*d.shipmentId);
         if (!stored.own)
@@ -637,6 +649,7 @@ static Outcome saveOnce(const Draft &given)
     const StoredBase stored = readStored(given, editing);
     // A stored shipment keeps its discount and tax; a reversal takes its shipment's.
     Draft d = given;
+    d.customer = stored.orderCustomer;
     if (stored.own) {
         d.discountPercent = stored.own->charges.discountPercent;
         d.taxPercent = stored.own->charges.taxPercent;

@@ -155,7 +155,7 @@ struct Draft {
     std::optional<qint32> shipmentId; // the stored shipment being edited; none: a new one
     bool editing = false;             // post the differences against savedQty
     qint32 orderId = 0;
-    QString customer;
+    QString customer; // as the window shows it: the save stores the order's, held (HeldNames)
     QDate shipDate;
     QString location;
     QString fob, shipMethod, trackNumber, memo;

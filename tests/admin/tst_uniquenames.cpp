@@ -1,0 +1,305 @@
+// A name the windows find a record by is stored once: the same new user, term, location, item,
+// customer, vendor, kit or list entry added at two workstations at once is stored once and the
+// second add refused in words. Names stored more than once before they were made unique are
+// kept, reported by Database Maintenance, and cannot be added again; a user made inactive under
+// one of its rows logs in under none.
+#include "ChildProcess.h"
+#include "Fixture.h"
+
+#include "admin/core/Locations.h"
+#include "admin/core/ReferenceLists.h"
+#include "admin/core/Terms.h"
+#include "admin/core/Users.h"
+#include "customers/core/Customers.h"
+#include "db/Database.h"
+#include "db/UniqueNames.h"
+#include "inventory/core/Items.h"
+#include "inventory/core/Kits.h"
+#include "platform/core/Passwords.h"
+#include "platform/core/Refusal.h"
+#include "purchasing/core/Vendors.h"
+#include "shell/MDI.h"
+#include "shell/core/MainMod.h"
+#include "shell/frmDBMaint.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <exception>
+#include <memory>
+
+namespace {
+
+const char *kConnectVar = "VARNOCK_UNIQUENAMES_DB";
+const QByteArray kReply = QByteArrayLiteral("@workstation ");
+
+class Workstation : public fx::ChildProcess {
+public:
+    Workstation(const QString &name, const QString &connectText, const QString &scratch)
+        : ChildProcess(name, QStringLiteral("workstation"), kReply,
+            {{QLatin1String(kConnectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
+    {
+    }
+};
+
+qint64 count(const QString &sql, const QVariantList &binds = {})
+{
+    return db::scalar(sql, binds).toLongLong();
+}
+
+// Workstation n's add of the new record of the kind, as its window saves it (nothing loaded:
+// the name was new when the window showed it). False: a list that had the name already.
+bool add(const QString &kind, int n)
+{
+    if (kind == QLatin1String("user")) {
+        Users::Save s;
+        s.address.name = QStringLiteral("NEW1");
+        s.address.state = QStringLiteral("CA");
+        s.type = QStringLiteral("User");
+        s.username = QStringLiteral("new1");
+        s.email = QStringLiteral("by%1@firm").arg(n);
+        s.webPermission = QStringLiteral("None");
+        Users::save(s, std::nullopt);
+    } else if (kind == QLatin1String("term")) {
+        Terms::save({QStringLiteral("Net 45"), QStringLiteral("By %1").arg(n), 45, 0, 0}, std::nullopt);
+    } else if (kind == QLatin1String("location")) {
+        Locations::LocationRecord l;
+        l.address.name = QStringLiteral("Yard");
+        l.Description = QStringLiteral("By %1").arg(n);
+        Locations::save(l, std::nullopt);
+    } else if (kind == QLatin1String("item")) {
+        Items::ItemFields f;
+        f.name = QStringLiteral("Gadget");
+        f.category = QStringLiteral("By %1").arg(n);
+        Items::save(f, std::nullopt);
+    } else if (kind == QLatin1String("customer")) {
+        Customers::CustomerInput c;
+        c.name = QStringLiteral("Newco");
+        c.taxId = QStringLiteral("By %1").arg(n);
+        c.billSameAsMain = c.shipSameAsMain = true;
+        Customers::save(c, std::nullopt);
+    } else if (kind == QLatin1String("vendor")) {
+        Vendors::VendorRecord v;
+        v.address.name = QStringLiteral("Newvend");
+        v.Email = QStringLiteral("by%1@vend").arg(n);
+        Vendors::save(v, std::nullopt);
+    } else if (kind == QLatin1String("kit")) {
+        Kits::save(QStringLiteral("Starter"), n == 2, {}, std::nullopt);
+    } else {
+        return ReferenceLists::add(ReferenceLists::List::Zone, QStringLiteral("North"));
+    }
+    return true;
+}
+
+// How many rows hold the kind's new name.
+qint64 stored(const QString &kind)
+{
+    const char *sql = kind == QLatin1String("user")       ? "SELECT COUNT(*) FROM \"User\" WHERE Name = 'NEW1'"
+                      : kind == QLatin1String("term")     ? "SELECT COUNT(*) FROM Term WHERE Name = 'Net 45'"
+                      : kind == QLatin1String("location") ? "SELECT COUNT(*) FROM Location WHERE Name = 'Yard'"
+                      : kind == QLatin1String("item")     ? "SELECT COUNT(*) FROM Item WHERE Name = 'Gadget'"
+                      : kind == QLatin1String("customer") ? "SELECT COUNT(*) FROM Customer WHERE Name = 'Newco'"
+                      : kind == QLatin1String("vendor")   ? "SELECT COUNT(*) FROM Vendor WHERE Name = 'Newvend'"
+                      : kind == QLatin1String("kit")      ? "SELECT COUNT(*) FROM Kit WHERE KitName = 'Starter'"
+                                                          : "SELECT COUNT(*) FROM Zone WHERE Name = 'North'";
+    QString text = QLatin1String(sql);
+    if (!fx::onServer())
+        text.replace(QStringLiteral("\"User\""), QStringLiteral("User"));
+    return count(text);
+}
+
+bool waitsForALock(qint64 backend)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        if (count(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {backend}) > 0)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_uniquenames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+
+    // The first add is held inside its transaction until the second is under way.
+    void sameNewRecordAtTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text"); // the second add's refusal; empty: not added, no message
+        QTest::addColumn<QString>("title");
+        const auto changed = [](const char *document, const char *title) {
+            const Refusal r = changedElsewhere(QLatin1String(document), QLatin1String(title));
+            return std::pair{r.text(), r.title()};
+        };
+        for (const auto &[kind, refusal] : {std::pair{"user", changed("user", Users::kChangedTitle)},
+                 std::pair{"term", changed("term", Terms::kChangedTitle)},
+                 std::pair{"location", changed("location", Locations::kChangedTitle)},
+                 std::pair{"item", std::pair{QString::fromLatin1(Items::kNameExists), QString::fromLatin1(Items::kNameExistsTitle)}},
+                 std::pair{"customer", changed("customer", Customers::kChangedTitle)},
+                 std::pair{"vendor", changed("vendor", Vendors::kChangedTitle)}, std::pair{"kit", changed("kit", Kits::kChangedTitle)},
+                 std::pair{"list entry", std::pair{QString(), QString()}}})
+            QTest::newRow(kind) << QString::fromLatin1(kind) << refusal.first << refusal.second;
+    }
+    void sameNewRecordAtTwoWorkstations()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        fx::TestDb testDb(false);
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        Workstation a(QStringLiteral("the first workstation"), testDb.connectText(), scratch.path());
+        Workstation b(QStringLiteral("the second workstation"), testDb.connectText(), scratch.path());
+        const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
+        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + kind).value(QStringLiteral("added")).toBool(),
+            qPrintable(a.output()));
+        b.send(QStringLiteral("add"), QStringLiteral("2 ") + kind);
+        // On the file the first add's write transaction holds the whole database.
+        if (fx::onServer())
+            QVERIFY2(waitsForALock(backend), qPrintable(b.output()));
+        QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("added")).toBool(), qPrintable(a.output()));
+        const QJsonObject second = b.answer();
+        QVERIFY2(!second.value(QStringLiteral("added")).toBool(), qPrintable(b.output()));
+        QCOMPARE(second.value(QStringLiteral("failed")).toString(), QString());
+        QCOMPARE(second.value(QStringLiteral("refused")).toString(), text);
+        QCOMPARE(second.value(QStringLiteral("title")).toString(), title);
+        QVERIFY2(a.quit(), qPrintable(a.output()));
+        QVERIFY2(b.quit(), qPrintable(b.output()));
+        QCOMPARE(stored(kind), 1);
+    }
+
+    // A database whose users, terms and lists hold names twice, as older data may: the step
+    // merges a list's names, keeps the rest as they are and reports them; none can be added
+    // again, and a user made inactive logs in under neither of its rows.
+    void namesStoredTwiceBeforeTheStep()
+    {
+        fx::TestDb testDb;
+        for (const char *index : {"uxUserName", "uxUserUsername", "uxTermName", "uxZoneName", "uxCategoryName"})
+            db::exec(QStringLiteral("DROP INDEX %1").arg(db::ident(QLatin1String(index))));
+        const QString users = db::ident(QStringLiteral("User"));
+        for (const char *password : {"pw1", "pw2"})
+            db::exec(QStringLiteral("INSERT INTO %1 (Name, Username, Password, Type, Inactive, WebPermission) "
+                                    "VALUES ('NEW1', 'new1', ?, 'User', 0, 'None')")
+                         .arg(users),
+                {Passwords::hash(QLatin1String(password))});
+        db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays) VALUES ('Net 30', 30), ('NET 30', 45)"));
+        db::exec(QStringLiteral("INSERT INTO Zone (Name) VALUES ('North'), ('NORTH'), ('North'), ('South')"));
+        db::exec(QStringLiteral("INSERT INTO Category (Name) VALUES ('Chairs'), ('Chairs')"));
+        const QStringList ids = db::column(QStringLiteral("SELECT ID FROM %1 WHERE Name = 'NEW1' ORDER BY ID").arg(users));
+        const QList<qint64> userIds{ids.at(0).toLongLong(), ids.at(1).toLongLong()};
+        const QList<qint64> termIds{
+            count(QStringLiteral("SELECT MIN(ID) FROM Term")), count(QStringLiteral("SELECT MAX(ID) FROM Term"))};
+
+        db::uniquenames::makeUnique();
+        db::uniquenames::makeUnique(); // run again: nothing changes
+
+        // Each list entry is its name alone: stored once.
+        QCOMPARE(db::column(QStringLiteral("SELECT Name FROM Zone ORDER BY Name")), (QStringList{"NORTH", "South"}));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Category")), 1);
+        // Users and terms hold more: kept, and reported.
+        const auto found = db::uniquenames::duplicates();
+        QStringList reported;
+        for (const auto &d : found) {
+            QStringList keys;
+            for (qint64 k : d.keys)
+                keys << QString::number(k);
+            reported << QStringLiteral("%1.%2 %3: %4").arg(d.table, d.column, d.name, keys.join(QLatin1Char(',')));
+        }
+        const QString userKeys = QStringLiteral("%1,%2").arg(userIds.at(0)).arg(userIds.at(1));
+        QCOMPARE(reported.size(), 3);
+        QCOMPARE(reported.at(0), QStringLiteral("User.Name NEW1: ") + userKeys);
+        QCOMPARE(reported.at(1), QStringLiteral("User.Username new1: ") + userKeys);
+        // Either spelling names the term's rows.
+        QVERIFY2(reported.at(2).startsWith(QStringLiteral("Term.Name N")), qPrintable(reported.at(2)));
+        QVERIFY2(reported.at(2).endsWith(QStringLiteral(" 30: %1,%2").arg(termIds.at(0)).arg(termIds.at(1))),
+            qPrintable(reported.at(2)));
+
+        // Database Maintenance lists them.
+        fx::loginAs(QStringLiteral("User"), {QStringLiteral("DB Maint")}, QStringLiteral("keeper"));
+        testDb.mdi()->runCommand(QStringLiteral("DBMaint"));
+        auto *maint = qobject_cast<frmDBMaint *>(testDb.mdi()->findWindow(QStringLiteral("frmDBMaint")));
+        QVERIFY(maint);
+        {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Duplicate Names"));
+            maint->btnDuplicateNames->click();
+            QCOMPARE(msgs.seen().size(), 1);
+            const QString text = msgs.seen().at(0).text;
+            QVERIFY2(text.contains(QStringLiteral("User.Name \"NEW1\": ID %1, %2").arg(userIds.at(0)).arg(userIds.at(1))),
+                qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Term.Name")), qPrintable(text));
+        }
+
+        // None of them can be added again, in any letter case.
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("INSERT INTO %1 (Name) VALUES ('new1')").arg(users)));
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, db::exec(QStringLiteral("INSERT INTO %1 (Name, Username) VALUES ('Other', 'NEW1')").arg(users)));
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::exec(QStringLiteral("INSERT INTO Term (Name) VALUES ('net 30')")));
+        QVERIFY(!ReferenceLists::add(ReferenceLists::List::Zone, QStringLiteral("north")));
+
+        // User Entry shows and changes the first row; made inactive there, the user logs in under
+        // neither row, with either password.
+        const std::optional<Users::Shown> loaded = Users::shown(QStringLiteral("NEW1"));
+        QCOMPARE(loaded->record.id, userIds.at(0));
+        QVERIFY(MainMod::Authenticate(QStringLiteral("new1"), QStringLiteral("pw2")).has_value());
+        Users::Save s;
+        s.address = loaded->record.address;
+        s.type = loaded->record.type;
+        s.username = loaded->record.username;
+        s.webPermission = loaded->record.webPermission;
+        s.inactive = true;
+        Users::save(s, loaded);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Name = 'NEW1' AND Inactive = 1").arg(users)), 1);
+        QVERIFY(!MainMod::Authenticate(QStringLiteral("new1"), QStringLiteral("pw1")));
+        QVERIFY(!MainMod::Authenticate(QStringLiteral("new1"), QStringLiteral("pw2")));
+    }
+
+    // A workstation of the test above.
+    void workstation()
+    {
+        if (!qEnvironmentVariableIsSet(kConnectVar))
+            QSKIP("run by the test above as a workstation");
+        MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
+        MainMod::OpenDatabase(QDir::currentPath());
+        std::unique_ptr<db::Transaction> held;
+        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) {
+            QJsonObject out;
+            try {
+                if (step == QLatin1String("backend")) {
+                    out[QStringLiteral("backend")] =
+                        fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+                } else if (step == QLatin1String("commit")) {
+                    held->commit();
+                    held.reset();
+                    out[QStringLiteral("added")] = true;
+                } else {
+                    // "hold": the add left inside a transaction until "commit".
+                    if (step == QLatin1String("hold"))
+                        held = std::make_unique<db::Transaction>();
+                    out[QStringLiteral("added")] = add(arg.section(QLatin1Char(' '), 1), arg.section(QLatin1Char(' '), 0, 0).toInt());
+                }
+            } catch (const Refusal &r) {
+                out[QStringLiteral("refused")] = r.text();
+                out[QStringLiteral("title")] = r.title();
+            } catch (const std::exception &e) {
+                out[QStringLiteral("failed")] = QString::fromLocal8Bit(e.what());
+            }
+            return out;
+        });
+        held.reset();
+        db::close();
+    }
+};
+
+QTEST_MAIN(tst_uniquenames)
+#include "tst_uniquenames.moc"

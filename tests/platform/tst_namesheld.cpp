@@ -1,0 +1,427 @@
+// Saves that store rows under a customer's or vendor's name, and renames of it at another
+// workstation: a save made after the rename is refused in words, or (a shipment, a payment)
+// stored under the name its order or invoice has now; a save already inside its transaction
+// when the rename runs is waited for and its rows renamed with the rest; two renames of one
+// name, or to one new name, at once: one is made whole and the other refused in words. Never a
+// row under a name nobody has.
+#include "ChildProcess.h"
+#include "Drafts.h"
+#include "Fixture.h"
+#include "ShippingData.h"
+
+#include "customers/core/Customers.h"
+#include "customers/core/RetainedPrices.h"
+#include "db/Database.h"
+#include "inventory/core/Items.h"
+#include "orders/core/OrderSave.h"
+#include "platform/core/Clock.h"
+#include "platform/core/HeldNames.h"
+#include "platform/core/Refusal.h"
+#include "purchasing/core/PurchaseOrderSave.h"
+#include "purchasing/core/Vendors.h"
+#include "shell/core/MainMod.h"
+#include "shipping/core/Receivables.h"
+#include "shipping/core/ShipmentSave.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char *kConnectVar = "VARNOCK_NAMESHELD_DB";
+const QByteArray kReply = QByteArrayLiteral("@workstation ");
+
+class Workstation : public fx::ChildProcess {
+public:
+    Workstation(const QString &name, const QString &connectText, const QString &scratch)
+        : ChildProcess(name, QStringLiteral("workstation"), kReply,
+            {{QLatin1String(kConnectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
+    {
+    }
+};
+
+// Every column that holds a customer's or a vendor's name, with the table that names them.
+struct NameColumn {
+    const char *table, *column, *owner;
+};
+const NameColumn kNameColumns[] = {
+    {"Invoice", "Customer", "Customer"},
+    {"Orders", "Customer", "Customer"},
+    {"Payments", "Customer", "Customer"},
+    {"Shipment", "Customer", "Customer"},
+    {"CustomerPriceHistory", "Customer", "Customer"},
+    {"OrderReqs", "Customer", "Customer"},
+    {"WebUserCustomers", "CustomerName", "Customer"},
+    {"ShipmentItemsBC", "Customer", "Customer"},
+    {"Item", "Vendor", "Vendor"},
+    {"PurchaseOrder", "Vendor", "Vendor"},
+};
+
+// The rows stored under a name no customer or vendor has, as "table: name" texts.
+QStringList namesNobodyHas()
+{
+    QStringList out;
+    for (const NameColumn &c : kNameColumns)
+        for (const QString &n : db::column(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL AND %2 <> '' AND %2 NOT IN "
+                                                          "(SELECT Name FROM %3) ORDER BY %2")
+                                               .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.owner))))
+            out << QStringLiteral("%1: %2").arg(QLatin1String(c.table), n);
+    return out;
+}
+
+qint64 count(const QString &sql, const QVariantList &binds = {})
+{
+    return db::scalar(sql, binds).toLongLong();
+}
+
+// Acme (with its own prices: Chair at 5) and Zed's; vendors Vend (its Chair, one purchase
+// order) and Other; order 1 of Acme, of which 2 Chairs shipped and invoiced (invoice 1).
+void storeData()
+{
+    shipping::addBasics();
+    db::exec(QStringLiteral("UPDATE Customer SET RetainItemPrice = -1"));
+    db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Vend'), ('Other')"));
+    db::exec(QStringLiteral("UPDATE Item SET Vendor = 'Vend', Category = 'Seating' WHERE Name = 'Chair'"));
+    db::exec(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, Status, ShipToLocation) VALUES ('Vend', 'Open', 'A')"));
+    db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) "
+                            "VALUES ('Acme', ?, 5, 6, '2026-12-01 10:00:00')"),
+        {shipping::itemId(QStringLiteral("Chair"))});
+    shipping::OrderRow order;
+    order.id = 1;
+    shipping::addOrder(order);
+    shipping::addLine(1, 1, QStringLiteral("Chair"), 10, 10);
+    ShipmentSave::Draft d = *drafts::newShipment(1);
+    d.lines.at(0).qty = 2;
+    ShipmentSave::save(d);
+}
+
+// A save as its window holds it: its state taken now (`prepare`), stored when run.
+std::function<void()> prepare(const QString &kind)
+{
+    const qint32 chair = qint32(shipping::itemId(QStringLiteral("Chair")));
+    const qint32 desk = qint32(shipping::itemId(QStringLiteral("Desk")));
+    if (kind == QLatin1String("prices")) {
+        // Chair's price deleted, Desk added at 33.
+        const std::vector<RetainedPrices::PriceRow> loaded = RetainedPrices::list(QStringLiteral("Acme"));
+        return [loaded, desk] {
+            RetainedPrices::save(QStringLiteral("Acme"), loaded, {{desk, Money::fromCents(3300), Money::fromCents(3300)}});
+        };
+    }
+    if (kind == QLatin1String("item")) {
+        return [] {
+            Items::ItemFields f;
+            f.name = QStringLiteral("Gadget");
+            f.category = QStringLiteral("Seating");
+            f.vendor = QStringLiteral("Vend");
+            Items::save(f, std::nullopt);
+        };
+    }
+    if (kind == QLatin1String("purchase order")) {
+        return [chair] {
+            PurchaseOrderLines lines;
+            lines.append({{1, 0, chair, QStringLiteral("Chair"), QString(), 5, 0, Money::fromCents(200), 0, 0}});
+            PurchaseOrderSave::Draft d;
+            d.header.vendor = QStringLiteral("Vend");
+            d.header.location = QStringLiteral("A");
+            d.header.poDate = d.header.shipDate = Clock::today();
+            d.lines = &lines;
+            PurchaseOrderSave::save(d);
+        };
+    }
+    if (kind == QLatin1String("sales order")) {
+        return [chair] {
+            OrderSave::Draft d;
+            d.customer = QStringLiteral("Acme");
+            d.location = QStringLiteral("A");
+            d.salesType = QStringLiteral("Regular");
+            d.orderDate = Clock::today();
+            d.freight = Money();
+            OrderLine l;
+            l.number = 1;
+            l.item = QStringLiteral("Chair");
+            l.itemId = chair;
+            l.quantity = 2;
+            l.priceEach = Money::fromCents(1000);
+            l.computeExtensions();
+            d.lines = {l};
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+        };
+    }
+    if (kind == QLatin1String("shipment")) {
+        // Shipment Entry filled while the order was Acme's: 3 more Chairs.
+        ShipmentSave::Draft d = *drafts::newShipment(1);
+        d.lines.at(0).qty = 3;
+        return [d] { ShipmentSave::save(d); };
+    }
+    // Receive Payment with Acme and its invoice 1 chosen.
+    Receivables::PaymentEntry p;
+    p.invoice = 1;
+    p.customer = QStringLiteral("Acme");
+    p.entryDate = Clock::today();
+    p.amount = Money::fromCents(1000);
+    p.method = QStringLiteral("Check");
+    return [p] { Receivables::receivePayment(p); };
+}
+
+// The rename of a customer ("customer Acme AcmeTwo") or a vendor; false: no vendor of the old
+// name (the window then says so).
+bool rename(const QString &what)
+{
+    const QStringList w = what.split(QLatin1Char(' '));
+    if (w.at(0) == QLatin1String("customer")) {
+        Customers::rename(w.at(1), w.at(2));
+        return true;
+    }
+    return Vendors::rename(w.at(1), w.at(2));
+}
+
+// The rows a save of the kind stores, under the name given, as stored now.
+qint64 storedRows(const QString &kind, const QString &name)
+{
+    if (kind == QLatin1String("prices"))
+        return count(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory WHERE Customer = ? AND ItemID = ?"),
+            {name, shipping::itemId(QStringLiteral("Desk"))});
+    if (kind == QLatin1String("item"))
+        return count(QStringLiteral("SELECT COUNT(*) FROM Item WHERE Name = 'Gadget' AND Vendor = ?"), {name});
+    if (kind == QLatin1String("purchase order"))
+        return count(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrder WHERE PO > 1 AND Vendor = ?"), {name});
+    if (kind == QLatin1String("sales order"))
+        return count(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE ID > 1 AND Customer = ?"), {name});
+    if (kind == QLatin1String("shipment"))
+        return count(QStringLiteral("SELECT COUNT(*) FROM Shipment s JOIN Invoice i ON i.Shipment = s.ID "
+                                    "WHERE s.ID > 1 AND s.Customer = ? AND i.Customer = ?"),
+            {name, name});
+    return count(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE Invoice = 1 AND Customer = ?"), {name});
+}
+
+// The kind's party: the customer or the vendor it is stored under.
+QString partyOf(const QString &kind)
+{
+    return kind == QLatin1String("item") || kind == QLatin1String("purchase order") ? QStringLiteral("vendor")
+                                                                                      : QStringLiteral("customer");
+}
+QString oldNameOf(const QString &kind)
+{
+    return partyOf(kind) == QLatin1String("vendor") ? QStringLiteral("Vend") : QStringLiteral("Acme");
+}
+
+// True once the server connection `backend` waits for a lock.
+bool waitsForALock(qint64 backend)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        if (count(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {backend}) > 0)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+void addKinds()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"prices", "item", "purchase order", "sales order", "shipment", "payment"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+} // namespace
+
+class tst_namesheld : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+
+    // The window's state taken, the customer or vendor renamed at another workstation, then
+    // the save: a document that takes its customer from what is stored (a shipment from its
+    // order, a payment from its invoice) is stored under the new name; the others are refused
+    // in words, nothing stored.
+    void savedAfterARename_data() { addKinds(); }
+    void savedAfterARename()
+    {
+        QFETCH(QString, kind);
+        fx::TestDb testDb(false);
+        storeData();
+        const std::function<void()> save = prepare(kind);
+        const QString party = partyOf(kind);
+        const QString oldName = oldNameOf(kind);
+        const QString newName = oldName + QStringLiteral("Two");
+        QVERIFY(rename(QStringLiteral("%1 %2 %3").arg(party, oldName, newName)));
+
+        const bool takesItsName = kind == QLatin1String("shipment") || kind == QLatin1String("payment");
+        if (takesItsName) {
+            save();
+            QCOMPARE(storedRows(kind, newName), 1);
+        } else {
+            const Refusal expected = HeldNames::renamedElsewhere(
+                party == QLatin1String("vendor") ? HeldNames::Party::Vendor : HeldNames::Party::Customer, oldName);
+            try {
+                save();
+                QFAIL("the save was not refused");
+            } catch (const Refusal &r) {
+                QCOMPARE(r.text(), expected.text());
+                QCOMPARE(r.title(), expected.title());
+            }
+            QCOMPARE(storedRows(kind, newName), 0);
+        }
+        QCOMPARE(storedRows(kind, oldName), 0);
+        QCOMPARE(namesNobodyHas(), QStringList());
+        if (kind == QLatin1String("prices")) {
+            // The price the user deleted stays in force only where the save was refused whole.
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory WHERE Customer = 'AcmeTwo'")), 1);
+        }
+    }
+
+    // The save is inside its transaction (its rows written, not committed) when another
+    // workstation renames its customer or vendor: the rename waits for it and then renames its
+    // rows with the others.
+    void renameWaitsForASaveUnderWay_data() { addKinds(); }
+    void renameWaitsForASaveUnderWay()
+    {
+        QFETCH(QString, kind);
+        fx::TestDb testDb(false);
+        storeData();
+        const QString oldName = oldNameOf(kind);
+        const QString newName = oldName + QStringLiteral("Two");
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        Workstation saving(QStringLiteral("the saving workstation"), testDb.connectText(), scratch.path());
+        Workstation renaming(QStringLiteral("the renaming workstation"), testDb.connectText(), scratch.path());
+        const qint64 backend = renaming.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
+        const QJsonObject held = saving.ask(QStringLiteral("hold"), QStringLiteral("save ") + kind);
+        QVERIFY2(held.value(QStringLiteral("done")).toBool(), qPrintable(saving.output()));
+        renaming.send(QStringLiteral("rename"), QStringLiteral("%1 %2 %3").arg(partyOf(kind), oldName, newName));
+        // On the file the save's write transaction holds the whole database already.
+        if (fx::onServer())
+            QVERIFY2(waitsForALock(backend), qPrintable(renaming.output()));
+        QVERIFY2(saving.ask(QStringLiteral("commit")).value(QStringLiteral("done")).toBool(), qPrintable(saving.output()));
+        const QJsonObject renamed = renaming.answer();
+        QVERIFY2(renamed.value(QStringLiteral("done")).toBool(), qPrintable(renaming.output()));
+        QVERIFY2(saving.quit(), qPrintable(saving.output()));
+        QVERIFY2(renaming.quit(), qPrintable(renaming.output()));
+
+        QCOMPARE(storedRows(kind, newName), 1);
+        QCOMPARE(storedRows(kind, oldName), 0);
+        QCOMPARE(namesNobodyHas(), QStringList());
+    }
+
+    // Two renames at once at two workstations, the first held inside its transaction until the
+    // second is under way: the first is made whole, the second refused in words.
+    void twoRenamesAtOnce_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("text"); // what the second is refused with; empty: false (no such vendor)
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("names"); // the customers or vendors afterwards
+        QTest::newRow("one customer twice")
+            << "customer Acme AcmeX"
+            << "customer Acme AcmeY"
+            << "There is no customer with this name."
+            << "Customer Not Found" << QStringList{"AcmeX", "Gone", "Zed's"};
+        QTest::newRow("one vendor twice") << "vendor Vend VendX"
+                                          << "vendor Vend VendY" << QString() << QString() << QStringList{"Other", "VendX"};
+        QTest::newRow("two customers to one name")
+            << "customer Acme Same"
+            << "customer Zed's Same" << QString::fromLatin1(Customers::kNameTaken)
+            << QString::fromLatin1(Customers::kNameTakenTitle) << QStringList{"Gone", "Same", "Zed's"};
+        QTest::newRow("two vendors to one name")
+            << "vendor Vend Same"
+            << "vendor Other Same"
+            << "The new Vendor name you have entered already exists in the database.  Please choose another name."
+            << "Vendor Exists" << QStringList{"Other", "Same"};
+    }
+    void twoRenamesAtOnce()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(QStringList, names);
+        fx::TestDb testDb(false);
+        storeData();
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        Workstation a(QStringLiteral("the first workstation"), testDb.connectText(), scratch.path());
+        Workstation b(QStringLiteral("the second workstation"), testDb.connectText(), scratch.path());
+        const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
+        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("rename ") + first).value(QStringLiteral("done")).toBool(),
+            qPrintable(a.output()));
+        b.send(QStringLiteral("rename"), second);
+        if (fx::onServer())
+            QVERIFY2(waitsForALock(backend), qPrintable(b.output()));
+        QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("done")).toBool(), qPrintable(a.output()));
+        const QJsonObject refused = b.answer();
+        QVERIFY2(!refused.value(QStringLiteral("done")).toBool(), qPrintable(b.output()));
+        QCOMPARE(refused.value(QStringLiteral("refused")).toString(), text);
+        QCOMPARE(refused.value(QStringLiteral("title")).toString(), title);
+        QVERIFY2(a.quit(), qPrintable(a.output()));
+        QVERIFY2(b.quit(), qPrintable(b.output()));
+
+        const QString table = first.startsWith(QLatin1String("vendor")) ? QStringLiteral("Vendor") : QStringLiteral("Customer");
+        QCOMPARE(db::column(QStringLiteral("SELECT Name FROM %1 ORDER BY Name").arg(table)), names);
+        QCOMPARE(namesNobodyHas(), QStringList());
+        // Every row moved with its customer or vendor.
+        const QString renamedTo = first.section(QLatin1Char(' '), 2);
+        if (table == QLatin1String("Vendor")) {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Item WHERE Vendor = ?"), {renamedTo}), 1);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrder WHERE Vendor = ?"), {renamedTo}), 1);
+        } else {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE Customer = ?"), {renamedTo}), 1);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Customer = ?"), {renamedTo}), 1);
+        }
+    }
+
+    // A workstation of the tests above.
+    void workstation()
+    {
+        if (!qEnvironmentVariableIsSet(kConnectVar))
+            QSKIP("run by the tests above as a workstation");
+        MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
+        MainMod::OpenDatabase(QDir::currentPath());
+        std::unique_ptr<db::Transaction> held;
+        std::function<QJsonObject(const QString &, const QString &)> run = [&](const QString &step, const QString &arg) {
+            QJsonObject out;
+            try {
+                if (step == QLatin1String("backend")) {
+                    out[QStringLiteral("backend")] =
+                        fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+                } else if (step == QLatin1String("hold")) {
+                    // The step's work left inside a transaction until "commit".
+                    held = std::make_unique<db::Transaction>();
+                    out = run(arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1));
+                } else if (step == QLatin1String("commit")) {
+                    held->commit();
+                    held.reset();
+                    out[QStringLiteral("done")] = true;
+                } else if (step == QLatin1String("save")) {
+                    prepare(arg)();
+                    out[QStringLiteral("done")] = true;
+                } else if (step == QLatin1String("rename")) {
+                    out[QStringLiteral("done")] = rename(arg);
+                }
+            } catch (const Refusal &r) {
+                out[QStringLiteral("refused")] = r.text();
+                out[QStringLiteral("title")] = r.title();
+            } catch (const std::exception &e) {
+                out[QStringLiteral("failed")] = QString::fromLocal8Bit(e.what());
+            }
+            return out;
+        };
+        fx::answerSteps(kReply, run);
+        held.reset();
+        db::close();
+    }
+};
+
+QTEST_MAIN(tst_namesheld)
+#include "tst_namesheld.moc"
