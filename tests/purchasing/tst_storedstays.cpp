@@ -527,6 +527,7 @@ class tst_storedstays : public QObject {
     // holds them; the second line removed; Save: the scanned row stays for a later load.
     void scanOfRemovedSalesLine()
     {
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
         scanner(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
                                "VALUES ('BC-7', '12/1/2026', 'Regular', 'Chair', 2)"),
             {});
