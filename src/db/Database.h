@@ -25,9 +25,14 @@ public:
     QString message() const { return QString::fromStdString(what()); }
     // The engine's code of the failure where it gives one (the server's SQLSTATE).
     QString code() const { return m_code; }
+    // Found after the commit had completed (the files went from under it as it ended): the
+    // change may be stored, and the message says so; it must not be said as not saved.
+    bool afterCommit() const { return m_afterCommit; }
+    static Error afterCommitted(const QString &message);
 
 private:
     QString m_code;
+    bool m_afterCommit = false;
 };
 
 // A PostgreSQL server database, as config.txt's connection text names it.

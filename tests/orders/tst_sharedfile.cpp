@@ -370,13 +370,13 @@ private slots:
         reply = w.ask(QStringLiteral("vendor"), QStringLiteral("Zed Furniture"));
         QStringList expected{QStringLiteral("Zed Furniture")};
         if (!byTheProgram) {
-            // Cut off: the save stores nothing and says so; the file is opened again by its
-            // name, and the next save reaches it.
+            // Cut off: the save stores nothing and says why (the locks went with the close, and
+            // the other program then took itself for the last user); the file is opened again by
+            // its name, and the next save reaches it.
             const QStringList said = strings(reply[QStringLiteral("messages")]);
             QCOMPARE(said.size(), 1);
             QVERIFY2(said.first().startsWith(QLatin1String("Database Error: ")), qPrintable(said.first()));
-            QVERIFY2(said.first().contains(QLatin1String("was removed, replaced or moved while Varnock had it open")),
-                qPrintable(said.first()));
+            QVERIFY2(said.first().contains(QLatin1String("lost its locks on the database file")), qPrintable(said.first()));
             QVERIFY2(said.first().contains(QLatin1String("opened the database again")), qPrintable(said.first()));
             QCOMPARE(vendorsSeenOutside(file), QStringList());
             reply = w.ask(QStringLiteral("vendor"), QStringLiteral("Ash Woodworks"));
