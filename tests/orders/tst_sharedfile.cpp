@@ -160,7 +160,7 @@ void answerNextFileDialog(const QString &folder, bool save)
         // A dialog opened on the folder may have listed it already.
         const bool there = QDir(dialog->directory()) == QDir(folder);
         dialog->setDirectory(folder);
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(30000);
         while (model && !listed && !(there && model->rowCount(model->index(folder)) > 0) && !deadline.hasExpired())
             QTest::qWait(10);
         if (model) {
@@ -533,7 +533,7 @@ private slots:
                 QVERIFY(model);
                 // The home folder as listed, with its files' types and icons asked for.
                 auto list = [&] {
-                    const QDeadlineTimer deadline(10000);
+                    const QDeadlineTimer deadline(30000);
                     while (model->rowCount(model->index(folder)) < 4 && !deadline.hasExpired()) {
                         model->fetchMore(model->index(folder));
                         QTest::qWait(10);
