@@ -75,8 +75,8 @@ bool serverConnectionBroken()
 QString cutOffCause(filewatch::Status found)
 {
     if (found == filewatch::Status::LocksLost || filewatch::lostLocksOnTheFile())
-        return QStringLiteral("Varnock lost its locks on the database file \"%1\" while saving (the file was closed "
-                              "elsewhere in the program)")
+        return QStringLiteral("Varnock lost its locks on the database file \"%1\" (the file was closed elsewhere in "
+                              "the program)")
             .arg(QDir::toNativeSeparators(g_file));
     return QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open")
         .arg(QDir::toNativeSeparators(g_file));
@@ -490,6 +490,11 @@ bool filesInPlace()
     }
     g_cutOff = true;
     return false;
+}
+
+QString cutOffCause()
+{
+    return cutOffCause(g_handle ? filewatch::status() : filewatch::Status::Moved);
 }
 
 bool reopenAfterCutOff()

@@ -68,6 +68,10 @@ bool cutOff();
 // a connection found out of place is cut off, one that only lost its locks is opened again at
 // once outside a transaction. True on a server.
 bool filesInPlace();
+// What cut the connection off, in words (a sentence without its full stop): its files removed,
+// replaced or moved, or its locks lost, said as such also where the files beside the database
+// went with them (another program took itself for the last user).
+QString cutOffCause();
 // Opens the cut-off database again by its name, outside any transaction. The WAL and index
 // it had open are set aside (renamed) where the file under the name is no longer the one they
 // belong to, and a file put in its place is opened as it is. False when it cannot (its file is

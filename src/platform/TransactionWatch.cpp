@@ -109,9 +109,7 @@ void checkFiles()
 {
     if (g_closing || db::inTransaction() || db::filesInPlace() || !db::cutOff())
         return;
-    mend(QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open.")
-             .arg(QDir::toNativeSeparators(db::fileName())),
-        true);
+    mend(db::cutOffCause() + QLatin1Char('.'), true);
     QTimer::singleShot(0, qApp, sayWhatWasFound);
 }
 } // namespace

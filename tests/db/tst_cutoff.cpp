@@ -133,7 +133,8 @@ QJsonObject windowSavesUntil(const QString &kind, int count, const QString &unti
 }
 
 // What the workstation does with a step. "save <name>" is a save; "look" is the idle beat's
-// look at the files, "mend" its opening of the file again; "churn <n>" saves until n are
+// look at the files (and the cause it would say), "mend" its opening of the file again, "drop"
+// a close of the file elsewhere in the process, which drops its locks; "churn <n>" saves until n are
 // reported done, opening and closing the database file itself every few saves, and answers the
 // saves done; "thread <n>" saves as a window does until n are reported done, beside a thread
 // that opens and closes the database file every 2 ms.
@@ -146,6 +147,12 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
         out[QStringLiteral("error")] = error;
     } else if (step == QLatin1String("look")) {
         out[QStringLiteral("inPlace")] = db::filesInPlace();
+        out[QStringLiteral("cause")] = db::cutOffCause();
+    } else if (step == QLatin1String("drop")) {
+        // A descriptor of the database file opened and closed elsewhere in the process.
+        QFile stray(db::fileName());
+        stray.open(QIODevice::ReadOnly);
+        stray.close();
     } else if (step == QLatin1String("mend")) {
         out[QStringLiteral("reopened")] = db::reopenAfterCutOff();
         out[QStringLiteral("note")] = db::reopenNote();
@@ -227,16 +234,21 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<bool>("byTheIdleCheck");   // mended by the idle beat, or by the next save alone
         QTest::addColumn<bool>("keepsEarlierSave"); // the save before the event is still the file's
+        QTest::addColumn<QString>("cause");         // as the refusal or the look says it
+        const QString moved = QStringLiteral("removed, replaced or moved");
         for (const bool idle : {true, false}) {
             const char *mend = idle ? "mended by the idle check" : "mended by the next save";
             QTest::newRow(qPrintable(QStringLiteral("WAL removed, %1").arg(QLatin1String(mend))))
-                << "wal removed" << idle << false;
+                << "wal removed" << idle << false << moved;
             QTest::newRow(qPrintable(QStringLiteral("index removed, %1").arg(QLatin1String(mend))))
-                << "shm removed" << idle << true;
+                << "shm removed" << idle << true << moved;
             QTest::newRow(qPrintable(QStringLiteral("moved away and back, %1").arg(QLatin1String(mend))))
-                << "moved" << idle << true;
+                << "moved" << idle << true << moved;
             QTest::newRow(qPrintable(QStringLiteral("replaced by rename, %1").arg(QLatin1String(mend))))
-                << "replaced" << idle << false;
+                << "replaced" << idle << false << moved;
+            // The other program, the last user once the locks went, took the WAL and index away.
+            QTest::newRow(qPrintable(QStringLiteral("locks lost and the files beside it gone, %1").arg(QLatin1String(mend))))
+                << "locks lost" << idle << true << "lost its locks on the database file";
         }
     }
 
@@ -250,6 +262,7 @@ private slots:
         QFETCH(QString, event);
         QFETCH(bool, byTheIdleCheck);
         QFETCH(bool, keepsEarlierSave);
+        QFETCH(QString, cause);
         fx::TestDb made(false);
         db::close();
         const QString file = made.file();
@@ -285,16 +298,21 @@ private slots:
             QVERIFY(QFile::remove(file + QLatin1String("-shm")));
         else if (event == QLatin1String("moved"))
             QVERIFY(moveFiles(file, away));
-        else
+        else if (event == QLatin1String("locks lost")) {
+            QVERIFY(ask(QStringLiteral("drop")));
+            QCOMPARE(rowsOutside(file), expected);
+            QVERIFY(!QFileInfo::exists(file + QLatin1String("-wal")));
+        } else
             QVERIFY(::rename(QFile::encodeName(away).constData(), QFile::encodeName(file).constData()) == 0);
 
         if (byTheIdleCheck) {
             QVERIFY(ask(QStringLiteral("look")));
             QCOMPARE(reply[QStringLiteral("inPlace")].toBool(), false);
+            QVERIFY2(reply[QStringLiteral("cause")].toString().contains(cause), qPrintable(reply[QStringLiteral("cause")].toString()));
         } else {
             QVERIFY(ask(QStringLiteral("save"), QStringLiteral("ws refused")));
             QCOMPARE(reply[QStringLiteral("done")].toBool(), false);
-            QVERIFY2(said().contains(QLatin1String("removed, replaced or moved")), qPrintable(said()));
+            QVERIFY2(said().contains(cause), qPrintable(said()));
         }
         if (event == QLatin1String("moved"))
             QVERIFY(moveFiles(away, file));
