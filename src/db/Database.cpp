@@ -294,10 +294,6 @@ void setConnectTimeoutSeconds(int seconds)
 }
 
 namespace {
-// One open of the file: the connection made, the file checked and read, WAL mode set, and what
-// SQLite holds compared with what was marked before it. Until the open is found sound its close
-// makes no checkpoint: nothing of a file it could not read, or of a WAL or index that may not be
-// the database's, reaches any file.
 // The index under the name is in use while nobody holds the database file: another file's (of
 // one replaced, which workstations still have open), or this file's while a workstation that
 // lost its locks has not yet looked (within a second). Either way the workstations that use it
@@ -306,6 +302,10 @@ struct IndexOfAnotherFile {
     QString words;
 };
 
+// One open of the file: the connection made, the file checked and read, WAL mode set, and what
+// SQLite holds compared with what was marked before it. Until the open is found sound its close
+// makes no checkpoint: nothing of a file it could not read, or of a WAL or index that may not be
+// the database's, reaches any file.
 filewatch::Attached openOnce(const QString &file, QString *why)
 {
     const QString refusal = filewatch::prepare(file);
