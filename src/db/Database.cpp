@@ -7,14 +7,17 @@
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace db {
 
@@ -67,17 +70,24 @@ bool serverConnectionBroken()
     return !conn || pq().PQstatus(conn) == CONNECTION_BAD;
 }
 
-// The connection is cut off from its files: said, and noted so that it is opened again.
+// What cut the connection off, in words: a lost lock is said as one also where the files beside
+// the database went with it (another program took itself for the last user and removed them).
+QString cutOffCause(filewatch::Status found)
+{
+    if (found == filewatch::Status::LocksLost || filewatch::lostLocksOnTheFile())
+        return QStringLiteral("Varnock lost its locks on the database file \"%1\" (the file was closed elsewhere in "
+                              "the program)")
+            .arg(QDir::toNativeSeparators(g_file));
+    return QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open")
+        .arg(QDir::toNativeSeparators(g_file));
+}
+
+// The connection is cut off from its files before its change was stored: said, and noted so
+// that it is opened again.
 Error cutOffError(filewatch::Status found)
 {
     g_cutOff = true;
-    if (found == filewatch::Status::LocksLost)
-        return Error(QStringLiteral("Varnock lost its locks on the database file \"%1\" while saving (the file was closed "
-                                    "elsewhere in the program); the last change was not saved.")
-                         .arg(QDir::toNativeSeparators(g_file)));
-    return Error(QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open; the "
-                                "last change was not saved.")
-                     .arg(QDir::toNativeSeparators(g_file)));
+    return Error(cutOffCause(found) + QStringLiteral("; the last change was not saved."));
 }
 
 Error failure(const QSqlError &e, const QString &sql)
@@ -179,10 +189,12 @@ void checkBeforeWrite()
     if (found == filewatch::Status::LocksLost) {
         g_cutOff = true;
         reopenIfCutOff();
-        if (filewatch::inPlace())
+        const filewatch::Status again = filewatch::status();
+        if (again == filewatch::Status::InPlace)
             return;
+        throw cutOffError(again);
     }
-    throw cutOffError(filewatch::Status::Moved);
+    throw cutOffError(found);
 }
 
 QSqlDatabase openConnection()
@@ -206,6 +218,13 @@ void bindAll(QSqlQuery &q, const QVariantList &binds, bool byIndex)
 
 Error::Error(const QString &message, const QString &code) : std::runtime_error(message.toStdString()), m_code(code)
 {
+}
+
+Error Error::afterCommitted(const QString &message)
+{
+    Error e(message);
+    e.m_afterCommit = true;
+    return e;
 }
 
 namespace detail {
@@ -275,6 +294,14 @@ void setConnectTimeoutSeconds(int seconds)
 }
 
 namespace {
+// The index under the name is in use while nobody holds the database file: another file's (of
+// one replaced, which workstations still have open), or this file's while a workstation that
+// lost its locks has not yet looked (within a second). Either way the workstations that use it
+// put it right at their next look, so the open waits for them before it refuses.
+struct IndexOfAnotherFile {
+    QString words;
+};
+
 // One open of the file: the connection made, the file checked and read, WAL mode set, and what
 // SQLite holds compared with what was marked before it. Until the open is found sound its close
 // makes no checkpoint: nothing of a file it could not read, or of a WAL or index that may not be
@@ -283,7 +310,7 @@ filewatch::Attached openOnce(const QString &file, QString *why)
 {
     const QString refusal = filewatch::prepare(file);
     if (!refusal.isEmpty())
-        throw Error(refusal);
+        throw IndexOfAnotherFile{refusal};
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
     d.setDatabaseName(file);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -345,11 +372,27 @@ void open(const QString &file)
 {
     close();
     // One workstation at a time looks at the files under the names and opens them (another
-    // may be setting its stale ones aside).
-    fairwait::FilesTurn turn(filewatch::canonicalName(file), kBusyTimeoutMs / 2);
+    // may be setting its stale ones aside). While it waits for the workstations that use the
+    // index under the name, it lets the turn go: they take it to put their files right.
+    std::optional<fairwait::FilesTurn> turn;
+    const QDeadlineTimer besideOthers(kBusyTimeoutMs);
     for (int attempt = 1;; ++attempt) {
+        if (!turn)
+            turn.emplace(filewatch::canonicalName(file), kBusyTimeoutMs / 2);
         QString why;
-        const filewatch::Attached found = openOnce(file, &why);
+        filewatch::Attached found;
+        try {
+            found = openOnce(file, &why);
+        } catch (const IndexOfAnotherFile &refused) {
+            if (besideOthers.hasExpired()) {
+                filewatch::detach();
+                throw Error(refused.words);
+            }
+            turn.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            --attempt;
+            continue;
+        }
         if (found == filewatch::Attached::Sound)
             break;
         // Closed without a checkpoint, and opened again with every mark before SQLite's locks.
@@ -360,7 +403,7 @@ void open(const QString &file)
                                        "file.")
                             .arg(QDir::toNativeSeparators(file), why));
     }
-    turn.release();
+    turn.reset();
     try {
         schema::upgrade();
     } catch (const Error &e) {
@@ -449,6 +492,11 @@ bool filesInPlace()
     return false;
 }
 
+QString cutOffCause()
+{
+    return cutOffCause(g_handle ? filewatch::status() : filewatch::Status::Moved);
+}
+
 bool reopenAfterCutOff()
 {
     if (!g_cutOff)
@@ -460,8 +508,10 @@ bool reopenAfterCutOff()
         return false;
     const QString file = g_file;
     // One workstation at a time: none sets aside a file another has just made under a name, and
-    // one that finds the files set aside already opens the file as it is.
-    fairwait::FilesTurn turn(filewatch::watchedFile(), kBusyTimeoutMs / 2);
+    // one that finds the files set aside already opens the file as it is. The turn file was made
+    // beside this database: where it has gone since, it is made again for the turn.
+    std::optional<fairwait::FilesTurn> turn(
+        std::in_place, filewatch::watchedFile(), kBusyTimeoutMs / 2, fairwait::FilesTurn::MakeFile::Yes);
     // Decided while SQLite still holds its files, so that none of them is taken for another's.
     const filewatch::SetAside found = filewatch::setAsideStaleFiles();
     const QString asideList = found.movedTo.isEmpty()
@@ -489,6 +539,9 @@ bool reopenAfterCutOff()
     }
     // Closed without the checkpoint SQLite makes when the last user leaves (close() below).
     close();
+    // Its own files are out of the way: the open takes the turn again, and lets it go while it
+    // waits for other workstations.
+    turn.reset();
     g_file = file;
     g_cutOff = true;
     // A file gone is not made again empty.
@@ -957,15 +1010,16 @@ void Transaction::commit()
     }
     // The locks held from before the commit's check to its end (the marks are taken only at
     // an open, so one held now was held throughout): only then is the save reported done.
+    // The commit has completed: what is found now never says the change was not saved.
     if (g_handle)
         if (const filewatch::Status after = filewatch::status(); after != filewatch::Status::InPlace) {
-            if (after == filewatch::Status::Moved)
-                throw cutOffError(after);
             g_cutOff = true;
-            throw Error(QStringLiteral("Varnock lost its locks on the database file \"%1\" while saving (the file was "
-                                       "closed elsewhere in the program); it cannot tell whether the last change was "
-                                       "saved: look at it before making it again.")
-                            .arg(QDir::toNativeSeparators(g_file)));
+            const bool locks = after == filewatch::Status::LocksLost || filewatch::lostLocksOnTheFile();
+            throw Error::afterCommitted(
+                cutOffCause(after)
+                + (locks ? QStringLiteral("; it cannot tell whether the last change was saved: look at it before making it again.")
+                         : QStringLiteral("; the last change went into the files Varnock had open, which may no longer be "
+                                          "the ones under that name: look at it before making it again.")));
         }
 }
 

@@ -25,9 +25,14 @@ public:
     QString message() const { return QString::fromStdString(what()); }
     // The engine's code of the failure where it gives one (the server's SQLSTATE).
     QString code() const { return m_code; }
+    // Found after the commit had completed (the files went from under it as it ended): the
+    // change may be stored, and the message says so; it must not be said as not saved.
+    bool afterCommit() const { return m_afterCommit; }
+    static Error afterCommitted(const QString &message);
 
 private:
     QString m_code;
+    bool m_afterCommit = false;
 };
 
 // A PostgreSQL server database, as config.txt's connection text names it.
@@ -63,6 +68,10 @@ bool cutOff();
 // a connection found out of place is cut off, one that only lost its locks is opened again at
 // once outside a transaction. True on a server.
 bool filesInPlace();
+// What cut the connection off, in words (a sentence without its full stop): its files removed,
+// replaced or moved, or its locks lost, said as such also where the files beside the database
+// went with them (another program took itself for the last user).
+QString cutOffCause();
 // Opens the cut-off database again by its name, outside any transaction. The WAL and index
 // it had open are set aside (renamed) where the file under the name is no longer the one they
 // belong to, and a file put in its place is opened as it is. False when it cannot (its file is

@@ -284,31 +284,52 @@ namespace {
 // Past every mark (bytes 1 to kLevels) and past anything a reader could lock by mistake.
 constexpr off_t kFilesTurnByte = off_t(1) << 30;
 int g_filesTurnDepth = 0;
+
+// Whether another open file holds an exclusive lock on the byte.
+bool heldElsewhere(int fd, off_t byte)
+{
+    struct flock probe = {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = byte;
+    probe.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
 } // namespace
 
-FilesTurn::FilesTurn(const QString &databaseFile, int timeoutMs)
+FilesTurn::FilesTurn(const QString &databaseFile, int timeoutMs, MakeFile make)
 {
     if (g_filesTurnDepth > 0)
         return;
     ++g_filesTurnDepth;
     m_outer = true;
-    m_fd = openSideFile(QFile::encodeName(databaseFile), false);
+    m_fd = openSideFile(QFile::encodeName(databaseFile), make == MakeFile::Yes);
     if (m_fd < 0)
         return;
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kFilesTurnByte;
-    fl.l_len = 1;
-    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0) {
-        if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || Clock::now() >= until) {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
+    // The turn's byte; past a holder that stands still there, the byte after it.
+    for (const off_t byte : {kFilesTurnByte, kFilesTurnByte + 1}) {
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = byte;
+        fl.l_len = 1;
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0) {
+                // The turn's byte, free again once a stopped holder went on: those who passed it
+                // may still be at work on the byte after it, and go first.
+                const Clock::time_point passed = Clock::now() + std::chrono::milliseconds(timeoutMs);
+                while (byte == kFilesTurnByte && heldElsewhere(m_fd, byte + 1) && Clock::now() < passed)
+                    std::this_thread::sleep_for(2ms);
+                return;
+            }
+            if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || Clock::now() >= until)
+                break;
+            std::this_thread::sleep_for(2ms);
         }
-        std::this_thread::sleep_for(2ms);
     }
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 FilesTurn::~FilesTurn()

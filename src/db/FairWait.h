@@ -44,15 +44,21 @@ public:
     WriteBegin &operator=(const WriteBegin &) = delete;
 };
 
-// One copy of Varnock at a time looks at what is under the database's names, sets its stale
-// files aside and opens the file: an exclusive lock on one byte of the turn file, far past the
-// marks above, held from the first look to the end of the open. It is taken in the process once
-// (an inner one within an outer does nothing). Only where the turn file is there already: it is
-// never made by this (a copy that finds none is the first, or the folder allows none).
+// One copy of Varnock at a time looks at what is under the database's names and sets its stale
+// files aside, or opens the file: an exclusive lock on one byte of the turn file, far past the
+// marks above. It is taken in the process once (an inner one within an outer does nothing).
+// A holder that stands still past the wait (stopped, or hung) is passed, but those who pass it
+// still take turns among themselves, on the byte after it: only the stopped one can be at work
+// beside another. Only where the turn file is there already, unless the caller had the database
+// open (its turn file was made then, and is made again where it has gone): a copy that finds
+// none at its start is the first, or the folder allows none, and a file that may be refused
+// gets none beside it.
 class FilesTurn {
 public:
-    // `databaseFile` by its canonical name; waits at most `timeoutMs` for the turn.
-    FilesTurn(const QString &databaseFile, int timeoutMs);
+    enum class MakeFile { No, Yes };
+    // `databaseFile` by its canonical name; waits at most `timeoutMs` for the turn (and as long
+    // again on the byte after it).
+    FilesTurn(const QString &databaseFile, int timeoutMs, MakeFile make = MakeFile::No);
     ~FilesTurn();
     FilesTurn(const FilesTurn &) = delete;
     FilesTurn &operator=(const FilesTurn &) = delete;

@@ -262,14 +262,17 @@ QString prepare(const QString &file)
             const QString name = QFileInfo(QFile::decodeName(path)).fileName();
             const QString words =
                 QStringLiteral(
-                    "The files \"%1-wal\" and \"%1-shm\" beside the database \"%2\" belong to another database file: "
-                    "workstations still have open the file that was under that name before it was replaced. Opened "
-                    "beside them, the database would be damaged, so Varnock did not open it and wrote nothing.\n\n"
-                    "A running workstation sets those files aside within a few seconds of the change: start Varnock "
-                    "again in a moment. If this message comes again, a workstation that has the old file open is stopped or "
-                    "hung: close Varnock there (or end it), and start again.")
+                    "The files \"%1-wal\" and \"%1-shm\" beside the database \"%2\" are in use by workstations that "
+                    "do not hold the database file itself: they belong to another database file (workstations still "
+                    "have open the file that was under that name before it was replaced), or a workstation lost its "
+                    "locks on this one. Opened beside them, the database could be damaged, so Varnock did not open it "
+                    "and wrote nothing.\n\n"
+                    "A running workstation puts this right within a few seconds, and Varnock waited for it: a "
+                    "workstation that uses the database is stopped or hung. Close Varnock there (or end it), and "
+                    "start again.")
                     .arg(name, QDir::toNativeSeparators(QFile::decodeName(path)));
-            detach();
+            // The descriptors stay, unmarked, until the next prepare() or detach(): a caller that
+            // waits for the workstations that use the index looks again through them.
             return words;
         }
     }
@@ -307,10 +310,14 @@ Attached attach(sqlite3 *handle, QString *why)
         return doubtful(QStringLiteral("\"%1\" is not there").arg(QFile::decodeName(g.path[Wal])));
     bool found[FileCount] = {};
     findSqliteDescriptors(found);
+    // Said by its cause: a close elsewhere in the process while SQLite opened the files drops
+    // the marks, and another program may then have made the files beside the database anew.
+    const bool marksHeld = markHeld(Database) && markHeld(Index);
     for (int f = 0; f < FileCount; ++f)
         if (!found[f])
-            return doubtful(QStringLiteral("the file SQLite opened as \"%1\" is no longer the one under that name")
-                                .arg(QFile::decodeName(g.path[f])));
+            return doubtful(marksHeld ? QStringLiteral("the file SQLite opened as \"%1\" is no longer the one under that name")
+                                            .arg(QFile::decodeName(g.path[f]))
+                                      : QStringLiteral("the locks on the database's files were dropped while Varnock opened it"));
     switch (status()) {
     case Status::InPlace: break;
     case Status::Moved:
@@ -362,6 +369,14 @@ Status status()
 bool inPlace()
 {
     return status() == Status::InPlace;
+}
+
+bool lostLocksOnTheFile()
+{
+    FileId now;
+    if (!g.handle || !named(Database, now) || !(now == g.id[Database]))
+        return false;
+    return !markHeld(Database) || !markHeld(Index);
 }
 
 Status takeCommitRefused()

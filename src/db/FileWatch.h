@@ -25,7 +25,9 @@ namespace db::filewatch {
 // descriptors of the database file and of its index where they are there, and marks them.
 // Gives, in words, why the file must not be opened: an index under its name that other
 // programs use while nobody holds the database file under the name (it belongs to another
-// file, one that was under the name before); empty when it may be opened.
+// file, one that was under the name before, or this one's while a workstation that lost its
+// locks has not yet taken them again); empty when it may be opened. Refused, its descriptors
+// stay open, unmarked, until the next prepare() or detach().
 QString prepare(const QString &file);
 
 // After SQLite has opened and read the file (WAL mode set): finds SQLite's descriptors by
@@ -54,6 +56,10 @@ enum class Status {
 Status status();
 // True while status() is InPlace.
 bool inPlace();
+// True when the process no longer holds its locks on the database file that is still the one
+// under its name: the cause of a cut-off, also where the files beside it went with the locks
+// (another program took itself for the last user and removed them).
+bool lostLocksOnTheFile();
 // What made the last commit roll back (InPlace when none did); cleared by reading.
 Status takeCommitRefused();
 

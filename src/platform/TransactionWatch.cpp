@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace TransactionWatch {
 
 namespace {
@@ -41,18 +43,14 @@ constexpr int kCheckFilesMs = 1000;
 bool g_closing = false;
 // A box about the files is up (the user has not answered it yet).
 bool g_saying = false;
+// What is still to be said about the files, in turn: one box for each time the file was found
+// cut off and opened again (or found impossible to open again).
+struct Said {
+    QString text;
+    bool closes = false;
+};
+QList<Said> g_toSay;
 QTimer *g_closer = nullptr;
-
-// On a timer of its own, whether or not anything happens on screen: at the login window, under
-// a modal box, with no input for hours. Outside a transaction (a save waiting on a question
-// of its own goes on first).
-void checkFiles()
-{
-    if (g_closing || db::inTransaction() || db::filesInPlace() || !db::cutOff())
-        return;
-    recoverCutOff(QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open.")
-                      .arg(QDir::toNativeSeparators(db::fileName())));
-}
 
 // Ends the program: every event loop is told to end, also one begun later (a dialog whose
 // caller goes on after it, or the main loop not yet entered), until the program has ended.
@@ -65,34 +63,70 @@ void closeProgram()
     }
     g_closer->start(100);
 }
-} // namespace
 
-void recoverCutOff(const QString &why)
+// Mends a cut-off at once: the stale files are set aside and the file opened again before a
+// word is said (the box waits for the user, and another program must not open a copy through
+// them meanwhile). What is to be said is kept for sayWhatWasFound().
+void mend(const QString &why, bool changeRefused)
 {
-    if (g_closing)
-        return;
-    // The stale files are set aside and the file opened again now, before a word is said: the
-    // box waits for the user, and another program must not open a copy through them meanwhile.
     const bool reopened = db::reopenAfterCutOff();
     const QString note = db::reopenNote();
     if (!reopened)
         g_closing = true;
-    else if (g_saying)
-        return; // a box about the files is up already, and the file is open again
+    g_toSay.append({why + (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note)
+                        + (!reopened       ? QStringLiteral("\n\nIt cannot be opened again, so Varnock will close.")
+                           : changeRefused ? QStringLiteral("\n\nVarnock has opened the database again by its name: make the change again.")
+                                           : QStringLiteral("\n\nVarnock has opened the database again by its name.")),
+        !reopened});
+}
+
+// Says what the files' mends found, one box after another. While a box about the files is up,
+// what is found meanwhile waits for it to close, but for the closing, which is said at once.
+void sayWhatWasFound()
+{
+    const bool closing = std::any_of(g_toSay.cbegin(), g_toSay.cend(), [](const Said &s) { return s.closes; });
+    if (g_saying && !closing)
+        return;
+    const bool outer = !g_saying;
     g_saying = true;
-    Msg::show(why + (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note)
-                  + (reopened ? QStringLiteral("\n\nVarnock has opened the database again by its name: make the change again.")
-                              : QStringLiteral("\n\nIt cannot be opened again, so Varnock will close.")),
-        QStringLiteral("Database Error"), Msg::Buttons::OK, Msg::Icon::Critical);
-    g_saying = false;
-    if (!reopened)
-        closeProgram();
+    while (!g_toSay.isEmpty()) {
+        const Said said = g_toSay.takeFirst();
+        Msg::show(said.text, QStringLiteral("Database Error"), Msg::Buttons::OK, Msg::Icon::Critical);
+        if (said.closes) {
+            g_toSay.clear();
+            closeProgram();
+        }
+    }
+    if (outer)
+        g_saying = false;
+}
+
+// On a timer of its own, whether or not anything happens on screen: at the login window, under
+// a modal box (its own included), with no input for hours. Outside a transaction (a save waiting
+// on a question of its own goes on first). The box is shown once this slot has returned: a box
+// opened in it would hold the timer itself, and nothing would be looked at until it closed.
+void checkFiles()
+{
+    if (g_closing || db::inTransaction() || db::filesInPlace() || !db::cutOff())
+        return;
+    mend(db::cutOffCause() + QLatin1Char('.'), true);
+    QTimer::singleShot(0, qApp, sayWhatWasFound);
+}
+} // namespace
+
+void recoverCutOff(const QString &why, bool changeRefused)
+{
+    if (g_closing)
+        return;
+    mend(why, changeRefused);
+    sayWhatWasFound();
 }
 
 void reset()
 {
     g_closing = false;
     g_saying = false;
+    g_toSay.clear();
     if (g_closer)
         g_closer->stop();
 }

@@ -15,14 +15,18 @@ void setMode(Mode mode);
 
 // Checks whenever the main thread's event loop is about to wait (once; needs the application).
 // Every second, on a timer, whether or not anything happens on screen (the login window and
-// a modal box included), it also checks outside a transaction that the database's files are
-// still in place, and mends a cut-off as recoverCutOff does.
+// a modal box included, the box this look raised among them), it also checks outside a
+// transaction that the database's files are still in place, and mends a cut-off as
+// recoverCutOff does; the box comes after the timer's turn has ended, so it never stops the look.
 void install();
 
 // After the database was found cut off from its files (db::cutOff()): sets its stale files
-// aside and opens it again by its name, then says so under "Database Error" after `why` (not
-// again while such a box is up); or, when it cannot, says that once and ends the program.
-void recoverCutOff(const QString &why);
+// aside and opens it again by its name at once, then says so under "Database Error" after
+// `why`; while such a box is up, it is said when that box closes. When the file cannot be
+// opened again, says so once and ends the program. `changeRefused`: the change that met the
+// cut-off was not stored, and the box asks for it again; false where its commit had completed
+// (`why` then says what to look at).
+void recoverCutOff(const QString &why, bool changeRefused = true);
 // Forgets that (tests, between cases).
 void reset();
 

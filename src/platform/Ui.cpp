@@ -15,8 +15,13 @@ bool guarded(const std::function<void()> &body)
     } catch (const Refusal &r) {
         Msg::warn(r.text(), r.title());
     } catch (const db::Error &e) {
-        if (db::cutOff())
+        // A failure found once the commit had completed says what to look at, never that nothing was saved.
+        if (db::cutOff() && e.afterCommit())
+            TransactionWatch::recoverCutOff(e.message(), false);
+        else if (db::cutOff())
             TransactionWatch::recoverCutOff(QStringLiteral("The operation failed and nothing was saved.\n\n") + e.message());
+        else if (e.afterCommit())
+            Msg::show(e.message(), QStringLiteral("Database Error"), Msg::Buttons::OK, Msg::Icon::Critical);
         else
             Msg::error(e.message());
     } catch (const std::exception &e) {

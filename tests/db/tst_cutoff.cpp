@@ -7,13 +7,17 @@
 #include "OutsideProgram.h"
 
 #include "db/Database.h"
+#include "platform/MessageBox.h"
+#include "platform/TransactionWatch.h"
+#include "platform/Ui.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -53,15 +57,18 @@ bool save(const QString &name, QString *error = nullptr)
     }
 }
 
-// Saves named "ws <kind> <i>" for `ms` ms, `before` run ahead of each; the names of the saves
-// reported done and how many were refused.
-QJsonObject savesFor(const QString &kind, int ms, const std::function<void(int)> &before = {})
+// How long a workstation's step may take to get its work done before the test gives up on it:
+// far beyond a healthy run on a busy machine, and within the test function's own watchdog.
+constexpr int kWatchdogMs = 40000;
+
+// Saves named "ws <kind> <i>" until `count` are reported done (or the watchdog is up), `before`
+// run ahead of each; the names of the saves reported done and how many were refused.
+QJsonObject savesUntil(const QString &kind, int count, const std::function<void(int)> &before = {})
 {
     QJsonArray done;
     int refused = 0;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; clock.elapsed() < ms; ++i) {
+    const QDeadlineTimer watchdog(kWatchdogMs);
+    for (int i = 0; done.size() < count && !watchdog.hasExpired(); ++i) {
         if (before)
             before(i);
         const QString name = QStringLiteral("ws %1 %2").arg(kind).arg(i);
@@ -73,9 +80,64 @@ QJsonObject savesFor(const QString &kind, int ms, const std::function<void(int)>
     return {{QStringLiteral("saved"), done}, {QStringLiteral("refused"), refused}};
 }
 
+// Saves made as a window makes them (guarded, its box taken down) until `count` are reported
+// done and the file `until` is there, or the watchdog is up; where the program would close (the
+// file cannot be opened again) it is started again. Gives the saves reported done, those whose
+// box said nothing was saved, the words of every refusal, and how many times it started again.
+QJsonObject windowSavesUntil(const QString &kind, int count, const QString &until, const QString &file)
+{
+    QJsonArray done, saidNotSaved;
+    QMap<QString, int> said;
+    int refused = 0, restarted = 0;
+    QString box;
+    Msg::setHandler([&](const Msg::Request &r) {
+        box += r.text + QLatin1Char('\n');
+        return Msg::Answer::OK;
+    });
+    const QDeadlineTimer watchdog(kWatchdogMs);
+    for (int i = 0; (done.size() < count || !QFileInfo::exists(until)) && !watchdog.hasExpired(); ++i) {
+        if (!db::isOpen()) {
+            TransactionWatch::reset();
+            try {
+                db::open(file);
+                ++restarted;
+            } catch (const db::Error &e) {
+                ++said[e.message().section(QLatin1Char('\n'), -1)];
+                continue;
+            }
+        }
+        const QString name = QStringLiteral("ws %1 %2").arg(kind).arg(i);
+        box.clear();
+        if (guarded([&] {
+                db::Transaction tx;
+                db::exec(QStringLiteral("INSERT INTO UserType (Name) VALUES (?)"), {name});
+                tx.commit();
+            })) {
+            done << name;
+            continue;
+        }
+        ++refused;
+        // Counted by their words, the file's name left out.
+        QString words = box;
+        words.replace(QDir::toNativeSeparators(file), QStringLiteral("<file>"));
+        ++said[words.simplified().left(400)];
+        if (box.contains(QLatin1String("nothing was saved")) || box.contains(QLatin1String("not saved")))
+            saidNotSaved << name;
+    }
+    Msg::setHandler({});
+    QJsonObject words;
+    for (auto it = said.cbegin(); it != said.cend(); ++it)
+        words[it.key()] = it.value();
+    return {{QStringLiteral("saved"), done}, {QStringLiteral("saidNotSaved"), saidNotSaved}, {QStringLiteral("refused"), refused},
+        {QStringLiteral("said"), words}, {QStringLiteral("restarted"), restarted}};
+}
+
 // What the workstation does with a step. "save <name>" is a save; "look" is the idle beat's
-// look at the files, "mend" its opening of the file again; "churn <ms>" saves for that long,
-// opening and closing the database file itself every few saves, and answers the saves done.
+// look at the files (and the cause it would say), "mend" its opening of the file again, "drop"
+// a close of the file elsewhere in the process, which drops its locks; "churn <n>" saves until n are
+// reported done, opening and closing the database file itself every few saves, and answers the
+// saves done; "thread <n>" saves as a window does until n are reported done, beside a thread
+// that opens and closes the database file every 2 ms.
 QJsonObject workstationStep(const QString &step, const QString &arg)
 {
     QJsonObject out;
@@ -85,14 +147,22 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
         out[QStringLiteral("error")] = error;
     } else if (step == QLatin1String("look")) {
         out[QStringLiteral("inPlace")] = db::filesInPlace();
+        out[QStringLiteral("cause")] = db::cutOffCause();
+    } else if (step == QLatin1String("drop")) {
+        // A descriptor of the database file opened and closed elsewhere in the process.
+        QFile stray(db::fileName());
+        stray.open(QIODevice::ReadOnly);
+        stray.close();
     } else if (step == QLatin1String("mend")) {
         out[QStringLiteral("reopened")] = db::reopenAfterCutOff();
         out[QStringLiteral("note")] = db::reopenNote();
     } else if (step == QLatin1String("thread")) {
         // A thread of the process opens and closes the database file every 2 ms while this one
-        // saves for `arg` ms.
+        // saves as a window does until `arg` ("<saves> <file>") saves are reported done and the
+        // file is there.
         std::atomic<bool> stop = false;
-        const QByteArray path = QFile::encodeName(db::fileName());
+        const QString file = db::fileName();
+        const QByteArray path = QFile::encodeName(file);
         std::thread closer([&] {
             while (!stop) {
                 const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -101,17 +171,16 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         });
-        out = savesFor(QStringLiteral("thread"), arg.toInt());
+        out = windowSavesUntil(QStringLiteral("thread"), arg.section(QLatin1Char(' '), 0, 0).toInt(),
+            arg.section(QLatin1Char(' '), 1), file);
         stop = true;
         closer.join();
     } else if (step == QLatin1String("write")) {
-        // Another writer: saves for `arg` ms (killed on the way, as a rule).
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; clock.elapsed() < arg.toInt(); ++i)
+        // Another writer: saves until it is killed.
+        for (int i = 0;; ++i)
             save(QStringLiteral("writer %1 %2").arg(::getpid()).arg(i));
     } else if (step == QLatin1String("churn")) {
-        out = savesFor(QStringLiteral("churn"), arg.toInt(), [](int i) {
+        out = savesUntil(QStringLiteral("churn"), arg.toInt(), [](int i) {
             if (i % 5 == 4) {
                 QFile stray(db::fileName());
                 stray.open(QIODevice::ReadOnly);
@@ -165,16 +234,21 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<bool>("byTheIdleCheck");   // mended by the idle beat, or by the next save alone
         QTest::addColumn<bool>("keepsEarlierSave"); // the save before the event is still the file's
+        QTest::addColumn<QString>("cause");         // as the refusal or the look says it
+        const QString moved = QStringLiteral("removed, replaced or moved");
         for (const bool idle : {true, false}) {
             const char *mend = idle ? "mended by the idle check" : "mended by the next save";
             QTest::newRow(qPrintable(QStringLiteral("WAL removed, %1").arg(QLatin1String(mend))))
-                << "wal removed" << idle << false;
+                << "wal removed" << idle << false << moved;
             QTest::newRow(qPrintable(QStringLiteral("index removed, %1").arg(QLatin1String(mend))))
-                << "shm removed" << idle << true;
+                << "shm removed" << idle << true << moved;
             QTest::newRow(qPrintable(QStringLiteral("moved away and back, %1").arg(QLatin1String(mend))))
-                << "moved" << idle << true;
+                << "moved" << idle << true << moved;
             QTest::newRow(qPrintable(QStringLiteral("replaced by rename, %1").arg(QLatin1String(mend))))
-                << "replaced" << idle << false;
+                << "replaced" << idle << false << moved;
+            // The other program, the last user once the locks went, took the WAL and index away.
+            QTest::newRow(qPrintable(QStringLiteral("locks lost and the files beside it gone, %1").arg(QLatin1String(mend))))
+                << "locks lost" << idle << true << "lost its locks on the database file";
         }
     }
 
@@ -188,6 +262,7 @@ private slots:
         QFETCH(QString, event);
         QFETCH(bool, byTheIdleCheck);
         QFETCH(bool, keepsEarlierSave);
+        QFETCH(QString, cause);
         fx::TestDb made(false);
         db::close();
         const QString file = made.file();
@@ -223,16 +298,21 @@ private slots:
             QVERIFY(QFile::remove(file + QLatin1String("-shm")));
         else if (event == QLatin1String("moved"))
             QVERIFY(moveFiles(file, away));
-        else
+        else if (event == QLatin1String("locks lost")) {
+            QVERIFY(ask(QStringLiteral("drop")));
+            QCOMPARE(rowsOutside(file), expected);
+            QVERIFY(!QFileInfo::exists(file + QLatin1String("-wal")));
+        } else
             QVERIFY(::rename(QFile::encodeName(away).constData(), QFile::encodeName(file).constData()) == 0);
 
         if (byTheIdleCheck) {
             QVERIFY(ask(QStringLiteral("look")));
             QCOMPARE(reply[QStringLiteral("inPlace")].toBool(), false);
+            QVERIFY2(reply[QStringLiteral("cause")].toString().contains(cause), qPrintable(reply[QStringLiteral("cause")].toString()));
         } else {
             QVERIFY(ask(QStringLiteral("save"), QStringLiteral("ws refused")));
             QCOMPARE(reply[QStringLiteral("done")].toBool(), false);
-            QVERIFY2(said().contains(QLatin1String("removed, replaced or moved")), qPrintable(said()));
+            QVERIFY2(said().contains(cause), qPrintable(said()));
         }
         if (event == QLatin1String("moved"))
             QVERIFY(moveFiles(away, file));
@@ -270,16 +350,18 @@ private slots:
             while (!stop)
                 rowsOutside(file, "SELECT COUNT(*) FROM UserType");
         });
-        const QJsonObject reply = w.ask(QStringLiteral("churn"), QStringLiteral("3000"));
+        // Ten losses of the locks, one every fifth save, however long the machine takes.
+        const int saves = 50;
+        const QJsonObject reply = w.ask(QStringLiteral("churn"), QString::number(saves));
         stop = true;
         other.join();
         QVERIFY(!reply[QStringLiteral("inTransaction")].toBool(true));
         QVERIFY2(w.quit(), qPrintable(w.output()));
         qsizetype saved = 0;
         const QStringList missing = savesLost(reply, file, &saved);
-        // Enough saves to have met the locks' loss; how many a loaded machine makes in the time
-        // varies tenfold (each loss costs a reopen), so the figure asks for little.
-        QVERIFY2(saved > 10, qPrintable(QString::number(saved)));
+        QVERIFY2(saved == saves, qPrintable(QStringLiteral("%1 saves reported done within the watchdog, %2 refused")
+                                                .arg(saved)
+                                                .arg(reply[QStringLiteral("refused")].toInt())));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the file (%3 refused)")
                                                    .arg(missing.size())
                                                    .arg(saved)
@@ -288,7 +370,9 @@ private slots:
 
     // The guarantee under a thread of the workstation that opens and closes the database file
     // every 2 ms, beside a second writer that is killed again and again (at any point of its
-    // saves, its locks and WAL frames left as they fall): no save reported done is missing.
+    // saves, its locks and WAL frames left as they fall), the workstation saving as a window
+    // does (and started again where it would close): no save reported done is missing, none a
+    // box said was not saved is in the file, and every refusal names the lost locks.
     void noSaveReportedDoneIsLostUnderAClosingThread()
     {
         if (fx::onServer())
@@ -297,17 +381,20 @@ private slots:
         db::close();
         const QString file = made.file();
         WorkstationProcess w(file);
-        const int ms = 4000;
-        w.send(QStringLiteral("thread"), QString::number(ms));
-        QElapsedTimer clock;
-        clock.start();
+        // Twenty saves reported done, beside ten writers killed, however long the machine takes.
+        const int saves = 20, writers = 10;
+        const QString enough = QDir(made.dir()).filePath(QStringLiteral("enough"));
+        w.send(QStringLiteral("thread"), QStringLiteral("%1 %2").arg(saves).arg(enough));
         int killed = 0;
-        while (clock.elapsed() < ms) {
+        while (!w.answered(0)) {
             WorkstationProcess writer(file);
-            writer.send(QStringLiteral("write"), QStringLiteral("10000"));
+            writer.send(QStringLiteral("write"));
             QTest::qWait(100 + QRandomGenerator::global()->bounded(400));
             writer.killNow();
-            ++killed;
+            if (++killed == writers) {
+                QFile made(enough);
+                QVERIFY(made.open(QIODevice::WriteOnly));
+            }
         }
         const QJsonObject reply = w.answer();
         QVERIFY(!reply[QStringLiteral("inTransaction")].toBool(true));
@@ -315,15 +402,28 @@ private slots:
         QCOMPARE(rowsOutside(file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
         qsizetype saved = 0;
         const QStringList missing = savesLost(reply, file, &saved);
-        QVERIFY2(saved > 20, qPrintable(QString::number(saved)));
+        const QJsonObject said = reply[QStringLiteral("said")].toObject();
+        QString words;
+        for (auto it = said.begin(); it != said.end(); ++it)
+            words += QStringLiteral("%1 x %2\n").arg(it.value().toInt()).arg(it.key());
+        QVERIFY2(saved >= saves, qPrintable(QStringLiteral("%1 saves reported done within the watchdog; refused:\n%2")
+                                                .arg(saved)
+                                                .arg(words)));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the file (%3 refused, "
                                                               "%4 writers killed)")
                                                    .arg(missing.size())
                                                    .arg(saved)
                                                    .arg(reply[QStringLiteral("refused")].toInt())
                                                    .arg(killed)));
-        qInfo("%lld saves reported done, all in the file; %d refused; %d writers killed", qlonglong(saved),
-            reply[QStringLiteral("refused")].toInt(), killed);
+        const QStringList stored = rowsOutside(file);
+        for (const QJsonValue &v : reply[QStringLiteral("saidNotSaved")].toArray())
+            QVERIFY2(!stored.contains(v.toString()), qPrintable(v.toString() + QStringLiteral(" was said not saved, and is stored")));
+        // Nothing was moved: no refusal says so.
+        for (const QString &text : said.keys())
+            QVERIFY2(!text.contains(QLatin1String("removed, replaced or moved")) && !text.contains(QLatin1String("no longer the one")),
+                qPrintable(words));
+        qInfo("%lld saves reported done, all in the file; %d refused; %d started again; %d writers killed", qlonglong(saved),
+            reply[QStringLiteral("refused")].toInt(), reply[QStringLiteral("restarted")].toInt(), killed);
     }
 
     // The workstation, run by the tests above in a process of its own.

@@ -8,7 +8,6 @@
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
 
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -152,20 +151,21 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name IN ('Station', 'Saved 4')")).toInt(), 2);
     }
 
-    // Read-only work takes no write lock: it runs while another connection writes.
+    // Read-only work takes no write lock: it runs while another connection writes (one that
+    // asked for the lock would wait out the busy or lock timeout and fail).
     void readOnlyTransactionTakesNoWriteLock()
     {
         // Another workstation in the middle of a save.
         fx::otherConnectionScalar(QStringLiteral("BEGIN"));
         fx::otherConnectionScalar(QStringLiteral("INSERT INTO UserType (Name) VALUES ('Pending')"));
-        QElapsedTimer timer;
-        timer.start();
-        {
+        try {
             db::Transaction tx(db::Transaction::Access::ReadOnly);
             QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name = 'Pending'")).toInt(), 0);
             tx.commit();
+        } catch (const db::Error &e) {
+            fx::otherConnectionScalar(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(e.message()));
         }
-        QVERIFY(timer.elapsed() < 5000);
         fx::otherConnectionScalar(QStringLiteral("ROLLBACK"));
         // A write cannot join a read-only transaction: it would need the lock half way.
         db::Transaction reading(db::Transaction::Access::ReadOnly);

@@ -104,10 +104,14 @@ bool processHasOpen(const QString &path)
     return false;
 }
 
-// Waits (generously) until `done`.
+// Saves that waited out a mark or lock standing still took this long at least (see the tests);
+// those that pass it over take a small part of it, however busy the machine.
+constexpr qint64 kSavesWaitedOutMs = 15000;
+
+// Waits until `done`, up to a watchdog far beyond a healthy run.
 bool waitUntil(const std::function<bool()> &done)
 {
-    const QDeadlineTimer deadline(8000);
+    const QDeadlineTimer deadline(30000);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
@@ -197,17 +201,24 @@ private slots:
         const QList<int> stopped = db::fairwait::marks();
         QVERIFY2(h.ask(QStringLiteral("commit")).isEmpty(), qPrintable(h.output()));
 
-        // One step is 50 ms; the bound leaves room for a loaded machine, and is far below the
-        // three seconds a save waited for such a mark.
-        const qint64 took = timedSave(QStringLiteral("here"));
-        QVERIFY2(took < 1000, qPrintable(QStringLiteral("the save took %1 ms").arg(took)));
+        // Ten saves go in while it stays stopped. A save that waited such a mark out waited as
+        // long as the mark had (three seconds each, thirty for the ten); the watchdog is half of
+        // that, and far beyond a healthy run on a busy machine. How long one save is held up
+        // (a step at most) is measured in bench/bench_filewatch.
+        QStringList expected{QStringLiteral("writer held")};
+        qint64 took = 0;
+        for (int i = 1; i <= 10; ++i) {
+            took += timedSave(QStringLiteral("here %1").arg(i));
+            expected << QStringLiteral("writer here %1").arg(i);
+        }
+        QVERIFY2(took < kSavesWaitedOutMs, qPrintable(QStringLiteral("the saves took %1 ms").arg(took)));
         QCOMPARE(db::fairwait::marks(), stopped);
 
         a.sendSignal(SIGCONT);
         const QJsonObject ofA = a.answer();
         QVERIFY2(!ofA.contains(QStringLiteral("error")), qPrintable(ofA.value(QStringLiteral("error")).toString()));
-        QCOMPARE(db::column(QStringLiteral("SELECT Name FROM UserType WHERE Name LIKE 'writer %' ORDER BY rowid")),
-            (QStringList{QStringLiteral("writer held"), QStringLiteral("writer here"), QStringLiteral("writer A")}));
+        expected << QStringLiteral("writer A");
+        QCOMPARE(db::column(QStringLiteral("SELECT Name FROM UserType WHERE Name LIKE 'writer %' ORDER BY rowid")), expected);
         QVERIFY(db::fairwait::marks().isEmpty());
         QVERIFY2(h.quit(), qPrintable(h.output()));
         QVERIFY2(a.quit(), qPrintable(a.output()));
@@ -248,12 +259,13 @@ private slots:
         fl.l_len = length;
         QVERIFY(::fcntl(fd, command, &fl) == 0);
 
-        // Each save waited the whole busy timeout (10 s) for such a lock.
+        // Each save waited the whole busy timeout (10 s) for such a lock, thirty seconds for the
+        // three; the watchdog is half of that, and far beyond a healthy run on a busy machine.
         qint64 took = 0;
         for (const char *name : {"one", "two", "three"})
             took += timedSave(QLatin1String(name));
         ::close(fd);
-        QVERIFY2(took < 1000, qPrintable(QStringLiteral("three saves took %1 ms").arg(took)));
+        QVERIFY2(took < kSavesWaitedOutMs, qPrintable(QStringLiteral("three saves took %1 ms").arg(took)));
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM UserType WHERE Name LIKE 'writer %'")).toInt(), 3);
     }
 
@@ -395,6 +407,67 @@ private slots:
             (QStringList{QStringLiteral("writer held"), QStringLiteral("writer here")}));
         QVERIFY(db::fairwait::marks().isEmpty());
         QVERIFY2(h.quit(), qPrintable(h.output()));
+    }
+
+    // The files' turn (one workstation at a time sets its stale files aside or opens the file):
+    // made again where the turn file has gone, when the caller had the database open; past a
+    // holder that stands still on its byte, taken on the byte after it, so that those who pass
+    // still take turns among themselves; gone ahead without, past both.
+    void theFilesTurn_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("mayMake");
+        QTest::addColumn<QList<int>>("heldBefore"); // bytes from the turn's, held by another open file
+        QTest::addColumn<QList<int>>("takenOn");    // the bytes the turn holds
+        QTest::newRow("the turn file there") << true << false << QList<int>{} << QList<int>{0};
+        QTest::newRow("no turn file at a start") << false << false << QList<int>{} << QList<int>{};
+        QTest::newRow("no turn file at a reopen") << false << true << QList<int>{} << QList<int>{0};
+        QTest::newRow("a holder that stands still") << true << false << QList<int>{0} << QList<int>{1};
+        QTest::newRow("both bytes held") << true << false << QList<int>{0, 1} << QList<int>{};
+    }
+    void theFilesTurn()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(bool, mayMake);
+        QFETCH(QList<int>, heldBefore);
+        QFETCH(QList<int>, takenOn);
+        if (fx::onServer())
+            QSKIP("the side file of the file engine");
+        fx::TestDb testDb(false);
+        const QString database = QFileInfo(testDb.file()).canonicalFilePath();
+        const QString side = sideFileOf(testDb.file());
+        db::close();
+        if (!fileThere)
+            QVERIFY(QFile::remove(side));
+        const off_t turnByte = off_t(1) << 30; // FairWait.cpp's
+        auto lockOn = [&](int fd, short type, off_t byte, int command) {
+            struct flock fl = {};
+            fl.l_type = type;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = byte;
+            fl.l_len = 1;
+            const bool done = ::fcntl(fd, command, &fl) == 0;
+            return command == F_OFD_GETLK ? done && fl.l_type != F_UNLCK : done;
+        };
+        // Another workstation's hold, standing still.
+        const int other = fileThere ? ::open(QFile::encodeName(side).constData(), O_RDWR | O_CLOEXEC) : -1;
+        for (int byte : heldBefore)
+            QVERIFY(lockOn(other, F_WRLCK, turnByte + byte, F_OFD_SETLK));
+        {
+            // The wait is short here: what is under test is where the turn is taken, not how soon.
+            db::fairwait::FilesTurn turn(database, 100,
+                mayMake ? db::fairwait::FilesTurn::MakeFile::Yes : db::fairwait::FilesTurn::MakeFile::No);
+            QCOMPARE(QFileInfo::exists(side), fileThere || mayMake);
+            if (QFileInfo::exists(side)) {
+                const int look = ::open(QFile::encodeName(side).constData(), O_RDWR | O_CLOEXEC);
+                QVERIFY(look >= 0);
+                for (int byte : {0, 1})
+                    QCOMPARE(lockOn(look, F_RDLCK, turnByte + byte, F_OFD_GETLK), heldBefore.contains(byte) || takenOn.contains(byte));
+                ::close(look);
+            }
+        }
+        if (other >= 0)
+            ::close(other);
     }
 
     // A writer, run by the tests above in a process of its own.

@@ -160,7 +160,7 @@ void answerNextFileDialog(const QString &folder, bool save)
         // A dialog opened on the folder may have listed it already.
         const bool there = QDir(dialog->directory()) == QDir(folder);
         dialog->setDirectory(folder);
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(30000);
         while (model && !listed && !(there && model->rowCount(model->index(folder)) > 0) && !deadline.hasExpired())
             QTest::qWait(10);
         if (model) {
@@ -370,13 +370,13 @@ private slots:
         reply = w.ask(QStringLiteral("vendor"), QStringLiteral("Zed Furniture"));
         QStringList expected{QStringLiteral("Zed Furniture")};
         if (!byTheProgram) {
-            // Cut off: the save stores nothing and says so; the file is opened again by its
-            // name, and the next save reaches it.
+            // Cut off: the save stores nothing and says why (the locks went with the close, and
+            // the other program then took itself for the last user); the file is opened again by
+            // its name, and the next save reaches it.
             const QStringList said = strings(reply[QStringLiteral("messages")]);
             QCOMPARE(said.size(), 1);
             QVERIFY2(said.first().startsWith(QLatin1String("Database Error: ")), qPrintable(said.first()));
-            QVERIFY2(said.first().contains(QLatin1String("was removed, replaced or moved while Varnock had it open")),
-                qPrintable(said.first()));
+            QVERIFY2(said.first().contains(QLatin1String("lost its locks on the database file")), qPrintable(said.first()));
             QVERIFY2(said.first().contains(QLatin1String("opened the database again")), qPrintable(said.first()));
             QCOMPARE(vendorsSeenOutside(file), QStringList());
             reply = w.ask(QStringLiteral("vendor"), QStringLiteral("Ash Woodworks"));
@@ -533,7 +533,7 @@ private slots:
                 QVERIFY(model);
                 // The home folder as listed, with its files' types and icons asked for.
                 auto list = [&] {
-                    const QDeadlineTimer deadline(10000);
+                    const QDeadlineTimer deadline(30000);
                     while (model->rowCount(model->index(folder)) < 4 && !deadline.hasExpired()) {
                         model->fetchMore(model->index(folder));
                         QTest::qWait(10);

@@ -55,7 +55,7 @@ void waitListed(QFileDialog *dialog, const QString &folder)
 {
     auto *model = dialog->findChild<QFileSystemModel *>();
     dialog->setDirectory(folder);
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(30000);
     while (model && model->rowCount(model->index(folder)) == 0 && !deadline.hasExpired())
         QTest::qWait(10);
     QTest::qWait(50);

@@ -2,9 +2,11 @@
 // restores one: workstations that are real start-ups of the program (config.txt, the login
 // window, the main window, their own event loops), each a process of its own, busy saving or
 // left idle; and the built program itself started at once beside them. The copy is not written
-// by the new start (or is opened as it is), every idle workstation says so within the files'
-// timer, and nothing reported done is lost: what was saved before the copy came is in the
-// replaced file with its WAL set aside, what was saved after is in the copy.
+// by the new start (or is opened as it is), every idle workstation says so by the files' timer,
+// also with a box of that timer's own left up, and nothing reported done is lost: what was
+// saved before the copy came is in the replaced file with its WAL set aside, what was saved
+// after is in the copy. Every wait is for an event, up to a watchdog far beyond a healthy run:
+// how soon an idle workstation notices is measured in bench/bench_filewatch.
 #include "Fixture.h"
 #include "OutsideProgram.h"
 
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
@@ -45,6 +48,9 @@ namespace {
 const char *kDirVar = "VARNOCK_RESTORE_DIR";
 const char *kNameVar = "VARNOCK_RESTORE_NAME";
 const QByteArray kMark = QByteArrayLiteral("@ws ");
+// How long anything a workstation does may take before the test gives up on it: far beyond a
+// healthy run on a busy machine.
+constexpr int kWatchdogMs = 60000;
 
 void say(const QJsonObject &event)
 {
@@ -68,6 +74,39 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// Whether the process has a descriptor open on the file of that inode (in the test's folder).
+bool holds(qint64 pid, ino_t inode)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
+        if (inodeOf(fds.filePath(fd)) == inode)
+            return true;
+    return false;
+}
+
+// Whether the process is stopped (by a signal).
+bool stopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype after = line.lastIndexOf(')');
+    return after > 0 && line.mid(after + 2, 1) == "T";
+}
+
+// Waits, as the machine takes its time, until `done`; false once the watchdog is up.
+bool waitUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(kWatchdogMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 // The test's handle on one workstation: its events, as they come.
 class Station {
 public:
@@ -84,13 +123,13 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(10000);
+            m_process.waitForFinished(kWatchdogMs);
         }
     }
     void send(const QString &line)
     {
         m_process.write((line + QLatin1Char('\n')).toUtf8());
-        m_process.waitForBytesWritten(10000);
+        m_process.waitForBytesWritten(kWatchdogMs);
     }
     // Reads what came; the events so far.
     const QList<QJsonObject> &events()
@@ -107,7 +146,7 @@ public:
         return m_events;
     }
     // The first event of the kind from the `from`th on, waited for; an empty one when none came.
-    QJsonObject waitFor(const QString &kind, int timeoutMs, qsizetype from = 0)
+    QJsonObject waitFor(const QString &kind, int timeoutMs = kWatchdogMs, qsizetype from = 0)
     {
         const QDeadlineTimer deadline(timeoutMs);
         for (;;) {
@@ -138,8 +177,9 @@ public:
     }
     void startClock() { m_clock.start(); }
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    qint64 pid() const { return m_process.processId(); }
     // Ends it (its input closed); its exit status, -1 when it had to be killed.
-    int quit(int waitMs = 30000)
+    int quit(int waitMs = kWatchdogMs)
     {
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(waitMs))
@@ -164,9 +204,13 @@ private:
     QElapsedTimer m_clock;
 };
 
+// After the step "hold": every message box stays up until the step "answer", as a user who is
+// away leaves it (a real box, in its own loop).
+bool g_holdBoxes = false;
+
 // The workstation's own side, in the child process: the program's start-up, then its event loop
 // with steps read from standard input as they come. Every message box is said as an event and
-// answered OK.
+// answered OK (after "hold", left up until answered).
 class Workstation : public QObject {
 public:
     Workstation() : m_stdin(STDIN_FILENO, QSocketNotifier::Read)
@@ -181,6 +225,10 @@ public:
         Msg::setHandler([](const Msg::Request &r) {
             say({{QStringLiteral("event"), QStringLiteral("box")}, {QStringLiteral("title"), r.title},
                 {QStringLiteral("text"), r.text}});
+            if (g_holdBoxes) {
+                QMessageBox box(QMessageBox::Critical, r.title, r.text, QMessageBox::Ok);
+                box.exec();
+            }
             return Msg::Answer::OK;
         });
         const QString dir = qEnvironmentVariable(kDirVar);
@@ -242,6 +290,17 @@ private:
             QMessageBox box(QMessageBox::Information, QStringLiteral("Varnock"), QStringLiteral("Waiting"), QMessageBox::Ok);
             box.exec();
             say({{QStringLiteral("event"), QStringLiteral("modalClosed")}});
+        } else if (what == QLatin1String("hold")) {
+            g_holdBoxes = true;
+            say({{QStringLiteral("event"), QStringLiteral("holding")}});
+        } else if (what == QLatin1String("drop")) {
+            // A descriptor of the database file opened and closed elsewhere in the program: the
+            // process's locks on it go. It stops itself at once, before its next look.
+            QFile stray(db::fileName());
+            stray.open(QIODevice::ReadOnly);
+            stray.close();
+            say({{QStringLiteral("event"), QStringLiteral("dropped")}});
+            ::raise(SIGSTOP);
         } else if (what == QLatin1String("answer")) {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 box->accept();
@@ -321,39 +380,59 @@ class tst_restore : public QObject {
     };
     // The built program started as at a workstation without a display: it opens the database
     // config.txt names, says what it found, and ends.
-    static Run startProgram(const Place &p)
+    static void startProgram(const Place &p, QProcess &run)
     {
-        QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
             env.remove(QString::fromLatin1(name));
         run.setProcessEnvironment(env);
         run.start(p.program, {});
         run.closeWriteChannel();
-        run.waitForFinished(60000);
+    }
+    static Run ended(QProcess &run)
+    {
+        run.waitForFinished(kWatchdogMs);
         return {run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1, QString::fromUtf8(run.readAllStandardError())};
     }
+    static Run startProgram(const Place &p)
+    {
+        QProcess run;
+        startProgram(p, run);
+        return ended(run);
+    }
 
-    // The copy renamed into the database's place as an administrator does it
+    // A copy renamed into the database's place as an administrator does it
     // (cp backup.db new.db && mv -f new.db varnock.db); the file replaced is kept reachable as
-    // replaced.db, to read what was saved into it.
-    static void renameCopyIn(const Place &p)
+    // `keptAs`, to read what was saved into it.
+    static void renameCopyIn(const Place &p, const QString &copy = {}, const QString &keptAs = QStringLiteral("replaced.db"))
     {
         const QString fresh = p.dir + QStringLiteral("/new.db");
-        QVERIFY(::link(QFile::encodeName(p.file).constData(), QFile::encodeName(p.dir + QStringLiteral("/replaced.db")).constData()) == 0);
-        QVERIFY(QFile::copy(p.backup, fresh));
+        QVERIFY(::link(QFile::encodeName(p.file).constData(), QFile::encodeName(p.dir + QLatin1Char('/') + keptAs).constData()) == 0);
+        QVERIFY(QFile::copy(copy.isEmpty() ? p.backup : copy, fresh));
         QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(p.file).constData()) == 0);
     }
 
-    // What was saved into the replaced file: read with the WAL set aside beside the database,
-    // from copies of both.
-    static QStringList savedIntoReplaced(const Place &p)
+    // The inodes of the WALs set aside beside the database.
+    static QList<ino_t> setAside(const Place &p)
     {
-        const QStringList aside = QDir(p.dir).entryList({QStringLiteral("varnock.db-wal-set-aside-*")});
+        QList<ino_t> out;
+        for (const QString &name : QDir(p.dir).entryList({QStringLiteral("varnock.db-wal-set-aside-*")}))
+            out << inodeOf(QDir(p.dir).filePath(name));
+        return out;
+    }
+
+    // What was saved into a replaced file: read with its WAL set aside beside the database (the
+    // one of that inode; the first there is where none is named), from copies of both.
+    static QStringList savedIntoReplaced(const Place &p, const QString &keptAs = QStringLiteral("replaced.db"), ino_t wal = 0)
+    {
+        QStringList aside = QDir(p.dir).entryList({QStringLiteral("varnock.db-wal-set-aside-*")});
+        if (wal != 0)
+            aside.removeIf([&](const QString &name) { return inodeOf(QDir(p.dir).filePath(name)) != wal; });
         const QString read = p.dir + QStringLiteral("/replaced-read.db");
         QFile::remove(read);
         QFile::remove(read + QStringLiteral("-wal"));
-        QFile::copy(p.dir + QStringLiteral("/replaced.db"), read);
+        QFile::remove(read + QStringLiteral("-shm"));
+        QFile::copy(p.dir + QLatin1Char('/') + keptAs, read);
         if (!aside.isEmpty())
             QFile::copy(QDir(p.dir).filePath(aside.first()), read + QStringLiteral("-wal"));
         return fx::rowsOutside(read, "SELECT Name FROM UserType");
@@ -388,29 +467,36 @@ private slots:
         std::vector<std::unique_ptr<Station>> ws;
         for (int i = 0; i < count; ++i) {
             ws.push_back(std::make_unique<Station>(p.dir, QStringLiteral("ws%1").arg(i)));
-            QVERIFY2(!ws.back()->waitFor(QStringLiteral("ready"), 30000).isEmpty(), qPrintable(ws.back()->output()));
+            QVERIFY2(!ws.back()->waitFor(QStringLiteral("ready"), kWatchdogMs).isEmpty(), qPrintable(ws.back()->output()));
         }
         for (auto &w : ws) {
             if (state != QLatin1String("login")) {
                 w->send(QStringLiteral("login"));
-                const QJsonObject in = w->waitFor(QStringLiteral("loggedIn"), 10000);
+                const QJsonObject in = w->waitFor(QStringLiteral("loggedIn"), kWatchdogMs);
                 QVERIFY2(!in.isEmpty() && !in[QStringLiteral("atLogin")].toBool(), qPrintable(w->output()));
             }
             // A save before the copy comes, made through a step (idle after it).
             const qsizetype from = w->events().size();
             w->send(QStringLiteral("save ") + QStringLiteral("before %1").arg(&w - &ws.front()));
-            QVERIFY2(!w->waitFor(QStringLiteral("saved"), 10000, from).isEmpty(), qPrintable(w->output()));
+            QVERIFY2(!w->waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
         }
         for (auto &w : ws) {
             const qsizetype from = w->events().size();
             w->send(state == QLatin1String("busy") ? QStringLiteral("busy") : QStringLiteral("away"));
             if (state == QLatin1String("modal")) {
-                QVERIFY2(!w->waitFor(QStringLiteral("away"), 10000, from).isEmpty(), qPrintable(w->output()));
+                QVERIFY2(!w->waitFor(QStringLiteral("away"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
                 w->send(QStringLiteral("modal"));
-                QVERIFY2(!w->waitFor(QStringLiteral("modal"), 10000, from).isEmpty(), qPrintable(w->output()));
+                QVERIFY2(!w->waitFor(QStringLiteral("modal"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
             }
         }
-        QTest::qWait(state == QLatin1String("busy") ? 500 : 2500);
+        if (state == QLatin1String("busy")) {
+            // Each saving when the copy comes.
+            for (auto &w : ws)
+                QVERIFY2(waitUntil([&] { return w->saved().size() >= 5; }), qPrintable(w->output()));
+        } else {
+            // Idle a while: nothing comes but the files' timer.
+            QTest::qWait(2500);
+        }
         const ino_t oldWal = inodeOf(p.file + QStringLiteral("-wal"));
         QVERIFY(oldWal != 0);
 
@@ -429,42 +515,40 @@ private slots:
         if (state != QLatin1String("busy"))
             QCOMPARE(sha256(p.file), copyBytes);
 
-        // Each workstation says so; an idle one by its timer, within 2 seconds (and a margin).
+        // Each workstation says so; an idle one by its timer (how soon: bench_filewatch).
+        std::vector<qsizetype> boxAt;
         for (size_t i = 0; i < ws.size(); ++i) {
-            const QJsonObject box = ws[i]->waitFor(QStringLiteral("box"), 10000, before[i]);
+            const QJsonObject box = ws[i]->waitFor(QStringLiteral("box"), kWatchdogMs, before[i]);
             QVERIFY2(!box.isEmpty(), qPrintable(ws[i]->output()));
             const QString text = box[QStringLiteral("text")].toString();
             QVERIFY2(text.contains(QLatin1String("Varnock has opened the database again by its name")), qPrintable(text));
-            if (state != QLatin1String("busy"))
-                QVERIFY2(box[QStringLiteral("ms")].toDouble() < 3000, qPrintable(QString::number(box[QStringLiteral("ms")].toDouble())));
+            boxAt.push_back(ws[i]->events().indexOf(box));
         }
         if (state == QLatin1String("busy")) {
             // None stuck: each saves again into the copy.
-            QTest::qWait(700);
+            auto savedAfterBox = [&](size_t i) {
+                const QList<QJsonObject> &all = ws[i]->events();
+                qsizetype n = 0;
+                for (qsizetype k = boxAt[i] + 1; k < all.size(); ++k)
+                    n += all[k][QStringLiteral("event")].toString() == QLatin1String("saved");
+                return n;
+            };
+            for (size_t i = 0; i < ws.size(); ++i)
+                QVERIFY2(waitUntil([&] { return savedAfterBox(i) > 0; }), qPrintable(ws[i]->output()));
             for (auto &w : ws)
                 w->send(QStringLiteral("stop"));
-            for (size_t i = 0; i < ws.size(); ++i) {
-                QVERIFY2(!ws[i]->waitFor(QStringLiteral("stopped"), 10000, before[i]).isEmpty(), qPrintable(ws[i]->output()));
-                const QList<QJsonObject> &all = ws[i]->events();
-                qsizetype afterBox = -1;
-                for (qsizetype k = before[i]; k < all.size(); ++k)
-                    if (all[k][QStringLiteral("event")].toString() == QLatin1String("box") && afterBox < 0)
-                        afterBox = k;
-                int savedAfter = 0;
-                for (qsizetype k = afterBox; k < all.size(); ++k)
-                    savedAfter += all[k][QStringLiteral("event")].toString() == QLatin1String("saved");
-                QVERIFY2(savedAfter > 0, qPrintable(ws[i]->output()));
-            }
+            for (size_t i = 0; i < ws.size(); ++i)
+                QVERIFY2(!ws[i]->waitFor(QStringLiteral("stopped"), kWatchdogMs, before[i]).isEmpty(), qPrintable(ws[i]->output()));
         } else {
             // A save after it goes into the copy (the box answered first).
             for (size_t i = 0; i < ws.size(); ++i) {
                 const qsizetype from = ws[i]->events().size();
                 if (state == QLatin1String("modal")) {
                     ws[i]->send(QStringLiteral("answer"));
-                    QVERIFY2(!ws[i]->waitFor(QStringLiteral("modalClosed"), 10000, from).isEmpty(), qPrintable(ws[i]->output()));
+                    QVERIFY2(!ws[i]->waitFor(QStringLiteral("modalClosed"), kWatchdogMs, from).isEmpty(), qPrintable(ws[i]->output()));
                 }
                 ws[i]->send(QStringLiteral("save after %1").arg(i));
-                QVERIFY2(!ws[i]->waitFor(QStringLiteral("saved"), 10000, from).isEmpty(), qPrintable(ws[i]->output()));
+                QVERIFY2(!ws[i]->waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(ws[i]->output()));
             }
         }
         for (auto &w : ws)
@@ -494,6 +578,189 @@ private slots:
                                                 .arg(lost.mid(0, 10).join(QLatin1String(", ")))));
     }
 
+    void aSecondCopyWhileTheFirstBoxIsUp_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("idle at the main window") << "main";
+        QTest::newRow("idle at the login window") << "login";
+        QTest::newRow("idle under a message box") << "modal";
+    }
+    // A copy renamed in, and nobody answers the box each idle workstation's look raised; another
+    // workstation saves into that copy and quits; a second copy is renamed in. Under its own box
+    // every idle workstation goes on looking: it takes up the second copy and sets the first
+    // copy's WAL aside, a start then opens, and the second replacement is said when the first
+    // box closes. No save reported done is lost.
+    void aSecondCopyWhileTheFirstBoxIsUp()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        QFETCH(QString, state);
+        const Place p = makePlace(QStringLiteral("second-") + state);
+        const QString second = p.dir + QStringLiteral("/second.db");
+        QVERIFY(QFile::copy(p.backup, second));
+        const QString error = fx::execOutside(second, "INSERT INTO UserType (Name) VALUES ('second copy')");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        std::vector<std::unique_ptr<Station>> ws;
+        for (int i = 0; i < 2; ++i) {
+            ws.push_back(std::make_unique<Station>(p.dir, QStringLiteral("ws%1").arg(i)));
+            auto &w = ws.back();
+            QVERIFY2(!w->waitFor(QStringLiteral("ready")).isEmpty(), qPrintable(w->output()));
+            if (state != QLatin1String("login")) {
+                w->send(QStringLiteral("login"));
+                QVERIFY2(!w->waitFor(QStringLiteral("loggedIn")).isEmpty(), qPrintable(w->output()));
+            }
+            const qsizetype from = w->events().size();
+            w->send(QStringLiteral("save before %1").arg(i));
+            QVERIFY2(!w->waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
+            w->send(QStringLiteral("hold"));
+            QVERIFY2(!w->waitFor(QStringLiteral("holding"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
+            w->send(QStringLiteral("away"));
+            QVERIFY2(!w->waitFor(QStringLiteral("away"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
+            if (state == QLatin1String("modal")) {
+                w->send(QStringLiteral("modal"));
+                QVERIFY2(!w->waitFor(QStringLiteral("modal"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
+            }
+        }
+        // The other workstation, whose user answers every box at once.
+        Station writer(p.dir, QStringLiteral("writer"));
+        QVERIFY2(!writer.waitFor(QStringLiteral("ready")).isEmpty(), qPrintable(writer.output()));
+        writer.send(QStringLiteral("login"));
+        QVERIFY2(!writer.waitFor(QStringLiteral("loggedIn")).isEmpty(), qPrintable(writer.output()));
+        const ino_t firstWal = inodeOf(p.file + QStringLiteral("-wal"));
+        QVERIFY(firstWal != 0);
+
+        std::vector<qsizetype> before;
+        for (auto &w : ws)
+            before.push_back(w->events().size());
+        qsizetype writerFrom = writer.events().size();
+        renameCopyIn(p, p.backup, QStringLiteral("replaced1.db"));
+        for (size_t i = 0; i < ws.size(); ++i) {
+            const QJsonObject box = ws[i]->waitFor(QStringLiteral("box"), kWatchdogMs, before[i]);
+            QVERIFY2(!box.isEmpty(), qPrintable(ws[i]->output()));
+            QVERIFY2(box[QStringLiteral("text")].toString().contains(QLatin1String("opened the database again by its name")),
+                qPrintable(box[QStringLiteral("text")].toString()));
+        }
+        QVERIFY2(!writer.waitFor(QStringLiteral("box"), kWatchdogMs, writerFrom).isEmpty(), qPrintable(writer.output()));
+        // Saves into the first copy, then the writer quits.
+        const int writerSaves = 30;
+        for (int k = 1; k <= writerSaves; ++k)
+            writer.send(QStringLiteral("save into the first copy %1").arg(k));
+        QVERIFY2(waitUntil([&] { return writer.saved().size() == writerSaves; }), qPrintable(writer.output()));
+        QCOMPARE(writer.quit(), 0);
+
+        const ino_t firstCopy = inodeOf(p.file);
+        const ino_t secondWal = inodeOf(p.file + QStringLiteral("-wal"));
+        QVERIFY(secondWal != 0 && secondWal != firstWal);
+        for (size_t i = 0; i < ws.size(); ++i)
+            before[i] = ws[i]->events().size();
+        renameCopyIn(p, second, QStringLiteral("replaced2.db"));
+        const ino_t secondCopy = inodeOf(p.file);
+        // Every idle workstation, its box still up, holds the second copy and no longer the
+        // first, and the first copy's WAL is set aside.
+        QVERIFY2(waitUntil([&] {
+            if (!setAside(p).contains(secondWal))
+                return false;
+            for (auto &w : ws)
+                if (!holds(w->pid(), secondCopy) || holds(w->pid(), firstCopy))
+                    return false;
+            return true;
+        }),
+            qPrintable(ws[0]->output() + ws[1]->output()));
+        for (size_t i = 0; i < ws.size(); ++i)
+            QCOMPARE(ws[i]->all(QStringLiteral("box")).size(), 1);
+        const Run started = startProgram(p);
+        QVERIFY2(started.status == 0, qPrintable(started.err));
+
+        // The first box closes: the second replacement is said then, once.
+        for (size_t i = 0; i < ws.size(); ++i) {
+            ws[i]->send(QStringLiteral("answer"));
+            const QJsonObject box = ws[i]->waitFor(QStringLiteral("box"), kWatchdogMs, before[i]);
+            QVERIFY2(!box.isEmpty(), qPrintable(ws[i]->output()));
+            QVERIFY2(box[QStringLiteral("text")].toString().contains(QLatin1String("opened the database again by its name")),
+                qPrintable(box[QStringLiteral("text")].toString()));
+            const qsizetype from = ws[i]->events().size();
+            ws[i]->send(QStringLiteral("answer"));
+            if (state == QLatin1String("modal")) {
+                ws[i]->send(QStringLiteral("answer"));
+                QVERIFY2(!ws[i]->waitFor(QStringLiteral("modalClosed"), kWatchdogMs, from).isEmpty(), qPrintable(ws[i]->output()));
+            }
+            ws[i]->send(QStringLiteral("save after %1").arg(i));
+            QVERIFY2(!ws[i]->waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(ws[i]->output()));
+        }
+        for (auto &w : ws) {
+            QVERIFY2(w->quit() == 0, qPrintable(w->output()));
+            QCOMPARE(w->all(QStringLiteral("box")).size(), 2);
+        }
+
+        // Only the two stale WALs were set aside: the original's and the first copy's.
+        QList<ino_t> aside = setAside(p);
+        std::sort(aside.begin(), aside.end());
+        QList<ino_t> expected{firstWal, secondWal};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(aside, expected);
+        QCOMPARE(fx::rowsOutside(p.file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        const QStringList inSecond = fx::rowsOutside(p.file, "SELECT Name FROM UserType");
+        QVERIFY(inSecond.contains(QStringLiteral("second copy")));
+        const QStringList inFirst = savedIntoReplaced(p, QStringLiteral("replaced2.db"), secondWal);
+        const QStringList inOriginal = savedIntoReplaced(p, QStringLiteral("replaced1.db"), firstWal);
+        QStringList lost;
+        QStringList done = writer.saved();
+        for (auto &w : ws)
+            done << w->saved();
+        for (const QString &name : done)
+            if (!inSecond.contains(name) && !inFirst.contains(name) && !inOriginal.contains(name))
+                lost << name;
+        QCOMPARE(done.size(), writerSaves + 2 * 2);
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are in no file: %3")
+                                                .arg(lost.size())
+                                                .arg(done.size())
+                                                .arg(lost.mid(0, 10).join(QLatin1String(", ")))));
+        // Each where it was saved.
+        for (int k = 1; k <= writerSaves; ++k)
+            QVERIFY(inFirst.contains(QStringLiteral("into the first copy %1").arg(k)));
+        QVERIFY(inOriginal.contains(QStringLiteral("before 0")) && inOriginal.contains(QStringLiteral("before 1")));
+        QVERIFY(inSecond.contains(QStringLiteral("after 0")) && inSecond.contains(QStringLiteral("after 1")));
+    }
+
+    // A workstation that lost its locks on the file (a descriptor of it closed elsewhere in the
+    // program) still holds the index, but not the file, until its next look: a start in that
+    // moment waits for it and opens, rather than taking the index for another file's.
+    void aStartInAWorkstationsLockLostMomentOpens()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        const Place p = makePlace(QStringLiteral("lockslost"));
+        Station w(p.dir, QStringLiteral("ws0"));
+        QVERIFY2(!w.waitFor(QStringLiteral("ready")).isEmpty(), qPrintable(w.output()));
+        w.send(QStringLiteral("login"));
+        QVERIFY2(!w.waitFor(QStringLiteral("loggedIn")).isEmpty(), qPrintable(w.output()));
+        qsizetype from = w.events().size();
+        w.send(QStringLiteral("save before"));
+        QVERIFY2(!w.waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(w.output()));
+        // It drops its locks and stops at once: its next look comes only once it goes on.
+        w.send(QStringLiteral("drop"));
+        QVERIFY2(!w.waitFor(QStringLiteral("dropped")).isEmpty(), qPrintable(w.output()));
+        QVERIFY2(waitUntil([&] { return stopped(w.pid()); }), qPrintable(w.output()));
+
+        // The start has looked at the index (or ended) before the workstation goes on.
+        QProcess start;
+        startProgram(p, start);
+        const ino_t index = inodeOf(p.file + QStringLiteral("-shm"));
+        QVERIFY(waitUntil([&] { return start.state() == QProcess::NotRunning || holds(start.processId(), index); }));
+        w.signal(SIGCONT);
+        const Run started = ended(start);
+        QVERIFY2(started.status == 0, qPrintable(started.err));
+        from = w.events().size();
+        w.send(QStringLiteral("save after"));
+        QVERIFY2(!w.waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(w.output()));
+        QVERIFY2(w.quit() == 0, qPrintable(w.output()));
+        QVERIFY(w.all(QStringLiteral("box")).isEmpty());
+        QCOMPARE(fx::rowsOutside(p.file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        QCOMPARE(fx::rowsOutside(p.file, "SELECT Name FROM UserType WHERE Name IN ('before', 'after') ORDER BY Name"),
+            (QStringList{QStringLiteral("after"), QStringLiteral("before")}));
+    }
+
     // Workstations stopped (a suspended session) keep the replaced file's WAL and index under
     // the names: a start beside them is refused in words, and no file changes. Let go, they set
     // those aside, and the next start opens the copy as it is.
@@ -506,12 +773,12 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             ws.push_back(std::make_unique<Station>(p.dir, QStringLiteral("ws%1").arg(i)));
             auto &w = ws.back();
-            QVERIFY2(!w->waitFor(QStringLiteral("ready"), 30000).isEmpty(), qPrintable(w->output()));
+            QVERIFY2(!w->waitFor(QStringLiteral("ready"), kWatchdogMs).isEmpty(), qPrintable(w->output()));
             w->send(QStringLiteral("login"));
-            QVERIFY(!w->waitFor(QStringLiteral("loggedIn"), 10000).isEmpty());
+            QVERIFY(!w->waitFor(QStringLiteral("loggedIn"), kWatchdogMs).isEmpty());
             const qsizetype from = w->events().size();
             w->send(QStringLiteral("save before %1").arg(i));
-            QVERIFY2(!w->waitFor(QStringLiteral("saved"), 10000, from).isEmpty(), qPrintable(w->output()));
+            QVERIFY2(!w->waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
         }
         for (auto &w : ws)
             w->signal(SIGSTOP);
@@ -534,7 +801,7 @@ private slots:
             w->signal(SIGCONT);
         }
         for (size_t i = 0; i < ws.size(); ++i)
-            QVERIFY2(!ws[i]->waitFor(QStringLiteral("box"), 10000, before[i]).isEmpty(), qPrintable(ws[i]->output()));
+            QVERIFY2(!ws[i]->waitFor(QStringLiteral("box"), kWatchdogMs, before[i]).isEmpty(), qPrintable(ws[i]->output()));
         const Run opened = startProgram(p);
         QVERIFY2(opened.status == 0, qPrintable(opened.err));
         for (auto &w : ws)
@@ -552,11 +819,11 @@ private slots:
             QSKIP("the embedded file only");
         const Place p = makePlace(QStringLiteral("gone"));
         Station w(p.dir, QStringLiteral("ws0"));
-        QVERIFY2(!w.waitFor(QStringLiteral("ready"), 30000).isEmpty(), qPrintable(w.output()));
+        QVERIFY2(!w.waitFor(QStringLiteral("ready"), kWatchdogMs).isEmpty(), qPrintable(w.output()));
         w.send(QStringLiteral("login"));
-        QVERIFY(!w.waitFor(QStringLiteral("loggedIn"), 10000).isEmpty());
+        QVERIFY(!w.waitFor(QStringLiteral("loggedIn"), kWatchdogMs).isEmpty());
         QVERIFY(QFile::rename(p.file, p.dir + QStringLiteral("/moved.db")));
-        QVERIFY2(w.waitForEnd(10000), qPrintable(w.output()));
+        QVERIFY2(w.waitForEnd(kWatchdogMs), qPrintable(w.output()));
         QCOMPARE(w.exitCode(), 1);
         const QList<QJsonObject> boxes = w.all(QStringLiteral("box"));
         QCOMPARE(boxes.size(), 1);

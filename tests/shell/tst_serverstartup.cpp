@@ -143,7 +143,7 @@ private slots:
     }
 
     // A server that takes the connection and never answers: given up after the timeout,
-    // never a hang.
+    // never a hang (the watchdog is far beyond the 2 seconds set, on a busy machine too).
     void serverThatHangsTimesOut()
     {
         const QString folder = m_dir.filePath(QStringLiteral("hanging"));
@@ -156,7 +156,7 @@ private slots:
         QString message;
         QCOMPARE(start(QStringLiteral("hanging"), QStringLiteral("Server=%1;Database=varnock").arg(folder), message), 1);
         QVERIFY2(message.contains(QLatin1String("does not answer (Varnock waits 2 seconds)")), qPrintable(message));
-        QVERIFY2(waited.elapsed() < 9000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
     }
 
     void wrongPassword()

@@ -32,8 +32,9 @@ void say(const QString &text)
     std::fflush(stdout);
 }
 
-// One process: its role's operations, picked by weight, until the time is up. The last line it
-// prints is its count: "RESULT saves refusals failures idle". Before it, "RETRIED n": the saves
+// One process: its role's operations, picked by weight, until the time is up and it has saved
+// at least once (a busy machine may take longer; a watchdog a minute past the time ends it all
+// the same). The last line it prints is its count: "RESULT saves refusals failures idle". Before it, "RETRIED n": the saves
 // the server ended to break a deadlock and that ran again; the saves lock in one order, so any
 // is a failure.
 int worker(const QString &database, int roleIndex, quint32 seed, int seconds)
@@ -49,7 +50,8 @@ int worker(const QString &database, int roleIndex, quint32 seed, int seconds)
     qint64 saves = 0, refusals = 0, failures = 0, idle = 0;
     QHash<QString, qint64> byTitle;
     const QDeadlineTimer until(qint64(seconds) * 1000);
-    while (!until.hasExpired()) {
+    const QDeadlineTimer watchdog(qint64(seconds + 60) * 1000);
+    while (!until.hasExpired() || (saves == 0 && !watchdog.hasExpired())) {
         int roll = w.bounded(1, totalWeight);
         QString name;
         for (const auto &[n, weight] : role.operations) {
@@ -136,7 +138,7 @@ int run()
     qint64 saves = 0, refusals = 0, failures = 0, retried = 0;
     bool crashed = false;
     for (Running &r : running) {
-        if (!r.process->waitForFinished((seconds + 120) * 1000)) {
+        if (!r.process->waitForFinished((seconds + 180) * 1000)) {
             r.process->kill();
             r.process->waitForFinished();
         }

@@ -14,10 +14,13 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace fx {
 
@@ -50,9 +53,32 @@ public:
         // On its way now: the test may next wait on something else than this process.
         m_process.waitForBytesWritten(30000);
     }
+    // Whether the answer to the step sent before has come, waiting at most `waitMs` for it (then
+    // answer() gives it at once).
+    bool answered(int waitMs)
+    {
+        if (m_answer)
+            return true;
+        const QDeadlineTimer deadline(waitMs);
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine();
+                m_output += line;
+                if (line.startsWith(m_reply)) {
+                    m_answer = QJsonDocument::fromJson(line.mid(m_reply.size())).object();
+                    return true;
+                }
+            }
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
+        }
+    }
     // The answer to the step sent before (waits for it; the test fails without one).
     QJsonObject answer()
     {
+        if (m_answer)
+            return *std::exchange(m_answer, std::nullopt);
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             while (m_process.canReadLine()) {
@@ -103,6 +129,7 @@ public:
 private:
     QString m_name, m_step;
     QByteArray m_reply;
+    std::optional<QJsonObject> m_answer; // come before answer() was asked
     QProcess m_process;
     QByteArray m_output;
 };
