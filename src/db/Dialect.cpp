@@ -188,31 +188,35 @@ QString literal(const QString &text)
 }
 } // namespace
 
-QStringList schemaGuardStatements(const QString &table, const QString &message, Engine e)
+QStringList schemaGuardStatements(const QStringList &tables, const QString &message, Engine e)
 {
-    if (e == Engine::PostgreSQL) {
-        const QString trigger = table.toLower() + QStringLiteral("_schemaguard");
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION varnock_schema_guard() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                               "DECLARE mine integer := COALESCE(NULLIF(current_setting('")
-                    + QLatin1String(kSchemaSetting)
-                    + QStringLiteral("', true), '')::integer, 0); stored integer; "
-                                     "BEGIN SELECT MAX(Version) INTO stored FROM SchemaVersion; "
-                                     "IF mine < stored THEN RAISE EXCEPTION ")
-                    + literal(message + QStringLiteral(" (This workstation: schema %; the database: schema %.)"))
-                    + QStringLiteral(", mine, stored; END IF; RETURN NULL; END $$"),
-            QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger + QStringLiteral(" ON ") + table,
-            QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" BEFORE INSERT OR UPDATE OR DELETE ON ") + table
-                + QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION varnock_schema_guard()")};
-    }
     QStringList out;
-    for (const char *op : {"INSERT", "UPDATE", "DELETE"}) {
-        const QString verb = QString::fromLatin1(op);
-        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"") + table + QStringLiteral("SchemaGuard") + verb.at(0)
-                   + verb.mid(1).toLower() + QStringLiteral("\" BEFORE ") + verb + QStringLiteral(" ON \"") + table
-                   + QStringLiteral("\" WHEN ") + QLatin1String(kSchemaFunction)
-                   + QStringLiteral("() < (SELECT user_version FROM pragma_user_version) BEGIN SELECT RAISE(ABORT, ")
-                   + literal(message) + QStringLiteral("); END");
+    if (e == Engine::PostgreSQL) {
+        out << QStringLiteral("CREATE OR REPLACE FUNCTION varnock_schema_guard() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                              "DECLARE mine integer := COALESCE(NULLIF(current_setting('")
+                   + QLatin1String(kSchemaSetting)
+                   + QStringLiteral("', true), '')::integer, 0); stored integer; "
+                                    "BEGIN SELECT MAX(Version) INTO stored FROM SchemaVersion; "
+                                    "IF mine < stored THEN RAISE EXCEPTION ")
+                   + literal(message + QStringLiteral(" (This workstation: schema %; the database: schema %.)"))
+                   + QStringLiteral(", mine, stored; END IF; RETURN NULL; END $$");
+        for (const QString &table : tables) {
+            const QString trigger = table.toLower() + QStringLiteral("_schemaguard");
+            out << QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger + QStringLiteral(" ON ") + table
+                << QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" BEFORE INSERT OR UPDATE OR DELETE ON ") + table
+                       + QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION varnock_schema_guard()");
+        }
+        return out;
     }
+    for (const QString &table : tables)
+        for (const char *op : {"INSERT", "UPDATE", "DELETE"}) {
+            const QString verb = QString::fromLatin1(op);
+            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"") + table + QStringLiteral("SchemaGuard") + verb.at(0)
+                       + verb.mid(1).toLower() + QStringLiteral("\" BEFORE ") + verb + QStringLiteral(" ON \"") + table
+                       + QStringLiteral("\" WHEN ") + QLatin1String(kSchemaFunction)
+                       + QStringLiteral("() < (SELECT user_version FROM pragma_user_version) BEGIN SELECT RAISE(ABORT, ")
+                       + literal(message) + QStringLiteral("); END");
+        }
     return out;
 }
 

@@ -63,10 +63,10 @@ void addColumnOnce(const QString &table, const ColumnDef &c);
 // build older than the database's schema; an older build tells nothing and is refused too.
 inline constexpr const char *kSchemaFunction = "varnock_schema";
 inline constexpr const char *kSchemaSetting = "varnock.schema";
-// Triggers that refuse every write to `table` from a connection whose build knows an older
+// Triggers that refuse every write to the tables from a connection whose build knows an older
 // schema step than the database is at, with `message` (the server adds both steps to it).
 // Made again, they stay as they are.
-QStringList schemaGuardStatements(const QString &table, const QString &message, Engine e);
+QStringList schemaGuardStatements(const QStringList &tables, const QString &message, Engine e);
 // Triggers that refuse a row of `table` stored, or changed, with any of `columns` empty, with
 // `message`. Made again, they stay as they are.
 QStringList requiredColumnsStatements(const QString &table, const QStringList &columns, const QString &message, Engine e);

@@ -77,6 +77,17 @@ void initTestCase(const QDate &today)
     }
 }
 
+void setSchemaStep(int step)
+{
+    for (const db::TableDef &t : db::tableDefs())
+        if (t.since > step && !t.workTable)
+            db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.name));
+    if (onServer())
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {step});
+    else
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
+}
+
 bool onServer()
 {
     return qEnvironmentVariable("VARNOCK_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;

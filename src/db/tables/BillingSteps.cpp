@@ -470,7 +470,8 @@ void billShipmentsInCents()
 }
 
 const QString kBillShipmentsInCentsNote = QStringLiteral(
-    "new table ShipmentItemLayers (a stored line has no layers: it is one, of its own figures). Lines still without "
+    "new table ShipmentItemLayers (a line stored before has no rows there: it is one layer, of its own figures). "
+    "Lines still without "
     "a price are priced by step 10's rule. A shipment whose Freight is 0 while its invoice billed freight (a direct "
     "sale, and a reversal of one) takes the invoice's. A shipment whose lines at the order's prices do not add up "
     "to what it billed, and whose linked reversal credits one of its lines more than the line bills, is priced "
@@ -479,8 +480,9 @@ const QString kBillShipmentsInCentsNote = QStringLiteral(
     "PriceExt and CostExt are rounded to cents so that a shipment's lines still add up to the subtotal it billed "
     "(the cents rounding leaves over going to the lines rounding moved furthest the other way), PriceEach and "
     "CostEach of a line whose extension moved following it; SubTotal, Total and TotalCost of Shipment and Invoice "
-    "are rounded to cents. Triggers then refuse a ShipmentItems row without PriceEach or PriceExt, and every "
-    "write to Shipment, ShipmentItems, ShipmentItemLayers, Invoice and Payments from a workstation whose build "
-    "knows an older schema step than the database's. Run again, the step changes nothing.");
+    "are rounded to cents. The triggers above refuse a ShipmentItems row without PriceEach or PriceExt, and "
+    "every write to Shipment, ShipmentItems, ShipmentItemLayers, Invoice and Payments from a workstation whose "
+    "build knows an older schema step than the database's (each connection of this build tells it the step it "
+    "knows; an older build tells nothing). Run again, the step changes nothing.");
 
 } // namespace db::tables

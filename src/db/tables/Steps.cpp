@@ -329,9 +329,10 @@ QStringList billingGuards(Engine e)
 {
     QStringList out = requiredColumnsStatements(
         QStringLiteral("ShipmentItems"), {QStringLiteral("PriceEach"), QStringLiteral("PriceExt")}, kUnpricedLine, e);
-    for (const char *table : {"Shipment", "ShipmentItems", "ShipmentItemLayers", "Invoice", "Payments"})
-        out += schemaGuardStatements(QString::fromLatin1(table), kOlderBuild, e);
-    return out;
+    return out
+           + schemaGuardStatements({QStringLiteral("Shipment"), QStringLiteral("ShipmentItems"),
+                                       QStringLiteral("ShipmentItemLayers"), QStringLiteral("Invoice"), QStringLiteral("Payments")},
+               kOlderBuild, e);
 }
 
 } // namespace
