@@ -181,7 +181,8 @@ struct Draft {
     bool saveBeforeOrder = false;
 };
 // What a draft bills, decided from what it is given as stored: the edited shipment's own lines
-// (`own`), the shipment a reversal takes back (`reversed`) and the order's lines (`order`).
+// and their layers (`own`), the shipment a reversal takes back (`reversed`) and the order's
+// lines (`order`), by ShipmentBilling's rule.
 struct Plan {
     std::vector<ShipmentBilling::LineBill> bills; // one per draft line (nothing for a line left out)
     std::vector<size_t> posted;                   // the draft lines that post to the order and stock
@@ -207,9 +208,10 @@ struct Outcome {
 // shipment of a void order ("Order Void"), a line that would ship more than its order has
 // left ("Excess Quantity Shipped", naming the item) or whose shipments would add up to less
 // than 0, a reversal or an edit of a shipment already reversed ("Shipment Reversed"), a
-// reversal that would take back more than its shipment shipped, or nothing ("Invalid
-// Reversal"), a shipment or an order line it ships more of that another save changed since the
-// window read it, and a scanned batch already gone.
+// reversal that would take back more than its shipment shipped, or nothing, or credit more
+// money than it billed, line by line or in all ("Invalid Reversal"), a shipment or an order
+// line it ships more of that another save changed since the window read it, and a scanned
+// batch already gone.
 Outcome save(const Draft &d);
 
 // Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.
