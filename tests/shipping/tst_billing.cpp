@@ -356,8 +356,11 @@ private slots:
 void tst_billing::histories_data()
 {
     QTest::addColumn<QStringList>("steps");
-    // "invoice S1 <subtotal> <total>", "refused <title>", "byitem <item, _ for a blank> <qty> <price ext> <cost ext>",
-    // "terms S1 <due date> <discount days> <discount %>", "payments <sum>".
+    // "invoice S1 <subtotal> <total>" (also a step: the invoice at that point), "refused <title>",
+    // "byitem <item, _ for a blank> <qty> <price ext> <cost ext>", "terms S1 <due date> <discount days> <discount %>",
+    // "payments <sum>", "adjustments <sum>", "balance S1 <balance>" (and no discount proposed on it),
+    // "freight S1 <freight> <misc>" (the shipment's and its invoice's), "line <order line> <units> <billed>" (over
+    // all shipments), "each S1 <order line> <price each>" (stored and printed).
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("price changed after the shipment, then Reverse")
