@@ -27,8 +27,8 @@ void buildData()
             continue;
         db::execCached(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer) VALUES (?, ?, 'Acme')"), {o, o});
         for (int line = 1; line <= 3; ++line)
-            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
+            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty, PriceEach, "
+                                          "PriceExt) VALUES (?, ?, ?, ?, ?, 5, 5)"),
                 {o, o, line, line, kind == 1 && line == 3 ? 1 : 2});
         db::execCached(
             QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer) VALUES (?, ?, ?, 'Acme')"), {o, o, o});

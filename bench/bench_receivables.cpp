@@ -43,7 +43,8 @@ void buildData()
             {o, o, cust, QStringLiteral("1Z%1").arg(o)});
         for (int line = 1; line <= 3; ++line)
             db::execCached(
-                QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, ?, ?, 1)"),
+                QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty, PriceEach, PriceExt) "
+                               "VALUES (?, ?, ?, ?, 1, 5, 5)"),
                 {o, o, line, line});
         db::execCached(
             QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Freight, "

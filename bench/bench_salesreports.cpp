@@ -50,8 +50,9 @@ void fill(int orderCount)
     BulkInsert lines("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, PriceExt, "
                      "CostEach, CostExt) VALUES",
         "(?, ?, ?, ?, 2, 2, 15, 30, 6, 12)");
-    BulkInsert shipped("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) VALUES",
-        "(?, ?, ?, ?, ?, 2)");
+    BulkInsert shipped("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, "
+                       "PriceExt) VALUES",
+        "(?, ?, ?, ?, ?, 2, 5, 10)");
     BulkInsert invoices("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Total, "
                         "TotalCost, TermName) VALUES",
         "(?, ?, ?, ?, ?, ?, 90, 100, 36, 'Net 30')");

@@ -59,7 +59,8 @@ void buildData()
             {o, o, cust});
         for (int line = 1; line <= 3; ++line)
             db::execCached(
-                QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, ?, ?, ?, 1)"),
+                QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty, PriceEach, PriceExt) "
+                               "VALUES (?, ?, ?, ?, 1, 5, 5)"),
                 {o, o, line, line});
         db::execCached(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, Total) VALUES (?, ?, ?, ?, 35)"),
             {o, o, o, cust});

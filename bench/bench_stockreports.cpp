@@ -93,8 +93,8 @@ void fill(int orders, bool everything)
                                           "CubesEach, CubesExt) VALUES (?, ?, ?, ?, 'Solid oak', 'Tables', 2, 2, 15, 30, "
                                           "42.5, 85, 12.25, 24.5)"),
                 {o, line, item, name});
-            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) "
-                                          "VALUES (?, ?, ?, ?, ?, 2)"),
+            db::execCached(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, "
+                                          "PriceEach, PriceExt) VALUES (?, ?, ?, ?, ?, 2, 5, 10)"),
                 {o, o, line, item, name});
         }
     }

@@ -147,8 +147,18 @@ void connectServer(const Server &s)
     g_rollbackOnly = false;
     g_lost = false;
     // Notices ("already exists, skipping") are of no use to anyone here. A row another
-    // workstation holds is waited for as long as SQLite waits for the write lock.
-    exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'"));
+    // workstation holds is waited for as long as SQLite waits for the write lock. The schema
+    // step this build knows, for the database's guard (db/Dialect.h).
+    exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; SET %1 TO '%2'")
+             .arg(QLatin1String(kSchemaSetting))
+             .arg(schema::latestVersion()));
+}
+
+// The schema step this build knows, as the guard's triggers ask it of an SQLite connection.
+void schemaStepOfBuild(sqlite3_context *context, int, sqlite3_value **)
+{
+    static const int latest = schema::latestVersion();
+    sqlite3_result_int(context, latest);
 }
 
 // The next statement after the server connection broke: connects again, once.
@@ -330,8 +340,11 @@ filewatch::Attached openOnce(const QString &file, QString *why)
     const QVariant handle = d.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         g_handle = *static_cast<sqlite3 *const *>(handle.data());
-    if (g_handle)
+    if (g_handle) {
         sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_create_function_v2(g_handle, kSchemaFunction, 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+            nullptr, schemaStepOfBuild, nullptr, nullptr, nullptr);
+    }
     g_file = QFileInfo(file).absoluteFilePath();
     g_cutOff = false;
     try {

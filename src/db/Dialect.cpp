@@ -208,6 +208,76 @@ QStringList autoKeyStatements(const TableDef &t, Engine e)
             .arg(trigger, name(t.name, e), key->name.toLower())};
 }
 
+namespace {
+// A text as an SQL literal.
+QString literal(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+} // namespace
+
+QStringList schemaGuardStatements(const QStringList &tables, const QString &message, Engine e)
+{
+    QStringList out;
+    if (e == Engine::PostgreSQL) {
+        out << QStringLiteral("CREATE OR REPLACE FUNCTION varnock_schema_guard() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                              "DECLARE mine integer := COALESCE(NULLIF(current_setting('")
+                   + QLatin1String(kSchemaSetting)
+                   + QStringLiteral("', true), '')::integer, 0); stored integer; "
+                                    "BEGIN SELECT MAX(Version) INTO stored FROM SchemaVersion; "
+                                    "IF mine < stored THEN RAISE EXCEPTION ")
+                   + literal(message + QStringLiteral(" (This workstation: schema %; the database: schema %.)"))
+                   + QStringLiteral(", mine, stored; END IF; RETURN NULL; END $$");
+        for (const QString &table : tables) {
+            const QString trigger = table.toLower() + QStringLiteral("_schemaguard");
+            out << QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger + QStringLiteral(" ON ") + table
+                << QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" BEFORE INSERT OR UPDATE OR DELETE ON ") + table
+                       + QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION varnock_schema_guard()");
+        }
+        return out;
+    }
+    for (const QString &table : tables)
+        for (const char *op : {"INSERT", "UPDATE", "DELETE"}) {
+            const QString verb = QString::fromLatin1(op);
+            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"") + table + QStringLiteral("SchemaGuard") + verb.at(0)
+                       + verb.mid(1).toLower() + QStringLiteral("\" BEFORE ") + verb + QStringLiteral(" ON \"") + table
+                       + QStringLiteral("\" WHEN ") + QLatin1String(kSchemaFunction)
+                       + QStringLiteral("() < (SELECT user_version FROM pragma_user_version) BEGIN SELECT RAISE(ABORT, ")
+                       + literal(message) + QStringLiteral("); END");
+        }
+    return out;
+}
+
+QStringList requiredColumnsStatements(const QString &table, const QStringList &columns, const QString &message, Engine e)
+{
+    QStringList empty;
+    for (const QString &c : columns)
+        empty << QStringLiteral("NEW.") + c + QStringLiteral(" IS NULL");
+    const QString when = empty.join(QStringLiteral(" OR "));
+    if (e == Engine::PostgreSQL) {
+        const QString function = QStringLiteral("varnock_") + table.toLower() + QStringLiteral("_required");
+        const QString trigger = table.toLower() + QStringLiteral("_required");
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function
+                    + QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF ") + when
+                    + QStringLiteral(" THEN RAISE EXCEPTION ") + literal(message)
+                    + QStringLiteral("; END IF; RETURN NEW; END $$"),
+            QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger + QStringLiteral(" ON ") + table,
+            QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" BEFORE INSERT OR UPDATE ON ") + table
+                + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function + QStringLiteral("()")};
+    }
+    QStringList out;
+    for (const char *op : {"INSERT", "UPDATE"}) {
+        const QString verb = QString::fromLatin1(op);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"") + table + QStringLiteral("Required") + verb.at(0)
+                   + verb.mid(1).toLower() + QStringLiteral("\" BEFORE ") + verb + QStringLiteral(" ON \"") + table
+                   + QStringLiteral("\" WHEN ") + when + QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + literal(message)
+                   + QStringLiteral("); END");
+    }
+    return out;
+}
+
 namespace dialect {
 
 QVariant bindable(const QVariant &v)

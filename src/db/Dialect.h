@@ -63,6 +63,20 @@ void addColumnOnce(const QString &table, const ColumnDef &c);
 // is left as it is.
 void keepRowidsForGood(const QString &table);
 
+// --- what the database itself refuses ---
+// Every connection tells the database the schema step its build knows (Database.cpp: on
+// SQLite the function below, on a server the setting), so that the guard below can refuse a
+// build older than the database's schema; an older build tells nothing and is refused too.
+inline constexpr const char *kSchemaFunction = "varnock_schema";
+inline constexpr const char *kSchemaSetting = "varnock.schema";
+// Triggers that refuse every write to the tables from a connection whose build knows an older
+// schema step than the database is at, with `message` (the server adds both steps to it).
+// Made again, they stay as they are.
+QStringList schemaGuardStatements(const QStringList &tables, const QString &message, Engine e);
+// Triggers that refuse a row of `table` stored, or changed, with any of `columns` empty, with
+// `message`. Made again, they stay as they are.
+QStringList requiredColumnsStatements(const QString &table, const QStringList &columns, const QString &message, Engine e);
+
 namespace dialect {
 // The value as the engine takes it bound (a yes/no as 1 or 0 on the server).
 QVariant bindable(const QVariant &v);

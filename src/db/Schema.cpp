@@ -350,12 +350,16 @@ void prepareServer()
 
 int latestVersion()
 {
-    int v = 1;
-    for (const TableDef &t : tableDefs())
-        v = std::max(v, t.since);
-    for (const SchemaStep &s : schemaSteps())
-        v = std::max(v, s.version);
-    return v;
+    // Once: opening the file asks it while the file's marks are held (db/FileWatch.h).
+    static const int latest = [] {
+        int v = 1;
+        for (const TableDef &t : tableDefs())
+            v = std::max(v, t.since);
+        for (const SchemaStep &s : schemaSteps())
+            v = std::max(v, s.version);
+        return v;
+    }();
+    return latest;
 }
 
 int currentVersion()

@@ -150,8 +150,10 @@ const char *const kRows[] = {
     // One shipment of order 1 (lines 2 and 1), its invoice and two payments alike.
     "INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location, ShipTo, ShipToCity, TrackNumber, Freight, Miscellaneous) "
     "VALUES (1, 1, 'Kessler Trading', '2026-12-06', 'Main', 'Kessler Trading', 'Albany', 'T-1', 0, 0)",
-    "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) VALUES (1, 1, 2, 1, 'Walnut Desk', 1)",
-    "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) VALUES (1, 1, 1, 2, 'Oak Chair', 1)",
+    "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, PriceExt) "
+    "VALUES (1, 1, 2, 1, 'Walnut Desk', 1, 200, 200)",
+    "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, PriceExt) "
+    "VALUES (1, 1, 1, 2, 'Oak Chair', 1, 45, 45)",
     "INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, DueDate, Subtotal, Total, TotalCost, TermName) "
     "VALUES (1, 1, 1, 'Kessler Trading', '2026-12-06', '2027-01-05', 245, 245, 145, 'Net 30')",
     "INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum) "

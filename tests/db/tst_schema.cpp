@@ -7,6 +7,7 @@
 #include "db/Schema.h"
 #include "platform/core/Money.h"
 #include "Fixture.h"
+#include "ShippingData.h"
 #include "OldDatabase.h"
 
 #include <QFile>
@@ -206,6 +207,7 @@ void tst_Schema::tablesAndColumns_data()
                     "BillToState,BillToZip,Freight,Miscellaneous,TaxPercent,DiscountPercent,SubTotal,Total,Cubes,Weight,"
                     "TotalCost,Revision,Invoiced,InvoiceDate,EnteredBy,ChangeNumber,ReversesShipment");
     row("ShipmentItems", "ShipmentID,OrderID,OrderLineItem,Item,ItemName,Qty,CostExt");
+    row("ShipmentItemLayers", "ShipmentID,OrderLineItem,Layer,Qty,PriceExt,CostExt");
     row("Invoice", "ID,Shipment,OrderID,Customer,InvoiceDate,DueDate,Subtotal,Freight,Miscellaneous,Discount,Tax,Total,"
                    "TotalCost,TermName,TermDueDays,TermDiscountDays,TermDiscount,MemoField,Revision");
     row("Payments", "ID,Invoice,Customer,EntryDate,Amount,Adjustment,Method,CheckNum,EnteredBy");
@@ -257,8 +259,8 @@ void tst_Schema::tablesAndColumns()
 void tst_Schema::noOtherTables()
 {
     const QSet<QString> names = tableNames();
-    QCOMPARE(names.size(), 46);
-    QCOMPARE(int(db::tableDefs().size()), 46);
+    QCOMPARE(names.size(), 47);
+    QCOMPARE(int(db::tableDefs().size()), 47);
     for (const db::TableDef &t : db::tableDefs())
         QVERIFY2(names.contains(t.name.toLower()), qPrintable(t.name));
     QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
@@ -455,7 +457,7 @@ void tst_Schema::lineKeys_data()
     QTest::newRow("OrderItems") << QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Quantity) VALUES (5, 2, 1)")
                                 << QStringLiteral("DELETE FROM OrderItems WHERE OrderID = 5");
     QTest::newRow("ShipmentItems") << QStringLiteral(
-        "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty) VALUES (5, 9, 2, 1)")
+        "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Qty, PriceEach, PriceExt) VALUES (5, 9, 2, 1, 4, 4)")
                                    << QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = 5");
     QTest::newRow("PurchaseOrderItems") << QStringLiteral(
         "INSERT INTO PurchaseOrderItems (PO, ItemNumber, Quantity) VALUES (5, 2, 1)")
@@ -623,12 +625,9 @@ void tst_Schema::reversalLinksAddedInPlace()
     // The open (newest) database taken back to the step before the link (6): the link and its
     // index gone. The steps after it run again over what they made.
     const int before = 5;
+    shipping::billedAsBeforeStep(before);
     db::exec(QStringLiteral("DROP INDEX uxShipmentReversesShipment"));
     db::exec(QStringLiteral("ALTER TABLE Shipment DROP COLUMN ReversesShipment"));
-    if (fx::onServer())
-        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {before});
-    else
-        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(before));
     const auto ship = [](int id, const QVariant &order, double freight, const QList<std::pair<int, int>> &lines) {
         db::exec(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Freight, Miscellaneous) VALUES (?, ?, ?, 0)"),
             {id, order, freight});
@@ -681,11 +680,10 @@ void tst_Schema::changeNumbersGoOnAfterTheirStep()
         db::exec(QStringLiteral("DROP SEQUENCE ChangeNumbers"));
         db::exec(QStringLiteral("CREATE TABLE ChangeCounter (LastNumber bigint NOT NULL)"));
         db::exec(QStringLiteral("INSERT INTO ChangeCounter (LastNumber) VALUES (41)"));
-        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 6"));
     } else {
         db::exec(QStringLiteral("UPDATE ChangeCounter SET LastNumber = 41"));
-        db::exec(QStringLiteral("PRAGMA user_version = 6"));
     }
+    fx::setSchemaStep(6);
     db::close();
     m_db->reopen();
     QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
@@ -709,10 +707,8 @@ void tst_Schema::changesMarkedAfterTheirStep()
         db::exec(QStringLiteral("DROP TRIGGER OrdersChangeTransaction ON Orders"));
         db::exec(QStringLiteral("DROP FUNCTION varnock_change_transaction()"));
         db::exec(QStringLiteral("ALTER TABLE Orders DROP COLUMN ChangeTransaction"));
-        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 8"));
-    } else {
-        db::exec(QStringLiteral("PRAGMA user_version = 8"));
     }
+    fx::setSchemaStep(8);
     const auto stamp = [](const QString &sql, QVariantList binds) {
         db::Transaction tx;
         binds.prepend(db::nextChangeNumber());
@@ -762,15 +758,7 @@ void tst_Schema::changesMarkedAfterTheirStep()
 // to its invoice; run again, the step changes nothing.
 void tst_Schema::shipmentLinesPricedInPlace()
 {
-    for (const char *column : {"PriceEach", "PriceExt", "CostEach"})
-        db::exec(QStringLiteral("ALTER TABLE ShipmentItems DROP COLUMN %1").arg(QLatin1String(column)));
-    const auto atStep = [](int step) {
-        if (fx::onServer())
-            db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {step});
-        else
-            db::exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
-    };
-    atStep(9);
+    shipping::billedAsBeforeStep(9);
     // Order 7: Chair now at 15 (billed at 10 before the price changed) and Desk at 20.
     db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, PriceEach, CostEach) VALUES (7, 1, 1, 15, 6), "
                             "(7, 2, 2, 20, 8)"));
@@ -802,12 +790,13 @@ void tst_Schema::shipmentLinesPricedInPlace()
                            Money::fromVariant(r.value(3)).toPlainText(), Money::fromVariant(r.value(4)).toPlainText());
         return out;
     };
-    const QStringList expected{"1/1 13.3334 26.6667 6", "1/2 17.7778 53.3333 8", "2/1 10 20 6", "3/1 15 -30 6",
+    // In cents (step 11), still adding up to what each shipment billed.
+    const QStringList expected{"1/1 13.335 26.67 6", "1/2 17.7767 53.33 8", "2/1 10 20 6", "3/1 15 -30 6",
         "4/1 15 30 6", "4/2 20 60 8", "5/2 20 20 8", "6/3 2 2 8", "6/4 2 6 8"};
     QCOMPARE(priced(), expected);
 
     // Run again over what it made: nothing changes.
-    atStep(9);
+    fx::setSchemaStep(9);
     db::close();
     m_db->reopen();
     QCOMPARE(priced(), expected);

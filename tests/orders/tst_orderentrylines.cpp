@@ -352,8 +352,8 @@ private slots:
         frmOrderEntry *w = open();
         showStoredOrder(w, QStringLiteral("Partially Shipped"), {0, 1});
         if (reversed) {
-            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (2, 5, 2, 0, "
-                                    "-1)"));
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty, PriceEach, "
+                                    "PriceExt) VALUES (2, 5, 2, 0, -1, 3, -3)"));
             db::exec(QStringLiteral("UPDATE OrderItems SET Shipped = 0 WHERE OrderID = 5"));
         }
         fx::ScriptedMessages msgs;

@@ -515,7 +515,8 @@ private slots:
         const QSqlRecord s = db::firstRow(QStringLiteral("SELECT * FROM Shipment"));
         const qint32 shipment = s.value("ID").toInt();
         QCOMPARE(s.value("OrderID").toInt(), out.orderId);
-        QCOMPARE(s.value("Freight").toDouble(), 0.0);
+        // The shipment keeps every charge its invoice bills, the freight included.
+        QCOMPARE(s.value("Freight").toDouble(), 5.0);
         QCOMPARE(s.value("Total").toDouble(), 55.0 + 5.0);
         QCOMPARE(s.value("Invoiced").toInt(), 1);
         QCOMPARE(s.value("ShipDate").toString(), QStringLiteral("2026-12-10"));

@@ -140,6 +140,13 @@ private slots:
         QCOMPARE(Money::fromTicks(std::numeric_limits<std::int64_t>::max()).scaled(3, 3).ticks(),
             std::numeric_limits<std::int64_t>::max());
         QCOMPARE(ext.scaled(1, 0), Money());
+        // The same share in whole cents, rounded once (not to four decimals first).
+        QCOMPARE(Money::fromText(QStringLiteral("40.10")).centsShare(1, 2).toPlainText(), QStringLiteral("20.05"));
+        QCOMPARE(Money::fromText(QStringLiteral("30.02")).centsShare(-1, 3).toPlainText(), QStringLiteral("-10.01"));
+        QCOMPARE(Money::fromText(QStringLiteral("0.0099")).centsShare(1, 2), Money());
+        QCOMPARE(Money::fromText(QStringLiteral("-0.01")).centsShare(1, 2).toPlainText(), QStringLiteral("-0.01"));
+        QCOMPARE(ext.centsShare(3, 3), ext);
+        QCOMPARE(ext.centsShare(1, 0), Money());
     }
 
     // What Money cannot hold is refused, never wrapped; what a money box takes stops at

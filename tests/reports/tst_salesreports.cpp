@@ -526,8 +526,9 @@ private slots:
         auto ship = [](qint64 item, const char *date, int qty, const char *loc = "Main") {
             const qint64 s = shipment(QLatin1String(loc), QLatin1String(date));
             db::exec(QStringLiteral(
-                         "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, 0, 1, ?, ?)"),
-                {s, item, qty});
+                         "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty, PriceEach, PriceExt) "
+                         "VALUES (?, 0, 1, ?, ?, 1, ?)"),
+                {s, item, qty, qty});
         };
         ship(chair, "2024-01-10", 3);
         ship(chair, "2024-02-01", 2);
@@ -574,7 +575,8 @@ private slots:
         for (int m = 0; m < 13; ++m) {
             const qint64 s = shipment(QStringLiteral("Main"), QDate(2024, 1, 15).addMonths(m).toString(Qt::ISODate));
             db::exec(QStringLiteral(
-                         "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty) VALUES (?, 0, 1, ?, 1)"),
+                         "INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, Qty, PriceEach, PriceExt) "
+                         "VALUES (?, 0, 1, ?, 1, 1, 1)"),
                 {s, chair});
         }
         fx::ReportRecorder rec;

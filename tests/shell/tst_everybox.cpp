@@ -111,8 +111,8 @@ void addOneOfEverything()
     db::exec(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location, Freight, Miscellaneous, Total) "
                             "VALUES (1, ?, 'Acme', '2026-12-05', 'A', 10, 0, 90)"),
         {order});
-    db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty) SELECT 1, ?, 1, "
-                            "ID, Name, 2 FROM Item WHERE Name = 'Chair'"),
+    db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, "
+                            "PriceExt) SELECT 1, ?, 1, ID, Name, 2, 40, 80 FROM Item WHERE Name = 'Chair'"),
         {order});
     db::exec(
         QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, InvoiceDate, Total, TermName, TermDiscountDays, "

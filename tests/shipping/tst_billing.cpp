@@ -3,6 +3,7 @@
 // call, and what the invoices, their reprints, the sales analyses, the payments and the stock
 // say afterwards.
 #include "AppMain.h"
+#include "OutsideProgram.h"
 #include "Drafts.h"
 #include "Fixture.h"
 #include "ReportRecorder.h"
@@ -11,6 +12,7 @@
 
 #include "admin/core/Terms.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "orders/core/OrderLines.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Format.h"
@@ -22,12 +24,14 @@
 #include "reports/SalesReports.h"
 #include "reports/Reports.h"
 #include "shell/core/DbMaintenance.h"
+#include "shipping/core/Receivables.h"
 #include "shipping/core/ShipmentSave.h"
 #include "shipping/frmShipmentEntry.h"
 #include "shell/MDI.h"
 
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 using namespace shipping;
@@ -47,7 +51,7 @@ QString cents(Money m)
     return cents(m.toVariant());
 }
 
-// The order the histories start from: Chair 2 at $10 (cost 6) and Desk 3 at $20 (cost 8),
+// The order the histories start from: Chair 6 at $10 (cost 6) and Desk 6 at $20 (cost 8),
 // freight $10, tax 8 %, terms Net 30 (30 days, 2 % within 10), shipped from A.
 qint64 startOrder()
 {
@@ -55,11 +59,29 @@ qint64 startOrder()
     o.freight = 10;
     o.tax = 8;
     const qint64 order = addOrder(o);
-    addLine(order, 1, QStringLiteral("Chair"), 2, 10);
-    addLine(order, 2, QStringLiteral("Desk"), 3, 20);
-    db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 6, CostExt = 12 WHERE ItemNumber = 1"));
-    db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 8, CostExt = 24 WHERE ItemNumber = 2"));
+    addLine(order, 1, QStringLiteral("Chair"), 6, 10);
+    addLine(order, 2, QStringLiteral("Desk"), 6, 20);
+    db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 6, CostExt = 36 WHERE ItemNumber = 1"));
+    db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 8, CostExt = 48 WHERE ItemNumber = 2"));
     return order;
+}
+
+// The invoice of a shipment.
+qint32 invoiceOf(qint32 shipment)
+{
+    return qint32(value(QStringLiteral("SELECT ID FROM Invoice WHERE Shipment = ?"), {shipment}).toLongLong());
+}
+
+// The printed amounts ("-$1,234.50") added up, in cents.
+Money printedSum(const QStringList &texts)
+{
+    Money sum;
+    for (QString t : texts) {
+        const bool negative = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('('));
+        t.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+        sum += negative ? -Money::fromText(t) : Money::fromText(t);
+    }
+    return sum;
 }
 
 // Runs a history's steps through the code the windows call; a refusal is kept, not thrown.
@@ -103,11 +125,39 @@ public:
                 addDownPayment(m_order, t.value(1).toDouble(), QStringLiteral("Check"), t.value(2));
             else if (verb == QLatin1String("directsale"))
                 directSale();
+            else if (verb == QLatin1String("charges"))
+                changeOrder([&](OrderSave::Draft &d) {
+                    d.freight = Money::fromText(t.value(1));
+                    d.misc = Money::fromText(t.value(2));
+                });
+            else if (verb == QLatin1String("sales"))
+                changeOrder([&](OrderSave::Draft &d) { d.salesType = t.value(1); });
+            else if (verb == QLatin1String("estimate"))
+                estimate(shipment(t.value(1)), t.mid(2));
+            else if (verb == QLatin1String("unpriced"))
+                storeUnpriced(shipment(t.value(1)), t.value(2).toInt());
+            else if (verb == QLatin1String("pay"))
+                pay(shipment(t.value(1)), Money::fromText(t.value(2)));
+            else if (verb == QLatin1String("invoice"))
+                checkInvoice(t);
             else
                 QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
         } catch (const Refusal &r) {
             refusals << r.title();
+        } catch (const db::Error &e) {
+            // The database's own refusal, in its words.
+            QVERIFY2(e.message().contains(QLatin1String("must store the price it billed")), qPrintable(e.message()));
+            refusals << QStringLiteral("Unpriced Line");
         }
+    }
+
+    // "invoice S1 <subtotal> <total>": the invoice as stored now.
+    void checkInvoice(const QStringList &t) const
+    {
+        const QSqlRecord i = db::firstRow(QStringLiteral("SELECT Subtotal, Total FROM Invoice WHERE Shipment = ?"), {shipment(t[1])});
+        QCOMPARE(formatMoney(Money::fromVariant(i.value(0)), QStringLiteral("0.00")) + QLatin1Char(' ')
+                     + formatMoney(Money::fromVariant(i.value(1)), QStringLiteral("0.00")),
+            t[2] + QLatin1Char(' ') + t[3]);
     }
 
     qint32 shipment(const QString &name) const { return m_shipments.value(name); }
@@ -120,6 +170,10 @@ private:
         for (const QString &p : pairs) {
             if (p.startsWith(QLatin1String("freight="))) {
                 d.freight = Money::fromText(p.mid(8));
+                continue;
+            }
+            if (p.startsWith(QLatin1String("misc="))) {
+                d.misc = Money::fromText(p.mid(5));
                 continue;
             }
             const int line = p.section(QLatin1Char('='), 0, 0).toInt();
@@ -216,6 +270,45 @@ private:
             qint32(value(QStringLiteral("SELECT MAX(ID) FROM Shipment")).toLongLong()));
     }
 
+    // The shipment's lines as an older build's upgrade priced them: an estimate of what each
+    // billed, adding up to what the shipment billed, each line one layer.
+    static void estimate(qint32 shipment, const QStringList &pairs)
+    {
+        for (const QString &p : pairs) {
+            const Money ext = Money::fromText(p.section(QLatin1Char('='), 1));
+            const int line = p.section(QLatin1Char('='), 0, 0).toInt();
+            const qint64 qty = value(QStringLiteral("SELECT Qty FROM ShipmentItems WHERE ShipmentID = ? AND OrderLineItem = ?"),
+                {shipment, line})
+                                   .toLongLong();
+            db::exec(QStringLiteral("UPDATE ShipmentItems SET PriceExt = ?, PriceEach = ? WHERE ShipmentID = ? AND OrderLineItem = ?"),
+                {ext.toVariant(), ext.scaled(1, qty).toVariant(), shipment, line});
+        }
+        db::exec(QStringLiteral("DELETE FROM ShipmentItemLayers WHERE ShipmentID = ?"), {shipment});
+    }
+
+    // What a build older than the billed prices stores when it adds a unit of a line to a
+    // shipment: the line without PriceEach, PriceExt or CostEach, in its save's transaction.
+    void storeUnpriced(qint32 shipment, int line)
+    {
+        db::Transaction tx;
+        db::exec(QStringLiteral("UPDATE Shipment SET Total = Total WHERE ID = ?"), {shipment});
+        db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
+                                "SELECT ?, OrderID, ItemNumber, Item, ItemName, 1, CostEach FROM OrderItems "
+                                "WHERE OrderID = ? AND ItemNumber = ?"),
+            {shipment, m_order, line});
+        tx.commit();
+    }
+
+    // Receive Payment on the shipment's invoice, with the terms discount it proposes.
+    static void pay(qint32 shipment, Money amount)
+    {
+        const qint32 invoice = invoiceOf(shipment);
+        const Receivables::OpenInvoice open = Receivables::openInvoice(invoice);
+        const Money adjustment = Receivables::proposedDiscount(open, kToday).value_or(Money());
+        Receivables::receivePayment({invoice, QStringLiteral("Acme"), kToday, amount, adjustment, QStringLiteral("Check"), {},
+            QStringLiteral("clerk")});
+    }
+
     qint64 m_order;
     QMap<QString, qint32> m_shipments;
 };
@@ -254,14 +347,20 @@ private slots:
     void histories_data();
     void histories();
     void reverseInTheWindowShowsAndPrintsWhatWasBilled();
+    void editInTheWindowShowsStoresAndPrintsTheSame_data();
+    void editInTheWindowShowsStoresAndPrintsTheSame();
     void olderDataStaysAsStored();
+    void olderWorkstationRefused();
 };
 
 void tst_billing::histories_data()
 {
     QTest::addColumn<QStringList>("steps");
-    // "invoice S1 <subtotal> <total>", "refused <title>", "byitem <item, _ for a blank> <qty> <price ext> <cost ext>",
-    // "terms S1 <due date> <discount days> <discount %>", "payments <sum>".
+    // "invoice S1 <subtotal> <total>" (also a step: the invoice at that point), "refused <title>",
+    // "byitem <item, _ for a blank> <qty> <price ext> <cost ext>", "terms S1 <due date> <discount days> <discount %>",
+    // "payments <sum>", "adjustments <sum>", "balance S1 <balance>" (and no discount proposed on it),
+    // "freight S1 <freight> <misc>" (the shipment's and its invoice's), "line <order line> <units> <billed>" (over
+    // all shipments), "each S1 <order line> <price each>" (stored and printed).
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("price changed after the shipment, then Reverse")
@@ -300,6 +399,51 @@ void tst_billing::histories_data()
         << QStringList{"ship 1=2 2=3", "landed Chair 40"} << QStringList{"byitem Chair 2 20.00 12.00"};
     QTest::newRow("a direct sale of an order holding two open down payments")
         << QStringList{"downpayment 100 101", "downpayment 25 102", "directsale"} << QStringList{"payments 125.00"};
+
+    // Each unit keeps the price it was billed at: the units an edit takes back leave at theirs,
+    // the latest billed first; those it adds bill at the price of the day.
+    QTest::newRow("a line at two prices edited down and back up, the price raised and lowered")
+        << QStringList{"ship 2=2", "invoice S1 40.00 43.20", "price 2=24", "edit S1 2=3", "invoice S1 64.00 69.12",
+               "edit S1 2=2", "invoice S1 40.00 43.20", "edit S1 2=3", "edit S1 2=2", "edit S1 2=3", "invoice S1 64.00 69.12",
+               "price 2=16", "edit S1 2=5", "invoice S1 96.00 103.68", "edit S1 2=1", "invoice S1 20.00 21.60", "edit S1 2=3",
+               "invoice S1 52.00 56.16", "edit S1 2=1"}
+        << QStringList{"invoice S1 20.00 21.60", "line 2 1 20.00"};
+    QTest::newRow("a partial reversal of a line at two prices, then its completion")
+        << QStringList{"ship 2=2 freight=10", "price 2=25", "edit S1 2=4", "reverse S1", "edit S2 2=-1 freight=0",
+               "invoice S2 -25.00 -27.00", "edit S2 2=-3", "invoice S2 -70.00 -75.60", "edit S2 2=-4 freight=-10"}
+        << QStringList{"invoice S1 90.00 108.00", "invoice S2 -90.00 -108.00", "line 2 0 0.00"};
+    QTest::newRow("a reversal completed unit by unit, tax 5 %")
+        << QStringList{"rates 0 5", "ship 2=1 freight=10", "price 2=20.05", "edit S1 2=3", "invoice S1 60.10 73.61", "reverse S1",
+               "edit S2 2=-1", "invoice S2 -20.05 -31.55", "edit S2 2=-2", "invoice S2 -40.10 -52.61", "edit S2 2=-3"}
+        << QStringList{"invoice S2 -60.10 -73.61", "line 2 0 0.00"};
+    QTest::newRow("prices with fractions of a cent")
+        << QStringList{"ship 1=1 2=1", "price 1=10.01 2=20.01", "edit S1 1=3 2=3", "invoice S1 90.04 97.24", "edit S1 1=2 2=2",
+               "price 1=10.0067", "ship 1=3"}
+        << QStringList{"invoice S1 60.02 64.82", "invoice S2 30.02 32.42", "line 1 5 50.03", "line 2 2 40.01",
+               "each S1 1 10.005", "each S2 1 10.0067"};
+    // Every charge a shipment billed stays on it through edits and reversals.
+    QTest::newRow("a direct sale with freight and misc., edited and reversed")
+        << QStringList{"charges 10 5", "directsale", "invoice S1 180.00 210.60", "edit S1 1=3", "reverse S1", "edit S2 1=-1",
+               "invoice S2 -130.00 -156.60", "edit S2 1=-3"}
+        << QStringList{"invoice S1 150.00 178.20", "freight S1 10.00 5.00", "invoice S2 -150.00 -178.20",
+               "freight S2 -10.00 -5.00", "line 1 0 0.00", "line 2 0 0.00"};
+    QTest::newRow("a container sale with freight, misc. and a discount, edited and reversed")
+        << QStringList{"rates 10 8", "sales Container", "charges 25 7", "directsale", "invoice S1 180.00 209.52", "edit S1 2=2",
+               "reverse S1", "edit S2 2=-1 freight=0", "invoice S2 -80.00 -85.32", "edit S2 2=-2 freight=-25"}
+        << QStringList{"invoice S1 100.00 131.76", "freight S1 25.00 7.00", "invoice S2 -100.00 -131.76",
+               "freight S2 -25.00 -7.00"};
+    // An older upgrade's estimate: the reversal took Desk back at what it billed, more than the
+    // estimate gives the line. Completed, the reversal is its shipment's negative all the same.
+    QTest::newRow("an older partial reversal, priced by an estimate, completed")
+        << QStringList{"ship 1=2 2=3 freight=10", "price 1=12", "reverse S1", "edit S2 1=0 freight=0", "invoice S2 -60.00 -64.80",
+               "estimate S1 1=22.86 2=57.14", "edit S2 1=-2 freight=-10"}
+        << QStringList{"invoice S1 80.00 97.20", "invoice S2 -80.00 -97.20", "line 1 0 0.00", "line 2 0 0.00"};
+    QTest::newRow("a line stored without a price: refused whole")
+        << QStringList{"ship 1=2", "unpriced S1 2"} << QStringList{"refused Unpriced Line", "invoice S1 20.00 21.60", "line 2 0 0.00"};
+    // A terms discount only on what is owed.
+    QTest::newRow("a payment and a refund on an invoice in credit")
+        << QStringList{"ship 1=2 2=3 freight=10", "pay S1 200", "pay S1 -104.74", "reverse S1", "pay S2 -97.20"}
+        << QStringList{"balance S1 0.00", "balance S2 0.00", "adjustments 1.94", "payments -1.94"};
 }
 
 void tst_billing::histories()
@@ -341,11 +485,100 @@ void tst_billing::histories()
                 QCOMPARE(doc.data().value(r, doc.layout().fieldIndex(QStringLiteral("ItemName"))).toString(), item);
         } else if (t[0] == QLatin1String("payments")) {
             QCOMPARE(cents(value(QStringLiteral("SELECT SUM(Amount) FROM Payments"))), t[1]);
+        } else if (t[0] == QLatin1String("adjustments")) {
+            QCOMPARE(cents(value(QStringLiteral("SELECT SUM(Adjustment) FROM Payments"))), t[1]);
+        } else if (t[0] == QLatin1String("balance")) {
+            const Receivables::OpenInvoice open = Receivables::openInvoice(invoiceOf(h.shipment(t[1])));
+            QCOMPARE(cents(open.balance), t[2]);
+            QCOMPARE(Receivables::proposedDiscount(open, kToday), std::nullopt);
+        } else if (t[0] == QLatin1String("freight")) {
+            // Freight and misc. as the shipment stores them, and as its invoice bills them.
+            const qint32 s = h.shipment(t[1]);
+            const QSqlRecord sh = db::firstRow(QStringLiteral("SELECT Freight, Miscellaneous FROM Shipment WHERE ID = ?"), {s});
+            const QSqlRecord inv = db::firstRow(QStringLiteral("SELECT Freight, Miscellaneous FROM Invoice WHERE Shipment = ?"), {s});
+            QCOMPARE(cents(sh.value(0)) + QLatin1Char(' ') + cents(sh.value(1)), t[2] + QLatin1Char(' ') + t[3]);
+            QCOMPARE(cents(inv.value(0)) + QLatin1Char(' ') + cents(inv.value(1)), t[2] + QLatin1Char(' ') + t[3]);
+        } else if (t[0] == QLatin1String("line")) {
+            // The order line's units over all its shipments, and what they billed in all.
+            const QSqlRecord l = db::firstRow(QStringLiteral("SELECT COALESCE(SUM(Qty), 0), SUM(PriceExt) FROM ShipmentItems "
+                                                             "WHERE OrderID = ? AND OrderLineItem = ?"),
+                {order, t[1].toInt()});
+            QCOMPARE(l.value(0).toLongLong(), t[2].toLongLong());
+            QCOMPARE(cents(l.value(1)), t[3]);
+        } else if (t[0] == QLatin1String("each")) {
+            // A price each of fractions of a cent, stored and printed as the same figure.
+            const qint32 s = h.shipment(t[1]);
+            QCOMPARE(Money::fromVariant(value(QStringLiteral("SELECT PriceEach FROM ShipmentItems WHERE ShipmentID = ? AND "
+                                                             "OrderLineItem = ?"),
+                                                 {s, t[2].toInt()}))
+                         .toPlainText(),
+                t[3]);
+            Reports::PrintInvoice(invoiceOf(s), ReportMode::Preview, 1);
+            QVERIFY(fx::itemTexts(*rec.last().doc, QStringLiteral("PriceEach")).contains(QLatin1Char('$') + t[3]));
         }
     }
     QCOMPARE(h.refusals, refused);
 
-    // A reversal that takes its shipment back whole is minus its shipment, to the cent.
+    // Every stored amount of a shipment is in cents, and a line's layers add up to it.
+    for (const QSqlRecord &l : rows(QStringLiteral("SELECT ShipmentID, OrderLineItem, Qty, PriceExt, CostExt FROM ShipmentItems "
+                                                   "ORDER BY ShipmentID, OrderLineItem"))) {
+        const Money ext = Money::fromVariant(l.value(3)), cost = Money::fromVariant(l.value(4));
+        QCOMPARE(ext, ext.roundedToCents());
+        QCOMPARE(cost, cost.roundedToCents());
+        const QSqlRecord layers = db::firstRow(QStringLiteral("SELECT COUNT(*), SUM(Qty), SUM(PriceExt), SUM(CostExt) FROM "
+                                                              "ShipmentItemLayers WHERE ShipmentID = ? AND OrderLineItem = ?"),
+            {l.value(0), l.value(1)});
+        if (layers.value(0).toLongLong() > 0) {
+            QCOMPARE(layers.value(1).toLongLong(), l.value(2).toLongLong());
+            QCOMPARE(Money::fromVariant(layers.value(2)), ext);
+            QCOMPARE(Money::fromVariant(layers.value(3)), cost);
+        }
+    }
+    for (const QSqlRecord &i : rows(QStringLiteral("SELECT Subtotal, Total, TotalCost FROM Invoice ORDER BY ID")))
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(Money::fromVariant(i.value(c)), Money::fromVariant(i.value(c)).roundedToCents());
+    // What the order's lines shipped, net, they billed at what each unit was billed: a line
+    // whose units all came back billed nothing in all.
+    for (const QSqlRecord &l : rows(QStringLiteral("SELECT OrderID, OrderLineItem, SUM(Qty), SUM(PriceExt) FROM ShipmentItems "
+                                                   "GROUP BY OrderID, OrderLineItem ORDER BY OrderID, OrderLineItem")))
+        if (l.value(2).toLongLong() == 0)
+            QCOMPARE(cents(l.value(3)), QStringLiteral("0.00"));
+
+    // No reversal credits more than its shipment billed, line by line and in all; one that takes
+    // its shipment back whole is minus its shipment, to the cent: lines, charges and totals.
+    const auto amountsOf = [](const QVariant &shipment) {
+        QMap<int, std::pair<qint64, Money>> out;
+        for (const QSqlRecord &l : rows(QStringLiteral("SELECT OrderLineItem, Qty, PriceExt FROM ShipmentItems WHERE ShipmentID = ? "
+                                                       "ORDER BY OrderLineItem"),
+                 {shipment}))
+            out.insert(l.value(0).toInt(), {l.value(1).toLongLong(), Money::fromVariant(l.value(2))});
+        return out;
+    };
+    for (const QSqlRecord &r : rows(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL "
+                                                   "ORDER BY ID"))) {
+        const auto mine = amountsOf(r.value(0)), theirs = amountsOf(r.value(1));
+        Money credited, billed;
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+            QVERIFY(-it->second.cents() <= theirs.value(it.key()).second.cents());
+            credited += it->second;
+        }
+        for (const auto &line : theirs)
+            billed += line.second;
+        QVERIFY(-credited.cents() <= billed.cents());
+        bool whole = mine.size() == theirs.size();
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            whole = whole && it->first == -theirs.value(it.key()).first;
+        if (!whole)
+            continue;
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            QCOMPARE(cents(it->second), cents(-theirs.value(it.key()).second));
+        const QString sql = QStringLiteral("SELECT s.Freight, s.Miscellaneous, i.Subtotal, i.Freight, i.Miscellaneous, i.Total, "
+                                           "i.TotalCost, s.SubTotal, s.Total FROM Shipment s JOIN Invoice i ON i.Shipment = s.ID "
+                                           "WHERE s.ID = ?");
+        const QSqlRecord a = db::firstRow(sql, {r.value(0)}), b = db::firstRow(sql, {r.value(1)});
+        for (int c = 0; c < 9; ++c)
+            QCOMPARE(cents(a.value(c)), cents(-Money::fromVariant(b.value(c))));
+    }
     const auto linesOf = [](const QVariant &shipment) {
         QMap<int, qint64> out;
         for (const QSqlRecord &l : rows(QStringLiteral("SELECT OrderLineItem, Qty FROM ShipmentItems WHERE ShipmentID = ? "
@@ -376,6 +609,10 @@ void tst_billing::histories()
         QCOMPARE(cents(i.value(3)), cents(lines.value(1)));
         Reports::PrintInvoice(i.value(0).toInt(), ReportMode::Preview, 1);
         QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("PriceExt"))), cents(i.value(2)));
+        // As printed: the lines' amounts add up to the subtotal printed under them.
+        const QStringList printed = fx::itemTexts(*rec.last().doc, QStringLiteral("Subtotal"));
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printedSum(fx::itemTexts(*rec.last().doc, QStringLiteral("PriceExt"))), printedSum(printed));
         subtotals += Money::fromVariant(i.value(2));
         costs += Money::fromVariant(i.value(3));
     }
@@ -462,6 +699,94 @@ void tst_billing::reverseInTheWindowShowsAndPrintsWhatWasBilled()
     QCOMPARE(fx::itemTexts(billed, QStringLiteral("Total")), QStringList{"$97.20"});
 }
 
+void tst_billing::editInTheWindowShowsStoresAndPrintsTheSame_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    // Each round: "<grid row>=<quantity>" typed after Edit, then what the window shows, the save
+    // stores and the invoice it prints say: "|"-separated, the lines with units ("<quantity> <price
+    // each> <price ext.>", ";"-separated), then "<subtotal> <freight> <total>".
+    QTest::addColumn<QStringList>("rounds");
+    QTest::newRow("a line at two prices")
+        << QStringList{"rates 10 8", "ship 1=2 2=1 freight=50", "price 1=15"}
+        << QStringList{"1=3|3 $11.6667 35;1 $20.00 20|55 50 107.46", "1=4|4 $12.50 50;1 $20.00 20|70 50 122.04",
+               "1=2|2 $10.00 20;1 $20.00 20|40 50 92.88"};
+    QTest::newRow("a direct sale")
+        << QStringList{"directsale"}
+        << QStringList{"1=3|3 $10.00 30;6 $20.00 120|150 10 172.80", "2=4|3 $10.00 30;4 $20.00 80|110 10 129.60"};
+}
+
+// A shipment opened in Shipment Entry and edited, round after round: the grid and the boxes show
+// what the save stores, and the invoice the save prints says the same.
+void tst_billing::editInTheWindowShowsStoresAndPrintsTheSame()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, rounds);
+    const qint64 order = startOrder();
+    History h(order);
+    for (const QString &step : steps)
+        h.run(step);
+    QCOMPARE(h.refusals, QStringList());
+    const qint32 shipment = h.shipment(QStringLiteral("S1"));
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    AppState::CompanySettings.InvoicePrintQty = 1;
+    AppState::CompanySettings.PackingSlipPrintQty = 1;
+
+    for (const QString &round : rounds) {
+        const QStringList parts = round.split(QLatin1Char('|'));
+        const QStringList lines = parts[1].split(QLatin1Char(';'));
+        const QStringList figures = parts[2].split(QLatin1Char(' '));
+        frmShipmentEntry *w = fx::openStoredShipment(*m_db, shipment);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Msg::Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
+        w->btnEdit->click();
+        QVERIFY(fx::typeThisShipment(w, parts[0].section(QLatin1Char('='), 0, 0).toInt(), parts[0].section(QLatin1Char('='), 1)));
+
+        QStringList shown;
+        for (int r = 1; r < w->vsfgItems->rows(); ++r)
+            if (w->vsfgItems->textMatrix(r, frmShipmentEntry::ColThisShipment) != QLatin1String("0"))
+                shown << QStringList{w->vsfgItems->textMatrix(r, frmShipmentEntry::ColThisShipment),
+                             w->vsfgItems->displayText(r, frmShipmentEntry::ColPriceEach),
+                             w->vsfgItems->textMatrix(r, frmShipmentEntry::ColPriceExt)}
+                             .join(QLatin1Char(' '));
+        QCOMPARE(shown, lines);
+        QCOMPARE(w->txtSubtotal->amount(), std::optional<Money>(Money::fromText(figures[0])));
+        QCOMPARE(w->txtFreight->amount(), std::optional<Money>(Money::fromText(figures[1])));
+        QCOMPARE(w->txtTotal->amount(), std::optional<Money>(Money::fromText(figures[2])));
+
+        fx::ReportRecorder rec;
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QStringList stored;
+        for (const QSqlRecord &l : rows(QStringLiteral("SELECT Qty, PriceEach, PriceExt FROM ShipmentItems WHERE ShipmentID = ? "
+                                                       "ORDER BY OrderLineItem"),
+                 {shipment}))
+            stored << QStringList{l.value(0).toString(), formatMoney(Money::fromVariant(l.value(1)), MoneyEdit::displayPattern(MoneyEdit::Keeps::UnitDecimals)),
+                          Money::fromVariant(l.value(2)).toPlainText()}
+                          .join(QLatin1Char(' '));
+        QCOMPARE(stored, lines);
+        const QSqlRecord inv = db::firstRow(QStringLiteral("SELECT Subtotal, Freight, Total FROM Invoice WHERE Shipment = ?"), {shipment});
+        QCOMPARE((QStringList{Money::fromVariant(inv.value(0)).toPlainText(), Money::fromVariant(inv.value(1)).toPlainText(),
+                     cents(inv.value(2))}),
+            (QStringList{figures[0], figures[1], figures[2]}));
+        QCOMPARE(cents(value(QStringLiteral("SELECT Freight FROM Shipment WHERE ID = ?"), {shipment})), cents(Money::fromText(figures[1])));
+
+        // The invoice the save printed.
+        QVERIFY(!rec.runs.isEmpty());
+        QCOMPARE(rec.runs.at(0).layout, QStringLiteral("crptInvoiceReport"));
+        const report::ReportDocument &page = *rec.runs.at(0).doc;
+        const QStringList qty = fx::itemTexts(page, QStringLiteral("QtyShipped"));
+        const QStringList each = fx::itemTexts(page, QStringLiteral("PriceEach"));
+        const QStringList ext = fx::itemTexts(page, QStringLiteral("PriceExt"));
+        QStringList printed;
+        for (qsizetype i = 0; i < qty.size(); ++i)
+            printed << QStringList{qty.value(i), each.value(i), printedSum({ext.value(i)}).toPlainText()}.join(QLatin1Char(' '));
+        QCOMPARE(printed, lines);
+        QCOMPARE(printedSum(fx::itemTexts(page, QStringLiteral("Subtotal"))), Money::fromText(figures[0]));
+        QCOMPARE(printedSum(fx::itemTexts(page, QStringLiteral("Freight"))), Money::fromText(figures[1]));
+        QCOMPARE(printedSum(fx::itemTexts(page, QStringLiteral("Total"))), Money::fromText(figures[2]));
+    }
+}
+
 // A line removed after its shipment's reversal, as an older build let it: the shipment and its
 // reversal still name the line's old number, which the order no longer holds. Nothing refuses
 // an unrelated save because of it; the reversal, opened and saved unchanged, keeps its line as
@@ -515,6 +840,39 @@ void tst_billing::olderDataStaysAsStored()
         ReportMode::Preview, 1);
     QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("ItemName")), QStringList{"Desk"});
     QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("PriceExt")), QStringList{"-$60.00"});
+}
+
+// A workstation still running the build before the database's schema: what it writes to the
+// tables of what was billed and paid is refused, and nothing of its save is stored.
+void tst_billing::olderWorkstationRefused()
+{
+    const qint64 order = startOrder();
+    History h(order);
+    h.run(QStringLiteral("ship 1=2"));
+    const qint32 invoice = invoiceOf(h.shipment(QStringLiteral("S1")));
+    if (fx::onServer()) {
+        // An older build tells the database nothing of its schema.
+        db::exec(QStringLiteral("RESET varnock.schema"));
+        try {
+            db::Transaction tx;
+            db::exec(QStringLiteral("UPDATE Orders SET Memo = 'paid' WHERE ID = ?"), {order});
+            db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Amount, Adjustment) VALUES (?, 5, 0)"), {invoice});
+            tx.commit();
+            QFAIL("an older build's payment was stored");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.message().contains(QLatin1String("older Varnock")), qPrintable(e.message()));
+        }
+        db::exec(QStringLiteral("SET varnock.schema TO '%1'").arg(db::schema::latestVersion()));
+    } else {
+        db::close();
+        const QString said = fx::execOutside(m_db->file(), qPrintable(QStringLiteral(
+            "BEGIN; UPDATE Orders SET Memo = 'paid' WHERE ID = %1; INSERT INTO Payments (Invoice, Amount, Adjustment) "
+            "VALUES (%2, 5, 0); COMMIT;").arg(order).arg(invoice)));
+        QVERIFY2(said.contains(QLatin1String("varnock_schema")), qPrintable(said));
+        m_db->reopen();
+    }
+    QCOMPARE(count(QStringLiteral("Payments")), 0);
+    QCOMPARE(value(QStringLiteral("SELECT COALESCE(Memo, '') FROM Orders WHERE ID = ?"), {order}).toString(), QString());
 }
 
 VARNOCK_TEST_MAIN(tst_billing)

@@ -456,12 +456,7 @@ private slots:
 
         // The database as the build before the link left it (the step before, 5), or with the
         // links an earlier rule of that step made (the step before this rule's second run, 7).
-        const auto atStep = [](int step) {
-            if (fx::onServer())
-                db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {step});
-            else
-                db::exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
-        };
+        const auto atStep = [](int step) { fx::setSchemaStep(step); };
         if (linkedBefore) {
             db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = NULL"));
             for (const QString &link : earlierLinks)

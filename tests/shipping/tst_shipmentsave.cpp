@@ -159,7 +159,11 @@ void tst_shipmentsave::totals()
     std::vector<ShipmentBilling::Line> billed;
     for (const QString &l : lines.split(QLatin1Char(','))) {
         const QStringList p = l.split(QLatin1Char('x'));
-        billed.push_back({int(billed.size()) + 1, p.at(0).toLongLong(), {}, ShipmentBilling::each(Money::fromText(p.at(1)), {})});
+        ShipmentBilling::Line b;
+        b.lineNumber = int(billed.size()) + 1;
+        b.qty = p.at(0).toLongLong();
+        b.price = Money::fromText(p.at(1));
+        billed.push_back(b);
     }
     const ShipmentBilling::Figures t =
         ShipmentBilling::billing(billed, {Money::fromDouble(freight), Money::fromDouble(misc), discount, tax}).figures;

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
@@ -75,6 +76,17 @@ void initTestCase(const QDate &today)
         registerAllWindows();
         registered = true;
     }
+}
+
+void setSchemaStep(int step)
+{
+    for (const db::TableDef &t : db::tableDefs())
+        if (t.since > step && !t.workTable)
+            db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.name));
+    if (onServer())
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {step});
+    else
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
 }
 
 bool onServer()
@@ -203,7 +215,11 @@ QString fingerprint(const QString &schema)
 // round trip (emptying by TRUNCATE makes new files for every table and index, far slower).
 bool emptySchema(const QString &schema)
 {
-    QStringList sql{QStringLiteral("SET search_path TO \"%1\", public").arg(schema), QStringLiteral("BEGIN")};
+    // As this build empties them: the database refuses a write to some tables from a connection
+    // that does not say it knows the newest schema (db/Dialect.h).
+    QStringList sql{QStringLiteral("SET search_path TO \"%1\", public").arg(schema),
+        QStringLiteral("SET %1 TO '%2'").arg(QLatin1String(db::kSchemaSetting)).arg(db::schema::latestVersion()),
+        QStringLiteral("BEGIN")};
     for (const db::TableDef &t : db::tableDefs()) {
         if (t.workTable)
             continue;

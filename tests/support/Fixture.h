@@ -65,6 +65,11 @@ private:
     MDI *m_mdi = nullptr;
 };
 
+// The open database as a build of an earlier schema step left it, for tests of an upgrade: that
+// step recorded, and the tables later steps made dropped (opening it again makes them, and runs
+// the later steps again).
+void setSchemaStep(int step);
+
 // A database of its own, empty, without the program's tables, for tests of creating and
 // opening one: a file path in `dir` (SQLite), or a new schema on the server. Dropped with it.
 class EmptyDb {

@@ -1,5 +1,7 @@
 #include "ShippingData.h"
 
+#include "Fixture.h"
+
 #include "db/Database.h"
 #include "platform/core/Format.h"
 
@@ -91,6 +93,27 @@ qint64 shipped(qint64 order, int line)
 {
     return db::scalar(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = ? AND ItemNumber = ?"), {order, line})
         .toLongLong();
+}
+
+void billedAsBeforeStep(int step)
+{
+    const bool server = fx::onServer();
+    for (const QString table : {"Shipment", "ShipmentItems", "ShipmentItemLayers", "Invoice", "Payments"}) {
+        if (server)
+            db::exec(QStringLiteral("DROP TRIGGER IF EXISTS %1_schemaguard ON %2").arg(table.toLower(), table));
+        else
+            for (const char *op : {"Insert", "Update", "Delete"})
+                db::exec(QStringLiteral("DROP TRIGGER IF EXISTS %1SchemaGuard%2").arg(table, QLatin1String(op)));
+    }
+    if (server)
+        db::exec(QStringLiteral("DROP TRIGGER IF EXISTS shipmentitems_required ON ShipmentItems"));
+    else
+        for (const char *op : {"Insert", "Update"})
+            db::exec(QStringLiteral("DROP TRIGGER IF EXISTS ShipmentItemsRequired%1").arg(QLatin1String(op)));
+    if (step < 10)
+        for (const char *column : {"PriceEach", "PriceExt", "CostEach"})
+            db::exec(QStringLiteral("ALTER TABLE ShipmentItems DROP COLUMN %1").arg(QLatin1String(column)));
+    fx::setSchemaStep(step);
 }
 
 } // namespace shipping

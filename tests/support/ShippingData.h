@@ -39,4 +39,9 @@ qint64 quantity(const QString &item, const QString &location);
 qint64 spokenFor(const QString &item, const QString &location);
 qint64 shipped(qint64 order, int line);
 
+// The open database as the upgrade of an older build left it: before step 11 (no layers, and
+// nothing refuses a line without its price or a write of an older build), and before step 10
+// as well for `step` 9 (no line stores a price). Opening it again upgrades it.
+void billedAsBeforeStep(int step);
+
 } // namespace shipping

@@ -34,6 +34,15 @@ void shipping(std::vector<TableDef> &t)
             index({QStringLiteral("Item")})},
         QStringLiteral("shipment save (rewrites all lines); direct sale; database maintenance (ItemName)")));
 
+    // The units of a shipment line billed apart, each layer in cents (shipping/core/ShipmentBilling.h):
+    // a line without rows here is one layer, numbered 1, of its own Qty, PriceExt and CostExt.
+    t.push_back(table(11, QStringLiteral("ShipmentItemLayers"),
+        {whole(QStringLiteral("ShipmentID")).required(), whole(QStringLiteral("OrderLineItem")).required(),
+            whole(QStringLiteral("Layer")).required(), whole(QStringLiteral("Qty")).required(),
+            amount(QStringLiteral("PriceExt")).required(), amount(QStringLiteral("CostExt")).required()},
+        {QStringLiteral("PRIMARY KEY (ShipmentID, OrderLineItem, Layer)")}, {},
+        QStringLiteral("shipment save (rewrites all of a shipment's layers with its lines); direct sale")));
+
     t.push_back(table(2, QStringLiteral("Invoice"),
         {autoKey(QStringLiteral("ID")), whole(QStringLiteral("Shipment")), whole(QStringLiteral("OrderID")),
             text(QStringLiteral("Customer")), date(QStringLiteral("InvoiceDate")), date(QStringLiteral("DueDate")),

@@ -317,118 +317,23 @@ const QString kReversalLinkNote = QStringLiteral(
     "reversed is taken rather than left to be reversed again. Among equal choices the lower-numbered shipment "
     "goes to the earlier reversal. A shipment that ships units is never taken for a reversal.");
 
-// ---- What each shipment line billed, from the shipment's stored invoice.
+// What a workstation sees when the database refuses what it writes.
+const QString kUnpricedLine = QStringLiteral(
+    "A shipment line must store the price it billed (PriceEach and PriceExt); this one has none, so nothing was saved. "
+    "A workstation that stores such lines runs an older Varnock: start the newer one there.");
+const QString kOlderBuild = QStringLiteral(
+    "This workstation runs an older Varnock than the one that brought the database up to date, so nothing was "
+    "saved. Close Varnock here and start the newer one.");
 
-struct PricedLine {
-    qint64 line = 0, qty = 0;
-    Money costExt;
-    std::optional<Money> orderPrice; // the order line's price each now
-    std::optional<Money> ext;        // billed already (a line priced by an earlier run)
-    Money orderCost;
-};
-
-// The lines' extensions: at the order's prices where they add up to the billed subtotal (in
-// cents), else the subtotal shared among the unpriced lines in proportion to what the order's
-// prices give them (by quantity where that is nothing), the last taking what rounding leaves,
-// so that they always add up to what was billed.
-std::vector<Money> billedExtensions(const std::vector<PricedLine> &lines, const std::optional<Money> &billed)
+// Step 11's triggers on one engine.
+QStringList billingGuards(Engine e)
 {
-    std::vector<Money> ext;
-    ext.reserve(lines.size());
-    Money sum;
-    for (const PricedLine &l : lines) {
-        ext.push_back(l.ext ? *l.ext : l.orderPrice.value_or(Money()) * l.qty);
-        sum += ext.back();
-    }
-    if (!billed || sum.sameCents(*billed))
-        return ext;
-    std::vector<size_t> open;
-    Money left = *billed;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].ext)
-            left -= *lines[i].ext;
-        else
-            open.push_back(i);
-    }
-    if (open.empty())
-        return ext;
-    std::int64_t whole = 0;
-    for (size_t i : open)
-        whole += ext[i].ticks();
-    const bool byQuantity = whole == 0;
-    if (byQuantity)
-        for (size_t i : open)
-            whole += lines[i].qty;
-    Money given;
-    for (size_t k = 0; k < open.size(); ++k) {
-        const size_t i = open[k];
-        if (k + 1 == open.size() || whole == 0) {
-            ext[i] = k + 1 == open.size() ? left - given : Money();
-        } else {
-            ext[i] = left.scaled(byQuantity ? lines[i].qty : ext[i].ticks(), whole);
-        }
-        given += ext[i];
-    }
-    return ext;
-}
-
-// Prices the lines of every shipment stored before lines kept their price.
-void priceShipmentLines()
-{
-    const QList<ColumnDef> added{
-        amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")), amount(QStringLiteral("CostEach"))};
-    QStringList names;
-    for (const ColumnDef &c : added) {
-        addColumnOnce(QStringLiteral("ShipmentItems"), c);
-        names << c.name;
-    }
-    RowsWriter priced = RowsWriter::set(
-        QStringLiteral("ShipmentItems"), names, {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")}, added);
-    const QString invoiceSubtotal =
-        limitOne(QStringLiteral("SELECT i.Subtotal FROM Invoice i WHERE i.Shipment = si.ShipmentID ORDER BY i.ID"));
-    RowReader r(QStringLiteral("SELECT si.ShipmentID, si.OrderLineItem, si.Qty, oi.PriceEach, si.PriceExt, "
-                               "COALESCE((%1), s.SubTotal), si.CostExt, oi.CostEach "
-                               "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
-                               "LEFT JOIN OrderItems oi ON oi.OrderID = si.OrderID AND oi.ItemNumber = si.OrderLineItem "
-                               "WHERE si.ShipmentID IN (SELECT ShipmentID FROM ShipmentItems WHERE PriceExt IS NULL) "
-                               "ORDER BY si.ShipmentID, si.OrderLineItem")
-                    .arg(invoiceSubtotal));
-    std::vector<PricedLine> lines;
-    std::optional<Money> billed;
-    qint64 shipment = 0;
-    const auto flush = [&] {
-        const std::vector<Money> ext = billedExtensions(lines, billed);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].ext)
-                continue;
-            const Money each = lines[i].qty != 0 ? ext[i].scaled(1, lines[i].qty) : lines[i].orderPrice.value_or(Money());
-            const Money costEach = lines[i].qty != 0 ? lines[i].costExt.scaled(1, lines[i].qty) : lines[i].orderCost;
-            priced.add({each.toVariant(), ext[i].toVariant(), costEach.toVariant(), shipment, lines[i].line});
-        }
-        lines.clear();
-    };
-    while (true) {
-        const bool more = r.next();
-        if (!more || r.integer(0) != shipment) {
-            if (!lines.empty())
-                flush();
-            if (!more)
-                break;
-            shipment = r.integer(0);
-            billed = r.isNull(5) ? std::nullopt : std::optional<Money>(Money::fromVariant(r.value(5)).roundedToCents());
-        }
-        PricedLine l;
-        l.line = r.integer(1);
-        l.qty = r.integer(2);
-        if (!r.isNull(3))
-            l.orderPrice = Money::fromVariant(r.value(3));
-        if (!r.isNull(4))
-            l.ext = Money::fromVariant(r.value(4));
-        l.costExt = Money::fromVariant(r.value(6));
-        l.orderCost = Money::fromVariant(r.value(7));
-        lines.push_back(l);
-    }
-    priced.flush();
+    QStringList out = requiredColumnsStatements(
+        QStringLiteral("ShipmentItems"), {QStringLiteral("PriceEach"), QStringLiteral("PriceExt")}, kUnpricedLine, e);
+    return out
+           + schemaGuardStatements({QStringLiteral("Shipment"), QStringLiteral("ShipmentItems"),
+                                       QStringLiteral("ShipmentItemLayers"), QStringLiteral("Invoice"), QStringLiteral("Payments")},
+               kOlderBuild, e);
 }
 
 // ---- Scanner rows and purchase order lines known by what does not move.
@@ -510,13 +415,12 @@ std::vector<SchemaStep> steps()
         // What each shipment line billed, so that a reversal, an edit, a reprint and every sales
         // figure read the shipment rather than its order as it is now. Run again, the step adds
         // nothing it made and prices only lines without a price.
-        {10, {}, {}, priceShipmentLines,
-            QStringLiteral("ShipmentItems gains PriceEach, PriceExt and CostEach (amounts). A stored line takes its order line's price "
-                           "each where the shipment's lines at those prices add up, in cents, to the subtotal of its "
-                           "invoice (or of the shipment, without one); otherwise its lines share that subtotal in "
-                           "proportion to what the order's prices give them (by quantity where that is nothing), the "
-                           "last line taking what rounding leaves, so that a line never bills more than its shipment "
-                           "did. PriceEach is PriceExt over the quantity and CostEach CostExt over it, to four decimals.")},
+        {10, {}, {}, priceShipmentLines, kPriceShipmentLinesNote},
+        // Each unit keeps the price it was billed at (ShipmentItemLayers), every amount of a
+        // shipment is in cents, a direct sale's shipment holds the freight it billed; the
+        // database refuses a shipment line without its price, and the writes of a build older
+        // than its schema to the tables of what was billed and paid.
+        {11, billingGuards(Engine::SQLite), billingGuards(Engine::PostgreSQL), billShipmentsInCents, kBillShipmentsInCentsNote},
         // A scan or count row is known by a number never given again, and a receipt row by the
         // line it received on. Run again, the step leaves the tables as they are and fills only
         // the keys still empty.

@@ -20,4 +20,10 @@ void reports(std::vector<TableDef> &t);        // version 2
 // Changes to tables that already exist, by version.
 std::vector<SchemaStep> steps();
 
+// The fills of the steps that price stored shipments (BillingSteps.cpp), and what they do.
+void priceShipmentLines();   // step 10
+void billShipmentsInCents(); // step 11
+extern const QString kPriceShipmentLinesNote;
+extern const QString kBillShipmentsInCentsNote;
+
 } // namespace db::tables

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "platform/core/AppState.h"
 #include "platform/core/NumberText.h"
+#include "shipping/core/ShipmentBilling.h"
 #include "shipping/core/ShipmentSave.h"
 
 namespace DirectSale {
@@ -28,6 +29,24 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
 {
     const QString user = AppState::CurrentUser.Username;
 
+    // Billed as Shipment Entry bills a new shipment: each line in cents at the order's price, and
+    // the shipment keeps every charge its invoice bills.
+    std::vector<ShipmentBilling::Line> billedLines;
+    billedLines.reserve(d.lines.size());
+    for (const OrderLine &l : d.lines) {
+        ShipmentBilling::Line b;
+        b.lineNumber = l.number;
+        b.qty = l.shipped;
+        b.price = l.priceEach;
+        b.cost = l.costEach;
+        b.cubesEach = l.cubesEach;
+        b.weightEach = l.weightEach;
+        billedLines.push_back(std::move(b));
+    }
+    const ShipmentBilling::Charges charges{d.freight.value_or(Money()), d.misc.value_or(Money()),
+        d.discountPercent.value_or(0.0), d.taxPercent.value_or(0.0)};
+    const ShipmentBilling::Billing billing = ShipmentBilling::billing(billedLines, charges);
+
     ShipmentSave::ShipmentRecord s;
     s.orderId = orderId;
     s.customer = d.customer;
@@ -38,16 +57,15 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
     s.shipTo = emptyNotNull(d.shipTo);
     s.billTo = emptyNotNull(d.billTo);
     s.addressWrite = db::AddressWrite::Every;
-    // The freight is billed on the invoice; the shipment's total still includes it.
-    s.freight = Money();
-    s.misc = d.misc.value_or(Money());
-    s.taxPercent = d.taxPercent.value_or(0.0);
-    s.discountPercent = d.discountPercent.value_or(0.0);
-    s.subtotal = d.subTotal;
-    s.total = d.total;
-    s.totalCost = d.totalCost;
-    s.cubes = d.cubes;
-    s.weight = d.weight;
+    s.freight = charges.freight;
+    s.misc = charges.misc;
+    s.taxPercent = charges.taxPercent;
+    s.discountPercent = charges.discountPercent;
+    s.subtotal = billing.figures.subtotal;
+    s.total = billing.figures.total;
+    s.totalCost = billing.figures.totalCost;
+    s.cubes = billing.figures.cubes;
+    s.weight = billing.figures.weight;
     s.enteredBy = user;
     s.invoiced = true;
     s.invoiceDate = d.orderDate;
@@ -58,15 +76,19 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
 
     std::vector<ShipmentSave::ShipmentLineRecord> lines;
     lines.reserve(d.lines.size());
-    for (const OrderLine &l : d.lines)
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+        const OrderLine &l = d.lines[i];
+        const ShipmentBilling::LineBill &b = billing.lines[i];
         lines.push_back({.orderLine = l.number,
             .item = l.itemId,
             .itemName = l.item,
             .qty = l.shipped,
-            .costExt = l.costExt,
-            .priceEach = l.priceEach,
-            .priceExt = l.priceEach * l.shipped,
-            .costEach = l.costEach});
+            .costExt = b.costExt,
+            .priceEach = b.priceEach,
+            .priceExt = b.priceExt,
+            .costEach = b.costEach,
+            .layers = b.layers});
+    }
     ShipmentSave::writeShipmentLines(r.shipmentId, orderId, lines);
 
     ShipmentSave::InvoiceRecord i;
@@ -75,13 +97,13 @@ Result write(const OrderSave::Draft &d, qint32 orderId, qint64 change)
     i.customer = d.customer;
     i.invoiceDate = d.orderDate;
     i.dueDate = d.orderDate;
-    i.subtotal = d.subTotal;
-    i.freight = d.freight.value_or(Money());
-    i.misc = d.misc.value_or(Money());
-    i.total = d.total;
-    i.totalCost = d.totalCost;
-    i.discountPercent = d.discountPercent.value_or(0.0);
-    i.taxPercent = d.taxPercent.value_or(0.0);
+    i.subtotal = billing.invoiceSubtotal;
+    i.freight = billing.invoiceFreight;
+    i.misc = billing.invoiceMisc;
+    i.total = billing.invoiceTotal;
+    i.totalCost = billing.invoiceTotalCost;
+    i.discountPercent = charges.discountPercent;
+    i.taxPercent = charges.taxPercent;
     i.termName = QStringLiteral("Direct Sale");
     i.memo = textOrEmpty(d.memo);
     r.invoiceId = ShipmentSave::writeInvoice(i);

@@ -159,6 +159,20 @@ Money Money::scaled(std::int64_t numerator, std::int64_t denominator) const
     return fromTicks(narrow(q));
 }
 
+Money Money::centsShare(std::int64_t numerator, std::int64_t denominator) const
+{
+    if (denominator == 0)
+        return {};
+    const __int128 n = (__int128)m_ticks * numerator;
+    const __int128 d = (__int128)denominator * 100;
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    const __int128 ad = d < 0 ? -d : d;
+    if (2 * (r < 0 ? -r : r) >= ad)
+        q += ((n < 0) != (d < 0)) ? -1 : 1;
+    return fromCents(narrow(q));
+}
+
 Money Money::dividedBy(Money divisor) const
 {
     if (divisor.m_ticks == 0)

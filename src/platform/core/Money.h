@@ -61,6 +61,9 @@ public:
     // decimals: a share of an extension, with no price each rounded on the way (0 when the
     // denominator is 0).
     Money scaled(std::int64_t numerator, std::int64_t denominator) const;
+    // The same share rounded once, half away from zero, to whole cents: the part of an amount in
+    // cents that some of its units take, so that the parts and the rest add up to it exactly.
+    Money centsShare(std::int64_t numerator, std::int64_t denominator) const;
 
     bool isZero() const { return m_ticks == 0; }
     // Amounts are compared in cents.

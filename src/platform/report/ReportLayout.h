@@ -35,6 +35,7 @@ enum class ElementKind { Text, Field, Formula, Total, PageNumber, Line, Box, Pic
 enum class Format {
     Plain,   // text as it is; numbers as plain decimal text; dates MM/dd/yyyy
     Money,   // "$#,##0.00", negative "-$1,234.50"
+    UnitMoney, // a price or cost of one unit: "$#,##0.00##", four decimals where it has them, as its box shows it
     Number2, // "#,##0.00" (weights, cubes)
     Whole,   // "#,##0" (quantities)
     Percent, // "12.5%"

@@ -53,6 +53,10 @@ QString formatValue(const QVariant &v, Format format)
             const double d = v.toDouble();
             return (d < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + formatNumber(std::abs(d), QStringLiteral("#,##0.00"));
         }
+    case Format::UnitMoney: try { return formatMoney(Money::fromVariant(v), QStringLiteral("$#,##0.00##;-$#,##0.00##"));
+        } catch (const std::overflow_error &) {
+            return formatValue(v, Format::Money);
+        }
     case Format::Number2: return formatNumber(v.toDouble(), QStringLiteral("#,##0.00;-#,##0.00"));
     case Format::Whole: return formatNumber(v.toDouble(), QStringLiteral("#,##0;-#,##0"));
     case Format::Percent: return plainNumber(v.toDouble()) + QLatin1Char('%');
@@ -76,7 +80,7 @@ QString formatValue(const QVariant &v, Format format)
 
 bool isNumericFormat(Format f)
 {
-    return f == Format::Money || f == Format::Number2 || f == Format::Whole || f == Format::Percent;
+    return f == Format::Money || f == Format::UnitMoney || f == Format::Number2 || f == Format::Whole || f == Format::Percent;
 }
 
 } // namespace report

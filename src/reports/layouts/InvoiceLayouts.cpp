@@ -82,7 +82,7 @@ Layout invoiceReport()
         {QStringLiteral("Ordered"), QStringLiteral("QtyOrdered"), 262, 44, Format::Plain, true},
         {QStringLiteral("Total Shipped"), QStringLiteral("TS"), 308, 60, Format::Whole, true},
         {QStringLiteral("Shipped"), QStringLiteral("QtyShipped"), 370, 40, Format::Whole, true},
-        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 412, 62, Format::Money, true},
+        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 412, 62, Format::UnitMoney, true},
         // What the shipment billed for the line, so that the lines add up to the subtotal.
         {QStringLiteral("Amount"), QStringLiteral("PriceExt"), 476, 64, Format::Money, true},
     };

@@ -408,7 +408,7 @@ Layout salesByCustomerDetail()
         {QStringLiteral("Item"), QStringLiteral("ItemName"), 100},
         {QStringLiteral("Description"), QStringLiteral("Description"), 200},
         {QStringLiteral("Qty"), QStringLiteral("Qty"), 36, Format::Whole, true},
-        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::Money, true},
+        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::UnitMoney, true},
         {QStringLiteral("Cost"), QStringLiteral("CostEach"), 56, Format::Money, true},
         {QStringLiteral("Price Ext."), QStringLiteral("PriceExt"), 56, Format::Money, true},
         {QStringLiteral("Cost Ext."), QStringLiteral("CostExt"), 56, Format::Money, true}};
@@ -499,7 +499,7 @@ Layout salesByItem()
         {QStringLiteral("Disc."), QStringLiteral("Discount"), 30, Format::Percent, true},
         {QStringLiteral("Qty"), QStringLiteral("QtyShipped"), 40, Format::Whole, true},
         {QStringLiteral("Cost"), QStringLiteral("CostEach"), 56, Format::Money, true},
-        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::Money, true},
+        {QStringLiteral("Price"), QStringLiteral("PriceEach"), 56, Format::UnitMoney, true},
         {QStringLiteral("Cost Ext."), QStringLiteral("CostExt"), 56, Format::Money, true},
         {QStringLiteral("Price Ext."), QStringLiteral("PriceExt"), 56, Format::Money, true}};
     a.sums = {{QStringLiteral("QtyShipped")}, {QStringLiteral("CostExt")}, {QStringLiteral("PriceExt")}};

@@ -408,7 +408,7 @@ Layout shipmentNavReport()
     const auto cols = lk::columns(
         {{"#", "ItemNumber", 30, Format::Whole, true}, {"Item", "ItemName", 110}, {"Description", "ItemDescription", 170},
             {"Ordered", "Quantity", 40, Format::Whole, true}, {"Shipped", "Shipped", 40, Format::Whole, true},
-            {"Price Each", "PriceEach", 62, Format::Money, true}, {"Price Ext.", "PriceExt", 62, Format::Money, true},
+            {"Price Each", "PriceEach", 62, Format::UnitMoney, true}, {"Price Ext.", "PriceExt", 62, Format::Money, true},
             {"Cubes", "CubesExt", 46, Format::Number2, true}, {"Weight", "WeightExt", 46, Format::Number2, true}});
     lk::pageHeader(b, l, QStringLiteral("SHIPMENT SEARCH"), false, cols, kLandscape);
     b.section(SectionKind::GroupHeader, 28, 0);

@@ -97,11 +97,15 @@ std::optional<Money> proposedDiscount(const OpenInvoice &invoice, const QDate &p
         return std::nullopt;
     if (invoice.invoiceDate.daysTo(paymentDate) > *invoice.discountDays)
         return std::nullopt;
+    // Only on what is owed: a balance of nothing, or a credit, takes no discount.
+    const Money owed = invoice.balance.roundedToCents();
+    if (owed <= Money())
+        return std::nullopt;
     // balance x discount / 100 in cents: ticks x ticks carry 10^8, and cents are 1/100 of the
     // percentage's unit, so the quotient by 10^8 is the amount in cents.
     const Money rate = Money::fromDouble(*invoice.discount);
     const __int128 p = (__int128)invoice.balance.ticks() * rate.ticks();
-    return Money::fromCents(roundDiv(p, (__int128)Money::kScale * Money::kScale));
+    return std::min(Money::fromCents(roundDiv(p, (__int128)Money::kScale * Money::kScale)), owed);
 }
 
 Money newBalance(Money balance, Money payment, Money adjustment)

@@ -30,7 +30,8 @@ OpenInvoice openInvoice(qint32 invoice);
 
 // The terms discount proposed for a payment on that date, rounded to cents: when the days
 // from the invoice date to the payment date (negative before it) are at most the discount
-// days. Nothing when the invoice, its date, its discount days or its discount is missing.
+// days, and never more than the balance. Nothing when the invoice, its date, its discount days
+// or its discount is missing, or when nothing is owed (a balance of 0 or a credit).
 std::optional<Money> proposedDiscount(const OpenInvoice &invoice, const QDate &paymentDate);
 
 // The balance left after a payment and an adjustment: both summed and rounded to cents,

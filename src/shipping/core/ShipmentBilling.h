@@ -1,8 +1,16 @@
 #pragma once
 // What a shipment bills: each line's price and cost extensions, and the shipment's figures.
-// A line keeps what it billed for the units it had; units beyond them are billed at a rate:
-// the order line's price and cost of the day, or for a reversal what its shipment billed for
-// its units. Shipment Entry shows these figures and the save stores them, from these functions.
+// A line keeps what each of its units was billed at, as layers: the units billed together, in
+// the order billed, each layer with its extensions in cents. Shipment Entry shows these figures
+// and the save stores them, from these functions.
+//
+// The rule, the one purchasing uses for receipts: units a line gives back leave at the price
+// they were billed at, the latest billed first; a layer given back in part keeps the rest of
+// its cents, the part leaving being its cents share (so the parts and the rest always add up
+// to the layer). Units a line adds bill at the order line's price and cost of the day, as a
+// layer of their own. A reversal takes back its shipment's units by the same rule, latest billed
+// first, each at what it was billed; taking back all of a layer takes exactly what is left of
+// it, so a reversal completed in any number of steps is exactly minus its shipment.
 
 #include "platform/core/Money.h"
 
@@ -12,41 +20,53 @@
 
 namespace ShipmentBilling {
 
-// Units and what they bill (or billed).
-struct Billed {
+// Units billed together at one price, in cents. A shipment line's layers are numbered from 1 in
+// the order billed; a reversal's layer takes the number of the layer of its shipment's line it
+// takes back.
+struct Layer {
+    int number = 1;
     qint64 qty = 0;
     Money priceExt, costExt;
 
-    Billed negated() const { return {-qty, -priceExt, -costExt}; }
+    bool operator==(const Layer &) const = default;
 };
-// One unit at a price and cost: the order line's of the day.
-inline Billed each(Money price, Money cost)
-{
-    return {1, price, cost};
-}
+using Layers = std::vector<Layer>;
+
+// Units and what they bill (or billed): a line's layers added up.
+struct Billed {
+    qint64 qty = 0;
+    Money priceExt, costExt;
+};
+Billed sumOf(const Layers &layers);
 
 // A line as the shipment bills it now.
 struct Line {
     int lineNumber = 0; // OrderItems.ItemNumber
     qint64 qty = 0;
-    Billed before; // what the stored line billed (nothing for a line the shipment did not have)
-    Billed rate;   // units beyond `before` bill rate.priceExt (and rate.costExt) per rate.qty units
+    Layers before; // what the stored line billed (nothing for a line the shipment did not have)
+    // Units beyond `before`: at the order line's price and cost of the day, or, for a reversal
+    // (`takesBack` set), taken back from these layers of its shipment's line.
+    Money price, cost;
+    std::optional<Layers> takesBack;
     double cubesEach = 0, weightEach = 0;
 };
 struct LineBill {
     Money priceEach, priceExt; // price each: the extension over the units, to four decimals
     Money costEach, costExt;
+    Layers layers;
 };
-// Units within what the line billed before (of the same sign) bill their share of it; units
-// beyond it bill at the rate. A line with no units shows the price each it would bill at.
+// The line's layers by the rule above, and its figures. A line with no units shows the price
+// each it would bill at.
 LineBill bill(const Line &l);
+// The layers of a shipment's line all taken back: each negated.
+Layers negated(const Layers &layers);
 
 struct Charges {
     Money freight, misc;
     double discountPercent = 0, taxPercent = 0;
 };
 struct Figures {
-    Money subtotal; // the sum of the price extensions, not rounded
+    Money subtotal; // the sum of the price extensions, in cents
     Money total;    // (misc + freight + subtotal - subtotal x discount / 100) x (1 + tax / 100), in cents
     double cubes = 0, weight = 0;
     Money totalCost;
@@ -65,11 +85,16 @@ struct Billing {
     // As the invoice stores them: subtotal and total in cents.
     Money invoiceSubtotal, invoiceTotal, invoiceTotalCost, invoiceFreight, invoiceMisc;
 };
-// The shipment's lines and figures. Where its lines and charges are exactly those of the stored
-// shipment `same` times `sign` (1: billed again as it stood; -1: a whole reversal of it), its
-// figures are that shipment's stored ones times `sign`, to the cent, also where an older rule
-// stored them; otherwise they are computed. Throws std::overflow_error (Money) for amounts too
-// large to hold.
-Billing billing(const std::vector<Line> &lines, const Charges &charges, const Stored *same = nullptr, int sign = 1);
+// The shipment's lines and figures. `own` is the stored shipment being edited, `reversed` the
+// one a reversal takes back (each may be null).
+// - Where the lines and charges are exactly those of `own`, every line keeps its layers and the
+//   figures are `own`'s stored ones, also where an older rule stored them.
+// - Otherwise, where the lines take back every unit `reversed` shipped, each line is its line
+//   of `reversed` negated, and where the charges are its charges negated too, the figures are
+//   its stored figures negated, to the cent: a whole reversal is exactly minus its shipment.
+// - Otherwise each line is billed by the rule above and the figures are computed.
+// Throws std::overflow_error (Money) for amounts too large to hold.
+Billing billing(const std::vector<Line> &lines, const Charges &charges, const Stored *own = nullptr,
+    const Stored *reversed = nullptr);
 
 } // namespace ShipmentBilling

@@ -99,7 +99,11 @@ qint32 writeShipment(const ShipmentRecord &s)
 
 void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<ShipmentLineRecord> &lines)
 {
+    db::execCached(QStringLiteral("DELETE FROM ShipmentItemLayers WHERE ShipmentID = ?"), {shipment});
     db::execCached(QStringLiteral("DELETE FROM ShipmentItems WHERE ShipmentID = ?"), {shipment});
+    db::RowsWriter layers = db::RowsWriter::insert(QStringLiteral("ShipmentItemLayers"),
+        {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem"), QStringLiteral("Layer"), QStringLiteral("Qty"),
+            QStringLiteral("PriceExt"), QStringLiteral("CostExt")});
     db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("ShipmentItems"),
         {QStringLiteral("ShipmentID"), QStringLiteral("OrderID"), QStringLiteral("OrderLineItem"), QStringLiteral("Item"),
             QStringLiteral("ItemName"), QStringLiteral("Qty"), QStringLiteral("CostExt"), QStringLiteral("PriceEach"),
@@ -110,8 +114,13 @@ void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<Shipmen
         db::checkWidth(QStringLiteral("ShipmentItems"), QStringLiteral("ItemName"), l.itemName);
         rows.add({shipment, order, l.orderLine, l.item, l.itemName, l.qty, l.costExt.toVariant(), l.priceEach.toVariant(),
             l.priceExt.toVariant(), l.costEach.toVariant()});
+        const ShipmentBilling::Layers one{{1, l.qty, l.priceExt, l.costExt}};
+        if (!l.layers.empty() && l.layers != one)
+            for (const ShipmentBilling::Layer &k : l.layers)
+                layers.add({shipment, l.orderLine, k.number, k.qty, k.priceExt.toVariant(), k.costExt.toVariant()});
     }
     rows.flush();
+    layers.flush();
 }
 
 qint32 writeInvoice(const InvoiceRecord &i)
@@ -299,17 +308,19 @@ Plan plan(const Draft &d, const Shipments::StoredBilling *own, const Shipments::
         b.lineNumber = l.lineNumber;
         b.qty = l.qty;
         if (mine) {
-            b.before = mine->billed;
+            b.before = mine->layers;
             ownTaken.insert(l.lineNumber);
         }
         const auto ol = order.constFind(l.lineNumber);
         const bool onOrder = ol != order.constEnd() && ol->item == l.item;
         if (reversed) {
+            // What the reversed shipment's line billed, to take back; a line it did not have
+            // has nothing to take back (and the save refuses units there).
             const auto rl = reversed->lines.find(l.lineNumber);
-            if (rl != reversed->lines.end() && rl->second.item == l.item)
-                b.rate = rl->second.billed;
+            b.takesBack = rl != reversed->lines.end() && rl->second.item == l.item ? rl->second.layers : ShipmentBilling::Layers();
         } else if (onOrder) {
-            b.rate = ShipmentBilling::each(ol->priceEach, ol->costEach);
+            b.price = ol->priceEach;
+            b.cost = ol->costEach;
         }
         if (onOrder) {
             b.cubesEach = ol->cubesEach;
@@ -330,31 +341,29 @@ Plan plan(const Draft &d, const Shipments::StoredBilling *own, const Shipments::
             ShipmentBilling::Line b;
             b.lineNumber = number;
             b.qty = line.billed.qty;
-            b.before = line.billed;
+            b.before = line.layers;
             lines.push_back(b);
             p.records.push_back({number, line.item, line.itemName, line.billed.qty, {}, {}, {}});
         }
 
+    // A stored shipment keeps its discount and tax; a reversal takes its shipment's.
     ShipmentBilling::Charges charges{d.freight, d.misc, d.discountPercent, d.taxPercent};
-    const ShipmentBilling::Stored *same = nullptr;
-    int sign = 1;
     if (own) {
         charges.discountPercent = own->charges.discountPercent;
         charges.taxPercent = own->charges.taxPercent;
-        same = own->figures ? &*own->figures : nullptr;
     } else if (reversed) {
         charges.discountPercent = reversed->charges.discountPercent;
         charges.taxPercent = reversed->charges.taxPercent;
-        same = reversed->figures ? &*reversed->figures : nullptr;
-        sign = -1;
     }
-    p.billing = ShipmentBilling::billing(lines, charges, same, sign);
+    p.billing = ShipmentBilling::billing(lines, charges, own && own->figures ? &*own->figures : nullptr,
+        reversed && reversed->figures ? &*reversed->figures : nullptr);
     for (size_t i = 0; i < p.records.size(); ++i) {
         const ShipmentBilling::LineBill &b = p.billing.lines[i];
         p.records[i].priceEach = b.priceEach;
         p.records[i].priceExt = b.priceExt;
         p.records[i].costExt = b.costExt;
         p.records[i].costEach = b.costEach;
+        p.records[i].layers = b.layers;
     }
     p.bills.reserve(d.lines.size());
     for (const std::optional<size_t> &k : billOf)
@@ -423,6 +432,12 @@ bool takesBackPartOf(Money part, Money whole)
     return all >= Money() ? part >= Money() && part <= all : part <= Money() && part >= all;
 }
 
+// True when `credited` takes back more than `billed`, in cents.
+bool creditsMoreThan(Money credited, Money billed)
+{
+    return billed >= Money() ? (-credited).cents() > billed.cents() : (-credited).cents() < billed.cents();
+}
+
 // A reversal takes back, line by line, at most what its shipment shipped, and ships nothing of
 // its own; a reversal that changes must still take something back, so that its shipment counts
 // as reversed exactly while it does. Lines and charges it does not change are not judged: an
@@ -439,7 +454,8 @@ void checkReversal(const Draft &d, const Plan &p, const StoredBase &stored)
             continue;
         changed = true;
         const auto it = shipment.lines.find(l.lineNumber);
-        const qint64 shipped = it != shipment.lines.end() && it->second.item == l.item ? it->second.billed.qty : 0;
+        const bool found = it != shipment.lines.end() && it->second.item == l.item;
+        const qint64 shipped = found ? it->second.billed.qty : 0;
         const bool within = l.qty == 0 || (shipped != 0 && (l.qty > 0) != (shipped > 0) && std::abs(l.qty) <= std::abs(shipped));
         if (!within)
             throw Refusal(QStringLiteral("%1\n\n%2 (line %3): %4 in the shipment it reverses, %5 in this one. Nothing was saved.")
@@ -447,6 +463,25 @@ void checkReversal(const Draft &d, const Plan &p, const StoredBase &stored)
                               .arg(l.lineNumber)
                               .arg(shipped)
                               .arg(l.qty),
+                QLatin1String(kReversalTitle));
+        const Money billed = found ? it->second.billed.priceExt : Money();
+        const Money credited = p.bills[i].priceExt;
+        if (creditsMoreThan(credited, billed))
+            throw Refusal(QStringLiteral("%1\n\n%2 (line %3): %4 billed, %5 credited. Nothing was saved.")
+                              .arg(QLatin1String(kReversalOverCredit), l.itemName)
+                              .arg(l.lineNumber)
+                              .arg(formatStandard(billed), formatStandard(credited)),
+                QLatin1String(kReversalTitle));
+    }
+    // In all: a reversal that changes credits no more than its shipment billed, unless an older
+    // rule already let it credit more and this save adds nothing to that.
+    if (changed && shipment.figures) {
+        const Money billed = shipment.figures->figures.subtotal;
+        const Money credited = p.billing.figures.subtotal;
+        const bool grew = !stored.own || !stored.own->figures || creditsMoreThan(credited, -stored.own->figures->figures.subtotal);
+        if (creditsMoreThan(credited, billed) && grew)
+            throw Refusal(QStringLiteral("%1\n\n%2 billed, %3 credited. Nothing was saved.")
+                              .arg(QLatin1String(kReversalOverCredit), formatStandard(billed), formatStandard(credited)),
                 QLatin1String(kReversalTitle));
     }
     const Money freight = stored.own ? stored.own->charges.freight : Money();

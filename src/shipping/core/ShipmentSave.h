@@ -35,6 +35,8 @@ inline const char *kScanGoneTitle = "Scanned Shipment Saved";
 // A reversal takes back part or all of its shipment, line by line, and nothing else.
 inline const char *kReversalBeyond = "A reversing shipment can only take back what the shipment it reverses shipped.";
 inline const char *kReversalEmpty = "A reversing shipment must take back at least part of the shipment it reverses.";
+// Nor credits more money than its shipment billed, line by line and in all.
+inline const char *kReversalOverCredit = "A reversing shipment cannot credit more than the shipment it reverses billed.";
 inline const char *kReversalTitle = "Invalid Reversal";
 // A shipment line of an item its order line no longer holds (a line removed before such
 // removals were refused): kept as stored, never changed.
@@ -75,10 +77,12 @@ struct ShipmentLineRecord {
     QString itemName;
     qint64 qty = 0;
     Money costExt;
-    Money priceEach, priceExt; // what the line bills
+    Money priceEach, priceExt; // what the line bills, the extensions in cents
     Money costEach;
+    ShipmentBilling::Layers layers; // what its units bill at; none: the line is one layer
 };
-// Deletes the shipment's lines and writes those whose quantity is not 0.
+// Deletes the shipment's lines and their layers, and writes those whose quantity is not 0: each
+// line, and its layers where they are more than the line as one layer (Shipments::layersOf).
 void writeShipmentLines(qint32 shipment, qint32 order, const std::vector<ShipmentLineRecord> &lines);
 
 struct InvoiceRecord {
@@ -177,7 +181,8 @@ struct Draft {
     bool saveBeforeOrder = false;
 };
 // What a draft bills, decided from what it is given as stored: the edited shipment's own lines
-// (`own`), the shipment a reversal takes back (`reversed`) and the order's lines (`order`).
+// and their layers (`own`), the shipment a reversal takes back (`reversed`) and the order's
+// lines (`order`), by ShipmentBilling's rule.
 struct Plan {
     std::vector<ShipmentBilling::LineBill> bills; // one per draft line (nothing for a line left out)
     std::vector<size_t> posted;                   // the draft lines that post to the order and stock
@@ -203,9 +208,10 @@ struct Outcome {
 // shipment of a void order ("Order Void"), a line that would ship more than its order has
 // left ("Excess Quantity Shipped", naming the item) or whose shipments would add up to less
 // than 0, a reversal or an edit of a shipment already reversed ("Shipment Reversed"), a
-// reversal that would take back more than its shipment shipped, or nothing ("Invalid
-// Reversal"), a shipment or an order line it ships more of that another save changed since the
-// window read it, and a scanned batch already gone.
+// reversal that would take back more than its shipment shipped, or nothing, or credit more
+// money than it billed, line by line or in all ("Invalid Reversal"), a shipment or an order
+// line it ships more of that another save changed since the window read it, and a scanned
+// batch already gone.
 Outcome save(const Draft &d);
 
 // Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.

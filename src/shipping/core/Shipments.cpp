@@ -221,6 +221,16 @@ bool reversible(qint32 shipment)
     return true;
 }
 
+ShipmentBilling::Layers layersOf(const ShipmentBilling::Billed &line, const ShipmentBilling::Layers &stored)
+{
+    const ShipmentBilling::Billed sum = ShipmentBilling::sumOf(stored);
+    if (!stored.empty() && sum.qty == line.qty && sum.priceExt == line.priceExt && sum.costExt == line.costExt)
+        return stored;
+    if (line.qty == 0)
+        return {};
+    return {{1, line.qty, line.priceExt, line.costExt}};
+}
+
 std::optional<StoredBilling> storedBilling(qint32 shipment)
 {
     const QSqlRecord h = db::firstRow(
@@ -232,6 +242,15 @@ std::optional<StoredBilling> storedBilling(qint32 shipment)
     StoredBilling out;
     if (!h.value(9).isNull())
         out.reverses = qint32(h.value(9).toLongLong());
+    std::map<int, ShipmentBilling::Layers> layers;
+    {
+        db::RowReader l(QStringLiteral("SELECT OrderLineItem, Layer, Qty, PriceExt, CostExt FROM ShipmentItemLayers "
+                                       "WHERE ShipmentID = ? ORDER BY OrderLineItem, Layer"),
+            {shipment});
+        while (l.next())
+            layers[int(l.integer(0))].push_back(
+                {int(l.integer(1)), l.integer(2), Money::fromVariant(l.value(3)), Money::fromVariant(l.value(4))});
+    }
     db::RowReader r(QStringLiteral("SELECT OrderLineItem, Item, ItemName, Qty, PriceEach, PriceExt, CostExt FROM ShipmentItems "
                                    "WHERE ShipmentID = ? ORDER BY OrderLineItem"),
         {shipment});
@@ -244,6 +263,7 @@ std::optional<StoredBilling> storedBilling(qint32 shipment)
         l.itemName = r.text(2);
         l.billed = {r.integer(3), Money::fromVariant(r.value(5)), Money::fromVariant(r.value(6))};
         l.priceEach = Money::fromVariant(r.value(4));
+        l.layers = layersOf(l.billed, layers[int(r.integer(0))]);
         if (l.billed.qty != 0)
             stored.qty[int(r.integer(0))] = l.billed.qty;
         out.lines.emplace(int(r.integer(0)), std::move(l));

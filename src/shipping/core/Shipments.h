@@ -103,9 +103,14 @@ bool reversible(qint32 shipment);
 struct BilledLine {
     qint32 item = 0;
     QString itemName;
-    ShipmentBilling::Billed billed;
+    ShipmentBilling::Billed billed;  // the line as stored
+    ShipmentBilling::Layers layers;  // what its units were billed at (ShipmentItemLayers)
     Money priceEach; // as stored
 };
+// The layers of a stored line: its rows of ShipmentItemLayers where they add up to the line as
+// stored, else the line itself as one layer (a line an older build stored, or that billed its
+// units at one price).
+ShipmentBilling::Layers layersOf(const ShipmentBilling::Billed &line, const ShipmentBilling::Layers &stored);
 // What a stored shipment billed: its lines by order line number, its stored figures (none where
 // an older save left its subtotal or total empty) and the shipment it reverses.
 struct StoredBilling {

@@ -1,0 +1,488 @@
+// What the schema steps fill in of what shipments billed: the price of each stored shipment line
+// (step 10), and what every stored amount of a shipment holds in cents (step 11).
+#include "db/Database.h"
+#include "db/Dialect.h"
+#include "db/RowReader.h"
+#include "db/RowsWriter.h"
+#include "db/tables/Kinds.h"
+#include "db/tables/Tables.h"
+#include "platform/core/Money.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace db::tables {
+
+namespace {
+
+// ---- What each shipment line billed, from the shipment's stored invoice.
+
+struct PricedLine {
+    qint64 line = 0, qty = 0, item = 0;
+    Money costExt;
+    std::optional<Money> orderPrice; // the order line's price each now
+    std::optional<Money> ext;        // billed already (a line priced by an earlier run)
+    Money orderCost;
+};
+
+struct PricedShipment {
+    qint64 id = 0;
+    std::optional<qint64> reverses;
+    std::optional<Money> billed; // the invoice's subtotal (or the shipment's), in cents
+    std::vector<PricedLine> lines;
+    std::vector<Money> ext; // as priced here
+    bool exact = false;     // at prices the stored documents show
+};
+
+// What a line bills at its order line's price now (or as priced already).
+Money atOrderPrice(const PricedLine &l)
+{
+    return l.ext ? *l.ext : l.orderPrice.value_or(Money()) * l.qty;
+}
+
+// True when the lines at their order lines' prices add up, in cents, to what was billed.
+bool atOrderPrices(const std::vector<PricedLine> &lines, const std::optional<Money> &billed)
+{
+    Money sum;
+    for (const PricedLine &l : lines)
+        sum += atOrderPrice(l);
+    return !billed || sum.sameCents(*billed);
+}
+
+// The lines' extensions: at the order's prices where they add up to the billed subtotal (in
+// cents), else the subtotal shared among the unpriced lines in proportion to what the order's
+// prices give them (by quantity where that is nothing), the last taking what rounding leaves,
+// so that they always add up to what was billed.
+std::vector<Money> billedExtensions(const std::vector<PricedLine> &lines, const std::optional<Money> &billed)
+{
+    std::vector<Money> ext;
+    ext.reserve(lines.size());
+    for (const PricedLine &l : lines)
+        ext.push_back(atOrderPrice(l));
+    if (atOrderPrices(lines, billed))
+        return ext;
+    std::vector<size_t> open;
+    Money left = *billed;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].ext)
+            left -= *lines[i].ext;
+        else
+            open.push_back(i);
+    }
+    if (open.empty())
+        return ext;
+    std::int64_t whole = 0;
+    for (size_t i : open)
+        whole += ext[i].ticks();
+    const bool byQuantity = whole == 0;
+    if (byQuantity)
+        for (size_t i : open)
+            whole += lines[i].qty;
+    Money given;
+    for (size_t k = 0; k < open.size(); ++k) {
+        const size_t i = open[k];
+        if (k + 1 == open.size() || whole == 0) {
+            ext[i] = k + 1 == open.size() ? left - given : Money();
+        } else {
+            ext[i] = left.scaled(byQuantity ? lines[i].qty : ext[i].ticks(), whole);
+        }
+        given += ext[i];
+    }
+    return ext;
+}
+
+// The extensions of lines some of which are fixed: the others share what `billed` leaves, in
+// cents, in proportion to `weight` (by quantity where the weights give nothing), the last taking
+// what rounding leaves. Nothing where a line would bill on the other side of nothing from the
+// shipment, or cents would be left with no line to take them.
+std::optional<std::vector<Money>> sharedAround(const std::vector<qint64> &qty, const std::vector<std::optional<Money>> &fixed,
+    const std::vector<Money> &weight, Money billed)
+{
+    const qint64 sign = billed < Money() ? -1 : 1;
+    std::vector<Money> ext(qty.size());
+    std::vector<size_t> open;
+    Money left = billed;
+    for (size_t i = 0; i < qty.size(); ++i) {
+        if (!fixed[i]) {
+            open.push_back(i);
+            continue;
+        }
+        if (*fixed[i] * sign < Money())
+            return std::nullopt;
+        ext[i] = *fixed[i];
+        left -= ext[i];
+    }
+    if ((left * sign).cents() < 0 || (open.empty() && left.cents() != 0))
+        return std::nullopt;
+    std::int64_t whole = 0;
+    bool byQuantity = false;
+    for (size_t i : open) {
+        byQuantity = byQuantity || weight[i] * sign < Money();
+        whole += weight[i].ticks();
+    }
+    byQuantity = byQuantity || whole == 0;
+    if (byQuantity) {
+        whole = 0;
+        for (size_t i : open)
+            whole += qty[i];
+    }
+    Money given;
+    for (size_t k = 0; k < open.size(); ++k) {
+        const size_t i = open[k];
+        ext[i] = k + 1 == open.size() ? left - given : left.centsShare(byQuantity ? qty[i] : weight[i].ticks(), whole);
+        if (ext[i] * sign < Money())
+            return std::nullopt;
+        given += ext[i];
+    }
+    return ext;
+}
+
+// The extension a line of `qty` units bills at the price each a reversal's line of `reversalQty`
+// units credited `credited` at: exactly minus it where it took the whole line back.
+Money atReversalPrice(qint64 qty, qint64 reversalQty, Money credited)
+{
+    return reversalQty == -qty ? -credited : (-credited).centsShare(qty, -reversalQty);
+}
+
+// The prices a shipment's linked reversal fixes: each line it takes back (the same order line
+// and item, no more units than the line has), at the price each it credited.
+std::vector<std::optional<Money>> fixedBy(const std::vector<PricedLine> &lines, const std::vector<PricedLine> &reversal,
+    const std::vector<Money> &credited)
+{
+    std::vector<std::optional<Money>> fixed(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].ext) {
+            fixed[i] = lines[i].ext;
+            continue;
+        }
+        for (size_t k = 0; k < reversal.size(); ++k) {
+            const PricedLine &r = reversal[k];
+            if (r.line != lines[i].line || r.item != lines[i].item || r.qty == 0 || (r.qty > 0) == (lines[i].qty > 0)
+                || std::llabs(r.qty) > std::llabs(lines[i].qty))
+                continue;
+            fixed[i] = atReversalPrice(lines[i].qty, r.qty, credited[k]);
+        }
+    }
+    return fixed;
+}
+
+std::vector<PricedShipment> unpricedShipments()
+{
+    const QString invoiceSubtotal =
+        limitOne(QStringLiteral("SELECT i.Subtotal FROM Invoice i WHERE i.Shipment = si.ShipmentID ORDER BY i.ID"));
+    RowReader r(QStringLiteral("SELECT si.ShipmentID, si.OrderLineItem, si.Qty, oi.PriceEach, si.PriceExt, "
+                               "COALESCE((%1), s.SubTotal), si.CostExt, oi.CostEach, si.Item, s.ReversesShipment "
+                               "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
+                               "LEFT JOIN OrderItems oi ON oi.OrderID = si.OrderID AND oi.ItemNumber = si.OrderLineItem "
+                               "WHERE si.ShipmentID IN (SELECT ShipmentID FROM ShipmentItems WHERE PriceExt IS NULL) "
+                               "ORDER BY si.ShipmentID, si.OrderLineItem")
+                    .arg(invoiceSubtotal));
+    std::vector<PricedShipment> out;
+    while (r.next()) {
+        if (out.empty() || out.back().id != r.integer(0)) {
+            PricedShipment s;
+            s.id = r.integer(0);
+            if (!r.isNull(5))
+                s.billed = Money::fromVariant(r.value(5)).roundedToCents();
+            if (!r.isNull(9))
+                s.reverses = r.integer(9);
+            out.push_back(std::move(s));
+        }
+        PricedLine l;
+        l.line = r.integer(1);
+        l.qty = r.integer(2);
+        if (!r.isNull(3))
+            l.orderPrice = Money::fromVariant(r.value(3));
+        if (!r.isNull(4))
+            l.ext = Money::fromVariant(r.value(4));
+        l.costExt = Money::fromVariant(r.value(6));
+        l.orderCost = Money::fromVariant(r.value(7));
+        l.item = r.isNull(8) ? 0 : r.integer(8);
+        out.back().lines.push_back(l);
+    }
+    return out;
+}
+
+} // namespace
+
+void priceShipmentLines()
+{
+    const QList<ColumnDef> added{
+        amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")), amount(QStringLiteral("CostEach"))};
+    QStringList names;
+    for (const ColumnDef &c : added) {
+        addColumnOnce(QStringLiteral("ShipmentItems"), c);
+        names << c.name;
+    }
+    std::vector<PricedShipment> shipments = unpricedShipments();
+    // At the order's prices where they add up to what was billed, or one line left to take it all.
+    std::map<qint64, std::vector<const PricedShipment *>> reversalsOf;
+    for (PricedShipment &s : shipments) {
+        s.ext = billedExtensions(s.lines, s.billed);
+        const auto open = std::count_if(s.lines.begin(), s.lines.end(), [](const PricedLine &l) { return !l.ext; });
+        s.exact = atOrderPrices(s.lines, s.billed) || open <= 1;
+    }
+    for (const PricedShipment &s : shipments)
+        if (s.reverses && s.exact)
+            reversalsOf[*s.reverses].push_back(&s);
+    // Otherwise a linked reversal priced so fixes the price of each line it took back; the
+    // shipment's other lines share the rest.
+    for (PricedShipment &s : shipments) {
+        if (s.exact || !s.billed)
+            continue;
+        const auto found = reversalsOf.find(s.id);
+        if (found == reversalsOf.end())
+            continue;
+        for (const PricedShipment *r : found->second) {
+            const std::vector<std::optional<Money>> fixed = fixedBy(s.lines, r->lines, r->ext);
+            std::vector<qint64> qty;
+            std::vector<Money> weight;
+            for (const PricedLine &l : s.lines) {
+                qty.push_back(l.qty);
+                weight.push_back(l.orderPrice.value_or(Money()) * l.qty);
+            }
+            if (const auto ext = sharedAround(qty, fixed, weight, *s.billed)) {
+                s.ext = *ext;
+                break;
+            }
+        }
+    }
+    RowsWriter priced = RowsWriter::set(
+        QStringLiteral("ShipmentItems"), names, {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")}, added);
+    for (const PricedShipment &s : shipments)
+        for (size_t i = 0; i < s.lines.size(); ++i) {
+            const PricedLine &l = s.lines[i];
+            if (l.ext)
+                continue;
+            const Money each = l.qty != 0 ? s.ext[i].scaled(1, l.qty) : l.orderPrice.value_or(Money());
+            const Money costEach = l.qty != 0 ? l.costExt.scaled(1, l.qty) : l.orderCost;
+            priced.add({each.toVariant(), s.ext[i].toVariant(), costEach.toVariant(), s.id, l.line});
+        }
+    priced.flush();
+}
+
+const QString kPriceShipmentLinesNote = QStringLiteral(
+    "ShipmentItems gains PriceEach, PriceExt and CostEach (amounts). A stored line takes its order line's price "
+    "each where the shipment's lines at those prices add up, in cents, to the subtotal of its invoice (or of the "
+    "shipment, without one), or the whole subtotal where it is the one line left to price. Otherwise, where a "
+    "reversal linked to the shipment was priced so, each line the reversal took back takes the price each it "
+    "credited, and the shipment's other lines share the rest; otherwise the lines share the subtotal. Shared, "
+    "they take it in proportion to what the order's prices give them (by quantity where that is nothing), the "
+    "last line taking what rounding leaves, so that a line never bills more than its shipment did. PriceEach is "
+    "PriceExt over the quantity and CostEach CostExt over it, to four decimals.");
+
+namespace {
+
+// ---- Every amount of a shipment in cents.
+
+struct CentsLine {
+    qint64 line = 0, qty = 0, item = 0;
+    Money priceEach, ext, costEach, cost;
+    std::optional<Money> orderPrice;
+    bool changed = false;
+};
+struct CentsShipment {
+    std::optional<qint64> reverses;
+    std::optional<Money> billed; // the invoice's subtotal (or the shipment's), in cents
+    std::vector<CentsLine> lines;
+};
+
+// True when a reversal's line credits more than its shipment's line billed, in cents.
+bool overCredits(Money credited, Money billed)
+{
+    return billed >= Money() ? (-credited).cents() > billed.cents() : (-credited).cents() < billed.cents();
+}
+
+// A shipment priced by an estimate (its lines at the order's prices do not add up to what it
+// billed) whose linked reversal credits one of its lines more than the line bills: the lines the
+// reversal took back take the price each it credited, the others share the rest in proportion to
+// what they bill. Left as stored where that cannot be.
+void repriceAround(CentsShipment &s, const CentsShipment &reversal)
+{
+    if (!s.billed)
+        return;
+    bool over = false;
+    Money atOrder;
+    std::vector<PricedLine> lines, taken;
+    std::vector<Money> credited;
+    for (const CentsLine &l : s.lines) {
+        atOrder += l.orderPrice.value_or(Money()) * l.qty;
+        lines.push_back({l.line, l.qty, l.item, l.cost, l.orderPrice, std::nullopt, {}});
+        for (const CentsLine &r : reversal.lines)
+            over = over || (r.line == l.line && r.item == l.item && overCredits(r.ext, l.ext));
+    }
+    if (!over || atOrder.sameCents(*s.billed))
+        return;
+    for (const CentsLine &r : reversal.lines) {
+        taken.push_back({r.line, r.qty, r.item, r.cost, r.orderPrice, std::nullopt, {}});
+        credited.push_back(r.ext);
+    }
+    const std::vector<std::optional<Money>> fixed = fixedBy(lines, taken, credited);
+    std::vector<qint64> qty;
+    std::vector<Money> weight;
+    for (const CentsLine &l : s.lines) {
+        qty.push_back(l.qty);
+        weight.push_back(l.ext);
+    }
+    const std::optional<std::vector<Money>> ext = sharedAround(qty, fixed, weight, *s.billed);
+    if (!ext)
+        return;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        if ((*ext)[i] == s.lines[i].ext)
+            continue;
+        s.lines[i].ext = (*ext)[i];
+        s.lines[i].changed = true;
+    }
+}
+
+// The amounts in cents, adding up to `target` where they did before, to the cent: the cents
+// rounding leaves over go to the amounts that rounding moved furthest the other way.
+std::vector<Money> inCents(const std::vector<Money> &amounts, const std::optional<Money> &target)
+{
+    std::vector<Money> out;
+    Money sum, rounded;
+    for (const Money &a : amounts) {
+        out.push_back(a.roundedToCents());
+        sum += a;
+        rounded += out.back();
+    }
+    if (!target || !sum.sameCents(*target))
+        return out;
+    const std::int64_t diff = target->cents() - rounded.cents();
+    if (diff == 0 || std::size_t(std::llabs(diff)) > out.size())
+        return out;
+    std::vector<size_t> order(out.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // Up: those rounded down the most first; down: those rounded up the most.
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Money ra = amounts[a] - out[a], rb = amounts[b] - out[b];
+        return diff > 0 ? ra > rb : ra < rb;
+    });
+    for (std::int64_t k = 0; k < std::llabs(diff); ++k)
+        out[order[size_t(k)]] += Money::fromCents(diff > 0 ? 1 : -1);
+    return out;
+}
+
+// Each row's amounts in `columns` rounded to cents, where they hold fractions of a cent.
+void amountsInCents(const QString &table, const QStringList &columns)
+{
+    RowsWriter rows = RowsWriter::set(table, columns, {QStringLiteral("ID")});
+    RowReader r(QStringLiteral("SELECT ID, %1 FROM %2 ORDER BY ID").arg(columns.join(QStringLiteral(", ")), table));
+    while (r.next()) {
+        QVariantList values;
+        bool fractions = false;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (r.isNull(c + 1)) {
+                values << QVariant(QMetaType(QMetaType::Double));
+                continue;
+            }
+            const Money m = Money::fromVariant(r.value(c + 1));
+            fractions = fractions || m != m.roundedToCents();
+            values << m.roundedToCents().toVariant();
+        }
+        if (fractions)
+            rows.add(values << r.integer(0));
+    }
+    rows.flush();
+}
+
+} // namespace
+
+void billShipmentsInCents()
+{
+    // Lines an older build stored without a price after step 10 ran: priced by its rule.
+    priceShipmentLines();
+    // The freight a direct sale's invoice billed (its shipment stored 0), and so its reversal's.
+    exec(QStringLiteral("UPDATE Shipment SET Freight = (%1) WHERE COALESCE(Freight, 0) = 0 AND COALESCE((%1), 0) <> 0")
+             .arg(limitOne(QStringLiteral("SELECT i.Freight FROM Invoice i WHERE i.Shipment = Shipment.ID ORDER BY i.ID"))));
+
+    std::map<qint64, CentsShipment> shipments;
+    {
+        const QString invoiceSubtotal =
+            limitOne(QStringLiteral("SELECT i.Subtotal FROM Invoice i WHERE i.Shipment = si.ShipmentID ORDER BY i.ID"));
+        RowReader r(QStringLiteral("SELECT si.ShipmentID, si.OrderLineItem, si.Item, si.Qty, si.PriceEach, si.PriceExt, "
+                                   "si.CostEach, si.CostExt, oi.PriceEach, COALESCE((%1), s.SubTotal), s.ReversesShipment "
+                                   "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
+                                   "LEFT JOIN OrderItems oi ON oi.OrderID = si.OrderID AND oi.ItemNumber = si.OrderLineItem "
+                                   "ORDER BY si.ShipmentID, si.OrderLineItem")
+                        .arg(invoiceSubtotal));
+        while (r.next()) {
+            CentsShipment &s = shipments[r.integer(0)];
+            if (s.lines.empty()) {
+                if (!r.isNull(9))
+                    s.billed = Money::fromVariant(r.value(9)).roundedToCents();
+                if (!r.isNull(10))
+                    s.reverses = r.integer(10);
+            }
+            CentsLine l;
+            l.line = r.integer(1);
+            l.item = r.isNull(2) ? 0 : r.integer(2);
+            l.qty = r.integer(3);
+            l.priceEach = Money::fromVariant(r.value(4));
+            l.ext = Money::fromVariant(r.value(5));
+            l.costEach = Money::fromVariant(r.value(6));
+            l.cost = Money::fromVariant(r.value(7));
+            if (!r.isNull(8))
+                l.orderPrice = Money::fromVariant(r.value(8));
+            s.lines.push_back(l);
+        }
+    }
+    for (const auto &[id, reversal] : shipments)
+        if (reversal.reverses)
+            if (const auto it = shipments.find(*reversal.reverses); it != shipments.end())
+                repriceAround(it->second, reversal);
+
+    const QList<ColumnDef> added{
+        amount(QStringLiteral("PriceEach")), amount(QStringLiteral("PriceExt")), amount(QStringLiteral("CostEach"))};
+    RowsWriter lines = RowsWriter::set(QStringLiteral("ShipmentItems"),
+        {QStringLiteral("PriceEach"), QStringLiteral("PriceExt"), QStringLiteral("CostEach"), QStringLiteral("CostExt")},
+        {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")}, added);
+    for (auto &[id, s] : shipments) {
+        std::vector<Money> ext, cost;
+        Money costs;
+        for (const CentsLine &l : s.lines) {
+            ext.push_back(l.ext);
+            cost.push_back(l.cost);
+            costs += l.cost;
+        }
+        const std::vector<Money> extCents = inCents(ext, s.billed);
+        const std::vector<Money> costCents = inCents(cost, costs.roundedToCents());
+        for (size_t i = 0; i < s.lines.size(); ++i) {
+            CentsLine &l = s.lines[i];
+            const bool priceMoved = l.changed || extCents[i] != l.ext;
+            const bool costMoved = costCents[i] != l.cost;
+            if (!priceMoved && !costMoved)
+                continue;
+            if (priceMoved && l.qty != 0)
+                l.priceEach = extCents[i].scaled(1, l.qty);
+            if (costMoved && l.qty != 0)
+                l.costEach = costCents[i].scaled(1, l.qty);
+            lines.add({l.priceEach.toVariant(), extCents[i].toVariant(), l.costEach.toVariant(), costCents[i].toVariant(), id,
+                l.line});
+        }
+    }
+    lines.flush();
+    amountsInCents(QStringLiteral("Shipment"), {QStringLiteral("SubTotal"), QStringLiteral("Total"), QStringLiteral("TotalCost")});
+    amountsInCents(QStringLiteral("Invoice"), {QStringLiteral("Subtotal"), QStringLiteral("Total"), QStringLiteral("TotalCost")});
+}
+
+const QString kBillShipmentsInCentsNote = QStringLiteral(
+    "new table ShipmentItemLayers (a line stored before has no rows there: it is one layer, of its own figures). "
+    "Lines still without "
+    "a price are priced by step 10's rule. A shipment whose Freight is 0 while its invoice billed freight (a direct "
+    "sale, and a reversal of one) takes the invoice's. A shipment whose lines at the order's prices do not add up "
+    "to what it billed, and whose linked reversal credits one of its lines more than the line bills, is priced "
+    "again: each line the reversal took back at the price each it credited, the other lines sharing the rest in "
+    "proportion to what they bill (where that leaves no line on the other side of nothing). Then every line's "
+    "PriceExt and CostExt are rounded to cents, a shipment's lines still adding up to the subtotal it billed where "
+    "they did before (the cents rounding leaves over going to the lines rounding moved furthest the other way), PriceEach and "
+    "CostEach of a line whose extension moved following it; SubTotal, Total and TotalCost of Shipment and Invoice "
+    "are rounded to cents. The triggers above refuse a ShipmentItems row without PriceEach or PriceExt, and "
+    "every write to Shipment, ShipmentItems, ShipmentItemLayers, Invoice and Payments from a workstation whose "
+    "build knows an older schema step than the database's (each connection of this build tells it the step it "
+    "knows; an older build tells nothing). Run again, the step changes nothing.");
+
+} // namespace db::tables
