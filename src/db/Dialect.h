@@ -64,9 +64,10 @@ void addColumnOnce(const QString &table, const ColumnDef &c);
 void keepRowidsForGood(const QString &table);
 
 // --- what the database itself refuses ---
-// Every connection tells the database the schema step its build knows (Database.cpp: on
-// SQLite the function below, on a server the setting), so that the guard below can refuse a
-// build older than the database's schema; an older build tells nothing and is refused too.
+// Every connection tells the database the schema step its build knows (on SQLite the function
+// below, DatabaseFile.cpp; on a server the setting, Database.cpp), so that the guard below can
+// refuse a build older than the database's schema; an older build tells nothing and is refused
+// too.
 inline constexpr const char *kSchemaFunction = "varnock_schema";
 inline constexpr const char *kSchemaSetting = "varnock.schema";
 // Triggers that refuse every write to the tables from a connection whose build knows an older

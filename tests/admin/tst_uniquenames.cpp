@@ -34,17 +34,6 @@
 namespace {
 
 const char *kConnectVar = "VARNOCK_UNIQUENAMES_DB";
-const QByteArray kReply = QByteArrayLiteral("@workstation ");
-
-class Workstation : public fx::ChildProcess {
-public:
-    Workstation(const QString &name, const QString &connectText, const QString &scratch)
-        : ChildProcess(name, QStringLiteral("workstation"), kReply,
-            {{QLatin1String(kConnectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
-    {
-    }
-};
-
 qint64 count(const QString &sql, const QVariantList &binds = {})
 {
     return db::scalar(sql, binds).toLongLong();
@@ -111,17 +100,6 @@ qint64 stored(const QString &kind)
     return count(text);
 }
 
-bool waitsForALock(qint64 backend)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        if (count(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {backend}) > 0)
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
-
 } // namespace
 
 class tst_uniquenames : public QObject {
@@ -158,15 +136,15 @@ private slots:
 
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        Workstation a(QStringLiteral("the first workstation"), testDb.connectText(), scratch.path());
-        Workstation b(QStringLiteral("the second workstation"), testDb.connectText(), scratch.path());
+        fx::Workstation a(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        fx::Workstation b(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
         const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
         QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + kind).value(QStringLiteral("added")).toBool(),
             qPrintable(a.output()));
         b.send(QStringLiteral("add"), QStringLiteral("2 ") + kind);
         // On the file the first add's write transaction holds the whole database.
         if (fx::onServer())
-            QVERIFY2(waitsForALock(backend), qPrintable(b.output()));
+            QVERIFY2(fx::waitsForALock(backend), qPrintable(b.output()));
         QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("added")).toBool(), qPrintable(a.output()));
         const QJsonObject second = b.answer();
         QVERIFY2(!second.value(QStringLiteral("added")).toBool(), qPrintable(b.output()));
@@ -272,7 +250,7 @@ private slots:
         MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
         MainMod::OpenDatabase(QDir::currentPath());
         std::unique_ptr<db::Transaction> held;
-        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) {
+        fx::answerSteps(fx::kWorkstationReply, [&](const QString &step, const QString &arg) {
             QJsonObject out;
             try {
                 if (step == QLatin1String("backend")) {

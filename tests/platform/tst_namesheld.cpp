@@ -35,17 +35,6 @@
 namespace {
 
 const char *kConnectVar = "VARNOCK_NAMESHELD_DB";
-const QByteArray kReply = QByteArrayLiteral("@workstation ");
-
-class Workstation : public fx::ChildProcess {
-public:
-    Workstation(const QString &name, const QString &connectText, const QString &scratch)
-        : ChildProcess(name, QStringLiteral("workstation"), kReply,
-            {{QLatin1String(kConnectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
-    {
-    }
-};
-
 // Every column that holds a customer's or a vendor's name, with the table that names them.
 struct NameColumn {
     const char *table, *column, *owner;
@@ -212,18 +201,6 @@ QString oldNameOf(const QString &kind)
     return partyOf(kind) == QLatin1String("vendor") ? QStringLiteral("Vend") : QStringLiteral("Acme");
 }
 
-// True once the server connection `backend` waits for a lock.
-bool waitsForALock(qint64 backend)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        if (count(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {backend}) > 0)
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
-
 void addKinds()
 {
     QTest::addColumn<QString>("kind");
@@ -293,15 +270,15 @@ private slots:
 
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        Workstation saving(QStringLiteral("the saving workstation"), testDb.connectText(), scratch.path());
-        Workstation renaming(QStringLiteral("the renaming workstation"), testDb.connectText(), scratch.path());
+        fx::Workstation saving(QStringLiteral("the saving workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        fx::Workstation renaming(QStringLiteral("the renaming workstation"), kConnectVar, testDb.connectText(), scratch.path());
         const qint64 backend = renaming.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
         const QJsonObject held = saving.ask(QStringLiteral("hold"), QStringLiteral("save ") + kind);
         QVERIFY2(held.value(QStringLiteral("done")).toBool(), qPrintable(saving.output()));
         renaming.send(QStringLiteral("rename"), QStringLiteral("%1 %2 %3").arg(partyOf(kind), oldName, newName));
         // On the file the save's write transaction holds the whole database already.
         if (fx::onServer())
-            QVERIFY2(waitsForALock(backend), qPrintable(renaming.output()));
+            QVERIFY2(fx::waitsForALock(backend), qPrintable(renaming.output()));
         QVERIFY2(saving.ask(QStringLiteral("commit")).value(QStringLiteral("done")).toBool(), qPrintable(saving.output()));
         const QJsonObject renamed = renaming.answer();
         QVERIFY2(renamed.value(QStringLiteral("done")).toBool(), qPrintable(renaming.output()));
@@ -351,14 +328,14 @@ private slots:
 
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        Workstation a(QStringLiteral("the first workstation"), testDb.connectText(), scratch.path());
-        Workstation b(QStringLiteral("the second workstation"), testDb.connectText(), scratch.path());
+        fx::Workstation a(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        fx::Workstation b(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
         const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
         QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("rename ") + first).value(QStringLiteral("done")).toBool(),
             qPrintable(a.output()));
         b.send(QStringLiteral("rename"), second);
         if (fx::onServer())
-            QVERIFY2(waitsForALock(backend), qPrintable(b.output()));
+            QVERIFY2(fx::waitsForALock(backend), qPrintable(b.output()));
         QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("done")).toBool(), qPrintable(a.output()));
         const QJsonObject refused = b.answer();
         QVERIFY2(!refused.value(QStringLiteral("done")).toBool(), qPrintable(b.output()));
@@ -417,7 +394,7 @@ private slots:
             }
             return out;
         };
-        fx::answerSteps(kReply, run);
+        fx::answerSteps(fx::kWorkstationReply, run);
         held.reset();
         db::close();
     }

@@ -37,17 +37,6 @@
 namespace {
 
 const char *kConnectVar = "VARNOCK_RECORDSAVES_DB";
-const QByteArray kReply = QByteArrayLiteral("@workstation ");
-
-class Workstation : public fx::ChildProcess {
-public:
-    Workstation(const QString &name, const QString &connectText, const QString &scratch)
-        : ChildProcess(name, QStringLiteral("workstation"), kReply,
-            {{QLatin1String(kConnectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
-    {
-    }
-};
-
 const QString kTerm = QStringLiteral("Net 30");
 const QString kLocation = QStringLiteral("Main");
 const QString kUser = QStringLiteral("Sam");
@@ -348,18 +337,6 @@ std::function<void()> windowSave(const QString &kind)
     };
 }
 
-// True once the server connection `backend` waits for a lock.
-bool waitsForALock(qint64 backend)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {backend}).toLongLong() > 0)
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
-
 } // namespace
 
 class tst_recordsaveconcurrency : public QObject {
@@ -409,9 +386,9 @@ private slots:
 
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        Workstation first(QStringLiteral("the first workstation"), testDb.connectText(), scratch.path());
-        Workstation second(QStringLiteral("the second workstation"), testDb.connectText(), scratch.path());
-        Workstation *both[] = {&first, &second};
+        fx::Workstation first(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        fx::Workstation second(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        fx::Workstation *both[] = {&first, &second};
         qint64 backend[2] = {};
         for (int i = 0; i < 2; ++i) {
             const QJsonObject ready = both[i]->ask(QStringLiteral("load"), kind);
@@ -425,7 +402,7 @@ private slots:
             db::lockDocument(table, keyColumn, rowKey);
             for (int i = 0; i < 2; ++i) {
                 both[i]->send(QStringLiteral("save"), QStringLiteral("%1 %2").arg(kind).arg(i + 1));
-                QVERIFY2(waitsForALock(backend[i]), qPrintable(both[i]->output()));
+                QVERIFY2(fx::waitsForALock(backend[i]), qPrintable(both[i]->output()));
             }
             other.commit();
         }
@@ -499,7 +476,7 @@ private slots:
         MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
         MainMod::OpenDatabase(QDir::currentPath());
         Loaded loaded;
-        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) {
+        fx::answerSteps(fx::kWorkstationReply, [&](const QString &step, const QString &arg) {
             QJsonObject out;
             try {
                 if (step == QLatin1String("load")) {

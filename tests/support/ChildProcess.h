@@ -146,4 +146,16 @@ template <typename Run> void answerSteps(const QByteArray &replyMark, Run &&run)
     }
 }
 
+// Another workstation: the test's program started in its "workstation" part, connected through
+// the connect text its main() reads from `connectVar`, with its own scratch folder.
+inline const QByteArray kWorkstationReply = QByteArrayLiteral("@workstation ");
+class Workstation : public ChildProcess {
+public:
+    Workstation(const QString &name, const char *connectVar, const QString &connectText, const QString &scratch)
+        : ChildProcess(name, QStringLiteral("workstation"), kWorkstationReply,
+            {{QLatin1String(connectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
+    {
+    }
+};
+
 } // namespace fx

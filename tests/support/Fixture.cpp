@@ -22,10 +22,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -92,6 +94,17 @@ void setSchemaStep(int step)
 bool onServer()
 {
     return qEnvironmentVariable("VARNOCK_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+bool waitsForALock(qint64 backend)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {backend}).toLongLong() > 0)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
 }
 
 bool serverAvailable()

@@ -39,6 +39,9 @@ void resetState();
 // own; otherwise on SQLite files.
 bool onServer();
 
+// True once the server connection `backend` waits for a lock (false after a far-off watchdog).
+bool waitsForALock(qint64 backend);
+
 // A fresh database, open as the process's connection, with a main window; everything is torn
 // down with it. On SQLite a file in a temporary folder; on the server a new schema of the test
 // database (named to the program's connections, child processes included, by PGOPTIONS).

@@ -1,0 +1,42 @@
+#pragma once
+// The one connection's state, as the two files that run it share it: Database.cpp (the
+// connection, its statements and transactions, the server) and DatabaseFile.cpp (the SQLite
+// file: its open, its watch, the reopen after a cut-off). Nothing else includes it.
+
+#include "db/Database.h"
+#include "db/FileWatch.h"
+
+#include <QString>
+#include <sqlite3.h>
+
+namespace db {
+
+inline constexpr int kBusyTimeoutMs = 10000;
+
+// Database.cpp's.
+extern int g_transactionDepth;
+extern bool g_rollbackOnly;
+extern Engine g_engine;
+extern quint64 g_generation;
+extern sqlite3 *g_handle; // the engine's own view of the connection: is a transaction open
+QString connectionName();
+
+// DatabaseFile.cpp's: the SQLite file as opened, and whether its files went from under the
+// connection.
+extern QString g_file;
+extern bool g_cutOff;
+// What cut the connection off, in words: a lost lock is said as one also where the files beside
+// the database went with it (another program took itself for the last user and removed them).
+QString cutOffCause(filewatch::Status found);
+// The connection is cut off from its files before its change was stored: said, and noted so
+// that it is opened again.
+Error cutOffError(filewatch::Status found);
+// The next statement after the file was found cut off, where no caller opened it again.
+void reopenIfCutOff();
+// Before a write transaction: nothing is written into files that are no longer the database's,
+// nor while another program may take itself for the last user and delete them. Locks lost
+// with the files in place are taken again by opening the file again before anything is
+// written; files moved are a cut-off, said to the user.
+void checkBeforeWrite();
+
+} // namespace db

@@ -1,0 +1,302 @@
+// The SQLite file: its open, its watch (db/FileWatch.h) and its reopen after a cut-off.
+#include "db/Database.h"
+#include "db/ConnectionState.h"
+#include "db/FairWait.h"
+#include "db/OpenFailures.h"
+#include "db/Schema.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace db {
+
+QString g_file;
+bool g_cutOff = false;
+
+namespace {
+QString g_reopenNote; // what the last reopen after a cut-off found, in words
+
+// The schema step this build knows, as the guard's triggers ask it of an SQLite connection.
+void schemaStepOfBuild(sqlite3_context *context, int, sqlite3_value **)
+{
+    static const int latest = schema::latestVersion();
+    sqlite3_result_int(context, latest);
+}
+
+// The index under the name is in use while nobody holds the database file: another file's (of
+// one replaced, which workstations still have open), or this file's while a workstation that
+// lost its locks has not yet looked (within a second). Either way the workstations that use it
+// put it right at their next look, so the open waits for them before it refuses.
+struct IndexOfAnotherFile {
+    QString words;
+};
+
+// One open of the file: the connection made, the file checked and read, WAL mode set, and what
+// SQLite holds compared with what was marked before it. Until the open is found sound its close
+// makes no checkpoint: nothing of a file it could not read, or of a WAL or index that may not be
+// the database's, reaches any file.
+filewatch::Attached openOnce(const QString &file, QString *why)
+{
+    const QString refusal = filewatch::prepare(file);
+    if (!refusal.isEmpty())
+        throw IndexOfAnotherFile{refusal};
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+    d.setDatabaseName(file);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!d.open()) {
+        const QString text = d.lastError().text();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName());
+        filewatch::detach();
+        if (openfailure::folderNotWritable(file))
+            throw openfailure::folderFailure(file, text);
+        throw Error(QStringLiteral("The database \"%1\" cannot be opened: %2").arg(file, text));
+    }
+    g_engine = Engine::SQLite;
+    g_transactionDepth = 0;
+    g_rollbackOnly = false;
+    ++g_generation;
+    const QVariant handle = d.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        g_handle = *static_cast<sqlite3 *const *>(handle.data());
+    if (g_handle) {
+        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_create_function_v2(g_handle, kSchemaFunction, 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+            nullptr, schemaStepOfBuild, nullptr, nullptr, nullptr);
+    }
+    g_file = QFileInfo(file).absoluteFilePath();
+    g_cutOff = false;
+    try {
+        // A file this user may not write is refused before anything is read: a read makes
+        // SQLite's -wal and -shm beside it.
+        if (g_handle && sqlite3_db_readonly(g_handle, "main") == 1)
+            throw openfailure::readOnlyFile(file);
+        // Read before the journal mode is set, which writes: a file that is not a database
+        // fails here, and one a newer build made is left as it was.
+        schema::refuseNewer(schema::currentVersion(), QDir::toNativeSeparators(file));
+        schema::refuseForeign(QDir::toNativeSeparators(file));
+    } catch (const Error &e) {
+        const Error said = openfailure::fileFailure(file, e, g_handle);
+        d = QSqlDatabase(); // the connection is removed, not left in use
+        close();
+        throw said;
+    }
+    // Only beside a file kept as a database. By its canonical name: every workstation then
+    // finds the same side file.
+    fairwait::attach(g_handle, filewatch::canonicalName(file), kBusyTimeoutMs);
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Read once more in WAL mode: SQLite holds the WAL and its index from here on.
+        schema::currentVersion();
+    } catch (const Error &e) {
+        const Error said = openfailure::fileFailure(file, e, g_handle);
+        d = QSqlDatabase();
+        close();
+        throw said;
+    }
+    return filewatch::attach(g_handle, why);
+}
+} // namespace
+
+QString cutOffCause(filewatch::Status found)
+{
+    if (found == filewatch::Status::LocksLost || filewatch::lostLocksOnTheFile())
+        return QStringLiteral("Varnock lost its locks on the database file \"%1\" (the file was closed elsewhere in "
+                              "the program)")
+            .arg(QDir::toNativeSeparators(g_file));
+    return QStringLiteral("The database file \"%1\" was removed, replaced or moved while Varnock had it open")
+        .arg(QDir::toNativeSeparators(g_file));
+}
+
+Error cutOffError(filewatch::Status found)
+{
+    g_cutOff = true;
+    return Error(cutOffCause(found) + QStringLiteral("; the last change was not saved."));
+}
+
+void reopenIfCutOff()
+{
+    if (g_cutOff && g_transactionDepth == 0 && !reopenAfterCutOff())
+        throw Error(QStringLiteral("The database file \"%1\" cannot be opened again.%2")
+                        .arg(QDir::toNativeSeparators(g_file),
+                            g_reopenNote.isEmpty() ? QString() : QStringLiteral("\n\n") + g_reopenNote));
+}
+
+void checkBeforeWrite()
+{
+    const filewatch::Status found = filewatch::status();
+    if (found == filewatch::Status::InPlace)
+        return;
+    if (found == filewatch::Status::LocksLost) {
+        g_cutOff = true;
+        reopenIfCutOff();
+        const filewatch::Status again = filewatch::status();
+        if (again == filewatch::Status::InPlace)
+            return;
+        throw cutOffError(again);
+    }
+    throw cutOffError(found);
+}
+
+void open(const QString &file)
+{
+    close();
+    // One workstation at a time looks at the files under the names and opens them (another
+    // may be setting its stale ones aside). While it waits for the workstations that use the
+    // index under the name, it lets the turn go: they take it to put their files right.
+    std::optional<fairwait::FilesTurn> turn;
+    const QDeadlineTimer besideOthers(kBusyTimeoutMs);
+    for (int attempt = 1;; ++attempt) {
+        if (!turn)
+            turn.emplace(filewatch::canonicalName(file), kBusyTimeoutMs / 2);
+        QString why;
+        filewatch::Attached found;
+        try {
+            found = openOnce(file, &why);
+        } catch (const IndexOfAnotherFile &refused) {
+            if (besideOthers.hasExpired()) {
+                filewatch::detach();
+                throw Error(refused.words);
+            }
+            turn.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            --attempt;
+            continue;
+        }
+        if (found == filewatch::Attached::Sound)
+            break;
+        // Closed without a checkpoint, and opened again with every mark before SQLite's locks.
+        close();
+        if (attempt == 4)
+            throw Error(QStringLiteral("Varnock cannot open the database file \"%1\" safely: %2. Nothing was written to "
+                                       "it. Start Varnock again; if this message comes again, check what else uses the "
+                                       "file.")
+                            .arg(QDir::toNativeSeparators(file), why));
+    }
+    turn.reset();
+    try {
+        schema::upgrade();
+    } catch (const Error &e) {
+        const Error said = openfailure::fileFailure(file, e, g_handle);
+        close();
+        throw said;
+    }
+    // A sound open: its close at the end checkpoints as SQLite does, while its files stay in place.
+    if (g_handle)
+        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
+
+bool cutOff()
+{
+    return g_cutOff;
+}
+
+bool filesInPlace()
+{
+    if (!g_handle || g_cutOff)
+        return !g_cutOff;
+    switch (filewatch::status()) {
+    case filewatch::Status::InPlace: return true;
+    case filewatch::Status::LocksLost:
+        // Nothing was written without them: outside a transaction the file is opened again
+        // at once, which takes them again.
+        g_cutOff = true;
+        return g_transactionDepth == 0 && reopenAfterCutOff();
+    case filewatch::Status::Moved: break;
+    }
+    g_cutOff = true;
+    return false;
+}
+
+QString cutOffCause()
+{
+    return cutOffCause(g_handle ? filewatch::status() : filewatch::Status::Moved);
+}
+
+bool reopenAfterCutOff()
+{
+    if (!g_cutOff)
+        return true;
+    if (g_transactionDepth > 0)
+        return false;
+    // Closed already because it could not be opened again: the program ends.
+    if (!g_handle)
+        return false;
+    const QString file = g_file;
+    // One workstation at a time: none sets aside a file another has just made under a name, and
+    // one that finds the files set aside already opens the file as it is. The turn file was made
+    // beside this database: where it has gone since, it is made again for the turn.
+    std::optional<fairwait::FilesTurn> turn(
+        std::in_place, filewatch::watchedFile(), kBusyTimeoutMs / 2, fairwait::FilesTurn::MakeFile::Yes);
+    // Decided while SQLite still holds its files, so that none of them is taken for another's.
+    const filewatch::SetAside found = filewatch::setAsideStaleFiles();
+    const QString asideList = found.movedTo.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("\"%1\"").arg(found.movedTo.join(QStringLiteral("\", \"")));
+    g_reopenNote.clear();
+    switch (found.database) {
+    case filewatch::SetAside::Own: break;
+    case filewatch::SetAside::Replaced:
+        g_reopenNote = QStringLiteral("The file under that name is another one now; Varnock opens it as it is.");
+        if (!asideList.isEmpty())
+            g_reopenNote += QStringLiteral(" The changes it held for the file that was there are set aside as %1.").arg(asideList);
+        break;
+    case filewatch::SetAside::Gone:
+        g_reopenNote = QStringLiteral("There is no file under its name now.");
+        if (!asideList.isEmpty())
+            g_reopenNote += QStringLiteral(" The changes Varnock held for it that were not yet in the file are set aside as %1.")
+                                .arg(asideList);
+        break;
+    case filewatch::SetAside::Unsure:
+        g_reopenNote = QStringLiteral("Varnock cannot tell whether the files under its name are the ones it had open (%1), "
+                                      "so it stores nothing more.")
+                           .arg(found.unsure);
+        break;
+    }
+    // Closed without the checkpoint SQLite makes when the last user leaves (close() below).
+    close();
+    // Its own files are out of the way: the open takes the turn again, and lets it go while it
+    // waits for other workstations.
+    turn.reset();
+    g_file = file;
+    g_cutOff = true;
+    // A file gone is not made again empty.
+    if (found.database == filewatch::SetAside::Gone || found.database == filewatch::SetAside::Unsure || !QFileInfo::exists(file))
+        return false;
+    try {
+        open(file);
+    } catch (const Error &e) {
+        close();
+        g_file = file;
+        g_cutOff = true;
+        g_reopenNote = e.message();
+        return false;
+    }
+    return true;
+}
+
+QString reopenNote()
+{
+    return g_reopenNote;
+}
+
+bool isDatabaseFile(const QString &path)
+{
+    return filewatch::isDatabaseFile(path);
+}
+
+QString fileName()
+{
+    return g_file;
+}
+
+} // namespace db
