@@ -48,16 +48,31 @@ QList<qint64> numbers(const QString &sql, const QVariantList &binds = {})
 // Runs `work` on the orders listed, a batch a transaction: each batch's orders locked first,
 // in the order of their numbers, as a save locks its order, and the batch run again when the
 // server ends it to break a deadlock. Stopped half way, every order is as one batch left it.
+// A batch failing after the first leaves the earlier ones committed: the error says so, as
+// one found after a commit, so that no box tells the user nothing was saved.
 template <class Work> void inOrderBatches(const QList<qint64> &orders, Work &&work)
 {
     for (qsizetype start = 0; start < orders.size(); start += kBatch) {
         const QList<qint64> batch = orders.mid(start, kBatch);
-        db::retryOnce([&] {
-            db::Transaction tx;
-            db::lockDocuments(QStringLiteral("Orders"), QStringLiteral("ID"), batch);
-            work(batch);
-            tx.commit();
-        });
+        try {
+            db::retryOnce([&] {
+                db::Transaction tx;
+                db::lockDocuments(QStringLiteral("Orders"), QStringLiteral("ID"), batch);
+                work(batch);
+                tx.commit();
+            });
+        } catch (const db::Error &e) {
+            if (start == 0)
+                throw;
+            // Found after this batch's own commit, the batch itself may be stored too.
+            const QString rest = e.afterCommit()
+                                     ? QStringLiteral("the orders after order %1 were not changed").arg(batch.back())
+                                     : QStringLiteral("order %1 and the orders after it were not changed").arg(batch.front());
+            throw db::Error::afterCommitted(
+                QStringLiteral("The orders before order %1 were done and are saved; %2. Running the command again is safe "
+                               "and finishes it.\n\n%3")
+                    .arg(QString::number(batch.front()), rest, e.message()));
+        }
     }
 }
 
