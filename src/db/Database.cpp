@@ -34,6 +34,7 @@ int g_connectTimeout = 10;
 std::vector<LoggedStatement> *g_log = nullptr;
 quint64 g_roundTrips = 0;
 quint64 g_transactionNumber = 0; // of the outermost transaction begun last
+quint64 g_commits = 0;
 } // namespace
 
 QString connectionName()
@@ -591,6 +592,11 @@ quint64 transactionNumber()
     return g_transactionDepth > 0 ? g_transactionNumber : 0;
 }
 
+quint64 commitsMade()
+{
+    return g_commits;
+}
+
 void abandonTransaction()
 {
     if (engineInTransaction()) {
@@ -727,6 +733,7 @@ void Transaction::commit()
             throw e;
         throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
     }
+    ++g_commits;
     // The locks held from before the commit's check to its end (the marks are taken only at
     // an open, so one held now was held throughout): only then is the save reported done.
     // The commit has completed: what is found now never says the change was not saved.

@@ -145,6 +145,9 @@ void setStatementLog(std::vector<LoggedStatement> *log);
 bool inTransaction();
 // The number of the outermost transaction open now, new for each one; 0 outside any.
 quint64 transactionNumber();
+// How many outermost transactions this connection has committed: a command that commits in
+// steps tells by it whether a failure came after part of its work was stored.
+quint64 commitsMade();
 // Rolls back the open transaction, whoever opened it: the end of a command found it left
 // open. The guards still alive are out of it: their commit() throws, their end does nothing.
 void abandonTransaction();

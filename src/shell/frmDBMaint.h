@@ -45,6 +45,7 @@ public slots:
     void btnDuplicateNames_Click();
 
 private:
-    // Runs one operation after the "DB Maint" check; failures are shown and nothing is kept.
+    // Runs one operation after the "DB Maint" check; failures are shown. One that commits a
+    // batch of orders at a time keeps the batches done before the failure, and its box says so.
     void run(const char *refusal, bool hourglass, const std::function<void()> &operation);
 };

@@ -345,6 +345,9 @@ private slots:
         db::close();
         const QString file = made.file();
         WorkstationProcess w(file);
+        // Open before the other program starts: its opens and closes make and remove the files
+        // beside the database, and a start among them may be refused, which is not under test.
+        QVERIFY2(w.ask(QStringLiteral("look"))[QStringLiteral("inPlace")].toBool(), qPrintable(w.output()));
         std::atomic<bool> stop = false;
         std::thread other([&] {
             while (!stop)

@@ -320,6 +320,109 @@ private slots:
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(lineValue(o, "ItemName").toString(), QStringLiteral("Old"));
     }
+
+    // The operations commit a batch of 100 orders at a time: a batch failing after the first
+    // leaves the earlier ones stored, and the box must say so, never that nothing was saved.
+    void laterBatchFailingSaysEarlierSaved_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("table"); // where the failing order's write is refused
+        QTest::addColumn<QString>("when");  // %1: that order
+        QTest::addColumn<QString>("done");  // 1 for an order the operation has changed
+        QTest::newRow("Update Order Item Costs")
+            << "btnOk" << "OrderItems" << "NEW.OrderID = %1"
+            << "SELECT COUNT(*) FROM OrderItems WHERE OrderID = ? AND CostEach = 12.5";
+        QTest::newRow("Update Order Status, void list")
+            << "btnOrderStatus" << "Orders" << "NEW.ID = %1 AND NEW.Status = 'Void'"
+            << "SELECT COUNT(*) FROM Orders WHERE ID = ? AND Status = 'Void'";
+        QTest::newRow("Fix Item Names")
+            << "btnFixItemNames" << "OrderItems" << "NEW.OrderID = %1"
+            << "SELECT COUNT(*) FROM OrderItems WHERE OrderID = ? AND ItemName = 'Armchair'";
+    }
+    void laterBatchFailingSaysEarlierSaved()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, table);
+        QFETCH(QString, when);
+        QFETCH(QString, done);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"), 10, 12.5);
+        QList<qint64> orders;
+        QStringList listed;
+        for (int i = 0; i < 150; ++i) {
+            orders << sales::addOrder(0);
+            sales::addLine(orders.last(), 1, 2, chair, 0, QStringLiteral("Chair"));
+            listed << QString::number(orders.last());
+        }
+        db::exec(QStringLiteral("UPDATE Item SET Name = 'Armchair' WHERE ID = ?"), {chair});
+        AppSettings::setOverride(QStringLiteral("Maintenance/VoidOrders"), listed.join(QLatin1Char(',')));
+        const qint64 failing = orders[120]; // in the second batch
+        fx::failStatements(table, QStringLiteral("UPDATE"), QStringLiteral("disk full"), when.arg(failing));
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        frmDBMaint *w = open();
+        w->dtStart->setDate(QDate(2026, 12, 1));
+        w->dtEnd->setDate(QDate(2026, 12, 1));
+        fx::find<QPushButton>(w, button)->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(!text.contains(QLatin1String("nothing was saved")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("The orders before order %1 were done and are saved").arg(orders[100])),
+            qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("disk full")), qPrintable(text));
+        auto changed = [&done](qint64 order) { return db::scalar(done, {order}).toInt() == 1; };
+        for (const qint64 o : {orders[0], orders[99]})
+            QVERIFY2(changed(o), qPrintable(QString::number(o)));
+        for (const qint64 o : {orders[100], failing, orders[149]})
+            QVERIFY2(!changed(o), qPrintable(QString::number(o)));
+    }
+    // A failure after a step of the command committed (a batch of statuses, the lines of no
+    // stored order after every order's) says what is saved too.
+    void failingAfterACommittedStepSaysPartSaved_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("when"); // %1: the order whose write fails
+        QTest::addColumn<bool>("orphan");  // that order: one not stored, else the 121st
+        QTest::addColumn<QString>("done"); // 1 for an order the operation has changed
+        QTest::newRow("Update Order Status, statuses")
+            << "btnOrderStatus" << "Orders" << "NEW.ID = %1 AND NEW.Status <> 'Wrong'" << false
+            << "SELECT COUNT(*) FROM Orders WHERE ID = ? AND Status <> 'Wrong'";
+        QTest::newRow("Fix Item Names, lines of no stored order")
+            << "btnFixItemNames" << "OrderItems" << "NEW.OrderID = %1" << true
+            << "SELECT COUNT(*) FROM OrderItems WHERE OrderID = ? AND ItemName = 'Armchair'";
+    }
+    void failingAfterACommittedStepSaysPartSaved()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, table);
+        QFETCH(QString, when);
+        QFETCH(bool, orphan);
+        QFETCH(QString, done);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"), 10, 12.5);
+        QList<qint64> orders;
+        for (int i = 0; i < 150; ++i) {
+            orders << sales::addOrder(0);
+            sales::addLine(orders.last(), 1, 2, chair, 0, QStringLiteral("Chair"));
+        }
+        const qint64 notStored = orders.last() + 1000;
+        sales::addLine(notStored, 1, 2, chair, 0, QStringLiteral("Chair"));
+        db::exec(QStringLiteral("UPDATE Orders SET Status = 'Wrong'"));
+        db::exec(QStringLiteral("UPDATE Item SET Name = 'Armchair' WHERE ID = ?"), {chair});
+        fx::failStatements(table, QStringLiteral("UPDATE"), QStringLiteral("disk full"), when.arg(orphan ? notStored : orders[120]));
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        fx::find<QPushButton>(open(), button)->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(!text.contains(QLatin1String("nothing was saved")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("Part of the work was done and is saved")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("disk full")), qPrintable(text));
+        QCOMPARE(db::scalar(done, {orders[0]}).toInt(), 1);
+    }
 };
 
 QTEST_MAIN(tst_dbmaint)

@@ -48,16 +48,47 @@ QList<qint64> numbers(const QString &sql, const QVariantList &binds = {})
 // Runs `work` on the orders listed, a batch a transaction: each batch's orders locked first,
 // in the order of their numbers, as a save locks its order, and the batch run again when the
 // server ends it to break a deadlock. Stopped half way, every order is as one batch left it.
+// A batch failing after the first leaves the earlier ones committed: the error says so, as
+// one found after a commit, so that no box tells the user nothing was saved.
 template <class Work> void inOrderBatches(const QList<qint64> &orders, Work &&work)
 {
     for (qsizetype start = 0; start < orders.size(); start += kBatch) {
         const QList<qint64> batch = orders.mid(start, kBatch);
-        db::retryOnce([&] {
-            db::Transaction tx;
-            db::lockDocuments(QStringLiteral("Orders"), QStringLiteral("ID"), batch);
-            work(batch);
-            tx.commit();
-        });
+        try {
+            db::retryOnce([&] {
+                db::Transaction tx;
+                db::lockDocuments(QStringLiteral("Orders"), QStringLiteral("ID"), batch);
+                work(batch);
+                tx.commit();
+            });
+        } catch (const db::Error &e) {
+            if (start == 0)
+                throw;
+            // Found after this batch's own commit, the batch itself may be stored too.
+            const QString rest = e.afterCommit()
+                                     ? QStringLiteral("the orders after order %1 were not changed").arg(batch.back())
+                                     : QStringLiteral("order %1 and the orders after it were not changed").arg(batch.front());
+            throw db::Error::afterCommitted(
+                QStringLiteral("The orders before order %1 were done and are saved; %2. Running the command again is safe "
+                               "and finishes it.\n\n%3")
+                    .arg(QString::number(batch.front()), rest, e.message()));
+        }
+    }
+}
+
+// A command that commits in steps: a failure after one of its commits says that part of the
+// work is stored (as one found after a commit, so no box says nothing was saved).
+template <class Work> void inSteps(Work &&work)
+{
+    const quint64 before = db::commitsMade();
+    try {
+        work();
+    } catch (const db::Error &e) {
+        if (e.afterCommit() || db::commitsMade() == before)
+            throw;
+        throw db::Error::afterCommitted(QStringLiteral("Part of the work was done and is saved; the rest was not changed. "
+                                                       "Running the command again is safe and finishes it.\n\n")
+                                        + e.message());
     }
 }
 
@@ -200,28 +231,31 @@ QList<qint64> voidOrderList()
 
 void updateOrderStatus(const QList<qint64> &voidOrders)
 {
-    OrderStatus::updateAll();
-    if (voidOrders.isEmpty())
-        return;
-    QList<qint64> listed = voidOrders;
-    std::sort(listed.begin(), listed.end());
-    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
-    inOrderBatches(listed, [](const QList<qint64> &batch) {
-        // A void is no status the rule derives: an order window open on it refuses to save
-        // rather than store its own status over it. One void already stays as it is.
-        QSet<qint64> toVoid;
-        QStringList marks;
-        QVariantList ids;
-        for (const qint64 id : batch) {
-            marks << QStringLiteral("?");
-            ids << id;
-        }
-        QSqlQuery q = db::exec(
-            QStringLiteral("SELECT ID, Status FROM Orders WHERE ID IN (%1) ORDER BY ID").arg(marks.join(QStringLiteral(", "))), ids);
-        while (q.next())
-            if (q.value(1).isNull() || q.value(1).toString() != QLatin1String("Void"))
-                toVoid.insert(q.value(0).toLongLong());
-        stamp(QStringLiteral("Orders"), QStringLiteral("Status = 'Void', ChangeNumber = ?, EditNumber = ?"), toVoid);
+    inSteps([&] {
+        OrderStatus::updateAll();
+        if (voidOrders.isEmpty())
+            return;
+        QList<qint64> listed = voidOrders;
+        std::sort(listed.begin(), listed.end());
+        listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+        inOrderBatches(listed, [](const QList<qint64> &batch) {
+            // A void is no status the rule derives: an order window open on it refuses to save
+            // rather than store its own status over it. One void already stays as it is.
+            QSet<qint64> toVoid;
+            QStringList marks;
+            QVariantList ids;
+            for (const qint64 id : batch) {
+                marks << QStringLiteral("?");
+                ids << id;
+            }
+            QSqlQuery q = db::exec(
+                QStringLiteral("SELECT ID, Status FROM Orders WHERE ID IN (%1) ORDER BY ID").arg(marks.join(QStringLiteral(", "))),
+                ids);
+            while (q.next())
+                if (q.value(1).isNull() || q.value(1).toString() != QLatin1String("Void"))
+                    toVoid.insert(q.value(0).toLongLong());
+            stamp(QStringLiteral("Orders"), QStringLiteral("Status = 'Void', ChangeNumber = ?, EditNumber = ?"), toVoid);
+        });
     });
 }
 
@@ -281,48 +315,51 @@ void rebuildSpokenFor()
 
 void fixItemNames()
 {
-    // An order's lines and the lines of its shipments, a batch of orders a transaction: a
-    // shipment's save locks its order first, as an order's does.
-    inOrderBatches(numbers(QStringLiteral("SELECT ID FROM Orders ORDER BY ID")), [](const QList<qint64> &batch) {
-        const QVariantList range{batch.front(), batch.back()};
-        auto taken = [&batch](qint64 order) { return inBatch(batch, order); };
-        stampOrders(copyNames(QStringLiteral("SELECT oi.OrderID, oi.OrderID, oi.ItemNumber, oi.ItemName, it.Name "
-                                             "FROM OrderItems oi LEFT JOIN Item it ON it.ID = oi.Item "
-                                             "WHERE oi.OrderID >= ? AND oi.OrderID <= ? ORDER BY oi.OrderID, oi.ItemNumber"),
-            range, QStringLiteral("OrderItems"), {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, taken));
-        // Known by their order here; the shipment is the document stamped.
-        QSet<qint64> shipments;
-        {
-            QSqlQuery q = db::exec(QStringLiteral("SELECT ID, OrderID FROM Shipment WHERE OrderID >= ? AND OrderID <= ? ORDER BY ID"),
-                range);
-            while (q.next())
-                if (taken(q.value(1).toLongLong()))
-                    shipments.insert(q.value(0).toLongLong());
-        }
-        stamp(QStringLiteral("Shipment"), QStringLiteral("ChangeNumber = ?"),
-            copyNames(QStringLiteral("SELECT si.ShipmentID, si.ShipmentID, si.OrderLineItem, si.ItemName, it.Name "
-                                     "FROM ShipmentItems si INNER JOIN Shipment s ON s.ID = si.ShipmentID "
-                                     "LEFT JOIN Item it ON it.ID = si.Item WHERE s.OrderID >= ? AND s.OrderID <= ? "
-                                     "ORDER BY si.ShipmentID, si.OrderLineItem"),
-                range, QStringLiteral("ShipmentItems"), {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")},
-                [&shipments](qint64 shipment) { return shipments.contains(shipment); }));
-    });
-    // Lines of no stored order, which no save writes: one transaction of their own.
-    db::retryOnce([] {
-        db::Transaction tx;
-        const auto all = [](qint64) { return true; };
-        copyNames(QStringLiteral("SELECT oi.OrderID, oi.OrderID, oi.ItemNumber, oi.ItemName, it.Name FROM OrderItems oi "
-                                 "LEFT JOIN Item it ON it.ID = oi.Item WHERE NOT EXISTS (SELECT 1 FROM Orders o WHERE o.ID = oi.OrderID) "
-                                 "ORDER BY oi.OrderID, oi.ItemNumber"),
-            {}, QStringLiteral("OrderItems"), {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, all);
-        stamp(QStringLiteral("Shipment"), QStringLiteral("ChangeNumber = ?"),
-            copyNames(QStringLiteral("SELECT si.ShipmentID, si.ShipmentID, si.OrderLineItem, si.ItemName, it.Name "
-                                     "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
-                                     "LEFT JOIN Item it ON it.ID = si.Item "
-                                     "WHERE NOT EXISTS (SELECT 1 FROM Orders o WHERE o.ID = s.OrderID) "
-                                     "ORDER BY si.ShipmentID, si.OrderLineItem"),
-                {}, QStringLiteral("ShipmentItems"), {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")}, all));
-        tx.commit();
+    inSteps([&] {
+        // An order's lines and the lines of its shipments, a batch of orders a transaction: a
+        // shipment's save locks its order first, as an order's does.
+        inOrderBatches(numbers(QStringLiteral("SELECT ID FROM Orders ORDER BY ID")), [](const QList<qint64> &batch) {
+            const QVariantList range{batch.front(), batch.back()};
+            auto taken = [&batch](qint64 order) { return inBatch(batch, order); };
+            stampOrders(copyNames(QStringLiteral("SELECT oi.OrderID, oi.OrderID, oi.ItemNumber, oi.ItemName, it.Name "
+                                                 "FROM OrderItems oi LEFT JOIN Item it ON it.ID = oi.Item "
+                                                 "WHERE oi.OrderID >= ? AND oi.OrderID <= ? ORDER BY oi.OrderID, oi.ItemNumber"),
+                range, QStringLiteral("OrderItems"), {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, taken));
+            // Known by their order here; the shipment is the document stamped.
+            QSet<qint64> shipments;
+            {
+                QSqlQuery q = db::exec(
+                    QStringLiteral("SELECT ID, OrderID FROM Shipment WHERE OrderID >= ? AND OrderID <= ? ORDER BY ID"), range);
+                while (q.next())
+                    if (taken(q.value(1).toLongLong()))
+                        shipments.insert(q.value(0).toLongLong());
+            }
+            stamp(QStringLiteral("Shipment"), QStringLiteral("ChangeNumber = ?"),
+                copyNames(QStringLiteral("SELECT si.ShipmentID, si.ShipmentID, si.OrderLineItem, si.ItemName, it.Name "
+                                         "FROM ShipmentItems si INNER JOIN Shipment s ON s.ID = si.ShipmentID "
+                                         "LEFT JOIN Item it ON it.ID = si.Item WHERE s.OrderID >= ? AND s.OrderID <= ? "
+                                         "ORDER BY si.ShipmentID, si.OrderLineItem"),
+                    range, QStringLiteral("ShipmentItems"), {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")},
+                    [&shipments](qint64 shipment) { return shipments.contains(shipment); }));
+        });
+        // Lines of no stored order, which no save writes: one transaction of their own.
+        db::retryOnce([] {
+            db::Transaction tx;
+            const auto all = [](qint64) { return true; };
+            copyNames(QStringLiteral(
+                          "SELECT oi.OrderID, oi.OrderID, oi.ItemNumber, oi.ItemName, it.Name FROM OrderItems oi "
+                          "LEFT JOIN Item it ON it.ID = oi.Item WHERE NOT EXISTS (SELECT 1 FROM Orders o WHERE o.ID = oi.OrderID) "
+                          "ORDER BY oi.OrderID, oi.ItemNumber"),
+                {}, QStringLiteral("OrderItems"), {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")}, all);
+            stamp(QStringLiteral("Shipment"), QStringLiteral("ChangeNumber = ?"),
+                copyNames(QStringLiteral("SELECT si.ShipmentID, si.ShipmentID, si.OrderLineItem, si.ItemName, it.Name "
+                                         "FROM ShipmentItems si LEFT JOIN Shipment s ON s.ID = si.ShipmentID "
+                                         "LEFT JOIN Item it ON it.ID = si.Item "
+                                         "WHERE NOT EXISTS (SELECT 1 FROM Orders o WHERE o.ID = s.OrderID) "
+                                         "ORDER BY si.ShipmentID, si.OrderLineItem"),
+                    {}, QStringLiteral("ShipmentItems"), {QStringLiteral("ShipmentID"), QStringLiteral("OrderLineItem")}, all));
+            tx.commit();
+        });
     });
 }
 
