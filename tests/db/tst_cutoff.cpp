@@ -62,13 +62,24 @@ bool save(const QString &name, QString *error = nullptr)
 constexpr int kWatchdogMs = 40000;
 
 // Saves named "ws <kind> <i>" until `count` are reported done (or the watchdog is up), `before`
-// run ahead of each; the names of the saves reported done and how many were refused.
+// run ahead of each; the names of the saves reported done and how many were refused. Where the
+// file could not be opened again (another program's files came and went as it opened), the
+// program would end: it is started again, as its user would.
 QJsonObject savesUntil(const QString &kind, int count, const std::function<void(int)> &before = {})
 {
     QJsonArray done;
-    int refused = 0;
+    int refused = 0, restarted = 0;
     const QDeadlineTimer watchdog(kWatchdogMs);
     for (int i = 0; done.size() < count && !watchdog.hasExpired(); ++i) {
+        if (!db::isOpen()) {
+            try {
+                db::open(qEnvironmentVariable(kFileVar));
+                ++restarted;
+            } catch (const db::Error &) {
+                ++refused;
+                continue;
+            }
+        }
         if (before)
             before(i);
         const QString name = QStringLiteral("ws %1 %2").arg(kind).arg(i);
@@ -77,7 +88,7 @@ QJsonObject savesUntil(const QString &kind, int count, const std::function<void(
         else
             ++refused;
     }
-    return {{QStringLiteral("saved"), done}, {QStringLiteral("refused"), refused}};
+    return {{QStringLiteral("saved"), done}, {QStringLiteral("refused"), refused}, {QStringLiteral("restarted"), restarted}};
 }
 
 // Saves made as a window makes them (guarded, its box taken down) until `count` are reported
@@ -362,9 +373,10 @@ private slots:
         QVERIFY2(w.quit(), qPrintable(w.output()));
         qsizetype saved = 0;
         const QStringList missing = savesLost(reply, file, &saved);
-        QVERIFY2(saved == saves, qPrintable(QStringLiteral("%1 saves reported done within the watchdog, %2 refused")
+        QVERIFY2(saved == saves, qPrintable(QStringLiteral("%1 saves reported done within the watchdog, %2 refused, %3 started again")
                                                 .arg(saved)
-                                                .arg(reply[QStringLiteral("refused")].toInt())));
+                                                .arg(reply[QStringLiteral("refused")].toInt())
+                                                .arg(reply[QStringLiteral("restarted")].toInt())));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the file (%3 refused)")
                                                    .arg(missing.size())
                                                    .arg(saved)
