@@ -321,29 +321,45 @@ private slots:
         QCOMPARE(lineValue(o, "ItemName").toString(), QStringLiteral("Old"));
     }
 
-    // The operations commit a batch of 100 orders at a time: a batch failing after the first
-    // leaves the earlier ones stored, and the box must say so, never that nothing was saved.
-    void laterBatchFailingSaysEarlierSaved_data()
+    // The operations commit a batch of 100 orders at a time, and some a step after their
+    // batches: a failure after a commit leaves what was committed stored, and the box must say
+    // so, never that nothing was saved.
+    void failingPartWaySaysWhatIsSaved_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("table"); // where the failing order's write is refused
-        QTest::addColumn<QString>("when");  // %1: that order
-        QTest::addColumn<QString>("done");  // 1 for an order the operation has changed
-        QTest::newRow("Update Order Item Costs")
-            << "btnOk" << "OrderItems" << "NEW.OrderID = %1"
-            << "SELECT COUNT(*) FROM OrderItems WHERE OrderID = ? AND CostEach = 12.5";
-        QTest::newRow("Update Order Status, void list")
-            << "btnOrderStatus" << "Orders" << "NEW.ID = %1 AND NEW.Status = 'Void'"
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("when");       // %1: the order whose write fails
+        QTest::addColumn<int>("failing");        // that order: its index of the 150, -1 one not stored
+        QTest::addColumn<bool>("wrongStatuses"); // every stored status wrong first
+        QTest::addColumn<QString>("said");       // %1: the first order of the second batch
+        QTest::addColumn<int>("changed");        // the orders changed, from the first
+        QTest::addColumn<QString>("done");       // 1 for an order the operation has changed
+        const QString batches = QStringLiteral("The orders before order %1 were done and are saved");
+        const QString part = QStringLiteral("Part of the work was done and is saved");
+        const QString costs = QStringLiteral("SELECT COUNT(*) FROM OrderItems WHERE OrderID = ? AND CostEach = 12.5");
+        const QString names = QStringLiteral("SELECT COUNT(*) FROM OrderItems WHERE OrderID = ? AND ItemName = 'Armchair'");
+        QTest::newRow("Update Order Item Costs, second batch")
+            << "btnOk" << "OrderItems" << "NEW.OrderID = %1" << 120 << false << batches << 100 << costs;
+        QTest::newRow("Update Order Status, void list's second batch")
+            << "btnOrderStatus" << "Orders" << "NEW.ID = %1 AND NEW.Status = 'Void'" << 120 << false << batches << 100
             << "SELECT COUNT(*) FROM Orders WHERE ID = ? AND Status = 'Void'";
-        QTest::newRow("Fix Item Names")
-            << "btnFixItemNames" << "OrderItems" << "NEW.OrderID = %1"
-            << "SELECT COUNT(*) FROM OrderItems WHERE OrderID = ? AND ItemName = 'Armchair'";
+        QTest::newRow("Update Order Status, statuses' second batch")
+            << "btnOrderStatus" << "Orders" << "NEW.ID = %1 AND NEW.Status NOT IN ('Wrong', 'Void')" << 120 << true << part
+            << 100 << "SELECT COUNT(*) FROM Orders WHERE ID = ? AND Status NOT IN ('Wrong', 'Void')";
+        QTest::newRow("Fix Item Names, second batch")
+            << "btnFixItemNames" << "OrderItems" << "NEW.OrderID = %1" << 120 << false << batches << 100 << names;
+        QTest::newRow("Fix Item Names, lines of no stored order")
+            << "btnFixItemNames" << "OrderItems" << "NEW.OrderID = %1" << -1 << false << part << 150 << names;
     }
-    void laterBatchFailingSaysEarlierSaved()
+    void failingPartWaySaysWhatIsSaved()
     {
         QFETCH(QString, button);
         QFETCH(QString, table);
         QFETCH(QString, when);
+        QFETCH(int, failing);
+        QFETCH(bool, wrongStatuses);
+        QFETCH(QString, said);
+        QFETCH(int, changed);
         QFETCH(QString, done);
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 chair = sales::addItem(QStringLiteral("Chair"), 10, 12.5);
@@ -354,10 +370,14 @@ private slots:
             sales::addLine(orders.last(), 1, 2, chair, 0, QStringLiteral("Chair"));
             listed << QString::number(orders.last());
         }
+        const qint64 notStored = orders.last() + 1000;
+        sales::addLine(notStored, 1, 2, chair, 0, QStringLiteral("Chair"));
+        if (wrongStatuses)
+            db::exec(QStringLiteral("UPDATE Orders SET Status = 'Wrong'"));
         db::exec(QStringLiteral("UPDATE Item SET Name = 'Armchair' WHERE ID = ?"), {chair});
         AppSettings::setOverride(QStringLiteral("Maintenance/VoidOrders"), listed.join(QLatin1Char(',')));
-        const qint64 failing = orders[120]; // in the second batch
-        fx::failStatements(table, QStringLiteral("UPDATE"), QStringLiteral("disk full"), when.arg(failing));
+        fx::failStatements(
+            table, QStringLiteral("UPDATE"), QStringLiteral("disk full"), when.arg(failing < 0 ? notStored : orders[failing]));
 
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
@@ -368,60 +388,13 @@ private slots:
         QCOMPARE(msgs.seen().size(), 1);
         const QString text = msgs.seen().first().text;
         QVERIFY2(!text.contains(QLatin1String("nothing was saved")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("The orders before order %1 were done and are saved").arg(orders[100])),
-            qPrintable(text));
+        if (said.contains(QLatin1String("%1")))
+            said = said.arg(orders[100]);
+        QVERIFY2(text.contains(said), qPrintable(text));
         QVERIFY2(text.contains(QLatin1String("disk full")), qPrintable(text));
-        auto changed = [&done](qint64 order) { return db::scalar(done, {order}).toInt() == 1; };
-        for (const qint64 o : {orders[0], orders[99]})
-            QVERIFY2(changed(o), qPrintable(QString::number(o)));
-        for (const qint64 o : {orders[100], failing, orders[149]})
-            QVERIFY2(!changed(o), qPrintable(QString::number(o)));
-    }
-    // A failure after a step of the command committed (a batch of statuses, the lines of no
-    // stored order after every order's) says what is saved too.
-    void failingAfterACommittedStepSaysPartSaved_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("when"); // %1: the order whose write fails
-        QTest::addColumn<bool>("orphan");  // that order: one not stored, else the 121st
-        QTest::addColumn<QString>("done"); // 1 for an order the operation has changed
-        QTest::newRow("Update Order Status, statuses")
-            << "btnOrderStatus" << "Orders" << "NEW.ID = %1 AND NEW.Status <> 'Wrong'" << false
-            << "SELECT COUNT(*) FROM Orders WHERE ID = ? AND Status <> 'Wrong'";
-        QTest::newRow("Fix Item Names, lines of no stored order")
-            << "btnFixItemNames" << "OrderItems" << "NEW.OrderID = %1" << true
-            << "SELECT COUNT(*) FROM OrderItems WHERE OrderID = ? AND ItemName = 'Armchair'";
-    }
-    void failingAfterACommittedStepSaysPartSaved()
-    {
-        QFETCH(QString, button);
-        QFETCH(QString, table);
-        QFETCH(QString, when);
-        QFETCH(bool, orphan);
-        QFETCH(QString, done);
-        fx::loginAs(QStringLiteral("Admin"));
-        const qint64 chair = sales::addItem(QStringLiteral("Chair"), 10, 12.5);
-        QList<qint64> orders;
-        for (int i = 0; i < 150; ++i) {
-            orders << sales::addOrder(0);
-            sales::addLine(orders.last(), 1, 2, chair, 0, QStringLiteral("Chair"));
-        }
-        const qint64 notStored = orders.last() + 1000;
-        sales::addLine(notStored, 1, 2, chair, 0, QStringLiteral("Chair"));
-        db::exec(QStringLiteral("UPDATE Orders SET Status = 'Wrong'"));
-        db::exec(QStringLiteral("UPDATE Item SET Name = 'Armchair' WHERE ID = ?"), {chair});
-        fx::failStatements(table, QStringLiteral("UPDATE"), QStringLiteral("disk full"), when.arg(orphan ? notStored : orders[120]));
-
-        fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
-        fx::find<QPushButton>(open(), button)->click();
-        QCOMPARE(msgs.seen().size(), 1);
-        const QString text = msgs.seen().first().text;
-        QVERIFY2(!text.contains(QLatin1String("nothing was saved")), qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String("Part of the work was done and is saved")), qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String("disk full")), qPrintable(text));
-        QCOMPARE(db::scalar(done, {orders[0]}).toInt(), 1);
+        auto isChanged = [&done](qint64 order) { return db::scalar(done, {order}).toInt() == 1; };
+        for (int i = 0; i < 150; ++i)
+            QVERIFY2(isChanged(orders[i]) == (i < changed), qPrintable(QString::number(orders[i])));
     }
 };
 
