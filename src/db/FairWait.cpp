@@ -1,4 +1,5 @@
 #include "db/FairWait.h"
+#include "db/ByteLock.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -48,11 +49,7 @@ State g;
 
 bool setLock(short type, off_t start)
 {
-    struct flock fl = {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = start;
-    fl.l_len = 1;
+    struct flock fl = byteLock(type, start);
     while (::fcntl(g.fd, F_OFD_SETLK, &fl) != 0)
         if (errno != EINTR)
             return false;
@@ -65,11 +62,7 @@ bool setLock(short type, off_t start)
 // same open file description and are not reported.
 bool markOn(off_t start, off_t length, struct flock &found)
 {
-    found = {};
-    found.l_type = F_RDLCK;
-    found.l_whence = SEEK_SET;
-    found.l_start = start;
-    found.l_len = length;
+    found = byteLock(F_RDLCK, start, length);
     return ::fcntl(g.fd, F_OFD_GETLK, &found) == 0 && found.l_type != F_UNLCK;
 }
 
@@ -288,11 +281,7 @@ int g_filesTurnDepth = 0;
 // Whether another open file holds an exclusive lock on the byte.
 bool heldElsewhere(int fd, off_t byte)
 {
-    struct flock probe = {};
-    probe.l_type = F_RDLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = byte;
-    probe.l_len = 1;
+    struct flock probe = byteLock(F_RDLCK, byte);
     return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 } // namespace
@@ -308,11 +297,7 @@ FilesTurn::FilesTurn(const QString &databaseFile, int timeoutMs, MakeFile make)
         return;
     // The turn's byte; past a holder that stands still there, the byte after it.
     for (const off_t byte : {kFilesTurnByte, kFilesTurnByte + 1}) {
-        struct flock fl = {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = byte;
-        fl.l_len = 1;
+        struct flock fl = byteLock(F_WRLCK, byte);
         const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0) {

@@ -1,4 +1,5 @@
 #include "db/FileWatch.h"
+#include "db/ByteLock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -58,17 +59,6 @@ struct State {
     Status commitRefused = Status::InPlace;
 };
 State g;
-
-struct flock byteLock(short type, off_t offset, off_t length = 1)
-{
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = length;
-    return fl;
-}
 
 // Opens the program's own descriptor of the file under the name, where it is a regular file.
 void openOwn(File f)
