@@ -250,29 +250,20 @@ private slots:
         MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
         MainMod::OpenDatabase(QDir::currentPath());
         std::unique_ptr<db::Transaction> held;
-        fx::answerSteps(fx::kWorkstationReply, [&](const QString &step, const QString &arg) {
-            QJsonObject out;
-            try {
-                if (step == QLatin1String("backend")) {
-                    out[QStringLiteral("backend")] =
-                        fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
-                } else if (step == QLatin1String("commit")) {
-                    held->commit();
-                    held.reset();
-                    out[QStringLiteral("added")] = true;
-                } else {
-                    // "hold": the add left inside a transaction until "commit".
-                    if (step == QLatin1String("hold"))
-                        held = std::make_unique<db::Transaction>();
-                    out[QStringLiteral("added")] = add(arg.section(QLatin1Char(' '), 1), arg.section(QLatin1Char(' '), 0, 0).toInt());
-                }
-            } catch (const Refusal &r) {
-                out[QStringLiteral("refused")] = r.text();
-                out[QStringLiteral("title")] = r.title();
-            } catch (const std::exception &e) {
-                out[QStringLiteral("failed")] = QString::fromLocal8Bit(e.what());
+        fx::answerWorkstationSteps([&](const QString &step, const QString &arg, QJsonObject &out) {
+            if (step == QLatin1String("backend")) {
+                out[QStringLiteral("backend")] =
+                    fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+            } else if (step == QLatin1String("commit")) {
+                held->commit();
+                held.reset();
+                out[QStringLiteral("added")] = true;
+            } else {
+                // "hold": the add left inside a transaction until "commit".
+                if (step == QLatin1String("hold"))
+                    held = std::make_unique<db::Transaction>();
+                out[QStringLiteral("added")] = add(arg.section(QLatin1Char(' '), 1), arg.section(QLatin1Char(' '), 0, 0).toInt());
             }
-            return out;
         });
         held.reset();
         db::close();

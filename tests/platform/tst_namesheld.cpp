@@ -366,35 +366,27 @@ private slots:
         MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
         MainMod::OpenDatabase(QDir::currentPath());
         std::unique_ptr<db::Transaction> held;
-        std::function<QJsonObject(const QString &, const QString &)> run = [&](const QString &step, const QString &arg) {
-            QJsonObject out;
-            try {
-                if (step == QLatin1String("backend")) {
-                    out[QStringLiteral("backend")] =
-                        fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
-                } else if (step == QLatin1String("hold")) {
-                    // The step's work left inside a transaction until "commit".
-                    held = std::make_unique<db::Transaction>();
-                    out = run(arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1));
-                } else if (step == QLatin1String("commit")) {
-                    held->commit();
-                    held.reset();
-                    out[QStringLiteral("done")] = true;
-                } else if (step == QLatin1String("save")) {
-                    prepare(arg)();
-                    out[QStringLiteral("done")] = true;
-                } else if (step == QLatin1String("rename")) {
-                    out[QStringLiteral("done")] = rename(arg);
-                }
-            } catch (const Refusal &r) {
-                out[QStringLiteral("refused")] = r.text();
-                out[QStringLiteral("title")] = r.title();
-            } catch (const std::exception &e) {
-                out[QStringLiteral("failed")] = QString::fromLocal8Bit(e.what());
+        std::function<void(const QString &, const QString &, QJsonObject &)> run = [&](const QString &step, const QString &arg,
+                                                                                      QJsonObject &out) {
+            if (step == QLatin1String("backend")) {
+                out[QStringLiteral("backend")] =
+                    fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+            } else if (step == QLatin1String("hold")) {
+                // The step's work left inside a transaction until "commit".
+                held = std::make_unique<db::Transaction>();
+                run(arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1), out);
+            } else if (step == QLatin1String("commit")) {
+                held->commit();
+                held.reset();
+                out[QStringLiteral("done")] = true;
+            } else if (step == QLatin1String("save")) {
+                prepare(arg)();
+                out[QStringLiteral("done")] = true;
+            } else if (step == QLatin1String("rename")) {
+                out[QStringLiteral("done")] = rename(arg);
             }
-            return out;
         };
-        fx::answerSteps(fx::kWorkstationReply, run);
+        fx::answerWorkstationSteps(run);
         held.reset();
         db::close();
     }

@@ -476,24 +476,15 @@ private slots:
         MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
         MainMod::OpenDatabase(QDir::currentPath());
         Loaded loaded;
-        fx::answerSteps(fx::kWorkstationReply, [&](const QString &step, const QString &arg) {
-            QJsonObject out;
-            try {
-                if (step == QLatin1String("load")) {
-                    loaded.load(arg);
-                    out[QStringLiteral("loaded")] = true;
-                    out[QStringLiteral("backend")] = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-                } else {
-                    loaded.save(arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1).toInt());
-                    out[QStringLiteral("saved")] = true;
-                }
-            } catch (const Refusal &r) {
-                out[QStringLiteral("refused")] = r.text();
-                out[QStringLiteral("title")] = r.title();
-            } catch (const std::exception &e) {
-                out[QStringLiteral("failed")] = QString::fromLocal8Bit(e.what());
+        fx::answerWorkstationSteps([&](const QString &step, const QString &arg, QJsonObject &out) {
+            if (step == QLatin1String("load")) {
+                loaded.load(arg);
+                out[QStringLiteral("loaded")] = true;
+                out[QStringLiteral("backend")] = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            } else {
+                loaded.save(arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1).toInt());
+                out[QStringLiteral("saved")] = true;
             }
-            return out;
         });
         db::close();
     }

@@ -3,6 +3,8 @@
 // a step sent as a line on its standard input, its answer read from the first line of its
 // output that starts with the reply mark, as JSON. The process is killed when the handle goes.
 
+#include "platform/core/Refusal.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -157,5 +159,23 @@ public:
     {
     }
 };
+
+// The workstation's side: each step run by `run(step, arg, out)`, which fills its answer; a
+// refusal it throws is answered as "refused" and "title", any other failure as "failed".
+template <typename Run> void answerWorkstationSteps(Run &&run)
+{
+    answerSteps(kWorkstationReply, [&](const QString &step, const QString &arg) {
+        QJsonObject out;
+        try {
+            run(step, arg, out);
+        } catch (const Refusal &r) {
+            out[QStringLiteral("refused")] = r.text();
+            out[QStringLiteral("title")] = r.title();
+        } catch (const std::exception &e) {
+            out[QStringLiteral("failed")] = QString::fromLocal8Bit(e.what());
+        }
+        return out;
+    });
+}
 
 } // namespace fx
