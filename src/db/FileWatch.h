@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace db::filewatch {
@@ -78,6 +80,11 @@ struct SetAside {
     QString unsure;
 };
 SetAside setAsideStaleFiles();
+
+// For the tests: called right before and right after each rename of a stale file (its name
+// under the database's), so that a test can stop the process at either point.
+enum class RenameStep { Before, After };
+void setRenameHookForTests(std::function<void(RenameStep, const QString &file)> hook);
 
 // The database file watched (its canonical path); empty when none.
 QString watchedFile();
