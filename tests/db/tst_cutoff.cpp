@@ -256,14 +256,15 @@ QList<ino_t> setAside(const QDir &dir, const QString &suffix)
     return out;
 }
 
-// Waits, as the machine takes its time, until `done`; false once the watchdog is up.
+// Waits, as the machine takes its time, until `done`; false once the watchdog is up. The event
+// loop does not run meanwhile: this process's own idle look at the files waits for the test.
 bool waitUntil(const std::function<bool()> &done)
 {
     const QDeadlineTimer watchdog(kWatchdogMs);
     while (!done()) {
         if (watchdog.hasExpired())
             return false;
-        QTest::qWait(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }
