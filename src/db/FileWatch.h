@@ -70,7 +70,9 @@ Status takeCommitRefused();
 // database's name that this connection had open are set aside (renamed, never deleted) where
 // they no longer belong to the file under that name, so that SQLite never lays them over
 // another file. A file is renamed only when what is under its name was found to be the one the
-// connection has open; another program's files are left alone.
+// connection has open, and only to a name of its own that no rename replaces (see moveAside), so
+// a workstation stopped after its look and passed by others moves nothing they use; another
+// program's files are left alone.
 struct SetAside {
     // What is under the database's name now.
     enum Database { Own, Replaced, Gone, Unsure } database = Unsure;
