@@ -216,6 +216,7 @@ bool moveAside(File f, const FileId &id, SetAside &result)
             result.movedTo << QFile::decodeName(to);
             return true;
         }
+        // Another program's file came under the name between the look and the move: it goes back.
         ::renameat2(AT_FDCWD, to.constData(), AT_FDCWD, from.constData(), RENAME_NOREPLACE);
         result.unsure = QStringLiteral("\"%1\" changed while Varnock set it aside").arg(name);
         return false;
