@@ -37,6 +37,9 @@
 #include <functional>
 #include <memory>
 
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 const char *kConnectVar = "VARNOCK_NAMESHELD_DB";
@@ -208,7 +211,7 @@ QString oldNameOf(const QString &kind)
 
 // Many documents under Acme and Vend, each table's rows stored in the reverse of their
 // numbers' order (the order an UPDATE of them visits), while the saves and the maintenance
-// batches lock them by number: 300 orders of Acme (three batches), and 40 items of Vend that a
+// batches lock them by number: 300 orders of Acme (three batches), and 100 items of Vend that a
 // purchase order of Other receives, setting their landed cost. Gives that purchase order.
 qint32 storeManyDocuments()
 {
@@ -220,7 +223,7 @@ qint32 storeManyDocuments()
         shipping::addLine(id, 1, QStringLiteral("Chair"), 2, 10);
     }
     std::vector<PurchaseOrderLine> rows;
-    for (int n = 40; n >= 1; --n) {
+    for (int n = 100; n >= 1; --n) {
         const int id = 2000 + n;
         db::exec(QStringLiteral("INSERT INTO Item (ID, Name, Category, Vendor, Cubes, FactoryCost, LandedCost) "
                                 "VALUES (?, ?, 'Seating', 'Vend', 1, 5, 6)"),
@@ -428,9 +431,9 @@ private slots:
     }
 
     // A workstation renames a customer (a vendor) back and forth while this one works over the
-    // documents stored under it, a run after another, until the renames are done: every rename
-    // completes, and nothing either side does is ended by the server to break a deadlock (the
-    // rename locks its documents by their numbers, as the other work does).
+    // documents stored under it, a number of runs: every rename completes, and nothing either
+    // side does is ended by the server to break a deadlock (the rename locks its documents by
+    // their numbers, as the other work does).
     void renamesBesideWorkOverManyDocuments_data()
     {
         QTest::addColumn<QString>("work");
@@ -446,7 +449,7 @@ private slots:
     {
         QFETCH(QString, work);
         QFETCH(QString, party);
-        constexpr int kRenames = 20; // back and forth: the old name again at the end
+        constexpr int kRuns = 30;
         fx::TestDb testDb(false);
         storeData();
         const qint32 po = storeManyDocuments();
@@ -454,23 +457,23 @@ private slots:
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
         fx::Workstation renaming(QStringLiteral("the renaming workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        renaming.ask(QStringLiteral("backend")); // connected
         const qint64 retriesBefore = db::retriesTaken();
-        renaming.send(QStringLiteral("renames"), QStringLiteral("%1 %2").arg(party).arg(kRenames));
-        int runs = 0;
+        renaming.send(QStringLiteral("renames"), party);
         QStringList failed;
-        while (!renaming.answered(5)) {
+        for (int run = 0; run < kRuns; ++run) {
             try {
                 workOverManyDocuments(work, po);
-                ++runs;
             } catch (const std::exception &e) {
                 failed << QString::fromLocal8Bit(e.what());
             }
         }
+        renaming.send(QStringLiteral("stop"));
         const QJsonObject renamed = renaming.answer();
         QVERIFY2(renaming.quit(), qPrintable(renaming.output()));
-        qInfo("%d runs of the work beside %d renames", runs, kRenames);
+        qInfo("%d runs of the work beside %d renames", kRuns, renamed.value(QStringLiteral("renamed")).toInt());
         QCOMPARE(renamed.value(QStringLiteral("failures")).toArray(), QJsonArray());
-        QCOMPARE(renamed.value(QStringLiteral("renamed")).toInt(), kRenames);
+        QVERIFY(renamed.value(QStringLiteral("renamed")).toInt() > 0);
         QCOMPARE(failed, QStringList());
         QCOMPARE(renamed.value(QStringLiteral("retries")).toInteger(), 0);
         QCOMPARE(db::retriesTaken() - retriesBefore, 0);
@@ -480,7 +483,7 @@ private slots:
         if (party.startsWith(QLatin1String("customer")))
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE Customer = ?"), {oldName}), 301);
         else
-            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Item WHERE Vendor = ?"), {oldName}), 41);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Item WHERE Vendor = ?"), {oldName}), 101);
     }
 
     // A workstation of the tests above.
@@ -510,12 +513,17 @@ private slots:
             } else if (step == QLatin1String("rename")) {
                 out[QStringLiteral("done")] = rename(arg);
             } else if (step == QLatin1String("renames")) {
-                // "customer Acme 20": renamed to AcmeX and back, that many renames in all.
+                // "customer Acme": renamed to AcmeX and back, until a line comes on the input
+                // (the test's "stop"); the old name again at the end.
                 const QStringList w = arg.split(QLatin1Char(' '));
                 const QString names[] = {w.at(1), w.at(1) + QStringLiteral("X")};
+                const auto stopAsked = [] {
+                    pollfd p{STDIN_FILENO, POLLIN, 0};
+                    return ::poll(&p, 1, 0) > 0;
+                };
                 int renamed = 0;
                 QJsonArray failures;
-                for (int n = 0; n < w.at(2).toInt(); ++n) {
+                for (int n = 0; n % 2 == 1 || !stopAsked(); ++n) {
                     try {
                         if (rename(QStringLiteral("%1 %2 %3").arg(w.at(0), names[n % 2], names[(n + 1) % 2])))
                             ++renamed;
