@@ -237,14 +237,7 @@ qint32 storeManyDocuments()
         rows.insert(rows.begin(), l);
     }
     tx.commit();
-    PurchaseOrderLines lines;
-    lines.load(rows, false);
-    PurchaseOrderSave::Draft d;
-    d.header.vendor = QStringLiteral("Other");
-    d.header.location = QStringLiteral("A");
-    d.header.poDate = d.header.shipDate = Clock::today();
-    d.lines = &lines;
-    return PurchaseOrderSave::save(d).po;
+    return drafts::saveNewPurchaseOrder(QStringLiteral("Other"), QStringLiteral("A"), rows);
 }
 
 // One run of the work over many documents: a maintenance command as its button runs it, or
