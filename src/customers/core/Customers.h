@@ -90,9 +90,8 @@ inline const char *kNameTakenTitle = "Customer Exists";
 // The customer's row is locked first: a rename of it or a save under its name at another
 // workstation ends before this one reads; then its orders and shipments by their numbers. Run
 // again when the server ends it to break a deadlock. Throws, nothing written, the Refusal of
-// checkRename
-// (no customer of the old name: renamed already), kNameTaken ("Customer Exists": another
-// customer has the new name, taken meanwhile included), or db::Error.
+// checkRename (no customer of the old name: renamed already), kNameTaken ("Customer Exists":
+// another customer has the new name, taken meanwhile included), or db::Error.
 void rename(const QString &oldName, const QString &newName);
 
 } // namespace Customers
