@@ -129,9 +129,9 @@ bool isDuplicateKey(const Error &e)
 
 Error endedEveryTime(const Error &e)
 {
+    // The box around it says what was saved.
     return Error(QStringLiteral("Other workstations were changing the same records at the same moment, and the database "
-                                "server stopped this work each time it ran so that theirs could finish. Nothing of it was "
-                                "saved; please try again."),
+                                "server stopped this work each time it ran so that theirs could finish. Please try again."),
         e.code());
 }
 
