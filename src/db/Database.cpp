@@ -427,8 +427,6 @@ sqlite3_stmt *preparedOnce(const QString &sql)
 void refuseLaterStep()
 {
     const QString sql = QStringLiteral("PRAGMA user_version");
-    if (g_log)
-        g_log->push_back({sql, {}});
     sqlite3_stmt *stmt = preparedOnce(sql);
     const int rc = sqlite3_step(stmt);
     const int stored = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
