@@ -941,7 +941,9 @@ void tst_billing::olderWorkstationRefused()
     const qint32 invoice = invoiceOf(h.shipment(QStringLiteral("S1")));
     const qint64 chair = value(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Chair'")).toLongLong();
     for (QString &sql : writes)
-        sql = sql.arg(order).arg(invoice).arg(chair);
+        sql.replace(QLatin1String("%1"), QString::number(order))
+            .replace(QLatin1String("%2"), QString::number(invoice))
+            .replace(QLatin1String("%3"), QString::number(chair));
     const QString before = storedText();
     const QString said = writtenAs(told, writes);
     if (stored) {
