@@ -510,6 +510,7 @@ QString failStatements(const QString &table, const QString &event, const QString
                          .arg(name, event, db::ident(table), condition));
         return name;
     }
+    // TEMP triggers: the program's connection fires none of the file's own (db::schema::tellStep).
     const QString condition = when.isEmpty() ? QString() : QStringLiteral(" WHEN %1").arg(when);
     if (atCommit) {
         // A deferred key, checked only at COMMIT, that the statement breaks.
@@ -517,11 +518,11 @@ QString failStatements(const QString &table, const QString &event, const QString
         db::exec(QStringLiteral("CREATE TABLE %1Parent (ID INTEGER PRIMARY KEY)").arg(name));
         db::exec(QStringLiteral("CREATE TABLE %1Child (P INTEGER REFERENCES %1Parent (ID) DEFERRABLE INITIALLY DEFERRED)")
                      .arg(name));
-        db::exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3%4 BEGIN INSERT INTO %1Child (P) VALUES (42); END")
+        db::exec(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON %3%4 BEGIN INSERT INTO %1Child (P) VALUES (42); END")
                      .arg(name, event, db::ident(table), condition));
         return name;
     }
-    db::exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3%4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+    db::exec(QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON %3%4 BEGIN SELECT RAISE(ABORT, '%5'); END")
                  .arg(name, event, db::ident(table), condition, message));
     return name;
 }
