@@ -1,5 +1,5 @@
-// The shipment navigator's Find, the invoice navigator's load and Find, payment receipt's invoice list and its save,
-// invoice list, on 2,000 customers and 100,000 orders of 3 lines, each shipped, invoiced and paid.
+// The shipment navigator's Find, the invoice navigator's load and Find, payment receipt's
+// invoice list and its save, on 2,000 customers and 100,000 orders of 3 lines, each shipped, invoiced and paid.
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "platform/Grid.h"
