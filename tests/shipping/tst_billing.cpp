@@ -12,6 +12,7 @@
 
 #include "admin/core/Terms.h"
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "orders/core/OrderLines.h"
 #include "platform/core/AppState.h"
@@ -82,6 +83,35 @@ Money printedSum(const QStringList &texts)
         sum += negative ? -Money::fromText(t) : Money::fromText(t);
     }
     return sum;
+}
+
+// Statements written in one transaction by a workstation whose build tells the database `step`
+// (-1: none, as a build before the guard or a scanner station): what the database said, or
+// nothing. On the server the program's own connection tells that step for the while; on a file
+// another connection does (this build's own fires no triggers).
+QString writtenAs(int step, const QStringList &statements)
+{
+    if (fx::onServer()) {
+        db::exec(step < 0 ? QStringLiteral("RESET %1").arg(QLatin1String(db::kSchemaSetting))
+                          : QStringLiteral("SET %1 TO '%2'").arg(QLatin1String(db::kSchemaSetting)).arg(step));
+        QString said;
+        try {
+            db::Transaction tx;
+            for (const QString &sql : statements)
+                db::exec(sql);
+            tx.commit();
+        } catch (const db::Error &e) {
+            said = e.message();
+        }
+        db::exec(db::schema::tellStepStatement());
+        return said;
+    }
+    const QString file = db::fileName();
+    db::close();
+    const QString said = fx::execOutside(file,
+        qPrintable(QStringLiteral("BEGIN; ") + statements.join(QStringLiteral("; ")) + QStringLiteral("; COMMIT;")), step);
+    db::open(file);
+    return said;
 }
 
 // Runs a history's steps through the code the windows call; a refusal is kept, not thrown.
@@ -288,15 +318,19 @@ private:
 
     // What a build older than the billed prices stores when it adds a unit of a line to a
     // shipment: the line without PriceEach, PriceExt or CostEach, in its save's transaction.
+    // By a writer telling this build's step, so that only the line's own trigger can refuse it.
     void storeUnpriced(qint32 shipment, int line)
     {
-        db::Transaction tx;
-        db::exec(QStringLiteral("UPDATE Shipment SET Total = Total WHERE ID = ?"), {shipment});
-        db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
-                                "SELECT ?, OrderID, ItemNumber, Item, ItemName, 1, CostEach FROM OrderItems "
-                                "WHERE OrderID = ? AND ItemNumber = ?"),
-            {shipment, m_order, line});
-        tx.commit();
+        const QString said = writtenAs(db::schema::latestVersion(),
+            {QStringLiteral("UPDATE Shipment SET Total = Total WHERE ID = %1").arg(shipment),
+                QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
+                               "SELECT %1, OrderID, ItemNumber, Item, ItemName, 1, CostEach FROM OrderItems "
+                               "WHERE OrderID = %2 AND ItemNumber = %3")
+                    .arg(shipment)
+                    .arg(m_order)
+                    .arg(line)});
+        if (!said.isEmpty())
+            throw db::Error(said);
     }
 
     // Receive Payment on the shipment's invoice, with the terms discount it proposes.
@@ -350,7 +384,9 @@ private slots:
     void editInTheWindowShowsStoresAndPrintsTheSame_data();
     void editInTheWindowShowsStoresAndPrintsTheSame();
     void olderDataStaysAsStored();
+    void olderWorkstationRefused_data();
     void olderWorkstationRefused();
+    void laterDatabaseRefusesThisBuild();
 };
 
 void tst_billing::histories_data()
@@ -842,37 +878,113 @@ void tst_billing::olderDataStaysAsStored()
     QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("PriceExt")), QStringList{"-$60.00"});
 }
 
-// A workstation still running the build before the database's schema: what it writes to the
-// tables of what was billed and paid is refused, and nothing of its save is stored.
+// What the tables a workstation writes hold, in one text: a refused save leaves it as it was.
+QString storedText()
+{
+    QStringList out;
+    for (const char *table : {"Orders", "OrderItems", "Payments", "PurchaseOrder", "PurchaseOrderItems",
+             "PurchaseOrderReceiptHistory", "Item", "ItemLocation", "PurchaseOrderItemsBC", "OrderReqs"})
+        out << QString::fromLatin1(table) + QLatin1Char(' ') + QString::number(count(QString::fromLatin1(table)));
+    out << value(QStringLiteral("SELECT SUM(Quantity) + 1000 * SUM(SpokenFor) FROM ItemLocation")).toString()
+        << value(QStringLiteral("SELECT MAX(COALESCE(Memo, '')) FROM Orders")).toString();
+    return out.join(QLatin1Char(','));
+}
+
+// A workstation left open across an upgrade (its build telling an older step, or none): each of
+// its saves is refused whole by the database, whatever it writes; the programs that tell no step
+// and write their own tables (the scanner stations, the web application) write as before.
+void tst_billing::olderWorkstationRefused_data()
+{
+    QTest::addColumn<int>("told"); // the step the workstation tells; -1 none
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<bool>("stored");
+    const int older = db::schema::latestVersion() - 1;
+    // Every placeholder: the order, its first shipment's invoice, the item Chair.
+    const QStringList payment{QStringLiteral("UPDATE Orders SET Memo = 'paid' WHERE ID = %1"),
+        QStringLiteral("INSERT INTO Payments (Invoice, Amount, Adjustment) VALUES (%2, 5, 0)")};
+    // Two received on a line of a purchase order, written as the build before the line keys wrote
+    // them: the line rewritten, a receipt row, the stock.
+    const QStringList receipt{QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, Memo) VALUES (901, 'Maker', 'Open', 'x')"),
+        QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = 901"),
+        QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received, PriceEach, PriceExt) "
+                       "VALUES (901, 1, %3, 'Chair', 20, 2, 5, 100)"),
+        QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Item, Received, "
+                       "PriceEach, PriceExt) VALUES (901, '2026-12-14', 1, 1, %3, 2, 5, 10)"),
+        QStringLiteral("UPDATE ItemLocation SET Quantity = Quantity + 2 WHERE Item = %3 AND Location = 'A'")};
+    const QStringList item{QStringLiteral("INSERT INTO Item (Name, Vendor) VALUES ('Lamp', 'Maker')"),
+        QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity) VALUES (9001, 'A', 5)")};
+    const QStringList order{QStringLiteral("INSERT INTO Orders (Customer, OrderNumber, Status) VALUES ('Acme', 'W-1', 'Open')"),
+        QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, PriceEach) "
+                       "VALUES (9001, 1, %3, 'Chair', 1, 10)"),
+        QStringLiteral("UPDATE ItemLocation SET SpokenFor = SpokenFor + 1 WHERE Item = %3 AND Location = 'A'")};
+    QTest::newRow("a payment, no step told") << -1 << payment << false;
+    QTest::newRow("a purchase order received, an older step") << older << receipt << false;
+    QTest::newRow("a purchase order received, no step told") << -1 << receipt << false;
+    QTest::newRow("an item, an older step") << older << item << false;
+    QTest::newRow("a sales order, an older step") << older << order << false;
+    QTest::newRow("a scanner station's receipt scan, no step told")
+        << -1 << QStringList{QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (901, 1, %3, 2)")}
+        << true;
+    QTest::newRow("the web application's requisition, no step told")
+        << -1 << QStringList{QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', 'Acme', 'New')")}
+        << true;
+}
+
 void tst_billing::olderWorkstationRefused()
 {
+    QFETCH(int, told);
+    QFETCH(QStringList, writes);
+    QFETCH(bool, stored);
     const qint64 order = startOrder();
     History h(order);
     h.run(QStringLiteral("ship 1=2"));
     const qint32 invoice = invoiceOf(h.shipment(QStringLiteral("S1")));
-    if (fx::onServer()) {
-        // An older build tells the database nothing of its schema.
-        db::exec(QStringLiteral("RESET varnock.schema"));
-        try {
-            db::Transaction tx;
-            db::exec(QStringLiteral("UPDATE Orders SET Memo = 'paid' WHERE ID = ?"), {order});
-            db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Amount, Adjustment) VALUES (?, 5, 0)"), {invoice});
-            tx.commit();
-            QFAIL("an older build's payment was stored");
-        } catch (const db::Error &e) {
-            QVERIFY2(e.message().contains(QLatin1String("older Varnock")), qPrintable(e.message()));
-        }
-        db::exec(QStringLiteral("SET varnock.schema TO '%1'").arg(db::schema::latestVersion()));
-    } else {
-        db::close();
-        const QString said = fx::execOutside(m_db->file(), qPrintable(QStringLiteral(
-            "BEGIN; UPDATE Orders SET Memo = 'paid' WHERE ID = %1; INSERT INTO Payments (Invoice, Amount, Adjustment) "
-            "VALUES (%2, 5, 0); COMMIT;").arg(order).arg(invoice)));
-        QVERIFY2(said.contains(QLatin1String("varnock_schema")), qPrintable(said));
-        m_db->reopen();
+    const qint64 chair = value(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Chair'")).toLongLong();
+    for (QString &sql : writes)
+        sql.replace(QLatin1String("%1"), QString::number(order))
+            .replace(QLatin1String("%2"), QString::number(invoice))
+            .replace(QLatin1String("%3"), QString::number(chair));
+    const QString before = storedText();
+    const QString said = writtenAs(told, writes);
+    if (stored) {
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        QVERIFY(storedText() != before);
+        return;
     }
+    // A build before the guard knows no such function on a file; the rest is in the guard's words.
+    QVERIFY2(said.contains(QLatin1String("older Varnock"))
+                 || (told < 0 && !fx::onServer() && said.contains(QLatin1String("no such function: varnock_schema"))),
+        qPrintable(said));
+    QCOMPARE(storedText(), before);
+}
+
+// A later build brings the database past this build's step while it is open: this build's next
+// save is refused whole as an older one's is, on a file by its own check.
+void tst_billing::laterDatabaseRefusesThisBuild()
+{
+    const qint64 order = startOrder();
+    History h(order);
+    h.run(QStringLiteral("ship 1=2"));
+    const int later = db::schema::latestVersion() + 1;
+    if (fx::onServer())
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {later});
+    else
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(later));
+    QStringList refusals;
+    try {
+        Receivables::receivePayment({invoiceOf(h.shipment(QStringLiteral("S1"))), QStringLiteral("Acme"), kToday,
+            Money::fromCents(500), Money(), QStringLiteral("Check"), {}, QStringLiteral("clerk")});
+    } catch (const db::Error &e) {
+        refusals << e.message();
+    }
+    if (fx::onServer())
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {later - 1});
+    else
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(later - 1));
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.first().contains(QStringLiteral("older Varnock")), qPrintable(refusals.first()));
+    QVERIFY2(refusals.first().contains(QStringLiteral("the database: schema %1").arg(later)), qPrintable(refusals.first()));
     QCOMPARE(count(QStringLiteral("Payments")), 0);
-    QCOMPARE(value(QStringLiteral("SELECT COALESCE(Memo, '') FROM Orders WHERE ID = ?"), {order}).toString(), QString());
 }
 
 VARNOCK_TEST_MAIN(tst_billing)
