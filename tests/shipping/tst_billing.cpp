@@ -458,24 +458,24 @@ void tst_billing::histories_data()
         QTest::newRow("six lines at four-decimal prices, each taken down to every smaller quantity and back")
             << steps << expected;
     }
-    QTest::newRow("7 at 0.0049 edited to 1 and back, three times")
+    QTest::newRow("7 at 0.0049 edited to 1 and back, then to 2 and back")
         << QStringList{"orderline 3 Desk 7 0.0049", "ship 3=7", "invoice S1 0.03 0.03", "edit S1 3=1", "invoice S1 0.00 0.00",
-               "edit S1 3=7", "invoice S1 0.03 0.03", "edit S1 3=1", "edit S1 3=7", "invoice S1 0.03 0.03", "edit S1 3=1",
-               "edit S1 3=7"}
+               "edit S1 3=7", "invoice S1 0.03 0.03", "edit S1 3=2", "invoice S1 0.01 0.01", "edit S1 3=7"}
         << QStringList{"invoice S1 0.03 0.03", "line 3 7 0.03"};
-    QTest::newRow("3 at 3.3333 edited to 2 and back, twice")
-        << QStringList{"orderline 3 Chair 3 3.3333", "ship 3=3", "edit S1 3=2", "invoice S1 6.67 7.20", "edit S1 3=3",
-               "invoice S1 10.00 10.80", "edit S1 3=2", "edit S1 3=3"}
+    QTest::newRow("3 at 3.3333 edited to 1 and back, then to 2 and back")
+        << QStringList{"orderline 3 Chair 3 3.3333", "ship 3=3", "edit S1 3=1", "invoice S1 3.33 3.60", "edit S1 3=3",
+               "invoice S1 10.00 10.80", "edit S1 3=2", "invoice S1 6.67 7.20", "edit S1 3=3"}
         << QStringList{"invoice S1 10.00 10.80", "line 3 3 10.00"};
     QTest::newRow("6 at 2.6667 edited down and up")
-        << QStringList{"orderline 3 Chair 6 2.6667", "ship 3=6", "invoice S1 16.00 17.28", "edit S1 3=5", "invoice S1 13.33 14.40",
-               "edit S1 3=6", "invoice S1 16.00 17.28", "edit S1 3=1", "invoice S1 2.67 2.88", "edit S1 3=4",
-               "invoice S1 10.67 11.52", "edit S1 3=6", "invoice S1 16.00 17.28", "edit S1 3=3", "invoice S1 8.00 8.64",
-               "edit S1 3=5", "edit S1 3=6"}
+        << QStringList{"orderline 3 Chair 6 2.6667", "ship 3=6", "edit S1 3=1", "invoice S1 2.67 2.88", "edit S1 3=6",
+               "edit S1 3=2", "invoice S1 5.33 5.76", "edit S1 3=6", "invoice S1 16.00 17.28", "edit S1 3=2", "edit S1 3=6",
+               "edit S1 3=1", "edit S1 3=6", "invoice S1 16.00 17.28", "edit S1 3=5", "invoice S1 13.33 14.40", "edit S1 3=4",
+               "invoice S1 10.67 11.52", "edit S1 3=6"}
         << QStringList{"invoice S1 16.00 17.28", "line 3 6 16.00"};
     QTest::newRow("6 at 2.6667, a partial reversal edited and completed")
         << QStringList{"orderline 3 Chair 6 2.6667", "ship 3=6", "reverse S1", "edit S2 3=-1", "invoice S2 -2.67 -2.88",
-               "edit S2 3=-4", "invoice S2 -10.67 -11.52", "edit S2 3=-1", "invoice S2 -2.67 -2.88", "edit S2 3=-6"}
+               "edit S2 3=-2", "invoice S2 -5.33 -5.76", "edit S2 3=-4", "invoice S2 -10.67 -11.52", "edit S2 3=-1",
+               "invoice S2 -2.67 -2.88", "edit S2 3=-6"}
         << QStringList{"invoice S1 16.00 17.28", "invoice S2 -16.00 -17.28", "line 3 0 0.00"};
     QTest::newRow("a line at 10 and at 3.3333, edited down and up, then a partial reversal edited and completed")
         << QStringList{"ship 1=3", "price 1=3.3333", "edit S1 1=5", "invoice S1 36.67 39.60", "edit S1 1=4",
