@@ -5,17 +5,18 @@
 // and the save stores them, from these functions.
 //
 // The rule: units a line gives back leave at the price they were billed at, the latest billed
-// first. A layer's units bill, in cents, each x units at the price each it was billed at; where
-// that price is the order line's price of the day (the layer's cents are what its units bill
-// at it), a layer given back in part keeps exactly what its remaining units bill at that price,
-// and units added at it rejoin the latest layer when that layer bills at it; otherwise units
-// added are a layer of their own, and a layer billed at a price since changed keeps the rest of
-// its cents after the part leaving takes its cents share. Either way what a layer holds is a
-// function of its units alone, so units taken back and added again at the same price come back
-// to the same cents, however many times. A reversal takes back its shipment's units by the same
-// rule, latest billed first: what it takes of a layer leaves the layer's remaining units billing
-// what they bill, and all of a layer taken back takes exactly all of it, so a reversal completed
-// in any number of steps is exactly minus its shipment.
+// first; units it adds bill at the order line's price and cost of the day. A layer whose cents
+// are what its units bill at the order line's price of the day (price each x units, in cents)
+// is taken to be billed at that price: given back in part it keeps exactly what its remaining
+// units bill at it, and units added at that price rejoin it when it is the latest layer, the
+// layer then billing price each x all its units. Units added otherwise are a layer of their own,
+// and a layer billed at a price since changed keeps, given back in part, the rest of its cents
+// after the part leaving takes its cents share. Either way what a layer holds is a function of
+// its units alone, so units taken back and added again at the same price come back to the same
+// cents, however many times. A reversal takes back its shipment's units by the same rule, latest
+// billed first: what it takes of a layer leaves the layer's remaining units billing what they
+// bill, and all of a layer taken back takes exactly all of it, so a reversal completed in any
+// number of steps is exactly minus its shipment.
 
 #include "platform/core/Money.h"
 
