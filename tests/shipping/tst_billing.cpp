@@ -394,6 +394,7 @@ private slots:
     void reverseInTheWindowShowsAndPrintsWhatWasBilled();
     void editInTheWindowShowsStoresAndPrintsTheSame_data();
     void editInTheWindowShowsStoresAndPrintsTheSame();
+    void reversalInTheWindowKeepsItsCustomer();
     void olderDataStaysAsStored();
     void olderWorkstationRefused_data();
     void olderWorkstationRefused();
@@ -922,6 +923,30 @@ void tst_billing::editInTheWindowShowsStoresAndPrintsTheSame()
 // reversal still name the line's old number, which the order no longer holds. Nothing refuses
 // an unrelated save because of it; the reversal, opened and saved unchanged, keeps its line as
 // stored; neither is reversed again.
+// The order went to another customer after a whole reversal: Shipment Entry shows the reversal
+// under the customer it billed, and an edit saved unchanged leaves it and its invoice there.
+void tst_billing::reversalInTheWindowKeepsItsCustomer()
+{
+    History h(startOrder());
+    for (const QString &step : {QStringLiteral("ship 1=2"), QStringLiteral("reverse S1"), QStringLiteral("customer Zed's")})
+        h.run(step);
+    QCOMPARE(h.refusals, QStringList());
+    const qint32 reversal = h.shipment(QStringLiteral("S2"));
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    AppState::CompanySettings.InvoicePrintQty = 0;
+    AppState::CompanySettings.PackingSlipPrintQty = 0;
+
+    frmShipmentEntry *w = fx::openStoredShipment(*m_db, reversal);
+    QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme"));
+    fx::ScriptedMessages msgs;
+    msgs.expect(Msg::Answer::Yes, QStringLiteral("Are you sure you want to Edit this shipment?"));
+    w->btnEdit->click();
+    w->btnSave->click();
+    QVERIFY(!msgs.pendingExpectations());
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Shipment WHERE ID = ?"), {reversal}).toString(), QStringLiteral("Acme"));
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Invoice WHERE Shipment = ?"), {reversal}).toString(), QStringLiteral("Acme"));
+}
+
 void tst_billing::olderDataStaysAsStored()
 {
     const qint64 order = startOrder();

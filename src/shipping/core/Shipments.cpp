@@ -149,9 +149,10 @@ std::optional<StoredShipment> shipment(qint32 id)
     StoredShipment s;
     s.id = id;
     s.orderId = qint32(r.value(QStringLiteral("OrderID")).toLongLong());
-    s.customer = r.value(QStringLiteral("Name")).toString();
+    // The customer it billed, which stays when the order later goes to another customer.
+    s.customer = r.value(QStringLiteral("Customer")).toString();
     if (s.customer.isEmpty())
-        s.customer = r.value(QStringLiteral("Customer")).toString();
+        s.customer = r.value(QStringLiteral("Name")).toString();
     s.orderNumber = r.value(QStringLiteral("OrderNumber")).toString();
     s.orderDate = fromIsoDate(r.value(QStringLiteral("OrderDate")));
     s.shipDate = fromIsoDate(r.value(QStringLiteral("ShipDate")));
