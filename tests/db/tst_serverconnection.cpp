@@ -268,6 +268,24 @@ private slots:
             QStringList{QStringLiteral("Zenith Supply of Albany")});
     }
 
+    // The server stopped and started again while the workstation sat idle: its next save goes
+    // through on a new connection without a word, as nothing of it was lost.
+    void idleAcrossARestart()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
+        w->txtCity->setText(QStringLiteral("Albany"));
+        m_halted = true;
+        QVERIFY(g_server->halt());
+        resume();
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Name || ' of ' || City FROM Vendor")),
+            QStringList{QStringLiteral("Zenith Supply of Albany")});
+    }
+
     // A server that cannot be reached again: the next command tries once and says so; the
     // program goes on.
     void connectionThatCannotBeMadeAgain()
