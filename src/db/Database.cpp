@@ -7,6 +7,7 @@
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -153,13 +154,13 @@ void reconnectIfLost()
     if (g_transactionDepth > 0 || !g_server || g_reconnecting || !lostConnection())
         return;
     removeConnection();
+    // Its own statements do not look again.
     g_reconnecting = true;
+    const auto done = qScopeGuard([] { g_reconnecting = false; });
     try {
         connectServer(*g_server);
         schema::createWorkTables();
-        g_reconnecting = false;
     } catch (const Error &e) {
-        g_reconnecting = false;
         g_lost = true;
         g_engine = Engine::PostgreSQL;
         throw Error(

@@ -229,7 +229,8 @@ private slots:
         case Cut::InsideManyRowInsert:
             guarded([] {
                 db::Transaction t;
-                db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("Vendor"), {QStringLiteral("Name"), QStringLiteral("City")});
+                db::RowsWriter rows = db::RowsWriter::insert(
+                    QStringLiteral("Vendor"), {QStringLiteral("Name"), QStringLiteral("City")});
                 for (const char *name : {"Acme", "Birch", "Cedar"})
                     rows.add({QString::fromLatin1(name), QStringLiteral("Troy")});
                 rows.flush();
