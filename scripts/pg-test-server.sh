@@ -8,6 +8,8 @@
 #                                     port of its own (VARNOCK_TEST_PG_PORT, also the socket's),
 #                                     for the benchmarks over TCP (VARNOCK_TEST_PG_TCP_HOST)
 #   scripts/pg-test-server.sh stop DIR    stops the server of that folder and removes it
+#   scripts/pg-test-server.sh halt DIR    stops it at once, as a crash would, keeping its data
+#   scripts/pg-test-server.sh resume DIR  starts a halted server again as it was started
 #
 # The server cannot run as root: as root it runs as the postgres user of Debian's package
 # (or as nobody); otherwise as the user who starts it.
@@ -28,6 +30,13 @@ server_user="$me"
 if [ "$(id -u)" -eq 0 ]; then
     if id postgres >/dev/null 2>&1; then server_user=postgres; else server_user=nobody; fi
 fi
+
+# The folder a start made, named by the command's second value.
+server_dir() {
+    local dir="${1:?folder of the server}"
+    case "$dir" in "${TMPDIR:-/tmp}"/varnock-pg.*) ;; *) echo "not a test server folder: $dir" >&2; exit 1 ;; esac
+    echo "$dir"
+}
 
 case "${1:-}" in
 start)
@@ -85,15 +94,24 @@ start)
     fi
     ;;
 stop)
-    dir="${2:?folder of the server}"
-    case "$dir" in "${TMPDIR:-/tmp}"/varnock-pg.*) ;; *) echo "not a test server folder: $dir" >&2; exit 1 ;; esac
+    dir="$(server_dir "${2:-}")"
     if [ -f "$dir/data/postmaster.pid" ]; then
         as_server "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
     fi
     rm -rf "$dir"
     ;;
+halt)
+    dir="$(server_dir "${2:-}")"
+    as_server "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+    ;;
+resume)
+    dir="$(server_dir "${2:-}")"
+    # restart takes the options of the last start from the data folder (postmaster.opts).
+    as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 restart >/dev/null 2>&1 ||
+        { tail -n 20 "$dir/server.log" >&2; exit 1; }
+    ;;
 *)
-    echo "usage: $0 start | stop DIR" >&2
+    echo "usage: $0 start [--tcp] | stop DIR | halt DIR | resume DIR" >&2
     exit 2
     ;;
 esac

@@ -7,6 +7,7 @@
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -28,8 +29,10 @@ std::map<QString, sqlite3_stmt *> *g_writes = nullptr; // execWrite's, on SQLite
 bool g_readOnly = false;
 // The server the connection reaches, to reconnect after it was lost.
 std::optional<Server> g_server;
-// The server connection broke; the next statement outside a transaction connects again once.
+// The server connection broke (lostConnection()); the next statement outside a transaction
+// connects again once.
 bool g_lost = false;
+bool g_reconnecting = false;
 int g_connectTimeout = 10;
 std::vector<LoggedStatement> *g_log = nullptr;
 quint64 g_roundTrips = 0;
@@ -51,7 +54,12 @@ QString describe(const QSqlError &e, const QString &sql)
     return QStringLiteral("%1\n\nStatement: %2").arg(text, sql.simplified().left(300));
 }
 
+const char *kLost = "The connection to the database server was lost.";
+
 // True when the server connection has broken (the server went away or ended the session).
+// libpq may learn it only at its next read: a statement whose sending failed leaves the
+// connection "OK" until then. What has arrived is read (which never waits), so that a
+// connection the server closed shows as broken.
 bool serverConnectionBroken()
 {
     if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
@@ -60,7 +68,21 @@ bool serverConnectionBroken()
     if (!h.isValid() || !detail::isServerHandle(h))
         return true;
     PGconn *conn = *static_cast<PGconn *const *>(h.data());
-    return !conn || pq().PQstatus(conn) == CONNECTION_BAD;
+    if (!conn)
+        return true;
+    if (pq().PQstatus(conn) == CONNECTION_OK)
+        pq().PQconsumeInput(conn);
+    return pq().PQstatus(conn) == CONNECTION_BAD;
+}
+
+// The one place a broken server connection is found, whatever showed it: a failed statement,
+// begin or commit, a connection no longer open, or one the server closed while the program
+// was idle. Noted until a new connection is made before the next transaction.
+bool lostConnection()
+{
+    if (!g_lost && serverConnectionBroken())
+        g_lost = true;
+    return g_lost;
 }
 
 Error failure(const QSqlError &e, const QString &sql)
@@ -68,10 +90,8 @@ Error failure(const QSqlError &e, const QString &sql)
     if (g_handle)
         if (const filewatch::Status refused = filewatch::takeCommitRefused(); refused != filewatch::Status::InPlace)
             return cutOffError(refused);
-    if (serverConnectionBroken()) {
-        g_lost = true;
-        return Error(QStringLiteral("The connection to the database server was lost.\n\n%1").arg(describe(e, sql)));
-    }
+    if (lostConnection())
+        return Error(QStringLiteral("%1\n\n%2").arg(QLatin1String(kLost), describe(e, sql)));
     return Error(describe(e, sql), g_engine == Engine::PostgreSQL ? e.nativeErrorCode() : QString());
 }
 
@@ -125,12 +145,16 @@ void connectServer(const Server &s)
     exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; ") + schema::tellStepStatement());
 }
 
-// The next statement after the server connection broke: connects again, once.
+// The next statement outside a transaction after the server connection broke: connects
+// again, once.
 void reconnectIfLost()
 {
-    if (!g_lost || g_transactionDepth > 0 || !g_server)
+    if (g_transactionDepth > 0 || !g_server || g_reconnecting || !lostConnection())
         return;
     removeConnection();
+    // Its own statements do not look again.
+    g_reconnecting = true;
+    const auto done = qScopeGuard([] { g_reconnecting = false; });
     try {
         connectServer(*g_server);
         schema::createWorkTables();
@@ -300,8 +324,11 @@ bool isOpen()
 QSqlDatabase connection()
 {
     QSqlDatabase d = QSqlDatabase::database(connectionName(), false);
-    if (!d.isValid() || !d.isOpen())
+    if (!d.isValid() || !d.isOpen()) {
+        if (lostConnection())
+            throw Error(QLatin1String(kLost));
         throw Error(QStringLiteral("The database is not open."));
+    }
     return d;
 }
 
@@ -749,17 +776,18 @@ void Transaction::commit()
     --g_transactionDepth;
     if (!m_outer)
         return;
+    QSqlDatabase d = connection();
     detail::countRoundTrips(1);
     if (g_rollbackOnly) {
-        connection().rollback();
+        d.rollback();
         g_rollbackOnly = false;
         throw Error(QStringLiteral("The save was rolled back because part of it failed."));
     }
-    const bool committed = connection().commit();
-    if (!committed) {
-        const Error e = failure(connection().lastError(), QStringLiteral("COMMIT"));
+    if (!d.commit()) {
+        // Read from the connection the commit ran on: one that broke in it is no longer open.
+        const Error e = failure(d.lastError(), QStringLiteral("COMMIT"));
         if (!g_lost)
-            connection().rollback();
+            d.rollback();
         if (g_cutOff)
             throw e;
         throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));

@@ -22,6 +22,7 @@ LibPq load()
     LibPq f{};
     find(f.PQstatus, "PQstatus");
     find(f.PQtransactionStatus, "PQtransactionStatus");
+    find(f.PQconsumeInput, "PQconsumeInput");
     find(f.PQexec, "PQexec");
     find(f.PQexecParams, "PQexecParams");
     find(f.PQresultStatus, "PQresultStatus");

@@ -11,6 +11,7 @@ namespace db {
 struct LibPq {
     decltype(&::PQstatus) PQstatus;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
+    decltype(&::PQconsumeInput) PQconsumeInput;
     decltype(&::PQexec) PQexec;
     decltype(&::PQexecParams) PQexecParams;
     decltype(&::PQresultStatus) PQresultStatus;

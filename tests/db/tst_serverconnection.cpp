@@ -1,8 +1,10 @@
-// On a database server: a connection lost in the middle of a save, the connection made again,
-// and the report work tables that are each workstation's own.
+// On a database server: a connection lost in the middle of a save, the server stopped and
+// started again under a workstation, the connection made again, and the report work tables
+// that are each workstation's own.
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "db/RowsWriter.h"
 #include "platform/Ui.h"
 #include "purchasing/frmVendorEntry.h"
 #include "reports/core/BoxLabels.h"
@@ -16,11 +18,83 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 
 using Msg::Answer;
 
 namespace {
 const char *kWorkstation = "--label-workstation";
+
+// The program runs on a server of its own: a test stops that server and starts it again, which
+// would cut off every test program beside it on the suite's server. Made with the suite's own
+// script, before the application (whose end still reaches the server) and removed after it.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        if (!fx::onServer())
+            return;
+        QByteArray out;
+        if (FILE *start = popen(qPrintable(script() + QStringLiteral(" start")), "r")) {
+            char line[4096];
+            while (std::fgets(line, sizeof line, start))
+                out += line;
+            pclose(start);
+        }
+        // export NAME='value'
+        for (const QByteArray &line : out.split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (!line.startsWith("export ") || eq < 0)
+                continue;
+            QByteArray value = line.mid(eq + 1).trimmed();
+            if (value.startsWith('\'') && value.endsWith('\''))
+                value = value.mid(1, value.size() - 2);
+            qputenv(line.mid(7, eq - 7).constData(), value);
+        }
+        m_dir = qEnvironmentVariable("VARNOCK_TEST_PG_DIR");
+        if (m_dir.isEmpty() || !m_dir.contains(QLatin1String("varnock-pg."))) {
+            std::fprintf(stderr, "the test's own server could not be started:\n%s\n", out.constData());
+            std::exit(1);
+        }
+        // A trigger stops the server under a statement with the server's own pg_ctl, as the
+        // server's user: the test's role may run a program there.
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_USER");
+        if (user != QLatin1String("postgres"))
+            std::system(qPrintable(
+                QStringLiteral("psql -X -q -h '%1' -U postgres -d postgres -c 'GRANT pg_execute_server_program TO \"%2\"'")
+                    .arg(m_dir, user)));
+        if (FILE *config = popen("pg_config --bindir", "r")) {
+            char line[4096];
+            if (std::fgets(line, sizeof line, config))
+                m_bindir = QString::fromLocal8Bit(line).trimmed();
+            pclose(config);
+        }
+    }
+    ~OwnServer()
+    {
+        if (!m_dir.isEmpty())
+            std::system(qPrintable(QStringLiteral("%1 stop '%2'").arg(script(), m_dir)));
+    }
+    OwnServer(const OwnServer &) = delete;
+    OwnServer &operator=(const OwnServer &) = delete;
+
+    // Stopped at once, as a crash or a pulled cable would (pg_ctl's immediate mode): the
+    // sessions end without a word to their programs.
+    bool halt() const { return QProcess::execute(script(), {QStringLiteral("halt"), m_dir}) == 0; }
+    // Started again as it was.
+    bool resume() const { return QProcess::execute(script(), {QStringLiteral("resume"), m_dir}) == 0; }
+    // The command that halts the server, for the server itself to run.
+    QString haltCommand() const
+    {
+        return QStringLiteral("%1/pg_ctl -D %2/data -m immediate stop >/dev/null 2>&1").arg(m_bindir, m_dir);
+    }
+
+private:
+    static QString script() { return QStringLiteral(VARNOCK_SOURCE_DIR "/scripts/pg-test-server.sh"); }
+    QString m_dir;
+    QString m_bindir;
+};
+OwnServer *g_server = nullptr;
 
 // A second workstation: fills its box labels for one item, says so, waits for a line on
 // standard input, then prints the item numbers its label table holds.
@@ -57,6 +131,17 @@ int labelWorkstation(int argc, char **argv)
 class tst_serverconnection : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
+    bool m_halted = false; // the test stopped the server and has not started it again
+
+    // Where the server stops under the workstation.
+    enum class Cut { Idle, InsideStatement, InsideManyRowInsert, BeforeStatement, BeforeCommit };
+
+    void resume()
+    {
+        m_halted = false;
+        QVERIFY(g_server->resume());
+        fx::forgetServerConnections();
+    }
 
     static qint64 otherCount(const QString &sql) { return fx::otherConnectionScalar(sql).toLongLong(); }
 
@@ -68,7 +153,13 @@ private slots:
             QSKIP("an SQLite file has no connection to a server that could be lost, and its work tables are one for all");
     }
     void init() { m_db = std::make_unique<fx::TestDb>(); }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        // A test that failed while its server was down leaves it up for the next.
+        if (m_halted)
+            resume();
+        m_db.reset();
+    }
 
     // The server goes away while a save writes: "Database Error", nothing stored, the window
     // keeps what was typed; the next command connects again and saves.
@@ -95,6 +186,105 @@ private slots:
         w->btnSave->click();
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE City = 'Albany'")), 1);
+    }
+
+    // The server stops (immediately) with the workstation idle, inside a statement (one the
+    // driver sends, or a many-row insert the program sends itself), or with a transaction open
+    // between its statements. The cut-off work stores nothing and is said once as a lost
+    // connection; a save while the server is down says so too; once the server is back the
+    // same window saves, on a new connection, without a restart.
+    void serverStopped_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("idle") << int(Cut::Idle);
+        QTest::newRow("inside a statement") << int(Cut::InsideStatement);
+        QTest::newRow("inside a many-row insert") << int(Cut::InsideManyRowInsert);
+        QTest::newRow("between statements, then a statement") << int(Cut::BeforeStatement);
+        QTest::newRow("between statements, then the commit") << int(Cut::BeforeCommit);
+    }
+    void serverStopped()
+    {
+        QFETCH(int, cut);
+        fx::loginAs(QStringLiteral("Admin"));
+        // The server stops under the write of a vendor of Troy, by its own pg_ctl.
+        db::exec(QStringLiteral("CREATE FUNCTION halt() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN EXECUTE "
+                                "format('COPY (SELECT 1) TO PROGRAM %L', '%1'); RETURN NEW; END $$")
+                     .arg(g_server->haltCommand()));
+        db::exec(QStringLiteral(
+            "CREATE TRIGGER halt AFTER INSERT ON Vendor FOR EACH ROW WHEN (NEW.City = 'Troy') EXECUTE FUNCTION halt()"));
+        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
+        w->txtCity->setText(QStringLiteral("Troy"));
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        m_halted = true;
+        switch (Cut(cut)) {
+        case Cut::Idle:
+            QVERIFY(g_server->halt());
+            w->txtCity->setText(QStringLiteral("Albany"));
+            w->btnSave->click();
+            break;
+        case Cut::InsideStatement: w->btnSave->click(); break;
+        case Cut::InsideManyRowInsert:
+            guarded([] {
+                db::Transaction t;
+                db::RowsWriter rows = db::RowsWriter::insert(
+                    QStringLiteral("Vendor"), {QStringLiteral("Name"), QStringLiteral("City")});
+                for (const char *name : {"Acme", "Birch", "Cedar"})
+                    rows.add({QString::fromLatin1(name), QStringLiteral("Troy")});
+                rows.flush();
+                t.commit();
+            });
+            break;
+        case Cut::BeforeStatement:
+        case Cut::BeforeCommit:
+            guarded([cut] {
+                db::Transaction t;
+                db::exec(QStringLiteral("INSERT INTO Vendor (Name, City) VALUES ('Cut Off', 'Utica')"));
+                QVERIFY(g_server->halt());
+                if (Cut(cut) == Cut::BeforeStatement)
+                    db::exec(QStringLiteral("UPDATE Vendor SET City = 'Rome' WHERE Name = 'Cut Off'"));
+                t.commit();
+            });
+            break;
+        }
+        QVERIFY(!msgs.pendingExpectations());
+        QCOMPARE(msgs.seen().size(), 1);
+        QVERIFY2(msgs.seen().first().text.contains(QLatin1String("connection to the database server was lost")),
+            qPrintable(msgs.seen().first().text));
+
+        // Saved again while the server is still down: said, and nothing given up.
+        w->txtCity->setText(QStringLiteral("Albany"));
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY2(msgs.seen().last().text.contains(QLatin1String("connection to the database server was lost")),
+            qPrintable(msgs.seen().last().text));
+
+        resume();
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 2);
+        QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Name || ' of ' || City FROM Vendor ORDER BY Name")),
+            QStringList{QStringLiteral("Zenith Supply of Albany")});
+    }
+
+    // The server stopped and started again while the workstation sat idle: its next save goes
+    // through on a new connection without a word, as nothing of it was lost.
+    void idleAcrossARestart()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
+        w->txtCity->setText(QStringLiteral("Albany"));
+        m_halted = true;
+        QVERIFY(g_server->halt());
+        resume();
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Name || ' of ' || City FROM Vendor")),
+            QStringList{QStringLiteral("Zenith Supply of Albany")});
     }
 
     // A server that cannot be reached again: the next command tries once and says so; the
@@ -157,6 +347,8 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && qstrcmp(argv[1], kWorkstation) == 0)
         return labelWorkstation(argc, argv);
+    OwnServer server;
+    g_server = &server;
     QApplication app(argc, argv);
     tst_serverconnection test;
     return QTest::qExec(&test, argc, argv);

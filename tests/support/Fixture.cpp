@@ -177,6 +177,13 @@ void serverAdminExec(const QString &sql)
     adminExec(sql);
 }
 
+void forgetServerConnections()
+{
+    for (const char *name : {kAdmin, kOther})
+        if (QSqlDatabase::contains(QLatin1String(name)))
+            QSqlDatabase::removeDatabase(QLatin1String(name));
+}
+
 namespace {
 // A schema of the test database of its own; the program's connections reach it through
 // PGOPTIONS, which libpq reads (child processes inherit it).

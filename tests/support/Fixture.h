@@ -104,6 +104,9 @@ ServerSetting testServer();
 // Runs a statement as the test server's own administrator would (on the test database,
 // outside any test's schema): databases made and dropped. Fails the test when it fails.
 void serverAdminExec(const QString &sql);
+// Forgets the test's own connections to the server (serverAdminExec's, otherConnectionScalar's):
+// made again at their next use, after the server was stopped and started under them.
+void forgetServerConnections();
 // Runs a statement on a connection of the test's own beside the program's (to the same
 // database and schema): another workstation. Throws db::Error.
 QVariant otherConnectionScalar(const QString &sql, const QVariantList &binds = {});
