@@ -12,9 +12,9 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kCustomers = 2000;
-constexpr int kOrders = 100000;
-constexpr int kBigCustomerOrders = 450; // the first orders belong to customer 1: 500 with its share of the rest
+const int kCustomers = benchCount(2000);
+const int kOrders = benchCount(100000);
+const int kBigCustomerOrders = benchCount(450); // the first orders belong to customer 1: 500 with its share of the rest
 
 QString customer(int n)
 {

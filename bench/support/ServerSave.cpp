@@ -125,12 +125,12 @@ void measureServerSave(benchmark::State &state, const QString &schema, const std
 std::unique_ptr<ServerTransport> serverTransportFor(benchmark::State &state)
 {
     if (!benchOnServer()) {
-        state.SkipWithError("runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
+        skipHere(state, "runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
         return nullptr;
     }
     auto transport = std::make_unique<ServerTransport>(state.range(0) != 0);
     if (!transport->ok()) {
-        state.SkipWithError("no TCP host: scripts/pg-test-server.sh start --tcp");
+        skipHere(state, "no TCP host: scripts/pg-test-server.sh start --tcp");
         return nullptr;
     }
     return transport;

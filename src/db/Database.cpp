@@ -119,12 +119,7 @@ void connectServer(const Server &s)
     g_transactionDepth = 0;
     g_rollbackOnly = false;
     g_lost = false;
-    // Notices ("already exists, skipping") are of no use to anyone here. A row another
-    // workstation holds is waited for as long as SQLite waits for the write lock. The schema
-    // step this build knows, for the database's guard (db/Dialect.h).
-    exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; SET %1 TO '%2'")
-             .arg(QLatin1String(kSchemaSetting))
-             .arg(schema::latestVersion()));
+    exec(dialect::serverSessionSettings());
 }
 
 // The next statement after the server connection broke: connects again, once.
@@ -238,6 +233,15 @@ int connectTimeoutSeconds()
 void setConnectTimeoutSeconds(int seconds)
 {
     g_connectTimeout = seconds;
+}
+
+QString dialect::serverSessionSettings()
+{
+    // Notices ("already exists, skipping") are of no use to anyone here. A row another
+    // workstation holds is waited for as long as SQLite waits for the write lock.
+    return QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; SET %1 TO '%2'")
+        .arg(QLatin1String(kSchemaSetting))
+        .arg(schema::latestVersion());
 }
 
 void open(const Server &server, bool createSchema)
