@@ -410,7 +410,7 @@ static void BM_ServerNewOrder1000(benchmark::State &state)
     qint32 captured = 0;
     int moved = 0;
     measureServerSave(
-        state, database.filePath(),
+        state, database.filePath(), 30,
         [&] {
             const qint32 id = OrderSave::save(d).orderId;
             if (!captured)

@@ -296,7 +296,7 @@ void BM_ServerSaveNewPurchaseOrder(benchmark::State &state)
     qint32 captured = 0;
     int moved = 0;
     measureServerSave(
-        state, database.filePath(),
+        state, database.filePath(), 13,
         [&] {
             const qint32 po = PurchaseOrderSave::save(request(lines, 0)).po;
             if (!captured)

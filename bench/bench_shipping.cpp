@@ -195,7 +195,7 @@ static void BM_ServerThousandLineShipment(benchmark::State &state)
     qint32 captured = 0;
     int moved = 0;
     measureServerSave(
-        state, database.filePath(),
+        state, database.filePath(), 30,
         [&] {
             const qint32 id = ShipmentSave::save(d).shipmentId;
             if (!captured)

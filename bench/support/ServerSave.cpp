@@ -83,7 +83,7 @@ void BatchedFloor::run()
     benchmark::DoNotOptimize(sink);
 }
 
-void measureServerSave(benchmark::State &state, const QString &schema, const std::function<void()> &save,
+void measureServerSave(benchmark::State &state, const QString &schema, int targetRoundTrips, const std::function<void()> &save,
     const std::function<void(BatchedFloor &)> &afterFloor)
 {
     std::vector<db::LoggedStatement> log;
@@ -114,7 +114,7 @@ void measureServerSave(benchmark::State &state, const QString &schema, const std
     const double n = double(state.iterations());
     state.counters["round_trips"] = double(saveTrips) / n;
     state.counters["round_trips_first"] = double(first);
-    state.counters["target_round_trips"] = 30;
+    state.counters["target_round_trips"] = targetRoundTrips;
     state.counters["floor_statements"] = double(floor.statements());
     state.counters["wall_ms"] = saveWall * 1000.0 / n;
     state.counters["floor_wall_ms"] = floorWall * 1000.0 / n;

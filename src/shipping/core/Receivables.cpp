@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/RowLocks.h"
 #include "db/RowReader.h"
+#include "db/RoundTrips.h"
 #include "inventory/core/ItemColumns.h"
 #include "orders/core/OrderStatus.h"
 #include "platform/core/Format.h"
@@ -121,16 +122,24 @@ void receivePayment(const PaymentEntry &p)
             QStringLiteral("Invalid Payment/Adjustment Amount"));
     db::Transaction tx;
     // Stored under its invoice's customer, not the window's: held first (the saves' lock order),
-    // then the invoice's order, whose status the payment moves.
+    // then the invoice's order, whose status the payment moves. The window's customer is the
+    // invoice's but for a rename since the window listed it, so it is held before the invoice is
+    // read: the invoice's customer then cannot change under the save, and the invoice is read once.
     const QString invoiceSql = QStringLiteral("SELECT Customer, OrderID FROM Invoice WHERE ID = ?");
-    const QSqlRecord invoice = db::firstRow(invoiceSql, {p.invoice});
+    bool held = HeldNames::hold(HeldNames::Party::Customer, p.customer);
+    QSqlRecord invoice = db::firstRowCached(invoiceSql, {p.invoice});
     const QString customer = invoice.isEmpty() ? p.customer : invoice.value(0).toString();
-    const bool held = HeldNames::hold(HeldNames::Party::Customer, customer);
-    if (!invoice.isEmpty() && !invoice.value(1).isNull())
-        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), invoice.value(1));
-    // Renamed in between; an invoice stored under a name nobody has (older data) is paid under it.
-    if (invoice.isEmpty() ? !held : db::firstRow(invoiceSql, {p.invoice}).value(0).toString() != customer)
+    if (customer != p.customer) {
+        // Held after the read: renamed in between unless the invoice still names it.
+        held = HeldNames::hold(HeldNames::Party::Customer, customer);
+        invoice = db::firstRowCached(invoiceSql, {p.invoice});
+    }
+    // An invoice stored under a name nobody has (older data) is paid under it.
+    if (invoice.isEmpty() ? !held : invoice.value(0).toString() != customer)
         throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, customer);
+    QString order = invoice.isEmpty() || invoice.value(1).isNull() ? QString() : invoice.value(1).toString();
+    if (!order.isEmpty())
+        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), invoice.value(1));
     db::ColumnValues v;
     v.set(QStringLiteral("Invoice"), p.invoice);
     v.set(QStringLiteral("EntryDate"), isoDate(p.entryDate));
@@ -141,7 +150,6 @@ void receivePayment(const PaymentEntry &p)
     v.set(QStringLiteral("Customer"), customer);
     v.set(QStringLiteral("EnteredBy"), p.enteredBy);
     v.insert(QStringLiteral("Payments"));
-    QString order;
     OrderStatus::UpdateOrderStatus(order, QString::number(p.invoice));
     tx.commit();
 }
