@@ -11,10 +11,10 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kCustomers = 2000;
-constexpr int kItems = 20000;
-constexpr int kOrders = 100000;
-constexpr int kBigOrders = 2000; // the orders of "Big Co"
+const int kCustomers = benchCount(2000);
+const int kItems = benchCount(20000);
+const int kOrders = benchCount(100000);
+const int kBigOrders = benchCount(2000); // the orders of "Big Co"
 
 QString customerName(int c)
 {

@@ -111,7 +111,7 @@ const bool kIdleRegistered = qEnvironmentVariableIsSet("VARNOCK_BENCH_IDLE")
 void BM_IdleWorkstationNotices(benchmark::State &state)
 {
     if (benchOnServer()) {
-        state.SkipWithError("the embedded file only");
+        skipHere(state, "the embedded file only");
         return;
     }
     const bool held = state.range(0) != 0;
@@ -185,7 +185,7 @@ void BM_IdleWorkstationNotices(benchmark::State &state)
 void BM_SaveBesideAMarkThatStandsStill(benchmark::State &state)
 {
     if (benchOnServer()) {
-        state.SkipWithError("the embedded file only");
+        skipHere(state, "the embedded file only");
         return;
     }
     BenchDatabase database;

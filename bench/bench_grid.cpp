@@ -1,4 +1,5 @@
 // Filling a grid as the windows do: 50,000 records of 12 columns, then fitting the widths.
+#include "BenchSupport.h"
 #include "platform/Grid.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kItems = 20000;
+const int kItems = benchCount(20000);
 constexpr int kLocations = 5;
 
 void fillDatabase()
@@ -53,7 +53,7 @@ Database &database()
 void BM_ItemNavigatorFindAll(benchmark::State &state)
 {
     if (benchOnServer()) {
-        state.SkipWithError("its floor replays SQLite's statement trace");
+        skipHere(state, "its floor replays SQLite's statement trace");
         return;
     }
     database();

@@ -21,7 +21,7 @@ void buildData()
                      "LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint, Inactive, BinLocation) VALUES",
         "(?, 'Chairs', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     BulkInsert stock("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES", "(?, ?, ?, ?, ?)");
-    for (int i = 1; i <= 20000; ++i) {
+    for (int i = 1; i <= benchCount(20000); ++i) {
         items.add({QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % 40),
             QStringLiteral("Description of item %1, a piece of furniture").arg(i), QStringLiteral("VP-%1").arg(i), 10.0 + i % 100,
             12.5 + i % 100, 12.25, 20.0 + i % 50, 25.99, 1500.5, 3.25, i % 10, i % 9 == 0 ? 1 : 0,

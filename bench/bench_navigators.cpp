@@ -22,8 +22,8 @@
 #include <string>
 
 namespace {
-constexpr int kCustomers = 2000;
-constexpr int kRequisitions = 20000;
+const int kCustomers = benchCount(2000);
+const int kRequisitions = benchCount(20000);
 const char *kStatuses[] = {"Open", "Partially Shipped", "Fully Shipped", "Partially Paid", "Paid", "Void"};
 
 QString customer(int n)

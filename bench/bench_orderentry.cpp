@@ -25,7 +25,7 @@ void buildData()
     db::Transaction tx;
     for (int l = 0; l < 5; ++l)
         db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {QStringLiteral("Location %1").arg(l)});
-    for (int i = 1; i <= 20000; ++i) {
+    for (int i = 1; i <= benchCount(20000, 1000); ++i) {
         db::execCached(QStringLiteral("INSERT INTO Item (Name, Category, Description, VendorPartNumber, FactoryCost, LandedCost, "
                                       "FOBPrice, WarehousePrice, Weight, Cubes, Inactive) "
                                       "VALUES (?, 'Chairs', ?, ?, ?, ?, ?, ?, 12.5, 3.25, 0)"),
@@ -35,7 +35,7 @@ void buildData()
             db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES (?, ?, ?, ?)"),
                 {i, QStringLiteral("Location %1").arg(l), i % 50, i % 7});
     }
-    for (int c = 1; c <= 2000; ++c)
+    for (int c = 1; c <= benchCount(2000, 100); ++c)
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice, Discounts, TaxRate) "
                                       "VALUES (?, 0, -1, 5, 8)"),
             {QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0'))});

@@ -20,13 +20,17 @@
 #include <stdexcept>
 
 namespace {
-constexpr int kOrders = 100000;
-constexpr int kItems = 20000;
+const int kOrders = benchCount(100000);
+const int kItems = benchCount(20000);
 const QStringList kLocations{"Main", "East", "West", "North", "South"};
 
 void buildData(BenchDatabase &database)
 {
     db::Transaction tx;
+    // The customer and locations the orders are stored under: a save refuses a name nobody has.
+    db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+    for (const QString &l : kLocations)
+        db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
     BulkInsert items("INSERT INTO Item (ID, Name, WarehousePrice) VALUES", "(?, ?, 10)");
     BulkInsert stock("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES", "(?, ?, 100, 0)");
     for (int i = 1; i <= kItems; ++i) {
@@ -299,7 +303,7 @@ BENCHMARK(BM_NewOrder1000)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply
 static void BM_NewOrder1000_Baseline(benchmark::State &state)
 {
     if (!benchOnServer()) {
-        state.SkipWithError("on SQLite the floor runs within BM_NewOrder1000");
+        skipHere(state, "on SQLite the floor runs within BM_NewOrder1000");
         return;
     }
     BenchDatabase database;
@@ -336,7 +340,7 @@ BENCHMARK(BM_StoredOrderResaved)->Unit(benchmark::kMillisecond)->Iterations(10)-
 static void BM_StoredOrderResaved_Baseline(benchmark::State &state)
 {
     if (!benchOnServer()) {
-        state.SkipWithError("on SQLite the floor runs within BM_StoredOrderResaved");
+        skipHere(state, "on SQLite the floor runs within BM_StoredOrderResaved");
         return;
     }
     BenchDatabase database;
@@ -381,8 +385,6 @@ static void BM_OpenOrderInWindow(benchmark::State &state)
 {
     BenchDatabase database;
     buildData(database);
-    db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
-    db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main')"));
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
     frmOrderEntry w;
     w.loadActions();
@@ -408,7 +410,7 @@ static void BM_ServerNewOrder1000(benchmark::State &state)
     qint32 captured = 0;
     int moved = 0;
     measureServerSave(
-        state, database.filePath(),
+        state, database.filePath(), 30,
         [&] {
             const qint32 id = OrderSave::save(d).orderId;
             if (!captured)

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kOrders = 100000;
+const int kOrders = benchCount(100000);
 
 // Orders in every state: open, partly shipped, shipped, paid, partly paid.
 void buildData()

@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr int kItems = 20000;
+const int kItems = benchCount(20000);
 constexpr int kLocations = 5;
 constexpr int kVendors = 10; // 2,000 items each
 constexpr int kLines = 1000;
-constexpr int kStoredOrders = 20000;
+const int kStoredOrders = benchCount(20000);
 constexpr int kStoredLines = 10;
 
 void fillDatabase()
@@ -143,6 +143,10 @@ qint32 storedPurchaseOrder()
 // database restored after each.
 void BM_SaveNewPurchaseOrder(benchmark::State &state)
 {
+    if (benchOnServer()) {
+        skipHere(state, "its floor replays on SQLite; on a server BM_ServerSaveNewPurchaseOrder");
+        return;
+    }
     database();
     PurchaseOrderLines lines;
     lines.load(newLines(), false);
@@ -292,7 +296,7 @@ void BM_ServerSaveNewPurchaseOrder(benchmark::State &state)
     qint32 captured = 0;
     int moved = 0;
     measureServerSave(
-        state, database.filePath(),
+        state, database.filePath(), 13,
         [&] {
             const qint32 po = PurchaseOrderSave::save(request(lines, 0)).po;
             if (!captured)

@@ -13,21 +13,21 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kCustomers = 2000;
-constexpr int kOrders = 100000;
-constexpr int kBigCustomerOrders = 450; // the first orders belong to customer 1: 500 with its share of the rest
+const int kCustomers = benchCount(2000);
+const int kOrders = benchCount(100000);
+const int kBigCustomerOrders = benchCount(450); // the first orders belong to customer 1: 500 with its share of the rest
 
 QString customer(int n)
 {
     return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-void buildData()
+void buildData(int orders = kOrders)
 {
     db::Transaction tx;
     for (int c = 1; c <= kCustomers; ++c)
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES (?, 0)"), {customer(c)});
-    for (int o = 1; o <= kOrders; ++o) {
+    for (int o = 1; o <= orders; ++o) {
         const QString cust = customer(o <= kBigCustomerOrders ? 1 : 1 + o % kCustomers);
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Total) "
                                       "VALUES (?, 'Paid', ?, ?, '2026-01-01', 'L1', 35)"),
@@ -157,3 +157,29 @@ void BM_ShipmentSearchRawQuery(benchmark::State &state)
 }
 BENCHMARK(BM_ShipmentSearchRawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
+
+// ---- On the server: the round trips of a payment's save (its invoice's customer held, its order's
+// status moved) and its wall time against its batched floor, over the Unix socket (tcp:0) and TCP
+// on 127.0.0.1 (tcp:1). A database of its own: the customers and one invoiced order.
+#include "ServerSave.h"
+#include "shipping/core/Receivables.h"
+
+static void BM_ServerPayment(benchmark::State &state)
+{
+    const auto transport = serverTransportFor(state);
+    if (!transport)
+        return;
+    BenchDatabase database;
+    buildData(1);
+    database.loaded();
+    Receivables::PaymentEntry p;
+    p.invoice = 1;
+    p.customer = customer(1);
+    p.entryDate = QDate(2026, 1, 20);
+    p.amount = Money::fromCents(1);
+    p.method = QStringLiteral("Check");
+    p.enteredBy = QStringLiteral("bench");
+    // Each payment a new row: the floor's replays need no moving aside.
+    measureServerSave(state, database.filePath(), 14, [&] { Receivables::receivePayment(p); }, [](BatchedFloor &) {});
+}
+BENCHMARK(BM_ServerPayment)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

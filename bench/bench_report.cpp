@@ -35,7 +35,7 @@ void buildListingData()
     db::exec(QStringLiteral("CREATE TABLE tmpBenchListing (Customer TEXT, Invoice INTEGER, InvoiceDate TEXT, Item TEXT, "
                             "Description TEXT, Qty INTEGER, Price REAL, Amount REAL, Weight REAL, Cubes REAL)"));
     db::Transaction tx;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < benchCount(10000); ++i)
         db::execCached(QStringLiteral("INSERT INTO tmpBenchListing VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("Customer %1").arg(i / 50, 4, 10, QLatin1Char('0')), 1000 + i / 3,
                 QStringLiteral("2026-%1-15").arg(1 + i % 12, 2, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i % 700),
@@ -168,7 +168,7 @@ std::unique_ptr<ReportDocument> tagRun()
     b.barcode(QStringLiteral("Bars"), QStringLiteral("Code"), QRectF(100, 100, 340, 120), plain(12));
     DataTable t;
     t.fields = l.fields;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < benchCount(20000); ++i)
         t.rows.push_back({QStringLiteral("Item %1").arg(i), QString::number(100000 + i)});
     auto doc = std::make_unique<ReportDocument>(l);
     doc->setData(std::move(t));
@@ -214,7 +214,7 @@ void BM_WindowOver100000Orders(benchmark::State &state)
     database();
     static const bool built = [] {
         db::Transaction tx;
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < benchCount(100000); ++i)
             db::execCached(
                 QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status) VALUES ('Acme', '2026-12-01', 'Open')"));
         tx.commit();

@@ -31,15 +31,17 @@ FirstPageOutput &output()
 // 2,000 customers, 20,000 items and that many orders over three years.
 void fill(int orderCount)
 {
+    orderCount = benchCount(orderCount);
+    const int customerCount = benchCount(2000), itemCount = benchCount(20000);
     db::Transaction tx;
     const QStringList locations{"Main", "North", "South", "East", "West"};
     for (const QString &l : locations)
         db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
     BulkInsert customers("INSERT INTO Customer (Name, BillTo, BillCity) VALUES", "(?, ?, 'Dayton')");
-    for (int c = 0; c < 2000; ++c)
+    for (int c = 0; c < customerCount; ++c)
         customers.add({QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("Billing %1").arg(c)});
     BulkInsert items("INSERT INTO Item (ID, Name, Description) VALUES", "(?, ?, 'Oak')");
-    for (int i = 1; i <= 20000; ++i)
+    for (int i = 1; i <= itemCount; ++i)
         items.add({i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))});
     for (int r = 1; r <= 20; ++r)
         db::execCached(QStringLiteral("INSERT INTO \"User\" (ID, Name, Username, Type) VALUES (?, ?, ?, 'Sales Rep')"),
@@ -59,20 +61,23 @@ void fill(int orderCount)
     BulkInsert payments("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum) VALUES",
         "(?, ?, ?, 100, 0, 'Check', '1001')");
     const QDate first(2024, 1, 1);
+    // A smaller set of orders (the smoke run) still reaches every month.
+    const int stride = orderCount < 1096 * 5 ? 7 : 1;
     for (int o = 1; o <= orderCount; ++o) {
-        const QString date = first.addDays(o % 1096).toString(Qt::ISODate);
-        const QString customer = QStringLiteral("Customer %1").arg(o % 2000, 4, 10, QLatin1Char('0'));
+        const int day = o * stride % 1096;
+        const QString date = first.addDays(day).toString(Qt::ISODate);
+        const QString customer = QStringLiteral("Customer %1").arg(o % customerCount, 4, 10, QLatin1Char('0'));
         orders.add({o, customer, date, 1001 + o % 20});
         shipments.add({o, o, customer, date, locations[o % 5]});
         for (int line = 1; line <= 3; ++line) {
-            const int item = 1 + (o * 3 + line) % 20000;
+            const int item = 1 + (o * 3 + line) % itemCount;
             const QString name = QStringLiteral("Item %1").arg(item, 5, 10, QLatin1Char('0'));
             lines.add({o, line, item, name});
             shipped.add({o, o, line, item, name});
         }
         invoices.add({o, o, o, customer, date, date});
         if (o % 5 != 0)
-            payments.add({o, customer, first.addDays(o % 1096 + 20).toString(Qt::ISODate)});
+            payments.add({o, customer, first.addDays(day + 20).toString(Qt::ISODate)});
     }
     for (BulkInsert *b : {&customers, &items, &orders, &shipments, &lines, &shipped, &invoices, &payments})
         b->flush();
@@ -121,7 +126,7 @@ void BM_SalesByCustomerWithLinesOneYear(benchmark::State &state)
     auto report = [] { Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, QDate(2026, 1, 1), QDate(2026, 12, 31)); };
     if (benchOnServer()) {
         if (state.range(0) != 100000) {
-            state.SkipWithError("one database size on a server");
+            skipHere(state, "one database size on a server");
             return;
         }
         measure(state, report);

@@ -13,10 +13,10 @@
 #include <vector>
 
 namespace {
-constexpr int kItems = 20000;
-constexpr int kCustomers = 2000;
-constexpr int kOrders = 100000;
-constexpr int kBigOrder = kOrders + 1; // 1,000 lines
+const int kItems = benchCount(20000);
+const int kCustomers = benchCount(2000);
+const int kOrders = benchCount(100000);
+const int kBigOrder = kOrders + 1; // 1,000 lines
 const char *kLocations[] = {"L1", "L2", "L3", "L4", "L5"};
 
 QString customer(int n)
@@ -118,6 +118,10 @@ BENCHMARK(BM_SaveThreeLineShipment)->Unit(benchmark::kMillisecond)->Iterations(2
 // replayed through SQLite's C interface; the database restored after each.
 static void BM_SaveThousandLineShipment(benchmark::State &state)
 {
+    if (benchOnServer()) {
+        skipHere(state, "its floor replays on SQLite; on a server BM_ServerThousandLineShipment");
+        return;
+    }
     database();
     const ShipmentSave::Draft d = draftFor(kBigOrder);
     SaveReplay floor([&] { ShipmentSave::save(d); });
@@ -191,7 +195,7 @@ static void BM_ServerThousandLineShipment(benchmark::State &state)
     qint32 captured = 0;
     int moved = 0;
     measureServerSave(
-        state, database.filePath(),
+        state, database.filePath(), 30,
         [&] {
             const qint32 id = ShipmentSave::save(d).shipmentId;
             if (!captured)

@@ -107,7 +107,7 @@ ChildTimes runChild(const char *program, const QStringList &arguments)
 void BM_StartUpToLogin(benchmark::State &state)
 {
     if (benchOnServer()) {
-        state.SkipWithError("the file engine only");
+        skipHere(state, "the file engine only");
         return;
     }
     const Installation &at = installation();
@@ -136,7 +136,7 @@ BENCHMARK(BM_StartUpToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 void BM_StartUpBesideSizedWindow(benchmark::State &state)
 {
     if (benchOnServer()) {
-        state.SkipWithError("the file engine only");
+        skipHere(state, "the file engine only");
         return;
     }
     const Installation &at = installation();

@@ -8,14 +8,15 @@
 static void BM_Post10000(benchmark::State &state)
 {
     BenchDatabase database;
+    const int postings = benchCount(10000);
     for (auto _ : state) {
         db::Transaction tx;
-        for (int i = 0; i < 10000; ++i)
+        for (int i = 0; i < postings; ++i)
             StockLedger::post(
                 1 + i % 20000, QStringLiteral("Loc%1").arg(i % 5), StockFigure::Quantity, 1, QStringLiteral("Bench"));
         tx.commit();
     }
     state.counters["per_posting_us"] = benchmark::Counter(
-        10000.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        double(postings) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Post10000)->Unit(benchmark::kMillisecond);

@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int kItems = 20000;
-constexpr int kOrders = 100000;
+const int kItems = benchCount(20000);
+const int kOrders = benchCount(100000);
 constexpr qint32 kHistoryItem = 77;
-constexpr qint32 kLabelOrder = kOrders + 1;
+const qint32 kLabelOrder = kOrders + 1;
 
 QByteArray thumbnail(int item)
 {
@@ -49,7 +49,7 @@ void fill(int orders, bool everything)
     const QStringList locations{"Main", "North", "South", "East", "West"};
     for (const QString &l : locations)
         db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
-    for (int c = 0; c < 2000; ++c)
+    for (int c = 0; c < benchCount(2000); ++c)
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Address1, City, State, Zip, Phone, BillTo, BillCity, "
                                       "ShipTo, ShipCity, Zone, ShipState, InActive) "
                                       "VALUES (?, '1 Main St', 'Dayton', 'OH', '45402', '937-555-0100', ?, 'Dayton', "
@@ -70,14 +70,14 @@ void fill(int orders, bool everything)
                     {i, locations[l], (i + l) % 12, (i + 2 * l) % 5, (i + l) % 3});
     }
     if (everything)
-        for (int m = 0; m < 10000; ++m)
+        for (int m = 0; m < benchCount(10000); ++m)
             db::execCached(QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, AdjQty, AdjAcFor, AdjOrder, "
                                           "Notes, AdjBy) VALUES (?, ?, 'Main', ?, 0, 0, 'Count', 'admin')"),
                 {QDate(2020, 1, 1).addDays(m / 5).toString(Qt::ISODate), QString::number(kHistoryItem), m % 2 ? 3 : -2});
     const QDate first(2024, 1, 1);
     for (int o = 1; o <= orders; ++o) {
         const QString date = first.addDays(o % 1096).toString(Qt::ISODate);
-        const QString customer = QStringLiteral("Customer %1").arg(o % 2000, 4, 10, QLatin1Char('0'));
+        const QString customer = QStringLiteral("Customer %1").arg(o % benchCount(2000), 4, 10, QLatin1Char('0'));
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Customer, OrderNumber, OrderDate, Status, SalesRep, "
                                       "ShipTo, ShipToCity, ShipToState, Subtotal, Total) "
                                       "VALUES (?, ?, ?, ?, 'Closed', 0, 'Dock', 'Dayton', 'OH', 90, 100)"),
@@ -214,7 +214,7 @@ BENCHMARK(BM_OrderLineLabels2000Units)->Unit(benchmark::kMillisecond)->Iteration
 void BM_ShowroomTags20000Items(benchmark::State &state)
 {
     if (benchOnServer()) {
-        state.SkipWithError("its floor replays SQLite's statement trace");
+        skipHere(state, "its floor replays SQLite's statement trace");
         return;
     }
     auto tags = [] { BCMod::PrintInventoryTags(); };

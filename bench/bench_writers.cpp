@@ -43,7 +43,7 @@ int runSeconds()
     const qsizetype at = args.indexOf(QStringLiteral("--seconds"));
     if (at >= 0 && at + 1 < args.size() && args.at(at + 1).toInt() > 0)
         return args.at(at + 1).toInt();
-    return 5;
+    return benchSmoke() ? 1 : 5;
 }
 
 OrderSave::Draft draftOf(int writer)
@@ -182,6 +182,11 @@ const bool kWriterRegistered = qEnvironmentVariableIsSet("VARNOCK_BENCH_WRITER")
 void buildData()
 {
     db::Transaction tx;
+    // The customers and the location the orders are stored under: a save refuses a name nobody has.
+    db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES ('Main')"));
+    for (int w = 0; w <= kMaxWriters; ++w)
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES (?, 0)"), {QStringLiteral("Writer %1").arg(w)});
+    db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES (?, 0)"), {QString::fromLatin1(kSearched)});
     BulkInsert items("INSERT INTO Item (ID, Name, WarehousePrice) VALUES", "(?, ?, 10)");
     BulkInsert stock("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor) VALUES", "(?, 'Main', 1000000, 0)");
     for (int i = 1; i <= (kMaxWriters + 1) * kLines; ++i) {
@@ -218,7 +223,7 @@ void BM_Writers(benchmark::State &state)
 {
     const int writers = int(state.range(0));
     const bool held = state.range(1) != 0;
-    const int seconds = held ? kHeldSeconds : runSeconds();
+    const int seconds = held && !benchSmoke() ? kHeldSeconds : runSeconds();
     BenchDatabase database;
     buildData();
     database.loaded();
@@ -295,6 +300,9 @@ void BM_Writers(benchmark::State &state)
             label << QStringLiteral("held save: ") + hold.failure;
         if (!label.isEmpty())
             state.SetLabel(label.join(QStringLiteral("; ")).toStdString());
+        // Under this load no save fails; the smoke run says so where one did.
+        if (benchSmoke() && !label.isEmpty())
+            state.SkipWithError(label.join(QStringLiteral("; ")).toUtf8().constData());
     }
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "BenchSupport.h"
 
 #include "db/Database.h"
+#include "db/RoundTrips.h"
+#include "shell/Startup.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
 
@@ -12,7 +14,12 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 bool benchOnServer()
@@ -72,7 +79,8 @@ PGconn *serverConnection(const QString &schema)
         PQfinish(c);
         throw std::runtime_error("the server cannot be reached: " + message);
     }
-    serverExec(c, QStringLiteral("SET client_min_messages TO warning"));
+    // As the program's connection: the database's guard refuses writes of one that says nothing.
+    serverExec(c, db::dialect::serverSessionSettings());
     return c;
 }
 
@@ -274,6 +282,56 @@ double threadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+namespace {
+constexpr const char kSkippedHere[] = "skipped here: ";
+
+std::vector<benchmark::internal::Benchmark *> &registered()
+{
+    static std::vector<benchmark::internal::Benchmark *> all;
+    return all;
+}
+
+// The display the flags ask for, counting the errors the benchmarks report on the way.
+class ErrorCountingReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context &context) override { return m_display->ReportContext(context); }
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.error_occurred && r.error_message.rfind(kSkippedHere, 0) != 0)
+                ++errors;
+        m_display->ReportRuns(runs);
+    }
+    void Finalize() override { m_display->Finalize(); }
+    int errors = 0;
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_display{benchmark::CreateDefaultDisplayReporter()};
+};
+} // namespace
+
+bool benchSmoke()
+{
+    static const bool smoke = qEnvironmentVariableIntValue("VARNOCK_BENCH_SMOKE") != 0;
+    return smoke;
+}
+
+int benchCount(int full, int least)
+{
+    return benchSmoke() ? std::max(full / 100, least) : full;
+}
+
+void skipHere(benchmark::State &state, const char *why)
+{
+    state.SkipWithError((kSkippedHere + std::string(why)).c_str());
+}
+
+benchmark::internal::Benchmark *benchRegistered(benchmark::internal::Benchmark *b)
+{
+    registered().push_back(b);
+    return b;
+}
+
 int main(int argc, char **argv)
 {
     // Windows are measured without a screen.
@@ -282,8 +340,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("engine", benchEngineName());
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchSmoke()) {
+        benchmark::AddCustomContext("smoke run", "one iteration each on a hundredth of the data; measures nothing");
+        for (benchmark::internal::Benchmark *b : registered())
+            b->Iterations(1)->Repetitions(1);
+    }
+    // As the program starts: the main window's host and its windows known (a report's Viewer
+    // opens inside the main window once one is up).
+    registerAllWindows();
+    ErrorCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (reporter.errors > 0) {
+        fprintf(stderr, "%d benchmark(s) reported an error\n", reporter.errors);
+        return 1;
+    }
     return 0;
 }
 
@@ -308,8 +379,12 @@ void FirstPageOutput::printNow(std::unique_ptr<report::ReportDocument> doc, int,
 QList<int> benchSizes(const char *environmentVariable, const QList<int> &defaults)
 {
     const QByteArray value = qgetenv(environmentVariable);
-    if (value.isEmpty())
-        return defaults;
+    if (value.isEmpty()) {
+        QList<int> sizes;
+        for (const int n : defaults)
+            sizes << benchCount(n);
+        return sizes;
+    }
     QList<int> sizes;
     for (const QByteArray &part : value.split(','))
         if (const int n = part.trimmed().toInt(); n > 0)

@@ -11,6 +11,26 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+// The smoke run (VARNOCK_BENCH_SMOKE=1; ctest runs each benchmark program so, label "bench"):
+// every benchmark one iteration of one repetition on data a hundredth of its size. It measures
+// nothing; it shows that each benchmark's body runs to its end. The program then ends with 1
+// when a benchmark reported an error (SkipWithError), other than one skipped by skipHere.
+bool benchSmoke();
+// The number of rows (orders, items, customers ...) a benchmark's data has: `full`, or in the
+// smoke run a hundredth of it, at least `least`.
+int benchCount(int full, int least = 1);
+// Skips a benchmark that does not run here (on this engine, or over TCP without a TCP host):
+// reported as an error, but the smoke run does not count it as one.
+void skipHere(benchmark::State &state, const char *why);
+
+// Every benchmark registered with BENCHMARK, so that the smoke run can set each one's iterations
+// and repetitions after its own settings.
+benchmark::internal::Benchmark *benchRegistered(benchmark::internal::Benchmark *b);
+#undef BENCHMARK
+#define BENCHMARK(...)                                                                                                  \
+    BENCHMARK_PRIVATE_DECLARE(_benchmark_) = benchRegistered(::benchmark::internal::RegisterBenchmarkInternal(         \
+        new ::benchmark::internal::FunctionBenchmark(#__VA_ARGS__, &__VA_ARGS__)))
+
 // True when the benchmarks run on the server (VARNOCK_TEST_ENGINE=postgresql).
 bool benchOnServer();
 // The engine's name, as the output's context shows it.
@@ -137,5 +157,6 @@ template <class F> void runMeasuringPeak(benchmark::State &state, F body, RawQue
 }
 
 // The sizes a benchmark runs at: the environment variable's comma-separated numbers when it
-// is set (e.g. VARNOCK_BENCH_ORDERS=100000,400000), else the defaults.
+// is set (e.g. VARNOCK_BENCH_ORDERS=100000,400000), else the defaults (each a hundredth in the
+// smoke run).
 QList<int> benchSizes(const char *environmentVariable, const QList<int> &defaults);

@@ -83,7 +83,7 @@ void BatchedFloor::run()
     benchmark::DoNotOptimize(sink);
 }
 
-void measureServerSave(benchmark::State &state, const QString &schema, const std::function<void()> &save,
+void measureServerSave(benchmark::State &state, const QString &schema, int targetRoundTrips, const std::function<void()> &save,
     const std::function<void(BatchedFloor &)> &afterFloor)
 {
     std::vector<db::LoggedStatement> log;
@@ -114,7 +114,7 @@ void measureServerSave(benchmark::State &state, const QString &schema, const std
     const double n = double(state.iterations());
     state.counters["round_trips"] = double(saveTrips) / n;
     state.counters["round_trips_first"] = double(first);
-    state.counters["target_round_trips"] = 30;
+    state.counters["target_round_trips"] = targetRoundTrips;
     state.counters["floor_statements"] = double(floor.statements());
     state.counters["wall_ms"] = saveWall * 1000.0 / n;
     state.counters["floor_wall_ms"] = floorWall * 1000.0 / n;
@@ -125,12 +125,12 @@ void measureServerSave(benchmark::State &state, const QString &schema, const std
 std::unique_ptr<ServerTransport> serverTransportFor(benchmark::State &state)
 {
     if (!benchOnServer()) {
-        state.SkipWithError("runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
+        skipHere(state, "runs on the server (VARNOCK_TEST_ENGINE=postgresql)");
         return nullptr;
     }
     auto transport = std::make_unique<ServerTransport>(state.range(0) != 0);
     if (!transport->ok()) {
-        state.SkipWithError("no TCP host: scripts/pg-test-server.sh start --tcp");
+        skipHere(state, "no TCP host: scripts/pg-test-server.sh start --tcp");
         return nullptr;
     }
     return transport;

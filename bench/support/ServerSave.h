@@ -55,9 +55,9 @@ private:
 // writes as new, and vacuums their table, so that the save after it does not meet the old
 // rows' versions the move left behind), and the save itself. Reports "round_trips" (of each save, its statements
 // prepared: a save after the first on a connection) and "round_trips_first" beside
-// "target_round_trips" (30), "floor_statements", "floor_wall_ms", "x_floor_wall" beside
-// "target_x_floor_wall" (1.2).
-void measureServerSave(benchmark::State &state, const QString &schema, const std::function<void()> &save,
+// "target_round_trips" (the most a save of its kind may make), "floor_statements",
+// "floor_wall_ms", "x_floor_wall" beside "target_x_floor_wall" (1.2).
+void measureServerSave(benchmark::State &state, const QString &schema, int targetRoundTrips, const std::function<void()> &save,
     const std::function<void(BatchedFloor &)> &afterFloor);
 
 // The transport the benchmark's argument asks for (1: TCP), or none, the benchmark skipped,

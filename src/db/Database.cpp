@@ -139,10 +139,7 @@ void connectServer(const Server &s)
     g_transactionDepth = 0;
     g_rollbackOnly = false;
     g_lost = false;
-    // Notices ("already exists, skipping") are of no use to anyone here. A row another
-    // workstation holds is waited for as long as SQLite waits for the write lock. The schema
-    // step this build knows, for the database's guard (db/Dialect.h).
-    exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; ") + schema::tellStepStatement());
+    exec(dialect::serverSessionSettings());
 }
 
 // The next statement outside a transaction after the server connection broke: connects
@@ -260,6 +257,14 @@ int connectTimeoutSeconds()
 void setConnectTimeoutSeconds(int seconds)
 {
     g_connectTimeout = seconds;
+}
+
+QString dialect::serverSessionSettings()
+{
+    // Notices ("already exists, skipping") are of no use to anyone here. A row another
+    // workstation holds is waited for as long as SQLite waits for the write lock.
+    // The schema step this build knows, for the database's guard (db/Dialect.h).
+    return QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; ") + schema::tellStepStatement();
 }
 
 void open(const Server &server, bool createSchema)

@@ -39,6 +39,10 @@ struct ::pg_conn *serverHandle();
 } // namespace detail
 
 namespace dialect {
+// What every connection to a server says first, the program's and one a benchmark opens through
+// libpq itself alike: no notices, its wait for a row another workstation holds, and the schema
+// step this build knows, which the database's guard asks (db/Dialect.h).
+QString serverSessionSettings();
 // The server's type of a column's values, as a cast names it ("integer", "citext").
 QString serverValueType(const ColumnDef &c);
 // A bound value as the text the server reads it from; none for NULL (an invalid or null value,

@@ -5,11 +5,13 @@
 #include "ShippingData.h"
 
 #include "db/Database.h"
+#include "db/RoundTrips.h"
 #include "platform/MoneyEdit.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "shell/MDI.h"
+#include "shipping/core/Receivables.h"
 #include "shipping/frmReceivePayment.h"
 
 #include <QComboBox>
@@ -445,6 +447,28 @@ private slots:
         QCOMPARE(payments(), 0);
         QCOMPARE(w->cmbInvoice->currentText(), QString::number(invoice));
         QCOMPARE(w->cmbPaymentMethod->currentText(), method);
+    }
+
+    // On a server a payment makes few round trips, its order's status moved included: its invoice
+    // is read once, on a statement the connection keeps (SQLite, in the process, makes none).
+    void fewRoundTripsOnAServer()
+    {
+        const qint64 order = sales::addOrder(0.30, QStringLiteral("Fully Shipped"));
+        sales::addLine(order, 1, 2);
+        sales::addShipmentLine(sales::addShipment(order), order, 1, 2);
+        const qint64 invoice = addInvoice(QStringLiteral("Acme"), 0.30, kToday, 0, 0, order);
+        auto pay = [&](qint64 cents) {
+            Receivables::receivePayment({qint32(invoice), QStringLiteral("Acme"), kToday, Money::fromCents(cents), Money(),
+                QStringLiteral("Check"), {}, QStringLiteral("clerk")});
+        };
+        pay(10); // the save's statements prepared on the connection
+        QCOMPARE(sales::statusOf(order), QStringLiteral("Partially Paid"));
+        const quint64 before = db::serverRoundTrips();
+        pay(20);
+        const quint64 trips = db::serverRoundTrips() - before;
+        QCOMPARE(sales::statusOf(order), QStringLiteral("Paid"));
+        QCOMPARE(payments(), 2);
+        QVERIFY2(trips <= 14, qPrintable(QString::number(trips)));
     }
 
     void zeroProposalCountsAsAnAmount()

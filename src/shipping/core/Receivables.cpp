@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/RowLocks.h"
 #include "db/RowReader.h"
+#include "db/RoundTrips.h"
 #include "inventory/core/ItemColumns.h"
 #include "orders/core/OrderStatus.h"
 #include "platform/core/Format.h"
@@ -116,24 +117,6 @@ Money newBalance(Money balance, Money payment, Money adjustment)
     return (balance - (payment + adjustment).roundedToCents()).roundedToCents();
 }
 
-namespace {
-struct InvoiceParty {
-    QString customer;
-    QVariant order;
-};
-
-// An invoice's customer and order, by a statement kept prepared: a payment reads them twice.
-std::optional<InvoiceParty> invoiceParty(qint32 invoice)
-{
-    QSqlQuery &q = db::execCached(QStringLiteral("SELECT Customer, OrderID FROM Invoice WHERE ID = ?"), {invoice});
-    if (!q.next())
-        return std::nullopt;
-    InvoiceParty found{q.value(0).toString(), q.value(1)};
-    q.finish();
-    return found;
-}
-} // namespace
-
 void receivePayment(const PaymentEntry &p)
 {
     // No box takes more; a figure beyond it was never typed and is not stored.
@@ -142,15 +125,24 @@ void receivePayment(const PaymentEntry &p)
             QStringLiteral("Invalid Payment/Adjustment Amount"));
     db::Transaction tx;
     // Stored under its invoice's customer, not the window's: held first (the saves' lock order),
-    // then the invoice's order, whose status the payment moves.
-    const std::optional<InvoiceParty> invoice = invoiceParty(p.invoice);
-    const QString customer = invoice ? invoice->customer : p.customer;
-    const bool held = HeldNames::hold(HeldNames::Party::Customer, customer);
-    if (invoice && !invoice->order.isNull())
-        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), invoice->order);
-    // Renamed in between; an invoice stored under a name nobody has (older data) is paid under it.
-    if (!invoice ? !held : invoiceParty(p.invoice).value_or(InvoiceParty{}).customer != customer)
+    // then the invoice's order, whose status the payment moves. The window's customer is the
+    // invoice's but for a rename since the window listed it, so it is held before the invoice is
+    // read: the invoice's customer then cannot change under the save, and the invoice is read once.
+    const QString invoiceSql = QStringLiteral("SELECT Customer, OrderID FROM Invoice WHERE ID = ?");
+    bool held = HeldNames::hold(HeldNames::Party::Customer, p.customer);
+    QSqlRecord invoice = db::firstRowCached(invoiceSql, {p.invoice});
+    const QString customer = invoice.isEmpty() ? p.customer : invoice.value(0).toString();
+    if (customer != p.customer) {
+        // Held after the read: renamed in between unless the invoice still names it.
+        held = HeldNames::hold(HeldNames::Party::Customer, customer);
+        invoice = db::firstRowCached(invoiceSql, {p.invoice});
+    }
+    // An invoice stored under a name nobody has (older data) is paid under it.
+    if (invoice.isEmpty() ? !held : invoice.value(0).toString() != customer)
         throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, customer);
+    QString order = invoice.isEmpty() || invoice.value(1).isNull() ? QString() : invoice.value(1).toString();
+    if (!order.isEmpty())
+        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), invoice.value(1));
     db::ColumnValues v;
     v.set(QStringLiteral("Invoice"), p.invoice);
     v.set(QStringLiteral("EntryDate"), isoDate(p.entryDate));
@@ -161,7 +153,6 @@ void receivePayment(const PaymentEntry &p)
     v.set(QStringLiteral("Customer"), customer);
     v.set(QStringLiteral("EnteredBy"), p.enteredBy);
     v.insert(QStringLiteral("Payments"));
-    QString order;
     OrderStatus::UpdateOrderStatus(order, QString::number(p.invoice));
     tx.commit();
 }
