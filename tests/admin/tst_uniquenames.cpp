@@ -17,6 +17,7 @@
 #include "inventory/core/Kits.h"
 #include "platform/core/Passwords.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/StoredRecord.h"
 #include "purchasing/core/Vendors.h"
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
@@ -26,9 +27,12 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -100,6 +104,30 @@ qint64 stored(const QString &kind)
     return count(text);
 }
 
+// What the add of workstation n stored that the other's would not have: its e-mail, description,
+// tax number...; empty for a list entry, which is its name alone.
+QString storedBy(const QString &kind)
+{
+    const char *sql = kind == QLatin1String("user")       ? "SELECT Email FROM %1 WHERE Name = 'NEW1'"
+                      : kind == QLatin1String("term")     ? "SELECT Description FROM Term WHERE Name = 'Net 45'"
+                      : kind == QLatin1String("location") ? "SELECT Description FROM Location WHERE Name = 'Yard'"
+                      : kind == QLatin1String("item")     ? "SELECT Category FROM Item WHERE Name = 'Gadget'"
+                      : kind == QLatin1String("customer") ? "SELECT TaxID FROM Customer WHERE Name = 'Newco'"
+                      : kind == QLatin1String("vendor")   ? "SELECT Email FROM Vendor WHERE Name = 'Newvend'"
+                      : kind == QLatin1String("kit")      ? "SELECT Status FROM Kit WHERE KitName = 'Starter'"
+                                                          : nullptr;
+    return sql ? db::scalar(QString::fromLatin1(sql).replace(QStringLiteral("%1"), db::ident(QStringLiteral("User")))).toString()
+               : QString();
+}
+QString storedByFirst(const QString &kind)
+{
+    return kind == QLatin1String("user")         ? QStringLiteral("by1@firm")
+           : kind == QLatin1String("vendor")     ? QStringLiteral("by1@vend")
+           : kind == QLatin1String("kit")        ? QStringLiteral("Active")
+           : kind == QLatin1String("list entry") ? QString()
+                                                 : QStringLiteral("By 1");
+}
+
 } // namespace
 
 class tst_uniquenames : public QObject {
@@ -108,10 +136,13 @@ class tst_uniquenames : public QObject {
 private slots:
     void initTestCase() { fx::initTestCase(); }
 
-    // The first add is held inside its transaction until the second is under way.
+    // The first add is held inside its transaction until the second is under way: after its
+    // write, or stopped where it found the name free, before it writes (where the second add
+    // could otherwise store the name in between, and the first then change that row).
     void sameNewRecordAtTwoWorkstations_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stoppedAtCheck");
         QTest::addColumn<QString>("text"); // the second add's refusal; empty: not added, no message
         QTest::addColumn<QString>("title");
         const auto changed = [](const char *document, const char *title) {
@@ -124,12 +155,18 @@ private slots:
                  std::pair{"item", std::pair{QString::fromLatin1(Items::kNameExists), QString::fromLatin1(Items::kNameExistsTitle)}},
                  std::pair{"customer", changed("customer", Customers::kChangedTitle)},
                  std::pair{"vendor", changed("vendor", Vendors::kChangedTitle)}, std::pair{"kit", changed("kit", Kits::kChangedTitle)},
-                 std::pair{"list entry", std::pair{QString(), QString()}}})
-            QTest::newRow(kind) << QString::fromLatin1(kind) << refusal.first << refusal.second;
+                 std::pair{"list entry", std::pair{QString(), QString()}}}) {
+            QTest::newRow(kind) << QString::fromLatin1(kind) << false << refusal.first << refusal.second;
+            // The kinds whose save finds its record as loaded first (storedAsLoaded).
+            if (QByteArrayView(kind) != "item" && QByteArrayView(kind) != "list entry")
+                QTest::addRow("%s stopped after its check", kind)
+                    << QString::fromLatin1(kind) << true << refusal.first << refusal.second;
+        }
     }
     void sameNewRecordAtTwoWorkstations()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, stoppedAtCheck);
         QFETCH(QString, text);
         QFETCH(QString, title);
         fx::TestDb testDb(false);
@@ -139,13 +176,17 @@ private slots:
         fx::Workstation a(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
         fx::Workstation b(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
         const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
-        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + kind).value(QStringLiteral("added")).toBool(),
-            qPrintable(a.output()));
+        if (stoppedAtCheck)
+            QVERIFY2(a.ask(QStringLiteral("stop"), QStringLiteral("1 ") + kind).value(QStringLiteral("checked")).toBool(),
+                qPrintable(a.output()));
+        else
+            QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + kind).value(QStringLiteral("added")).toBool(),
+                qPrintable(a.output()));
         b.send(QStringLiteral("add"), QStringLiteral("2 ") + kind);
-        // On the file the first add's write transaction holds the whole database.
-        if (fx::onServer())
-            QVERIFY2(fx::waitsForALock(backend), qPrintable(b.output()));
-        QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("added")).toBool(), qPrintable(a.output()));
+        // It waits for the first: on the file for the write lock, on the server for the name.
+        QVERIFY2(fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(0); }), qPrintable(b.output()));
+        QVERIFY2(a.ask(stoppedAtCheck ? QStringLiteral("go") : QStringLiteral("commit")).value(QStringLiteral("added")).toBool(),
+            qPrintable(a.output()));
         const QJsonObject second = b.answer();
         QVERIFY2(!second.value(QStringLiteral("added")).toBool(), qPrintable(b.output()));
         QCOMPARE(second.value(QStringLiteral("failed")).toString(), QString());
@@ -154,6 +195,7 @@ private slots:
         QVERIFY2(a.quit(), qPrintable(a.output()));
         QVERIFY2(b.quit(), qPrintable(b.output()));
         QCOMPARE(stored(kind), 1);
+        QCOMPARE(storedBy(kind), storedByFirst(kind));
     }
 
     // A database whose users, terms and lists hold names twice, as older data may: the step
@@ -254,6 +296,16 @@ private slots:
             if (step == QLatin1String("backend")) {
                 out[QStringLiteral("backend")] =
                     fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+            } else if (step == QLatin1String("stop")) {
+                // The add stopped where it found the name free, until the test says "go".
+                storedrecord::setCheckedHook([] {
+                    std::fprintf(stdout, "%s{\"checked\":true}\n", fx::kWorkstationReply.constData());
+                    std::fflush(stdout);
+                    std::string go;
+                    std::getline(std::cin, go);
+                });
+                const auto unhook = qScopeGuard([] { storedrecord::setCheckedHook({}); });
+                out[QStringLiteral("added")] = add(arg.section(QLatin1Char(' '), 1), arg.section(QLatin1Char(' '), 0, 0).toInt());
             } else if (step == QLatin1String("commit")) {
                 held->commit();
                 held.reset();
