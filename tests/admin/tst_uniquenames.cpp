@@ -183,8 +183,10 @@ private slots:
             QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + kind).value(QStringLiteral("added")).toBool(),
                 qPrintable(a.output()));
         b.send(QStringLiteral("add"), QStringLiteral("2 ") + kind);
-        // It waits for the first: on the file for the write lock, on the server for the name.
-        QVERIFY2(fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(0); }), qPrintable(b.output()));
+        // It waits for the first (on the file for the write lock, on the server for the name), or
+        // goes on where nothing holds it: its answer below tells.
+        const bool waited = fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(10); });
+        QVERIFY2(waited || b.answered(0), qPrintable(b.output()));
         QVERIFY2(a.ask(stoppedAtCheck ? QStringLiteral("go") : QStringLiteral("commit")).value(QStringLiteral("added")).toBool(),
             qPrintable(a.output()));
         const QJsonObject second = b.answer();

@@ -137,7 +137,6 @@ bool waitsToWrite(qint64 backend, const QString &file, const std::function<bool(
             return false;
         if (waiting())
             return true;
-        QThread::msleep(10);
     }
     return false;
 }

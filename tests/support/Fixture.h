@@ -45,7 +45,7 @@ bool waitsForALock(qint64 backend);
 // True once another workstation waits to write: on the server its connection `backend` waits
 // for a lock; on the file a writer has marked itself waiting for the write lock of `file` (on
 // the turn file beside it). False as soon as `answered` is true (it went on without waiting),
-// or after a far-off watchdog.
+// or after a far-off watchdog. `answered` is asked between looks: it may wait a little.
 bool waitsToWrite(qint64 backend, const QString &file, const std::function<bool()> &answered);
 
 // A fresh database, open as the process's connection, with a main window; everything is torn
