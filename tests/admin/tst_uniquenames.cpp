@@ -1,6 +1,6 @@
 // A name the windows find a record by is stored once: the same new user, term, location, item,
-// customer, vendor, kit or list entry added at two workstations at once is stored once and the
-// second add refused in words. Names stored more than once before they were made unique are
+// customer, vendor, kit or list entry (or the first setup) added at two workstations at once is
+// stored once and the second add refused in words. Names stored more than once before they were made unique are
 // kept, reported by Database Maintenance, and cannot be added again; a user made inactive under
 // one of its rows logs in under none.
 #include "ChildProcess.h"
@@ -20,6 +20,7 @@
 #include "platform/core/StoredRecord.h"
 #include "purchasing/core/Vendors.h"
 #include "shell/MDI.h"
+#include "shell/core/Company.h"
 #include "shell/core/MainMod.h"
 #include "shell/frmDBMaint.h"
 
@@ -81,6 +82,14 @@ bool add(const QString &kind, int n)
         Vendors::save(v, std::nullopt);
     } else if (kind == QLatin1String("kit")) {
         Kits::save(QStringLiteral("Starter"), n == 2, {}, std::nullopt);
+    } else if (kind == QLatin1String("setup")) {
+        // The first setup of a database that has none: its one row.
+        Company::CompanyTexts c;
+        c.address.name = QStringLiteral("Firm");
+        c.Email = QStringLiteral("by%1@firm").arg(n);
+        c.KeyPressDelay = c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = c.PickTicketPrintQty =
+            QStringLiteral("1");
+        Company::save(c, std::nullopt);
     } else {
         return ReferenceLists::add(ReferenceLists::List::Zone, QStringLiteral("North"));
     }
@@ -97,6 +106,7 @@ qint64 stored(const QString &kind)
                       : kind == QLatin1String("customer") ? "SELECT COUNT(*) FROM Customer WHERE Name = 'Newco'"
                       : kind == QLatin1String("vendor")   ? "SELECT COUNT(*) FROM Vendor WHERE Name = 'Newvend'"
                       : kind == QLatin1String("kit")      ? "SELECT COUNT(*) FROM Kit WHERE KitName = 'Starter'"
+                      : kind == QLatin1String("setup")    ? "SELECT COUNT(*) FROM Company"
                                                           : "SELECT COUNT(*) FROM Zone WHERE Name = 'North'";
     QString text = QLatin1String(sql);
     if (!fx::onServer())
@@ -115,13 +125,14 @@ QString storedBy(const QString &kind)
                       : kind == QLatin1String("customer") ? "SELECT TaxID FROM Customer WHERE Name = 'Newco'"
                       : kind == QLatin1String("vendor")   ? "SELECT Email FROM Vendor WHERE Name = 'Newvend'"
                       : kind == QLatin1String("kit")      ? "SELECT Status FROM Kit WHERE KitName = 'Starter'"
+                      : kind == QLatin1String("setup")    ? "SELECT Email FROM Company"
                                                           : nullptr;
     return sql ? db::scalar(QString::fromLatin1(sql).replace(QStringLiteral("%1"), db::ident(QStringLiteral("User")))).toString()
                : QString();
 }
 QString storedByFirst(const QString &kind)
 {
-    return kind == QLatin1String("user")         ? QStringLiteral("by1@firm")
+    return kind == QLatin1String("user") || kind == QLatin1String("setup") ? QStringLiteral("by1@firm")
            : kind == QLatin1String("vendor")     ? QStringLiteral("by1@vend")
            : kind == QLatin1String("kit")        ? QStringLiteral("Active")
            : kind == QLatin1String("list entry") ? QString()
@@ -155,6 +166,7 @@ private slots:
                  std::pair{"item", std::pair{QString::fromLatin1(Items::kNameExists), QString::fromLatin1(Items::kNameExistsTitle)}},
                  std::pair{"customer", changed("customer", Customers::kChangedTitle)},
                  std::pair{"vendor", changed("vendor", Vendors::kChangedTitle)}, std::pair{"kit", changed("kit", Kits::kChangedTitle)},
+                 std::pair{"setup", changed("company setup", Company::kChangedTitle)},
                  std::pair{"list entry", std::pair{QString(), QString()}}}) {
             QTest::newRow(kind) << QString::fromLatin1(kind) << false << refusal.first << refusal.second;
             // The kinds whose save finds its record as loaded first (storedAsLoaded).
