@@ -11,10 +11,12 @@
 #include "admin/core/Terms.h"
 #include "admin/core/Users.h"
 #include "customers/core/Customers.h"
+#include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
 #include "db/UniqueNames.h"
 #include "inventory/core/Items.h"
 #include "inventory/core/Kits.h"
+#include "platform/core/Money.h"
 #include "platform/core/Passwords.h"
 #include "platform/core/Refusal.h"
 #include "platform/core/StoredRecord.h"
@@ -82,6 +84,11 @@ bool add(const QString &kind, int n)
         Vendors::save(v, std::nullopt);
     } else if (kind == QLatin1String("kit")) {
         Kits::save(QStringLiteral("Starter"), n == 2, {}, std::nullopt);
+    } else if (kind == QLatin1String("price")) {
+        // The order window's "set as the default price" for the customer and item.
+        RetainedPrices::storePrice(QStringLiteral("Newco"),
+            db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(), QStringLiteral("Regular"),
+            Money::fromCents(100 * n));
     } else if (kind == QLatin1String("setup")) {
         // The first setup of a database that has none: its one row.
         Company::CompanyTexts c;
@@ -210,6 +217,40 @@ private slots:
         QVERIFY2(b.quit(), qPrintable(b.output()));
         QCOMPARE(stored(kind), 1);
         QCOMPARE(storedBy(kind), storedByFirst(kind));
+    }
+
+    // A customer's price of an item set at two workstations at once, where none was stored: the
+    // second waits for the first and then changes the row it added, as on the file (the later
+    // price stays); neither is told the server's own words.
+    void samePriceSetAtTwoWorkstations()
+    {
+        fx::TestDb testDb(false);
+        Customers::CustomerInput c;
+        c.name = QStringLiteral("Newco");
+        c.billSameAsMain = c.shipSameAsMain = true;
+        Customers::save(c, std::nullopt);
+        Items::ItemFields f;
+        f.name = QStringLiteral("Gadget");
+        Items::save(f, std::nullopt);
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        fx::Workstation a(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        fx::Workstation b(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
+        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 price")).value(QStringLiteral("added")).toBool(),
+            qPrintable(a.output()));
+        b.send(QStringLiteral("add"), QStringLiteral("2 price"));
+        QVERIFY2(fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(10); }), qPrintable(b.output()));
+        QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("added")).toBool(), qPrintable(a.output()));
+        const QJsonObject second = b.answer();
+        QCOMPARE(second.value(QStringLiteral("failed")).toString(), QString());
+        QVERIFY2(second.value(QStringLiteral("added")).toBool(), qPrintable(b.output()));
+        QVERIFY2(a.quit(), qPrintable(a.output()));
+        QVERIFY2(b.quit(), qPrintable(b.output()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory")), 1);
+        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT WarehousePrice FROM CustomerPriceHistory"))),
+            Money::fromCents(200));
     }
 
     // A database whose users, terms and lists hold names twice, as older data may: the step

@@ -1,6 +1,7 @@
 #include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
 #include "db/RoundTrips.h"
+#include "db/RowLocks.h"
 #include "db/RowsWriter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -48,6 +49,10 @@ void storePrice(const QString &customer, qint32 itemId, const QString &salesType
     const QString now = isoDateTime(Clock::now());
     db::Transaction tx;
     HeldNames::holdOrRefuse(HeldNames::Party::Customer, customer);
+    // The customer's row of the item, stored or not: another workstation setting it at once waits
+    // and then changes the row this one added, as on the file, instead of adding it again.
+    db::holdName(QStringLiteral("CustomerPriceHistory"), QStringLiteral("Customer, ItemID"),
+        QStringLiteral("%1 %2").arg(itemId).arg(customer));
     QSqlQuery q = db::exec(
         QStringLiteral("UPDATE CustomerPriceHistory SET %1 = ?, Modified = ? WHERE Customer = ? AND ItemID = ?").arg(column),
         {value.toVariant(), now, customer, itemId});
