@@ -89,6 +89,11 @@ bool add(const QString &kind, int n)
         RetainedPrices::storePrice(QStringLiteral("Newco"),
             db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(), QStringLiteral("Regular"),
             Money::fromCents(100 * n));
+    } else if (kind == QLatin1String("price list")) {
+        // The customer's price list with the item added as a new row.
+        RetainedPrices::save(QStringLiteral("Newco"), {},
+            {{db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(), Money::fromCents(100 * n),
+                std::nullopt}});
     } else if (kind == QLatin1String("setup")) {
         // The first setup of a database that has none: its one row.
         Company::CompanyTexts c;
@@ -219,11 +224,29 @@ private slots:
         QCOMPARE(storedBy(kind), storedByFirst(kind));
     }
 
-    // A customer's price of an item set at two workstations at once, where none was stored: the
-    // second waits for the first and then changes the row it added, as on the file (the later
-    // price stays); neither is told the server's own words.
+    // A customer's price of an item set at two workstations at once, where none was stored, the
+    // second while the first is held after its write: the second waits for the first, as on the
+    // file, and then the order window's price changes the row the first added (the later price
+    // stays), the price list is refused as changed since it loaded; never the server's own words.
+    void samePriceSetAtTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("cents"); // the price stored
+        const QString changed =
+            changedElsewhere(QStringLiteral("customer's price list"), QLatin1String(RetainedPrices::kChangedTitle)).text();
+        QTest::newRow("order window, order window") << "price" << "price" << QString() << 200;
+        QTest::newRow("order window, price list") << "price" << "price list" << changed << 100;
+        QTest::newRow("price list, order window") << "price list" << "price" << QString() << 200;
+        QTest::newRow("price list, price list") << "price list" << "price list" << changed << 100;
+    }
     void samePriceSetAtTwoWorkstations()
     {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, refused);
+        QFETCH(int, cents);
         fx::TestDb testDb(false);
         Customers::CustomerInput c;
         c.name = QStringLiteral("Newco");
@@ -238,19 +261,20 @@ private slots:
         fx::Workstation a(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
         fx::Workstation b(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
         const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
-        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 price")).value(QStringLiteral("added")).toBool(),
+        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + first).value(QStringLiteral("added")).toBool(),
             qPrintable(a.output()));
-        b.send(QStringLiteral("add"), QStringLiteral("2 price"));
+        b.send(QStringLiteral("add"), QStringLiteral("2 ") + second);
         QVERIFY2(fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(10); }), qPrintable(b.output()));
         QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("added")).toBool(), qPrintable(a.output()));
-        const QJsonObject second = b.answer();
-        QCOMPARE(second.value(QStringLiteral("failed")).toString(), QString());
-        QVERIFY2(second.value(QStringLiteral("added")).toBool(), qPrintable(b.output()));
+        const QJsonObject answer = b.answer();
+        QCOMPARE(answer.value(QStringLiteral("failed")).toString(), QString());
+        QCOMPARE(answer.value(QStringLiteral("refused")).toString(), refused);
+        QCOMPARE(answer.value(QStringLiteral("added")).toBool(), refused.isEmpty());
         QVERIFY2(a.quit(), qPrintable(a.output()));
         QVERIFY2(b.quit(), qPrintable(b.output()));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory")), 1);
         QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT WarehousePrice FROM CustomerPriceHistory"))),
-            Money::fromCents(200));
+            Money::fromCents(cents));
     }
 
     // A database whose users, terms and lists hold names twice, as older data may: the step
