@@ -108,39 +108,40 @@ bool add(const QString &kind, int n)
     return true;
 }
 
+// Where the kind's new record is stored: its table, the condition its row meets, and a column
+// whose value the two workstations' adds differ in (none for a list entry: its name alone).
+struct Place {
+    const char *table, *where, *value;
+};
+Place placeOf(const QString &kind)
+{
+    return kind == QLatin1String("user")       ? Place{"User", " WHERE Name = 'NEW1'", "Email"}
+           : kind == QLatin1String("term")     ? Place{"Term", " WHERE Name = 'Net 45'", "Description"}
+           : kind == QLatin1String("location") ? Place{"Location", " WHERE Name = 'Yard'", "Description"}
+           : kind == QLatin1String("item")     ? Place{"Item", " WHERE Name = 'Gadget'", "Category"}
+           : kind == QLatin1String("customer") ? Place{"Customer", " WHERE Name = 'Newco'", "TaxID"}
+           : kind == QLatin1String("vendor")   ? Place{"Vendor", " WHERE Name = 'Newvend'", "Email"}
+           : kind == QLatin1String("kit")      ? Place{"Kit", " WHERE KitName = 'Starter'", "Status"}
+           : kind == QLatin1String("setup")    ? Place{"Company", "", "Email"}
+                                               : Place{"Zone", " WHERE Name = 'North'", nullptr};
+}
+
 // How many rows hold the kind's new name.
 qint64 stored(const QString &kind)
 {
-    const char *sql = kind == QLatin1String("user")       ? "SELECT COUNT(*) FROM \"User\" WHERE Name = 'NEW1'"
-                      : kind == QLatin1String("term")     ? "SELECT COUNT(*) FROM Term WHERE Name = 'Net 45'"
-                      : kind == QLatin1String("location") ? "SELECT COUNT(*) FROM Location WHERE Name = 'Yard'"
-                      : kind == QLatin1String("item")     ? "SELECT COUNT(*) FROM Item WHERE Name = 'Gadget'"
-                      : kind == QLatin1String("customer") ? "SELECT COUNT(*) FROM Customer WHERE Name = 'Newco'"
-                      : kind == QLatin1String("vendor")   ? "SELECT COUNT(*) FROM Vendor WHERE Name = 'Newvend'"
-                      : kind == QLatin1String("kit")      ? "SELECT COUNT(*) FROM Kit WHERE KitName = 'Starter'"
-                      : kind == QLatin1String("setup")    ? "SELECT COUNT(*) FROM Company"
-                                                          : "SELECT COUNT(*) FROM Zone WHERE Name = 'North'";
-    QString text = QLatin1String(sql);
-    if (!fx::onServer())
-        text.replace(QStringLiteral("\"User\""), QStringLiteral("User"));
-    return count(text);
+    const Place p = placeOf(kind);
+    return count(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(db::ident(QLatin1String(p.table)), QLatin1String(p.where)));
 }
 
-// What the add of workstation n stored that the other's would not have: its e-mail, description,
-// tax number...; empty for a list entry, which is its name alone.
+// What the add stored that the other workstation's would not have: its e-mail, description...
 QString storedBy(const QString &kind)
 {
-    const char *sql = kind == QLatin1String("user")       ? "SELECT Email FROM %1 WHERE Name = 'NEW1'"
-                      : kind == QLatin1String("term")     ? "SELECT Description FROM Term WHERE Name = 'Net 45'"
-                      : kind == QLatin1String("location") ? "SELECT Description FROM Location WHERE Name = 'Yard'"
-                      : kind == QLatin1String("item")     ? "SELECT Category FROM Item WHERE Name = 'Gadget'"
-                      : kind == QLatin1String("customer") ? "SELECT TaxID FROM Customer WHERE Name = 'Newco'"
-                      : kind == QLatin1String("vendor")   ? "SELECT Email FROM Vendor WHERE Name = 'Newvend'"
-                      : kind == QLatin1String("kit")      ? "SELECT Status FROM Kit WHERE KitName = 'Starter'"
-                      : kind == QLatin1String("setup")    ? "SELECT Email FROM Company"
-                                                          : nullptr;
-    return sql ? db::scalar(QString::fromLatin1(sql).replace(QStringLiteral("%1"), db::ident(QStringLiteral("User")))).toString()
-               : QString();
+    const Place p = placeOf(kind);
+    if (!p.value)
+        return {};
+    return db::scalar(QStringLiteral("SELECT %3 FROM %1%2")
+                          .arg(db::ident(QLatin1String(p.table)), QLatin1String(p.where), QLatin1String(p.value)))
+        .toString();
 }
 QString storedByFirst(const QString &kind)
 {
