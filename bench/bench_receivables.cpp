@@ -1,11 +1,12 @@
-// The shipment navigator's Find, the invoice navigator's load and Find, and payment receipt's
-// invoice list, on 2,000 customers and 100,000 orders of 3 lines, each shipped, invoiced and paid.
+// The shipment navigator's Find, the invoice navigator's load and Find, payment receipt's
+// invoice list and its save, on 2,000 customers and 100,000 orders of 3 lines, each shipped, invoiced and paid.
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "platform/Grid.h"
 #include "shipping/frmInvoiceNavigator.h"
 #include "shipping/frmReceivePayment.h"
 #include "shipping/frmShipmentNavigator.h"
+#include "shipping/core/Receivables.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -124,6 +125,20 @@ void BM_ReceivePaymentCustomer(benchmark::State &state)
     state.counters["invoices"] = w.cmbInvoice->count();
 }
 BENCHMARK(BM_ReceivePaymentCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Receive Payment's save: a payment of a cent on an invoice and its refund in turn, each with
+// its invoice's order status recomputed.
+void BM_SavePayment(benchmark::State &state)
+{
+    database();
+    bool refund = false;
+    for (auto _ : state) {
+        Receivables::receivePayment({7, customer(1), QDate(2026, 3, 10),
+            Money::fromCents(refund ? -1 : 1), Money(), QStringLiteral("Check"), {}, QStringLiteral("bench")});
+        refund = !refund;
+    }
+}
+BENCHMARK(BM_SavePayment)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 

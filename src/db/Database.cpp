@@ -122,9 +122,7 @@ void connectServer(const Server &s)
     // Notices ("already exists, skipping") are of no use to anyone here. A row another
     // workstation holds is waited for as long as SQLite waits for the write lock. The schema
     // step this build knows, for the database's guard (db/Dialect.h).
-    exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; SET %1 TO '%2'")
-             .arg(QLatin1String(kSchemaSetting))
-             .arg(schema::latestVersion()));
+    exec(QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; ") + schema::tellStepStatement());
 }
 
 // The next statement after the server connection broke: connects again, once.
@@ -406,15 +404,10 @@ int bindDirect(sqlite3_stmt *stmt, int i, const QVariant &v)
 }
 } // namespace
 
-qint64 execWrite(const QString &sql, const QVariantList &binds)
+namespace {
+// A statement run through SQLite itself, prepared once per connection.
+sqlite3_stmt *preparedOnce(const QString &sql)
 {
-    if (g_engine == Engine::PostgreSQL || !bindsDirectly(binds))
-        return execCached(sql, binds).numRowsAffected();
-    reopenIfCutOff();
-    if (!g_handle)
-        return execCached(sql, binds).numRowsAffected();
-    if (g_log)
-        g_log->push_back({sql, binds});
     if (!g_writes)
         g_writes = new std::map<QString, sqlite3_stmt *>;
     auto it = g_writes->find(sql);
@@ -425,7 +418,38 @@ qint64 execWrite(const QString &sql, const QVariantList &binds)
             throw detail::statementFailure(QString::fromUtf8(sqlite3_errmsg(g_handle)), sql);
         it = g_writes->emplace(sql, stmt).first;
     }
-    sqlite3_stmt *stmt = it->second;
+    return it->second;
+}
+
+// In a write transaction on a file, under its write lock: a later build brought the database
+// past this build's step. Its connection fires no triggers (DatabaseFile.cpp), so the guard's
+// refusal is said here, once a save.
+void refuseLaterStep()
+{
+    const QString sql = QStringLiteral("PRAGMA user_version");
+    sqlite3_stmt *stmt = preparedOnce(sql);
+    const int rc = sqlite3_step(stmt);
+    const int stored = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    const QString message = rc == SQLITE_ROW ? QString() : QString::fromUtf8(sqlite3_errmsg(g_handle));
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW)
+        throw detail::statementFailure(message, sql);
+    if (stored > schema::latestVersion())
+        throw Error(schema::olderBuildWords()
+                    + QStringLiteral(" (This workstation: schema %1; the database: schema %2.)").arg(schema::latestVersion()).arg(stored));
+}
+} // namespace
+
+qint64 execWrite(const QString &sql, const QVariantList &binds)
+{
+    if (g_engine == Engine::PostgreSQL || !bindsDirectly(binds))
+        return execCached(sql, binds).numRowsAffected();
+    reopenIfCutOff();
+    if (!g_handle)
+        return execCached(sql, binds).numRowsAffected();
+    if (g_log)
+        g_log->push_back({sql, binds});
+    sqlite3_stmt *stmt = preparedOnce(sql);
     if (sqlite3_bind_parameter_count(stmt) != binds.size())
         throw detail::statementFailure(QStringLiteral("Parameter count mismatch"), sql);
     int rc = SQLITE_OK;
@@ -680,6 +704,13 @@ Transaction::Transaction(Access access)
                 continue;
             throw Error(QStringLiteral("A transaction cannot be started: %1").arg(e.message()));
         }
+        if (!readOnly && g_handle)
+            try {
+                refuseLaterStep();
+            } catch (const Error &) {
+                connection().rollback();
+                throw;
+            }
         m_outer = true;
         ++g_transactionNumber;
         g_rollbackOnly = false;

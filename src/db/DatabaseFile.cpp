@@ -30,6 +30,18 @@ void schemaStepOfBuild(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_int(context, latest);
 }
 
+} // namespace
+
+void schema::tellStep(sqlite3 *h)
+{
+    sqlite3_create_function_v2(
+        h, kSchemaFunction, 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, schemaStepOfBuild, nullptr, nullptr, nullptr);
+    // The file's triggers refuse what older builds write; each costs about as much as the row
+    // it guards, and one save writes thousands. This build checks the step itself, once a save.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+}
+
+namespace {
 // The index under the name is in use while nobody holds the database file: another file's (of
 // one replaced, which workstations still have open), or this file's while a workstation that
 // lost its locks has not yet looked (within a second). Either way the workstations that use it
@@ -68,8 +80,7 @@ filewatch::Attached openOnce(const QString &file, QString *why)
         g_handle = *static_cast<sqlite3 *const *>(handle.data());
     if (g_handle) {
         sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_create_function_v2(g_handle, kSchemaFunction, 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-            nullptr, schemaStepOfBuild, nullptr, nullptr, nullptr);
+        schema::tellStep(g_handle);
     }
     g_file = QFileInfo(file).absoluteFilePath();
     g_cutOff = false;

@@ -232,9 +232,9 @@ QStringList schemaGuardStatements(const QStringList &tables, const QString &mess
                    + QStringLiteral(", mine, stored; END IF; RETURN NULL; END $$");
         for (const QString &table : tables) {
             const QString trigger = table.toLower() + QStringLiteral("_schemaguard");
-            out << QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger + QStringLiteral(" ON ") + table
-                << QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" BEFORE INSERT OR UPDATE OR DELETE ON ") + table
-                       + QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION varnock_schema_guard()");
+            out << QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger + QStringLiteral(" ON ") + name(table, e)
+                << QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" BEFORE INSERT OR UPDATE OR DELETE ON ")
+                       + name(table, e) + QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION varnock_schema_guard()");
         }
         return out;
     }

@@ -1,7 +1,6 @@
 #include "db/FileWatch.h"
 #include "db/ByteLock.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +58,7 @@ struct State {
     Status commitRefused = Status::InPlace;
 };
 State g;
+std::function<void(RenameStep, const QString &)> g_renameHook;
 
 // Opens the program's own descriptor of the file under the name, where it is a regular file.
 void openOwn(File f)
@@ -171,49 +171,65 @@ int beforeCommit(void *)
     return 1;
 }
 
-// Renames the file of the kind under the database's name aside. The caller found it to be `id`
-// and holds the files' turn, so no other copy of Varnock changes the name meanwhile; where
-// another program did, what came under the name goes back.
+// Where a stale file is set aside: beside it, with "-set-aside-" and its inode number added.
+// The name is the file's own, the same at every workstation that sets that file aside.
+QByteArray setAsideName(File f, const FileId &id)
+{
+    return g.path[f] + "-set-aside-" + QByteArray::number(qulonglong(id.inode));
+}
+
+bool isAt(const QByteArray &name, const FileId &id)
+{
+    struct stat st;
+    return ::stat(name.constData(), &st) == 0 && idOf(st) == id;
+}
+
+// Renames the stale file of the kind, found under the database's name to be `id`, to its
+// set-aside name. The caller holds the files' turn, but a workstation stopped after its look
+// (a suspended session) is passed by the others once they have waited for the turn: they set
+// the file aside, open the file now under the name and use new files under these names, and a
+// rename by name, done when this one goes on, cannot tell. So the rename is never asked to
+// replace, and its destination is the stale file's own name, which the first to move that file
+// takes for good: a rename made late finds it taken and moves nothing. Only the stale file can
+// ever be moved, and only there. Where another program put a file under the name meanwhile, it
+// goes back.
 bool moveAside(File f, const FileId &id, SetAside &result)
 {
     const QByteArray from = g.path[f];
-    const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1();
-    for (int n = 1; n < 100; ++n) {
-        const QByteArray to = from + "-set-aside-" + stamp + (n > 1 ? "-" + QByteArray::number(n) : QByteArray());
-        FileId now;
-        if (!named(f, now))
-            return true; // gone meanwhile: nothing of it is left to reach another file
-        if (!(now == id)) {
-            result.unsure = QStringLiteral("\"%1\" changed while Varnock set it aside").arg(QFile::decodeName(from));
-            return false;
-        }
-        int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (moved != 0 && errno == EINVAL) { // a file system that cannot refuse to replace
-            struct stat taken;
-            if (::lstat(to.constData(), &taken) == 0)
-                continue;
-            moved = ::rename(from.constData(), to.constData());
-        }
-        if (moved != 0) {
-            if (errno == EEXIST)
-                continue;
-            if (errno == ENOENT)
-                return true;
-            result.unsure = QStringLiteral("\"%1\" cannot be set aside: %2")
-                                .arg(QFile::decodeName(from), QString::fromLocal8Bit(std::strerror(errno)));
-            return false;
-        }
-        struct stat st;
-        if (::stat(to.constData(), &st) == 0 && idOf(st) == id) {
+    const QByteArray to = setAsideName(f, id);
+    const QString name = QFile::decodeName(from);
+    FileId now;
+    if (!named(f, now) || isAt(to, id))
+        return true; // gone, or set aside by another workstation meanwhile
+    if (!(now == id)) {
+        result.unsure = QStringLiteral("\"%1\" changed while Varnock set it aside").arg(name);
+        return false;
+    }
+    if (g_renameHook)
+        g_renameHook(RenameStep::Before, name);
+    const int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    const int error = moved == 0 ? 0 : errno;
+    if (g_renameHook)
+        g_renameHook(RenameStep::After, name);
+    if (moved == 0) {
+        if (isAt(to, id)) {
             result.movedTo << QFile::decodeName(to);
             return true;
         }
         // Another program's file came under the name between the look and the move: it goes back.
         ::renameat2(AT_FDCWD, to.constData(), AT_FDCWD, from.constData(), RENAME_NOREPLACE);
-        result.unsure = QStringLiteral("\"%1\" changed while Varnock set it aside").arg(QFile::decodeName(from));
+        result.unsure = QStringLiteral("\"%1\" changed while Varnock set it aside").arg(name);
         return false;
     }
-    result.unsure = QStringLiteral("\"%1\" cannot be set aside").arg(QFile::decodeName(from));
+    if (error == ENOENT || (error == EEXIST && isAt(to, id)))
+        return true; // gone, or set aside by another workstation that passed this one
+    // A file system that cannot refuse to replace gets no rename: by name alone, one made late
+    // could take a file in use.
+    result.unsure = error == EINVAL
+                        ? QStringLiteral("\"%1\" cannot be set aside: its folder's file system cannot rename a file "
+                                         "without the risk of replacing another")
+                              .arg(name)
+                        : QStringLiteral("\"%1\" cannot be set aside: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)));
     return false;
 }
 } // namespace
@@ -403,6 +419,11 @@ SetAside setAsideStaleFiles()
             return result;
     result.database = own[Database] ? SetAside::Own : present[Database] ? SetAside::Replaced : SetAside::Gone;
     return result;
+}
+
+void setRenameHookForTests(std::function<void(RenameStep, const QString &)> hook)
+{
+    g_renameHook = std::move(hook);
 }
 
 QString watchedFile()

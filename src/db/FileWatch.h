@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace db::filewatch {
@@ -68,7 +70,9 @@ Status takeCommitRefused();
 // database's name that this connection had open are set aside (renamed, never deleted) where
 // they no longer belong to the file under that name, so that SQLite never lays them over
 // another file. A file is renamed only when what is under its name was found to be the one the
-// connection has open; another program's files are left alone.
+// connection has open, and only to a name of its own that no rename replaces (see moveAside), so
+// a workstation stopped after its look and passed by others moves nothing they use; another
+// program's files are left alone.
 struct SetAside {
     // What is under the database's name now.
     enum Database { Own, Replaced, Gone, Unsure } database = Unsure;
@@ -78,6 +82,11 @@ struct SetAside {
     QString unsure;
 };
 SetAside setAsideStaleFiles();
+
+// For the tests: called right before and right after each rename of a stale file (its name
+// under the database's), so that a test can stop the process at either point.
+enum class RenameStep { Before, After };
+void setRenameHookForTests(std::function<void(RenameStep, const QString &file)> hook);
 
 // The database file watched (its canonical path); empty when none.
 QString watchedFile();

@@ -60,6 +60,17 @@ void lockDocuments(const QString &table, const QString &keyColumn, const QList<q
     lock.flush();
 }
 
+void lockRowsUnder(const QString &table, const QString &keyColumn, const QString &nameColumn, const QVariant &name)
+{
+    if (!locksRows())
+        return;
+    // LockRows runs above the sort: the rows are locked in the key's order.
+    execCached(QStringLiteral("SELECT %2 FROM %1 WHERE %3 = ? ORDER BY %2 FOR UPDATE")
+                   .arg(ident(table), ident(keyColumn), ident(nameColumn)),
+        {name})
+        .finish();
+}
+
 bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key)
 {
     // The name is unique: one row at most. KEY SHARE: only a lock for update (a rename's) or a
@@ -129,6 +140,14 @@ bool isRetryable(const Error &e)
 bool isDuplicateKey(const Error &e)
 {
     return e.code() == QLatin1String("23505"); // unique_violation
+}
+
+Error endedEveryTime(const Error &e)
+{
+    // The box around it says what was saved.
+    return Error(QStringLiteral("Other workstations were changing the same records at the same moment, and the database "
+                                "server stopped this work each time it ran so that theirs could finish. Please try again."),
+        e.code());
 }
 
 qint64 retriesTaken()

@@ -6,7 +6,8 @@
 //
 //   0. the customer or vendor its rows are stored under by name (holdNamed), shared with the
 //      other saves under that name; a rename locks that row for itself (lockDocument) before
-//      it moves any row, and locks nothing else first;
+//      it moves any row, and locks nothing else first; then the documents stored under it,
+//      a table at a time by their numbers (lockRowsUnder), before it writes any of them;
 //   1. its document: its name first, whether or not a row is stored under it yet (holdName),
 //      then its row (lockDocument), one document a save;
 //   2. every stock row it will post to, in one phase (lockStock), by item number then location;
@@ -46,6 +47,11 @@ void lockDocument(const QString &table, const QString &keyColumn, const QVariant
 // (one statement): a batch of documents, each locked as its save locks it.
 void lockDocuments(const QString &table, const QString &keyColumn, const QList<qint64> &keys);
 
+// Locks every row of the table stored under the name, in the order of their keys, in one
+// statement: a rename's documents, locked as the saves and the maintenance batches lock them
+// (an UPDATE would lock them in whatever order the server's plan visits them).
+void lockRowsUnder(const QString &table, const QString &keyColumn, const QString &nameColumn, const QVariant &name);
+
 // Holds the row of a customer or vendor (found by its name) that the save stores rows under,
 // until the transaction ends: shared, so saves under one name go on side by side, while a
 // rename of it waits for them and they for the rename, and then find it gone. True when such
@@ -80,9 +86,13 @@ namespace detail {
 void countRetry(const Error &e);
 }
 
+// The error a save ended by the server every time it ran is reported with: in words, nothing
+// of the server's own text, its code kept.
+Error endedEveryTime(const Error &e);
+
 // Runs the save (a function that opens its own transaction); when the server ended it as
 // above, runs it again (twice at most: under many writers a second run can meet another
-// deadlock), then reports. Inside a transaction already begun it runs once:
+// deadlock), then reports it in words. Inside a transaction already begun it runs once:
 // the outer work is what would run again. A safety net: the lock order above leaves no cycle.
 template <class Save>
 auto retryOnce(Save &&save) -> decltype(save())
@@ -98,7 +108,13 @@ auto retryOnce(Save &&save) -> decltype(save())
             detail::countRetry(e);
         }
     }
-    return save();
+    try {
+        return save();
+    } catch (const Error &e) {
+        if (!isRetryable(e))
+            throw;
+        throw endedEveryTime(e);
+    }
 }
 
 } // namespace db

@@ -362,6 +362,17 @@ int latestVersion()
     return latest;
 }
 
+QString olderBuildWords()
+{
+    return QStringLiteral("This workstation runs an older Varnock than the one that brought the database up to date, so "
+                          "nothing was saved. Close Varnock here and start the newer one.");
+}
+
+QString tellStepStatement()
+{
+    return QStringLiteral("SET %1 TO '%2'").arg(QLatin1String(kSchemaSetting)).arg(latestVersion());
+}
+
 int currentVersion()
 {
     if (engine() == Engine::PostgreSQL) {

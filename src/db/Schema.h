@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3;
+
 namespace db {
 
 // What a column holds. Each engine writes each kind as its own column type (db/Dialect.cpp,
@@ -114,6 +116,18 @@ void refuseForeign(const QString &database);
 void refuseNewer(int storedVersion, const QString &database);
 // Creates or upgrades the open database to latestVersion(), all steps in one transaction.
 void upgrade();
+// What a workstation whose build knows an older step than the database is told when it writes:
+// by the database's guard (db/Dialect.h), and on a file by this build itself at the start of each
+// write transaction, should a later build bring the database past its step (db::Transaction).
+QString olderBuildWords();
+// What a connection of this build tells the database of its step, for the guard: on the server
+// the statement every connection that writes runs as it connects (the program's, a benchmark's
+// or a test's own); on a file what its handle is given as it opens: the
+// step asked by the guard's triggers, and no triggers fired (they are for older builds, and a
+// trigger costs about as much as the row it guards), the step then checked once a save
+// (db::Transaction).
+QString tellStepStatement();
+void tellStep(sqlite3 *handle);
 // A server connection's own work tables (temporary tables); nothing on SQLite, whose work
 // tables are part of the schema.
 void createWorkTables();

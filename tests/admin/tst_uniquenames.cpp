@@ -348,7 +348,7 @@ private slots:
         QVERIFY(!ReferenceLists::add(ReferenceLists::List::Zone, QStringLiteral("north")));
 
         // User Entry shows and changes the first row; made inactive there, the user logs in under
-        // neither row, with either password.
+        // neither row: the other row's password is told the login is held twice.
         const std::optional<Users::Shown> loaded = Users::shown(QStringLiteral("NEW1"));
         QCOMPARE(loaded->record.id, userIds.at(0));
         QVERIFY(MainMod::Authenticate(QStringLiteral("new1"), QStringLiteral("pw2")).has_value());
@@ -361,7 +361,7 @@ private slots:
         Users::save(s, loaded);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Name = 'NEW1' AND Inactive = 1").arg(users)), 1);
         QVERIFY(!MainMod::Authenticate(QStringLiteral("new1"), QStringLiteral("pw1")));
-        QVERIFY(!MainMod::Authenticate(QStringLiteral("new1"), QStringLiteral("pw2")));
+        QVERIFY_THROWS_EXCEPTION(Refusal, MainMod::Authenticate(QStringLiteral("new1"), QStringLiteral("pw2")));
     }
 
     // A workstation of the test above.

@@ -7,6 +7,7 @@
 #include "OutsideProgram.h"
 
 #include "db/Database.h"
+#include "db/FileWatch.h"
 #include "platform/MessageBox.h"
 #include "platform/TransactionWatch.h"
 #include "platform/Ui.h"
@@ -21,7 +22,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -165,7 +168,22 @@ QJsonObject workstationStep(const QString &step, const QString &arg)
         stray.open(QIODevice::ReadOnly);
         stray.close();
     } else if (step == QLatin1String("mend")) {
+        // "mend <suffix> <log>": stopped (as a suspended session is) right before and right after
+        // its rename of the file of that suffix, a line added to the log before each stop.
+        if (!arg.isEmpty())
+            db::filewatch::setRenameHookForTests(
+                [suffix = arg.section(QLatin1Char(' '), 0, 0), log = arg.section(QLatin1Char(' '), 1)](
+                    db::filewatch::RenameStep, const QString &file) {
+                    if (!file.endsWith(suffix))
+                        return;
+                    QFile stops(log);
+                    if (stops.open(QIODevice::Append))
+                        stops.write("stopped\n");
+                    stops.close();
+                    ::raise(SIGSTOP);
+                });
         out[QStringLiteral("reopened")] = db::reopenAfterCutOff();
+        db::filewatch::setRenameHookForTests({});
         out[QStringLiteral("note")] = db::reopenNote();
     } else if (step == QLatin1String("thread")) {
         // A thread of the process opens and closes the database file every 2 ms while this one
@@ -221,6 +239,34 @@ QStringList savesLost(const QJsonObject &reply, const QString &file, qsizetype *
         if (!stored.contains(v.toString()))
             missing << v.toString();
     return missing;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The inodes of the files set aside beside the database whose name ends with `suffix`.
+QList<ino_t> setAside(const QDir &dir, const QString &suffix)
+{
+    QList<ino_t> out;
+    for (const QString &name : dir.entryList({QStringLiteral("varnock.db%1-set-aside-*").arg(suffix)}))
+        out << inodeOf(dir.filePath(name));
+    return out;
+}
+
+// Waits, as the machine takes its time, until `done`; false once the watchdog is up. The event
+// loop does not run meanwhile: this process's own idle look at the files waits for the test.
+bool waitUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer watchdog(kWatchdogMs);
+    while (!done()) {
+        if (watchdog.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 bool moveFiles(const QString &from, const QString &to)
@@ -343,6 +389,92 @@ private slots:
         QCOMPARE(rowsOutside(file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
         if (event == QLatin1String("replaced"))
             QCOMPARE(QDir(made.dir()).entryList({QStringLiteral("varnock.db-wal-set-aside-*")}).size(), 1);
+    }
+
+    void aMendStoppedInItsSetAsideMovesNoFileInUse_data()
+    {
+        QTest::addColumn<QString>("stoppedAt");
+        QTest::newRow("the WAL's rename") << "-wal";
+        QTest::newRow("the index's rename") << "-shm";
+    }
+    // A copy renamed in. The workstation, mending, has looked at its files under the turn and is
+    // stopped (a suspended session) right before its rename of a stale one; this process, a
+    // second workstation, passes it once the turn's wait is up, sets the replaced file's WAL and
+    // index aside, opens the copy and saves. The first goes on and is stopped again right after
+    // its rename while the second saves, then goes on. Nothing the copy's workstations use is
+    // moved: the second is never cut off, and every save reported done is in the copy, or, made
+    // before the copy came, in the replaced file with the WAL set aside beside it.
+    void aMendStoppedInItsSetAsideMovesNoFileInUse()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only: a server's files are the server's");
+        QFETCH(QString, stoppedAt);
+        fx::TestDb made(false);
+        db::close();
+        const QString file = made.file();
+        const QDir dir(made.dir());
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        const QString replaced = dir.filePath(QStringLiteral("replaced.db"));
+        const QString stops = dir.filePath(QStringLiteral("stops"));
+        QVERIFY(QFile::copy(file, copy));
+
+        WorkstationProcess w(file);
+        QVERIFY2(w.ask(QStringLiteral("save"), QStringLiteral("ws before"))[QStringLiteral("done")].toBool(), qPrintable(w.output()));
+        db::open(file);
+        QVERIFY(save(QStringLiteral("ws second before")));
+        const ino_t replacedWal = inodeOf(file + QStringLiteral("-wal"));
+        const ino_t replacedIndex = inodeOf(file + QStringLiteral("-shm"));
+        // The replaced file stays reachable, to read what was saved into it.
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(replaced).constData()) == 0);
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) == 0);
+        QCOMPARE(w.ask(QStringLiteral("look"))[QStringLiteral("inPlace")].toBool(true), false);
+
+        auto stoppedTimes = [&](int times) {
+            return waitUntil([&] {
+                QFile log(stops);
+                return log.open(QIODevice::ReadOnly) && log.readAll().count('\n') == times && w.stopped();
+            });
+        };
+        w.send(QStringLiteral("mend"), stoppedAt + QLatin1Char(' ') + stops);
+        QVERIFY2(stoppedTimes(1), qPrintable(w.output()));
+        QCOMPARE(db::filesInPlace(), false);
+        QVERIFY2(db::reopenAfterCutOff(), qPrintable(db::reopenNote()));
+        QString error;
+        QVERIFY2(save(QStringLiteral("ws second after 1"), &error), qPrintable(error));
+        const ino_t copyWal = inodeOf(file + QStringLiteral("-wal"));
+        const ino_t copyIndex = inodeOf(file + QStringLiteral("-shm"));
+
+        w.sendSignal(SIGCONT);
+        QVERIFY2(stoppedTimes(2), qPrintable(w.output()));
+        QVERIFY(db::filesInPlace());
+        QVERIFY2(save(QStringLiteral("ws second after 2"), &error), qPrintable(error));
+        w.sendSignal(SIGCONT);
+        const QJsonObject mended = w.answer();
+        QVERIFY2(mended[QStringLiteral("reopened")].toBool(), qPrintable(mended[QStringLiteral("note")].toString()));
+        QVERIFY(!mended[QStringLiteral("inTransaction")].toBool(true));
+        const QJsonObject saved = w.ask(QStringLiteral("save"), QStringLiteral("ws after"));
+        QVERIFY2(saved[QStringLiteral("done")].toBool(), qPrintable(saved[QStringLiteral("error")].toString()));
+        // The next look leaves the copy's files in place.
+        QVERIFY(w.ask(QStringLiteral("look"))[QStringLiteral("inPlace")].toBool());
+        QVERIFY(db::filesInPlace());
+        QVERIFY2(save(QStringLiteral("ws second after 3"), &error), qPrintable(error));
+        QCOMPARE(inodeOf(file + QStringLiteral("-wal")), copyWal);
+        QCOMPARE(inodeOf(file + QStringLiteral("-shm")), copyIndex);
+        QVERIFY2(w.quit(), qPrintable(w.output()));
+        db::close();
+
+        QCOMPARE(setAside(dir, QStringLiteral("-wal")), QList<ino_t>{replacedWal});
+        QCOMPARE(setAside(dir, QStringLiteral("-shm")), QList<ino_t>{replacedIndex});
+        QCOMPARE(rowsOutside(file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        QCOMPARE(rowsOutside(file),
+            (QStringList{QStringLiteral("ws second after 1"), QStringLiteral("ws second after 2"), QStringLiteral("ws after"),
+                QStringLiteral("ws second after 3")}));
+        // The replaced file read as the README says: its WAL set aside renamed back beside it.
+        const QString read = dir.filePath(QStringLiteral("read.db"));
+        QVERIFY(QFile::copy(replaced, read));
+        QVERIFY(QFile::copy(dir.filePath(dir.entryList({QStringLiteral("varnock.db-wal-set-aside-*")}).value(0)),
+            read + QStringLiteral("-wal")));
+        QCOMPARE(rowsOutside(read), (QStringList{QStringLiteral("ws before"), QStringLiteral("ws second before")}));
     }
 
     // The workstation drops its own locks every few saves (a descriptor of the database file

@@ -5,6 +5,7 @@
 // the others later (where the order committed) holds it there, and two such saves deadlock.
 // On the file the write transaction holds the whole database: nothing to order.
 #include "ChildProcess.h"
+#include "Drafts.h"
 #include "Fixture.h"
 #include "ShippingData.h"
 
@@ -78,14 +79,7 @@ qint32 purchaseOrderAtA()
     l.itemName = QStringLiteral("Chair");
     l.quantity = 30;
     l.received = 10;
-    PurchaseOrderLines lines;
-    lines.load({l}, false);
-    PurchaseOrderSave::Draft r;
-    r.header.vendor = QStringLiteral("Vend");
-    r.header.location = QStringLiteral("A");
-    r.header.poDate = r.header.shipDate = Clock::today();
-    r.lines = &lines;
-    return PurchaseOrderSave::save(r).po;
+    return drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {l});
 }
 
 // The saves the second process runs: each posts to the chair's stock at A and at B.

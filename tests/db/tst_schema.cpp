@@ -126,6 +126,7 @@ private slots:
     void changesMarkedAfterTheirStep();
     void shipmentLinesPricedInPlace();
     void scansAndReceiptLinesKeyedInPlace();
+    void lineKeysAnOlderBuildLeftEmptyGiven();
     void failedUpgradeLeavesDatabaseAsItWas();
     void failedNewSchemaLeavesNothing();
     void schemaDocumentUpToDate();
@@ -864,6 +865,28 @@ void tst_Schema::scansAndReceiptLinesKeyedInPlace()
     const QStringList before = db::column(QStringLiteral("SELECT rowid || ':' || COALESCE(ItemName, '') FROM OrderItemBC"));
     db::keepRowidsForGood(QStringLiteral("OrderItemBC"));
     QCOMPARE(db::column(QStringLiteral("SELECT rowid || ':' || COALESCE(ItemName, '') FROM OrderItemBC")), before);
+}
+
+// Lines and receipts a workstation of a build before the line keys stored without them while
+// the database was at step 12 or 13 take their keys at step 14; the keys stored stay.
+void tst_Schema::lineKeysAnOlderBuildLeftEmptyGiven()
+{
+    db::exec(fx::onServer() ? QStringLiteral("UPDATE SchemaVersion SET Version = 13") : QStringLiteral("PRAGMA user_version = 13"));
+    // PO 5 as this build keeps it (its line 1 holds key 2: the line above was removed); PO 6's
+    // lines and receipts as the older build wrote them.
+    db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, Quantity, Received, LineKey) VALUES "
+                            "(5, 1, 1, 10, 4, 2), (6, 1, 1, 20, 12, NULL), (6, 2, 2, 5, 0, NULL)"));
+    db::exec(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Item, Received, "
+                            "LineKey) VALUES (5, '2026-12-01', 1, 1, 1, 4, 2), (6, '2026-12-01', 1, 1, 1, 10, NULL), "
+                            "(6, '2026-12-02', 1, 1, 1, 2, NULL)"));
+    db::close();
+    m_db->reopen();
+    QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+    QCOMPARE(db::column(QStringLiteral("SELECT PO || ':' || ItemNumber || ':' || LineKey FROM PurchaseOrderItems "
+                                       "ORDER BY PO, ItemNumber")),
+        (QStringList{"5:1:2", "6:1:1", "6:2:2"}));
+    QCOMPARE(db::column(QStringLiteral("SELECT PO || ':' || LineKey FROM PurchaseOrderReceiptHistory ORDER BY PO, ReceiptDate")),
+        (QStringList{"5:2", "6:1", "6:1"}));
 }
 
 // All the steps of an upgrade in one transaction: when a later step fails, the earlier ones'

@@ -12,25 +12,33 @@
 #include "customers/core/Customers.h"
 #include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
+#include "db/RowLocks.h"
 #include "inventory/core/Items.h"
 #include "orders/core/OrderSave.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Format.h"
 #include "platform/core/HeldNames.h"
 #include "platform/core/Refusal.h"
 #include "purchasing/core/PurchaseOrderSave.h"
+#include "purchasing/core/PurchaseOrders.h"
 #include "purchasing/core/Vendors.h"
+#include "shell/core/DbMaintenance.h"
 #include "shell/core/MainMod.h"
 #include "shipping/core/Receivables.h"
 #include "shipping/core/ShipmentSave.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 #include <exception>
 #include <functional>
 #include <memory>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -201,6 +209,63 @@ QString oldNameOf(const QString &kind)
     return partyOf(kind) == QLatin1String("vendor") ? QStringLiteral("Vend") : QStringLiteral("Acme");
 }
 
+// Many documents under Acme and Vend, each table's rows stored in the reverse of their
+// numbers' order (the order an UPDATE of them visits), while the saves and the maintenance
+// batches lock them by number: 300 orders of Acme (three batches), and 100 items of Vend that a
+// purchase order of Other receives, setting their landed cost. Gives that purchase order.
+qint32 storeManyDocuments()
+{
+    db::Transaction tx;
+    for (int id = 1300; id > 1000; --id) {
+        db::exec(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, Location, Terms, SalesType, OrderDate, Total) "
+                                "VALUES (?, 'Open', 'Acme', 'A', 'Net 30', 'Regular', ?, 0)"),
+            {id, isoDate(Clock::today())});
+        shipping::addLine(id, 1, QStringLiteral("Chair"), 2, 10);
+    }
+    std::vector<PurchaseOrderLine> rows;
+    for (int n = 100; n >= 1; --n) {
+        const int id = 2000 + n;
+        db::exec(QStringLiteral("INSERT INTO Item (ID, Name, Category, Vendor, Cubes, FactoryCost, LandedCost) "
+                                "VALUES (?, ?, 'Seating', 'Vend', 1, 5, 6)"),
+            {id, QStringLiteral("Part %1").arg(n)});
+        PurchaseOrderLine l;
+        l.number = n;
+        l.itemId = id;
+        l.itemName = QStringLiteral("Part %1").arg(n);
+        l.quantity = 1000000;
+        l.priceEach = Money::fromCents(500);
+        rows.insert(rows.begin(), l);
+    }
+    tx.commit();
+    return drafts::saveNewPurchaseOrder(QStringLiteral("Other"), QStringLiteral("A"), rows);
+}
+
+// One run of the work over many documents: a maintenance command as its button runs it, or
+// Purchase Order Entry receiving one more of every line, the landed cost set.
+void workOverManyDocuments(const QString &work, qint32 po)
+{
+    if (work == QLatin1String("status")) {
+        DbMaintenance::updateOrderStatus({});
+        return;
+    }
+    if (work == QLatin1String("costs")) {
+        DbMaintenance::updateOrderItemCosts(Clock::today().addYears(-1), Clock::today());
+        return;
+    }
+    const std::optional<PurchaseOrders::Stored> stored = PurchaseOrders::load(po);
+    PurchaseOrderLines lines;
+    lines.load(stored->lines, true);
+    for (int row = 1; row <= lines.count(); ++row)
+        lines.setReceived(row, lines.line(row)->received + 1, false);
+    PurchaseOrderSave::Draft r;
+    r.header = stored->header;
+    r.originalLocation = stored->header.location;
+    r.openedChangeNumber = stored->changeNumber;
+    r.lines = &lines;
+    r.landedCostPerCube = 2.5;
+    PurchaseOrderSave::save(r);
+}
+
 void addKinds()
 {
     QTest::addColumn<QString>("kind");
@@ -358,6 +423,62 @@ private slots:
         }
     }
 
+    // A workstation renames a customer (a vendor) back and forth while this one works over the
+    // documents stored under it, a number of runs: every rename completes, and nothing either
+    // side does is ended by the server to break a deadlock (the rename locks its documents by
+    // their numbers, as the other work does).
+    void renamesBesideWorkOverManyDocuments_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("party"); // what is renamed: "customer Acme", "vendor Vend"
+        QTest::newRow("customer beside Update Order Status") << "status"
+                                                             << "customer Acme";
+        QTest::newRow("customer beside Update Order Item Costs") << "costs"
+                                                                 << "customer Acme";
+        QTest::newRow("vendor beside receipts setting landed costs") << "receipts"
+                                                                     << "vendor Vend";
+    }
+    void renamesBesideWorkOverManyDocuments()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, party);
+        constexpr int kRuns = 30;
+        fx::TestDb testDb(false);
+        storeData();
+        const qint32 po = storeManyDocuments();
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        fx::Workstation renaming(QStringLiteral("the renaming workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        renaming.ask(QStringLiteral("backend")); // connected
+        const qint64 retriesBefore = db::retriesTaken();
+        renaming.send(QStringLiteral("renames"), party);
+        QStringList failed;
+        for (int run = 0; run < kRuns; ++run) {
+            try {
+                workOverManyDocuments(work, po);
+            } catch (const std::exception &e) {
+                failed << QString::fromLocal8Bit(e.what());
+            }
+        }
+        renaming.send(QStringLiteral("stop"));
+        const QJsonObject renamed = renaming.answer();
+        QVERIFY2(renaming.quit(), qPrintable(renaming.output()));
+        qInfo("%d runs of the work beside %d renames", kRuns, renamed.value(QStringLiteral("renamed")).toInt());
+        QCOMPARE(renamed.value(QStringLiteral("failures")).toArray(), QJsonArray());
+        QVERIFY(renamed.value(QStringLiteral("renamed")).toInt() > 0);
+        QCOMPARE(failed, QStringList());
+        QCOMPARE(renamed.value(QStringLiteral("retries")).toInteger(), 0);
+        QCOMPARE(db::retriesTaken() - retriesBefore, 0);
+        // Every row went along with each rename.
+        const QString oldName = party.section(QLatin1Char(' '), 1);
+        QCOMPARE(namesNobodyHas(), QStringList());
+        if (party.startsWith(QLatin1String("customer")))
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE Customer = ?"), {oldName}), 301);
+        else
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Item WHERE Vendor = ?"), {oldName}), 101);
+    }
+
     // A workstation of the tests above.
     void workstation()
     {
@@ -384,6 +505,32 @@ private slots:
                 out[QStringLiteral("done")] = true;
             } else if (step == QLatin1String("rename")) {
                 out[QStringLiteral("done")] = rename(arg);
+            } else if (step == QLatin1String("renames")) {
+                // "customer Acme": renamed to AcmeX and back, until a line comes on the input
+                // (the test's "stop"); the old name again at the end.
+                const QStringList w = arg.split(QLatin1Char(' '));
+                const QString names[] = {w.at(1), w.at(1) + QStringLiteral("X")};
+                const auto stopAsked = [] {
+                    pollfd p{STDIN_FILENO, POLLIN, 0};
+                    return ::poll(&p, 1, 0) > 0;
+                };
+                int renamed = 0;
+                QJsonArray failures;
+                for (int n = 0; n % 2 == 1 || !stopAsked(); ++n) {
+                    try {
+                        if (rename(QStringLiteral("%1 %2 %3").arg(w.at(0), names[n % 2], names[(n + 1) % 2])))
+                            ++renamed;
+                        else
+                            failures.append(QStringLiteral("no vendor %1").arg(names[n % 2]));
+                    } catch (const Refusal &r) {
+                        failures.append(QStringLiteral("refused: %1: %2").arg(r.title(), r.text()));
+                    } catch (const std::exception &e) {
+                        failures.append(QStringLiteral("failed: %1").arg(QString::fromLocal8Bit(e.what())));
+                    }
+                }
+                out[QStringLiteral("renamed")] = renamed;
+                out[QStringLiteral("failures")] = failures;
+                out[QStringLiteral("retries")] = db::retriesTaken();
             }
         };
         fx::answerWorkstationSteps(run);

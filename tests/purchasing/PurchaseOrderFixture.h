@@ -2,6 +2,7 @@
 
 // Shared by the purchase order entry tests: a database with two locations, two vendors and a few
 // items, and the steps a user takes in the window.
+#include "Drafts.h"
 #include "Fakes.h"
 #include "Fixture.h"
 #include "ReportRecorder.h"
@@ -149,14 +150,7 @@ protected:
             p.weightEach = 2;
             rows.push_back(p);
         }
-        PurchaseOrderLines model;
-        model.load(rows, false);
-        PurchaseOrderSave::Draft r;
-        r.header.vendor = vendor;
-        r.header.location = location;
-        r.header.poDate = r.header.shipDate = Clock::today();
-        r.lines = &model;
-        const qint32 po = PurchaseOrderSave::save(r).po;
+        const qint32 po = drafts::saveNewPurchaseOrder(vendor, location, rows);
         // Received over earlier receipts: only the stock figures matter here.
         db::exec(QStringLiteral("DELETE FROM PurchaseOrderReceiptHistory WHERE PO = ?"), {po});
         return po;

@@ -2,6 +2,7 @@
 // save fills in sales order entry, saved there; a stored sales order's lines copied into a new
 // purchase order by the sales order navigator's "Create PO"; and a new vendor handed back from
 // Vendor Entry.
+#include "Drafts.h"
 #include "Fakes.h"
 #include "Fixture.h"
 
@@ -75,14 +76,7 @@ class tst_purchasinglinks : public QObject {
             p.weightEach = 2;
             rows.push_back(p);
         }
-        PurchaseOrderLines model;
-        model.load(rows, false);
-        PurchaseOrderSave::Draft r;
-        r.header.vendor = QStringLiteral("Acme");
-        r.header.location = QStringLiteral("Main");
-        r.header.poDate = r.header.shipDate = Clock::today();
-        r.lines = &model;
-        return PurchaseOrderSave::save(r).po;
+        return drafts::saveNewPurchaseOrder(QStringLiteral("Acme"), QStringLiteral("Main"), rows);
     }
     PO *purchaseOrderEntry() { return qobject_cast<PO *>(m_db->mdi()->openWindow(QStringLiteral("frmPurchaseOrderEntry"))); }
     frmOrderEntry *orderEntry() const

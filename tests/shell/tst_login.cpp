@@ -2,6 +2,8 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "db/Schema.h"
+#include "db/UniqueNames.h"
 #include "platform/core/Refusal.h"
 #include "shell/MDI.h"
 #include "shell/frmFirstAdmin.h"
@@ -132,6 +134,74 @@ private slots:
         const int id = fx::addUser(QStringLiteral("Bob"), QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("User"));
         db::exec(QStringLiteral("UPDATE \"User\" SET Inactive = ? WHERE ID = ?"), {inactive, id});
         QVERIFY(!MainMod::Authenticate(QStringLiteral("bob"), QStringLiteral("pw")));
+    }
+
+    // An older database, from before names were made unique, upgraded: "Sam Roe" twice (sam
+    // active, sam2 inactive), the login pat on two rows (the second inactive), and ann
+    // (inactive, "Ann Old") beside ANN (active, "Ann New"). A login one row holds logs in by
+    // that row's mark, whoever shares its name; a login held twice, one row inactive, logs
+    // nobody in: the right password of the active row hears why, any other the usual words.
+    void loginAfterTheUpgradeOfOlderUsers_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<QString>("held"); // the login named in the box; empty: the usual box, or in
+        QTest::addColumn<bool>("in");
+        QTest::newRow("a name an inactive user shares") << "sam"
+                                                        << "SamPw" << QString() << true;
+        QTest::newRow("the inactive namesake") << "sam2"
+                                               << "Sam2Pw" << QString() << false;
+        QTest::newRow("a login twice, password right") << "pat"
+                                                       << "PatPw"
+                                                       << "pat" << false;
+        QTest::newRow("a login twice, password wrong") << "pat"
+                                                       << "Nope" << QString() << false;
+        QTest::newRow("a login twice, the inactive row's password") << "pat"
+                                                                    << "OldPatPw" << QString() << false;
+        QTest::newRow("a login twice in two letter cases, password right") << "ANN"
+                                                                           << "AnnNewPw"
+                                                                           << "ANN" << false;
+        QTest::newRow("a login twice in two letter cases, password wrong") << "ann"
+                                                                           << "Nope" << QString() << false;
+    }
+    void loginAfterTheUpgradeOfOlderUsers()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, pass);
+        QFETCH(QString, held);
+        QFETCH(bool, in);
+        fx::allowNamesTwice();
+        const QString type = QStringLiteral("User");
+        const int sam = fx::addUser(QStringLiteral("Sam Roe"), QStringLiteral("sam"), QStringLiteral("SamPw"), type);
+        fx::addUser(QStringLiteral("Sam Roe"), QStringLiteral("sam2"), QStringLiteral("Sam2Pw"), type, {}, true);
+        fx::addUser(QStringLiteral("Pat Lee"), QStringLiteral("pat"), QStringLiteral("PatPw"), type);
+        fx::addUser(QStringLiteral("Pat Lee Sr"), QStringLiteral("pat"), QStringLiteral("OldPatPw"), type, {}, true);
+        fx::addUser(QStringLiteral("Ann Old"), QStringLiteral("ann"), QStringLiteral("AnnOldPw"), type, {}, true);
+        fx::addUser(QStringLiteral("Ann New"), QStringLiteral("ANN"), QStringLiteral("AnnNewPw"), type);
+        fx::setSchemaStep(12);
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+        fx::ScriptedMessages msgs;
+        if (!in && held.isEmpty())
+            msgs.expect(Answer::OK, QStringLiteral("Your username and/or password is invalid."),
+                QStringLiteral("Invalid Username/Password"));
+        else if (!in)
+            msgs.expect(Answer::OK, QString::fromLatin1(MainMod::kLoginHeldTwice).arg(held),
+                QString::fromLatin1(MainMod::kLoginHeldTwiceTitle));
+        typeAndLogin(openLogin(), user, pass);
+        QCOMPARE(msgs.seen().size(), in ? 0 : 1);
+        QCOMPARE(AppState::CurrentUser.ID, in ? sam : 0);
+        QCOMPARE(m_db->mdi()->commandAction(QStringLiteral("LogOff"))->isEnabled(), in);
+        if (held.isEmpty())
+            return;
+        // Database Maintenance lists the login, as the box says.
+        QStringList listed;
+        for (const db::uniquenames::Duplicate &d : db::uniquenames::duplicates())
+            if (d.column == QLatin1String("Username"))
+                listed << d.name.toLower();
+        QVERIFY2(listed.contains(held.toLower()), qPrintable(listed.join(QLatin1Char(','))));
     }
 
     void passwordIsHashedAndPlainLegacyValueUpgraded()

@@ -7,6 +7,7 @@
 // saved before the copy came is in the replaced file with its WAL set aside, what was saved
 // after is in the copy. Every wait is for an event, up to a watchdog far beyond a healthy run:
 // how soon an idle workstation notices is measured in bench/bench_filewatch.
+#include "ChildProcess.h"
 #include "Fixture.h"
 #include "OutsideProgram.h"
 
@@ -82,17 +83,6 @@ bool holds(qint64 pid, ino_t inode)
         if (inodeOf(fds.filePath(fd)) == inode)
             return true;
     return false;
-}
-
-// Whether the process is stopped (by a signal).
-bool stopped(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype after = line.lastIndexOf(')');
-    return after > 0 && line.mid(after + 2, 1) == "T";
 }
 
 // Waits, as the machine takes its time, until `done`; false once the watchdog is up.
@@ -741,7 +731,7 @@ private slots:
         // It drops its locks and stops at once: its next look comes only once it goes on.
         w.send(QStringLiteral("drop"));
         QVERIFY2(!w.waitFor(QStringLiteral("dropped")).isEmpty(), qPrintable(w.output()));
-        QVERIFY2(waitUntil([&] { return stopped(w.pid()); }), qPrintable(w.output()));
+        QVERIFY2(waitUntil([&] { return fx::processStopped(w.pid()); }), qPrintable(w.output()));
 
         // The start has looked at the index (or ended) before the workstation goes on.
         QProcess start;

@@ -12,6 +12,7 @@
 
 #include "admin/core/Terms.h"
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "orders/core/OrderLines.h"
 #include "platform/core/AppState.h"
@@ -84,6 +85,35 @@ Money printedSum(const QStringList &texts)
     return sum;
 }
 
+// Statements written in one transaction by a workstation whose build tells the database `step`
+// (-1: none, as a build before the guard or a scanner station): what the database said, or
+// nothing. On the server the program's own connection tells that step for the while; on a file
+// another connection does (this build's own fires no triggers).
+QString writtenAs(int step, const QStringList &statements)
+{
+    if (fx::onServer()) {
+        db::exec(step < 0 ? QStringLiteral("RESET %1").arg(QLatin1String(db::kSchemaSetting))
+                          : QStringLiteral("SET %1 TO '%2'").arg(QLatin1String(db::kSchemaSetting)).arg(step));
+        QString said;
+        try {
+            db::Transaction tx;
+            for (const QString &sql : statements)
+                db::exec(sql);
+            tx.commit();
+        } catch (const db::Error &e) {
+            said = e.message();
+        }
+        db::exec(db::schema::tellStepStatement());
+        return said;
+    }
+    const QString file = db::fileName();
+    db::close();
+    const QString said = fx::execOutside(file,
+        qPrintable(QStringLiteral("BEGIN; ") + statements.join(QStringLiteral("; ")) + QStringLiteral("; COMMIT;")), step);
+    db::open(file);
+    return said;
+}
+
 // Runs a history's steps through the code the windows call; a refusal is kept, not thrown.
 class History {
 public:
@@ -107,6 +137,10 @@ public:
                     d.discountPercent = t.value(1).toDouble();
                     d.taxPercent = t.value(2).toDouble();
                 });
+            else if (verb == QLatin1String("orderline"))
+                addOrderLine(t.value(1).toInt(), t.value(2), t.value(3).toInt(), t.value(4));
+            else if (verb == QLatin1String("customer"))
+                changeOrder([&](OrderSave::Draft &d) { d.customer = t.mid(1).join(QLatin1Char(' ')); });
             else if (verb == QLatin1String("remove"))
                 changeOrder([&](OrderSave::Draft &d) { removeLine(d, t.value(1).toInt()); });
             else if (verb == QLatin1String("terms"))
@@ -224,6 +258,13 @@ private:
                 }
     }
 
+    // A line added to the order, at a price each typed in Sales Order Entry.
+    void addOrderLine(int number, const QString &item, int qty, const QString &price)
+    {
+        addLine(m_order, number, item, qty, 0);
+        changeOrder([&](OrderSave::Draft &d) { priceLines(d, {QStringLiteral("%1=%2").arg(number).arg(price)}); });
+    }
+
     // As Remove leaves the window: the later lines move up into the numbers above them.
     static void removeLine(OrderSave::Draft &d, int number)
     {
@@ -288,15 +329,19 @@ private:
 
     // What a build older than the billed prices stores when it adds a unit of a line to a
     // shipment: the line without PriceEach, PriceExt or CostEach, in its save's transaction.
+    // By a writer telling this build's step, so that only the line's own trigger can refuse it.
     void storeUnpriced(qint32 shipment, int line)
     {
-        db::Transaction tx;
-        db::exec(QStringLiteral("UPDATE Shipment SET Total = Total WHERE ID = ?"), {shipment});
-        db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
-                                "SELECT ?, OrderID, ItemNumber, Item, ItemName, 1, CostEach FROM OrderItems "
-                                "WHERE OrderID = ? AND ItemNumber = ?"),
-            {shipment, m_order, line});
-        tx.commit();
+        const QString said = writtenAs(db::schema::latestVersion(),
+            {QStringLiteral("UPDATE Shipment SET Total = Total WHERE ID = %1").arg(shipment),
+                QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, CostExt) "
+                               "SELECT %1, OrderID, ItemNumber, Item, ItemName, 1, CostEach FROM OrderItems "
+                               "WHERE OrderID = %2 AND ItemNumber = %3")
+                    .arg(shipment)
+                    .arg(m_order)
+                    .arg(line)});
+        if (!said.isEmpty())
+            throw db::Error(said);
     }
 
     // Receive Payment on the shipment's invoice, with the terms discount it proposes.
@@ -350,7 +395,9 @@ private slots:
     void editInTheWindowShowsStoresAndPrintsTheSame_data();
     void editInTheWindowShowsStoresAndPrintsTheSame();
     void olderDataStaysAsStored();
+    void olderWorkstationRefused_data();
     void olderWorkstationRefused();
+    void laterDatabaseRefusesThisBuild();
 };
 
 void tst_billing::histories_data()
@@ -421,6 +468,65 @@ void tst_billing::histories_data()
                "price 1=10.0067", "ship 1=3"}
         << QStringList{"invoice S1 60.02 64.82", "invoice S2 30.02 32.42", "line 1 5 50.03", "line 2 2 40.01",
                "each S1 1 10.005", "each S2 1 10.0067"};
+    // Units taken back and added again at the price they billed at come back to the cents they
+    // billed, however many times, at prices each of four decimals (negative ones too).
+    {
+        struct Six {
+            int line;
+            const char *item;
+            int qty;
+            const char *price, *billed;
+        };
+        const Six six[] = {{3, "Chair", 3, "3.3333", "10.00"}, {4, "Desk", 7, "0.0049", "0.03"}, {5, "Chair", 6, "2.6667", "16.00"},
+            {6, "Desk", 5, "1.0050", "5.03"}, {7, "Chair", 4, "12.3456", "49.38"}, {8, "Desk", 2, "-1.0050", "-2.01"}};
+        const QString first = QStringLiteral("invoice S1 78.43 84.70");
+        QStringList steps, ship{QStringLiteral("ship")}, expected{first};
+        for (const Six &l : six) {
+            steps << QStringLiteral("orderline %1 %2 %3 %4").arg(l.line).arg(QLatin1String(l.item)).arg(l.qty).arg(QLatin1String(l.price));
+            ship << QStringLiteral("%1=%2").arg(l.line).arg(l.qty);
+            expected << QStringLiteral("line %1 %2 %3").arg(l.line).arg(l.qty).arg(QLatin1String(l.billed));
+        }
+        steps << ship.join(QLatin1Char(' ')) << first;
+        for (const Six &l : six)
+            for (int fewer = l.qty - 1; fewer >= 0; --fewer)
+                steps << QStringLiteral("edit S1 %1=%2").arg(l.line).arg(fewer) << QStringLiteral("edit S1 %1=%2").arg(l.line).arg(l.qty)
+                      << first;
+        QTest::newRow("six lines at four-decimal prices, each taken down to every smaller quantity and back")
+            << steps << expected;
+    }
+    QTest::newRow("7 at 0.0049 edited to 1 and back, then to 2 and back")
+        << QStringList{"orderline 3 Desk 7 0.0049", "ship 3=7", "invoice S1 0.03 0.03", "edit S1 3=1", "invoice S1 0.00 0.00",
+               "edit S1 3=7", "invoice S1 0.03 0.03", "edit S1 3=2", "invoice S1 0.01 0.01", "edit S1 3=7"}
+        << QStringList{"invoice S1 0.03 0.03", "line 3 7 0.03"};
+    QTest::newRow("3 at 3.3333 edited to 1 and back, then to 2 and back")
+        << QStringList{"orderline 3 Chair 3 3.3333", "ship 3=3", "edit S1 3=1", "invoice S1 3.33 3.60", "edit S1 3=3",
+               "invoice S1 10.00 10.80", "edit S1 3=2", "invoice S1 6.67 7.20", "edit S1 3=3"}
+        << QStringList{"invoice S1 10.00 10.80", "line 3 3 10.00"};
+    QTest::newRow("6 at 2.6667 edited down and up")
+        << QStringList{"orderline 3 Chair 6 2.6667", "ship 3=6", "edit S1 3=1", "invoice S1 2.67 2.88", "edit S1 3=6",
+               "edit S1 3=2", "invoice S1 5.33 5.76", "edit S1 3=6", "invoice S1 16.00 17.28", "edit S1 3=2", "edit S1 3=6",
+               "edit S1 3=1", "edit S1 3=6", "invoice S1 16.00 17.28", "edit S1 3=5", "invoice S1 13.33 14.40", "edit S1 3=4",
+               "invoice S1 10.67 11.52", "edit S1 3=6"}
+        << QStringList{"invoice S1 16.00 17.28", "line 3 6 16.00"};
+    QTest::newRow("6 at 2.6667, a partial reversal edited and completed")
+        << QStringList{"orderline 3 Chair 6 2.6667", "ship 3=6", "reverse S1", "edit S2 3=-1", "invoice S2 -2.67 -2.88",
+               "edit S2 3=-2", "invoice S2 -5.33 -5.76", "edit S2 3=-4", "invoice S2 -10.67 -11.52", "edit S2 3=-1",
+               "invoice S2 -2.67 -2.88", "edit S2 3=-6"}
+        << QStringList{"invoice S1 16.00 17.28", "invoice S2 -16.00 -17.28", "line 3 0 0.00"};
+    QTest::newRow("a line at 10 and at 3.3333, edited down and up, then a partial reversal edited and completed")
+        << QStringList{"ship 1=3", "price 1=3.3333", "edit S1 1=5", "invoice S1 36.67 39.60", "edit S1 1=4",
+               "invoice S1 33.33 36.00", "edit S1 1=5", "invoice S1 36.67 39.60", "reverse S1", "edit S2 1=-1",
+               "invoice S2 -3.34 -3.61", "edit S2 1=-3", "invoice S2 -16.67 -18.00", "edit S2 1=-1", "invoice S2 -3.34 -3.61",
+               "edit S2 1=-5"}
+        << QStringList{"invoice S1 36.67 39.60", "invoice S2 -36.67 -39.60", "line 1 0 0.00"};
+    // A shipment and its invoice stay with the customer they billed, and a payment with its
+    // invoice, after the order's customer changed (the order's header allows it once a whole
+    // reversal leaves nothing shipped); the order's next shipment bills its new customer.
+    QTest::newRow("the order's customer changed after a whole reversal, the reversal edited with a refund on it")
+        << QStringList{"ship 1=2", "reverse S1", "customer Zed's", "edit S2", "pay S2 -20", "edit S2 1=-1", "edit S2",
+               "ship 1=1"}
+        << QStringList{"customer S1 Acme", "customer S2 Acme", "customer S3 Zed's", "invoice S2 -10.00 -10.80",
+               "invoice S3 10.00 10.80"};
     // Every charge a shipment billed stays on it through edits and reversals.
     QTest::newRow("a direct sale with freight and misc., edited and reversed")
         << QStringList{"charges 10 5", "directsale", "invoice S1 180.00 210.60", "edit S1 1=3", "reverse S1", "edit S2 1=-1",
@@ -505,6 +611,12 @@ void tst_billing::histories()
                 {order, t[1].toInt()});
             QCOMPARE(l.value(0).toLongLong(), t[2].toLongLong());
             QCOMPARE(cents(l.value(1)), t[3]);
+        } else if (t[0] == QLatin1String("customer")) {
+            // The customer the shipment and its invoice are stored under.
+            const qint32 s = h.shipment(t[1]);
+            const QString name = t.mid(2).join(QLatin1Char(' '));
+            QCOMPARE(value(QStringLiteral("SELECT Customer FROM Shipment WHERE ID = ?"), {s}).toString(), name);
+            QCOMPARE(value(QStringLiteral("SELECT Customer FROM Invoice WHERE Shipment = ?"), {s}).toString(), name);
         } else if (t[0] == QLatin1String("each")) {
             // A price each of fractions of a cent, stored and printed as the same figure.
             const qint32 s = h.shipment(t[1]);
@@ -616,6 +728,21 @@ void tst_billing::histories()
         subtotals += Money::fromVariant(i.value(2));
         costs += Money::fromVariant(i.value(3));
     }
+    // A payment is its invoice's customer's; what Receive Payment shows a customer owing is its
+    // own invoices less its own payments.
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Payments p JOIN Invoice i ON i.ID = p.Invoice WHERE p.Customer <> i.Customer"))
+                 .toLongLong(),
+        0);
+    for (const QSqlRecord &c : rows(QStringLiteral("SELECT DISTINCT Customer FROM Invoice ORDER BY Customer"))) {
+        const QString customer = c.value(0).toString();
+        Money shown;
+        for (qint32 invoice : Receivables::invoicesOf(customer))
+            shown += Receivables::openInvoice(invoice).balance;
+        const Money billed = Money::fromVariant(value(QStringLiteral("SELECT SUM(Total) FROM Invoice WHERE Customer = ?"), {customer}));
+        const Money paid = Money::fromVariant(
+            value(QStringLiteral("SELECT COALESCE(SUM(Amount + Adjustment), 0) FROM Payments WHERE Customer = ?"), {customer}));
+        QCOMPARE(cents(shown), cents(billed - paid));
+    }
     // The sales analyses say what the invoices say.
     Reports::PrintSalesByItem(std::nullopt, std::nullopt, kFrom, kTo);
     QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("PriceExt"))), cents(subtotals));
@@ -710,6 +837,10 @@ void tst_billing::editInTheWindowShowsStoresAndPrintsTheSame_data()
         << QStringList{"rates 10 8", "ship 1=2 2=1 freight=50", "price 1=15"}
         << QStringList{"1=3|3 $11.6667 35;1 $20.00 20|55 50 107.46", "1=4|4 $12.50 50;1 $20.00 20|70 50 122.04",
                "1=2|2 $10.00 20;1 $20.00 20|40 50 92.88"};
+    QTest::newRow("a line at 10 and at 3.3333, edited down and back up")
+        << QStringList{"rates 10 8", "ship 1=3 2=1 freight=55", "price 1=3.3333"}
+        << QStringList{"1=5|5 $7.334 36.67;1 $20.00 20|56.67 55 114.48", "1=4|4 $8.3325 33.33;1 $20.00 20|53.33 55 111.24",
+               "1=5|5 $7.334 36.67;1 $20.00 20|56.67 55 114.48"};
     QTest::newRow("a direct sale")
         << QStringList{"directsale"}
         << QStringList{"1=3|3 $10.00 30;6 $20.00 120|150 10 172.80", "2=4|3 $10.00 30;4 $20.00 80|110 10 129.60"};
@@ -842,37 +973,113 @@ void tst_billing::olderDataStaysAsStored()
     QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("PriceExt")), QStringList{"-$60.00"});
 }
 
-// A workstation still running the build before the database's schema: what it writes to the
-// tables of what was billed and paid is refused, and nothing of its save is stored.
+// What the tables a workstation writes hold, in one text: a refused save leaves it as it was.
+QString storedText()
+{
+    QStringList out;
+    for (const char *table : {"Orders", "OrderItems", "Payments", "PurchaseOrder", "PurchaseOrderItems",
+             "PurchaseOrderReceiptHistory", "Item", "ItemLocation", "PurchaseOrderItemsBC", "OrderReqs"})
+        out << QString::fromLatin1(table) + QLatin1Char(' ') + QString::number(count(QString::fromLatin1(table)));
+    out << value(QStringLiteral("SELECT SUM(Quantity) + 1000 * SUM(SpokenFor) FROM ItemLocation")).toString()
+        << value(QStringLiteral("SELECT MAX(COALESCE(Memo, '')) FROM Orders")).toString();
+    return out.join(QLatin1Char(','));
+}
+
+// A workstation left open across an upgrade (its build telling an older step, or none): each of
+// its saves is refused whole by the database, whatever it writes; the programs that tell no step
+// and write their own tables (the scanner stations, the web application) write as before.
+void tst_billing::olderWorkstationRefused_data()
+{
+    QTest::addColumn<int>("told"); // the step the workstation tells; -1 none
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<bool>("stored");
+    const int older = db::schema::latestVersion() - 1;
+    // Every placeholder: the order, its first shipment's invoice, the item Chair.
+    const QStringList payment{QStringLiteral("UPDATE Orders SET Memo = 'paid' WHERE ID = %1"),
+        QStringLiteral("INSERT INTO Payments (Invoice, Amount, Adjustment) VALUES (%2, 5, 0)")};
+    // Two received on a line of a purchase order, written as the build before the line keys wrote
+    // them: the line rewritten, a receipt row, the stock.
+    const QStringList receipt{QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, Memo) VALUES (901, 'Maker', 'Open', 'x')"),
+        QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = 901"),
+        QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received, PriceEach, PriceExt) "
+                       "VALUES (901, 1, %3, 'Chair', 20, 2, 5, 100)"),
+        QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Item, Received, "
+                       "PriceEach, PriceExt) VALUES (901, '2026-12-14', 1, 1, %3, 2, 5, 10)"),
+        QStringLiteral("UPDATE ItemLocation SET Quantity = Quantity + 2 WHERE Item = %3 AND Location = 'A'")};
+    const QStringList item{QStringLiteral("INSERT INTO Item (Name, Vendor) VALUES ('Lamp', 'Maker')"),
+        QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity) VALUES (9001, 'A', 5)")};
+    const QStringList order{QStringLiteral("INSERT INTO Orders (Customer, OrderNumber, Status) VALUES ('Acme', 'W-1', 'Open')"),
+        QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, PriceEach) "
+                       "VALUES (9001, 1, %3, 'Chair', 1, 10)"),
+        QStringLiteral("UPDATE ItemLocation SET SpokenFor = SpokenFor + 1 WHERE Item = %3 AND Location = 'A'")};
+    QTest::newRow("a payment, no step told") << -1 << payment << false;
+    QTest::newRow("a purchase order received, an older step") << older << receipt << false;
+    QTest::newRow("a purchase order received, no step told") << -1 << receipt << false;
+    QTest::newRow("an item, an older step") << older << item << false;
+    QTest::newRow("a sales order, an older step") << older << order << false;
+    QTest::newRow("a scanner station's receipt scan, no step told")
+        << -1 << QStringList{QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (901, 1, %3, 2)")}
+        << true;
+    QTest::newRow("the web application's requisition, no step told")
+        << -1 << QStringList{QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', 'Acme', 'New')")}
+        << true;
+}
+
 void tst_billing::olderWorkstationRefused()
 {
+    QFETCH(int, told);
+    QFETCH(QStringList, writes);
+    QFETCH(bool, stored);
     const qint64 order = startOrder();
     History h(order);
     h.run(QStringLiteral("ship 1=2"));
     const qint32 invoice = invoiceOf(h.shipment(QStringLiteral("S1")));
-    if (fx::onServer()) {
-        // An older build tells the database nothing of its schema.
-        db::exec(QStringLiteral("RESET varnock.schema"));
-        try {
-            db::Transaction tx;
-            db::exec(QStringLiteral("UPDATE Orders SET Memo = 'paid' WHERE ID = ?"), {order});
-            db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Amount, Adjustment) VALUES (?, 5, 0)"), {invoice});
-            tx.commit();
-            QFAIL("an older build's payment was stored");
-        } catch (const db::Error &e) {
-            QVERIFY2(e.message().contains(QLatin1String("older Varnock")), qPrintable(e.message()));
-        }
-        db::exec(QStringLiteral("SET varnock.schema TO '%1'").arg(db::schema::latestVersion()));
-    } else {
-        db::close();
-        const QString said = fx::execOutside(m_db->file(), qPrintable(QStringLiteral(
-            "BEGIN; UPDATE Orders SET Memo = 'paid' WHERE ID = %1; INSERT INTO Payments (Invoice, Amount, Adjustment) "
-            "VALUES (%2, 5, 0); COMMIT;").arg(order).arg(invoice)));
-        QVERIFY2(said.contains(QLatin1String("varnock_schema")), qPrintable(said));
-        m_db->reopen();
+    const qint64 chair = value(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Chair'")).toLongLong();
+    for (QString &sql : writes)
+        sql.replace(QLatin1String("%1"), QString::number(order))
+            .replace(QLatin1String("%2"), QString::number(invoice))
+            .replace(QLatin1String("%3"), QString::number(chair));
+    const QString before = storedText();
+    const QString said = writtenAs(told, writes);
+    if (stored) {
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        QVERIFY(storedText() != before);
+        return;
     }
+    // A build before the guard knows no such function on a file; the rest is in the guard's words.
+    QVERIFY2(said.contains(QLatin1String("older Varnock"))
+                 || (told < 0 && !fx::onServer() && said.contains(QLatin1String("no such function: varnock_schema"))),
+        qPrintable(said));
+    QCOMPARE(storedText(), before);
+}
+
+// A later build brings the database past this build's step while it is open: this build's next
+// save is refused whole as an older one's is, on a file by its own check.
+void tst_billing::laterDatabaseRefusesThisBuild()
+{
+    const qint64 order = startOrder();
+    History h(order);
+    h.run(QStringLiteral("ship 1=2"));
+    const int later = db::schema::latestVersion() + 1;
+    if (fx::onServer())
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {later});
+    else
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(later));
+    QStringList refusals;
+    try {
+        Receivables::receivePayment({invoiceOf(h.shipment(QStringLiteral("S1"))), QStringLiteral("Acme"), kToday,
+            Money::fromCents(500), Money(), QStringLiteral("Check"), {}, QStringLiteral("clerk")});
+    } catch (const db::Error &e) {
+        refusals << e.message();
+    }
+    if (fx::onServer())
+        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {later - 1});
+    else
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(later - 1));
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.first().contains(QStringLiteral("older Varnock")), qPrintable(refusals.first()));
+    QVERIFY2(refusals.first().contains(QStringLiteral("the database: schema %1").arg(later)), qPrintable(refusals.first()));
     QCOMPARE(count(QStringLiteral("Payments")), 0);
-    QCOMPARE(value(QStringLiteral("SELECT COALESCE(Memo, '') FROM Orders WHERE ID = ?"), {order}).toString(), QString());
 }
 
 VARNOCK_TEST_MAIN(tst_billing)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -25,6 +26,17 @@
 #include <utility>
 
 namespace fx {
+
+// Whether the process is stopped by a signal (SIGSTOP, its own or sent to it).
+inline bool processStopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype after = line.lastIndexOf(')');
+    return after > 0 && line.mid(after + 2, 1) == "T";
+}
 
 class ChildProcess {
 public:
@@ -113,6 +125,7 @@ public:
     }
     // Sends it a signal (SIGSTOP stops it where it is, SIGCONT lets it go on).
     void sendSignal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    bool stopped() const { return processStopped(m_process.processId()); }
     // SIGKILL: nothing of the process's own ending runs.
     void killNow()
     {

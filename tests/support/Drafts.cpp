@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "orders/core/SalesOrders.h"
 #include "platform/core/Clock.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "shipping/core/Shipments.h"
 
 namespace drafts {
@@ -127,6 +128,18 @@ void turnIntoReversal(ShipmentSave::Draft &d)
         l.qty = -l.qty;
         l.savedQty = 0;
     }
+}
+
+qint32 saveNewPurchaseOrder(const QString &vendor, const QString &location, const std::vector<PurchaseOrderLine> &lines)
+{
+    PurchaseOrderLines model;
+    model.load(lines, false);
+    PurchaseOrderSave::Draft d;
+    d.header.vendor = vendor;
+    d.header.location = location;
+    d.header.poDate = d.header.shipDate = Clock::today();
+    d.lines = &model;
+    return PurchaseOrderSave::save(d).po;
 }
 
 } // namespace drafts

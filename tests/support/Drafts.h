@@ -4,9 +4,11 @@
 // turned into a reversal by Reverse. No widgets: the stress processes use them too.
 
 #include "orders/core/OrderSave.h"
+#include "purchasing/core/PurchaseOrderLines.h"
 #include "shipping/core/ShipmentSave.h"
 
 #include <optional>
+#include <vector>
 
 namespace drafts {
 
@@ -22,5 +24,9 @@ std::optional<ShipmentSave::Draft> editShipment(qint32 shipment);
 // An opened shipment as Reverse turns it into a new one: quantities, freight and
 // miscellaneous negated, naming the shipment it reverses.
 void turnIntoReversal(ShipmentSave::Draft &d);
+
+// A new purchase order of the vendor for the location, dated today, of these lines, saved as
+// Purchase Order Entry saves it; its number.
+qint32 saveNewPurchaseOrder(const QString &vendor, const QString &location, const std::vector<PurchaseOrderLine> &lines);
 
 } // namespace drafts

@@ -36,7 +36,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace fx {
@@ -265,7 +267,7 @@ bool emptySchema(const QString &schema)
     // As this build empties them: the database refuses a write to some tables from a connection
     // that does not say it knows the newest schema (db/Dialect.h).
     QStringList sql{QStringLiteral("SET search_path TO \"%1\", public").arg(schema),
-        QStringLiteral("SET %1 TO '%2'").arg(QLatin1String(db::kSchemaSetting)).arg(db::schema::latestVersion()),
+        db::schema::tellStepStatement(),
         QStringLiteral("BEGIN")};
     for (const db::TableDef &t : db::tableDefs()) {
         if (t.workTable)
@@ -478,13 +480,18 @@ QSqlQuery otherConnectionQuery(const QString &sql, const QVariantList &binds)
         d.setDatabaseName(db::connection().databaseName());
         d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         d.open();
+        // Another workstation of this build, telling its step as the program's connection does.
+        const QVariant handle = d.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            db::schema::tellStep(*static_cast<sqlite3 *const *>(handle.data()));
     }
     QSqlQuery q(d);
     bool ok = false;
     if (server) {
         // The schema of the test now open (an earlier test's connection may still be there).
         static QString schemaSet;
-        if (schemaSet != g_schema && QSqlQuery(d).exec(QStringLiteral("SET search_path TO \"%1\", public").arg(g_schema)))
+        if (schemaSet != g_schema && QSqlQuery(d).exec(QStringLiteral("SET search_path TO \"%1\", public").arg(g_schema))
+            && QSqlQuery(d).exec(db::schema::tellStepStatement()))
             schemaSet = g_schema;
         const QString text = db::dialect::serverStatement(sql);
         // The server prepares no BEGIN or COMMIT.
@@ -537,6 +544,7 @@ QString failStatements(const QString &table, const QString &event, const QString
                          .arg(name, event, db::ident(table), condition));
         return name;
     }
+    // TEMP triggers: the program's connection fires none of the file's own (db::schema::tellStep).
     const QString condition = when.isEmpty() ? QString() : QStringLiteral(" WHEN %1").arg(when);
     if (atCommit) {
         // A deferred key, checked only at COMMIT, that the statement breaks.
@@ -544,11 +552,11 @@ QString failStatements(const QString &table, const QString &event, const QString
         db::exec(QStringLiteral("CREATE TABLE %1Parent (ID INTEGER PRIMARY KEY)").arg(name));
         db::exec(QStringLiteral("CREATE TABLE %1Child (P INTEGER REFERENCES %1Parent (ID) DEFERRABLE INITIALLY DEFERRED)")
                      .arg(name));
-        db::exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3%4 BEGIN INSERT INTO %1Child (P) VALUES (42); END")
+        db::exec(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON %3%4 BEGIN INSERT INTO %1Child (P) VALUES (42); END")
                      .arg(name, event, db::ident(table), condition));
         return name;
     }
-    db::exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3%4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+    db::exec(QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON %3%4 BEGIN SELECT RAISE(ABORT, '%5'); END")
                  .arg(name, event, db::ident(table), condition, message));
     return name;
 }

@@ -1,5 +1,7 @@
 #include "OutsideProgram.h"
 
+#include "db/Dialect.h"
+
 #include <QFile>
 #include <QProcess>
 #include <sqlite3.h>
@@ -29,10 +31,20 @@ QStringList rowsOutside(const QString &file, const char *sql)
     return rows;
 }
 
-QString execOutside(const QString &file, const char *sql)
+namespace {
+void toldStep(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int(context, *static_cast<const int *>(sqlite3_user_data(context)));
+}
+} // namespace
+
+QString execOutside(const QString &file, const char *sql, int tellsStep)
 {
     sqlite3 *handle = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && tellsStep >= 0)
+        rc = sqlite3_create_function_v2(handle, db::kSchemaFunction, 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &tellsStep,
+            toldStep, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
     const QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));

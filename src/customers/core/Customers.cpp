@@ -200,7 +200,8 @@ std::optional<Refusal> checkRename(const QString &oldName, const QString &newNam
     return std::nullopt;
 }
 
-void rename(const QString &oldName, const QString &newName)
+namespace {
+void renameOnce(const QString &oldName, const QString &newName)
 {
     const QString name = newName.trimmed();
     // Customer first: its unique name index refuses a name taken meanwhile before anything moves.
@@ -226,6 +227,9 @@ void rename(const QString &oldName, const QString &newName)
     const Refusal taken{QLatin1String(kNameTaken), QLatin1String(kNameTakenTitle)};
     if (exists(name))
         throw taken;
+    // Then its documents, by their numbers, as a save and the maintenance batches lock them.
+    db::lockRowsUnder(QStringLiteral("Orders"), QStringLiteral("ID"), QStringLiteral("Customer"), oldName);
+    db::lockRowsUnder(QStringLiteral("Shipment"), QStringLiteral("ID"), QStringLiteral("Customer"), oldName);
     // The customer is what the order and shipment windows show and write: the documents renamed
     // take a change number first, so that their open windows refuse instead of writing it back.
     const qint64 change = db::nextChangeNumber();
@@ -249,6 +253,12 @@ void rename(const QString &oldName, const QString &newName)
         }
     }
     tx.commit();
+}
+} // namespace
+
+void rename(const QString &oldName, const QString &newName)
+{
+    db::retryOnce([&] { renameOnce(oldName, newName); });
 }
 
 } // namespace Customers

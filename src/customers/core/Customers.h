@@ -88,9 +88,10 @@ inline const char *kNameTakenTitle = "Customer Exists";
 // (orders, shipments, invoices, payments, retained prices, requisitions, web users, scanned
 // shipments), rows that hold the old name in another letter case included; one transaction.
 // The customer's row is locked first: a rename of it or a save under its name at another
-// workstation ends before this one reads. Throws, nothing written, the Refusal of checkRename
-// (no customer of the old name: renamed already), kNameTaken ("Customer Exists": another
-// customer has the new name, taken meanwhile included), or db::Error.
+// workstation ends before this one reads; then its orders and shipments by their numbers. Run
+// again when the server ends it to break a deadlock. Throws, nothing written, the Refusal of
+// checkRename (no customer of the old name: renamed already), kNameTaken ("Customer Exists":
+// another customer has the new name, taken meanwhile included), or db::Error.
 void rename(const QString &oldName, const QString &newName);
 
 } // namespace Customers

@@ -321,9 +321,6 @@ const QString kReversalLinkNote = QStringLiteral(
 const QString kUnpricedLine = QStringLiteral(
     "A shipment line must store the price it billed (PriceEach and PriceExt); this one has none, so nothing was saved. "
     "A workstation that stores such lines runs an older Varnock: start the newer one there.");
-const QString kOlderBuild = QStringLiteral(
-    "This workstation runs an older Varnock than the one that brought the database up to date, so nothing was "
-    "saved. Close Varnock here and start the newer one.");
 
 // Step 11's triggers on one engine.
 QStringList billingGuards(Engine e)
@@ -333,19 +330,14 @@ QStringList billingGuards(Engine e)
     return out
            + schemaGuardStatements({QStringLiteral("Shipment"), QStringLiteral("ShipmentItems"),
                                        QStringLiteral("ShipmentItemLayers"), QStringLiteral("Invoice"), QStringLiteral("Payments")},
-               kOlderBuild, e);
+               schema::olderBuildWords(), e);
 }
 
 // ---- Scanner rows and purchase order lines known by what does not move.
 
-// The scanner tables' rows get a number never given again, and every purchase order line and
-// receipt row a line key: a receipt row names its line by it, whatever number the line has now.
-void keyScansAndLines()
+// Purchase order lines and receipt rows stored without a line key are given theirs.
+void fillLineKeys()
 {
-    for (const char *table : {"OrderItemBC", "ShipmentItemsBC", "PurchaseOrderItemsBC", "InventoryCountBC"})
-        keepRowidsForGood(QString::fromLatin1(table));
-    addColumnOnce(QStringLiteral("PurchaseOrderItems"), whole(QStringLiteral("LineKey")));
-    addColumnOnce(QStringLiteral("PurchaseOrderReceiptHistory"), whole(QStringLiteral("LineKey")));
     exec(QStringLiteral("UPDATE PurchaseOrderItems SET LineKey = ItemNumber WHERE LineKey IS NULL"));
     // A receipt row's line: the one line of its purchase order holding its item; among several,
     // the one that still has the receipt's line number and item.
@@ -355,6 +347,41 @@ void keyScansAndLines()
     exec(QStringLiteral("UPDATE PurchaseOrderReceiptHistory SET LineKey = (SELECT l.LineKey FROM PurchaseOrderItems l "
                         "WHERE l.PO = PurchaseOrderReceiptHistory.PO AND l.ItemNumber = PurchaseOrderReceiptHistory.ItemNumber "
                         "AND l.Item = PurchaseOrderReceiptHistory.Item) WHERE LineKey IS NULL"));
+}
+
+// The scanner tables' rows get a number never given again, and every purchase order line and
+// receipt row a line key: a receipt row names its line by it, whatever number the line has now.
+void keyScansAndLines()
+{
+    for (const char *table : {"OrderItemBC", "ShipmentItemsBC", "PurchaseOrderItemsBC", "InventoryCountBC"})
+        keepRowidsForGood(QString::fromLatin1(table));
+    addColumnOnce(QStringLiteral("PurchaseOrderItems"), whole(QStringLiteral("LineKey")));
+    addColumnOnce(QStringLiteral("PurchaseOrderReceiptHistory"), whole(QStringLiteral("LineKey")));
+    fillLineKeys();
+}
+
+// ---- Every table a workstation writes guarded against an older build.
+
+// Written by programs that tell no step (the scanner stations, the web application), or by
+// nobody (fixed rows): left unguarded, so that those programs write as before.
+bool writtenOutsideTheSaves(const TableDef &t)
+{
+    static const QStringList outside{QStringLiteral("OrderItemBC"), QStringLiteral("ShipmentItemsBC"),
+        QStringLiteral("PurchaseOrderItemsBC"), QStringLiteral("InventoryCountBC"), QStringLiteral("OrderReqs"),
+        QStringLiteral("OrderReqItems"), QStringLiteral("Permission"), QStringLiteral("UserType"), QStringLiteral("SalesType")};
+    return t.workTable || outside.contains(t.name);
+}
+
+// Step 14's guard: every table of this step the saves write, on one engine (on the server the
+// change counter is a view of a sequence, which nothing writes).
+QStringList everySavedTableGuarded(Engine e)
+{
+    QStringList tables;
+    for (const TableDef &t : tableDefs())
+        if (t.since <= 14 && !writtenOutsideTheSaves(t)
+            && !(e == Engine::PostgreSQL && t.name == QLatin1String("ChangeCounter")))
+            tables << t.name;
+    return schemaGuardStatements(tables, schema::olderBuildWords(), e);
 }
 
 } // namespace
@@ -438,6 +465,17 @@ std::vector<SchemaStep> steps()
         // The names the windows find a user, a term, a location or a list's entry by, each
         // stored once (db/UniqueNames.h): two workstations adding one name at once store it once.
         {13, {}, {}, uniquenames::makeUnique, QString::fromLatin1(uniquenames::kStepNote)},
+        // The guard of step 11 on every table the saves write, so that a workstation left open
+        // across an upgrade stores nothing whose meaning the upgrade changed; the lines and
+        // receipts such a workstation stored without a line key since step 12 are given theirs.
+        {14, everySavedTableGuarded(Engine::SQLite), everySavedTableGuarded(Engine::PostgreSQL), fillLineKeys,
+            QStringLiteral("PurchaseOrderItems and PurchaseOrderReceiptHistory rows still without a LineKey (stored by "
+                           "an older build since step 12) take one by step 12's rule. The guard stands on every table "
+                           "but the work tables, the fixed rows (Permission, UserType, SalesType) and the tables other "
+                           "programs write, which tell no step: the scanner stations' (OrderItemBC, ShipmentItemsBC, "
+                           "PurchaseOrderItemsBC, InventoryCountBC) and the web application's (OrderReqs, OrderReqItems). "
+                           "On SQLite a connection of this build fires no trigger; it refuses a save itself, in the "
+                           "save's transaction, when the database is at a later step than it knows.")},
     };
 }
 

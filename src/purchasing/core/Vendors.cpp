@@ -100,7 +100,8 @@ void checkNewName(const QString &newName)
         throw nameTaken();
 }
 
-bool rename(const QString &oldName, const QString &newName)
+namespace {
+bool renameOnce(const QString &oldName, const QString &newName)
 {
     const QString name = newName.trimmed();
     db::Transaction tx;
@@ -109,6 +110,10 @@ bool rename(const QString &oldName, const QString &newName)
     // rename of it at another workstation is over before this one reads anything.
     db::lockDocument(kVendor, QStringLiteral("Name"), oldName);
     checkNewName(name);
+    // Then its purchase orders and items, by their numbers, as the saves lock them (a receipt
+    // locks the purchase order, then the items whose landed cost it sets).
+    db::lockRowsUnder(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), kVendor, oldName);
+    db::lockRowsUnder(QStringLiteral("Item"), QStringLiteral("ID"), kVendor, oldName);
     // Every row moves by the one key, the old name, as the rows are stored now.
     try {
         if (db::exec(QStringLiteral("UPDATE Vendor SET Name = ? WHERE Name = ?"), {name, oldName}).numRowsAffected() != 1)
@@ -125,6 +130,12 @@ bool rename(const QString &oldName, const QString &newName)
         {name, db::nextChangeNumber(), oldName});
     tx.commit();
     return true;
+}
+} // namespace
+
+bool rename(const QString &oldName, const QString &newName)
+{
+    return db::retryOnce([&] { return renameOnce(oldName, newName); });
 }
 
 } // namespace Vendors

@@ -41,7 +41,9 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
 // apostrophe, a name too long or one another vendor (or this one, in other letter case)
 // has, taken at another workstation meanwhile included. False, with nothing changed, when no
 // vendor is called oldName (renamed at another workstation already). The vendor's row is
-// locked first: a rename of it or a save under its name elsewhere ends before this one reads.
+// locked first: a rename of it or a save under its name elsewhere ends before this one reads;
+// then its purchase orders and items by their numbers. Run again when the server ends it to
+// break a deadlock.
 void checkNewName(const QString &newName);
 bool rename(const QString &oldName, const QString &newName);
 

@@ -15,6 +15,7 @@
 #include <QLockFile>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
 
 namespace MainMod {
@@ -168,18 +169,23 @@ std::optional<LoginMatch> Authenticate(const QString &username, const QString &p
     const QString pass = password.trimmed();
     if (user.isEmpty() || pass.isEmpty())
         return std::nullopt;
-    // A user stored twice (older data, two workstations adding it at once) is one user: made
-    // inactive under either row, its login name or its name, it logs in under neither.
-    const auto candidates = db::rows(
-        QStringLiteral("SELECT u.ID, u.Type, u.Username, u.Password FROM %1 u WHERE u.Username = ? AND u.Inactive <> 1 "
-                       "AND NOT EXISTS (SELECT 1 FROM %1 o WHERE o.Inactive = 1 AND (o.Username = u.Username OR o.Name = u.Name)) "
-                       "ORDER BY u.ID")
-            .arg(db::ident(QStringLiteral("User"))),
+    // A person is known by the login (letter case aside), never by the display name: a login
+    // one row holds logs in by that row's Inactive mark alone. Older data may hold a login on
+    // more than one row, which cannot be told apart: while any of them cannot log in (made
+    // inactive), nobody logs in under it.
+    const auto rows = db::rows(QStringLiteral("SELECT ID, Type, Username, Password, CASE WHEN Inactive <> 1 THEN 1 ELSE 0 END "
+                                              "AS Active FROM %1 WHERE Username = ? ORDER BY ID")
+                                   .arg(db::ident(QStringLiteral("User"))),
         {user});
-    for (const QSqlRecord &r : candidates) {
+    const auto active = [](const QSqlRecord &r) { return r.value(QStringLiteral("Active")).toInt() == 1; };
+    const bool heldByAnInactive = std::any_of(rows.cbegin(), rows.cend(), [&](const QSqlRecord &r) { return !active(r); });
+    for (const QSqlRecord &r : rows) {
         const QString stored = text(r, "Password");
-        if (!Passwords::verify(pass, stored))
+        if (!active(r) || !Passwords::verify(pass, stored))
             continue;
+        // The password is right: the one who typed it hears why, not that it is wrong.
+        if (heldByAnInactive)
+            throw Refusal(QString::fromLatin1(kLoginHeldTwice).arg(text(r, "Username")), QLatin1String(kLoginHeldTwiceTitle));
         LoginMatch m;
         m.id = qint32(r.value(QStringLiteral("ID")).toLongLong());
         m.type = text(r, "Type");

@@ -52,7 +52,14 @@ struct LoginMatch {
     QString type;
 };
 // The first active user whose login name and password match the trimmed texts,
-// or nothing. A plain stored password is replaced by its hash at this login.
+// or nothing. A plain stored password is replaced by its hash at this login. A login held by
+// more than one user (older data), one of them inactive, logs nobody in: with the password of
+// an active one, a Refusal (kLoginHeldTwice) says so.
+inline const char *
+    kLoginHeldTwice = "The login \"%1\" is held by more than one user, and not all of them are active, so it cannot be told whose it "
+                      "is. An administrator must give each user a login of their own in User Entry; Find Duplicate Names in Database "
+                      "Maintenance lists such logins.";
+inline const char *kLoginHeldTwiceTitle = "Login Held by More Than One User";
 std::optional<LoginMatch> Authenticate(const QString &username, const QString &password);
 // Stores the user as CurrentUser and applies the company's copy counts (zero without a
 // company row) and then the user's own.

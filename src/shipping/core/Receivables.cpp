@@ -10,7 +10,10 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Refusal.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace Receivables {
 
@@ -113,6 +116,24 @@ Money newBalance(Money balance, Money payment, Money adjustment)
     return (balance - (payment + adjustment).roundedToCents()).roundedToCents();
 }
 
+namespace {
+struct InvoiceParty {
+    QString customer;
+    QVariant order;
+};
+
+// An invoice's customer and order, by a statement kept prepared: a payment reads them twice.
+std::optional<InvoiceParty> invoiceParty(qint32 invoice)
+{
+    QSqlQuery &q = db::execCached(QStringLiteral("SELECT Customer, OrderID FROM Invoice WHERE ID = ?"), {invoice});
+    if (!q.next())
+        return std::nullopt;
+    InvoiceParty found{q.value(0).toString(), q.value(1)};
+    q.finish();
+    return found;
+}
+} // namespace
+
 void receivePayment(const PaymentEntry &p)
 {
     // No box takes more; a figure beyond it was never typed and is not stored.
@@ -122,14 +143,13 @@ void receivePayment(const PaymentEntry &p)
     db::Transaction tx;
     // Stored under its invoice's customer, not the window's: held first (the saves' lock order),
     // then the invoice's order, whose status the payment moves.
-    const QString invoiceSql = QStringLiteral("SELECT Customer, OrderID FROM Invoice WHERE ID = ?");
-    const QSqlRecord invoice = db::firstRow(invoiceSql, {p.invoice});
-    const QString customer = invoice.isEmpty() ? p.customer : invoice.value(0).toString();
+    const std::optional<InvoiceParty> invoice = invoiceParty(p.invoice);
+    const QString customer = invoice ? invoice->customer : p.customer;
     const bool held = HeldNames::hold(HeldNames::Party::Customer, customer);
-    if (!invoice.isEmpty() && !invoice.value(1).isNull())
-        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), invoice.value(1));
+    if (invoice && !invoice->order.isNull())
+        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), invoice->order);
     // Renamed in between; an invoice stored under a name nobody has (older data) is paid under it.
-    if (invoice.isEmpty() ? !held : db::firstRow(invoiceSql, {p.invoice}).value(0).toString() != customer)
+    if (!invoice ? !held : invoiceParty(p.invoice).value_or(InvoiceParty{}).customer != customer)
         throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, customer);
     db::ColumnValues v;
     v.set(QStringLiteral("Invoice"), p.invoice);

@@ -1,5 +1,6 @@
 #include "shipping/core/ShipmentBilling.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ShipmentBilling {
@@ -14,8 +15,27 @@ int nextNumber(const Layers &layers)
     return n + 1;
 }
 
-// Gives back `units` (of the layers' sign) from the latest billed layers.
-void giveBackLatest(Layers &layers, qint64 units)
+// What `units` of a layer of `qty` units billing `ext` bill: where the layer bills what its
+// units bill at `each` (the order line's price or cost of the day), `each` x units, in cents;
+// else (billed at a price since changed) what is left of it after the other units' cents share.
+// A pure function of `units`, so units taken back and added again come back to the same cents.
+Money billsFor(Money ext, qint64 qty, Money each, qint64 units)
+{
+    if (units == qty)
+        return ext;
+    if ((each * qty).roundedToCents() == ext)
+        return (each * units).roundedToCents();
+    return ext - ext.centsShare(qty - units, qty);
+}
+
+bool billedAt(const Layer &l, Money price)
+{
+    return (price * l.qty).roundedToCents() == l.priceExt;
+}
+
+// Gives back `units` (of the layers' sign) from the latest billed layers; a layer given back in
+// part keeps what its remaining units bill.
+void giveBackLatest(Layers &layers, qint64 units, Money price, Money cost)
 {
     while (units != 0 && !layers.empty()) {
         Layer &top = layers.back();
@@ -24,15 +44,17 @@ void giveBackLatest(Layers &layers, qint64 units)
             layers.pop_back();
             continue;
         }
-        top.priceExt -= top.priceExt.centsShare(units, top.qty);
-        top.costExt -= top.costExt.centsShare(units, top.qty);
-        top.qty -= units;
+        const qint64 left = top.qty - units;
+        top.priceExt = billsFor(top.priceExt, top.qty, price, left);
+        top.costExt = billsFor(top.costExt, top.qty, cost, left);
+        top.qty = left;
         units = 0;
     }
 }
 
 // A shipment's own line: units given back leave the latest billed first, units added are a
-// layer at the order's price and cost of the day.
+// layer at the order's price and cost of the day; added at the price the latest layer bills
+// at, they rejoin it.
 Layers edited(const Layers &before, qint64 qty, Money price, Money cost)
 {
     Layers out = before;
@@ -44,84 +66,84 @@ Layers edited(const Layers &before, qint64 qty, Money price, Money cost)
         held = 0;
     }
     if (held != 0 && std::llabs(qty) < std::llabs(held)) {
-        giveBackLatest(out, held - qty);
+        giveBackLatest(out, held - qty, price, cost);
     } else if (qty != held) {
         const qint64 n = qty - held;
-        out.push_back({nextNumber(out), n, (price * n).roundedToCents(), (cost * n).roundedToCents()});
+        if (!out.empty() && billedAt(out.back(), price)) {
+            Layer &top = out.back();
+            const bool atCost = (cost * top.qty).roundedToCents() == top.costExt;
+            top.costExt = atCost ? (cost * (top.qty + n)).roundedToCents() : top.costExt + (cost * n).roundedToCents();
+            top.qty += n;
+            top.priceExt = (price * top.qty).roundedToCents();
+        } else {
+            out.push_back({nextNumber(out), n, (price * n).roundedToCents(), (cost * n).roundedToCents()});
+        }
     }
     return out;
 }
 
-// What a reversal line has taken back of one layer of its shipment's line, counted in that
-// line's sign (positive units for a shipment that shipped units).
-struct Taken {
-    qint64 units = 0;
-    Money price, cost;
-};
-
 // A reversal's line: `qty` (of the opposite sign to `source`) taken back from its shipment's
-// line, the latest billed layers first. Units added take their cents share of what is left of
-// a layer (all of what is left when they finish it); units given back leave the layers taken
-// last first, each taking its cents share of what the layer had taken.
-Layers takenBack(const Layers &own, const Layers &source, qint64 qty)
+// line, the latest billed layers first; units given back leave the layers taken last first.
+// A layer of which the reversal now holds other units than before takes what leaves that
+// layer's remaining units billing what they bill (billsFor): all of it once all its units are
+// back. A layer the reversal holds as before keeps what it took.
+Layers takenBack(const Layers &own, const Layers &source, qint64 qty, Money price, Money cost)
 {
     const qint64 s = sumOf(source).qty < 0 ? -1 : 1;
-    std::map<int, Taken> taken;
+    // What the reversal took of each layer: units counted positive, amounts as the layer bills them.
+    std::map<int, Layer> taken;
     for (const Layer &o : own) {
-        Taken &t = taken[o.number];
-        t.units -= o.qty * s;
-        t.price -= o.priceExt * s;
-        t.cost -= o.costExt * s;
+        Layer &t = taken[o.number];
+        t.number = o.number;
+        t.qty -= o.qty * s;
+        t.priceExt -= o.priceExt;
+        t.costExt -= o.costExt;
     }
+    const std::map<int, Layer> before = taken;
     qint64 held = 0;
     for (const auto &[n, t] : taken)
-        held += t.units;
+        held += t.qty;
     const qint64 want = -qty * s;
     if (want > held) {
         qint64 need = want - held;
         for (auto it = source.rbegin(); it != source.rend() && need > 0; ++it) {
-            Taken &t = taken[it->number];
-            const qint64 avail = it->qty * s - t.units;
-            if (avail <= 0)
+            Layer &t = taken[it->number];
+            t.number = it->number;
+            const qint64 u = std::min(it->qty * s - t.qty, need);
+            if (u <= 0)
                 continue;
-            const qint64 u = std::min(avail, need);
-            if (u == avail) {
-                t.price = it->priceExt * s;
-                t.cost = it->costExt * s;
-            } else {
-                t.price += (it->priceExt * s - t.price).centsShare(u, avail);
-                t.cost += (it->costExt * s - t.cost).centsShare(u, avail);
-            }
-            t.units += u;
+            t.qty += u;
             need -= u;
         }
         // Beyond what the shipment's line holds: nothing to take back them at (the save refuses).
-        if (need > 0)
-            taken[nextNumber(source) + int(taken.size())].units += need;
+        if (need > 0) {
+            const int n = nextNumber(source) + int(taken.size());
+            taken[n].number = n;
+            taken[n].qty += need;
+        }
     } else if (want < held) {
         qint64 give = held - want;
-        for (auto it = taken.begin(); it != taken.end() && give > 0;) {
-            Taken &t = it->second;
-            if (t.units <= 0) {
-                ++it;
-                continue;
-            }
-            const qint64 u = std::min(t.units, give);
+        for (auto it = taken.begin(); it != taken.end() && give > 0; ++it) {
+            const qint64 u = std::min(std::max<qint64>(it->second.qty, 0), give);
+            it->second.qty -= u;
             give -= u;
-            if (u == t.units) {
-                it = taken.erase(it);
-                continue;
-            }
-            t.price -= t.price.centsShare(u, t.units);
-            t.cost -= t.cost.centsShare(u, t.units);
-            t.units -= u;
-            ++it;
         }
     }
     Layers out;
-    for (const auto &[n, t] : taken)
-        if (t.units != 0)
-            out.push_back({n, -t.units * s, -t.price * s, -t.cost * s});
+    for (auto &[n, t] : taken) {
+        if (t.qty == 0)
+            continue;
+        const auto was = before.find(n);
+        if (was == before.end() || was->second.qty != t.qty) {
+            const auto src = std::find_if(source.begin(), source.end(), [n](const Layer &l) { return l.number == n; });
+            if (src != source.end()) {
+                const qint64 left = src->qty - t.qty * s;
+                t.priceExt = src->priceExt - billsFor(src->priceExt, src->qty, price, left);
+                t.costExt = src->costExt - billsFor(src->costExt, src->qty, cost, left);
+            }
+        }
+        out.push_back({n, -t.qty * s, -t.priceExt, -t.costExt});
+    }
     return out;
 }
 
@@ -216,7 +238,8 @@ Layers negated(const Layers &layers)
 LineBill bill(const Line &l)
 {
     if (l.takesBack)
-        return billOf(l, l.qty == sumOf(l.before).qty ? l.before : takenBack(l.before, *l.takesBack, l.qty));
+        return billOf(
+            l, l.qty == sumOf(l.before).qty ? l.before : takenBack(l.before, *l.takesBack, l.qty, l.price, l.cost));
     return billOf(l, edited(l.before, l.qty, l.price, l.cost));
 }
 

@@ -4,13 +4,19 @@
 // the order billed, each layer with its extensions in cents. Shipment Entry shows these figures
 // and the save stores them, from these functions.
 //
-// The rule, the one purchasing uses for receipts: units a line gives back leave at the price
-// they were billed at, the latest billed first; a layer given back in part keeps the rest of
-// its cents, the part leaving being its cents share (so the parts and the rest always add up
-// to the layer). Units a line adds bill at the order line's price and cost of the day, as a
-// layer of their own. A reversal takes back its shipment's units by the same rule, latest billed
-// first, each at what it was billed; taking back all of a layer takes exactly what is left of
-// it, so a reversal completed in any number of steps is exactly minus its shipment.
+// The rule: units a line gives back leave at the price they were billed at, the latest billed
+// first; units it adds bill at the order line's price and cost of the day. A layer whose cents
+// are what its units bill at the order line's price of the day (price each x units, in cents)
+// is taken to be billed at that price: given back in part it keeps exactly what its remaining
+// units bill at it, and units added at that price rejoin it when it is the latest layer, the
+// layer then billing price each x all its units. Units added otherwise are a layer of their own,
+// and a layer billed at a price since changed keeps, given back in part, the rest of its cents
+// after the part leaving takes its cents share. Either way what a layer holds is a function of
+// its units alone, so units taken back and added again at the same price come back to the same
+// cents, however many times. A reversal takes back its shipment's units by the same rule, latest
+// billed first: what it takes of a layer leaves the layer's remaining units billing what they
+// bill, and all of a layer taken back takes exactly all of it, so a reversal completed in any
+// number of steps is exactly minus its shipment.
 
 #include "platform/core/Money.h"
 
@@ -45,7 +51,8 @@ struct Line {
     qint64 qty = 0;
     Layers before; // what the stored line billed (nothing for a line the shipment did not have)
     // Units beyond `before`: at the order line's price and cost of the day, or, for a reversal
-    // (`takesBack` set), taken back from these layers of its shipment's line.
+    // (`takesBack` set), taken back from these layers of its shipment's line (the price and
+    // cost of the day then tell which layers bill at them).
     Money price, cost;
     std::optional<Layers> takesBack;
     double cubesEach = 0, weightEach = 0;

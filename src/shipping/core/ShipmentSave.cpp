@@ -318,11 +318,10 @@ Plan plan(const Draft &d, const Shipments::StoredBilling *own, const Shipments::
             // has nothing to take back (and the save refuses units there).
             const auto rl = reversed->lines.find(l.lineNumber);
             b.takesBack = rl != reversed->lines.end() && rl->second.item == l.item ? rl->second.layers : ShipmentBilling::Layers();
-        } else if (onOrder) {
-            b.price = ol->priceEach;
-            b.cost = ol->costEach;
         }
         if (onOrder) {
+            b.price = ol->priceEach;
+            b.cost = ol->costEach;
             b.cubesEach = ol->cubesEach;
             b.weightEach = ol->weightEach;
         }
@@ -377,7 +376,7 @@ namespace {
 struct StoredBase {
     QHash<int, qint64> base;                           // what an edit posts against: its lines as stored now
     QString orderStatus;
-    QString orderCustomer;                             // what the shipment is stored under
+    QString customer;                                  // what the shipment is stored under
     QString orderLocation;                             // where the order committed its stock
     std::optional<QString> storedShipFrom;             // an edit's ship-from as stored
     std::optional<Shipments::StoredBilling> own;       // the edited shipment
@@ -510,25 +509,36 @@ Relief reliefOf(const Draft &d, const Plan &p, qint32 shipment, const StoredBase
     return r;
 }
 
+// Where the customer a shipment bills is read: a new shipment's is its order's, a reversal's its
+// shipment's, an edit's the one it is stored under (the order's customer may change after a
+// whole reversal; what its earlier documents billed stays with the customer they billed).
+std::pair<QString, QVariant> billedTo(const Draft &d, bool editing)
+{
+    if (editing || d.reverses)
+        return {QStringLiteral("SELECT Customer FROM Shipment WHERE ID = ?"), editing ? *d.shipmentId : *d.reverses};
+    return {QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), d.orderId};
+}
+
 // Locks what the save writes, then reads what it decides from, before anything is written.
 StoredBase readStored(const Draft &d, bool editing)
 {
-    // The shipment is stored under its order's customer, not the window's: held first (the
-    // saves' lock order), so that a rename waits for the save or the save for the rename.
-    const QString customer = db::scalarCached(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {d.orderId}).toString();
+    // The shipment is stored under the customer it bills, not the window's (billedTo). Held
+    // first (the saves' lock order), so that a rename waits for the save or the save for the rename.
+    const auto [customerSql, customerOf] = billedTo(d, editing);
+    const QString customer = db::scalarCached(customerSql, {customerOf}).toString();
     HeldNames::hold(HeldNames::Party::Customer, customer);
     // On a server: the order (whose lines every shipment of it writes), then every stock row the
     // relief posts to (the ship-from, the order's location, an edit's stored ship-from).
     db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), d.orderId);
     const QSqlRecord order =
-        db::firstRowCached(QStringLiteral("SELECT Status, Location, Customer FROM Orders WHERE ID = ?"), {d.orderId});
+        db::firstRowCached(QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"), {d.orderId});
     StoredBase stored;
     stored.orderStatus = order.value(0).toString();
     stored.orderLocation = order.value(1).toString();
-    stored.orderCustomer = order.value(2).toString();
-    // Renamed in between: the name read first is no longer the order's. An order stored under a
-    // name nobody has (older data) ships under it still.
-    if (stored.orderCustomer != customer)
+    stored.customer = db::scalarCached(customerSql, {customerOf}).toString();
+    // Renamed in between: the name read first is no longer the one it bills. A document stored
+    // under a name nobody has (older data) is saved under it still.
+    if (stored.customer != customer)
         throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, customer);
     if (editing) {
         stored.own = Shipments::storedBilling(*d.shipmentId);
@@ -684,7 +694,7 @@ static Outcome saveOnce(const Draft &given)
     const StoredBase stored = readStored(given, editing);
     // A stored shipment keeps its discount and tax; a reversal takes its shipment's.
     Draft d = given;
-    d.customer = stored.orderCustomer;
+    d.customer = stored.customer;
     if (stored.own) {
         d.discountPercent = stored.own->charges.discountPercent;
         d.taxPercent = stored.own->charges.taxPercent;
