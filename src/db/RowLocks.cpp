@@ -35,6 +35,21 @@ void lockDocument(const QString &table, const QString &keyColumn, const QVariant
     execCached(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(ident(table), ident(keyColumn)), {key}).finish();
 }
 
+void holdName(const QString &table, const QString &keyColumn, const QVariant &key)
+{
+    if (!locksRows())
+        return;
+    // A lock of the server's own on the pair (table and column, the name folded as the name
+    // columns fold it: citext in the "C" collation); two 32-bit keys, apart from the single keys
+    // taken elsewhere. Two names that hash alike only wait for each other. The name is sent after
+    // a mark: no key (the first row of a table that has none) must not go as NULL, which holds
+    // nothing.
+    execCached(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), "
+                              "hashtext(lower(CAST(? AS text) COLLATE \"C\")))"),
+        {QString(table + QLatin1Char('.') + keyColumn), QString(QLatin1Char('=') + key.toString())})
+        .finish();
+}
+
 void lockDocuments(const QString &table, const QString &keyColumn, const QList<qint64> &keys)
 {
     if (!locksRows() || keys.isEmpty())

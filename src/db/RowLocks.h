@@ -8,7 +8,8 @@
 //      other saves under that name; a rename locks that row for itself (lockDocument) before
 //      it moves any row, and locks nothing else first; then the documents stored under it,
 //      a table at a time by their numbers (lockRowsUnder), before it writes any of them;
-//   1. its document's row (lockDocument), one document a save;
+//   1. its document: its name first, whether or not a row is stored under it yet (holdName),
+//      then its row (lockDocument), one document a save;
 //   2. every stock row it will post to, in one phase (lockStock), by item number then location;
 //   3. then the rest: scanned batches it takes, its change number's gate (db/ChangeNumbers.h),
 //      its own rows, the status rule's lock of the same document (held already).
@@ -32,6 +33,13 @@ namespace db {
 // True where the saves lock rows (a server): a save gathers the rows to lock only there.
 bool locksRows();
 
+// Holds the name (or number) a record is stored under in the table until the transaction ends,
+// whether or not a row is stored under it: another save under that name, letter case aside as
+// the name columns compare, waits until this transaction ends and then reads what it stored.
+// A new record's name is so taken once: the second of two workstations adding it finds the
+// first's row and is refused, where without the hold it could find nothing at its look, and
+// the row stored meanwhile at its write. On SQLite the write transaction holds the whole file.
+void holdName(const QString &table, const QString &keyColumn, const QVariant &key);
 // Locks the document's row until the transaction ends (another save of it waits). The key is
 // its number, or its name where the record has none; a row not stored yet has nothing to lock.
 void lockDocument(const QString &table, const QString &keyColumn, const QVariant &key);

@@ -1,6 +1,6 @@
 // A name the windows find a record by is stored once: the same new user, term, location, item,
-// customer, vendor, kit or list entry added at two workstations at once is stored once and the
-// second add refused in words. Names stored more than once before they were made unique are
+// customer, vendor, kit or list entry (or the first setup) added at two workstations at once is
+// stored once and the second add refused in words. Names stored more than once before they were made unique are
 // kept, reported by Database Maintenance, and cannot be added again; a user made inactive under
 // one of its rows logs in under none.
 #include "ChildProcess.h"
@@ -11,14 +11,18 @@
 #include "admin/core/Terms.h"
 #include "admin/core/Users.h"
 #include "customers/core/Customers.h"
+#include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
 #include "db/UniqueNames.h"
 #include "inventory/core/Items.h"
 #include "inventory/core/Kits.h"
+#include "platform/core/Money.h"
 #include "platform/core/Passwords.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/StoredRecord.h"
 #include "purchasing/core/Vendors.h"
 #include "shell/MDI.h"
+#include "shell/core/Company.h"
 #include "shell/core/MainMod.h"
 #include "shell/frmDBMaint.h"
 
@@ -26,9 +30,12 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -77,27 +84,72 @@ bool add(const QString &kind, int n)
         Vendors::save(v, std::nullopt);
     } else if (kind == QLatin1String("kit")) {
         Kits::save(QStringLiteral("Starter"), n == 2, {}, std::nullopt);
+    } else if (kind == QLatin1String("price")) {
+        // The order window's "set as the default price" for the customer and item.
+        RetainedPrices::storePrice(QStringLiteral("Newco"),
+            db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(), QStringLiteral("Regular"),
+            Money::fromCents(100 * n));
+    } else if (kind == QLatin1String("price list")) {
+        // The customer's price list with the item added as a new row.
+        RetainedPrices::save(QStringLiteral("Newco"), {},
+            {{db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(), Money::fromCents(100 * n),
+                std::nullopt}});
+    } else if (kind == QLatin1String("setup")) {
+        // The first setup of a database that has none: its one row.
+        Company::CompanyTexts c;
+        c.address.name = QStringLiteral("Firm");
+        c.Email = QStringLiteral("by%1@firm").arg(n);
+        c.KeyPressDelay = c.SalesOrderPrintQty = c.InvoicePrintQty = c.PackingSlipPrintQty = c.PickTicketPrintQty =
+            QStringLiteral("1");
+        Company::save(c, std::nullopt);
     } else {
         return ReferenceLists::add(ReferenceLists::List::Zone, QStringLiteral("North"));
     }
     return true;
 }
 
+// Where the kind's new record is stored: its table, the condition its row meets, and a column
+// whose value the two workstations' adds differ in (none for a list entry: its name alone).
+struct Place {
+    const char *table, *where, *value;
+};
+Place placeOf(const QString &kind)
+{
+    return kind == QLatin1String("user")       ? Place{"User", " WHERE Name = 'NEW1'", "Email"}
+           : kind == QLatin1String("term")     ? Place{"Term", " WHERE Name = 'Net 45'", "Description"}
+           : kind == QLatin1String("location") ? Place{"Location", " WHERE Name = 'Yard'", "Description"}
+           : kind == QLatin1String("item")     ? Place{"Item", " WHERE Name = 'Gadget'", "Category"}
+           : kind == QLatin1String("customer") ? Place{"Customer", " WHERE Name = 'Newco'", "TaxID"}
+           : kind == QLatin1String("vendor")   ? Place{"Vendor", " WHERE Name = 'Newvend'", "Email"}
+           : kind == QLatin1String("kit")      ? Place{"Kit", " WHERE KitName = 'Starter'", "Status"}
+           : kind == QLatin1String("setup")    ? Place{"Company", "", "Email"}
+                                               : Place{"Zone", " WHERE Name = 'North'", nullptr};
+}
+
 // How many rows hold the kind's new name.
 qint64 stored(const QString &kind)
 {
-    const char *sql = kind == QLatin1String("user")       ? "SELECT COUNT(*) FROM \"User\" WHERE Name = 'NEW1'"
-                      : kind == QLatin1String("term")     ? "SELECT COUNT(*) FROM Term WHERE Name = 'Net 45'"
-                      : kind == QLatin1String("location") ? "SELECT COUNT(*) FROM Location WHERE Name = 'Yard'"
-                      : kind == QLatin1String("item")     ? "SELECT COUNT(*) FROM Item WHERE Name = 'Gadget'"
-                      : kind == QLatin1String("customer") ? "SELECT COUNT(*) FROM Customer WHERE Name = 'Newco'"
-                      : kind == QLatin1String("vendor")   ? "SELECT COUNT(*) FROM Vendor WHERE Name = 'Newvend'"
-                      : kind == QLatin1String("kit")      ? "SELECT COUNT(*) FROM Kit WHERE KitName = 'Starter'"
-                                                          : "SELECT COUNT(*) FROM Zone WHERE Name = 'North'";
-    QString text = QLatin1String(sql);
-    if (!fx::onServer())
-        text.replace(QStringLiteral("\"User\""), QStringLiteral("User"));
-    return count(text);
+    const Place p = placeOf(kind);
+    return count(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(db::ident(QLatin1String(p.table)), QLatin1String(p.where)));
+}
+
+// What the add stored that the other workstation's would not have: its e-mail, description...
+QString storedBy(const QString &kind)
+{
+    const Place p = placeOf(kind);
+    if (!p.value)
+        return {};
+    return db::scalar(QStringLiteral("SELECT %3 FROM %1%2")
+                          .arg(db::ident(QLatin1String(p.table)), QLatin1String(p.where), QLatin1String(p.value)))
+        .toString();
+}
+QString storedByFirst(const QString &kind)
+{
+    return kind == QLatin1String("user") || kind == QLatin1String("setup") ? QStringLiteral("by1@firm")
+           : kind == QLatin1String("vendor")     ? QStringLiteral("by1@vend")
+           : kind == QLatin1String("kit")        ? QStringLiteral("Active")
+           : kind == QLatin1String("list entry") ? QString()
+                                                 : QStringLiteral("By 1");
 }
 
 } // namespace
@@ -108,10 +160,13 @@ class tst_uniquenames : public QObject {
 private slots:
     void initTestCase() { fx::initTestCase(); }
 
-    // The first add is held inside its transaction until the second is under way.
+    // The first add is held inside its transaction until the second is under way: after its
+    // write, or stopped where it found the name free, before it writes (where the second add
+    // could otherwise store the name in between, and the first then change that row).
     void sameNewRecordAtTwoWorkstations_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stoppedAtCheck");
         QTest::addColumn<QString>("text"); // the second add's refusal; empty: not added, no message
         QTest::addColumn<QString>("title");
         const auto changed = [](const char *document, const char *title) {
@@ -124,12 +179,19 @@ private slots:
                  std::pair{"item", std::pair{QString::fromLatin1(Items::kNameExists), QString::fromLatin1(Items::kNameExistsTitle)}},
                  std::pair{"customer", changed("customer", Customers::kChangedTitle)},
                  std::pair{"vendor", changed("vendor", Vendors::kChangedTitle)}, std::pair{"kit", changed("kit", Kits::kChangedTitle)},
-                 std::pair{"list entry", std::pair{QString(), QString()}}})
-            QTest::newRow(kind) << QString::fromLatin1(kind) << refusal.first << refusal.second;
+                 std::pair{"setup", changed("company setup", Company::kChangedTitle)},
+                 std::pair{"list entry", std::pair{QString(), QString()}}}) {
+            QTest::newRow(kind) << QString::fromLatin1(kind) << false << refusal.first << refusal.second;
+            // The kinds whose save finds its record as loaded first (storedAsLoaded).
+            if (QByteArrayView(kind) != "item" && QByteArrayView(kind) != "list entry")
+                QTest::addRow("%s stopped after its check", kind)
+                    << QString::fromLatin1(kind) << true << refusal.first << refusal.second;
+        }
     }
     void sameNewRecordAtTwoWorkstations()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, stoppedAtCheck);
         QFETCH(QString, text);
         QFETCH(QString, title);
         fx::TestDb testDb(false);
@@ -139,13 +201,19 @@ private slots:
         fx::Workstation a(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
         fx::Workstation b(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
         const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
-        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + kind).value(QStringLiteral("added")).toBool(),
-            qPrintable(a.output()));
+        if (stoppedAtCheck)
+            QVERIFY2(a.ask(QStringLiteral("stop"), QStringLiteral("1 ") + kind).value(QStringLiteral("checked")).toBool(),
+                qPrintable(a.output()));
+        else
+            QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + kind).value(QStringLiteral("added")).toBool(),
+                qPrintable(a.output()));
         b.send(QStringLiteral("add"), QStringLiteral("2 ") + kind);
-        // On the file the first add's write transaction holds the whole database.
-        if (fx::onServer())
-            QVERIFY2(fx::waitsForALock(backend), qPrintable(b.output()));
-        QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("added")).toBool(), qPrintable(a.output()));
+        // It waits for the first (on the file for the write lock, on the server for the name), or
+        // goes on where nothing holds it: its answer below tells.
+        const bool waited = fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(10); });
+        QVERIFY2(waited || b.answered(0), qPrintable(b.output()));
+        QVERIFY2(a.ask(stoppedAtCheck ? QStringLiteral("go") : QStringLiteral("commit")).value(QStringLiteral("added")).toBool(),
+            qPrintable(a.output()));
         const QJsonObject second = b.answer();
         QVERIFY2(!second.value(QStringLiteral("added")).toBool(), qPrintable(b.output()));
         QCOMPARE(second.value(QStringLiteral("failed")).toString(), QString());
@@ -154,6 +222,60 @@ private slots:
         QVERIFY2(a.quit(), qPrintable(a.output()));
         QVERIFY2(b.quit(), qPrintable(b.output()));
         QCOMPARE(stored(kind), 1);
+        QCOMPARE(storedBy(kind), storedByFirst(kind));
+    }
+
+    // A customer's price of an item set at two workstations at once, where none was stored, the
+    // second while the first is held after its write: the second waits for the first, as on the
+    // file, and then the order window's price changes the row the first added (the later price
+    // stays), the price list is refused as changed since it loaded; never the server's own words.
+    void samePriceSetAtTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("cents"); // the price stored
+        const QString changed =
+            changedElsewhere(QStringLiteral("customer's price list"), QLatin1String(RetainedPrices::kChangedTitle)).text();
+        QTest::newRow("order window, order window") << "price" << "price" << QString() << 200;
+        QTest::newRow("order window, price list") << "price" << "price list" << changed << 100;
+        QTest::newRow("price list, order window") << "price list" << "price" << QString() << 200;
+        QTest::newRow("price list, price list") << "price list" << "price list" << changed << 100;
+    }
+    void samePriceSetAtTwoWorkstations()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, refused);
+        QFETCH(int, cents);
+        fx::TestDb testDb(false);
+        Customers::CustomerInput c;
+        c.name = QStringLiteral("Newco");
+        c.billSameAsMain = c.shipSameAsMain = true;
+        Customers::save(c, std::nullopt);
+        Items::ItemFields f;
+        f.name = QStringLiteral("Gadget");
+        Items::save(f, std::nullopt);
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        fx::Workstation a(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        fx::Workstation b(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
+        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + first).value(QStringLiteral("added")).toBool(),
+            qPrintable(a.output()));
+        b.send(QStringLiteral("add"), QStringLiteral("2 ") + second);
+        QVERIFY2(fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(10); }), qPrintable(b.output()));
+        QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("added")).toBool(), qPrintable(a.output()));
+        const QJsonObject answer = b.answer();
+        QCOMPARE(answer.value(QStringLiteral("failed")).toString(), QString());
+        QCOMPARE(answer.value(QStringLiteral("refused")).toString(), refused);
+        QCOMPARE(answer.value(QStringLiteral("added")).toBool(), refused.isEmpty());
+        QVERIFY2(a.quit(), qPrintable(a.output()));
+        QVERIFY2(b.quit(), qPrintable(b.output()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory")), 1);
+        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT WarehousePrice FROM CustomerPriceHistory"))),
+            Money::fromCents(cents));
     }
 
     // A database whose users, terms and lists hold names twice, as older data may: the step
@@ -254,6 +376,16 @@ private slots:
             if (step == QLatin1String("backend")) {
                 out[QStringLiteral("backend")] =
                     fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+            } else if (step == QLatin1String("stop")) {
+                // The add stopped where it found the name free, until the test says "go".
+                storedrecord::setCheckedHook([] {
+                    std::fprintf(stdout, "%s{\"checked\":true}\n", fx::kWorkstationReply.constData());
+                    std::fflush(stdout);
+                    std::string go;
+                    std::getline(std::cin, go);
+                });
+                const auto unhook = qScopeGuard([] { storedrecord::setCheckedHook({}); });
+                out[QStringLiteral("added")] = add(arg.section(QLatin1Char(' '), 1), arg.section(QLatin1Char(' '), 0, 0).toInt());
             } else if (step == QLatin1String("commit")) {
                 held->commit();
                 held.reset();

@@ -24,6 +24,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -35,7 +37,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlDriver>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace fx {
 
@@ -105,6 +109,36 @@ bool waitsForALock(qint64 backend)
         if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {backend}).toLongLong() > 0)
             return true;
         QThread::msleep(10);
+    }
+    return false;
+}
+
+bool waitsToWrite(qint64 backend, const QString &file, const std::function<bool()> &answered)
+{
+    const auto waiting = [&] {
+        if (onServer())
+            return db::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {backend}).toLongLong()
+                   > 0;
+        // A waiter's mark: an exclusive lock on one of the bytes from 1 on (db/FairWait.cpp).
+        const int fd = ::open(
+            QFile::encodeName(QFileInfo(file).canonicalFilePath() + QStringLiteral("-turn")).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct flock probe = {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 1;
+        probe.l_len = 256;
+        const bool marked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close(fd);
+        return marked;
+    };
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        if (answered())
+            return false;
+        if (waiting())
+            return true;
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 
 class MDI;
@@ -41,6 +42,11 @@ bool onServer();
 
 // True once the server connection `backend` waits for a lock (false after a far-off watchdog).
 bool waitsForALock(qint64 backend);
+// True once another workstation waits to write: on the server its connection `backend` waits
+// for a lock; on the file a writer has marked itself waiting for the write lock of `file` (on
+// the turn file beside it). False as soon as `answered` is true (it went on without waiting),
+// or after a far-off watchdog. `answered` is asked between looks: it may wait a little.
+bool waitsToWrite(qint64 backend, const QString &file, const std::function<bool()> &answered);
 
 // A fresh database, open as the process's connection, with a main window; everything is torn
 // down with it. On SQLite a file in a temporary folder; on the server a new schema of the test

@@ -46,11 +46,12 @@ void save(const LocationRecord &location, const std::optional<LocationRecord> &l
     db::writeAddress(v, location.address, addressColumns().withoutName(), db::AddressWrite::NonEmpty);
 
     db::Transaction tx;
-    storedAsLoaded({QStringLiteral("Location"), QStringLiteral("Name"), location.address.name},
-        [&] { return find(location.address.name); }, loaded, QStringLiteral("location"), QLatin1String(kChangedTitle));
-    const QVariant id = db::scalar(
-        db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {location.address.name});
-    if (id.isValid()) {
+    const std::optional<LocationRecord> stored = storedAsLoaded(
+        {QStringLiteral("Location"), QStringLiteral("Name"), location.address.name}, [&] { return find(location.address.name); },
+        loaded, QStringLiteral("location"), QLatin1String(kChangedTitle));
+    if (stored) {
+        const QVariant id = db::scalar(
+            db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {location.address.name});
         v.update(QStringLiteral("Location"), QStringLiteral("ID"), id);
         tx.commit();
         return;

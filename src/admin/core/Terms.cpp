@@ -50,10 +50,10 @@ void save(const TermInput &term, const std::optional<TermView> &loaded)
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Name"), key);
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Description"), term.Description);
     db::Transaction tx;
-    storedAsLoaded({QStringLiteral("Term"), QStringLiteral("Name"), key}, [&] { return find(key); }, loaded,
-        QStringLiteral("term"), QLatin1String(kChangedTitle));
-    const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
-    if (!id.isValid()) {
+    const std::optional<TermView> stored = storedAsLoaded(
+        {QStringLiteral("Term"), QStringLiteral("Name"), key}, [&] { return find(key); }, loaded, QStringLiteral("term"),
+        QLatin1String(kChangedTitle));
+    if (!stored) {
         try {
             db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),
                 {key, term.Description.isEmpty() ? QVariant() : QVariant(term.Description), term.DueDays, term.DiscountDays,
@@ -67,6 +67,7 @@ void save(const TermInput &term, const std::optional<TermView> &loaded)
         tx.commit();
         return;
     }
+    const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
     if (term.Description.isEmpty())
         db::exec(QStringLiteral("UPDATE Term SET DueDays = ?, DiscountDays = ?, Discount = ? WHERE ID = ?"),
             {term.DueDays, term.DiscountDays, term.Discount, id});

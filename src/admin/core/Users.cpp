@@ -234,18 +234,17 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
             && !(loaded && loaded->webCustomers.contains(c, Qt::CaseInsensitive)))
             throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, c);
     const Refusal changed = changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
-    storedAsLoaded({QStringLiteral("User"), QStringLiteral("Name"), s.address.name}, [&] { return shown(s.address.name); },
-        loaded, QStringLiteral("user"), QLatin1String(kChangedTitle),
+    const std::optional<Shown> stored = storedAsLoaded(
+        {QStringLiteral("User"), QStringLiteral("Name"), s.address.name}, [&] { return shown(s.address.name); }, loaded,
+        QStringLiteral("user"), QLatin1String(kChangedTitle),
         [](const std::optional<Shown> &a, const std::optional<Shown> &b) {
             return a.has_value() == b.has_value() && (!a || asWritten(*a) == asWritten(*b));
         });
 
     qint64 id = 0;
     QString storedUsername;
-    const QVariant found = db::scalar(
-        db::limitOne(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? ORDER BY ID").arg(table)), {s.address.name});
-    if (found.isValid()) {
-        id = found.toLongLong();
+    if (stored) {
+        id = stored->record.id;
         storedUsername = db::scalar(QStringLiteral("SELECT Username FROM %1 WHERE ID = ?").arg(table), {id}).toString();
     } else {
         try {

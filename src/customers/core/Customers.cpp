@@ -142,10 +142,12 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
         }
         return c;
     };
-    storedAsLoaded({QStringLiteral("Customer"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
+    const bool found = storedAsLoaded(
+        {QStringLiteral("Customer"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
         QStringLiteral("customer"), QLatin1String(kChangedTitle),
-        [&](const std::optional<Customer> &a, const std::optional<Customer> &b) { return stored(a) == stored(b); });
-    const QVariant found = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Customer WHERE Name = ? ORDER BY ID")), {name});
+        [&](const std::optional<Customer> &a, const std::optional<Customer> &b) {
+            return stored(a) == stored(b);
+        }).has_value();
 
     db::ColumnValues v;
     writeLines(v, mainColumns(), in.main);
@@ -163,8 +165,8 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
     writeOtherBlock(v, shipColumns(), in, in.ship, in.shipSameAsMain, name);
 
     qint32 id = 0;
-    if (found.isValid()) {
-        id = found.toInt();
+    if (found) {
+        id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Customer WHERE Name = ? ORDER BY ID")), {name}).toInt();
         v.update(QStringLiteral("Customer"), QStringLiteral("ID"), id);
     } else {
         v.set(QStringLiteral("Name"), name);

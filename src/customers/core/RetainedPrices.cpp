@@ -1,6 +1,7 @@
 #include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
 #include "db/RoundTrips.h"
+#include "db/RowLocks.h"
 #include "db/RowsWriter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -27,6 +28,13 @@ std::optional<Money> price(const QVariant &v)
     return Money::fromVariant(v);
 }
 
+// Holds the customer's row of the item, stored or not, until the transaction ends.
+void holdRow(const QString &customer, qint32 itemId)
+{
+    db::holdName(QStringLiteral("CustomerPriceHistory"), QStringLiteral("Customer, ItemID"),
+        QStringLiteral("%1 %2").arg(itemId).arg(customer));
+}
+
 QVariant bindable(const std::optional<Money> &m)
 {
     return m ? m->toVariant() : QVariant();
@@ -48,6 +56,9 @@ void storePrice(const QString &customer, qint32 itemId, const QString &salesType
     const QString now = isoDateTime(Clock::now());
     db::Transaction tx;
     HeldNames::holdOrRefuse(HeldNames::Party::Customer, customer);
+    // Another workstation setting it at once waits and then changes the row this one added, as
+    // on the file, instead of adding it again.
+    holdRow(customer, itemId);
     QSqlQuery q = db::exec(
         QStringLiteral("UPDATE CustomerPriceHistory SET %1 = ?, Modified = ? WHERE Customer = ? AND ItemID = ?").arg(column),
         {value.toVariant(), now, customer, itemId});
@@ -143,6 +154,10 @@ void save(const QString &customer, const std::vector<PriceRow> &loaded, const st
     db::Transaction tx;
     // The customer first: renamed meanwhile, its rows would be stored under a name nobody has.
     HeldNames::holdOrRefuse(HeldNames::Party::Customer, customer);
+    // The rows it adds, in item order: one added at another workstation meanwhile is found below.
+    for (const auto &[item, input] : after)
+        if (!before.contains(item))
+            holdRow(customer, item);
     // On a server the rows it compares, so that no other save changes them in between.
     db::RowsWriter locks = db::RowsWriter::lock(
         QStringLiteral("CustomerPriceHistory"), {QStringLiteral("Customer"), QStringLiteral("ItemID")});

@@ -1,7 +1,7 @@
 #pragma once
 // The first step of the save of a record without a change number (a term, a customer, a kit,
-// the setup...), inside its write transaction: the record's row locked, then read as stored and
-// compared with what the window loaded.
+// the setup...), inside its write transaction: the record's name held and its row locked, then
+// read as stored and compared with what the window loaded.
 
 #include "db/RowLocks.h"
 #include "platform/core/Refusal.h"
@@ -18,17 +18,27 @@ struct StoredRow {
     QVariant key;
 };
 
-// Locks the record's row (on a server another save of it waits until this transaction ends and
-// then reads what this one wrote; SQLite's write transaction holds the whole file already),
-// reads the record with `read` and refuses the save with changedElsewhere(document, title) when
-// `same(stored, loaded)` is false. Gives the record as stored.
-template <class Record, class Read, class Same = std::equal_to<>>
-Record storedAsLoaded(const StoredRow &row, Read &&read, const Record &loaded, const QString &document, const QString &title,
-    Same same = {})
+namespace storedrecord {
+// Run where a save has found its record as the window loaded it, before it writes; nothing
+// unless set. A test stops a save there, its name held, while another workstation saves.
+void setCheckedHook(std::function<void()> hook);
+void checked();
+} // namespace storedrecord
+
+// Holds the record's name and locks its row (on a server another save under that name waits
+// until this transaction ends and then reads what this one wrote, a new record's included;
+// SQLite's write transaction holds the whole file already), reads the record with `read` and
+// refuses the save with changedElsewhere(document, title) when `same(stored, loaded)` is false.
+// Gives the record as stored: the save writes against it alone, adding the record where none
+// is stored and changing the stored one otherwise.
+template <class Record, class Read, class Same = std::equal_to<>> Record storedAsLoaded(
+    const StoredRow &row, Read &&read, const Record &loaded, const QString &document, const QString &title, Same same = {})
 {
+    db::holdName(row.table, row.keyColumn, row.key);
     db::lockDocument(row.table, row.keyColumn, row.key);
     Record stored = read();
     if (!same(stored, loaded))
         throw changedElsewhere(document, title);
+    storedrecord::checked();
     return stored;
 }

@@ -61,11 +61,13 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
     v.setIfNotEmpty(QStringLiteral("Country"), vendor.Country);
 
     db::Transaction tx;
-    storedAsLoaded({QStringLiteral("Vendor"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
-        QStringLiteral("vendor"), QLatin1String(kChangedTitle));
-    const QVariant id = idOf(name);
+    const bool found = storedAsLoaded(
+        {QStringLiteral("Vendor"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded, QStringLiteral("vendor"),
+        QLatin1String(kChangedTitle))
+                           .has_value();
     QString stored = name;
-    if (id.isValid()) {
+    if (found) {
+        const QVariant id = idOf(name);
         v.update(kVendor, QStringLiteral("ID"), id);
         stored = db::scalar(QStringLiteral("SELECT Name FROM Vendor WHERE ID = ?"), {id}).toString();
     } else {
