@@ -166,9 +166,9 @@ struct SpokenFor {
 };
 using SpokenForKey = std::pair<qint32, QString>; // the item, its location case-folded
 
-// The figures of the items after `from` up to `to` (both as item numbers), as the stored
-// rows and lines give them now.
-std::map<SpokenForKey, SpokenFor> spokenForOf(qint64 from, qint64 to)
+// The figures of the items numbered from..to (both included), as the stored rows and lines
+// give them now.
+std::map<SpokenForKey, SpokenFor> spokenForOf(qint32 from, qint32 to)
 {
     std::map<SpokenForKey, SpokenFor> figures;
     auto at = [&figures](qint32 item, const QString &location) -> SpokenFor & {
@@ -182,7 +182,7 @@ std::map<SpokenForKey, SpokenFor> spokenForOf(qint64 from, qint64 to)
     const QVariantList range{from, to};
     {
         QSqlQuery q = db::exec(
-            QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation WHERE Item > ? AND Item <= ? ORDER BY Item, Location"),
+            QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation WHERE Item >= ? AND Item <= ? ORDER BY Item, Location"),
             range);
         while (q.next()) {
             SpokenFor &f = at(qint32(q.value(0).toLongLong()), q.value(1).toString());
@@ -196,7 +196,7 @@ std::map<SpokenForKey, SpokenFor> spokenForOf(qint64 from, qint64 to)
     QSqlQuery q = db::exec(
         QStringLiteral("SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
                        "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
-                       "WHERE oi.Item > ? AND oi.Item <= ? AND o.Location IS NOT NULL AND o.Location <> '' "
+                       "WHERE oi.Item >= ? AND oi.Item <= ? AND o.Location IS NOT NULL AND o.Location <> '' "
                        "GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item"),
         range);
     while (q.next())
@@ -204,9 +204,9 @@ std::map<SpokenForKey, SpokenFor> spokenForOf(qint64 from, qint64 to)
     return figures;
 }
 
-// The spoken-for batches as ranges of item numbers (after the first, up to the second), the
-// first and the last open-ended: items added while it runs fall in one too. Read without a lock.
-std::vector<std::pair<qint64, qint64>> spokenForBatches()
+// The spoken-for batches as ranges of item numbers (both ends included), the first and the
+// last open-ended: items added while it runs fall in one too. Read without a lock.
+std::vector<std::pair<qint32, qint32>> spokenForBatches()
 {
     std::map<qint64, qint64> read; // an item's stock rows and lines
     for (const QString &sql : {QStringLiteral("SELECT Item, COUNT(*) FROM ItemLocation GROUP BY Item ORDER BY Item"),
@@ -215,17 +215,18 @@ std::vector<std::pair<qint64, qint64>> spokenForBatches()
         while (q.next())
             read[q.value(0).toLongLong()] += q.value(1).toLongLong();
     }
-    std::vector<std::pair<qint64, qint64>> batches;
-    qint64 from = std::numeric_limits<qint64>::min(), taken = 0;
+    std::vector<std::pair<qint32, qint32>> batches;
+    qint32 from = std::numeric_limits<qint32>::min();
+    qint64 taken = 0;
     for (const auto &[item, count] : read) {
         if (taken > 0 && taken + count > kSpokenForRows) {
-            batches.push_back({from, item - 1});
-            from = item - 1;
+            batches.push_back({from, qint32(item - 1)});
+            from = qint32(item);
             taken = 0;
         }
         taken += count;
     }
-    batches.push_back({from, std::numeric_limits<qint64>::max()});
+    batches.push_back({from, std::numeric_limits<qint32>::max()});
     return batches;
 }
 
@@ -235,7 +236,7 @@ std::vector<std::pair<qint64, qint64>> spokenForBatches()
 // the batch read after the saves before it: none of their lines is missed. A row that only
 // the read under the locks finds to write (a save made it in between) was not locked: the
 // batch starts again, that row among those it locks.
-void rebuildSpokenForOf(qint64 from, qint64 to)
+void rebuildSpokenForOf(qint32 from, qint32 to)
 {
     std::map<SpokenForKey, db::StockRow> wanted; // rows a read under the locks found unlocked
     for (;;) {
