@@ -196,8 +196,9 @@ std::map<SpokenForKey, SpokenFor> spokenForOf(qint32 from, qint32 to)
     QSqlQuery q = db::exec(
         QStringLiteral("SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
                        "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
-                       "WHERE oi.Item >= ? AND oi.Item <= ? AND o.Location IS NOT NULL AND o.Location <> '' "
-                       "GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item"),
+                       "WHERE %1 AND o.Location IS NOT NULL AND o.Location <> '' "
+                       "GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item")
+            .arg(db::withinByIndex(QStringLiteral("OrderItems"), QStringLiteral("oi"), QStringLiteral("Item"))),
         range);
     while (q.next())
         at(qint32(q.value(1).toLongLong()), q.value(0).toString()).due += qRound64(q.value(2).toDouble());
@@ -230,35 +231,39 @@ std::vector<std::pair<qint32, qint32>> spokenForBatches()
     return batches;
 }
 
-// One batch: its stock rows locked first, all in one phase in the saves' order (a row the
-// lines want and none is stored for is made), then the figures read again under the locks
-// and written where they differ. A save that posts to one of them waits for the batch, and
-// the batch read after the saves before it: none of their lines is missed. A row that only
-// the read under the locks finds to write (a save made it in between) was not locked: the
-// batch starts again, that row among those it locks.
+// One batch: its stock rows locked first, all in one phase in the saves' order, then its
+// figures read under the locks and written where they differ. A save that posts to one of
+// them waits for the batch, and the batch reads after the saves before it: none of their
+// lines is missed. A figure the read finds to write on a row not locked (one a save made
+// meanwhile, or one the lines want and none is stored for) starts the batch again, that row
+// made and locked with the others.
 void rebuildSpokenForOf(qint32 from, qint32 to)
 {
-    std::map<SpokenForKey, db::StockRow> wanted; // rows a read under the locks found unlocked
+    std::map<SpokenForKey, db::StockRow> wanted;
     for (;;) {
         db::Transaction tx;
-        std::map<SpokenForKey, SpokenFor> figures = spokenForOf(from, to);
+        std::map<SpokenForKey, db::StockRow> locked = wanted;
         if (db::locksRows()) {
-            std::map<SpokenForKey, db::StockRow> rows = wanted;
+            QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE Item >= ? AND Item <= ? "
+                                                  "ORDER BY Item, Location"),
+                {from, to});
+            while (q.next()) {
+                const qint32 item = qint32(q.value(0).toLongLong());
+                const QString location = q.value(1).toString();
+                locked.insert({{item, location.toCaseFolded()}, {item, location}});
+            }
+            QList<db::StockRow> rows;
+            for (const auto &[key, row] : locked)
+                rows.append(row);
+            db::lockStock(rows);
+        }
+        const std::map<SpokenForKey, SpokenFor> figures = spokenForOf(from, to);
+        if (db::locksRows()) {
+            const qsizetype before = qsizetype(wanted.size());
             for (const auto &[key, f] : figures)
-                if (f.hasRow || f.due != 0)
-                    rows.insert({key, {f.item, f.location}});
-            QList<db::StockRow> lock;
-            for (const auto &[key, row] : rows)
-                lock.append(row);
-            db::lockStock(lock);
-            figures = spokenForOf(from, to);
-            bool unlocked = false;
-            for (const auto &[key, f] : figures)
-                if (f.toWrite() && !rows.contains(key)) {
+                if (f.toWrite() && !locked.contains(key))
                     wanted.insert({key, {f.item, f.location}});
-                    unlocked = true;
-                }
-            if (unlocked)
+            if (qsizetype(wanted.size()) != before)
                 continue;
         }
         for (const auto &[key, f] : figures)
