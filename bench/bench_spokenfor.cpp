@@ -66,21 +66,6 @@ void buildData(int orders)
     tx.commit();
 }
 
-void openAsSaver(const QString &where)
-{
-    if (!benchOnServer()) {
-        db::open(where);
-        return;
-    }
-    // The schema comes through PGOPTIONS, inherited from the benchmark.
-    db::Server s;
-    s.host = qEnvironmentVariable("VARNOCK_TEST_PG_HOST");
-    s.port = qEnvironmentVariableIntValue("VARNOCK_TEST_PG_PORT");
-    s.database = qEnvironmentVariable("VARNOCK_TEST_PG_DATABASE", QStringLiteral("varnock_test"));
-    s.user = qEnvironmentVariable("VARNOCK_TEST_PG_USER");
-    db::open(s);
-}
-
 // A new order on items spread over the whole range: every step of the command meets some.
 OrderSave::Draft draftOf(int saver, int items)
 {
@@ -112,7 +97,7 @@ void BM_SaverProcess(benchmark::State &state)
     const int saver = spec.at(2).toInt(), items = spec.at(3).toInt();
     const pid_t parent = pid_t(spec.at(4).toLongLong());
     for (auto _ : state) {
-        openAsSaver(where);
+        openBenchDatabase(where);
         const OrderSave::Draft d = draftOf(saver, items);
         QByteArray lines;
         // The benchmark gone (ended early), it stops too.

@@ -60,7 +60,7 @@ constexpr int kOrders = 400; // more than one batch of the commands
 // Each saver saves at least this often, and on until the command is done.
 constexpr int kLeastSaves = 12;
 // The orders of the large database: a pass over their lines takes over a second.
-constexpr int kBulkOrders = 30000;
+constexpr int kBulkOrders = 50000;
 
 // Milliseconds on the machine's steady clock, which every process shares.
 qint64 steadyMs()
@@ -393,11 +393,11 @@ void addBulkOrders(int count)
                             "0, 0, 0, 0, 0, '', 0, 0, 0, 0 FROM n")
                  .arg(count)
                  .arg(today));
-    // Four lines an order, some of them shipped in part.
-    db::exec(QStringLiteral("WITH RECURSIVE n(l) AS (SELECT 1 UNION ALL SELECT l + 1 FROM n WHERE l < 4) "
+    // Eight lines an order, some of them shipped in part.
+    db::exec(QStringLiteral("WITH RECURSIVE n(l) AS (SELECT 1 UNION ALL SELECT l + 1 FROM n WHERE l < 8) "
                             "INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
                             "PriceExt, CostEach, CostExt, CubesEach, CubesExt, WeightEach, WeightExt) "
-                            "SELECT o.ID, n.l, ? + (o.ID * 4 + n.l) % %1, 'Bulk', 2 + (o.ID + n.l) % 9, "
+                            "SELECT o.ID, n.l, ? + (o.ID * 8 + n.l) % %1, 'Bulk', 2 + (o.ID + n.l) % 9, "
                             "(o.ID + n.l) % 2, 10, 10, 5, 5, 1, 1, 2, 2 FROM Orders o CROSS JOIN n")
                  .arg(items),
         {first});
