@@ -68,21 +68,6 @@ OrderSave::Draft draftOf(int writer)
     return d;
 }
 
-void openAsWriter(const QString &where)
-{
-    if (!benchOnServer()) {
-        db::open(where);
-        return;
-    }
-    // The schema comes through PGOPTIONS, inherited from the benchmark.
-    db::Server s;
-    s.host = qEnvironmentVariable("VARNOCK_TEST_PG_HOST");
-    s.port = qEnvironmentVariableIntValue("VARNOCK_TEST_PG_PORT");
-    s.database = qEnvironmentVariable("VARNOCK_TEST_PG_DATABASE", QStringLiteral("varnock_test"));
-    s.user = qEnvironmentVariable("VARNOCK_TEST_PG_USER");
-    db::open(s);
-}
-
 // What a process of the run does.
 enum class Role { Save, Search, Hold };
 
@@ -144,7 +129,7 @@ void BM_WriterProcess(benchmark::State &state)
     const qint64 startAt = spec.at(3).toLongLong(), seconds = spec.at(4).toLongLong();
     const Role role = Role(spec.at(5).toInt());
     for (auto _ : state) {
-        openAsWriter(where);
+        openBenchDatabase(where);
         const OrderSave::Draft d = draftOf(writer);
         Searcher searcher;
         Timings done;

@@ -84,6 +84,14 @@ PGconn *serverConnection(const QString &schema)
     return c;
 }
 
+void openBenchDatabase(const QString &filePath)
+{
+    if (benchOnServer())
+        db::open(benchServer());
+    else
+        db::open(filePath);
+}
+
 BenchDatabase::BenchDatabase()
 {
     if (!benchOnServer()) {

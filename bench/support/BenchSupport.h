@@ -36,6 +36,11 @@ bool benchOnServer();
 // The engine's name, as the output's context shows it.
 const char *benchEngineName();
 
+// In a process the benchmark started (a workstation of its own): opens the database the
+// benchmark's BenchDatabase::filePath() names, the SQLite file, or on the server the same
+// schema (which comes through PGOPTIONS, inherited from the benchmark).
+void openBenchDatabase(const QString &filePath);
+
 class BenchDatabase {
 public:
     BenchDatabase();

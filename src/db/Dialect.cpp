@@ -24,6 +24,13 @@ QString withComputedOnce(const QString &name, const QString &selectSql)
     return QStringLiteral("WITH %1 AS MATERIALIZED (%2) ").arg(ident(name), selectSql);
 }
 
+QString withinByIndex(const QString &table, const QString &alias, const QString &column)
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("%1.%2 BETWEEN ? AND ?").arg(alias, ident(column));
+    return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %3 BETWEEN ? AND ?)").arg(alias, ident(table), ident(column));
+}
+
 QString likeEscaped(const QString &text)
 {
     QString out;

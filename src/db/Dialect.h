@@ -44,6 +44,11 @@ QString dayText(const QString &expression);
 QString monthText(const QString &expression);
 // Rounds a number (of any numeric kind) to `decimals` places.
 QString rounded(const QString &expression, int decimals);
+// "the row of `table` (named `alias` in the statement) has `column` between two bound values,
+// both included", for a column with an index of its own, where the rows found are many: on
+// SQLite they are then read in the order they are stored, not in the index's, which lays them
+// all over the file (several times slower); the server reads them so itself.
+QString withinByIndex(const QString &table, const QString &alias, const QString &column);
 
 // --- schema ---
 QString columnType(const ColumnDef &c, Engine e);

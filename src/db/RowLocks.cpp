@@ -82,14 +82,6 @@ bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &k
     return found;
 }
 
-void lockAllStock()
-{
-    if (!locksRows())
-        return;
-    // EXCLUSIVE lets readers on and waits for every transaction that locked or wrote a stock row.
-    exec(QStringLiteral("LOCK TABLE ItemLocation IN EXCLUSIVE MODE"));
-}
-
 void lockStock(QList<StockRow> rows)
 {
     if (!locksRows() || rows.isEmpty())

@@ -20,6 +20,8 @@
 // Work over many documents (database maintenance) goes a short transaction a batch: it locks
 // the batch's documents first, all in one statement in key order (lockDocuments), takes no
 // stock row after them, and decides what it writes from what it reads once they are locked.
+// The spoken-for rebuild, which sets stock figures, locks a batch's stock rows (lockStock) and
+// no document.
 
 #include "db/Database.h"
 
@@ -62,10 +64,6 @@ bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &k
 // location (letter case aside, as the database compares locations): two statements.
 using StockRow = std::pair<qint32, QString>;
 void lockStock(QList<StockRow> rows);
-// Keeps every save from writing stock until the transaction ends, and waits for those that
-// have begun to: for work that sets stock figures from what it reads (a rebuild of them).
-// On SQLite the write transaction does so already.
-void lockAllStock();
 // True when this transaction locked the stock row with lockStock (never on SQLite).
 bool stockLocked(qint32 item, const QString &location);
 

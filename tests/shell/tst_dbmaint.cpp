@@ -249,6 +249,49 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
     }
 
+    // A batch of items a transaction: a failure in a later batch leaves the items of the
+    // earlier ones rebuilt and the rest as they were, and the box says so; run again, it
+    // finishes.
+    void rebuildSpokenForFailingPartWay()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 table = sales::addItem(QStringLiteral("Table"));
+        const qint64 lamp = sales::addItem(QStringLiteral("Lamp"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        // 4,000 lines an item, one unit of each left to ship: more than one batch reads.
+        db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                                "INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) SELECT %1, i, "
+                                "CASE i % 3 WHEN 1 THEN %2 WHEN 2 THEN %3 ELSE %4 END, 2, 1 FROM n")
+                     .arg(o)
+                     .arg(chair)
+                     .arg(table)
+                     .arg(lamp));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 9), (?, 'Main', 9), "
+                                "(?, 'Main', 9)"),
+            {chair, table, lamp});
+        const QString failure = fx::failStatements(
+            QStringLiteral("ItemLocation"), QStringLiteral("UPDATE"), QStringLiteral("disk full"), QStringLiteral("NEW.Item = %1").arg(lamp));
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(!text.contains(QLatin1String("nothing was saved")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("Part of the work was done and is saved")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("disk full")), qPrintable(text));
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 4000);
+        QCOMPARE(spokenFor(table, QStringLiteral("Main")).toInt(), 4000);
+        QCOMPARE(spokenFor(lamp, QStringLiteral("Main")).toInt(), 9);
+
+        fx::stopFailing(QStringLiteral("ItemLocation"), failure);
+        w->btnRebuildSpokenFor->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(spokenFor(lamp, QStringLiteral("Main")).toInt(), 4000);
+    }
+
     void fixItemNames()
     {
         fx::loginAs(QStringLiteral("Admin"));

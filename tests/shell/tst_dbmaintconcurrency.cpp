@@ -40,9 +40,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +59,14 @@ constexpr int kItems = 6;
 constexpr int kOrders = 400; // more than one batch of the commands
 // Each saver saves at least this often, and on until the command is done.
 constexpr int kLeastSaves = 12;
+// The orders of the large database: a pass over their lines takes over a second.
+constexpr int kBulkOrders = 50000;
+
+// Milliseconds on the machine's steady clock, which every process shares.
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 QString itemName(int n)
 {
@@ -88,6 +98,8 @@ public:
     // The shipments saved with an item's name other than the item's own: Shipment Entry stores
     // the names it read with the order's lines.
     const QJsonArray &windowNames() const { return m_windowNames; }
+    // When each save began and ended (steadyMs), refused and failed ones too.
+    const QJsonArray &saveTimes() const { return m_saveTimes; }
 
     qint32 newOrder(const QString &salesType = QLatin1String(SalesOrders::kRegular))
     {
@@ -114,7 +126,7 @@ public:
             d.lines.push_back(l);
         }
         drafts::computeTotals(d);
-        return OrderSave::save(d).orderId;
+        return timed([&] { return OrderSave::save(d).orderId; });
     }
 
     qint32 newPurchaseOrder()
@@ -137,7 +149,7 @@ public:
         r.header.location = kLocations.at(bounded(0, 1));
         r.header.poDate = r.header.shipDate = Clock::today();
         r.lines = &lines;
-        return PurchaseOrderSave::save(r).po;
+        return timed([&] { return PurchaseOrderSave::save(r).po; });
     }
 
     // Sales Order Entry on any order but a void one: a line's quantity changed (never below
@@ -157,7 +169,7 @@ public:
             d->memo = QStringLiteral("Memo %1").arg(bounded(1, 1000));
         }
         drafts::computeTotals(*d);
-        OrderSave::save(*d);
+        timed([&] { OrderSave::save(*d); });
         return true;
     }
 
@@ -177,7 +189,7 @@ public:
         p.method = QStringLiteral("Cash");
         p.enteredBy = QStringLiteral("saver");
         pause();
-        Receivables::receivePayment(p);
+        timed([&] { Receivables::receivePayment(p); });
         return true;
     }
 
@@ -205,7 +217,7 @@ public:
         r.openedChangeNumber = stored->changeNumber;
         r.lines = &lines;
         pause();
-        PurchaseOrderSave::save(r);
+        timed([&] { PurchaseOrderSave::save(r); });
         return true;
     }
 
@@ -259,9 +271,19 @@ public:
     }
 
 private:
+    template <class Save> auto timed(Save &&save) -> decltype(save())
+    {
+        struct Timing {
+            QJsonArray &times;
+            qint64 began = steadyMs();
+            ~Timing() { times.append(QJsonArray{began, steadyMs()}); }
+        } timing{m_saveTimes};
+        return save();
+    }
+
     void saveShipment(const ShipmentSave::Draft &d)
     {
-        const qint32 shipment = ShipmentSave::save(d).shipmentId;
+        const qint32 shipment = timed([&] { return ShipmentSave::save(d).shipmentId; });
         for (const ShipmentSave::DraftLine &l : d.lines)
             if (l.itemName != m_names.value(qint32(l.item))) {
                 m_windowNames.append(shipment);
@@ -273,6 +295,7 @@ private:
     bool m_newest;
     QHash<qint32, QString> m_names;
     QJsonArray m_windowNames;
+    QJsonArray m_saveTimes;
 };
 
 // The refusals that another workstation's save (or the command) causes.
@@ -346,7 +369,42 @@ void addOlderOrders(int count)
     tx.commit();
 }
 
-void seed()
+// Many more orders, of items of their own, written in a few statements: a database where a
+// whole pass over the lines takes a while. The lines' figures are left to addOlderOrders.
+void addBulkOrders(int count)
+{
+    constexpr int items = 400;
+    const QString today = isoDate(Clock::today());
+    db::Transaction tx;
+    db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO Item (Name, Description, WarehousePrice, FOBPrice, LandedCost, FactoryCost, Cubes, "
+                            "Weight, Vendor, Category, Inactive) SELECT 'Bulk ' || i, 'Bulk ' || i, 10, 8, 5, 3, 1, 2, 'Vend', "
+                            "'Stock', 0 FROM n")
+                 .arg(items));
+    const qint64 first = db::scalar(QStringLiteral("SELECT MIN(ID) FROM Item WHERE Name LIKE 'Bulk %'")).toLongLong();
+    db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) SELECT it.ID, lo.Name, "
+                            "100000, 0, 0 FROM Item it CROSS JOIN Location lo WHERE it.ID >= ?"),
+        {first});
+    db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO Orders (Status, Customer, EnteredBy, Location, Terms, SalesType, OrderDate, ShipDate, "
+                            "DateAdded, Freight, Miscellaneous, DiscountPercent, TaxPercent, SubTotal, Total, Memo, TotalCost, "
+                            "ChangeNumber, EditNumber, DirectSale) SELECT 'Open', CASE WHEN i % 2 = 0 THEN 'Acme' ELSE 'Bolt' "
+                            "END, 'tester', CASE WHEN i % 3 = 0 THEN 'A' ELSE 'B' END, 'Net 30', 'Regular', '%2', '', '%2', 0, "
+                            "0, 0, 0, 0, 0, '', 0, 0, 0, 0 FROM n")
+                 .arg(count)
+                 .arg(today));
+    // Eight lines an order, some of them shipped in part.
+    db::exec(QStringLiteral("WITH RECURSIVE n(l) AS (SELECT 1 UNION ALL SELECT l + 1 FROM n WHERE l < 8) "
+                            "INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
+                            "PriceExt, CostEach, CostExt, CubesEach, CubesExt, WeightEach, WeightExt) "
+                            "SELECT o.ID, n.l, ? + (o.ID * 8 + n.l) % %1, 'Bulk', 2 + (o.ID + n.l) % 9, "
+                            "(o.ID + n.l) % 2, 10, 10, 5, 5, 1, 1, 2, 2 FROM Orders o CROSS JOIN n")
+                 .arg(items),
+        {first});
+    tx.commit();
+}
+
+void seed(int bulkOrders = 0)
 {
     AppState::CurrentUser.Username = QStringLiteral("tester");
     {
@@ -367,6 +425,11 @@ void seed()
                 StockLedger::post(id, l, StockFigure::Quantity, 100000, QStringLiteral("Seed"));
         }
         tx.commit();
+    }
+    if (bulkOrders > 0) {
+        addBulkOrders(bulkOrders);
+        // As a database in use has them: the server plans the reads below from them.
+        db::updateStatistics(db::Statistics::Full);
     }
     addOlderOrders(kOrders - 50);
     Saves s(7, false);
@@ -457,8 +520,8 @@ QString wrongSpokenFor()
 {
     QHash<QString, qint64> due;
     for (const QSqlRecord &r : db::rows(QStringLiteral(
-             "SELECT oi.Item, o.Location, COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0) FROM OrderItems oi "
-             "JOIN Orders o ON o.ID = oi.OrderID ORDER BY oi.OrderID, oi.ItemNumber")))
+             "SELECT oi.Item, o.Location, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) FROM OrderItems oi "
+             "JOIN Orders o ON o.ID = oi.OrderID GROUP BY oi.Item, o.Location ORDER BY oi.Item, o.Location")))
         due[r.value(0).toString() + QLatin1Char('@') + r.value(1).toString()] += qRound64(r.value(2).toDouble());
     for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location"))) {
         const qint64 expected = due.take(r.value(0).toString() + QLatin1Char('@') + r.value(1).toString());
@@ -508,26 +571,32 @@ QString wrongName(const QSet<qint64> &windowNames)
 }
 
 // What is wrong of the figures the commands set, read as one state of the database while
-// others may save; the lines' names too, where `windowNames` is given.
-QString wrongFigures(const QSet<qint64> *windowNames = nullptr)
+// others may save (the spoken-for figures only, on the large database); the lines' names too,
+// where `windowNames` is given.
+QString wrongFigures(bool large, const QSet<qint64> *windowNames = nullptr)
 {
     db::Transaction read(db::Transaction::Access::ReadOnly);
+    if (large)
+        return wrongSpokenFor();
     for (const auto &check : std::vector<std::function<QString()>>{wrongStatus, wrongSpokenFor, wrongCost})
         if (const QString wrong = check(); !wrong.isEmpty())
             return wrong;
     return windowNames ? wrongName(*windowNames) : QString();
 }
 
-// Everything the commands write, as text, but the shipments saved with their window's names.
-QString snapshot(const QSet<qint64> &windowNames)
+// Everything the commands write, as text, but the shipments saved with their window's names
+// (the stock rows only, on the large database).
+QString snapshot(const QSet<qint64> &windowNames, bool large)
 {
-    const char *queries[] = {
+    std::vector<const char *> queries{
         "SELECT ID, Status, ChangeNumber, EditNumber FROM Orders ORDER BY ID",
         "SELECT OrderID, ItemNumber, ItemName, CostEach, CostExt FROM OrderItems ORDER BY OrderID, ItemNumber",
         "SELECT ID, ChangeNumber FROM Shipment ORDER BY ID",
         "SELECT ShipmentID, OrderLineItem, ItemName FROM ShipmentItems ORDER BY ShipmentID, OrderLineItem",
         "SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location",
     };
+    if (large)
+        queries.erase(queries.begin(), queries.end() - 1);
     QString out;
     for (const char *q : queries)
         for (const QSqlRecord &r : db::rows(QLatin1String(q))) {
@@ -560,18 +629,24 @@ private slots:
     void commandBesideSavingWorkstations_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("Update Order Item Costs") << QStringLiteral("costs");
-        QTest::newRow("Update Order Status") << QStringLiteral("status");
-        QTest::newRow("Rebuild Spoken For Numbers") << QStringLiteral("spoken for");
-        QTest::newRow("Fix Item Names") << QStringLiteral("names");
-        QTest::newRow("Add 1 to Invoice") << QStringLiteral("invoice");
-        QTest::newRow("Add 1 to Packing Slip") << QStringLiteral("packing slip");
+        QTest::addColumn<int>("bulkOrders"); // more orders, of items of their own
+        QTest::newRow("Update Order Item Costs") << QStringLiteral("costs") << 0;
+        QTest::newRow("Update Order Status") << QStringLiteral("status") << 0;
+        QTest::newRow("Rebuild Spoken For Numbers") << QStringLiteral("spoken for") << 0;
+        // Where a pass over every line takes a while: a save beside it waits for a step of it
+        // at most, never for the whole run.
+        QTest::newRow("Rebuild Spoken For Numbers, a large database") << QStringLiteral("spoken for") << kBulkOrders;
+        QTest::newRow("Fix Item Names") << QStringLiteral("names") << 0;
+        QTest::newRow("Add 1 to Invoice") << QStringLiteral("invoice") << 0;
+        QTest::newRow("Add 1 to Packing Slip") << QStringLiteral("packing slip") << 0;
     }
     void commandBesideSavingWorkstations()
     {
         QFETCH(QString, command);
+        QFETCH(int, bulkOrders);
+        const bool large = bulkOrders > 0;
         fx::TestDb testDb(false);
-        seed();
+        seed(bulkOrders);
         spoil(command);
 
         QTemporaryDir scratch;
@@ -590,18 +665,23 @@ private slots:
         QList<qint64> skipped;
         const qint64 retriesBefore = db::retriesTaken();
         QString failed, wrong;
+        std::vector<std::pair<qint64, qint64>> runs; // when each run began and ended
         for (int i = 0; i < 2 && failed.isEmpty() && wrong.isEmpty(); ++i) {
+            runs.push_back({steadyMs(), 0});
             try {
                 skipped << run(command);
             } catch (const db::Error &e) {
                 failed = e.message();
             }
+            runs.back().second = steadyMs();
             // What the documents say as the others go on saving.
-            wrong = wrongFigures();
+            wrong = wrongFigures(large);
         }
         const qint64 commandRetries = db::retriesTaken() - retriesBefore;
 
         QSet<qint64> windowNames;
+        // The longest save beside a run, and the longest beside none.
+        qint64 beside = -1, alone = 0;
         for (SaverProcess *p : both) {
             p->send(QStringLiteral("stop"));
             const QJsonObject done = p->answer();
@@ -612,6 +692,12 @@ private slots:
             QCOMPARE(done.value(QStringLiteral("retries")).toInteger(), 0);
             for (const QJsonValue v : done.value(QStringLiteral("windowNames")).toArray())
                 windowNames.insert(v.toInteger());
+            for (const QJsonValue v : done.value(QStringLiteral("saveTimes")).toArray()) {
+                const qint64 began = v.toArray().at(0).toInteger(), ended = v.toArray().at(1).toInteger();
+                const bool overlapped = std::any_of(
+                    runs.cbegin(), runs.cend(), [&](const auto &r) { return began < r.second && r.first < ended; });
+                (overlapped ? beside : alone) = std::max(overlapped ? beside : alone, ended - began);
+            }
             qInfo("%s: %d saves, %d refused with cause", qPrintable(roles[p == &orders ? 0 : 1]),
                 done.value(QStringLiteral("saves")).toInt(), done.value(QStringLiteral("refused")).toInt());
             QVERIFY2(p->quit(), qPrintable(p->output()));
@@ -620,7 +706,22 @@ private slots:
         QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("the command failed: ") + failed));
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("after a run beside the saves: ") + wrong));
 
-        QCOMPARE(wrongFigures(&windowNames), QString());
+        QCOMPARE(wrongFigures(large, &windowNames), QString());
+        if (large) {
+            // The longest save beside a run, less the longest beside none, stays well under the
+            // shortest run: it waited for a step of the command, not for all of it.
+            qint64 shortest = std::numeric_limits<qint64>::max();
+            for (const auto &[began, ended] : runs)
+                shortest = std::min(shortest, ended - began);
+            qInfo("runs of at least %lld ms; the longest save beside one took %lld ms, beside none %lld ms", shortest, beside,
+                alone);
+            QVERIFY2(beside >= 0, "no save overlapped a run");
+            QVERIFY2(beside - alone < shortest / 3,
+                qPrintable(QStringLiteral("a save beside the command took %1 ms (beside none %2 ms), of a run of %3 ms")
+                               .arg(beside)
+                               .arg(alone)
+                               .arg(shortest)));
+        }
         if (command == QLatin1String("status"))
             for (const qint64 order : voidList())
                 QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {order}).toString(),
@@ -635,9 +736,9 @@ private slots:
             return;
         }
         // Run again on what it left, it changes nothing.
-        const QString before = snapshot(windowNames);
+        const QString before = snapshot(windowNames, large);
         run(command);
-        QCOMPARE(snapshot(windowNames), before);
+        QCOMPARE(snapshot(windowNames, large), before);
     }
 
     // A workstation of the test above: saves of its role, until told to stop once it has saved
@@ -685,7 +786,8 @@ private slots:
             stop = stop || (announced && stopAsked());
         }
         reply({{QStringLiteral("saves"), saves}, {QStringLiteral("refused"), refused}, {QStringLiteral("failures"), failures},
-            {QStringLiteral("retries"), db::retriesTaken()}, {QStringLiteral("windowNames"), s.windowNames()}});
+            {QStringLiteral("retries"), db::retriesTaken()}, {QStringLiteral("windowNames"), s.windowNames()},
+            {QStringLiteral("saveTimes"), s.saveTimes()}});
         while (std::getline(std::cin, line)) {
         }
         db::close();

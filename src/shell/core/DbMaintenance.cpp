@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -147,6 +148,132 @@ QSet<qint64> copyNames(const QString &select, const QVariantList &binds, const Q
     return shown;
 }
 
+// The stock rows and order lines one spoken-for batch reads at most (an item's own are never
+// parted, so one item with more takes a batch alone).
+constexpr qint64 kSpokenForRows = 10000;
+
+// What one item's stock at one location should have spoken for, by item and location as the
+// database compares locations (letter case aside), under the first spelling met.
+struct SpokenFor {
+    qint32 item = 0;
+    QString location;
+    qint64 due = 0;
+    std::optional<qint64> stored; // nothing: no stock row, or an empty figure
+    bool hasRow = false;
+    // Figures nothing is outstanding for go back to 0 (an empty one too), so the result is
+    // the same however often it runs; a second run writes nothing.
+    bool toWrite() const { return stored != due && (hasRow || due != 0); }
+};
+using SpokenForKey = std::pair<qint32, QString>; // the item, its location case-folded
+
+// The figures of the items numbered from..to (both included), as the stored rows and lines
+// give them now.
+std::map<SpokenForKey, SpokenFor> spokenForOf(qint32 from, qint32 to)
+{
+    std::map<SpokenForKey, SpokenFor> figures;
+    auto at = [&figures](qint32 item, const QString &location) -> SpokenFor & {
+        SpokenFor &f = figures[{item, location.toCaseFolded()}];
+        if (f.location.isEmpty()) {
+            f.item = item;
+            f.location = location;
+        }
+        return f;
+    };
+    const QVariantList range{from, to};
+    {
+        QSqlQuery q = db::exec(
+            QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation WHERE Item >= ? AND Item <= ? ORDER BY Item, Location"),
+            range);
+        while (q.next()) {
+            SpokenFor &f = at(qint32(q.value(0).toLongLong()), q.value(1).toString());
+            f.hasRow = true;
+            if (!q.value(2).isNull())
+                f.stored = q.value(2).toLongLong();
+        }
+    }
+    // Every line counts, whatever its order's status. Lines whose order names no location (or
+    // has gone) have nowhere to be committed and are passed over.
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
+                       "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
+                       "WHERE %1 AND o.Location IS NOT NULL AND o.Location <> '' "
+                       "GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item")
+            .arg(db::withinByIndex(QStringLiteral("OrderItems"), QStringLiteral("oi"), QStringLiteral("Item"))),
+        range);
+    while (q.next())
+        at(qint32(q.value(1).toLongLong()), q.value(0).toString()).due += qRound64(q.value(2).toDouble());
+    return figures;
+}
+
+// The spoken-for batches as ranges of item numbers (both ends included), the first and the
+// last open-ended: items added while it runs fall in one too. Read without a lock.
+std::vector<std::pair<qint32, qint32>> spokenForBatches()
+{
+    std::map<qint64, qint64> read; // an item's stock rows and lines
+    for (const QString &sql : {QStringLiteral("SELECT Item, COUNT(*) FROM ItemLocation GROUP BY Item ORDER BY Item"),
+             QStringLiteral("SELECT Item, COUNT(*) FROM OrderItems WHERE Item IS NOT NULL GROUP BY Item ORDER BY Item")}) {
+        QSqlQuery q = db::exec(sql);
+        while (q.next())
+            read[q.value(0).toLongLong()] += q.value(1).toLongLong();
+    }
+    std::vector<std::pair<qint32, qint32>> batches;
+    qint32 from = std::numeric_limits<qint32>::min();
+    qint64 taken = 0;
+    for (const auto &[item, count] : read) {
+        if (taken > 0 && taken + count > kSpokenForRows) {
+            batches.push_back({from, qint32(item - 1)});
+            from = qint32(item);
+            taken = 0;
+        }
+        taken += count;
+    }
+    batches.push_back({from, std::numeric_limits<qint32>::max()});
+    return batches;
+}
+
+// One batch: its stock rows locked first, all in one phase in the saves' order, then its
+// figures read under the locks and written where they differ. A save that posts to one of
+// them waits for the batch, and the batch reads after the saves before it: none of their
+// lines is missed. A figure the read finds to write on a row not locked (one a save made
+// meanwhile, or one the lines want and none is stored for) starts the batch again, that row
+// made and locked with the others.
+void rebuildSpokenForOf(qint32 from, qint32 to)
+{
+    std::map<SpokenForKey, db::StockRow> wanted;
+    for (;;) {
+        db::Transaction tx;
+        std::map<SpokenForKey, db::StockRow> locked = wanted;
+        if (db::locksRows()) {
+            QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE Item >= ? AND Item <= ? "
+                                                  "ORDER BY Item, Location"),
+                {from, to});
+            while (q.next()) {
+                const qint32 item = qint32(q.value(0).toLongLong());
+                const QString location = q.value(1).toString();
+                locked.insert({{item, location.toCaseFolded()}, {item, location}});
+            }
+            QList<db::StockRow> rows;
+            for (const auto &[key, row] : locked)
+                rows.append(row);
+            db::lockStock(rows);
+        }
+        const std::map<SpokenForKey, SpokenFor> figures = spokenForOf(from, to);
+        if (db::locksRows()) {
+            const qsizetype before = qsizetype(wanted.size());
+            for (const auto &[key, f] : figures)
+                if (f.toWrite() && !locked.contains(key))
+                    wanted.insert({key, {f.item, f.location}});
+            if (qsizetype(wanted.size()) != before)
+                continue;
+        }
+        for (const auto &[key, f] : figures)
+            if (f.toWrite())
+                StockLedger::setUnlogged(f.item, f.location, StockFigure::SpokenFor, f.due);
+        tx.commit();
+        return;
+    }
+}
+
 } // namespace
 
 void updateOrderItemCosts(const QDate &from, const QDate &to)
@@ -261,56 +388,13 @@ void updateOrderStatus(const QList<qint64> &voidOrders)
 
 void rebuildSpokenFor()
 {
-    // Every figure is set from all the lines at once, so the stock stays locked while it is
-    // read: two reads, then the figures that differ written. By item and location as the
-    // database compares locations (letter case aside), under the first spelling met.
-    struct Figure {
-        qint32 item = 0;
-        QString location;
-        qint64 due = 0;
-        std::optional<qint64> stored; // nothing: no stock row, or an empty figure
-        bool hasRow = false;
-    };
-    std::map<std::pair<qint32, QString>, Figure> figures;
-    auto at = [&figures](qint32 item, const QString &location) -> Figure & {
-        Figure &f = figures[{item, location.toCaseFolded()}];
-        if (f.location.isEmpty()) {
-            f.item = item;
-            f.location = location;
-        }
-        return f;
-    };
-    db::Transaction tx;
-    // The figures are set from the lines read here: no save may post stock in between.
-    db::lockAllStock();
-    {
-        QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location"));
-        while (q.next()) {
-            Figure &f = at(qint32(q.value(0).toLongLong()), q.value(1).toString());
-            f.hasRow = true;
-            if (!q.value(2).isNull())
-                f.stored = q.value(2).toLongLong();
-        }
-    }
-    {
-        // Every line counts, whatever its order's status. Lines whose order names no
-        // location (or has gone) have nowhere to be committed and are passed over.
-        QSqlQuery q = db::exec(
-            QStringLiteral("SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
-                           "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
-                           "WHERE o.Location IS NOT NULL AND o.Location <> '' AND oi.Item IS NOT NULL "
-                           "GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item"));
-        while (q.next())
-            at(qint32(q.value(1).toLongLong()), q.value(0).toString()).due += qRound64(q.value(2).toDouble());
-    }
-    // Figures nothing is outstanding for go back to 0 (an empty one too), so the result is the
-    // same however often it runs; a second run writes nothing.
-    for (const auto &[key, f] : figures) {
-        if (f.stored == f.due || (!f.hasRow && f.due == 0))
-            continue;
-        StockLedger::setUnlogged(f.item, f.location, StockFigure::SpokenFor, f.due);
-    }
-    tx.commit();
+    // A batch of items a transaction, cut by the lines and stock rows it reads: each batch's
+    // stock locked as a save locks the stock it posts, and its figures set from the lines read
+    // under that lock. Stopped half way, every item's figures are as one batch left them.
+    inSteps([] {
+        for (const auto &[from, to] : spokenForBatches())
+            db::retryOnce([from = from, to = to] { rebuildSpokenForOf(from, to); });
+    });
 }
 
 void fixItemNames()

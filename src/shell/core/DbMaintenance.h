@@ -29,8 +29,8 @@ void updateOrderStatus(const QList<qint64> &voidOrders);
 
 // Sets every SpokenFor to what the order lines leave unshipped at that location
 // (0 where nothing is outstanding); adds a stock row where one is missing. Writes no
-// movement rows. One transaction, which keeps saves from posting stock while it reads the
-// lines; running it twice gives the same figures.
+// movement rows. A batch of items a transaction, which keeps saves from posting to those
+// items' stock while it reads their lines; running it twice gives the same figures.
 void rebuildSpokenFor();
 
 // Copies the items' current names onto order and shipment lines (an order's lines and its
