@@ -349,15 +349,21 @@ void fillLineKeys()
                         "AND l.Item = PurchaseOrderReceiptHistory.Item) WHERE LineKey IS NULL"));
 }
 
+// The line keys' columns where they are not yet, and every line and receipt row its key.
+void giveLineKeys()
+{
+    addColumnOnce(QStringLiteral("PurchaseOrderItems"), whole(QStringLiteral("LineKey")));
+    addColumnOnce(QStringLiteral("PurchaseOrderReceiptHistory"), whole(QStringLiteral("LineKey")));
+    fillLineKeys();
+}
+
 // The scanner tables' rows get a number never given again, and every purchase order line and
 // receipt row a line key: a receipt row names its line by it, whatever number the line has now.
 void keyScansAndLines()
 {
     for (const char *table : {"OrderItemBC", "ShipmentItemsBC", "PurchaseOrderItemsBC", "InventoryCountBC"})
         keepRowidsForGood(QString::fromLatin1(table));
-    addColumnOnce(QStringLiteral("PurchaseOrderItems"), whole(QStringLiteral("LineKey")));
-    addColumnOnce(QStringLiteral("PurchaseOrderReceiptHistory"), whole(QStringLiteral("LineKey")));
-    fillLineKeys();
+    giveLineKeys();
 }
 
 // ---- Every table a workstation writes guarded against an older build.
@@ -468,7 +474,7 @@ std::vector<SchemaStep> steps()
         // The guard of step 11 on every table the saves write, so that a workstation left open
         // across an upgrade stores nothing whose meaning the upgrade changed; the lines and
         // receipts such a workstation stored without a line key since step 12 are given theirs.
-        {14, everySavedTableGuarded(Engine::SQLite), everySavedTableGuarded(Engine::PostgreSQL), fillLineKeys,
+        {14, everySavedTableGuarded(Engine::SQLite), everySavedTableGuarded(Engine::PostgreSQL), giveLineKeys,
             QStringLiteral("PurchaseOrderItems and PurchaseOrderReceiptHistory rows still without a LineKey (stored by "
                            "an older build since step 12) take one by step 12's rule. The guard stands on every table "
                            "but the work tables, the fixed rows (Permission, UserType, SalesType) and the tables other "
