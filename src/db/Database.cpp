@@ -42,7 +42,9 @@ quint64 g_commits = 0;
 
 QString connectionName()
 {
-    return QString::fromLatin1(kConnectionName);
+    // Asked for by every statement: made once, then shared.
+    static const QString name = QString::fromLatin1(kConnectionName);
+    return name;
 }
 
 namespace {

@@ -43,14 +43,22 @@ struct OrderRow {
 // the single call and the maintenance run, so the two cannot drift apart.
 std::vector<OrderRow> readInputs(qint64 first, qint64 last, bool all)
 {
-    const QVariantList binds{first, last};
+    // One order compares with "=": each save prepares these statements anew, and SQLite parses
+    // and plans a range at some cost.
+    const bool one = first == last;
+    const QVariantList binds = one ? QVariantList{first} : QVariantList{first, last};
+    const auto orderIs = [one](const QString &column) {
+        return one ? column + QStringLiteral(" = ?") : column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" <= ?");
+    };
 
     // Straight from the engine, without a value object per cell: a shipment save reads the
     // status of a 1,000-line order.
     std::vector<OrderRow> orders;
     QHash<qint64, int> index;
     {
-        db::RowReader r(QStringLiteral("SELECT ID, Total, Status FROM Orders WHERE ID >= ? AND ID <= ? ORDER BY ID"), binds);
+        db::RowReader r(QStringLiteral("SELECT ID, Total, Status FROM Orders WHERE ") + orderIs(QStringLiteral("ID"))
+                            + QStringLiteral(" ORDER BY ID"),
+            binds);
         while (r.next()) {
             OrderRow o;
             o.stored = r.isNull(2) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r.text(2));
@@ -69,8 +77,8 @@ std::vector<OrderRow> readInputs(qint64 first, qint64 last, bool all)
         // Shipped per line counts what the shipments recorded, reversals included.
         db::RowReader r(QStringLiteral("SELECT oi.OrderID, oi.Quantity, "
                                        "(SELECT SUM(si.Qty) FROM ShipmentItems si WHERE si.OrderID = oi.OrderID "
-                                       "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi "
-                                       "WHERE oi.OrderID >= ? AND oi.OrderID <= ? ORDER BY oi.OrderID, oi.ItemNumber"),
+                                       "AND si.OrderLineItem = oi.ItemNumber) FROM OrderItems oi WHERE ")
+                            + orderIs(QStringLiteral("oi.OrderID")) + QStringLiteral(" ORDER BY oi.OrderID, oi.ItemNumber"),
             binds);
         // One order's lines come together: the order is looked up once per run of them.
         qint64 current = 0;
@@ -96,8 +104,8 @@ std::vector<OrderRow> readInputs(qint64 first, qint64 last, bool all)
     {
         // An empty Amount or Adjustment counts as 0; the other still counts.
         db::RowReader r(QStringLiteral("SELECT i.OrderID, p.Amount, p.Adjustment FROM Payments p "
-                                       "INNER JOIN Invoice i ON p.Invoice = i.ID WHERE i.OrderID >= ? AND i.OrderID <= ? "
-                                       "ORDER BY p.ID"),
+                                       "INNER JOIN Invoice i ON p.Invoice = i.ID WHERE ")
+                            + orderIs(QStringLiteral("i.OrderID")) + QStringLiteral(" ORDER BY p.ID"),
             binds);
         while (r.next()) {
             const auto it = index.constFind(r.integer(0));

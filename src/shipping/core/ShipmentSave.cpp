@@ -512,9 +512,14 @@ Relief reliefOf(const Draft &d, const Plan &p, qint32 shipment, const StoredBase
 // Where the customer a shipment bills is read: a new shipment's is its order's, a reversal's its
 // shipment's, an edit's the one it is stored under (the order's customer may change after a
 // whole reversal; what its earlier documents billed stays with the customer they billed).
+bool billsOrdersCustomer(const Draft &d, bool editing)
+{
+    return !editing && !d.reverses;
+}
+
 std::pair<QString, QVariant> billedTo(const Draft &d, bool editing)
 {
-    if (editing || d.reverses)
+    if (!billsOrdersCustomer(d, editing))
         return {QStringLiteral("SELECT Customer FROM Shipment WHERE ID = ?"), editing ? *d.shipmentId : *d.reverses};
     return {QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), d.orderId};
 }
@@ -530,12 +535,17 @@ StoredBase readStored(const Draft &d, bool editing)
     // On a server: the order (whose lines every shipment of it writes), then every stock row the
     // relief posts to (the ship-from, the order's location, an edit's stored ship-from).
     db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), d.orderId);
-    const QSqlRecord order =
-        db::firstRowCached(QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"), {d.orderId});
+    // A new shipment's customer is read again with the order's row, one statement fewer.
+    const bool ordersCustomer = billsOrdersCustomer(d, editing);
+    const QSqlRecord order = db::firstRowCached(ordersCustomer
+            ? QStringLiteral("SELECT Status, Location, Customer FROM Orders WHERE ID = ?")
+            : QStringLiteral("SELECT Status, Location FROM Orders WHERE ID = ?"),
+        {d.orderId});
     StoredBase stored;
     stored.orderStatus = order.value(0).toString();
     stored.orderLocation = order.value(1).toString();
-    stored.customer = db::scalarCached(customerSql, {customerOf}).toString();
+    stored.customer =
+        (ordersCustomer ? order.value(2) : db::scalarCached(customerSql, {customerOf})).toString();
     // Renamed in between: the name read first is no longer the one it bills. A document stored
     // under a name nobody has (older data) is saved under it still.
     if (stored.customer != customer)
