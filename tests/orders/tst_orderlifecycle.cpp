@@ -451,18 +451,19 @@ private slots:
         const QSqlRecord invoice = db::firstRow(QStringLiteral("SELECT Subtotal, Total FROM Invoice"));
         QCOMPARE(Money::fromVariant(invoice.value(0)), *subtotal);
         QCOMPARE(Money::fromVariant(invoice.value(1)), Money::fromText(total));
-        QStringList billed;
-        for (const QString &ext : db::column(QStringLiteral("SELECT PriceExt FROM ShipmentItems ORDER BY OrderLineItem")))
-            billed << Money::fromText(ext).toPlainText();
+        const auto amounts = [](const QString &sql) {
+            QStringList out;
+            for (const QString &ext : db::column(sql))
+                out << Money::fromText(ext).toPlainText();
+            return out;
+        };
+        const QStringList billed = amounts(QStringLiteral("SELECT PriceExt FROM ShipmentItems ORDER BY OrderLineItem"));
         QCOMPARE(extensions, billed);
         // The order stores what it showed.
         const QSqlRecord order = db::firstRow(QStringLiteral("SELECT SubTotal, Total FROM Orders"));
         QCOMPARE(Money::fromVariant(order.value(0)), *subtotal);
         QCOMPARE(Money::fromVariant(order.value(1)), Money::fromText(total));
-        QStringList stored;
-        for (const QString &ext : db::column(QStringLiteral("SELECT PriceExt FROM OrderItems ORDER BY ItemNumber")))
-            stored << Money::fromText(ext).toPlainText();
-        QCOMPARE(stored, billed);
+        QCOMPARE(amounts(QStringLiteral("SELECT PriceExt FROM OrderItems ORDER BY ItemNumber")), billed);
         QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT SUM(Amount) FROM Payments"))), Money::fromText(total));
         QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Paid"));
     }

@@ -146,6 +146,22 @@ class tst_shipmentlifecycle : public QObject {
         return qobject_cast<frmBCShip *>(m_db->mdi()->findWindow(QStringLiteral("frmBCShip")));
     }
 
+    // "Load BC Ship" with the one batch waiting, listed as `label`, chosen and Ok: it loads with
+    // no message, under `customer`, its 2 on line 2.
+    void loadTheBatch(frmShipmentEntry *w, const fx::ScriptedMessages &msgs, const QString &label, const QString &customer)
+    {
+        frmBCShip *picker = openPicker(w);
+        QVERIFY(picker);
+        QCOMPARE(picker->cmbOrder->count(), 1);
+        QCOMPARE(picker->cmbOrder->itemText(0), label);
+        picker->cmbOrder->setCurrentIndex(0);
+        picker->btnOK->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(w->isBCShipLoaded());
+        QCOMPARE(w->cmbCustomer->currentText(), customer);
+        QCOMPARE(qty(w, 2), QStringLiteral("2"));
+    }
+
 private slots:
     void initTestCase() { fx::initTestCase(QDate(2026, 12, 13)); }
     void init()
@@ -605,16 +621,9 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {m_order}).toString(), QStringLiteral("Zed's"));
 
         frmShipmentEntry *w = orderChosen ? fx::openShipmentOnOrder(*m_db, QStringLiteral("Zed's"), m_order) : openWindow();
-        frmBCShip *picker = openPicker(w);
-        QVERIFY(picker);
-        QCOMPARE(picker->cmbOrder->count(), 1);
-        QCOMPARE(picker->cmbOrder->itemText(0), QStringLiteral("Zed's  -  %1  -  12/12/2026").arg(m_order));
-        picker->cmbOrder->setCurrentIndex(0);
-        picker->btnOK->click();
-        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
-        QVERIFY(w->isBCShipLoaded());
-        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Zed's"));
-        QCOMPARE(qty(w, 2), QStringLiteral("2"));
+        loadTheBatch(w, msgs, QStringLiteral("Zed's  -  %1  -  12/12/2026").arg(m_order), QStringLiteral("Zed's"));
+        if (QTest::currentTestFailed())
+            return;
         w->btnSave->click();
         QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         const qint32 shipment = lastShipment();
@@ -642,15 +651,7 @@ private slots:
 
         msgs.clear();
         msgs.answerAll(Answer::OK);
-        frmShipmentEntry *w = openWindow();
-        frmBCShip *picker = openPicker(w);
-        QCOMPARE(picker->cmbOrder->itemText(0), QStringLiteral("Acme Corp  -  %1  -  12/1/2026").arg(m_order));
-        picker->cmbOrder->setCurrentIndex(0);
-        picker->btnOK->click();
-        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
-        QVERIFY(w->isBCShipLoaded());
-        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme Corp"));
-        QCOMPARE(qty(w, 2), QStringLiteral("2"));
+        loadTheBatch(openWindow(), msgs, QStringLiteral("Acme Corp  -  %1  -  12/1/2026").arg(m_order), QStringLiteral("Acme Corp"));
     }
 };
 

@@ -761,7 +761,7 @@ static Outcome saveOnce(const Draft &given)
 Outcome save(const Draft &d)
 {
     // Run once more when the order moved to another customer under the first run; moved again
-    // under the second, the order is too busy to ship now.
+    // under the second, the save is refused as one whose order changed meanwhile.
     for (int run = 0;; ++run) {
         try {
             return db::retryOnce([&] { return saveOnce(d); });
