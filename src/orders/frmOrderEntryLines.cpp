@@ -153,7 +153,7 @@ void frmOrderEntry::computeExtensions(bool priceOnly)
     const double qty = leadingNumber(txtQty->text());
     // Only from a price the box holds.
     const std::optional<Money> price = txtPriceEach->amount();
-    lblPriceExt->setText(price ? plainTextOrNothing(Money::held([&] { return price->times(qty); })) : QString());
+    lblPriceExt->setText(price ? plainTextOrNothing(Money::held([&] { return priceExtension(*price, qty); })) : QString());
     if (priceOnly)
         return;
     lblCubesExt->setText(plainTextOrNothing(qty * leadingNumber(txtCubesEach->text())));

@@ -395,6 +395,79 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT DirectSale FROM Orders")).toInt(), 1);
     }
 
+    // A direct sale at four-decimal prices, with discount and tax (and freight and misc.): the
+    // grid's extensions, the subtotal and the Order Total the clerk is paid are what the invoice
+    // bills, to the cent, and the payment of the total shown leaves nothing owed.
+    void directSaleBillsTheTotalShown_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // "item:qty:price each"
+        QTest::addColumn<QString>("freight");
+        QTest::addColumn<QString>("misc");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("one line") << QStringList{"Chair:1:3.3333"} << "0"
+                                  << "0"
+                                  << "3.21";
+        QTest::newRow("four lines with freight and misc.")
+            << QStringList{"Chair:3:3.3333", "Desk:2:12.3456", "Lamp:5:3.3333", "Men's Chair:4:2.6667"} << "12.34"
+            << "5.67"
+            << "79.19";
+    }
+    void directSaleBillsTheTotalShown()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, freight);
+        QFETCH(QString, misc);
+        QFETCH(QString, total);
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice, Terms, Discounts, TaxRate) "
+                                "VALUES ('Acme Supply', 0, 0, 'Net 30', 10, 7.25)"));
+        frmOrderEntry *w = open();
+        w->setCustomerText(QStringLiteral("Acme Supply"));
+        choose(w->cmbLocationOE, QStringLiteral("Main"));
+        choose(w->cmbSalesType, QStringLiteral("Regular"));
+        for (const QString &l : lines) {
+            w->setItemText(l.section(QLatin1Char(':'), 0, 0));
+            w->txtQty->setText(l.section(QLatin1Char(':'), 1, 1));
+            w->txtPriceEach->setText(l.section(QLatin1Char(':'), 2, 2));
+            w->btnInsert->click();
+        }
+        const auto typeAndLeave = [](MoneyEdit *box, const QString &text) {
+            box->setText(text);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(box, &out);
+        };
+        fx::ScriptedMessages msgs;
+        typeAndLeave(w->txtFreight, freight);
+        typeAndLeave(w->txtMisc, misc);
+        QCOMPARE(w->lblTotal->amount(), std::optional<Money>(Money::fromText(total)));
+        const QStringList extensions = column(w, 7);
+        const std::optional<Money> subtotal = w->lblSubTotal->amount();
+        w->chkDirectSale->click();
+        typeAndLeave(w->txtPayment, w->lblTotal->valueText());
+        w->cmbPaymentType->setEditText(QStringLiteral("Check"));
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(!window());
+
+        const QSqlRecord invoice = db::firstRow(QStringLiteral("SELECT Subtotal, Total FROM Invoice"));
+        QCOMPARE(Money::fromVariant(invoice.value(0)), *subtotal);
+        QCOMPARE(Money::fromVariant(invoice.value(1)), Money::fromText(total));
+        const auto amounts = [](const QString &sql) {
+            QStringList out;
+            for (const QString &ext : db::column(sql))
+                out << Money::fromText(ext).toPlainText();
+            return out;
+        };
+        const QStringList billed = amounts(QStringLiteral("SELECT PriceExt FROM ShipmentItems ORDER BY OrderLineItem"));
+        QCOMPARE(extensions, billed);
+        // The order stores what it showed.
+        const QSqlRecord order = db::firstRow(QStringLiteral("SELECT SubTotal, Total FROM Orders"));
+        QCOMPARE(Money::fromVariant(order.value(0)), *subtotal);
+        QCOMPARE(Money::fromVariant(order.value(1)), Money::fromText(total));
+        QCOMPARE(amounts(QStringLiteral("SELECT PriceExt FROM OrderItems ORDER BY ItemNumber")), billed);
+        QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT SUM(Amount) FROM Payments"))), Money::fromText(total));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Status FROM Orders")).toString(), QStringLiteral("Paid"));
+    }
+
     // ---------------------------------------------------------------- stored orders
 
     // A line with 2 shipped at cost 6 chosen, the item list moved to Desk and back to Chair: the

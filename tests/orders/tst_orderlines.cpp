@@ -119,9 +119,10 @@ private slots:
         QTest::newRow("no lines") << "0"
                                   << "10"
                                   << "5" << 10.0 << 8.0 << "16.2";
-        QTest::newRow("not rounded to cents") << "10.01"
-                                              << "0"
-                                              << "0" << 0.0 << 8.25 << "10.8358";
+        // Rounded once, to cents, as the invoice bills it.
+        QTest::newRow("rounded to cents") << "10.01"
+                                          << "0"
+                                          << "0" << 0.0 << 8.25 << "10.84";
     }
     void orderTotal()
     {

@@ -565,7 +565,7 @@ private slots:
         Draft d = newDraft({line("Chair", 1, 0, 3.3333)});
         d.directSale = true;
         d.taxPercent = 8.33;
-        d.total = orderTotal(d.subTotal, Money(), Money(), 0, 8.33); // 3.6110
+        d.total = orderTotal(d.subTotal, Money(), Money(), 0, 8.33); // 3.61
         d.payment = QStringLiteral("3.61");                          // the total as shown
         d.paymentType = QStringLiteral("Cash");
         QCOMPARE(OrderSave::save(d).status, QStringLiteral("Paid"));

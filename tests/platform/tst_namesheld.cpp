@@ -2,8 +2,9 @@
 // workstation: a save made after the rename is refused in words, or (a shipment, a payment)
 // stored under the name its order or invoice has now; a save already inside its transaction
 // when the rename runs is waited for and its rows renamed with the rest; two renames of one
-// name, or to one new name, at once: one is made whole and the other refused in words. Never a
-// row under a name nobody has.
+// name, or to one new name, at once: one is made whole and the other refused in words; a
+// shipment whose order moves to another customer meanwhile bills the customer the order names
+// then. Never a row under a name nobody has.
 #include "ChildProcess.h"
 #include "Drafts.h"
 #include "Fixture.h"
@@ -355,6 +356,47 @@ private slots:
         QCOMPARE(namesNobodyHas(), QStringList());
     }
 
+    // A new shipment saved while another workstation moves its order to another customer (as
+    // Sales Order Entry may while nothing is shipped): the save waits for the move and bills the
+    // customer the order names once it is let through; no customer was renamed, and it never
+    // says one was.
+    void shipmentWhileItsOrderMoves()
+    {
+        fx::TestDb testDb(false);
+        storeData();
+        shipping::OrderRow order;
+        order.id = 2;
+        order.reference = QStringLiteral("PO-8");
+        shipping::addOrder(order);
+        shipping::addLine(2, 1, QStringLiteral("Chair"), 10, 10);
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        fx::Workstation moving(QStringLiteral("the workstation moving the order"), kConnectVar, testDb.connectText(), scratch.path());
+        fx::Workstation shipping(QStringLiteral("the shipping workstation"), kConnectVar, testDb.connectText(), scratch.path());
+        const qint64 backend = shipping.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
+        const QJsonObject moved = moving.ask(QStringLiteral("hold"), QStringLiteral("move 2 Zed's"));
+        QVERIFY2(moved.value(QStringLiteral("done")).toBool(), qPrintable(moving.output()));
+        shipping.send(QStringLiteral("ship"), QStringLiteral("2 3"));
+        // On the file the move's write transaction holds the whole database already.
+        if (fx::onServer())
+            QVERIFY2(fx::waitsForALock(backend), qPrintable(shipping.output()));
+        QVERIFY2(moving.ask(QStringLiteral("commit")).value(QStringLiteral("done")).toBool(), qPrintable(moving.output()));
+        const QJsonObject shipped = shipping.answer();
+        QVERIFY2(shipped.value(QStringLiteral("done")).toBool(),
+            qPrintable(shipped.value(QStringLiteral("title")).toString() + QStringLiteral(": ")
+                       + shipped.value(QStringLiteral("refused")).toString() + shipping.output()));
+        QVERIFY2(moving.quit(), qPrintable(moving.output()));
+        QVERIFY2(shipping.quit(), qPrintable(shipping.output()));
+
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Shipment s JOIN Invoice i ON i.Shipment = s.ID "
+                                      "WHERE s.OrderID = 2 AND s.Customer = ? AND i.Customer = ?"),
+                     {QStringLiteral("Zed's"), QStringLiteral("Zed's")}),
+            1);
+        QCOMPARE(count(QStringLiteral("SELECT Shipped FROM OrderItems WHERE OrderID = 2")), 3);
+        QCOMPARE(namesNobodyHas(), QStringList());
+    }
+
     // Two renames at once at two workstations, the first held inside its transaction until the
     // second is under way: the first is made whole, the second refused in words.
     void twoRenamesAtOnce_data()
@@ -505,6 +547,19 @@ private slots:
                 out[QStringLiteral("done")] = true;
             } else if (step == QLatin1String("rename")) {
                 out[QStringLiteral("done")] = rename(arg);
+            } else if (step == QLatin1String("move")) {
+                // "2 Zed's": Sales Order Entry's save of order 2 under another customer.
+                OrderSave::Draft d = *drafts::openOrder(arg.section(QLatin1Char(' '), 0, 0).toInt());
+                d.customer = arg.section(QLatin1Char(' '), 1);
+                drafts::computeTotals(d);
+                OrderSave::save(d);
+                out[QStringLiteral("done")] = true;
+            } else if (step == QLatin1String("ship")) {
+                // "2 3": Shipment Entry's new shipment of 3 on the first line of order 2.
+                ShipmentSave::Draft d = *drafts::newShipment(arg.section(QLatin1Char(' '), 0, 0).toInt());
+                d.lines.at(0).qty = arg.section(QLatin1Char(' '), 1).toLongLong();
+                ShipmentSave::save(d);
+                out[QStringLiteral("done")] = true;
             } else if (step == QLatin1String("renames")) {
                 // "customer Acme": renamed to AcmeX and back, until a line comes on the input
                 // (the test's "stop"); the old name again at the end.

@@ -155,6 +155,11 @@ public:
             else if (verb == QLatin1String("scan"))
                 addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/13/2026"), t.value(1).section(QLatin1Char('='), 0, 0).toInt(),
                     t.value(1).section(QLatin1Char('='), 1).toInt());
+            else if (verb == QLatin1String("nocustomer"))
+                // As an older build stored it: no customer of its own, its order's implied.
+                db::exec(QStringLiteral("UPDATE Shipment SET Customer = ? WHERE ID = ?"),
+                    {t.value(2) == QLatin1String("null") ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("")),
+                        shipment(t.value(1))});
             else if (verb == QLatin1String("downpayment"))
                 addDownPayment(m_order, t.value(1).toDouble(), QStringLiteral("Check"), t.value(2));
             else if (verb == QLatin1String("directsale"))
@@ -407,6 +412,8 @@ void tst_billing::histories_data()
     // "invoice S1 <subtotal> <total>" (also a step: the invoice at that point), "refused <title>",
     // "byitem <item, _ for a blank> <qty> <price ext> <cost ext>", "terms S1 <due date> <discount days> <discount %>",
     // "payments <sum>", "adjustments <sum>", "balance S1 <balance>" (and no discount proposed on it),
+    // "owes <customer> <balance>" (over its invoices), "waiting <down payments not moved>",
+    // "paid S1 <payments on its invoice>", "nobody" (no invoice or payment under no customer),
     // "freight S1 <freight> <misc>" (the shipment's and its invoice's), "line <order line> <units> <billed>" (over
     // all shipments), "each S1 <order line> <price each>" (stored and printed).
     QTest::addColumn<QStringList>("expected");
@@ -523,6 +530,34 @@ void tst_billing::histories_data()
     // A shipment and its invoice stay with the customer they billed, and a payment with its
     // invoice, after the order's customer changed (the order's header allows it once a whole
     // reversal leaves nothing shipped); the order's next shipment bills its new customer.
+    // A down payment is its order's customer's: taken after the order went to another customer,
+    // it waits through the saves of what the earlier customer was billed, and goes onto the
+    // order's next shipment, billed to the customer who paid it.
+    QTest::newRow("the order's customer changed after a whole reversal, a down payment taken, the reversal saved again")
+        << QStringList{"ship 1=2", "reverse S1", "customer Zed's", "downpayment 25 77", "edit S2", "edit S2 1=-1", "edit S2 1=-2"}
+        << QStringList{"customer S2 Acme", "waiting 25.00", "paid S2 0.00", "owes Acme 0.00", "owes Zed's 0.00", "nobody"};
+    QTest::newRow("then a new shipment")
+        << QStringList{"ship 1=2", "reverse S1", "customer Zed's", "downpayment 25 77", "edit S2", "ship 1=1", "edit S2"}
+        << QStringList{"customer S3 Zed's", "waiting 0.00", "paid S3 25.00", "paid S2 0.00", "owes Acme 0.00",
+               "owes Zed's -14.20", "nobody"};
+    // Shipments an older build stored without a customer of their own bill their order's
+    // customer, as Shipment Entry shows them; nothing goes under no customer.
+    for (const char *stored : {"empty", "null"}) {
+        const QString older = QStringLiteral("nocustomer S1 ") + QLatin1String(stored);
+        QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, edited").arg(QLatin1String(stored))))
+            << QStringList{"ship 1=4", older, "edit S1"}
+            << QStringList{"customer S1 Acme", "owes Acme 43.20", "owes Zed's 0.00", "nobody"};
+        QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, edited to more").arg(QLatin1String(stored))))
+            << QStringList{"ship 1=4", older, "edit S1 1=5"}
+            << QStringList{"customer S1 Acme", "invoice S1 50.00 54.00", "owes Acme 54.00", "nobody"};
+        QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, reversed").arg(QLatin1String(stored))))
+            << QStringList{"ship 1=4", older, "reverse S1"}
+            << QStringList{"customer S2 Acme", "invoice S2 -40.00 -43.20", "owes Acme 0.00", "nobody"};
+        QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, paid, a down payment taken, edited")
+                                     .arg(QLatin1String(stored))))
+            << QStringList{"ship 1=4", older, "pay S1 20", "downpayment 5 78", "edit S1 1=3"}
+            << QStringList{"customer S1 Acme", "paid S1 25.00", "owes Acme 6.54", "nobody"};
+    }
     QTest::newRow("the order's customer changed after a whole reversal, the reversal edited with a refund on it")
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's", "edit S2", "pay S2 -20", "edit S2 1=-1", "edit S2",
                "ship 1=1"}
@@ -618,6 +653,32 @@ void tst_billing::histories()
             const QString name = t.mid(2).join(QLatin1Char(' '));
             QCOMPARE(value(QStringLiteral("SELECT Customer FROM Shipment WHERE ID = ?"), {s}).toString(), name);
             QCOMPARE(value(QStringLiteral("SELECT Customer FROM Invoice WHERE Shipment = ?"), {s}).toString(), name);
+        } else if (t[0] == QLatin1String("owes")) {
+            // What the customer owes as Receive Payment shows it (the balances of its invoices)
+            // and as its statement adds it up (its invoices, less the payments under its name).
+            const QString customer = t.mid(1, t.size() - 2).join(QLatin1Char(' '));
+            Money open;
+            for (qint32 invoice : Receivables::invoicesOf(customer))
+                open += Receivables::openInvoice(invoice).balance;
+            QCOMPARE(cents(open), t.last());
+            const Money billed = Money::fromVariant(value(QStringLiteral("SELECT SUM(Total) FROM Invoice WHERE Customer = ?"), {customer}));
+            const Money paid = Money::fromVariant(value(
+                QStringLiteral("SELECT SUM(COALESCE(Amount, 0) + COALESCE(Adjustment, 0)) FROM Payments WHERE Customer = ?"), {customer}));
+            QCOMPARE(cents(billed - paid), t.last());
+        } else if (t[0] == QLatin1String("waiting")) {
+            // Down payments not yet on an invoice.
+            QCOMPARE(cents(value(QStringLiteral("SELECT SUM(Amount) FROM SODownPayment WHERE MovedToPayment = 0"))), t[1]);
+        } else if (t[0] == QLatin1String("paid")) {
+            // What the shipment's invoice was paid, every payment under the invoice's customer.
+            const qint32 invoice = invoiceOf(h.shipment(t[1]));
+            QCOMPARE(cents(value(QStringLiteral("SELECT SUM(Amount) FROM Payments WHERE Invoice = ?"), {invoice})), t[2]);
+            QCOMPARE(count(QStringLiteral("Payments p JOIN Invoice i ON i.ID = p.Invoice"), QStringLiteral("p.Invoice = ? AND p.Customer <> i.Customer"),
+                         {invoice}),
+                0);
+        } else if (t[0] == QLatin1String("nobody")) {
+            // No invoice, payment or saved shipment under no customer.
+            for (const char *table : {"Invoice", "Payments"})
+                QCOMPARE(count(QLatin1String(table), QStringLiteral("Customer IS NULL OR Customer = ''")), 0);
         } else if (t[0] == QLatin1String("each")) {
             // A price each of fractions of a cent, stored and printed as the same figure.
             const qint32 s = h.shipment(t[1]);
@@ -751,9 +812,12 @@ void tst_billing::histories()
     Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, kFrom, kTo);
     QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("PriceExt"))), cents(subtotals));
     QCOMPARE(cents(sumOf(*rec.last().doc, QStringLiteral("CostExt"))), cents(costs));
-    // Every down payment moved is in a payment of its amount.
+    // Every down payment moved is in a payment of its amount; one still waiting is in none.
     for (const QSqlRecord &dp : rows(QStringLiteral("SELECT Amount, PaymentID, MovedToPayment FROM SODownPayment ORDER BY ID"))) {
-        QCOMPARE(dp.value(2).toInt(), 1);
+        if (dp.value(2).toInt() == 0) {
+            QVERIFY(dp.value(1).isNull());
+            continue;
+        }
         QCOMPARE(cents(value(QStringLiteral("SELECT Amount FROM Payments WHERE ID = ?"), {dp.value(1)})), cents(dp.value(0)));
     }
     // The order lines' shipped and the stock agree with the shipments' lines.

@@ -881,7 +881,10 @@ void tst_shipmententry::scannedBatch()
 
 void tst_shipmententry::scannedBatchRefused()
 {
-    addScanRow(m_order, QStringLiteral("Gone"), QStringLiteral("12/1/2026"), 1, 2);
+    // A batch of an order of an inactive customer, whom Shipment Entry does not list.
+    const qint64 order = addOrder({.customer = QStringLiteral("Gone"), .reference = QStringLiteral("G-1")});
+    addLine(order, 1, QStringLiteral("Chair"), 2, 10);
+    addScanRow(order, QStringLiteral("Gone"), QStringLiteral("12/1/2026"), 1, 2);
     frmShipmentEntry *w = open();
     w->btnLoadBCShip->click();
     auto *d = qobject_cast<frmBCShip *>(m_db->mdi()->findWindow(QStringLiteral("frmBCShip")));

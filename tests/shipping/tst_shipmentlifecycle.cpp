@@ -146,6 +146,22 @@ class tst_shipmentlifecycle : public QObject {
         return qobject_cast<frmBCShip *>(m_db->mdi()->findWindow(QStringLiteral("frmBCShip")));
     }
 
+    // "Load BC Ship" with the one batch waiting, listed as `label`, chosen and Ok: it loads with
+    // no message, under `customer`, its 2 on line 2.
+    void loadTheBatch(frmShipmentEntry *w, const fx::ScriptedMessages &msgs, const QString &label, const QString &customer)
+    {
+        frmBCShip *picker = openPicker(w);
+        QVERIFY(picker);
+        QCOMPARE(picker->cmbOrder->count(), 1);
+        QCOMPARE(picker->cmbOrder->itemText(0), label);
+        picker->cmbOrder->setCurrentIndex(0);
+        picker->btnOK->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(w->isBCShipLoaded());
+        QCOMPARE(w->cmbCustomer->currentText(), customer);
+        QCOMPARE(qty(w, 2), QStringLiteral("2"));
+    }
+
 private slots:
     void initTestCase() { fx::initTestCase(QDate(2026, 12, 13)); }
     void init()
@@ -581,6 +597,42 @@ private slots:
         QCOMPARE(count(QStringLiteral("ShipmentItemsBC")), 1);
     }
 
+    // A batch scanned for an order of Acme's, the order gone to Zed's in Sales Order Entry after a
+    // whole reversal: the batch is listed under Zed's, loads with nothing chosen or with Zed's
+    // and the order chosen, and its shipment and invoice bill Zed's.
+    void scannedBatchFollowsItsOrder_data()
+    {
+        QTest::addColumn<bool>("orderChosen");
+        QTest::newRow("nothing chosen") << false;
+        QTest::newRow("the order's customer and the order chosen") << true;
+    }
+    void scannedBatchFollowsItsOrder()
+    {
+        QFETCH(bool, orderChosen);
+        reverse(shipFiveAndThree());
+        addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/12/2026"), 2, 2);
+        auto *entry = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        entry->OpenOrder(qint32(m_order));
+        QVERIFY(entry->cmbCustomer->isEnabled());
+        entry->setCustomerText(QStringLiteral("Zed's"));
+        fx::ScriptedMessages msgs;
+        entry->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {m_order}).toString(), QStringLiteral("Zed's"));
+
+        frmShipmentEntry *w = orderChosen ? fx::openShipmentOnOrder(*m_db, QStringLiteral("Zed's"), m_order) : openWindow();
+        loadTheBatch(w, msgs, QStringLiteral("Zed's  -  %1  -  12/12/2026").arg(m_order), QStringLiteral("Zed's"));
+        if (QTest::currentTestFailed())
+            return;
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        const qint32 shipment = lastShipment();
+        QCOMPARE(value(QStringLiteral("SELECT Customer FROM Shipment WHERE ID = ?"), {shipment}).toString(), QStringLiteral("Zed's"));
+        QCOMPARE(value(QStringLiteral("SELECT Customer FROM Invoice WHERE Shipment = ?"), {shipment}).toString(), QStringLiteral("Zed's"));
+        QCOMPARE(shippedByLine(), (QStringList{"0", "2"}));
+        QCOMPARE(count(QStringLiteral("ShipmentItemsBC")), 0);
+    }
+
     // "Change Name" takes the customer's scanned shipments along: the batch loads under the new name.
     void renameTakesScannedShipments()
     {
@@ -599,15 +651,7 @@ private slots:
 
         msgs.clear();
         msgs.answerAll(Answer::OK);
-        frmShipmentEntry *w = openWindow();
-        frmBCShip *picker = openPicker(w);
-        QCOMPARE(picker->cmbOrder->itemText(0), QStringLiteral("Acme Corp  -  %1  -  12/1/2026").arg(m_order));
-        picker->cmbOrder->setCurrentIndex(0);
-        picker->btnOK->click();
-        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
-        QVERIFY(w->isBCShipLoaded());
-        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme Corp"));
-        QCOMPARE(qty(w, 2), QStringLiteral("2"));
+        loadTheBatch(openWindow(), msgs, QStringLiteral("Acme Corp  -  %1  -  12/1/2026").arg(m_order), QStringLiteral("Acme Corp"));
     }
 };
 

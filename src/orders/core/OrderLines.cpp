@@ -4,9 +4,14 @@
 
 #include <algorithm>
 
+Money priceExtension(Money priceEach, double quantity)
+{
+    return priceEach.times(quantity).roundedToCents();
+}
+
 void OrderLine::computeExtensions()
 {
-    priceExt = priceEach.times(quantity);
+    priceExt = priceExtension(priceEach, quantity);
     costExt = costEach.times(quantity);
     cubesExt = cubesEach * quantity;
     weightExt = weightEach * quantity;
@@ -22,7 +27,7 @@ QStringList OrderLine::cells() const
 Money orderTotal(Money subTotal, Money freight, Money misc, double discountPercent, double taxPercent)
 {
     const Money beforeTax = misc + freight + subTotal - subTotal.times(discountPercent / 100.0);
-    return beforeTax.times(taxPercent / 100.0 + 1.0);
+    return beforeTax.times(taxPercent / 100.0 + 1.0).roundedToCents();
 }
 
 QStringList OrderLines::headers()

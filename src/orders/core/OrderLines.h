@@ -27,11 +27,16 @@ struct OrderLine {
     // (not stored): a scanned row the line took is saved only with it.
     qint32 key = 0;
 
-    // The four extensions from the unit values and the quantity.
+    // The four extensions from the unit values and the quantity; the price's in cents
+    // (priceExtension).
     void computeExtensions();
     // The 16 grid cells as plain text, in column order.
     QStringList cells() const;
 };
+
+// What a line of that many units at that price each bills: in cents, rounded once, as its
+// invoice bills it (ShipmentBilling). The grid shows it, the order stores it, the subtotal adds it.
+Money priceExtension(Money priceEach, double quantity);
 
 // The figures of "Order Total" that come from the lines.
 struct LineTotals {
@@ -41,7 +46,9 @@ struct LineTotals {
     double weight = 0;
 };
 
-// (misc + freight + subtotal - discount% of subtotal) x (1 + tax%), not rounded to cents.
+// (misc + freight + subtotal - discount% of subtotal) x (1 + tax%), rounded once to cents: the
+// total an invoice bills (ShipmentBilling::billing computes it here), and so the one the order
+// shows and stores.
 Money orderTotal(Money subTotal, Money freight, Money misc, double discountPercent, double taxPercent);
 
 class OrderLines {

@@ -58,7 +58,7 @@ struct Draft {
     QString shipToContact, billToContact;
     std::optional<Money> freight, misc; // none: the box is empty
     std::optional<double> discountPercent, taxPercent;
-    Money subTotal, total, totalCost; // as computed, not rounded
+    Money subTotal, total, totalCost; // as computed (subtotal and total in cents, as billed)
     double cubes = 0, weight = 0;
     QString memo;
     bool directSale = false; // chkDirectSale ticked

@@ -25,8 +25,13 @@ std::vector<Batch> batches()
 {
     std::vector<Batch> out;
     // An empty ship date and none at all are one batch here too, as loading and deleting take it.
-    QSqlQuery q = db::exec(QStringLiteral("SELECT DISTINCT OrderID, Customer, COALESCE(ShipDate, '') FROM ShipmentItemsBC "
-                                          "ORDER BY Customer, COALESCE(ShipDate, ''), OrderID"));
+    // A batch is its order's: under the customer the order names today (the scanner stored the
+    // one it named then, and an order may go to another customer), the scanned one where no
+    // order has its number.
+    QSqlQuery q = db::exec(QStringLiteral(
+        "SELECT DISTINCT b.OrderID, COALESCE(Orders.Customer, b.Customer), COALESCE(b.ShipDate, '') "
+        "FROM ShipmentItemsBC b LEFT JOIN Orders ON Orders.ID = b.OrderID "
+        "ORDER BY COALESCE(Orders.Customer, b.Customer), COALESCE(b.ShipDate, ''), b.OrderID"));
     while (q.next()) {
         Batch b;
         b.orderId = q.value(0);

@@ -1,4 +1,5 @@
 #include "shipping/core/ShipmentBilling.h"
+#include "orders/core/OrderLines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -274,8 +275,7 @@ Billing billing(const std::vector<Line> &lines, const Charges &charges, const St
         out.invoiceMisc = same->invoiceMisc.value_or(same->charges.misc) * sign;
         return out;
     }
-    const Money base = charges.misc + charges.freight + f.subtotal - f.subtotal.times(charges.discountPercent / 100.0);
-    f.total = base.times(1.0 + charges.taxPercent / 100.0).roundedToCents();
+    f.total = orderTotal(f.subtotal, charges.freight, charges.misc, charges.discountPercent, charges.taxPercent);
     out.invoiceSubtotal = f.subtotal.roundedToCents();
     out.invoiceTotal = f.total;
     out.invoiceTotalCost = f.totalCost;

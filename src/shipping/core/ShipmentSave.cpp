@@ -43,13 +43,18 @@ struct DownPayment {
     QString method, checkNo;
 };
 
-std::optional<DownPayment> firstOpenDownPayment(qint32 order)
+// The order's first open down payment, where `customer` paid it: a down payment is its order's
+// customer's (the one the order names now, as the name column compares it), and goes onto no
+// invoice billed to another customer; it waits for one billed to its own.
+std::optional<DownPayment> firstOpenDownPayment(qint32 order, const QString &customer)
 {
     // The lowest number first, so that the moves follow the order they were taken in.
     const QSqlRecord r = db::firstRowCached(
-        db::limitOne(QStringLiteral("SELECT ID, Amount, PaymentMethod, CheckNo FROM SODownPayment "
-                                    "WHERE OrderID = ? AND MovedToPayment = 0 ORDER BY ID")),
-        {order});
+        db::limitOne(QStringLiteral("SELECT SODownPayment.ID, SODownPayment.Amount, SODownPayment.PaymentMethod, "
+                                    "SODownPayment.CheckNo FROM SODownPayment JOIN Orders ON Orders.ID = SODownPayment.OrderID "
+                                    "WHERE SODownPayment.OrderID = ? AND SODownPayment.MovedToPayment = 0 AND Orders.Customer = ? "
+                                    "ORDER BY SODownPayment.ID")),
+        {order, customer});
     if (r.isEmpty())
         return std::nullopt;
     return DownPayment{r.value(0).toLongLong(), Money::fromVariant(r.value(1)), r.value(2).toString(), r.value(3).toString()};
@@ -511,7 +516,8 @@ Relief reliefOf(const Draft &d, const Plan &p, qint32 shipment, const StoredBase
 
 // Where the customer a shipment bills is read: a new shipment's is its order's, a reversal's its
 // shipment's, an edit's the one it is stored under (the order's customer may change after a
-// whole reversal; what its earlier documents billed stays with the customer they billed).
+// whole reversal; what its earlier documents billed stays with the customer they billed), each
+// stored shipment's as Shipment Entry shows it (Shipments::kBilledCustomer).
 bool billsOrdersCustomer(const Draft &d, bool editing)
 {
     return !editing && !d.reverses;
@@ -519,10 +525,19 @@ bool billsOrdersCustomer(const Draft &d, bool editing)
 
 std::pair<QString, QVariant> billedTo(const Draft &d, bool editing)
 {
+    static const QString stored = QStringLiteral("SELECT %1 FROM Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID "
+                                                 "WHERE Shipment.ID = ?")
+                                      .arg(QLatin1String(Shipments::kBilledCustomer));
     if (!billsOrdersCustomer(d, editing))
-        return {QStringLiteral("SELECT Customer FROM Shipment WHERE ID = ?"), editing ? *d.shipmentId : *d.reverses};
+        return {stored, editing ? *d.shipmentId : *d.reverses};
     return {QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), d.orderId};
 }
+
+// The customer read again under the order's lock is not the one held: the order went to
+// another customer (or a rename took it) between the first look and the lock. The save runs
+// again from the start, so that the customer the order names now is held first, as every save
+// holds it.
+struct ShipmentCustomerMoved {};
 
 // Locks what the save writes, then reads what it decides from, before anything is written.
 StoredBase readStored(const Draft &d, bool editing)
@@ -546,10 +561,10 @@ StoredBase readStored(const Draft &d, bool editing)
     stored.orderLocation = order.value(1).toString();
     stored.customer =
         (ordersCustomer ? order.value(2) : db::scalarCached(customerSql, {customerOf})).toString();
-    // Renamed in between: the name read first is no longer the one it bills. A document stored
-    // under a name nobody has (older data) is saved under it still.
+    // Moved or renamed in between: the name held is no longer the one it bills. A document
+    // stored under a name nobody has (older data) is saved under it still.
     if (stored.customer != customer)
-        throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, customer);
+        throw ShipmentCustomerMoved{};
     if (editing) {
         stored.own = Shipments::storedBilling(*d.shipmentId);
         if (!stored.own)
@@ -728,7 +743,7 @@ static Outcome saveOnce(const Draft &given)
     db::execCached(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"),
         {isoDate(Clock::today()), out.shipmentId});
 
-    if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId)) {
+    if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId, d.customer)) {
         const qint32 payment = addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo,
             AppState::CurrentUser.Username});
         markDownPaymentsMoved({dp->id}, payment);
@@ -745,7 +760,16 @@ static Outcome saveOnce(const Draft &given)
 
 Outcome save(const Draft &d)
 {
-    return db::retryOnce([&] { return saveOnce(d); });
+    // Run once more when the order moved to another customer under the first run; moved again
+    // under the second, the save is refused as one whose order changed meanwhile.
+    for (int run = 0;; ++run) {
+        try {
+            return db::retryOnce([&] { return saveOnce(d); });
+        } catch (const ShipmentCustomerMoved &) {
+            if (run > 0)
+                throw changedElsewhere(QStringLiteral("order"), QLatin1String(kOrderChangedTitle));
+        }
+    }
 }
 
 } // namespace ShipmentSave

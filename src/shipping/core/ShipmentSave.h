@@ -1,8 +1,8 @@
 #pragma once
 // The shipment save: the shipment and its lines, the order lines' shipped quantities, stock
-// relief, the order's ship date, the one invoice of the shipment, an open down payment moved
-// to a payment, the order status and a loaded scanned batch, in one transaction. The row
-// writers are shared with order entry's direct sale.
+// relief, the order's ship date, the one invoice of the shipment, an open down payment of the
+// customer it bills moved to a payment, the order status and a loaded scanned batch, in one
+// transaction. The row writers are shared with order entry's direct sale.
 
 #include "db/Address.h"
 #include "db/LoadedRows.h"
@@ -210,8 +210,9 @@ struct Outcome {
 // than 0, a reversal or an edit of a shipment already reversed ("Shipment Reversed"), a
 // reversal that would take back more than its shipment shipped, or nothing, or credit more
 // money than it billed, line by line or in all ("Invalid Reversal"), a shipment or an order
-// line it ships more of that another save changed since the window read it, and a scanned
-// batch already gone.
+// line it ships more of that another save changed since the window read it, a scanned
+// batch already gone, and an order that moved to another customer under two runs of it
+// ("Order Changed"; moved under one, the save runs again and bills the customer it names now).
 Outcome save(const Draft &d);
 
 // Another invoice of the customer (not the shipment's own) paid beyond its total, in cents.

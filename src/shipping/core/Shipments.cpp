@@ -140,9 +140,10 @@ std::optional<StoredShipment> shipment(qint32 id)
 {
     const QSqlRecord r = db::firstRow(
         QStringLiteral("SELECT Shipment.*, Orders.OrderDate AS OrderDate, Orders.OrderNumber AS OrderNumber, "
-                       "Orders.Freight AS OrderFreight, Orders.Miscellaneous AS OrderMisc, Orders.Customer AS Name, "
+                       "Orders.Freight AS OrderFreight, Orders.Miscellaneous AS OrderMisc, %1 AS BilledTo, "
                        "(SELECT TermName FROM Invoice WHERE Invoice.Shipment = Shipment.ID ORDER BY Invoice.ID LIMIT 1) "
-                       "AS InvoiceTerms FROM Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID WHERE Shipment.ID = ?"),
+                       "AS InvoiceTerms FROM Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID WHERE Shipment.ID = ?")
+            .arg(QLatin1String(kBilledCustomer)),
         {id});
     if (r.isEmpty())
         return std::nullopt;
@@ -150,9 +151,7 @@ std::optional<StoredShipment> shipment(qint32 id)
     s.id = id;
     s.orderId = qint32(r.value(QStringLiteral("OrderID")).toLongLong());
     // The customer it billed, which stays when the order later goes to another customer.
-    s.customer = r.value(QStringLiteral("Customer")).toString();
-    if (s.customer.isEmpty())
-        s.customer = r.value(QStringLiteral("Name")).toString();
+    s.customer = r.value(QStringLiteral("BilledTo")).toString();
     s.orderNumber = r.value(QStringLiteral("OrderNumber")).toString();
     s.orderDate = fromIsoDate(r.value(QStringLiteral("OrderDate")));
     s.shipDate = fromIsoDate(r.value(QStringLiteral("ShipDate")));
