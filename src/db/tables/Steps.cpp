@@ -632,7 +632,7 @@ std::vector<SchemaStep> steps()
         // line number even where a keyed line of its purchase order held that key, and receipt
         // rows so came to name another item's line. A database that step brought up to date has
         // them mended; on one it brings up to date now, nothing is left to do.
-        {15, {}, {}, fillLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
+        {15, {}, {}, giveLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
     };
 }
 
