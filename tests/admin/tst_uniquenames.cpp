@@ -317,6 +317,100 @@ private slots:
             Money::fromCents(cents));
     }
 
+    // "Main " saved beside a stored "Main", as each kind's window hands its typed name to the save
+    // (its record looked up by that text first): the stored one is found and changed, or the name
+    // refused as taken, never a second "Main" that every list shows alike. Older rows that differ
+    // only by blanks around the name stay as they are and Find Duplicate Names lists them.
+    void nameWithBlanksBesideTheStoredName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refused"); // the second save's refusal; empty: it changes the stored one
+        QTest::newRow("location") << "location" << QString();
+        QTest::newRow("kit") << "kit" << QString();
+        QTest::newRow("item") << "item" << QString::fromLatin1(Items::kNameExists);
+        QTest::newRow("user") << "user" << QString();
+    }
+    void nameWithBlanksBesideTheStoredName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refused);
+        fx::TestDb testDb;
+        Items::ItemFields bolt;
+        bolt.name = QStringLiteral("Bolt");
+        const qint32 boltId = Items::save(bolt, std::nullopt);
+        // The kind's save as its window calls it, the record looked up by the typed name first;
+        // `n` tells the two saves apart in a column the second changes.
+        const auto save = [&](const QString &typed, int n) {
+            if (kind == QLatin1String("location")) {
+                Locations::LocationRecord l;
+                l.address.name = typed;
+                l.Description = QStringLiteral("By %1").arg(n);
+                Locations::save(l, Locations::find(typed));
+            } else if (kind == QLatin1String("kit")) {
+                Kits::save(typed, n == 2, {boltId}, Kits::load(typed));
+            } else if (kind == QLatin1String("item")) {
+                Items::ItemFields f;
+                f.name = typed;
+                f.category = QStringLiteral("By %1").arg(n);
+                Items::save(f, std::nullopt);
+            } else {
+                Users::Save u;
+                u.address.name = typed;
+                u.address.state = QStringLiteral("CA");
+                u.type = QStringLiteral("User");
+                u.email = QStringLiteral("by%1@firm").arg(n);
+                u.webPermission = QStringLiteral("None");
+                Users::save(u, Users::shown(typed));
+            }
+        };
+        const Place place = kind == QLatin1String("location") ? Place{"Location", "Name", "Description"}
+                            : kind == QLatin1String("kit")    ? Place{"Kit", "KitName", "Status"}
+                            : kind == QLatin1String("item")   ? Place{"Item", "Name", "Category"}
+                                                              : Place{"User", "Name", "Email"};
+        const QString table = db::ident(QLatin1String(place.table));
+        const auto stored = [&] {
+            return db::column(QStringLiteral("SELECT %2 || '|' || %3 FROM %1 WHERE %2 <> 'Bolt' ORDER BY %2")
+                                  .arg(table, QLatin1String(place.where), QLatin1String(place.value)));
+        };
+        save(QStringLiteral("Main"), 1);
+        const QStringList first = stored();
+        QCOMPARE(first.size(), 1);
+        QString said;
+        try {
+            save(QStringLiteral("Main "), 2);
+        } catch (const Refusal &r) {
+            said = r.text();
+        }
+        QCOMPARE(said, refused);
+        const QStringList after = stored();
+        QCOMPARE(after.size(), 1);
+        QVERIFY2(after.first().startsWith(QStringLiteral("Main|")), qPrintable(after.first()));
+        QCOMPARE(after == first, !refused.isEmpty());
+
+        // Older data: "Yard" and "Yard " as two rows, listed with each name as stored.
+        const QString column = QLatin1String(place.where);
+        if (kind == QLatin1String("kit"))
+            db::exec(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES ('Yard', 'Active'), ('Yard ', 'Active')"));
+        else
+            db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('Yard'), ('Yard ')").arg(table, column));
+        QString rows = QStringLiteral("\"Yard\", \"Yard \"");
+        if (kind != QLatin1String("kit")) {
+            const QStringList ids =
+                db::column(QStringLiteral("SELECT ID FROM %1 WHERE %2 LIKE 'Yard%' ORDER BY ID").arg(table, column));
+            rows = QStringLiteral("\"Yard\" ID %1, \"Yard \" ID %2").arg(ids.value(0), ids.value(1));
+        }
+        fx::loginAs(QStringLiteral("Admin"));
+        const QStringList before = stored();
+        testDb.mdi()->runCommand(QStringLiteral("DBMaint"));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Duplicate Names"));
+        fx::find<QPushButton>(testDb.mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnDuplicateNames"))->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        const QString line = QStringLiteral("%1.%2 %3").arg(QLatin1String(place.table), column, rows);
+        QVERIFY2(msgs.seen().at(0).text.contains(line), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
+        QCOMPARE(stored(), before); // listed, not merged
+    }
+
     // A database whose users, terms and lists hold names twice, as older data may: the step
     // merges a list's names, keeps the rest as they are and reports them; none can be added
     // again, and a user made inactive logs in under neither of its rows.
