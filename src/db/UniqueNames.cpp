@@ -139,8 +139,8 @@ void listDuplicates(const NameColumn &c, std::vector<Duplicate> &out)
         Duplicate d{QLatin1String(c.table), QLatin1String(c.column), shown, {}, {}, {}};
         const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = %6%7 ORDER BY %8")
                                 .arg(c.key ? key : QStringLiteral("0"), name,
-                                    users ? UserStanding::inactiveColumn() : QStringLiteral("0"), table, asStored, bound, where(c),
-                                    c.key ? key : exactText(name));
+                                    users ? UserStanding::inactiveColumn() : QStringLiteral("0"), table, asStored, bound,
+                                    where(c), c.key ? key : exactText(name));
         for (const QSqlRecord &r : rows(sql, {shown})) {
             if (c.key)
                 d.keys << r.value(0).toLongLong();

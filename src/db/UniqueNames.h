@@ -24,8 +24,8 @@ QString asSaved(const QString &typed);
 // index, so that the name cannot be added again.
 struct Duplicate {
     QString table, column, name;
-    QList<qint64> keys;    // empty for a table without numbers
-    QStringList spellings; // each row's name as stored, in the order of keys (of the names, without keys)
+    QList<qint64> keys;     // empty for a table without numbers
+    QStringList spellings;  // each row's name as stored, in the order of keys (of the names, without keys)
     QList<qint64> inactive; // of the users' rows, the numbers of those inactive (UserStanding)
 };
 // Every such name, by table and name.

@@ -87,9 +87,8 @@ bool add(const QString &kind, int n, const QString &customer = QStringLiteral("N
         Kits::save(QStringLiteral("Starter"), n == 2, {}, std::nullopt);
     } else if (kind == QLatin1String("price")) {
         // The order window's "set as the default price" for the customer and item.
-        RetainedPrices::storePrice(customer,
-            db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(), QStringLiteral("Regular"),
-            Money::fromCents(100 * n));
+        RetainedPrices::storePrice(customer, db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(),
+            QStringLiteral("Regular"), Money::fromCents(100 * n));
     } else if (kind == QLatin1String("price list")) {
         // The customer's price list with the item added as a new row.
         RetainedPrices::save(customer, {},
@@ -263,15 +262,21 @@ private slots:
         const QString changed =
             changedElsewhere(QStringLiteral("customer's price list"), QLatin1String(RetainedPrices::kChangedTitle)).text();
         const QStringList newco{"Newco", "Newco", "Newco"};
-        QTest::newRow("order window, order window") << "price" << "price" << QString() << 200 << newco;
-        QTest::newRow("order window, price list") << "price" << "price list" << changed << 100 << newco;
-        QTest::newRow("price list, order window") << "price list" << "price" << QString() << 200 << newco;
-        QTest::newRow("price list, price list") << "price list" << "price list" << changed << 100 << newco;
+        QTest::newRow("order window, order window") << "price"
+                                                    << "price" << QString() << 200 << newco;
+        QTest::newRow("order window, price list") << "price"
+                                                  << "price list" << changed << 100 << newco;
+        QTest::newRow("price list, order window") << "price list"
+                                                  << "price" << QString() << 200 << newco;
+        QTest::newRow("price list, price list") << "price list"
+                                                << "price list" << changed << 100 << newco;
         if (!fx::onServer())
             return;
         const QStringList cases{QStringLiteral("ÄC001"), QStringLiteral("ÄC001"), QStringLiteral("äC001")};
-        QTest::newRow("order window, order window, Ä and ä") << "price" << "price" << QString() << 200 << cases;
-        QTest::newRow("price list, price list, Ä and ä") << "price list" << "price list" << changed << 100 << cases;
+        QTest::newRow("order window, order window, Ä and ä") << "price"
+                                                             << "price" << QString() << 200 << cases;
+        QTest::newRow("price list, price list, Ä and ä") << "price list"
+                                                         << "price list" << changed << 100 << cases;
     }
     void samePriceSetAtTwoWorkstations()
     {
@@ -395,8 +400,8 @@ private slots:
             db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('Yard'), ('Yard ')").arg(table, column));
         QString rows = QStringLiteral("\"Yard\", \"Yard \"");
         if (kind != QLatin1String("kit")) {
-            const QStringList ids =
-                db::column(QStringLiteral("SELECT ID FROM %1 WHERE %2 LIKE 'Yard%' ORDER BY ID").arg(table, column));
+            const QStringList ids = db::column(
+                QStringLiteral("SELECT ID FROM %1 WHERE %2 LIKE 'Yard%' ORDER BY ID").arg(table, column));
             rows = QStringLiteral("\"Yard\" ID %1, \"Yard \" ID %2").arg(ids.value(0), ids.value(1));
         }
         fx::loginAs(QStringLiteral("Admin"));
@@ -407,7 +412,8 @@ private slots:
         fx::find<QPushButton>(testDb.mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnDuplicateNames"))->click();
         QCOMPARE(msgs.seen().size(), 1);
         const QString line = QStringLiteral("%1.%2 %3").arg(QLatin1String(place.table), column, rows);
-        QVERIFY2(msgs.seen().at(0).text.contains(line), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
+        QVERIFY2(
+            msgs.seen().at(0).text.contains(line), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
         QCOMPARE(stored(), before); // listed, not merged
     }
 

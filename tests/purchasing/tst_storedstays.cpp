@@ -919,12 +919,11 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("stored"); // the receipts
-        QTest::addColumn<int>("line");         // takes back one unit
-        QTest::addColumn<QString>("expected"); // the take-back's receipt row, or the refusal
+        QTest::addColumn<int>("line");           // takes back one unit
+        QTest::addColumn<QString>("expected");   // the take-back's receipt row, or the refusal
         // Lamp holds key 3 (a line 2 was removed); Table added by an older build, received later.
         const QStringList added{"1:Chair:1:10:4:5", "2:Lamp:3:10:2:1", "3:Table:-:10:5:100"};
-        const QStringList addedReceipts{
-            "2026-12-01:1:Chair:1:4:5", "2026-12-01:2:Lamp:3:2:1", "2026-12-05:3:Table:-:5:100"};
+        const QStringList addedReceipts{"2026-12-01:1:Chair:1:4:5", "2026-12-01:2:Lamp:3:2:1", "2026-12-05:3:Table:-:5:100"};
         QTest::newRow("a line added beside keyed lines, from step 13")
             << 13 << added << addedReceipts << 2 << QStringLiteral("Lamp -1 @ 1 = -1");
         QTest::newRow("a line added beside keyed lines, keyed by step 14's earlier rule")
@@ -933,8 +932,7 @@ private slots:
             << QStringLiteral("Lamp -1 @ 1 = -1");
         // The receipts keyed by this build when Lamp was line 3 and Table line 4; the lines
         // written again by an older build, numbered 1 to 3.
-        const QStringList rewrittenReceipts{
-            "2026-12-01:1:Chair:1:4:5", "2026-12-01:3:Lamp:3:2:1", "2026-12-05:4:Table:4:5:100"};
+        const QStringList rewrittenReceipts{"2026-12-01:1:Chair:1:4:5", "2026-12-01:3:Lamp:3:2:1", "2026-12-05:4:Table:4:5:100"};
         QTest::newRow("lines rewritten, from step 13")
             << 13 << QStringList{"1:Chair:-:10:4:5", "2:Lamp:-:10:2:1", "3:Table:-:10:5:100"} << rewrittenReceipts << 3
             << QStringLiteral("Table -1 @ 100 = -100");

@@ -49,11 +49,11 @@ void save(const LocationRecord &location, const std::optional<LocationRecord> &l
 
     const QString name = db::uniquenames::asSaved(location.address.name);
     db::Transaction tx;
-    const std::optional<LocationRecord> stored = storedAsLoaded({QStringLiteral("Location"), QStringLiteral("Name"), name},
-        [&] { return find(name); }, loaded, QStringLiteral("location"), QLatin1String(kChangedTitle));
+    const std::optional<LocationRecord> stored = storedAsLoaded(
+        {QStringLiteral("Location"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
+        QStringLiteral("location"), QLatin1String(kChangedTitle));
     if (stored) {
-        const QVariant id =
-            db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {name});
+        const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {name});
         v.update(QStringLiteral("Location"), QStringLiteral("ID"), id);
         tx.commit();
         return;

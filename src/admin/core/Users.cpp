@@ -241,8 +241,8 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
             throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, c);
     const Refusal changed = changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
     const std::optional<Shown> stored = storedAsLoaded(
-        {QStringLiteral("User"), QStringLiteral("Name"), name}, [&] { return shown(name); }, loaded,
-        QStringLiteral("user"), QLatin1String(kChangedTitle),
+        {QStringLiteral("User"), QStringLiteral("Name"), name}, [&] { return shown(name); }, loaded, QStringLiteral("user"),
+        QLatin1String(kChangedTitle),
         [](const std::optional<Shown> &a, const std::optional<Shown> &b) {
             return a.has_value() == b.has_value() && (!a || asWritten(*a) == asWritten(*b));
         });

@@ -338,12 +338,12 @@ QStringList billingGuards(Engine e)
 
 // One purchase order's lines and receipt rows as the line keys see them.
 struct KeyedLine {
-    qint64 number = 0;           // ItemNumber
-    std::optional<qint64> item;  // Item
-    std::optional<qint64> key;   // LineKey
+    qint64 number = 0;          // ItemNumber
+    std::optional<qint64> item; // Item
+    std::optional<qint64> key;  // LineKey
 };
 struct KeyedReceipt {
-    QVariant date;               // ReceiptDate, as stored
+    QVariant date;                // ReceiptDate, as stored
     qint64 count = 0, number = 0; // PODateCount, ItemNumber
     std::optional<qint64> item, key;
     qint64 received = 0;

@@ -137,8 +137,8 @@ std::optional<Item> find(qint32 id)
 
 bool nameExists(const QString &name, qint32 exceptId)
 {
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")),
-        {db::uniquenames::asSaved(name), exceptId})
+    return db::scalar(
+        db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")), {db::uniquenames::asSaved(name), exceptId})
         .isValid();
 }
 

@@ -157,7 +157,7 @@ public:
         if (units > 0
             && db::scalarCached(db::limitOne(QStringLiteral("SELECT 1 FROM PurchaseOrderReceiptHistory WHERE PO = ? AND "
                                                             "Item = ? AND LineKey IS NULL")),
-                   {m_po, line.itemId})
+                {m_po, line.itemId})
                    .isValid())
             throw Refusal(QStringLiteral("Line %1 (%2): %3 Nothing was saved.")
                               .arg(line.number)
