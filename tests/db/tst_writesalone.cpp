@@ -24,14 +24,6 @@ class tst_writesalone : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
 
-    // Another workstation's later build brings the database to `step` (or back).
-    static void moveStep(int step)
-    {
-        if (fx::onServer())
-            db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {step});
-        else
-            db::exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
-    }
     // The rows the writes would change.
     static QStringList stored()
     {
@@ -71,7 +63,7 @@ private slots:
         m_db->mdi()->show();
         const QStringList before = stored();
         const int step = db::schema::latestVersion();
-        moveStep(step + 1);
+        fx::setSchemaStep(step + 1); // a later build brought the database on
 
         fx::ScriptedMessages msgs;
         if (write == QLatin1String("Item Entry's Delete")) {
@@ -107,7 +99,7 @@ private slots:
         const QString said = msgs.seen().last().text;
         QVERIFY2(said.contains(db::schema::olderBuildWords()), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("the database: schema %1").arg(step + 1)), qPrintable(said));
-        moveStep(step);
+        fx::setSchemaStep(step);
         QCOMPARE(stored(), before);
     }
 };

@@ -978,10 +978,7 @@ private slots:
                                     "ItemName, Received, PriceEach, PriceExt, LineKey) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
                 {po, f[0], f[1].toInt(), item(f[2]), f[2], f[4].toInt(), f[5].toInt(), f[5].toInt() * f[4].toInt(), key(f[3])});
         }
-        if (fx::onServer())
-            db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {step});
-        else
-            db::exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
+        fx::setSchemaStep(step);
         db::close();
         m_db->reopen();
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
