@@ -35,7 +35,7 @@ struct Record {
     db::Address address; // its name is the user's name
     QString email;
     QString type, territory, username, webPermission;
-    bool inactive = false;
+    bool inactive = false; // as every reader takes it (UserStanding): an empty mark is inactive
     std::optional<int> salesOrderPrintQty, invoicePrintQty, packingSlipPrintQty, pickTicketPrintQty;
 
     bool operator==(const Record &) const = default;
