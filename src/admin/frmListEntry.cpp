@@ -1,4 +1,5 @@
 #include "admin/frmListEntry.h"
+#include "db/UniqueNames.h"
 #include "db/Schema.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
@@ -101,7 +102,7 @@ void frmListEntry::FillList()
 bool frmListEntry::nameIsGiven()
 {
     // A name of blanks would be stored as an empty entry.
-    if (m_name->currentText().trimmed().isEmpty()) {
+    if (db::uniquenames::asSaved(m_name->currentText()).isEmpty()) {
         Msg::info(QString::fromUtf8(m_def.requiredMessage), QStringLiteral("Required Fields"));
         return false;
     }

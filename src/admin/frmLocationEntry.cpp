@@ -2,6 +2,7 @@
 #include "platform/TypeAhead.h"
 #include "admin/core/Locations.h"
 #include "admin/core/ReferenceLists.h"
+#include "db/UniqueNames.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
@@ -128,7 +129,7 @@ void frmLocationEntry::btnSave_Click()
         if (!permitted(QStringLiteral("Location Entry")))
             return;
         // A name of blanks would be a location nobody can tell apart.
-        if (cmbName->currentText().trimmed().isEmpty()) {
+        if (db::uniquenames::asSaved(cmbName->currentText()).isEmpty()) {
             Msg::info(QStringLiteral("Name is Required."), QStringLiteral("Required Fields"));
             return;
         }

@@ -1,4 +1,5 @@
 #include "admin/frmTermsEntry.h"
+#include "db/UniqueNames.h"
 #include "admin/core/Terms.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
@@ -166,7 +167,7 @@ void frmTermsEntry::btnSave_Click()
             if (!box->text().isEmpty() && !isNumber(box))
                 box->setText(QStringLiteral("0"));
 
-        if (cmbName->currentText().trimmed().isEmpty() || txtDueDays->text().isEmpty()) {
+        if (db::uniquenames::asSaved(cmbName->currentText()).isEmpty() || txtDueDays->text().isEmpty()) {
             Msg::info(QStringLiteral("Term Name and DueDays are Required Fields."), QStringLiteral("Required Fields"));
             return;
         }

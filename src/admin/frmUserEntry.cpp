@@ -1,5 +1,6 @@
 #include "admin/frmUserEntry.h"
 #include "admin/core/Users.h"
+#include "db/UniqueNames.h"
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
 #include "platform/MessageBox.h"
@@ -484,7 +485,9 @@ void frmUserEntry::btnSave_Click()
         closeForm();
         return;
     }
-    if (cmbName->currentText().isEmpty() || cmbState->currentText().isEmpty() || cmbType->currentText().isEmpty()) {
+    // A name of blanks is saved as no name.
+    if (db::uniquenames::asSaved(cmbName->currentText()).isEmpty() || cmbState->currentText().isEmpty()
+        || cmbType->currentText().isEmpty()) {
         Msg::show(QStringLiteral("Name, State, and Type are Required."), QStringLiteral("Required Fields"));
         return;
     }

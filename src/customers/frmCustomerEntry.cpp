@@ -1,4 +1,5 @@
 #include "customers/frmCustomerEntry.h"
+#include "db/UniqueNames.h"
 #include "admin/core/ReferenceLists.h"
 #include "admin/core/Terms.h"
 #include "admin/core/Users.h"
@@ -236,7 +237,8 @@ void frmCustomerEntry::FillForm()
         return;
     const std::optional<Customers::Customer> c = Customers::find(name);
     // As the save finds it: by the name without blanks around it.
-    m_loaded = name == name.trimmed() ? c : Customers::find(name.trimmed());
+    const QString saved = db::uniquenames::asSaved(name);
+    m_loaded = name == saved ? c : Customers::find(saved);
     if (!c) {
         clearForNew();
         return;
@@ -414,7 +416,7 @@ void frmCustomerEntry::SaveCustomer()
 {
     if (!permitted(QStringLiteral("Customer Entry")))
         return;
-    const QString name = cmbCustomer->currentText().trimmed();
+    const QString name = db::uniquenames::asSaved(cmbCustomer->currentText());
     if (name.isEmpty() || cmbState->currentIndex() < 0 || cmbTerms->currentIndex() < 0 || cmbSalesRep->currentIndex() < 0
         || cmbZone->currentIndex() < 0) {
         Msg::show(QStringLiteral("State, Terms, Sales Rep, and Ship Zone are required."), QStringLiteral("Required Fields"));

@@ -1,4 +1,5 @@
 #include "customers/frmCustomerNameChange.h"
+#include "db/UniqueNames.h"
 #include "customers/core/Customers.h"
 
 namespace {
@@ -13,7 +14,7 @@ std::optional<NameChangeForm::Refused> frmCustomerNameChange::checkNewName(const
 {
     if (typed.isEmpty())
         return Refused{Refusal(QStringLiteral("New Name is a required field."), QStringLiteral("Required Field")), false};
-    if (Customers::exists(typed.trimmed()))
+    if (Customers::exists(db::uniquenames::asSaved(typed)))
         return Refused{Refusal(QLatin1String(Customers::kNameTaken), QLatin1String(Customers::kNameTakenTitle)), true};
     if (auto refusal = Customers::checkRename(oldName, typed))
         return Refused{*refusal, false};

@@ -1,7 +1,8 @@
 #pragma once
-// The one connection's state, as the two files that run it share it: Database.cpp (the
-// connection, its statements and transactions, the server) and DatabaseFile.cpp (the SQLite
-// file: its open, its watch, the reopen after a cut-off). Nothing else includes it.
+// The one connection's state, as the files that run it share it: Database.cpp (the
+// connection, its statements and transactions, the server), DatabaseFile.cpp (the SQLite
+// file: its open, its watch, the reopen after a cut-off) and WritesAlone.cpp. Nothing else
+// includes it.
 
 #include "db/Database.h"
 #include "db/FileWatch.h"
@@ -38,5 +39,10 @@ void reopenIfCutOff();
 // with the files in place are taken again by opening the file again before anything is
 // written; files moved are a cut-off, said to the user.
 void checkBeforeWrite();
+
+// WritesAlone.cpp's: true for a statement that writes, about to run on the file outside any
+// transaction. The statement runners then run it in a write transaction of its own (its begin
+// checks the files and the step).
+bool writesAlone(const QString &sql);
 
 } // namespace db

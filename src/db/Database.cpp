@@ -476,6 +476,12 @@ void refuseLaterStep()
 
 qint64 execWrite(const QString &sql, const QVariantList &binds)
 {
+    if (writesAlone(sql)) {
+        Transaction tx;
+        const qint64 changed = execWrite(sql, binds);
+        tx.commit();
+        return changed;
+    }
     if (g_engine == Engine::PostgreSQL || !bindsDirectly(binds))
         return execCached(sql, binds).numRowsAffected();
     reopenIfCutOff();
@@ -509,6 +515,12 @@ void setStatementLog(std::vector<LoggedStatement> *log)
 
 QSqlQuery exec(const QString &statement, const QVariantList &binds)
 {
+    if (writesAlone(statement)) {
+        Transaction tx;
+        QSqlQuery q = exec(statement, binds);
+        tx.commit();
+        return q;
+    }
     if (g_log)
         g_log->push_back({statement, binds});
     const QString sql = dialect::statementText(statement);
@@ -523,6 +535,12 @@ QSqlQuery exec(const QString &statement, const QVariantList &binds)
 
 QSqlQuery &execCached(const QString &sql, const QVariantList &binds)
 {
+    if (writesAlone(sql)) {
+        Transaction tx;
+        QSqlQuery &q = execCached(sql, binds);
+        tx.commit();
+        return q;
+    }
     if (g_log)
         g_log->push_back({sql, binds});
     try {

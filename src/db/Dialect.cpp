@@ -50,6 +50,28 @@ QString exactText(const QString &expression)
     return expression + QStringLiteral(" COLLATE BINARY");
 }
 
+QString asSavedName(const QString &expression)
+{
+    // The characters QString::trimmed() takes off (QChar::isSpace), each engine's trim given
+    // them all: SQLite's and the server's take off blanks alone by default.
+    static const QList<char16_t> spaces = [] {
+        QList<char16_t> out;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            if (QChar::isSpace(c))
+                out << char16_t(c);
+        return out;
+    }();
+    QStringList codes;
+    if (engine() == Engine::PostgreSQL) {
+        for (const char16_t c : spaces)
+            codes << QStringLiteral("\\%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        return QStringLiteral("CAST(btrim(CAST(%1 AS text), U&'%2') AS citext)").arg(expression, codes.join(QString()));
+    }
+    for (const char16_t c : spaces)
+        codes << QString::number(uint(c));
+    return QStringLiteral("trim(%1, char(%2)) COLLATE NOCASE").arg(expression, codes.join(QLatin1Char(',')));
+}
+
 QString sameAsBound(const QString &expression)
 {
     if (engine() == Engine::PostgreSQL)

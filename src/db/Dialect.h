@@ -35,6 +35,10 @@ inline const char *likeEscapeClause()
 QString withComputedOnce(const QString &name, const QString &selectSql);
 // The text of a column or expression compared with letter case (the text kind ignores it).
 QString exactText(const QString &expression);
+// A name column's text as a save would store it now, without the white space around it
+// (db::uniquenames::asSaved), compared as a name column compares (letter case aside): names
+// that differ only by blanks around them are one name by it.
+QString asSavedName(const QString &expression);
 // "expression equals the bound value", where an empty value (NULL) equals an empty one.
 QString sameAsBound(const QString &expression);
 // The calendar day of a stored date, as comparable "yyyy-MM-dd" text (an older row may hold

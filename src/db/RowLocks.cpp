@@ -40,12 +40,13 @@ void holdName(const QString &table, const QString &keyColumn, const QVariant &ke
     if (!locksRows())
         return;
     // A lock of the server's own on the pair (table and column, the name folded as the name
-    // columns fold it: citext in the "C" collation); two 32-bit keys, apart from the single keys
-    // taken elsewhere. Two names that hash alike only wait for each other. The name is sent after
-    // a mark: no key (the first row of a table that has none) must not go as NULL, which holds
-    // nothing.
+    // columns compare it: citext lowers both sides in the database's default collation, whatever
+    // the column's own collation, so "ÄC001" and "äC001" are one name; the "C" collation would
+    // lower ASCII letters only); two 32-bit keys, apart from the single keys taken elsewhere. Two
+    // names that hash alike only wait for each other. The name is sent after a mark: no key (the
+    // first row of a table that has none) must not go as NULL, which holds nothing.
     execCached(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), "
-                              "hashtext(lower(CAST(? AS text) COLLATE \"C\")))"),
+                              "hashtext(lower(CAST(? AS text) COLLATE \"default\")))"),
         {QString(table + QLatin1Char('.') + keyColumn), QString(QLatin1Char('=') + key.toString())})
         .finish();
 }

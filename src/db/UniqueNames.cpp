@@ -1,6 +1,7 @@
 #include "db/UniqueNames.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "platform/core/UserStanding.h"
 
 #include <QSqlRecord>
 
@@ -13,12 +14,15 @@ struct NameColumn {
     const char *key;  // the autonumber, nullptr where the table has none
     const char *only; // a condition the rows that take part meet, nullptr for every row
     bool merged;      // a one-field list: each row is its name and nothing else
+    bool trimmed = true; // the saves store it without the blanks around it (asSaved)
 };
 
+// The names the step made unique.
 const NameColumn kColumns[] = {
     {"User", "Name", "ID", nullptr, false},
-    // A user without a login name has none (NULL) or an empty one: those repeat.
-    {"User", "Username", "ID", "Username <> ''", false},
+    // A user without a login name has none (NULL) or an empty one: those repeat. A login is
+    // stored as typed (the login trims what is typed, so a login stored with blanks matches none).
+    {"User", "Username", "ID", "Username <> ''", false, false},
     {"Term", "Name", "ID", nullptr, false},
     {"Location", "Name", "ID", nullptr, false},
     {"ShipMethod", "Name", nullptr, nullptr, true},
@@ -28,6 +32,14 @@ const NameColumn kColumns[] = {
     {"PaymentType", "PaymentType", nullptr, nullptr, true},
     {"ProductCategoryForContainer", "ProductCategory", nullptr, nullptr, true},
     {"State", "State", nullptr, nullptr, true},
+};
+
+// Unique from the start, letter case aside; older rows may still differ only by blanks.
+const NameColumn kUniqueFromTheStart[] = {
+    {"Item", "Name", "ID", nullptr, false},
+    {"Kit", "KitName", nullptr, nullptr, false},
+    {"Customer", "Name", "ID", nullptr, false},
+    {"Vendor", "Name", "ID", nullptr, false},
 };
 
 QString where(const NameColumn &c)
@@ -106,12 +118,48 @@ void makeUnique()
     }
 }
 
+QString asSaved(const QString &typed)
+{
+    return typed.trimmed();
+}
+
+namespace {
+// The names stored more than once as the saves store them now, each with its rows.
+void listDuplicates(const NameColumn &c, std::vector<Duplicate> &out)
+{
+    const QString table = ident(QLatin1String(c.table));
+    const QString name = ident(QLatin1String(c.column));
+    const QString asStored = c.trimmed ? asSavedName(name) : name;
+    const QString bound = c.trimmed ? asSavedName(QStringLiteral("?")) : QStringLiteral("?");
+    const bool users = QLatin1String(c.table) == QLatin1String("User");
+    const QString key = c.key ? ident(QLatin1String(c.key)) : QString();
+    for (const QString &shown :
+        column(QStringLiteral("SELECT MIN(%2) FROM %1 WHERE %2 IS NOT NULL%3 GROUP BY %4 HAVING COUNT(*) > 1 ORDER BY 1")
+                   .arg(table, name, where(c), asStored))) {
+        Duplicate d{QLatin1String(c.table), QLatin1String(c.column), shown, {}, {}, {}};
+        const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = %6%7 ORDER BY %8")
+                                .arg(c.key ? key : QStringLiteral("0"), name,
+                                    users ? UserStanding::inactiveColumn() : QStringLiteral("0"), table, asStored, bound,
+                                    where(c), c.key ? key : exactText(name));
+        for (const QSqlRecord &r : rows(sql, {shown})) {
+            if (c.key)
+                d.keys << r.value(0).toLongLong();
+            d.spellings << r.value(1).toString();
+            if (r.value(2).toInt() == 1)
+                d.inactive << r.value(0).toLongLong();
+        }
+        out.push_back(std::move(d));
+    }
+}
+} // namespace
+
 std::vector<Duplicate> duplicates()
 {
     std::vector<Duplicate> out;
     for (const NameColumn &c : kColumns)
-        for (const QString &name : namesStoredTwice(c))
-            out.push_back({QLatin1String(c.table), QLatin1String(c.column), name, c.key ? keysOf(c, name) : QList<qint64>{}});
+        listDuplicates(c, out);
+    for (const NameColumn &c : kUniqueFromTheStart)
+        listDuplicates(c, out);
     return out;
 }
 

@@ -12,12 +12,21 @@
 
 namespace db::uniquenames {
 
-// A name stored more than once before the step: left as it was, each row with its number (the
-// lowest first, the row the windows show and change). The later rows are left out of the unique
+// A name as every save stores it and every look-up of a record by its typed name finds it:
+// without the white space around it. The one trim of every kind of named record (a user, a term,
+// a location, a list's entry, an item, a kit, a customer, a vendor).
+QString asSaved(const QString &typed);
+
+// A name stored more than once in older data: letter case aside (before the step made names
+// unique), or differing only by blanks around it (before every save trimmed names the same way).
+// Left as it was, each row with its number (the lowest first, the row the windows show and
+// change) and its name as stored. The later rows of a name the step left are out of the unique
 // index, so that the name cannot be added again.
 struct Duplicate {
     QString table, column, name;
-    QList<qint64> keys;
+    QList<qint64> keys;     // empty for a table without numbers
+    QStringList spellings;  // each row's name as stored, in the order of keys (of the names, without keys)
+    QList<qint64> inactive; // of the users' rows, the numbers of those inactive (UserStanding)
 };
 // Every such name, by table and name.
 std::vector<Duplicate> duplicates();

@@ -2,6 +2,7 @@
 #include "admin/core/ReferenceLists.h"
 #include "inventory/core/Items.h"
 #include "db/Database.h"
+#include "db/UniqueNames.h"
 #include "platform/FileDialogs.h"
 #include "platform/ControlTable.h"
 #include "platform/FormKit.h"
@@ -589,11 +590,11 @@ void frmItemEntry::txtItem_LostFocus()
 {
     if (txtItem->text().isEmpty())
         return;
-    if (Items::nameExists(txtItem->text().trimmed())) {
+    if (Items::nameExists(txtItem->text())) {
         Msg::show(QLatin1String(Items::kNameExists), QLatin1String(Items::kNameExistsTitle));
         txtItem->clear();
     }
-    const QString name = txtItem->text().trimmed();
+    const QString name = db::uniquenames::asSaved(txtItem->text());
     if (!name.isEmpty() && txtVendorPart->text().isEmpty())
         txtVendorPart->setText(name);
 }
@@ -698,7 +699,7 @@ void frmItemEntry::SaveItem()
 {
     if (!permitted(QStringLiteral("Item Entry")))
         return;
-    const QString name = txtItem->text().trimmed();
+    const QString name = db::uniquenames::asSaved(txtItem->text());
     if (name.isEmpty() || cmbCategory->currentText().isEmpty() || cmbVendor->currentText().isEmpty()) {
         Msg::show(QStringLiteral("Name, Category, and Vendor are required."), QStringLiteral("Required Fields"));
         return;

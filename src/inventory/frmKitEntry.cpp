@@ -1,4 +1,5 @@
 #include "inventory/frmKitEntry.h"
+#include "db/UniqueNames.h"
 #include "inventory/core/Kits.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
@@ -151,7 +152,7 @@ void frmKitEntry::SaveKit()
     if (!permitted(QStringLiteral("Item Entry")))
         return;
     const QString name = cmbKitName->currentText();
-    if (name.isEmpty() || lstKitItems->count() == 0) {
+    if (db::uniquenames::asSaved(name).isEmpty() || lstKitItems->count() == 0) {
         Msg::show(QStringLiteral("Kit Name and one or more items are required."), QStringLiteral("Required Fields"));
         return;
     }
@@ -168,7 +169,7 @@ void frmKitEntry::btnDelete_Click()
 {
     guarded([this] {
         const QString name = cmbKitName->currentText();
-        if (name.isEmpty()) {
+        if (db::uniquenames::asSaved(name).isEmpty()) {
             Msg::show(QStringLiteral("No Kit selected."), QStringLiteral("No Kit Selected"));
             return;
         }

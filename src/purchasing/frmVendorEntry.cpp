@@ -1,4 +1,5 @@
 #include "purchasing/frmVendorEntry.h"
+#include "db/UniqueNames.h"
 #include "admin/core/ReferenceLists.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
@@ -208,7 +209,7 @@ void frmVendorEntry::btnSave_Click()
         if (!permitted(QStringLiteral("Vendor Entry")))
             return;
         // A name of blanks would be a vendor nobody can tell apart.
-        if (cmbName->currentText().trimmed().isEmpty()) {
+        if (db::uniquenames::asSaved(cmbName->currentText()).isEmpty()) {
             Msg::info(QStringLiteral("Name is Required."), QStringLiteral("Required Fields"));
             return;
         }

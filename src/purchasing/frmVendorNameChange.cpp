@@ -1,4 +1,5 @@
 #include "purchasing/frmVendorNameChange.h"
+#include "db/UniqueNames.h"
 #include "purchasing/core/Vendors.h"
 
 namespace {
@@ -12,7 +13,7 @@ frmVendorNameChange::frmVendorNameChange(QWidget *parent) : NameChangeForm(kConf
 std::optional<NameChangeForm::Refused> frmVendorNameChange::checkNewName(const QString &, const QString &typed)
 {
     try {
-        Vendors::checkNewName(typed.trimmed());
+        Vendors::checkNewName(db::uniquenames::asSaved(typed));
     } catch (const Refusal &r) {
         return Refused{r, true};
     }

@@ -19,19 +19,43 @@ void showDuplicateNames(const std::vector<db::uniquenames::Duplicate> &found)
 {
     const QString title = QStringLiteral("Duplicate Names");
     if (found.empty()) {
-        Msg::info(QStringLiteral("No user, term, location or list entry is stored more than once under one name."), title);
+        Msg::info(QStringLiteral("No user, term, location, list entry, item, kit, customer or vendor is stored more than once "
+                                 "under one name, letter case and blanks around the name aside."),
+            title);
         return;
     }
     QStringList lines;
     for (const db::uniquenames::Duplicate &d : found) {
-        QStringList keys;
-        for (qint64 k : d.keys)
-            keys << QString::number(k);
-        lines << QStringLiteral("%1.%2 \"%3\": ID %4").arg(d.table, d.column, d.name, keys.join(QStringLiteral(", ")));
+        const auto id = [](qint64 k) { return QStringLiteral("ID %1").arg(k); };
+        QString line = QStringLiteral("%1.%2 ").arg(d.table, d.column);
+        if (d.spellings.count(d.spellings.value(0)) == d.spellings.size()) {
+            // One spelling, letter case aside: the name and its rows.
+            QStringList keys;
+            for (qint64 k : d.keys)
+                keys << QString::number(k);
+            line += QStringLiteral("\"%1\"").arg(d.name);
+            if (!keys.isEmpty())
+                line += QStringLiteral(": ID ") + keys.join(QStringLiteral(", "));
+        } else {
+            // Blanks around the name tell the rows apart: each as stored, in quotes.
+            QStringList rows;
+            for (qsizetype i = 0; i < d.spellings.size(); ++i)
+                rows << QStringLiteral("\"%1\"").arg(d.spellings.at(i))
+                            + (i < d.keys.size() ? QLatin1Char(' ') + id(d.keys.at(i)) : QString());
+            line += rows.join(QStringLiteral(", "));
+        }
+        if (!d.inactive.isEmpty()) {
+            QStringList inactive;
+            for (qint64 k : d.inactive)
+                inactive << id(k);
+            line += QStringLiteral(" (inactive: %1)").arg(inactive.join(QStringLiteral(", ")));
+        }
+        lines << line;
     }
-    Msg::info(QStringLiteral("These names were stored more than once before names were made unique. Each row is kept as it "
-                             "was; the windows show and change the first (the lowest ID), and the name cannot be added "
-                             "again.\n\n")
+    Msg::info(QStringLiteral("Older data holds these names more than once, letter case aside, or differing only by blanks "
+                             "around them (each row's name is then shown as stored). Each row is kept as it was, and the name "
+                             "cannot be added again. Of one name the windows show and change the row of the lowest ID, and "
+                             "of names differing by blanks the one stored without them.\n\n")
                   + lines.join(QLatin1Char('\n')),
         title);
 }

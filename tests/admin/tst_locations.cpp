@@ -41,7 +41,9 @@ private slots:
     }
     void cleanup() { m_db.reset(); }
 
-    void newLocationStoredExactlyAsTyped()
+    // Stored without the blanks around it, as every name is: "North Yard " would be a second
+    // "North Yard" no list tells apart.
+    void newLocationStoredWithoutBlanksAround()
     {
         fx::loginAs(QStringLiteral("User"), {QStringLiteral("Location Entry")});
         addMain();
@@ -61,9 +63,9 @@ private slots:
 
         QVERIFY(msgs.seen().isEmpty());
         QVERIFY(!isOpen());
-        const QSqlRecord r = row(QStringLiteral(" North Yard "));
+        const QSqlRecord r = row(QStringLiteral("North Yard"));
         QVERIFY(!r.isEmpty());
-        QCOMPARE(r.value(QStringLiteral("Name")).toString(), QStringLiteral(" North Yard "));
+        QCOMPARE(r.value(QStringLiteral("Name")).toString(), QStringLiteral("North Yard"));
         QCOMPARE(r.value(QStringLiteral("Address1")).toString(), QStringLiteral("9 Pier St"));
         QCOMPARE(r.value(QStringLiteral("City")).toString(), QStringLiteral("Albany"));
         QCOMPARE(r.value(QStringLiteral("State")).toString(), QStringLiteral("NY"));

@@ -47,8 +47,9 @@ qint64 count(const QString &sql, const QVariantList &binds = {})
 }
 
 // Workstation n's add of the new record of the kind, as its window saves it (nothing loaded:
-// the name was new when the window showed it). False: a list that had the name already.
-bool add(const QString &kind, int n)
+// the name was new when the window showed it). False: a list that had the name already. A price
+// is the customer `customer`'s.
+bool add(const QString &kind, int n, const QString &customer = QStringLiteral("Newco"))
 {
     if (kind == QLatin1String("user")) {
         Users::Save s;
@@ -86,12 +87,11 @@ bool add(const QString &kind, int n)
         Kits::save(QStringLiteral("Starter"), n == 2, {}, std::nullopt);
     } else if (kind == QLatin1String("price")) {
         // The order window's "set as the default price" for the customer and item.
-        RetainedPrices::storePrice(QStringLiteral("Newco"),
-            db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(), QStringLiteral("Regular"),
-            Money::fromCents(100 * n));
+        RetainedPrices::storePrice(customer, db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(),
+            QStringLiteral("Regular"), Money::fromCents(100 * n));
     } else if (kind == QLatin1String("price list")) {
         // The customer's price list with the item added as a new row.
-        RetainedPrices::save(QStringLiteral("Newco"), {},
+        RetainedPrices::save(customer, {},
             {{db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Gadget'")).toInt(), Money::fromCents(100 * n),
                 std::nullopt}});
     } else if (kind == QLatin1String("setup")) {
@@ -106,6 +106,27 @@ bool add(const QString &kind, int n)
         return ReferenceLists::add(ReferenceLists::List::Zone, QStringLiteral("North"));
     }
     return true;
+}
+
+// True once the server connection `backend` waits for a hold of a name (db::holdName); false as
+// soon as `answered` is true (it went on), or after a far-off watchdog.
+bool waitsAtAHold(qint64 backend, const std::function<bool()> &answered)
+{
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && !answered())
+        if (count(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ? AND locktype = 'advisory'"),
+                {backend})
+            > 0)
+            return true;
+    return false;
+}
+
+// The add a workstation is told: "n kind", or "n kind@customer" for a price.
+bool addAsTold(const QString &told)
+{
+    const QString what = told.section(QLatin1Char('@'), 0, 0);
+    const QString customer = told.contains(QLatin1Char('@')) ? told.section(QLatin1Char('@'), 1) : QStringLiteral("Newco");
+    return add(what.section(QLatin1Char(' '), 1), what.section(QLatin1Char(' '), 0, 0).toInt(), customer);
 }
 
 // Where the kind's new record is stored: its table, the condition its row meets, and a column
@@ -229,18 +250,33 @@ private slots:
     // second while the first is held after its write: the second waits for the first, as on the
     // file, and then the order window's price changes the row the first added (the later price
     // stays), the price list is refused as changed since it loaded; never the server's own words.
+    // On the server also with the customer named in two letter cases beyond ASCII, one name to
+    // the name column (on the file, whose letter case aside is ASCII's, they are two customers).
     void samePriceSetAtTwoWorkstations_data()
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<int>("cents"); // the price stored
+        QTest::addColumn<QStringList>("customer"); // as stored, as the first names it, as the second does
         const QString changed =
             changedElsewhere(QStringLiteral("customer's price list"), QLatin1String(RetainedPrices::kChangedTitle)).text();
-        QTest::newRow("order window, order window") << "price" << "price" << QString() << 200;
-        QTest::newRow("order window, price list") << "price" << "price list" << changed << 100;
-        QTest::newRow("price list, order window") << "price list" << "price" << QString() << 200;
-        QTest::newRow("price list, price list") << "price list" << "price list" << changed << 100;
+        const QStringList newco{"Newco", "Newco", "Newco"};
+        QTest::newRow("order window, order window") << "price"
+                                                    << "price" << QString() << 200 << newco;
+        QTest::newRow("order window, price list") << "price"
+                                                  << "price list" << changed << 100 << newco;
+        QTest::newRow("price list, order window") << "price list"
+                                                  << "price" << QString() << 200 << newco;
+        QTest::newRow("price list, price list") << "price list"
+                                                << "price list" << changed << 100 << newco;
+        if (!fx::onServer())
+            return;
+        const QStringList cases{QStringLiteral("ÄC001"), QStringLiteral("ÄC001"), QStringLiteral("äC001")};
+        QTest::newRow("order window, order window, Ä and ä") << "price"
+                                                             << "price" << QString() << 200 << cases;
+        QTest::newRow("price list, price list, Ä and ä") << "price list"
+                                                         << "price list" << changed << 100 << cases;
     }
     void samePriceSetAtTwoWorkstations()
     {
@@ -248,9 +284,10 @@ private slots:
         QFETCH(QString, second);
         QFETCH(QString, refused);
         QFETCH(int, cents);
+        QFETCH(QStringList, customer);
         fx::TestDb testDb(false);
         Customers::CustomerInput c;
-        c.name = QStringLiteral("Newco");
+        c.name = customer.at(0);
         c.billSameAsMain = c.shipSameAsMain = true;
         Customers::save(c, std::nullopt);
         Items::ItemFields f;
@@ -262,10 +299,17 @@ private slots:
         fx::Workstation a(QStringLiteral("the first workstation"), kConnectVar, testDb.connectText(), scratch.path());
         fx::Workstation b(QStringLiteral("the second workstation"), kConnectVar, testDb.connectText(), scratch.path());
         const qint64 backend = b.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
-        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 ") + first).value(QStringLiteral("added")).toBool(),
+        QVERIFY2(a.ask(QStringLiteral("hold"), QStringLiteral("1 %1@%2").arg(first, customer.at(1)))
+                     .value(QStringLiteral("added"))
+                     .toBool(),
             qPrintable(a.output()));
-        b.send(QStringLiteral("add"), QStringLiteral("2 ") + second);
-        QVERIFY2(fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(10); }), qPrintable(b.output()));
+        b.send(QStringLiteral("add"), QStringLiteral("2 %1@%2").arg(second, customer.at(2)));
+        // On the server it waits at the hold of the customer's row of the item, before it looks
+        // for the row: the name held as the column compares it, whatever letter case it comes in.
+        if (fx::onServer())
+            QVERIFY2(waitsAtAHold(backend, [&] { return b.answered(10); }), qPrintable(b.output()));
+        else
+            QVERIFY2(fx::waitsToWrite(backend, testDb.file(), [&] { return b.answered(10); }), qPrintable(b.output()));
         QVERIFY2(a.ask(QStringLiteral("commit")).value(QStringLiteral("added")).toBool(), qPrintable(a.output()));
         const QJsonObject answer = b.answer();
         QCOMPARE(answer.value(QStringLiteral("failed")).toString(), QString());
@@ -276,6 +320,101 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CustomerPriceHistory")), 1);
         QCOMPARE(Money::fromVariant(db::scalar(QStringLiteral("SELECT WarehousePrice FROM CustomerPriceHistory"))),
             Money::fromCents(cents));
+    }
+
+    // "Main " saved beside a stored "Main", as each kind's window hands its typed name to the save
+    // (its record looked up by that text first): the stored one is found and changed, or the name
+    // refused as taken, never a second "Main" that every list shows alike. Older rows that differ
+    // only by blanks around the name stay as they are and Find Duplicate Names lists them.
+    void nameWithBlanksBesideTheStoredName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refused"); // the second save's refusal; empty: it changes the stored one
+        QTest::newRow("location") << "location" << QString();
+        QTest::newRow("kit") << "kit" << QString();
+        QTest::newRow("item") << "item" << QString::fromLatin1(Items::kNameExists);
+        QTest::newRow("user") << "user" << QString();
+    }
+    void nameWithBlanksBesideTheStoredName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refused);
+        fx::TestDb testDb;
+        Items::ItemFields bolt;
+        bolt.name = QStringLiteral("Bolt");
+        const qint32 boltId = Items::save(bolt, std::nullopt);
+        // The kind's save as its window calls it, the record looked up by the typed name first;
+        // `n` tells the two saves apart in a column the second changes.
+        const auto save = [&](const QString &typed, int n) {
+            if (kind == QLatin1String("location")) {
+                Locations::LocationRecord l;
+                l.address.name = typed;
+                l.Description = QStringLiteral("By %1").arg(n);
+                Locations::save(l, Locations::find(typed));
+            } else if (kind == QLatin1String("kit")) {
+                Kits::save(typed, n == 2, {boltId}, Kits::load(typed));
+            } else if (kind == QLatin1String("item")) {
+                Items::ItemFields f;
+                f.name = typed;
+                f.category = QStringLiteral("By %1").arg(n);
+                Items::save(f, std::nullopt);
+            } else {
+                Users::Save u;
+                u.address.name = typed;
+                u.address.state = QStringLiteral("CA");
+                u.type = QStringLiteral("User");
+                u.email = QStringLiteral("by%1@firm").arg(n);
+                u.webPermission = QStringLiteral("None");
+                Users::save(u, Users::shown(typed));
+            }
+        };
+        const Place place = kind == QLatin1String("location") ? Place{"Location", "Name", "Description"}
+                            : kind == QLatin1String("kit")    ? Place{"Kit", "KitName", "Status"}
+                            : kind == QLatin1String("item")   ? Place{"Item", "Name", "Category"}
+                                                              : Place{"User", "Name", "Email"};
+        const QString table = db::ident(QLatin1String(place.table));
+        const auto stored = [&] {
+            return db::column(QStringLiteral("SELECT %2 || '|' || %3 FROM %1 WHERE %2 <> 'Bolt' ORDER BY %2")
+                                  .arg(table, QLatin1String(place.where), QLatin1String(place.value)));
+        };
+        save(QStringLiteral("Main"), 1);
+        const QStringList first = stored();
+        QCOMPARE(first.size(), 1);
+        QString said;
+        try {
+            save(QStringLiteral("Main "), 2);
+        } catch (const Refusal &r) {
+            said = r.text();
+        }
+        QCOMPARE(said, refused);
+        const QStringList after = stored();
+        QCOMPARE(after.size(), 1);
+        QVERIFY2(after.first().startsWith(QStringLiteral("Main|")), qPrintable(after.first()));
+        QCOMPARE(after == first, !refused.isEmpty());
+
+        // Older data: "Yard" and "Yard " as two rows, listed with each name as stored.
+        const QString column = QLatin1String(place.where);
+        if (kind == QLatin1String("kit"))
+            db::exec(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES ('Yard', 'Active'), ('Yard ', 'Active')"));
+        else
+            db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('Yard'), ('Yard ')").arg(table, column));
+        QString rows = QStringLiteral("\"Yard\", \"Yard \"");
+        if (kind != QLatin1String("kit")) {
+            const QStringList ids = db::column(
+                QStringLiteral("SELECT ID FROM %1 WHERE %2 LIKE 'Yard%' ORDER BY ID").arg(table, column));
+            rows = QStringLiteral("\"Yard\" ID %1, \"Yard \" ID %2").arg(ids.value(0), ids.value(1));
+        }
+        fx::loginAs(QStringLiteral("Admin"));
+        const QStringList before = stored();
+        testDb.mdi()->runCommand(QStringLiteral("DBMaint"));
+        fx::ScriptedMessages msgs;
+        msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Duplicate Names"));
+        fx::find<QPushButton>(testDb.mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnDuplicateNames"))->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        const QString line = QStringLiteral("%1.%2 %3").arg(QLatin1String(place.table), column, rows);
+        QVERIFY2(
+            msgs.seen().at(0).text.contains(line), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
+        QCOMPARE(stored(), before); // listed, not merged
     }
 
     // A database whose users, terms and lists hold names twice, as older data may: the step
@@ -385,7 +524,7 @@ private slots:
                     std::getline(std::cin, go);
                 });
                 const auto unhook = qScopeGuard([] { storedrecord::setCheckedHook({}); });
-                out[QStringLiteral("added")] = add(arg.section(QLatin1Char(' '), 1), arg.section(QLatin1Char(' '), 0, 0).toInt());
+                out[QStringLiteral("added")] = addAsTold(arg);
             } else if (step == QLatin1String("commit")) {
                 held->commit();
                 held.reset();
@@ -394,7 +533,7 @@ private slots:
                 // "hold": the add left inside a transaction until "commit".
                 if (step == QLatin1String("hold"))
                     held = std::make_unique<db::Transaction>();
-                out[QStringLiteral("added")] = add(arg.section(QLatin1Char(' '), 1), arg.section(QLatin1Char(' '), 0, 0).toInt());
+                out[QStringLiteral("added")] = addAsTold(arg);
             }
         });
         held.reset();

@@ -19,6 +19,7 @@
 #include "customers/core/Customers.h"
 #include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "inventory/core/Adjustments.h"
 #include "inventory/core/Items.h"
 #include "inventory/core/Kits.h"
@@ -904,6 +905,104 @@ private slots:
             return;
         if (c.purchasing)
             purchaseOrdersAgree();
+    }
+
+    // A purchase order's lines and receipts as older builds left them, brought up to date: from
+    // step 13 (lines and receipts an older build stored without a key beside keyed ones), or from
+    // step 14 as its earlier rule keyed them (an unkeyed line took its line number, another line's
+    // key). No two lines share a key and no receipt names a line of another item; a unit taken back
+    // is valued at what its own line's units came in at, or refused in words where a receipt of
+    // its item is tied to no line. A line "number:item:key:ordered:received:price", a receipt
+    // "date:line number:item:key:received:price"; "-" for no key.
+    void olderLinesKeyedByTheUpgrade_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("stored"); // the receipts
+        QTest::addColumn<int>("line");           // takes back one unit
+        QTest::addColumn<QString>("expected");   // the take-back's receipt row, or the refusal
+        // Lamp holds key 3 (a line 2 was removed); Table added by an older build, received later.
+        const QStringList added{"1:Chair:1:10:4:5", "2:Lamp:3:10:2:1", "3:Table:-:10:5:100"};
+        const QStringList addedReceipts{"2026-12-01:1:Chair:1:4:5", "2026-12-01:2:Lamp:3:2:1", "2026-12-05:3:Table:-:5:100"};
+        QTest::newRow("a line added beside keyed lines, from step 13")
+            << 13 << added << addedReceipts << 2 << QStringLiteral("Lamp -1 @ 1 = -1");
+        QTest::newRow("a line added beside keyed lines, keyed by step 14's earlier rule")
+            << 14 << QStringList{"1:Chair:1:10:4:5", "2:Lamp:3:10:2:1", "3:Table:3:10:5:100"}
+            << QStringList{"2026-12-01:1:Chair:1:4:5", "2026-12-01:2:Lamp:3:2:1", "2026-12-05:3:Table:3:5:100"} << 2
+            << QStringLiteral("Lamp -1 @ 1 = -1");
+        // The receipts keyed by this build when Lamp was line 3 and Table line 4; the lines
+        // written again by an older build, numbered 1 to 3.
+        const QStringList rewrittenReceipts{"2026-12-01:1:Chair:1:4:5", "2026-12-01:3:Lamp:3:2:1", "2026-12-05:4:Table:4:5:100"};
+        QTest::newRow("lines rewritten, from step 13")
+            << 13 << QStringList{"1:Chair:-:10:4:5", "2:Lamp:-:10:2:1", "3:Table:-:10:5:100"} << rewrittenReceipts << 3
+            << QStringLiteral("Table -1 @ 100 = -100");
+        QTest::newRow("lines rewritten, keyed by step 14's earlier rule")
+            << 14 << QStringList{"1:Chair:1:10:4:5", "2:Lamp:2:10:2:1", "3:Table:3:10:5:100"} << rewrittenReceipts << 3
+            << QStringLiteral("Table -1 @ 100 = -100");
+        // Chair on two lines; its one receipt on a line number neither has: what line 1's units
+        // came in at cannot be told.
+        QTest::newRow("a receipt tied to none of two lines of its item")
+            << 13 << QStringList{"1:Chair:1:10:4:10", "2:Chair:2:10:0:10"} << QStringList{"2026-12-02:3:Chair:-:4:50"} << 1
+            << QStringLiteral("%1: Line 1 (Chair): %2 Nothing was saved.")
+                   .arg(QLatin1String(PurchaseOrderSave::kTakeBackUnvaluedTitle),
+                       QLatin1String(PurchaseOrderSave::kTakeBackUnvalued));
+    }
+    void olderLinesKeyedByTheUpgrade()
+    {
+        QFETCH(int, step);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, stored);
+        QFETCH(int, line);
+        QFETCH(QString, expected);
+        const qint32 po = 7;
+        const auto key = [](const QString &k) { return k == QLatin1String("-") ? QVariant() : QVariant(k.toInt()); };
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status, ShipToLocation, PODate, ShipDate) "
+                                "VALUES (?, 'Acme', 'Open', 'Main', '2026-11-30', '2026-11-30')"),
+            {po});
+        QMap<QString, std::pair<int, int>> stock; // by item: received, still on order
+        for (const QString &l : lines) {
+            const QStringList f = l.split(QLatin1Char(':'));
+            db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received, "
+                                    "PriceEach, PriceExt, LineKey) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {po, f[0].toInt(), item(f[1]), f[1], f[3].toInt(), f[4].toInt(), f[5].toInt(), f[5].toInt() * f[3].toInt(),
+                    key(f[2])});
+            stock[f[1]].first += f[4].toInt();
+            stock[f[1]].second += f[3].toInt() - f[4].toInt();
+        }
+        for (auto it = stock.cbegin(); it != stock.cend(); ++it)
+            db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, OnOrder) VALUES (?, 'Main', ?, ?)"),
+                {item(it.key()), it->first, it->second});
+        for (const QString &r : stored) {
+            const QStringList f = r.split(QLatin1Char(':'));
+            db::exec(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Item, "
+                                    "ItemName, Received, PriceEach, PriceExt, LineKey) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                {po, f[0], f[1].toInt(), item(f[2]), f[2], f[4].toInt(), f[5].toInt(), f[5].toInt() * f[4].toInt(), key(f[3])});
+        }
+        fx::setSchemaStep(step);
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItems a JOIN PurchaseOrderItems b ON b.PO = a.PO "
+                                      "AND b.LineKey = a.LineKey AND b.ItemNumber <> a.ItemNumber"))
+                     .toInt(),
+            0);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderReceiptHistory r JOIN PurchaseOrderItems l "
+                                      "ON l.PO = r.PO AND l.LineKey = r.LineKey WHERE l.Item <> r.Item"))
+                     .toInt(),
+            0);
+
+        const QStringList before = receipts(po);
+        OpenPo o = open(po);
+        o.lines.setReceived(line, o.lines.line(line)->received - 1, false);
+        const QString said = refusalWordsOf([&] { save(o); });
+        if (expected.contains(QLatin1String("Nothing was saved"))) {
+            QCOMPARE(said, expected);
+            QCOMPARE(receipts(po), before);
+        } else {
+            QCOMPARE(said, QString());
+            QCOMPARE(receipts(po), before + QStringList{expected});
+        }
+        purchaseOrdersAgree();
     }
 
     // A scanned batch loaded at this workstation is saved at another, which deletes its rows; a

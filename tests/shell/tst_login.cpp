@@ -1,6 +1,8 @@
 // Logging in and out, the copy counts, and the permission check.
 #include "Fixture.h"
 
+#include "admin/core/Users.h"
+#include "admin/frmUserEntry.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/UniqueNames.h"
@@ -10,8 +12,13 @@
 #include "shell/frmLogin.h"
 #include "shell/core/MainMod.h"
 #include "platform/core/Passwords.h"
+#include "reports/core/ListingQueries.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -202,6 +209,82 @@ private slots:
             if (d.column == QLatin1String("Username"))
                 listed << d.name.toLower();
         QVERIFY2(listed.contains(held.toLower()), qPrintable(listed.join(QLatin1Char(','))));
+    }
+
+    // A person's standing as every path reads it, in older data brought up to date: an empty
+    // Inactive reads as inactive, as the login has always read it. The right password is refused
+    // in the login's words for a user who is not active; User Entry shows the box ticked and
+    // saves it so; the active sales reps leave the person out and the sales rep listing shows and
+    // orders them as inactive; Find Duplicate Names marks their row inactive beside the later row
+    // that holds their login too.
+    void standingReadOneWayAfterTheUpgrade_data()
+    {
+        QTest::addColumn<QVariant>("mark");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("0") << QVariant(0) << true;
+        QTest::newRow("1") << QVariant(1) << false;
+        QTest::newRow("empty") << QVariant(QMetaType(QMetaType::Int)) << false;
+    }
+    void standingReadOneWayAfterTheUpgrade()
+    {
+        QFETCH(QVariant, mark);
+        QFETCH(bool, active);
+        fx::allowNamesTwice();
+        const QString rep = QStringLiteral("Sales Rep");
+        const int sam = fx::addUser(QStringLiteral("Sam Roe"), QStringLiteral("sam"), QStringLiteral("SamPw"), rep);
+        const int junior = fx::addUser(QStringLiteral("Sam Roe Jr"), QStringLiteral("sam"), QStringLiteral("JrPw"), rep);
+        db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('CA')"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET Inactive = ?, State = 'CA' WHERE ID = ?"), {mark, sam});
+        fx::setSchemaStep(12);
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+        {
+            fx::ScriptedMessages msgs;
+            if (!active)
+                msgs.expect(Answer::OK, QStringLiteral("Your username and/or password is invalid."),
+                    QStringLiteral("Invalid Username/Password"));
+            typeAndLogin(openLogin(), QStringLiteral("sam"), QStringLiteral("SamPw"));
+            QVERIFY(!msgs.pendingExpectations());
+            QCOMPARE(AppState::CurrentUser.ID, active ? sam : 0);
+        }
+
+        QList<qint64> activeReps;
+        for (const Users::Entry &e : Users::activeSalesReps())
+            activeReps << e.id;
+        QCOMPARE(activeReps, active ? (QList<qint64>{sam, junior}) : QList<qint64>{junior});
+        QList<int> listed, listedInactive;
+        for (QSqlQuery q = ListingQueries::salesReps(); q.next();) {
+            listed << q.value(QStringLiteral("ID")).toInt();
+            listedInactive << q.value(QStringLiteral("Inactive")).toInt();
+        }
+        QCOMPARE(listed, active ? (QList<int>{sam, junior}) : (QList<int>{junior, sam}));
+        QCOMPARE(listedInactive, active ? (QList<int>{0, 0}) : (QList<int>{0, 1}));
+
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        m_db->mdi()->show(); // the name box reacts to the focus leaving only when shown
+        fx::ScriptedMessages msgs;
+        m_db->mdi()->runCommand(QStringLiteral("DBMaint"));
+        msgs.expect(Answer::OK, {}, QStringLiteral("Duplicate Names"));
+        fx::find<QPushButton>(m_db->mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnDuplicateNames"))->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        const QString held = QStringLiteral("User.Username \"sam\": ID %1, %2").arg(sam).arg(junior);
+        const QString text = msgs.seen().at(0).text;
+        QVERIFY2(text.contains(active ? held : held + QStringLiteral(" (inactive: ID %1)").arg(sam)), qPrintable(text));
+        QCOMPARE(text.contains(QLatin1String("inactive:")), !active);
+
+        m_db->mdi()->runCommand(QStringLiteral("UserEntry"));
+        auto *w = qobject_cast<frmUserEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmUserEntry")));
+        QVERIFY(w);
+        w->cmbName->setEditText(QStringLiteral("Sam Roe"));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w->cmbName, &out);
+        QCOMPARE(w->txtUserID->text(), QString::number(sam));
+        QCOMPARE(w->chkInactive->isChecked(), !active);
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Inactive FROM \"User\" WHERE ID = ?"), {sam}).toInt(), active ? 0 : 1);
     }
 
     void passwordIsHashedAndPlainLegacyValueUpgraded()

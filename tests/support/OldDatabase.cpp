@@ -4,8 +4,11 @@
 #include "db/Schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QtTest>
+#include <cstdint>
+#include <sqlite3.h>
 
 namespace fx {
 
@@ -18,8 +21,19 @@ bool run(QSqlQuery &q, const QString &sql)
     return false;
 }
 
+// What a build of that step tells the database it connects to (db::schema::tellStep): the
+// guard of its own step lets its writes through.
+void stepOfOlderBuild(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int(context, int(reinterpret_cast<intptr_t>(sqlite3_user_data(context))));
+}
+
 bool build(QSqlDatabase &raw, int step, const std::function<bool(QSqlQuery &)> &fill)
 {
+    const QVariant handle = raw.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite3_create_function_v2(*static_cast<sqlite3 *const *>(handle.data()), db::kSchemaFunction, 0, SQLITE_UTF8,
+            reinterpret_cast<void *>(intptr_t(step)), stepOfOlderBuild, nullptr, nullptr, nullptr);
     QSqlQuery q(raw);
     for (int v = 1; v <= step; ++v) {
         for (const db::TableDef &t : db::tableDefs()) {

@@ -1,5 +1,6 @@
 #include "admin/core/Locations.h"
 #include "db/ColumnValues.h"
+#include "db/UniqueNames.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
 #include "platform/core/Refusal.h"
@@ -22,8 +23,9 @@ QStringList names()
     return db::column(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
 }
 
-std::optional<LocationRecord> find(const QString &name)
+std::optional<LocationRecord> find(const QString &typed)
 {
+    const QString name = db::uniquenames::asSaved(typed);
     if (name.isEmpty())
         return std::nullopt;
     const QSqlRecord r = db::firstRow(
@@ -45,19 +47,19 @@ void save(const LocationRecord &location, const std::optional<LocationRecord> &l
     // The name is the key: written once, when the row is added.
     db::writeAddress(v, location.address, addressColumns().withoutName(), db::AddressWrite::NonEmpty);
 
+    const QString name = db::uniquenames::asSaved(location.address.name);
     db::Transaction tx;
     const std::optional<LocationRecord> stored = storedAsLoaded(
-        {QStringLiteral("Location"), QStringLiteral("Name"), location.address.name}, [&] { return find(location.address.name); },
-        loaded, QStringLiteral("location"), QLatin1String(kChangedTitle));
+        {QStringLiteral("Location"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
+        QStringLiteral("location"), QLatin1String(kChangedTitle));
     if (stored) {
-        const QVariant id = db::scalar(
-            db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {location.address.name});
+        const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {name});
         v.update(QStringLiteral("Location"), QStringLiteral("ID"), id);
         tx.commit();
         return;
     }
     db::ColumnValues row;
-    row.set(QStringLiteral("Name"), location.address.name);
+    row.set(QStringLiteral("Name"), name);
     for (int i = 0; i < v.columns().size(); ++i)
         row.set(v.columns().at(i), v.values().at(i));
     try {

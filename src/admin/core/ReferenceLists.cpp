@@ -1,5 +1,6 @@
 #include "admin/core/ReferenceLists.h"
 #include "db/Database.h"
+#include "db/UniqueNames.h"
 #include "db/RowLocks.h"
 #include "db/Schema.h"
 
@@ -42,7 +43,7 @@ bool contains(List list, const QString &name)
 
 bool add(List list, const QString &name)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = db::uniquenames::asSaved(name);
     if (trimmed.isEmpty())
         return false;
     const ListTable t = tableOf(list);
@@ -65,7 +66,7 @@ bool add(List list, const QString &name)
 
 int remove(List list, const QString &name)
 {
-    QSqlQuery q = db::exec(sql(list, "DELETE FROM %1 WHERE %2 = ?"), {name.trimmed()});
+    QSqlQuery q = db::exec(sql(list, "DELETE FROM %1 WHERE %2 = ?"), {db::uniquenames::asSaved(name)});
     return q.numRowsAffected();
 }
 

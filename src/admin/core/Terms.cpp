@@ -1,5 +1,6 @@
 #include "admin/core/Terms.h"
 #include "db/Database.h"
+#include "db/UniqueNames.h"
 #include "db/RowLocks.h"
 #include "db/Schema.h"
 #include "platform/core/Format.h"
@@ -26,7 +27,7 @@ QString figure(const QVariant &v, const QString &whenMissing)
 
 std::optional<TermView> find(const QString &name)
 {
-    const QString key = name.trimmed();
+    const QString key = db::uniquenames::asSaved(name);
     if (key.isEmpty())
         return std::nullopt;
     const QSqlRecord r = db::firstRow(
@@ -46,7 +47,7 @@ std::optional<TermView> find(const QString &name)
 
 void save(const TermInput &term, const std::optional<TermView> &loaded)
 {
-    const QString key = term.Name.trimmed();
+    const QString key = db::uniquenames::asSaved(term.Name);
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Name"), key);
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Description"), term.Description);
     db::Transaction tx;

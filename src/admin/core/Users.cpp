@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/RowLocks.h"
 #include "db/Schema.h"
+#include "db/UniqueNames.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Passwords.h"
 #include "platform/core/Refusal.h"
 #include "platform/core/StoredRecord.h"
+#include "platform/core/UserStanding.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -126,10 +128,13 @@ std::vector<Entry> salesReps()
         {});
 }
 
-std::optional<Record> findByName(const QString &name)
+std::optional<Record> findByName(const QString &typed)
 {
+    const QString name = db::uniquenames::asSaved(typed);
     const QSqlRecord r = db::firstRow(
-        db::limitOne(QStringLiteral("SELECT * FROM %1 WHERE Name = ? ORDER BY ID").arg(userTable())), {name});
+        db::limitOne(QStringLiteral("SELECT *, %2 AS InactiveMark FROM %1 WHERE Name = ? ORDER BY ID")
+                         .arg(userTable(), UserStanding::inactiveColumn())),
+        {name});
     if (r.isEmpty())
         return std::nullopt;
     Record u;
@@ -140,7 +145,7 @@ std::optional<Record> findByName(const QString &name)
     u.territory = text(r, "Territory");
     u.username = text(r, "Username");
     u.webPermission = text(r, "WebPermission");
-    u.inactive = !r.value(QStringLiteral("Inactive")).isNull() && r.value(QStringLiteral("Inactive")).toLongLong() == 1;
+    u.inactive = r.value(QStringLiteral("InactiveMark")).toInt() == 1;
     u.salesOrderPrintQty = count(r, "SalesOrderPrintQty");
     u.invoicePrintQty = count(r, "InvoicePrintQty");
     u.packingSlipPrintQty = count(r, "PackingSlipPrintQty");
@@ -220,7 +225,8 @@ std::optional<Shown> shown(const QString &name)
 qint64 save(const Save &s, const std::optional<Shown> &loaded)
 {
     const QString table = userTable();
-    db::checkWidth(QStringLiteral("User"), QStringLiteral("Name"), s.address.name);
+    const QString name = db::uniquenames::asSaved(s.address.name);
+    db::checkWidth(QStringLiteral("User"), QStringLiteral("Name"), name);
     // Hashing takes a good part of a second by design: done before the write transaction, which
     // every other workstation's save would wait for meanwhile.
     const QString passwordHash = s.password.isEmpty() ? QString() : Passwords::hash(s.password);
@@ -235,8 +241,8 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
             throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, c);
     const Refusal changed = changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
     const std::optional<Shown> stored = storedAsLoaded(
-        {QStringLiteral("User"), QStringLiteral("Name"), s.address.name}, [&] { return shown(s.address.name); }, loaded,
-        QStringLiteral("user"), QLatin1String(kChangedTitle),
+        {QStringLiteral("User"), QStringLiteral("Name"), name}, [&] { return shown(name); }, loaded, QStringLiteral("user"),
+        QLatin1String(kChangedTitle),
         [](const std::optional<Shown> &a, const std::optional<Shown> &b) {
             return a.has_value() == b.has_value() && (!a || asWritten(*a) == asWritten(*b));
         });
@@ -249,7 +255,7 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
     } else {
         try {
             id = db::insert(QStringLiteral("User"), QStringLiteral("INSERT INTO %1 (Name, DateEntered) VALUES (?, ?)").arg(table),
-                {s.address.name, isoDate(Clock::today())});
+                {name, isoDate(Clock::today())});
         } catch (const db::Error &e) {
             // Added at another workstation meanwhile.
             if (db::isDuplicateKey(e))
@@ -304,9 +310,8 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
 std::vector<Entry> activeSalesReps()
 {
     std::vector<Entry> out;
-    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Name FROM %1 WHERE Type = 'Sales Rep' AND Inactive = 0 "
-                                                       "ORDER BY Name")
-                                            .arg(userTable())))
+    for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT ID, Name FROM %1 WHERE Type = 'Sales Rep' AND %2 ORDER BY Name")
+                                            .arg(userTable(), UserStanding::activeCondition())))
         out.push_back({r.value(0).toLongLong(), r.value(1).toString()});
     return out;
 }

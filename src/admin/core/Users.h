@@ -35,13 +35,13 @@ struct Record {
     db::Address address; // its name is the user's name
     QString email;
     QString type, territory, username, webPermission;
-    bool inactive = false;
+    bool inactive = false; // as every reader takes it (UserStanding): an empty mark is inactive
     std::optional<int> salesOrderPrintQty, invoicePrintQty, packingSlipPrintQty, pickTicketPrintQty;
 
     bool operator==(const Record &) const = default;
 };
 
-// The user whose name equals the text, letter case aside.
+// The user whose name equals the text, letter case and the blanks around it aside.
 std::optional<Record> findByName(const QString &name);
 // The name of the user with that number.
 std::optional<QString> nameOf(qint64 id);
@@ -83,8 +83,8 @@ struct Shown {
 std::optional<Shown> shown(const QString &name);
 
 inline const char *kChangedTitle = "User Changed";
-// Adds or updates the user named save.address.name with its permissions and web customers in one
-// transaction; returns the user's number. `loaded` is that user as the window showed it
+// Adds or updates the user named save.address.name (without the blanks around it) with its
+// permissions and web customers in one transaction; returns the user's number. `loaded` is that user as the window showed it
 // (shown(); nothing when there was none): when the user is no longer stored so (changed or added
 // at another workstation since; its password aside), the save is refused with changedElsewhere
 // ("User Changed"). Throws db::Error, or db::TextTooLong for a text longer than its column

@@ -1,5 +1,6 @@
 #include "customers/core/Customers.h"
 #include "db/ChangeNumbers.h"
+#include "db/UniqueNames.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
@@ -76,7 +77,7 @@ void writeOtherBlock(
         v.set(c.address.state, in.main.address.state);
         return;
     }
-    v.setIfNotEmpty(c.address.name, own.address.name.trimmed());
+    v.setIfNotEmpty(c.address.name, db::uniquenames::asSaved(own.address.name));
     writeLines(v, c, own);
     v.setIfNotEmpty(c.address.state, own.address.state);
 }
@@ -130,7 +131,7 @@ bool exists(const QString &name)
 
 qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
 {
-    const QString name = in.name.trimmed();
+    const QString name = db::uniquenames::asSaved(in.name);
     db::Transaction tx;
     // The rep's name is shown beside the number the save keeps: a user renamed is no change.
     // No rep is stored as 0 and read from older data as empty: the same to the window.
@@ -186,7 +187,7 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
 
 std::optional<Refusal> checkRename(const QString &oldName, const QString &newName)
 {
-    const QString name = newName.trimmed();
+    const QString name = db::uniquenames::asSaved(newName);
     const QString invalid = QStringLiteral("Invalid Input");
     if (name.isEmpty())
         return Refusal(QStringLiteral("New Name is a required field."), QStringLiteral("Required Field"));
@@ -203,7 +204,7 @@ std::optional<Refusal> checkRename(const QString &oldName, const QString &newNam
 namespace {
 void renameOnce(const QString &oldName, const QString &newName)
 {
-    const QString name = newName.trimmed();
+    const QString name = db::uniquenames::asSaved(newName);
     // Customer first: its unique name index refuses a name taken meanwhile before anything moves.
     static const char *const kColumns[][2] = {
         {"Customer", "Name"},

@@ -50,9 +50,9 @@ std::optional<Money> lookup(const QString &customer, qint32 itemId, const QStrin
     return v.isValid() ? price(v) : std::nullopt;
 }
 
-void storePrice(const QString &customer, qint32 itemId, const QString &salesType, Money value)
+namespace {
+void storePriceOnce(const QString &customer, qint32 itemId, const QString &column, Money value)
 {
-    const QString column = levelColumn(salesType);
     const QString now = isoDateTime(Clock::now());
     db::Transaction tx;
     HeldNames::holdOrRefuse(HeldNames::Party::Customer, customer);
@@ -67,6 +67,26 @@ void storePrice(const QString &customer, qint32 itemId, const QString &salesType
             QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, %1, Modified) VALUES (?, ?, ?, ?)").arg(column),
             {customer, itemId, value.toVariant(), now});
     tx.commit();
+}
+} // namespace
+
+void storePrice(const QString &customer, qint32 itemId, const QString &salesType, Money value)
+{
+    const QString column = levelColumn(salesType);
+    for (int run = 0;; ++run) {
+        try {
+            storePriceOnce(customer, itemId, column, value);
+            return;
+        } catch (const db::Error &e) {
+            // The row added at another workstation in between, past the hold: run again, this
+            // later price then changes it, as on the file. Inside a caller's transaction the
+            // caller's work would have to run again: refused in words there.
+            if (!db::isDuplicateKey(e))
+                throw;
+            if (run > 0 || db::inTransaction())
+                throw changedElsewhere(QStringLiteral("customer's price list"), QLatin1String(kChangedTitle));
+        }
+    }
 }
 
 QStringList customerNames()
@@ -197,9 +217,16 @@ void save(const QString &customer, const std::vector<PriceRow> &loaded, const st
             continue;
         if (storedPrice(customer, item))
             throw changed;
-        db::execCached(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, Modified) "
-                                      "VALUES (?, ?, ?, ?, ?)"),
-            {customer, item, bindable(input->warehousePrice), bindable(input->fobPrice), now});
+        try {
+            db::execCached(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice, FOBPrice, "
+                                          "Modified) VALUES (?, ?, ?, ?, ?)"),
+                {customer, item, bindable(input->warehousePrice), bindable(input->fobPrice), now});
+        } catch (const db::Error &e) {
+            // Added at another workstation in between, past the hold.
+            if (db::isDuplicateKey(e))
+                throw changed;
+            throw;
+        }
     }
     tx.commit();
 }

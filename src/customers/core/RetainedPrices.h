@@ -16,7 +16,8 @@ namespace RetainedPrices {
 // there is no row or the row has no price at that level (the item's own price then stands).
 std::optional<Money> lookup(const QString &customer, qint32 itemId, const QString &salesType);
 // Order entry: stores one price, at the level of that sales type, in the customer's row of the
-// item (added when missing); the other level stays as it is. Modified becomes now. Refused
+// item (added when missing); the other level stays as it is. Modified becomes now. A row another
+// workstation adds meanwhile is changed, the later price staying, as on the file. Refused
 // (HeldNames::renamedElsewhere) when no customer is stored under the name.
 void storePrice(const QString &customer, qint32 itemId, const QString &salesType, Money price);
 

@@ -8,6 +8,7 @@
 #include "db/tables/Tables.h"
 #include "platform/core/Money.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -335,19 +336,163 @@ QStringList billingGuards(Engine e)
 
 // ---- Scanner rows and purchase order lines known by what does not move.
 
-// Purchase order lines and receipt rows stored without a line key are given theirs.
+// One purchase order's lines and receipt rows as the line keys see them.
+struct KeyedLine {
+    qint64 number = 0;          // ItemNumber
+    std::optional<qint64> item; // Item
+    std::optional<qint64> key;  // LineKey
+};
+struct KeyedReceipt {
+    QVariant date;                // ReceiptDate, as stored
+    qint64 count = 0, number = 0; // PODateCount, ItemNumber
+    std::optional<qint64> item, key;
+    qint64 received = 0;
+};
+
+std::optional<qint64> optionalInteger(const RowReader &r, int col)
+{
+    return r.isNull(col) ? std::nullopt : std::optional<qint64>(r.integer(col));
+}
+
+// The keys one purchase order's lines and receipt rows are to have, where they change: by line
+// number, and by the receipt row's place in `receipts`. The rules are the note's below.
+void keyOrder(std::vector<KeyedLine> &lines, std::vector<KeyedReceipt> &receipts, std::map<qint64, qint64> &lineKeys,
+    std::map<size_t, std::optional<qint64>> &receiptKeys)
+{
+    qint64 highest = 0;
+    bool anyKey = false;
+    for (const KeyedLine &l : lines)
+        if (l.key) {
+            highest = std::max(highest, *l.key);
+            anyKey = true;
+        }
+    for (const KeyedReceipt &r : receipts)
+        if (r.key) {
+            highest = std::max(highest, *r.key);
+            anyKey = true;
+        }
+    // Of lines sharing a key, one keeps it: one whose key is not its line number (a key an
+    // earlier upgrade gave was the line number), else the lowest line number.
+    std::map<qint64, std::vector<KeyedLine *>> byKey;
+    for (KeyedLine &l : lines)
+        if (l.key)
+            byKey[*l.key].push_back(&l);
+    std::vector<KeyedLine *> unkeyed;
+    for (auto &[key, sharing] : byKey) {
+        if (sharing.size() < 2)
+            continue;
+        std::stable_sort(sharing.begin(), sharing.end(), [key = key](const KeyedLine *a, const KeyedLine *b) {
+            return std::pair(a->number == key, a->number) < std::pair(b->number == key, b->number);
+        });
+        for (size_t i = 1; i < sharing.size(); ++i) {
+            sharing[i]->key.reset();
+            unkeyed.push_back(sharing[i]);
+        }
+    }
+    for (KeyedLine &l : lines)
+        if (!l.key && std::find(unkeyed.begin(), unkeyed.end(), &l) == unkeyed.end())
+            unkeyed.push_back(&l);
+    std::sort(unkeyed.begin(), unkeyed.end(), [](const KeyedLine *a, const KeyedLine *b) { return a->number < b->number; });
+    // A purchase order without keys takes its line numbers (unique in it), as the first upgrade
+    // gave them; otherwise each key is above every key the purchase order holds.
+    for (KeyedLine *l : unkeyed) {
+        l->key = anyKey ? ++highest : l->number;
+        lineKeys[l->number] = *l->key;
+    }
+
+    std::map<qint64, const KeyedLine *> lineOf;
+    for (const KeyedLine &l : lines)
+        lineOf[*l.key] = &l;
+    // The units each key that names no line holds: a line removed had nothing received.
+    std::map<qint64, qint64> unnamed;
+    for (const KeyedReceipt &r : receipts)
+        if (r.key && !lineOf.contains(*r.key))
+            unnamed[*r.key] += r.received;
+    for (size_t i = 0; i < receipts.size(); ++i) {
+        const KeyedReceipt &r = receipts[i];
+        const auto named = r.key ? lineOf.find(*r.key) : lineOf.end();
+        const bool tied = named != lineOf.end() && named->second->item == r.item;
+        const bool removedLine = r.key && named == lineOf.end() && unkeyed.empty() && unnamed[*r.key] == 0;
+        if (tied || removedLine)
+            continue;
+        // The one line of its item; among several, the one with its line number.
+        std::optional<qint64> key;
+        int holding = 0;
+        for (const KeyedLine &l : lines)
+            if (l.item == r.item) {
+                ++holding;
+                key = l.key;
+            }
+        if (holding != 1) {
+            key.reset();
+            for (const KeyedLine &l : lines)
+                if (l.item == r.item && l.number == r.number)
+                    key = l.key;
+        }
+        if (key != r.key)
+            receiptKeys[i] = key;
+    }
+}
+
+// Every purchase order line and receipt row its line key (kLineKeysNote).
 void fillLineKeys()
 {
-    exec(QStringLiteral("UPDATE PurchaseOrderItems SET LineKey = ItemNumber WHERE LineKey IS NULL"));
-    // A receipt row's line: the one line of its purchase order holding its item; among several,
-    // the one that still has the receipt's line number and item.
-    exec(QStringLiteral("UPDATE PurchaseOrderReceiptHistory SET LineKey = (SELECT CASE WHEN COUNT(*) = 1 THEN MIN(l.LineKey) END "
-                        "FROM PurchaseOrderItems l WHERE l.PO = PurchaseOrderReceiptHistory.PO "
-                        "AND l.Item = PurchaseOrderReceiptHistory.Item) WHERE LineKey IS NULL"));
-    exec(QStringLiteral("UPDATE PurchaseOrderReceiptHistory SET LineKey = (SELECT l.LineKey FROM PurchaseOrderItems l "
-                        "WHERE l.PO = PurchaseOrderReceiptHistory.PO AND l.ItemNumber = PurchaseOrderReceiptHistory.ItemNumber "
-                        "AND l.Item = PurchaseOrderReceiptHistory.Item) WHERE LineKey IS NULL"));
+    std::map<qint64, std::vector<KeyedLine>> lines;
+    {
+        RowReader r(QStringLiteral("SELECT PO, ItemNumber, Item, LineKey FROM PurchaseOrderItems ORDER BY PO, ItemNumber"));
+        while (r.next())
+            lines[r.integer(0)].push_back({r.integer(1), optionalInteger(r, 2), optionalInteger(r, 3)});
+    }
+    std::map<qint64, std::vector<KeyedReceipt>> receipts;
+    {
+        RowReader r(QStringLiteral("SELECT PO, ReceiptDate, PODateCount, ItemNumber, Item, LineKey, Received "
+                                   "FROM PurchaseOrderReceiptHistory ORDER BY PO, ReceiptDate, PODateCount, ItemNumber"));
+        while (r.next())
+            receipts[r.integer(0)].push_back(
+                {r.value(1), r.integer(2), r.integer(3), optionalInteger(r, 4), optionalInteger(r, 5), r.integer(6)});
+    }
+    const QList<ColumnDef> lineKey{whole(QStringLiteral("LineKey"))};
+    RowsWriter keyedLines = RowsWriter::set(QStringLiteral("PurchaseOrderItems"), {QStringLiteral("LineKey")},
+        {QStringLiteral("PO"), QStringLiteral("ItemNumber")}, lineKey);
+    RowsWriter keyedReceipts = RowsWriter::set(QStringLiteral("PurchaseOrderReceiptHistory"), {QStringLiteral("LineKey")},
+        {QStringLiteral("PO"), QStringLiteral("ReceiptDate"), QStringLiteral("PODateCount"), QStringLiteral("ItemNumber")},
+        lineKey);
+    std::vector<KeyedLine> none;
+    std::vector<KeyedReceipt> noReceipts;
+    std::set<qint64> orders;
+    for (const auto &[po, l] : lines)
+        orders.insert(po);
+    for (const auto &[po, r] : receipts)
+        orders.insert(po);
+    for (const qint64 po : orders) {
+        const auto l = lines.find(po);
+        const auto r = receipts.find(po);
+        std::vector<KeyedLine> &poLines = l != lines.end() ? l->second : none;
+        std::vector<KeyedReceipt> &poReceipts = r != receipts.end() ? r->second : noReceipts;
+        std::map<qint64, qint64> lineKeys;
+        std::map<size_t, std::optional<qint64>> receiptKeys;
+        keyOrder(poLines, poReceipts, lineKeys, receiptKeys);
+        for (const auto &[number, key] : lineKeys)
+            keyedLines.add({key, po, number});
+        for (const auto &[i, key] : receiptKeys) {
+            const KeyedReceipt &k = poReceipts[i];
+            keyedReceipts.add({key ? QVariant(*key) : QVariant(), po, k.date, k.count, k.number});
+        }
+        none.clear();
+        noReceipts.clear();
+    }
+    keyedLines.flush();
+    keyedReceipts.flush();
 }
+
+const QString kLineKeysNote = QStringLiteral(
+    "A line without a LineKey, or sharing one with another line of its purchase order (of those, the line whose key is "
+    "not its line number keeps it, else the lowest line number), takes its line number where its purchase order holds no "
+    "key yet, and otherwise one above every key its lines and receipt rows hold, in line number order. A receipt row is "
+    "tied to the line of its own item: one whose key names no line, or a line of another item, takes the key of the one "
+    "line of its purchase order holding its item, or among several the one with its line number and item, and otherwise "
+    "none (a take-back on such an item's line then refuses to value units beyond the line's own receipts). A key that "
+    "names a line removed (its rows adding up to nothing, in a purchase order whose lines all kept their keys) stays.");
 
 // The line keys' columns where they are not yet, and every line and receipt row its key.
 void giveLineKeys()
@@ -467,7 +612,7 @@ std::vector<SchemaStep> steps()
                            "a line's key stays with the line when lines above it are removed, and a new line takes one above "
                            "every key its purchase order held. A stored line takes its line number; a receipt row the key of "
                            "the one line of its purchase order holding its item, or, among several, of the line that has "
-                           "its line number and item; otherwise it stays empty, and no take-back counts it.")},
+                           "its line number and item; otherwise it stays empty. The rule as it stands now is step 15's.")},
         // The names the windows find a user, a term, a location or a list's entry by, each
         // stored once (db/UniqueNames.h): two workstations adding one name at once store it once.
         {13, {}, {}, uniquenames::makeUnique, QString::fromLatin1(uniquenames::kStepNote)},
@@ -476,12 +621,18 @@ std::vector<SchemaStep> steps()
         // receipts such a workstation stored without a line key since step 12 are given theirs.
         {14, everySavedTableGuarded(Engine::SQLite), everySavedTableGuarded(Engine::PostgreSQL), giveLineKeys,
             QStringLiteral("PurchaseOrderItems and PurchaseOrderReceiptHistory rows still without a LineKey (stored by "
-                           "an older build since step 12) take one by step 12's rule. The guard stands on every table "
+                           "an older build since step 12) take one by step 15's rule (an earlier rule gave a line its line "
+                           "number even beside lines keyed already). The guard stands on every table "
                            "but the work tables, the fixed rows (Permission, UserType, SalesType) and the tables other "
                            "programs write, which tell no step: the scanner stations' (OrderItemBC, ShipmentItemsBC, "
                            "PurchaseOrderItemsBC, InventoryCountBC) and the web application's (OrderReqs, OrderReqItems). "
                            "On SQLite a connection of this build fires no trigger; it refuses a save itself, in the "
                            "save's transaction, when the database is at a later step than it knows.")},
+        // The line keys of step 14 given again: under its earlier rule an unkeyed line took its
+        // line number even where a keyed line of its purchase order held that key, and receipt
+        // rows so came to name another item's line. A database that step brought up to date has
+        // them mended; on one it brings up to date now, nothing is left to do.
+        {15, {}, {}, giveLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
     };
 }
 

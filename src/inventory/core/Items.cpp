@@ -1,5 +1,6 @@
 #include "inventory/core/Items.h"
 #include "db/ColumnValues.h"
+#include "db/UniqueNames.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
 #include "db/RowReader.h"
@@ -37,8 +38,9 @@ const char *kListColumnsSql = "ID, Name, Description, Inactive, Category, Vendor
 
 qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
 {
+    const QString name = db::uniquenames::asSaved(f.name);
     db::ColumnValues v;
-    v.set(QStringLiteral("Name"), f.name);
+    v.set(QStringLiteral("Name"), name);
     v.set(QStringLiteral("Category"), f.category);
     v.set(QStringLiteral("Vendor"), f.vendor);
     v.set(QStringLiteral("Inactive"), f.inactive ? 1 : 0);
@@ -77,7 +79,7 @@ qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
     // A vendor the item already names is kept as stored, even where no vendor has that name.
     if (!vendorHeld && !(stored && stored->vendor.compare(f.vendor, Qt::CaseInsensitive) == 0))
         throw HeldNames::renamedElsewhere(HeldNames::Party::Vendor, f.vendor);
-    if (nameExists(f.name, stored ? id : 0))
+    if (nameExists(name, stored ? id : 0))
         throw Refusal(QLatin1String(kNameExists), QLatin1String(kNameExistsTitle));
     try {
         if (stored) {
@@ -135,7 +137,9 @@ std::optional<Item> find(qint32 id)
 
 bool nameExists(const QString &name, qint32 exceptId)
 {
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")), {name, exceptId}).isValid();
+    return db::scalar(
+        db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")), {db::uniquenames::asSaved(name), exceptId})
+        .isValid();
 }
 
 bool isUsed(qint32 id)

@@ -19,7 +19,7 @@ namespace Items {
 // item, the column's default).
 struct ItemFields {
     qint32 id = 0; // 0: a new item
-    QString name;  // already without surrounding blanks
+    QString name;  // saved without the blanks around it (db::uniquenames::asSaved)
     QString category;
     QString vendor;
     bool inactive = false;
@@ -61,7 +61,7 @@ inline const char *kNameExistsTitle = "Item Exists";
 // one stored at another workstation meanwhile included), and a vendor nobody has
 // (HeldNames::renamedElsewhere) unless the stored item names it already.
 qint32 save(const ItemFields &fields, const std::optional<Item> &loaded);
-// True when another item (not `exceptId`) has this name, in any letter case.
+// True when another item (not `exceptId`) has this name, in any letter case, the blanks around it aside.
 bool nameExists(const QString &name, qint32 exceptId = 0);
 // True when an order line or a stock row refers to the item.
 bool isUsed(qint32 id);

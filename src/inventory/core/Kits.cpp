@@ -1,5 +1,6 @@
 #include "inventory/core/Kits.h"
 #include "db/Database.h"
+#include "db/UniqueNames.h"
 #include "db/RowLocks.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -42,8 +43,9 @@ QStringList activeMemberNames(const QString &kitName)
         {kitName});
 }
 
-std::optional<Kit> load(const QString &name)
+std::optional<Kit> load(const QString &typed)
 {
+    const QString name = db::uniquenames::asSaved(typed);
     const auto rows = db::rows(
         QStringLiteral("SELECT Kit.Status, KitItems.ItemID, Item.Name, Item.Description FROM Kit "
                        "LEFT JOIN KitItems ON Kit.KitName = KitItems.KitName "
@@ -88,8 +90,9 @@ bool sameKit(const Kit &a, const Kit &b)
 }
 } // namespace
 
-void save(const QString &name, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded)
+void save(const QString &typed, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded)
 {
+    const QString name = db::uniquenames::asSaved(typed);
     const QString status = inactive ? QStringLiteral("InActive") : QStringLiteral("Active");
     db::Transaction tx;
     const std::optional<Kit> stored = storedAsLoaded({QStringLiteral("Kit"), QStringLiteral("KitName"), name},
@@ -131,8 +134,9 @@ void save(const QString &name, bool inactive, const QList<qint32> &members, cons
     tx.commit();
 }
 
-void remove(const QString &name)
+void remove(const QString &typed)
 {
+    const QString name = db::uniquenames::asSaved(typed);
     db::Transaction tx;
     db::exec(QStringLiteral("DELETE FROM Kit WHERE KitName = ?"), {name});
     db::exec(QStringLiteral("DELETE FROM KitItems WHERE KitName = ?"), {name});

@@ -27,7 +27,7 @@ QStringList activeKitNames();
 // The item names of the kit's members whose item is active, by item name, an item listed
 // twice given twice; members whose item is gone are left out.
 QStringList activeMemberNames(const QString &kitName);
-// The kit of that name (letter case ignored), or nothing.
+// The kit of that name (letter case and the blanks around it ignored), or nothing.
 std::optional<Kit> load(const QString &name);
 inline const char *kChangedTitle = "Kit Changed";
 // Adds the kit, or stores the status and members of the stored kit of that name, in one
@@ -36,9 +36,10 @@ inline const char *kChangedTitle = "Kit Changed";
 // was deleted, or a kit of that name was added) at another workstation since, the save is refused
 // with changedElsewhere ("Kit Changed") and stores nothing. A stored kit keeps its date added and
 // the letter case it was stored with; only its members added or removed are written, new member
-// rows taking the name as typed.
+// rows taking the name as given. The name is taken without the blanks around it
+// (db::uniquenames::asSaved).
 void save(const QString &name, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded);
-// Removes the kit and its members (nothing when there is no such kit).
+// Removes the kit of that name and its members (nothing when there is no such kit).
 void remove(const QString &name);
 
 } // namespace Kits

@@ -138,11 +138,12 @@ class ReceivedLayers {
 public:
     explicit ReceivedLayers(qint32 po) : m_po(po) {}
 
-    // The value of `units` (above 0) the line of that key takes back: the latest layers first,
-    // each at its price; units beyond the line's recorded receipts at `price`.
-    Money takeBack(qint32 line, qint64 units, Money price)
+    // The value of `units` (above 0) the line takes back: the latest layers first, each at its
+    // price; units beyond the line's recorded receipts at its price each. Refused where a receipt
+    // of its item tied to no line (older data) may hold what those units came in at.
+    Money takeBack(const PurchaseOrderLine &line, qint64 units)
     {
-        std::vector<Layer> &layers = layersOf(line);
+        std::vector<Layer> &layers = layersOf(line.key);
         Money value;
         while (units > 0 && !layers.empty()) {
             Layer &top = layers.back();
@@ -153,7 +154,16 @@ public:
             if (top.units == 0)
                 layers.pop_back();
         }
-        return value + price * units;
+        if (units > 0
+            && db::scalarCached(db::limitOne(QStringLiteral("SELECT 1 FROM PurchaseOrderReceiptHistory WHERE PO = ? AND "
+                                                            "Item = ? AND LineKey IS NULL")),
+                {m_po, line.itemId})
+                   .isValid())
+            throw Refusal(QStringLiteral("Line %1 (%2): %3 Nothing was saved.")
+                              .arg(line.number)
+                              .arg(line.itemName, QLatin1String(kTakeBackUnvalued)),
+                QLatin1String(kTakeBackUnvaluedTitle));
+        return value + line.priceEach * units;
     }
 
 private:
@@ -211,7 +221,7 @@ std::vector<ReceiptLine> receiptValues(
         const PurchaseOrderLine &l = lines[i];
         ReceiptLine r{quantities[i], l.priceEach, l.priceEach * quantities[i]};
         if (r.received < 0) {
-            const Money value = layers.takeBack(l.key, -qint64(r.received), l.priceEach);
+            const Money value = layers.takeBack(l, -qint64(r.received));
             r.priceExt = -value;
             r.priceEach = value.dividedBy(Money::fromCents(-qint64(r.received) * 100));
         }

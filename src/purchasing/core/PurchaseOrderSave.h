@@ -23,6 +23,10 @@ inline const char *kScanGone = "These scanned receipts were saved at another wor
 inline const char *kScanGoneTitle = "Scanned Receipts Saved";
 inline const char *kBelowReceived = "Quantity ordered can't be less than quantity received.";
 inline const char *kBelowReceivedTitle = "Cannot Change Item";
+inline const char *kTakeBackUnvalued = "Units taken back here go beyond what this line's own receipts recorded, and a "
+                                       "receipt of this item in older data is tied to none of the purchase order's lines, "
+                                       "so what they came in at is not known.";
+inline const char *kTakeBackUnvaluedTitle = "Cannot Take Back Units";
 
 // A scan row Load BC applied, and the key of the line that took it: the save receives it only
 // with that line.

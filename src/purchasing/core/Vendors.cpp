@@ -1,5 +1,6 @@
 #include "purchasing/core/Vendors.h"
 #include "db/ChangeNumbers.h"
+#include "db/UniqueNames.h"
 #include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
@@ -33,7 +34,7 @@ QStringList names()
 
 std::optional<VendorRecord> find(const QString &name)
 {
-    const QString key = name.trimmed();
+    const QString key = db::uniquenames::asSaved(name);
     if (key.isEmpty())
         return std::nullopt;
     const QSqlRecord r = db::firstRow(
@@ -53,7 +54,7 @@ std::optional<VendorRecord> find(const QString &name)
 
 QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &loaded)
 {
-    const QString name = vendor.address.name.trimmed();
+    const QString name = db::uniquenames::asSaved(vendor.address.name);
     db::ColumnValues v;
     db::writeAddress(v, vendor.address, db::AddressColumns::plain().withoutName(), db::AddressWrite::NonEmpty);
     v.setIfNotEmpty(QStringLiteral("Email"), vendor.Email);
@@ -90,7 +91,7 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
 
 void checkNewName(const QString &newName)
 {
-    const QString name = newName.trimmed();
+    const QString name = db::uniquenames::asSaved(newName);
     if (name.isEmpty())
         throw Refusal{QStringLiteral("New Name is a required field."), QStringLiteral("Required Field")};
     if (name.contains(QLatin1Char('\'')))
@@ -103,7 +104,7 @@ void checkNewName(const QString &newName)
 namespace {
 bool renameOnce(const QString &oldName, const QString &newName)
 {
-    const QString name = newName.trimmed();
+    const QString name = db::uniquenames::asSaved(newName);
     db::Transaction tx;
     // The vendor's row for this rename alone: the saves that store rows under the name hold it
     // (HeldNames), so the rename waits for those under way and later ones for the rename, and a

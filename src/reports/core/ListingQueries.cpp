@@ -1,5 +1,6 @@
 #include "reports/core/ListingQueries.h"
 #include "db/Database.h"
+#include "platform/core/UserStanding.h"
 
 namespace ListingQueries {
 
@@ -38,11 +39,12 @@ QSqlQuery salesTypes()
 
 QSqlQuery salesReps()
 {
-    // The listing never carries a password: its place is taken by NULL.
+    // The listing never carries a password: its place is taken by NULL. A rep's standing as
+    // every reader takes it (ordered by it: an ORDER BY name is the output column's first).
     return db::exec(QStringLiteral("SELECT ID, Name, Address1, Address2, City, State, Zip, Phone, Fax, Email, Type, "
-                                   "Territory, Inactive, DateEntered, Username, NULL AS Password FROM %1 "
+                                   "Territory, %2 AS Inactive, DateEntered, Username, NULL AS Password FROM %1 "
                                    "WHERE Type = 'Sales Rep' ORDER BY Inactive, Name, ID")
-                        .arg(user()));
+                        .arg(user(), UserStanding::inactiveColumn()));
 }
 
 QSqlQuery vendors()

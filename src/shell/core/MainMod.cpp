@@ -3,10 +3,12 @@
 #include "db/ConnectText.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/UniqueNames.h"
 #include "platform/core/AppSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
+#include "platform/core/UserStanding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,11 +175,11 @@ std::optional<LoginMatch> Authenticate(const QString &username, const QString &p
     // one row holds logs in by that row's Inactive mark alone. Older data may hold a login on
     // more than one row, which cannot be told apart: while any of them cannot log in (made
     // inactive), nobody logs in under it.
-    const auto rows = db::rows(QStringLiteral("SELECT ID, Type, Username, Password, CASE WHEN Inactive <> 1 THEN 1 ELSE 0 END "
-                                              "AS Active FROM %1 WHERE Username = ? ORDER BY ID")
-                                   .arg(db::ident(QStringLiteral("User"))),
+    const auto rows = db::rows(QStringLiteral("SELECT ID, Type, Username, Password, %2 AS InactiveMark FROM %1 "
+                                              "WHERE Username = ? ORDER BY ID")
+                                   .arg(db::ident(QStringLiteral("User")), UserStanding::inactiveColumn()),
         {user});
-    const auto active = [](const QSqlRecord &r) { return r.value(QStringLiteral("Active")).toInt() == 1; };
+    const auto active = [](const QSqlRecord &r) { return r.value(QStringLiteral("InactiveMark")).toInt() == 0; };
     const bool heldByAnInactive = std::any_of(rows.cbegin(), rows.cend(), [&](const QSqlRecord &r) { return !active(r); });
     for (const QSqlRecord &r : rows) {
         const QString stored = text(r, "Password");
@@ -229,16 +231,17 @@ void ApplyLogin(const LoginMatch &user)
 
 bool HasLoginUser()
 {
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Inactive <> 1 AND TRIM(COALESCE(Username, '')) <> '' "
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND TRIM(COALESCE(Username, '')) <> '' "
                                      "AND COALESCE(Password, '') <> ''")
-                          .arg(db::ident(QStringLiteral("User"))))
+                          .arg(db::ident(QStringLiteral("User")), UserStanding::activeCondition()))
                .toLongLong()
            > 0;
 }
 
 qint32 CreateAdministrator(const QString &name, const QString &username, const QString &password)
 {
-    if (name.trimmed().isEmpty() || username.trimmed().isEmpty() || password.trimmed().isEmpty())
+    const QString saved = db::uniquenames::asSaved(name);
+    if (saved.isEmpty() || username.trimmed().isEmpty() || password.trimmed().isEmpty())
         throw Refusal(QStringLiteral("Name, login name and password are required."), QStringLiteral("Required Fields"));
     if (name.contains(QLatin1Char('\'')) || username.contains(QLatin1Char('\'')))
         throw Refusal(QStringLiteral("You cannot use apostrophe in user names"), QStringLiteral("Invalid Username"));
@@ -251,7 +254,7 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
     if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ?").arg(table), {username.trimmed()}).toLongLong() > 0)
         throw taken;
     // A user's name is unique too: User Entry finds the user by it.
-    if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Name = ?").arg(table), {name.trimmed()}).toLongLong() > 0)
+    if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Name = ?").arg(table), {saved}).toLongLong() > 0)
         throw Refusal(QStringLiteral("A user with this name already exists.  Please choose a different name."),
             QStringLiteral("Invalid Username"));
     qint32 id = 0;
@@ -260,7 +263,7 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
             QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
                            "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
                 .arg(table),
-            {name.trimmed(), isoDate(Clock::today()), username.trimmed(), hash}));
+            {saved, isoDate(Clock::today()), username.trimmed(), hash}));
     } catch (const db::Error &e) {
         // The name or the login name stored at another workstation meanwhile.
         if (db::isDuplicateKey(e))
