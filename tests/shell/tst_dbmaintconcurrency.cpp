@@ -153,7 +153,8 @@ public:
     }
 
     // Sales Order Entry on any order but a void one: a line's quantity changed (never below
-    // what it shipped), or the memo.
+    // what it shipped), the order moved to the other location (what it has left to ship moves
+    // with it), or the memo.
     bool resaveOrder()
     {
         const auto id = pick(QStringLiteral("SELECT ID FROM Orders WHERE Status IS NULL OR Status <> 'Void' ORDER BY ID"));
@@ -161,10 +162,13 @@ public:
         if (!d || d->lines.empty())
             return false;
         pause();
-        if (chance(75)) {
+        const int roll = bounded(1, 100);
+        if (roll <= 65) {
             OrderLine &l = d->lines[size_t(bounded(0, int(d->lines.size()) - 1))];
             l.quantity = std::max<double>(l.shipped, l.quantity + bounded(-2, 4));
             l.computeExtensions();
+        } else if (roll <= 80) {
+            d->location = kLocations.at(d->location == kLocations.at(0) ? 1 : 0);
         } else {
             d->memo = QStringLiteral("Memo %1").arg(bounded(1, 1000));
         }
