@@ -278,52 +278,47 @@ private:
     std::map<qint32, qint64> m_sizes;
 };
 
+// Runs `sql` (its "IN (%1)" taking the keys) for these keys, some hundreds a statement, and
+// hands each row to `each`.
+template <class Each> void readByKeys(const QString &sql, const std::vector<qint32> &keys, Each &&each)
+{
+    constexpr size_t kPerStatement = 500;
+    for (size_t start = 0; start < keys.size(); start += kPerStatement) {
+        QStringList marks;
+        QVariantList binds;
+        for (size_t i = start; i < std::min(keys.size(), start + kPerStatement); ++i) {
+            marks << QStringLiteral("?");
+            binds << keys[i];
+        }
+        db::RowReader r(sql.arg(marks.join(QStringLiteral(", "))), binds);
+        while (r.next())
+            each(r);
+    }
+}
+
 // What the lines of these items (ascending, distinct) leave now, each line's order found by
 // its key.
 void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
 {
-    constexpr size_t kPerStatement = 500;
-    auto marks = [](size_t n) {
-        QStringList m;
-        for (size_t i = 0; i < n; ++i)
-            m << QStringLiteral("?");
-        return m.join(QStringLiteral(", "));
-    };
     struct Line {
         qint32 item, order;
         qint64 ticks;
     };
     std::vector<Line> lines;
     std::vector<qint32> orders;
-    for (size_t start = 0; start < items.size(); start += kPerStatement) {
-        const size_t n = std::min(kPerStatement, items.size() - start);
-        QVariantList binds;
-        for (size_t i = start; i < start + n; ++i)
-            binds << items[i];
-        db::RowReader r(QStringLiteral("SELECT oi.Item, oi.OrderID, %1 FROM OrderItems oi WHERE oi.Item IN (%2) "
-                                       "GROUP BY oi.Item, oi.OrderID ORDER BY oi.Item, oi.OrderID")
-                            .arg(unshippedTicks(QStringLiteral("oi")), marks(n)),
-            binds);
-        while (r.next()) {
+    readByKeys(QStringLiteral("SELECT oi.Item, oi.OrderID, %1 FROM OrderItems oi WHERE oi.Item IN (%2) "
+                              "GROUP BY oi.Item, oi.OrderID ORDER BY oi.Item, oi.OrderID")
+                   .arg(unshippedTicks(QStringLiteral("oi")), QStringLiteral("%1")),
+        items, [&](const db::RowReader &r) {
             lines.push_back({qint32(r.integer(0)), qint32(r.integer(1)), r.integer(2)});
             orders.push_back(lines.back().order);
-        }
-    }
+        });
     std::sort(orders.begin(), orders.end());
     orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
     std::map<qint32, QString> located;
-    for (size_t start = 0; start < orders.size(); start += kPerStatement) {
-        const size_t n = std::min(kPerStatement, orders.size() - start);
-        QVariantList binds;
-        for (size_t i = start; i < start + n; ++i)
-            binds << orders[i];
-        db::RowReader r(QStringLiteral("SELECT ID, Location FROM Orders WHERE ID IN (%1) AND Location IS NOT NULL "
-                                       "AND Location <> '' ORDER BY ID")
-                            .arg(marks(n)),
-            binds);
-        while (r.next())
-            located[qint32(r.integer(0))] = r.text(1);
-    }
+    readByKeys(QStringLiteral("SELECT ID, Location FROM Orders WHERE ID IN (%1) AND Location IS NOT NULL AND Location <> '' "
+                              "ORDER BY ID"),
+        orders, [&](const db::RowReader &r) { located[qint32(r.integer(0))] = r.text(1); });
     for (const Line &l : lines)
         if (const auto it = located.find(l.order); it != located.end())
             figures.at(l.item, it->second).dueTicks += l.ticks;
