@@ -8,6 +8,7 @@
 #include "db/Database.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -68,12 +69,15 @@ static void BM_CustomerEntryKeystrokeLoad(benchmark::State &state)
     buildData();
     frmCustomerEntry window;
     window.loadActions();
-    int c = 0;
+    int c = 0, loaded = 0;
     for (auto _ : state) {
         const QString name = c % 2 ? customerName(c % kCustomers) : customerName(c % kCustomers) + QLatin1Char('x');
         window.cmbCustomer->setEditText(name);
+        loaded += window.txtCustomerID->text().isEmpty() ? 0 : 1;
         ++c;
     }
+    // Every stored name typed loaded its customer, and no other.
+    sizeAsBuilt(state, "customers_loaded", loaded, c / 2);
 }
 BENCHMARK(BM_CustomerEntryKeystrokeLoad)->Unit(benchmark::kMicrosecond);
 
@@ -82,9 +86,10 @@ static void BM_CustomerFind(benchmark::State &state)
 {
     BenchDatabase database;
     buildData();
-    int c = 0;
+    int c = 0, found = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Customers::find(customerName(c++ % kCustomers)));
+        found += Customers::find(customerName(c++ % kCustomers)) ? 1 : 0;
+    sizeAsBuilt(state, "customers_found", found, c);
 }
 BENCHMARK(BM_CustomerFind)->Unit(benchmark::kMicrosecond);
 
@@ -102,6 +107,9 @@ static void BM_RenameBigCustomer(benchmark::State &state)
             Customers::rename(QStringLiteral("Big Co"), QStringLiteral("Big Co Renamed"));
         renamed = !renamed;
     }
+    const QString name = renamed ? QStringLiteral("Big Co Renamed") : QStringLiteral("Big Co");
+    sizeAsBuilt(state, "orders_renamed",
+        db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE Customer = ?"), {name}).toDouble(), kBigOrders);
 }
 BENCHMARK(BM_RenameBigCustomer)->Unit(benchmark::kMillisecond);
 
@@ -121,6 +129,7 @@ static void BM_SavePriceList1000(benchmark::State &state)
         state.ResumeTiming();
         RetainedPrices::save(customerName(5), loaded, rows);
     }
+    sizeAsBuilt(state, "prices", double(RetainedPrices::list(customerName(5)).size()), 1000);
 }
 BENCHMARK(BM_SavePriceList1000)->Unit(benchmark::kMillisecond);
 
@@ -129,8 +138,9 @@ static void BM_RetainedPriceLookup(benchmark::State &state)
 {
     BenchDatabase database;
     buildData();
-    int i = 0;
+    int i = 0, found = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(RetainedPrices::lookup(customerName(0), 1 + i++ % 500, QStringLiteral("Regular")));
+        found += RetainedPrices::lookup(customerName(0), 1 + i++ % 500, QStringLiteral("Regular")) ? 1 : 0;
+    sizeAsBuilt(state, "prices_found", found, i);
 }
 BENCHMARK(BM_RetainedPriceLookup)->Unit(benchmark::kMicrosecond);

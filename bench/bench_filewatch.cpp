@@ -10,15 +10,28 @@
 
 static void BM_FilesInPlace(benchmark::State &state)
 {
+    // A server's connection has no files to look at.
+    if (benchOnServer()) {
+        skipHere(state, "the embedded file only");
+        return;
+    }
     BenchDatabase database;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(db::filesInPlace());
+    int inPlace = 0, looks = 0;
+    for (auto _ : state) {
+        inPlace += db::filesInPlace() ? 1 : 0;
+        ++looks;
+    }
+    sizeAsBuilt(state, "found_in_place", inPlace, looks);
 }
 BENCHMARK(BM_FilesInPlace)->Unit(benchmark::kMicrosecond);
 
 // One row written in its own transaction: the files are checked twice in it.
 static void BM_OneRowTransaction(benchmark::State &state)
 {
+    if (benchOnServer()) {
+        skipHere(state, "the embedded file only");
+        return;
+    }
     BenchDatabase database;
     int n = 0;
     for (auto _ : state) {
@@ -26,6 +39,7 @@ static void BM_OneRowTransaction(benchmark::State &state)
         db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {QStringLiteral("L%1").arg(++n)});
         tx.commit();
     }
+    sizeAsBuilt(state, "rows", db::scalar(QStringLiteral("SELECT COUNT(*) FROM Location")).toDouble(), n);
 }
 BENCHMARK(BM_OneRowTransaction)->Unit(benchmark::kMicrosecond);
 
@@ -148,7 +162,7 @@ void BM_IdleWorkstationNotices(benchmark::State &state)
         return;
     }
     const QString fresh = file + QStringLiteral(".new");
-    int n = 0;
+    int n = 0, seen = 0;
     double longest = 0;
     for (auto _ : state) {
         QFile::remove(fresh);
@@ -173,8 +187,10 @@ void BM_IdleWorkstationNotices(benchmark::State &state)
             state.SkipWithError("the workstation did not notice the copy");
             break;
         }
+        ++seen;
     }
     state.counters["longest_ms"] = longest * 1000.0;
+    sizeAsBuilt(state, "copies_noticed", seen, double(state.iterations()));
     w.kill();
     w.waitForFinished();
 }
@@ -217,6 +233,7 @@ void BM_SaveBesideAMarkThatStandsStill(benchmark::State &state)
         state.ResumeTiming();
     }
     ::close(other);
+    sizeAsBuilt(state, "saves", db::scalar(QStringLiteral("SELECT COUNT(*) FROM Location")).toDouble(), n);
 }
 } // namespace
 

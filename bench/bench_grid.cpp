@@ -61,7 +61,7 @@ void BM_GridFillRowByRow(benchmark::State &state)
         formatAndFit(g);
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = double(g.rows() - 1);
+    sizeAsBuilt(state, "rows", g.rows() - 1, double(rows.size()));
 }
 BENCHMARK(BM_GridFillRowByRow)->Unit(benchmark::kMillisecond);
 
@@ -77,6 +77,7 @@ void BM_GridFillBulk(benchmark::State &state)
         formatAndFit(g);
         QCoreApplication::processEvents();
     }
+    sizeAsBuilt(state, "rows", g.rows() - 1, double(rows.size()));
 }
 BENCHMARK(BM_GridFillBulk)->Unit(benchmark::kMillisecond);
 
@@ -87,8 +88,11 @@ void BM_GridQuickSearchLastRow(benchmark::State &state)
     g.show();
     setUp(g);
     g.addItems(records());
+    int found = -1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(g.quickSearch(QStringLiteral("item name 49999"), 1));
+        found = g.quickSearch(QStringLiteral("item name 49999"), 1);
+    // The last record's row.
+    sizeAsBuilt(state, "row_found", found, double(records().size()));
 }
 BENCHMARK(BM_GridQuickSearchLastRow)->Unit(benchmark::kMillisecond);
 

@@ -68,7 +68,8 @@ void BM_ItemNavigatorFindAll(benchmark::State &state)
     find();
     StatementReplay floor(database().file.filePath(), find);
     measureBesideFloor(state, find, floor, 1.5);
-    state.counters["rows"] = double(w.vsfgItems->rows() - 1);
+    // Every stock row and every item's total.
+    sizeAsBuilt(state, "rows", w.vsfgItems->rows() - 1, kItems * (kLocations + 1));
 }
 BENCHMARK(BM_ItemNavigatorFindAll)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
@@ -83,7 +84,7 @@ void BM_AdjustmentGridOneLocation(benchmark::State &state)
         w.cmbLocation->setCurrentIndex(i++ % 2); // each choice rebuilds the grid
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = double(w.vsfgItems->rows() - 1);
+    sizeAsBuilt(state, "rows", w.vsfgItems->rows() - 1, kItems);
 }
 BENCHMARK(BM_AdjustmentGridOneLocation)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,15 @@
 
 namespace {
 
+const int kItems = benchCount(20000);
+constexpr int kInactiveEvery = 9; // every ninth item is inactive
+
+// The rows of the list: the active items (0), or every item (1).
+int listed(qint64 which)
+{
+    return which == 1 ? kItems : kItems - kItems / kInactiveEvery;
+}
+
 void buildData()
 {
     db::Transaction tx;
@@ -21,10 +30,10 @@ void buildData()
                      "LandedCostPrev, FOBPrice, WarehousePrice, Weight, Cubes, ReorderPoint, Inactive, BinLocation) VALUES",
         "(?, 'Chairs', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     BulkInsert stock("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) VALUES", "(?, ?, ?, ?, ?)");
-    for (int i = 1; i <= benchCount(20000); ++i) {
+    for (int i = 1; i <= kItems; ++i) {
         items.add({QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vendor %1").arg(i % 40),
             QStringLiteral("Description of item %1, a piece of furniture").arg(i), QStringLiteral("VP-%1").arg(i), 10.0 + i % 100,
-            12.5 + i % 100, 12.25, 20.0 + i % 50, 25.99, 1500.5, 3.25, i % 10, i % 9 == 0 ? 1 : 0,
+            12.5 + i % 100, 12.25, 20.0 + i % 50, 25.99, 1500.5, 3.25, i % 10, i % kInactiveEvery == 0 ? 1 : 0,
             QStringLiteral("A-%1").arg(i % 300)});
         for (int l = 0; l < 5; ++l)
             stock.add({i, QStringLiteral("Location %1").arg(l), i % 50, i % 7, i % 3});
@@ -59,7 +68,7 @@ void BM_FillItemList(benchmark::State &state)
         StatementReplay floor(database().filePath(), [&] { w.UpdateItemGrid(); });
         measureBesideFloor(state, [&] { w.UpdateItemGrid(); }, floor, 1.5);
     }
-    state.counters["rows"] = w.vsfgItems->rows() - 1;
+    sizeAsBuilt(state, "rows", w.vsfgItems->rows() - 1, listed(state.range(0)));
 }
 BENCHMARK(BM_FillItemList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(reportedAgainstFloor);
 
@@ -74,7 +83,7 @@ void BM_ItemListRawQuery(benchmark::State &state)
     long long rows = 0;
     for (auto _ : state)
         rows = query.run();
-    state.counters["rows"] = double(rows);
+    sizeAsBuilt(state, "rows", double(rows), listed(state.range(0)));
 }
 BENCHMARK(BM_ItemListRawQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -26,6 +26,12 @@ const int kCustomers = benchCount(2000);
 const int kRequisitions = benchCount(20000);
 const char *kStatuses[] = {"Open", "Partially Shipped", "Fully Shipped", "Partially Paid", "Paid", "Void"};
 
+// About 100 orders a day over almost three years (the smoke run's as many days).
+QDate orderDay(int o, int orders)
+{
+    return QDate(2024, 1, 1).addDays(qint64(o) * 1000 / orders);
+}
+
 QString customer(int n)
 {
     return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0'));
@@ -55,9 +61,8 @@ void fillDatabase(int orders)
     BulkInsert payments("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES", "(?, ?, 60.5, 2.5)");
     for (int o = 1; o <= orders; ++o) {
         const QString cust = customer(1 + o % kCustomers);
-        // About 100 orders a day over almost three years.
-        orderRows.add({o, QString::fromLatin1(kStatuses[o % 6]), cust, QStringLiteral("PO-%1").arg(o),
-            start.addDays(o / 100).toString(Qt::ISODate), cust, start.addDays(o / 100).toString(Qt::ISODate)});
+        const QString day = orderDay(o, orders).toString(Qt::ISODate);
+        orderRows.add({o, QString::fromLatin1(kStatuses[o % 6]), cust, QStringLiteral("PO-%1").arg(o), day, cust, day});
         for (int line = 1; line <= 3; ++line)
             lines.add({o, line, 1 + (o * 3 + line) % 3000});
         if (o % 5 == 0)
@@ -107,7 +112,7 @@ struct Navigator {
     }
 };
 
-void find(benchmark::State &state, frmOrderNavigator &w)
+void find(benchmark::State &state, frmOrderNavigator &w, int rows)
 {
     // Once untimed: the first fill of the process also loads the fonts the widths are measured in.
     w.btnFind->click();
@@ -116,7 +121,7 @@ void find(benchmark::State &state, frmOrderNavigator &w)
         w.btnFind->click();
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = double(w.vsfgOrders->rows() - 1);
+    sizeAsBuilt(state, "rows", w.vsfgOrders->rows() - 1, rows);
 }
 
 const char *const
@@ -144,7 +149,7 @@ void findAll(benchmark::State &state, int orders)
                 QCoreApplication::processEvents();
             },
             &floor);
-        state.counters["rows"] = double(n.w.vsfgOrders->rows() - 1);
+        sizeAsBuilt(state, "rows", n.w.vsfgOrders->rows() - 1, orders);
         state.counters["peakMB"] = peakResidentMb();
     }
     state.counters["baseMB"] = before;
@@ -157,7 +162,7 @@ void rawQuery(benchmark::State &state, int orders)
     long long rows = 0;
     for (auto _ : state)
         rows = q.run();
-    state.counters["rows"] = double(rows);
+    sizeAsBuilt(state, "rows", double(rows), orders);
 }
 
 void findAllWithPaid(benchmark::State &state, int orders)
@@ -165,7 +170,7 @@ void findAllWithPaid(benchmark::State &state, int orders)
     database(orders);
     Navigator n;
     n.w.chkShowPaid->setChecked(true);
-    find(state, n.w);
+    find(state, n.w, orders);
 }
 
 void twoStatusesOneMonth(benchmark::State &state, int orders)
@@ -177,7 +182,14 @@ void twoStatusesOneMonth(benchmark::State &state, int orders)
     n.w.chkOrderDate->setChecked(true);
     n.w.dtStartDate->setDate(QDate(2025, 6, 1));
     n.w.dtEndDate->setDate(QDate(2025, 6, 30));
-    find(state, n.w);
+    const QStringList two{n.w.cmbStatus->item(0)->text(), n.w.cmbStatus->item(1)->text()};
+    int rows = 0;
+    for (int o = 1; o <= orders; ++o)
+        rows += two.contains(QLatin1String(kStatuses[o % 6])) && orderDay(o, orders) >= n.w.dtStartDate->date()
+                        && orderDay(o, orders) <= n.w.dtEndDate->date()
+                    ? 1
+                    : 0;
+    find(state, n.w, rows);
 }
 
 // Order entry closing after a save while the navigator shows every order: one order has a new
@@ -205,8 +217,9 @@ void reSearchAfterSave(benchmark::State &state, int orders)
         n.w.UpdateGrids();
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = double(n.w.vsfgOrders->rows() - 1);
-    state.counters["read"] = double(n.w.rowsReadAtLastSearch());
+    sizeAsBuilt(state, "rows", n.w.vsfgOrders->rows() - 1, orders);
+    // The one order saved since the search before.
+    sizeAsBuilt(state, "read", double(n.w.rowsReadAtLastSearch()), 1);
 }
 
 // A move of the current row: the lines grid of that order.
@@ -221,7 +234,7 @@ void linesOfOneOrder(benchmark::State &state, int orders)
         row = row % 50000 + 997;
         n.w.vsfgOrders->setRow(row);
     }
-    state.counters["lines"] = double(n.w.vsfgItems->rows() - 1);
+    sizeAsBuilt(state, "lines", n.w.vsfgItems->rows() - 1, 3);
 }
 
 void requisitionNavigatorFindAll(benchmark::State &state, int orders)
@@ -235,7 +248,7 @@ void requisitionNavigatorFindAll(benchmark::State &state, int orders)
         w.btnFind->click();
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = double(w.vsfgOrders->rows() - 1);
+    sizeAsBuilt(state, "rows", w.vsfgOrders->rows() - 1, kRequisitions);
 }
 
 // Registered size by size, so each database is made once.

@@ -15,6 +15,9 @@
 
 namespace {
 
+const int kItems = benchCount(20000, 1000);
+constexpr int kKits = 200;
+
 QString itemName(int i)
 {
     return QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'));
@@ -25,7 +28,7 @@ void buildData()
     db::Transaction tx;
     for (int l = 0; l < 5; ++l)
         db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {QStringLiteral("Location %1").arg(l)});
-    for (int i = 1; i <= benchCount(20000, 1000); ++i) {
+    for (int i = 1; i <= kItems; ++i) {
         db::execCached(QStringLiteral("INSERT INTO Item (Name, Category, Description, VendorPartNumber, FactoryCost, LandedCost, "
                                       "FOBPrice, WarehousePrice, Weight, Cubes, Inactive) "
                                       "VALUES (?, 'Chairs', ?, ?, ?, ?, ?, ?, 12.5, 3.25, 0)"),
@@ -39,7 +42,7 @@ void buildData()
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive, RetainItemPrice, Discounts, TaxRate) "
                                       "VALUES (?, 0, -1, 5, 8)"),
             {QStringLiteral("Customer %1").arg(c, 4, 10, QLatin1Char('0'))});
-    for (int k = 1; k <= 200; ++k) {
+    for (int k = 1; k <= kKits; ++k) {
         const QString kit = QStringLiteral("Kit %1").arg(k, 3, 10, QLatin1Char('0'));
         db::execCached(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES (?, 'Active')"), {kit});
         for (int m = 0; m < 5; ++m)
@@ -61,11 +64,14 @@ BenchDatabase &database()
 void BM_OpenOrderEntry(benchmark::State &state)
 {
     database();
+    int listed = 0;
     for (auto _ : state) {
         frmOrderEntry w;
         w.loadActions();
-        benchmark::DoNotOptimize(w.cmbItem->count());
+        listed = w.cmbItem->count();
     }
+    // Every item, and "(Add New Item)".
+    sizeAsBuilt(state, "items_listed", listed, kItems + 1);
 }
 BENCHMARK(BM_OpenOrderEntry)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -86,7 +92,9 @@ void BM_ItemTypeAheadKey(benchmark::State &state)
         TypeAhead::ComboTypeAhead(w.cmbItem, first);
         TypeAhead::ComboTypeAhead(w.cmbItem, key);
     }
-    benchmark::DoNotOptimize(w.txtPriceEach->text());
+    // The list it searched, and the item it chose priced.
+    sizeAsBuilt(state, "items_listed", w.cmbItem->count(), kItems + 1);
+    sizeAsBuilt(state, "priced", w.txtPriceEach->text().isEmpty() ? 0 : 1, 1);
 }
 BENCHMARK(BM_ItemTypeAheadKey)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -94,6 +102,7 @@ BENCHMARK(BM_ItemTypeAheadKey)->Unit(benchmark::kMillisecond)->Iterations(200);
 void BM_InsertThousandLines(benchmark::State &state)
 {
     database();
+    int lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto w = std::make_unique<frmOrderEntry>();
@@ -103,15 +112,17 @@ void BM_InsertThousandLines(benchmark::State &state)
         w->cmbLocationOE->setCurrentIndex(1);
         state.ResumeTiming();
         for (int i = 1; i <= 1000; ++i) {
-            w->setItemText(itemName(i * 7));
+            // Every seventh item, around again where there are fewer than 7,000.
+            w->setItemText(itemName((i * 7 - 1) % kItems + 1));
             w->txtQty->setText(QStringLiteral("3"));
             w->btnInsert_Click();
         }
-        benchmark::DoNotOptimize(w->lineModel().count());
         state.PauseTiming();
+        lines = w->lineModel().count();
         w.reset();
         state.ResumeTiming();
     }
+    sizeAsBuilt(state, "lines", lines, 1000);
     // The time shown is for 1,000 lines: a thousandth of it per line.
     state.SetItemsProcessed(state.iterations() * 1000);
 }
@@ -143,6 +154,7 @@ void BM_UpdateTotalsThousandLines(benchmark::State &state)
         w.UpdateTotals();
         benchmark::DoNotOptimize(w.lblTotal->text());
     }
+    sizeAsBuilt(state, "lines", w.lineModel().count(), double(lines.size()));
 }
 BENCHMARK(BM_UpdateTotalsThousandLines)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -273,14 +273,31 @@ void againstFloorOnFile(benchmark::internal::Benchmark *b)
         reportedAgainstFloor(b);
 }
 
-// The statements one save runs.
-std::vector<db::LoggedStatement> statementsOf(const OrderSave::Draft &d)
+double linesOf(qint32 order)
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM OrderItems WHERE OrderID = ?"), {order}).toDouble();
+}
+
+// The statements one save runs, and the lines it stored.
+std::vector<db::LoggedStatement> statementsOf(const OrderSave::Draft &d, double *lines)
 {
     std::vector<db::LoggedStatement> log;
     db::setStatementLog(&log);
-    OrderSave::save(d);
+    const qint32 id = OrderSave::save(d).orderId;
     db::setStatementLog(nullptr);
+    *lines = linesOf(id);
     return log;
+}
+
+// A save beside its floor on the file, the database restored after each, then the lines one
+// more save stores (undone too).
+void savedBesideFloor(benchmark::State &state, const OrderSave::Draft &d, double lines)
+{
+    SaveReplay floor([&] { OrderSave::save(d); });
+    measureSaveBesideFloor(
+        state, [&] { OrderSave::save(d); }, floor, 1.3);
+    sizeAsBuilt(state, "lines", linesOf(OrderSave::save(d).orderId), lines);
+    floor.restore();
 }
 } // namespace
 
@@ -290,13 +307,13 @@ static void BM_NewOrder1000(benchmark::State &state)
     buildData(database);
     const OrderSave::Draft d = draftOf(1000);
     if (!benchOnServer()) {
-        SaveReplay floor([&] { OrderSave::save(d); });
-        measureSaveBesideFloor(
-            state, [&] { OrderSave::save(d); }, floor, 1.3);
+        savedBesideFloor(state, d, 1000);
         return;
     }
+    qint32 id = 0;
     for (auto _ : state)
-        OrderSave::save(d);
+        id = OrderSave::save(d).orderId;
+    sizeAsBuilt(state, "lines", linesOf(id), 1000);
 }
 BENCHMARK(BM_NewOrder1000)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(againstFloorOnFile);
 
@@ -308,10 +325,13 @@ static void BM_NewOrder1000_Baseline(benchmark::State &state)
     }
     BenchDatabase database;
     buildData(database);
-    Replay replay(database.filePath(), statementsOf(draftOf(1000)));
+    double lines = 0;
+    Replay replay(database.filePath(), statementsOf(draftOf(1000), &lines));
     for (auto _ : state)
         replay.run();
     state.counters["statements"] = double(replay.statements());
+    // The statements of a save that stored its 1,000 lines.
+    sizeAsBuilt(state, "lines", lines, 1000);
 }
 BENCHMARK(BM_NewOrder1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -322,10 +342,7 @@ static void BM_StoredOrderResaved(benchmark::State &state)
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
     if (!benchOnServer()) {
         // The database is restored after each save: the same changes each time.
-        const OrderSave::Draft d = changedDraft(id);
-        SaveReplay floor([&] { OrderSave::save(d); });
-        measureSaveBesideFloor(
-            state, [&] { OrderSave::save(d); }, floor, 1.3);
+        savedBesideFloor(state, changedDraft(id), 1000);
         return;
     }
     for (auto _ : state) {
@@ -334,6 +351,8 @@ static void BM_StoredOrderResaved(benchmark::State &state)
         state.ResumeTiming();
         OrderSave::save(d);
     }
+    // Ten lines removed and ten added.
+    sizeAsBuilt(state, "lines", linesOf(id), 1000);
 }
 BENCHMARK(BM_StoredOrderResaved)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(againstFloorOnFile);
 
@@ -346,10 +365,12 @@ static void BM_StoredOrderResaved_Baseline(benchmark::State &state)
     BenchDatabase database;
     buildData(database);
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
-    Replay replay(database.filePath(), statementsOf(changedDraft(id)));
+    double lines = 0;
+    Replay replay(database.filePath(), statementsOf(changedDraft(id), &lines));
     for (auto _ : state)
         replay.run();
     state.counters["statements"] = double(replay.statements());
+    sizeAsBuilt(state, "lines", lines, 1000);
 }
 BENCHMARK(BM_StoredOrderResaved_Baseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -359,11 +380,13 @@ static void BM_ReadStoredOrder(benchmark::State &state)
     BenchDatabase database;
     buildData(database);
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
+    size_t lines = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SalesOrders::find(id));
         benchmark::DoNotOptimize(SalesOrders::firstDownPayment(id));
-        benchmark::DoNotOptimize(SalesOrders::lines(id));
+        lines = SalesOrders::lines(id).size();
     }
+    sizeAsBuilt(state, "lines", double(lines), 1000);
 }
 BENCHMARK(BM_ReadStoredOrder)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -375,8 +398,12 @@ static void BM_DirectSale1000(benchmark::State &state)
     d.directSale = true;
     d.payment = d.total.toPlainText();
     d.paymentType = QStringLiteral("Cash");
+    qint32 id = 0;
     for (auto _ : state)
-        OrderSave::save(d);
+        id = OrderSave::save(d).orderId;
+    sizeAsBuilt(state, "lines", linesOf(id), 1000);
+    sizeAsBuilt(state, "lines_shipped",
+        db::scalar(QStringLiteral("SELECT COUNT(*) FROM ShipmentItems WHERE OrderID = ?"), {id}).toDouble(), 1000);
 }
 BENCHMARK(BM_DirectSale1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -388,10 +415,9 @@ static void BM_OpenOrderInWindow(benchmark::State &state)
     const qint32 id = OrderSave::save(draftOf(1000)).orderId;
     frmOrderEntry w;
     w.loadActions();
-    for (auto _ : state) {
+    for (auto _ : state)
         w.OpenOrder(id);
-        benchmark::DoNotOptimize(w.lineModel().count());
-    }
+    sizeAsBuilt(state, "lines", w.lineModel().count(), 1000);
 }
 BENCHMARK(BM_OpenOrderInWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -407,17 +433,18 @@ static void BM_ServerNewOrder1000(benchmark::State &state)
     BenchDatabase database;
     buildData(database);
     const OrderSave::Draft d = draftOf(1000);
-    qint32 captured = 0;
+    qint32 captured = 0, last = 0;
     int moved = 0;
     measureServerSave(
         state, database.filePath(), 30,
         [&] {
-            const qint32 id = OrderSave::save(d).orderId;
+            last = OrderSave::save(d).orderId;
             if (!captured)
-                captured = id;
+                captured = last;
         },
         // The replayed lines go to an order number of their own, so the next replay writes them
         // as a new order's (its DELETE finds none).
         [&](BatchedFloor &floor) { moveAside(floor, {"OrderItems"}, "OrderID", captured, moved); });
+    sizeAsBuilt(state, "lines", linesOf(last), 1000);
 }
 BENCHMARK(BM_ServerNewOrder1000)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

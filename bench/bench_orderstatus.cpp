@@ -47,6 +47,9 @@ static void BM_UpdateOrderStatus100k(benchmark::State &state)
     buildData();
     for (auto _ : state)
         DbMaintenance::updateOrderStatus({});
+    // Every order moved on from "Open" but the fifth left unshipped.
+    sizeAsBuilt(state, "orders_moved",
+        db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE Status <> 'Open'")).toDouble(), kOrders - kOrders / 5);
     state.counters["per_order_us"] = benchmark::Counter(
         double(kOrders) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -62,5 +65,11 @@ static void BM_UpdateOneOrder(benchmark::State &state)
         QString id = QString::number(1 + (o++ % kOrders));
         OrderStatus::UpdateOrderStatus(id, QString());
     }
+    // The orders it reached moved on from "Open", but every fifth, left unshipped.
+    int reached = 0;
+    for (int n = 1; n <= std::min(o, kOrders); ++n)
+        reached += n % 5 != 0 ? 1 : 0;
+    sizeAsBuilt(state, "orders_moved",
+        db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE Status <> 'Open'")).toDouble(), reached);
 }
 BENCHMARK(BM_UpdateOneOrder)->Unit(benchmark::kMicrosecond);

@@ -128,6 +128,11 @@ PurchaseOrderSave::Draft request(const PurchaseOrderLines &lines, qint32 po)
     return r;
 }
 
+double linesOf(qint32 po)
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItems WHERE PO = ?"), {po}).toDouble();
+}
+
 qint32 storedPurchaseOrder()
 {
     static qint32 po = 0;
@@ -153,6 +158,8 @@ void BM_SaveNewPurchaseOrder(benchmark::State &state)
     const auto save = [&] { benchmark::DoNotOptimize(PurchaseOrderSave::save(request(lines, 0))); };
     SaveReplay floor(save);
     measureSaveBesideFloor(state, save, floor, 1.3);
+    sizeAsBuilt(state, "lines", linesOf(PurchaseOrderSave::save(request(lines, 0)).po), kLines);
+    floor.restore();
 }
 BENCHMARK(BM_SaveNewPurchaseOrder)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
@@ -172,6 +179,7 @@ void BM_ResaveOneMoreReceived(benchmark::State &state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(PurchaseOrderSave::save(r));
     }
+    sizeAsBuilt(state, "lines", linesOf(po), kLines);
 }
 BENCHMARK(BM_ResaveOneMoreReceived)->Unit(benchmark::kMillisecond);
 
@@ -186,7 +194,7 @@ void BM_OpenPurchaseOrder(benchmark::State &state)
         w.OpenPurchaseOrder(po);
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = double(w.vsfgItems->rows() - 1);
+    sizeAsBuilt(state, "rows", w.vsfgItems->rows() - 1, kLines);
 }
 BENCHMARK(BM_OpenPurchaseOrder)->Unit(benchmark::kMillisecond);
 
@@ -201,13 +209,19 @@ void BM_ChooseVendor(benchmark::State &state)
         w.chooseVendor(QStringLiteral("Vendor %1").arg(i++ % 2));
         QCoreApplication::processEvents();
     }
-    state.counters["items"] = double(w.cmbItem->count());
+    // The vendor's items, and "(Add New Item)".
+    sizeAsBuilt(state, "items", w.cmbItem->count(), kItems / kVendors + 1);
 }
 BENCHMARK(BM_ChooseVendor)->Unit(benchmark::kMillisecond);
 
 void BM_NavigatorFind(benchmark::State &state)
 {
     database();
+    // The stored purchase orders and the one the benchmarks save.
+    const qint32 last = storedPurchaseOrder();
+    int found = 0;
+    for (qint32 po = 1; po <= last; ++po)
+        found += po <= kStoredOrders || po == last ? !state.range(0) || QString::number(po).contains(QLatin1String("12")) : 0;
     frmPurchaseOrderNavigator w;
     w.loadActions();
     w.show();
@@ -217,7 +231,7 @@ void BM_NavigatorFind(benchmark::State &state)
         w.btnFind->click();
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = double(w.vsfgOrders->rows() - 1);
+    sizeAsBuilt(state, "rows", w.vsfgOrders->rows() - 1, found);
 }
 BENCHMARK(BM_NavigatorFind)->ArgName("number12")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -230,7 +244,12 @@ void BM_ReceiptList(benchmark::State &state)
         w.loadActions();
         QCoreApplication::processEvents();
     }
-    state.counters["receipts"] = double(w.cmbOrder->count());
+    // Two of each stored purchase order, and those of the one the benchmarks save.
+    sizeAsBuilt(state, "receipts", w.cmbOrder->count(),
+        2.0 * kStoredOrders
+            + db::scalar(QStringLiteral("SELECT COUNT(DISTINCT PODateCount) FROM PurchaseOrderReceiptHistory WHERE PO = ?"),
+                  {storedPurchaseOrder()})
+                  .toDouble());
 }
 BENCHMARK(BM_ReceiptList)->Unit(benchmark::kMillisecond);
 
@@ -245,6 +264,12 @@ void BM_RenameVendor(benchmark::State &state)
         benchmark::DoNotOptimize(Vendors::rename(from, to));
         renamed = !renamed;
     }
+    const QString name = renamed ? QStringLiteral("Vendor 3b") : QStringLiteral("Vendor 3");
+    sizeAsBuilt(state, "items", db::scalar(QStringLiteral("SELECT COUNT(*) FROM Item WHERE Vendor = ?"), {name}).toDouble(),
+        kItems / kVendors);
+    sizeAsBuilt(state, "purchase_orders",
+        db::scalar(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrder WHERE Vendor = ?"), {name}).toDouble(),
+        kStoredOrders / kVendors);
 }
 BENCHMARK(BM_RenameVendor)->Unit(benchmark::kMillisecond);
 
@@ -293,20 +318,21 @@ void BM_ServerSaveNewPurchaseOrder(benchmark::State &state)
     buildServerData(database);
     PurchaseOrderLines lines;
     lines.load(newLines(), false);
-    qint32 captured = 0;
+    qint32 captured = 0, last = 0;
     int moved = 0;
     measureServerSave(
         state, database.filePath(), 13,
         [&] {
-            const qint32 po = PurchaseOrderSave::save(request(lines, 0)).po;
+            last = PurchaseOrderSave::save(request(lines, 0)).po;
             if (!captured)
-                captured = po;
+                captured = last;
         },
         // The replayed lines and receipt rows go to a purchase order number of their own, so the
         // next replay writes them as a new purchase order's.
         [&](BatchedFloor &floor) {
             moveAside(floor, {"PurchaseOrderItems", "PurchaseOrderReceiptHistory"}, "PO", captured, moved);
         });
+    sizeAsBuilt(state, "lines", linesOf(last), kLines);
 }
 BENCHMARK(BM_ServerSaveNewPurchaseOrder)
     ->ArgName("tcp")

@@ -22,13 +22,28 @@ QString customer(int n)
     return QStringLiteral("Customer %1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
+// The customer number of order o.
+int customerOf(int o)
+{
+    return o <= kBigCustomerOrders ? 1 : 1 + o % kCustomers;
+}
+
+// The orders (each with its shipment, invoice and payment) that `counts` takes.
+template <class Counts> int countOrders(Counts &&counts)
+{
+    int n = 0;
+    for (int o = 1; o <= kOrders; ++o)
+        n += counts(o) ? 1 : 0;
+    return n;
+}
+
 void buildData(int orders = kOrders)
 {
     db::Transaction tx;
     for (int c = 1; c <= kCustomers; ++c)
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES (?, 0)"), {customer(c)});
     for (int o = 1; o <= orders; ++o) {
-        const QString cust = customer(o <= kBigCustomerOrders ? 1 : 1 + o % kCustomers);
+        const QString cust = customer(customerOf(o));
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Status, Customer, OrderNumber, OrderDate, Location, Total) "
                                       "VALUES (?, 'Paid', ?, ?, '2026-01-01', 'L1', 35)"),
             {o, cust, QStringLiteral("PO-%1").arg(o)});
@@ -79,7 +94,9 @@ void BM_ShipmentNavigatorFind(benchmark::State &state)
         w.UpdateGrids();
         benchmark::DoNotOptimize(w.vsfgShipments->rows());
     }
-    state.counters["rows"] = w.vsfgShipments->rows() - 1;
+    // Every shipment, or those whose order number holds "12".
+    sizeAsBuilt(state, "rows", w.vsfgShipments->rows() - 1,
+        countOrders([&](int o) { return state.range(0) == 0 || QString::number(o).contains(QLatin1String("12")); }));
 }
 BENCHMARK(BM_ShipmentNavigatorFind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -87,11 +104,13 @@ BENCHMARK(BM_ShipmentNavigatorFind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 void BM_InvoiceNavigatorLoad(benchmark::State &state)
 {
     database();
+    int invoices = 0;
     for (auto _ : state) {
         frmInvoiceNavigator w;
         w.loadActions();
-        benchmark::DoNotOptimize(w.cmbInvoice->count());
+        invoices = w.cmbInvoice->count();
     }
+    sizeAsBuilt(state, "invoices", invoices, kOrders);
 }
 BENCHMARK(BM_InvoiceNavigatorLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -107,7 +126,7 @@ void BM_InvoiceNavigatorFind(benchmark::State &state)
     w.UpdateGrids();
     runMeasuringPeak(
         state, [&w] { w.UpdateGrids(); }, &floor);
-    state.counters["rows"] = w.vsfgInvoices->rows() - 1;
+    sizeAsBuilt(state, "rows", w.vsfgInvoices->rows() - 1, kOrders);
 }
 BENCHMARK(BM_InvoiceNavigatorFind)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -122,7 +141,7 @@ void BM_ReceivePaymentCustomer(benchmark::State &state)
         w.cmbCustomer_Click();
         benchmark::DoNotOptimize(w.cmbInvoice->count());
     }
-    state.counters["invoices"] = w.cmbInvoice->count();
+    sizeAsBuilt(state, "invoices", w.cmbInvoice->count(), countOrders([](int o) { return customerOf(o) == 1; }));
 }
 BENCHMARK(BM_ReceivePaymentCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -131,12 +150,15 @@ BENCHMARK(BM_ReceivePaymentCustomer)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_SavePayment(benchmark::State &state)
 {
     database();
+    const QString payments = QStringLiteral("SELECT COUNT(*) FROM Payments WHERE Invoice = 7");
+    const double before = db::scalar(payments).toDouble();
     bool refund = false;
     for (auto _ : state) {
         Receivables::receivePayment({7, customer(1), QDate(2026, 3, 10),
             Money::fromCents(refund ? -1 : 1), Money(), QStringLiteral("Check"), {}, QStringLiteral("bench")});
         refund = !refund;
     }
+    sizeAsBuilt(state, "payments_saved", db::scalar(payments).toDouble() - before, double(state.iterations()));
 }
 BENCHMARK(BM_SavePayment)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -152,8 +174,10 @@ void BM_ShipmentSearchRawQuery(benchmark::State &state)
         "Shipment.ShipToZip, Shipment.TrackNumber, Shipment.Invoiced "
         "FROM (Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
         "LEFT JOIN Invoice ON Shipment.ID = Invoice.Shipment ORDER BY Orders.Customer, Orders.OrderNumber, Shipment.ID, Invoice.ID");
+    long long rows = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(q.run());
+        rows = q.run();
+    sizeAsBuilt(state, "rows", double(rows), kOrders);
 }
 BENCHMARK(BM_ShipmentSearchRawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
@@ -180,6 +204,17 @@ static void BM_ServerPayment(benchmark::State &state)
     p.method = QStringLiteral("Check");
     p.enteredBy = QStringLiteral("bench");
     // Each payment a new row: the floor's replays need no moving aside.
-    measureServerSave(state, database.filePath(), 14, [&] { Receivables::receivePayment(p); }, [](BatchedFloor &) {});
+    int saved = 0;
+    measureServerSave(
+        state, database.filePath(), 14,
+        [&] {
+            Receivables::receivePayment(p);
+            ++saved;
+        },
+        [](BatchedFloor &) {});
+    // Each the program saved, and each its floor replayed.
+    sizeAsBuilt(state, "payments",
+        db::scalar(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE Invoice = 1 AND Amount = 0.01")).toDouble(),
+        double(saved) + double(state.iterations()));
 }
 BENCHMARK(BM_ServerPayment)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

@@ -19,6 +19,10 @@ using namespace report;
 
 namespace {
 
+const int kListingRows = benchCount(10000);
+const int kTags = benchCount(20000);
+const int kOrders = benchCount(100000);
+
 BenchDatabase &database()
 {
     static BenchDatabase d;
@@ -35,7 +39,7 @@ void buildListingData()
     db::exec(QStringLiteral("CREATE TABLE tmpBenchListing (Customer TEXT, Invoice INTEGER, InvoiceDate TEXT, Item TEXT, "
                             "Description TEXT, Qty INTEGER, Price REAL, Amount REAL, Weight REAL, Cubes REAL)"));
     db::Transaction tx;
-    for (int i = 0; i < benchCount(10000); ++i)
+    for (int i = 0; i < kListingRows; ++i)
         db::execCached(QStringLiteral("INSERT INTO tmpBenchListing VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("Customer %1").arg(i / 50, 4, 10, QLatin1Char('0')), 1000 + i / 3,
                 QStringLiteral("2026-%1-15").arg(1 + i % 12, 2, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i % 700),
@@ -99,10 +103,12 @@ DataTable bindListing()
 void BM_ListingBind(benchmark::State &state)
 {
     buildListingData();
+    size_t rows = 0;
     for (auto _ : state) {
         DataTable t = bindListing();
-        benchmark::DoNotOptimize(t.rows.data());
+        rows = t.rows.size();
     }
+    sizeAsBuilt(state, "rows", double(rows), kListingRows);
 }
 BENCHMARK(BM_ListingBind)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -110,19 +116,21 @@ void BM_ListingPaginate(benchmark::State &state)
 {
     buildListingData();
     const DataTable t = bindListing();
-    int pages = 0;
+    int pages = 0, rows = 0;
     for (auto _ : state) {
         ReportDocument doc(listingLayout());
         doc.setData(t);
         // Page breaks, then every page's items as a printout asks for them.
         const PageModel &model = doc.pages();
         pages = model.pageCount();
+        rows = doc.data().rowCount();
         size_t items = 0;
         for (const Page &page : model.pages)
             items += page.layOut().size();
         benchmark::DoNotOptimize(items);
     }
     state.counters["pages"] = pages;
+    sizeAsBuilt(state, "rows", rows, kListingRows);
 }
 BENCHMARK(BM_ListingPaginate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -142,6 +150,7 @@ void BM_ListingPdf(benchmark::State &state)
     }
     state.counters["pages"] = pages.pageCount();
     state.counters["bytes"] = double(bytes);
+    sizeAsBuilt(state, "rows", doc.data().rowCount(), kListingRows);
 }
 BENCHMARK(BM_ListingPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -168,7 +177,7 @@ std::unique_ptr<ReportDocument> tagRun()
     b.barcode(QStringLiteral("Bars"), QStringLiteral("Code"), QRectF(100, 100, 340, 120), plain(12));
     DataTable t;
     t.fields = l.fields;
-    for (int i = 0; i < benchCount(20000); ++i)
+    for (int i = 0; i < kTags; ++i)
         t.rows.push_back({QStringLiteral("Item %1").arg(i), QString::number(100000 + i)});
     auto doc = std::make_unique<ReportDocument>(l);
     doc->setData(std::move(t));
@@ -202,7 +211,7 @@ void BM_ViewerFirstAndLastPage(benchmark::State &state)
         v->pageView()->viewport()->grab();
         last = timer.nsecsElapsed() / 1e6;
     }
-    state.counters["pages"] = pages;
+    sizeAsBuilt(state, "pages", pages, kTags);
     state.counters["first_page_ms"] = first;
     state.counters["last_page_ms"] = last;
     state.counters["memory_growth_mb"] = residentMb() - before;
@@ -214,18 +223,20 @@ void BM_WindowOver100000Orders(benchmark::State &state)
     database();
     static const bool built = [] {
         db::Transaction tx;
-        for (int i = 0; i < benchCount(100000); ++i)
+        for (int i = 0; i < kOrders; ++i)
             db::execCached(
                 QStringLiteral("INSERT INTO Orders (Customer, OrderDate, Status) VALUES ('Acme', '2026-12-01', 'Open')"));
         tx.commit();
         return true;
     }();
     Q_UNUSED(built);
+    int listed = 0;
     for (auto _ : state) {
         frmSalesOrderRpt w;
         w.loadActions();
-        benchmark::DoNotOptimize(w.cmbOrdersID->count());
+        listed = w.cmbOrdersID->count();
     }
+    sizeAsBuilt(state, "orders_listed", listed, kOrders);
 }
 BENCHMARK(BM_WindowOver100000Orders)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -10,6 +10,7 @@
 #include "reports/SalesReports.h"
 #include "reports/layouts/Layouts.h"
 
+#include <QSet>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -28,13 +29,45 @@ FirstPageOutput &output()
     return out;
 }
 
+const int kItemCount = benchCount(20000);
+const QDate kFirstDay(2024, 1, 1);
+const QStringList kLocations{"Main", "North", "South", "East", "West"};
+
+// The day of order o of `orders`: a smaller set of orders (the smoke run) still reaches every
+// month. Its invoice is of that day too, and its payment (every order but each fifth) twenty
+// days later; it ships from kLocations[o % 5], three lines of items 1 + (o * 3 + line) % items.
+QDate orderDay(int o, int orders)
+{
+    const int stride = orders < 1096 * 5 ? 7 : 1;
+    return kFirstDay.addDays(o * stride % 1096);
+}
+bool paid(int o)
+{
+    return o % 5 != 0;
+}
+
+// The orders of the database of `orders` (full size) that `counts` counts, summed.
+template <class Counts> int countOrders(int orders, Counts &&counts)
+{
+    orders = benchCount(orders);
+    int n = 0;
+    for (int o = 1; o <= orders; ++o)
+        n += counts(o, orderDay(o, orders));
+    return n;
+}
+
+bool within(const QDate &d, const QDate &from, const QDate &to)
+{
+    return d >= from && d <= to;
+}
+
 // 2,000 customers, 20,000 items and that many orders over three years.
 void fill(int orderCount)
 {
     orderCount = benchCount(orderCount);
-    const int customerCount = benchCount(2000), itemCount = benchCount(20000);
+    const int customerCount = benchCount(2000), itemCount = kItemCount;
     db::Transaction tx;
-    const QStringList locations{"Main", "North", "South", "East", "West"};
+    const QStringList &locations = kLocations;
     for (const QString &l : locations)
         db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
     BulkInsert customers("INSERT INTO Customer (Name, BillTo, BillCity) VALUES", "(?, ?, 'Dayton')");
@@ -60,12 +93,9 @@ void fill(int orderCount)
         "(?, ?, ?, ?, ?, ?, 90, 100, 36, 'Net 30')");
     BulkInsert payments("INSERT INTO Payments (Invoice, Customer, EntryDate, Amount, Adjustment, Method, CheckNum) VALUES",
         "(?, ?, ?, 100, 0, 'Check', '1001')");
-    const QDate first(2024, 1, 1);
-    // A smaller set of orders (the smoke run) still reaches every month.
-    const int stride = orderCount < 1096 * 5 ? 7 : 1;
     for (int o = 1; o <= orderCount; ++o) {
-        const int day = o * stride % 1096;
-        const QString date = first.addDays(day).toString(Qt::ISODate);
+        const QDate day = orderDay(o, orderCount);
+        const QString date = day.toString(Qt::ISODate);
         const QString customer = QStringLiteral("Customer %1").arg(o % customerCount, 4, 10, QLatin1Char('0'));
         orders.add({o, customer, date, 1001 + o % 20});
         shipments.add({o, o, customer, date, locations[o % 5]});
@@ -76,8 +106,8 @@ void fill(int orderCount)
             shipped.add({o, o, line, item, name});
         }
         invoices.add({o, o, o, customer, date, date});
-        if (o % 5 != 0)
-            payments.add({o, customer, first.addDays(day + 20).toString(Qt::ISODate)});
+        if (paid(o))
+            payments.add({o, customer, day.addDays(20).toString(Qt::ISODate)});
     }
     for (BulkInsert *b : {&customers, &items, &orders, &shipments, &lines, &shipped, &invoices, &payments})
         b->flush();
@@ -100,22 +130,36 @@ BenchDatabase &database(int orders = 100000)
         fill(orders);
         it->second->loaded();
     } else if (open != it->second.get()) {
-        db::open(it->second->filePath());
+        it->second->reopen();
     }
     open = it->second.get();
     return *open;
 }
 
-template <class F> void measure(benchmark::State &state, F run)
+// The report's rows as the output last got them, against the rows it was built for, and its
+// pages.
+void reportedAsBuilt(benchmark::State &state, int rows)
+{
+    state.counters["pages"] = output().pages;
+    sizeAsBuilt(state, "rows", output().rows, rows);
+}
+
+template <class F> void measure(benchmark::State &state, int rows, F run)
 {
     database();
+    output().pages = output().rows = -1;
     runMeasuringPeak(state, run);
-    state.counters["pages"] = output().pages;
+    reportedAsBuilt(state, rows);
 }
 
 void BM_StatementsAllCustomersOneMonth(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintCustomerStatements(std::nullopt, QDate(2026, 11, 1), QDate(2026, 11, 30), false); });
+    const QDate from(2026, 11, 1), to(2026, 11, 30);
+    // A row an invoice of the month and a payment of the month.
+    const int rows = countOrders(100000, [&](int o, const QDate &day) {
+        return (within(day, from, to) ? 1 : 0) + (paid(o) && within(day.addDays(20), from, to) ? 1 : 0);
+    });
+    measure(state, rows, [&] { Reports::PrintCustomerStatements(std::nullopt, from, to, false); });
 }
 BENCHMARK(BM_StatementsAllCustomersOneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -123,19 +167,23 @@ BENCHMARK(BM_StatementsAllCustomersOneMonth)->Unit(benchmark::kMillisecond)->Ite
 // beside its floor: the statements the report ran, replayed.
 void BM_SalesByCustomerWithLinesOneYear(benchmark::State &state)
 {
-    auto report = [] { Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, QDate(2026, 1, 1), QDate(2026, 12, 31)); };
+    const QDate from(2026, 1, 1), to(2026, 12, 31);
+    auto report = [&] { Reports::PrintSalesByCustomerDetail(std::nullopt, std::nullopt, from, to); };
+    // A row each line of an invoice of the year.
+    const int rows = countOrders(int(state.range(0)), [&](int, const QDate &day) { return within(day, from, to) ? 3 : 0; });
     if (benchOnServer()) {
         if (state.range(0) != 100000) {
             skipHere(state, "one database size on a server");
             return;
         }
-        measure(state, report);
+        measure(state, rows, report);
         return;
     }
     const BenchDatabase &d = database(int(state.range(0)));
     StatementReplay floor(d.filePath(), report);
+    output().pages = output().rows = -1;
     measureBesideFloor(state, report, floor, 1.5);
-    state.counters["pages"] = output().pages;
+    reportedAsBuilt(state, rows);
 }
 BENCHMARK(BM_SalesByCustomerWithLinesOneYear)
     ->ArgName("orders")
@@ -147,28 +195,48 @@ BENCHMARK(BM_SalesByCustomerWithLinesOneYear)
 
 void BM_OpenInvoicesToday(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintOpenInvoices(QDate(2026, 12, 13)); });
+    const QDate today(2026, 12, 13);
+    // Every invoice up to today.
+    measure(state, countOrders(100000, [&](int, const QDate &day) { return day <= today ? 1 : 0; }),
+        [&] { Reports::PrintOpenInvoices(today); });
 }
 BENCHMARK(BM_OpenInvoicesToday)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SalesByRepCashOneYear(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintSalesByRep(0, QDate(2026, 1, 1), QDate(2026, 12, 31), true); });
+    const QDate from(2026, 1, 1), to(2026, 12, 31);
+    // The invoices paid within the year.
+    measure(state, countOrders(100000, [&](int o, const QDate &day) { return paid(o) && within(day.addDays(20), from, to) ? 1 : 0; }),
+        [&] { Reports::PrintSalesByRep(0, from, to, true); });
 }
 BENCHMARK(BM_SalesByRepCashOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SalesByItemOneMonth(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintSalesByItem(std::nullopt, std::nullopt, QDate(2026, 11, 1), QDate(2026, 11, 30)); });
+    const QDate from(2026, 11, 1), to(2026, 11, 30);
+    // A row each line shipped on an invoice of the month.
+    measure(state, countOrders(100000, [&](int, const QDate &day) { return within(day, from, to) ? 3 : 0; }),
+        [&] { Reports::PrintSalesByItem(std::nullopt, std::nullopt, from, to); });
 }
 BENCHMARK(BM_SalesByItemOneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ItemMonths500ItemsTwelveMonths(benchmark::State &state)
 {
+    const QDate from(2026, 1, 1), to(2026, 12, 31);
     QList<qint32> items;
     for (int i = 1; i <= 500; ++i)
         items << i;
-    measure(state, [&] { Reports::PrintSalesByItemMonth(items, QStringLiteral("Main"), QDate(2026, 1, 1), QDate(2026, 12, 31)); });
+    // A row each of those items shipped from Main within the year.
+    QSet<int> shipped;
+    countOrders(100000, [&](int o, const QDate &day) {
+        if (kLocations.at(o % 5) == QLatin1String("Main") && within(day, from, to))
+            for (int line = 1; line <= 3; ++line)
+                if (const int item = 1 + (o * 3 + line) % kItemCount; item <= 500)
+                    shipped.insert(item);
+        return 0;
+    });
+    measure(state, int(shipped.size()),
+        [&] { Reports::PrintSalesByItemMonth(items, QStringLiteral("Main"), from, to); });
 }
 BENCHMARK(BM_ItemMonths500ItemsTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(3);
 

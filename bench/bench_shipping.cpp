@@ -24,6 +24,11 @@ QString customer(int n)
     return QStringLiteral("Customer %1").arg(n);
 }
 
+double linesOf(qint32 shipment)
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM ShipmentItems WHERE ShipmentID = ?"), {shipment}).toDouble();
+}
+
 void buildData()
 {
     db::Transaction tx;
@@ -103,6 +108,8 @@ ShipmentSave::Draft draftFor(qint32 order)
 static void BM_SaveThreeLineShipment(benchmark::State &state)
 {
     database();
+    const QString lines = QStringLiteral("SELECT COUNT(*) FROM ShipmentItems");
+    const double before = db::scalar(lines).toDouble();
     qint32 order = 7;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,6 +118,7 @@ static void BM_SaveThreeLineShipment(benchmark::State &state)
         state.ResumeTiming();
         ShipmentSave::save(d);
     }
+    sizeAsBuilt(state, "lines_saved", db::scalar(lines).toDouble() - before, 3.0 * double(state.iterations()));
 }
 BENCHMARK(BM_SaveThreeLineShipment)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -127,6 +135,8 @@ static void BM_SaveThousandLineShipment(benchmark::State &state)
     SaveReplay floor([&] { ShipmentSave::save(d); });
     measureSaveBesideFloor(
         state, [&] { ShipmentSave::save(d); }, floor, 1.3);
+    sizeAsBuilt(state, "lines", linesOf(ShipmentSave::save(d).shipmentId), 1000);
+    floor.restore();
 }
 BENCHMARK(BM_SaveThousandLineShipment)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 
@@ -134,11 +144,13 @@ BENCHMARK(BM_SaveThousandLineShipment)->Unit(benchmark::kMillisecond)->Iteration
 static void BM_FillOrderThousandLines(benchmark::State &state)
 {
     database();
+    size_t lines = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(Shipments::order(kBigOrder));
         benchmark::DoNotOptimize(Shipments::billed(kBigOrder));
-        benchmark::DoNotOptimize(Shipments::orderLines(kBigOrder));
+        lines = Shipments::orderLines(kBigOrder).size();
     }
+    sizeAsBuilt(state, "lines", double(lines), 1000);
 }
 BENCHMARK(BM_FillOrderThousandLines)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -192,17 +204,18 @@ static void BM_ServerThousandLineShipment(benchmark::State &state)
     AppState::CurrentUser.Username = QStringLiteral("bench");
     buildServerData(database);
     const ShipmentSave::Draft d = draftFor(kBigOrder);
-    qint32 captured = 0;
+    qint32 captured = 0, last = 0;
     int moved = 0;
     measureServerSave(
         state, database.filePath(), 30,
         [&] {
-            const qint32 id = ShipmentSave::save(d).shipmentId;
+            last = ShipmentSave::save(d).shipmentId;
             if (!captured)
-                captured = id;
+                captured = last;
         },
         // The replayed lines go to a shipment number of their own, as in the floor on SQLite.
         [&](BatchedFloor &floor) { moveAside(floor, {"ShipmentItems"}, "ShipmentID", captured, moved); });
+    sizeAsBuilt(state, "lines", linesOf(last), 1000);
 }
 BENCHMARK(BM_ServerThousandLineShipment)
     ->ArgName("tcp")

@@ -113,6 +113,7 @@ void BM_StartUpToLogin(benchmark::State &state)
     const Installation &at = installation();
     const QStringList arguments = at.arguments();
     ChildTimes program, empty;
+    int shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         at.asLeftByAnExit();
@@ -123,8 +124,11 @@ void BM_StartUpToLogin(benchmark::State &state)
         empty.wall += e.wall;
         program.cpu += p.cpu;
         program.wall += p.wall;
+        ++shown;
         state.SetIterationTime(p.cpu);
     }
+    // Each start reached its login window (runChild refuses one that did not).
+    sizeAsBuilt(state, "logins_shown", shown, double(state.iterations()));
     state.counters["floor_ms"] = empty.cpu * 1000.0 / double(state.iterations());
     state.counters["x_floor"] = program.cpu / empty.cpu;
     state.counters["floor_wall_ms"] = empty.wall * 1000.0 / double(state.iterations());
@@ -144,6 +148,7 @@ void BM_StartUpBesideSizedWindow(benchmark::State &state)
     // The main window's size below its menu bar (MDI.cpp: 13680 by 10215 twips).
     const QStringList sizedWithText{QString::number(twips(13680)), QString::number(twips(10215)), QStringLiteral("Varnock")};
     double program = 0, sized = 0, empty = 0;
+    int shown = 0;
     for (auto _ : state) {
         runChild("bench_startup_emptyqt", {});
         const ChildTimes e = runChild("bench_startup_emptyqt", {});
@@ -156,8 +161,10 @@ void BM_StartUpBesideSizedWindow(benchmark::State &state)
         empty += e.cpu;
         sized += s.cpu;
         program += p.cpu;
+        ++shown;
         state.SetIterationTime(p.cpu);
     }
+    sizeAsBuilt(state, "logins_shown", shown, double(state.iterations()));
     state.counters["floor_ms"] = sized * 1000.0 / double(state.iterations());
     state.counters["x_floor"] = program / sized;
     // What the window alone costs over the empty program: the least any start-up showing a

@@ -16,6 +16,9 @@ static void BM_Post10000(benchmark::State &state)
                 1 + i % 20000, QStringLiteral("Loc%1").arg(i % 5), StockFigure::Quantity, 1, QStringLiteral("Bench"));
         tx.commit();
     }
+    // A movement row a posting.
+    sizeAsBuilt(state, "movements", db::scalar(QStringLiteral("SELECT COUNT(*) FROM Adjustments")).toDouble(),
+        double(postings) * double(state.iterations()));
     state.counters["per_posting_us"] = benchmark::Counter(
         double(postings) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -24,8 +24,12 @@ namespace {
 
 const int kItems = benchCount(20000);
 const int kOrders = benchCount(100000);
+const int kCustomers = benchCount(2000);
+const int kMovements = benchCount(10000);
+constexpr int kInactiveEvery = 25; // every 25th item is inactive
 constexpr qint32 kHistoryItem = 77;
 const qint32 kLabelOrder = kOrders + 1;
+constexpr int kLabelUnits = 2000;
 
 QByteArray thumbnail(int item)
 {
@@ -41,6 +45,23 @@ QByteArray thumbnail(int item)
     return bytes;
 }
 
+// The orders' dates run over three years, however many there are (the smoke run's too).
+const QDate kFirstDay(2024, 1, 1);
+QDate orderDate(int order, int orders)
+{
+    return kFirstDay.addDays(qint64(order) * 1096 / orders);
+}
+
+// The lines of the orders dated within from..to, of `orders` orders of 3 lines.
+int linesWithin(const QDate &from, const QDate &to, int orders)
+{
+    int lines = 0;
+    for (int o = 1; o <= orders; ++o)
+        if (orderDate(o, orders) >= from && orderDate(o, orders) <= to)
+            lines += 3;
+    return lines;
+}
+
 // Customers, items and `orders` orders of 3 lines with a shipment each; the items' thumbnails,
 // the stock, the movements and the big order of the box labels only when `everything`.
 void fill(int orders, bool everything)
@@ -49,7 +70,7 @@ void fill(int orders, bool everything)
     const QStringList locations{"Main", "North", "South", "East", "West"};
     for (const QString &l : locations)
         db::execCached(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
-    for (int c = 0; c < benchCount(2000); ++c)
+    for (int c = 0; c < kCustomers; ++c)
         db::execCached(QStringLiteral("INSERT INTO Customer (Name, Address1, City, State, Zip, Phone, BillTo, BillCity, "
                                       "ShipTo, ShipCity, Zone, ShipState, InActive) "
                                       "VALUES (?, '1 Main St', 'Dayton', 'OH', '45402', '937-555-0100', ?, 'Dayton', "
@@ -62,7 +83,7 @@ void fill(int orders, bool everything)
                                       "Depth, ImageBlob) VALUES (?, ?, ?, 'Solid oak, hand finished', 'Maker', ?, 80, "
                                       "120.5, 42.5, 12.25, 4, ?, '36 in', '20 in', '18 in', ?)"),
             {i, QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Category %1").arg(i % 40),
-                QStringLiteral("VP-%1").arg(i), i % 25 == 0 ? 1 : 0, everything ? QVariant(thumbnail(i)) : QVariant()});
+                QStringLiteral("VP-%1").arg(i), i % kInactiveEvery == 0 ? 1 : 0, everything ? QVariant(thumbnail(i)) : QVariant()});
         if (everything)
             for (int l = 0; l < locations.size(); ++l)
                 db::execCached(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity, SpokenFor, OnOrder) "
@@ -70,14 +91,13 @@ void fill(int orders, bool everything)
                     {i, locations[l], (i + l) % 12, (i + 2 * l) % 5, (i + l) % 3});
     }
     if (everything)
-        for (int m = 0; m < benchCount(10000); ++m)
+        for (int m = 0; m < kMovements; ++m)
             db::execCached(QStringLiteral("INSERT INTO Adjustments (EntryDate, Item, Location, AdjQty, AdjAcFor, AdjOrder, "
                                           "Notes, AdjBy) VALUES (?, ?, 'Main', ?, 0, 0, 'Count', 'admin')"),
                 {QDate(2020, 1, 1).addDays(m / 5).toString(Qt::ISODate), QString::number(kHistoryItem), m % 2 ? 3 : -2});
-    const QDate first(2024, 1, 1);
     for (int o = 1; o <= orders; ++o) {
-        const QString date = first.addDays(o % 1096).toString(Qt::ISODate);
-        const QString customer = QStringLiteral("Customer %1").arg(o % benchCount(2000), 4, 10, QLatin1Char('0'));
+        const QString date = orderDate(o, orders).toString(Qt::ISODate);
+        const QString customer = QStringLiteral("Customer %1").arg(o % kCustomers, 4, 10, QLatin1Char('0'));
         db::execCached(QStringLiteral("INSERT INTO Orders (ID, Customer, OrderNumber, OrderDate, Status, SalesRep, "
                                       "ShipTo, ShipToCity, ShipToState, Subtotal, Total) "
                                       "VALUES (?, ?, ?, ?, 'Closed', 0, 'Dock', 'Dayton', 'OH', 90, 100)"),
@@ -104,8 +124,8 @@ void fill(int orders, bool everything)
                                       "VALUES (?, 'Customer 0001', 'PO-BIG', '2026-12-01', 'Open', 'Dock', 'Dayton')"),
             {kLabelOrder});
         db::execCached(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped) "
-                                      "VALUES (?, 1, 12, 'Item 00012', 2000, 0)"),
-            {kLabelOrder});
+                                      "VALUES (?, 1, 12, 'Item 00012', ?, 0)"),
+            {kLabelOrder, kLabelUnits});
     }
     tx.commit();
 }
@@ -139,7 +159,7 @@ BenchDatabase &database(int orders = kOrders)
             fill(size, size == kOrders);
             done = true;
         } else if (open != &d) {
-            db::open(d.filePath());
+            d.reopen();
         }
         open = &d;
         return d;
@@ -152,34 +172,44 @@ BenchDatabase &database(int orders = kOrders)
     return use(large, 4 * kOrders);
 }
 
-template <class F> void measure(benchmark::State &state, F run)
+// The report's rows as the output last got them, against the rows it was built for, and its
+// pages.
+void reportedAsBuilt(benchmark::State &state, int rows)
+{
+    state.counters["pages"] = output().pages;
+    sizeAsBuilt(state, "rows", output().rows, rows);
+}
+
+template <class F> void measure(benchmark::State &state, int rows, F run)
 {
     database();
+    output().pages = output().rows = -1;
     runMeasuringPeak(state, run);
-    state.counters["pages"] = output().pages;
+    reportedAsBuilt(state, rows);
 }
 
 void BM_AvailableInventoryFiveLocations(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintAvailableInventory({"East", "Main", "North", "South", "West"}, false, true); });
+    // A row an item.
+    measure(state, kItems, [] { Reports::PrintAvailableInventory({"East", "Main", "North", "South", "West"}, false, true); });
 }
 BENCHMARK(BM_AvailableInventoryFiveLocations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Reorder(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintReorder(QStringLiteral("Main")); });
+    measure(state, kItems, [] { Reports::PrintReorder(QStringLiteral("Main")); });
 }
 BENCHMARK(BM_Reorder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ItemHistory10000Movements(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintItemHistory(kHistoryItem, QStringLiteral("Item 00077"), QStringLiteral("Main")); });
+    measure(state, kMovements, [] { Reports::PrintItemHistory(kHistoryItem, QStringLiteral("Item 00077"), QStringLiteral("Main")); });
 }
 BENCHMARK(BM_ItemHistory10000Movements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CustomerListing(benchmark::State &state)
 {
-    measure(state, [] { Reports::PrintCustomerListing(true); });
+    measure(state, kCustomers, [] { Reports::PrintCustomerListing(true); });
 }
 BENCHMARK(BM_CustomerListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -189,7 +219,7 @@ void BM_OrderPrintoutLongOneMonth(benchmark::State &state)
     c.dateFlag = 1;
     c.from = QDate(2026, 11, 1);
     c.to = QDate(2026, 11, 30);
-    measure(state, [&] { Reports::PrintOrderSearchLong(c); });
+    measure(state, linesWithin(c.from, c.to, kOrders), [&] { Reports::PrintOrderSearchLong(c); });
 }
 BENCHMARK(BM_OrderPrintoutLongOneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -198,15 +228,23 @@ BENCHMARK(BM_OrderPrintoutLongOneMonth)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_OrderPrintoutLongAllOrders(benchmark::State &state)
 {
     const QByteArray sql = SearchQueries::orderSearchLongStatement({}).sql.toUtf8();
-    RawQuery floor(database(int(state.range(0))).filePath(), sql.constData());
+    const int orders = int(state.range(0));
+    RawQuery floor(database(orders).filePath(), sql.constData());
+    output().pages = output().rows = -1;
     runMeasuringPeak(state, [] { Reports::PrintOrderSearchLong({}); }, &floor);
-    state.counters["pages"] = output().pages;
+    // Every line, the box labels' order's too where it is built.
+    reportedAsBuilt(state, 3 * orders + (orders == kOrders ? 1 : 0));
+    state.counters["rows"] = output().rows;
 }
 BENCHMARK(BM_OrderPrintoutLongAllOrders)->Arg(kOrders)->Arg(4 * kOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OrderLineLabels2000Units(benchmark::State &state)
 {
-    measure(state, [] { BCMod::PrintOrderBoxLabels(kLabelOrder); });
+    database();
+    output().pages = output().rows = -1;
+    runMeasuringPeak(state, [] { BCMod::PrintOrderBoxLabels(kLabelOrder); });
+    // A label a unit, a page a label.
+    sizeAsBuilt(state, "pages", output().pages, kLabelUnits);
 }
 BENCHMARK(BM_OrderLineLabels2000Units)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -219,8 +257,11 @@ void BM_ShowroomTags20000Items(benchmark::State &state)
     }
     auto tags = [] { BCMod::PrintInventoryTags(); };
     StatementReplay floor(database().filePath(), tags);
+    output().pages = output().rows = -1;
     measureBesideFloor(state, tags, floor, 1.5);
-    state.counters["pages"] = output().pages;
+    // A tag a page, of every active item.
+    sizeAsBuilt(state, "pages", output().pages, kItems - kItems / kInactiveEvery);
+    state.counters["rows"] = output().rows;
 }
 BENCHMARK(BM_ShowroomTags20000Items)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(reportedAgainstFloor);
 

@@ -288,6 +288,15 @@ void BM_Writers(benchmark::State &state)
         // Under this load no save fails; the smoke run says so where one did.
         if (benchSmoke() && !label.isEmpty())
             state.SkipWithError(label.join(QStringLiteral("; ")).toUtf8().constData());
+        // Each save the writers counted is stored with its lines, the held one's too.
+        const double saved = double(saves.done + hold.done);
+        if (!sizeAsBuilt(state, "orders_stored",
+                db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE Customer <> ?"), {QString::fromLatin1(kSearched)})
+                    .toDouble(),
+                saved)
+            || !sizeAsBuilt(state, "lines_stored", db::scalar(QStringLiteral("SELECT COUNT(*) FROM OrderItems")).toDouble(),
+                saved * kLines))
+            return;
     }
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -127,6 +128,17 @@ BenchDatabase::~BenchDatabase()
 QString BenchDatabase::filePath() const
 {
     return m_schema.isEmpty() ? m_dir.filePath(QStringLiteral("bench.db")) : m_schema;
+}
+
+void BenchDatabase::reopen()
+{
+    db::close();
+    if (m_schema.isEmpty()) {
+        db::open(filePath());
+        return;
+    }
+    qputenv("PGOPTIONS", QStringLiteral("-c search_path=%1,public").arg(m_schema).toUtf8());
+    db::open(benchServer());
 }
 
 void BenchDatabase::loaded()
@@ -334,6 +346,15 @@ void skipHere(benchmark::State &state, const char *why)
     state.SkipWithError((kSkippedHere + std::string(why)).c_str());
 }
 
+bool sizeAsBuilt(benchmark::State &state, const char *what, double measured, double built)
+{
+    state.counters[what] = measured;
+    if (measured == built)
+        return true;
+    state.SkipWithError(QStringLiteral("%1: measured %2, built for %3").arg(QLatin1String(what)).arg(measured).arg(built).toStdString().c_str());
+    return false;
+}
+
 benchmark::internal::Benchmark *benchRegistered(benchmark::internal::Benchmark *b)
 {
     registered().push_back(b);
@@ -356,20 +377,33 @@ int main(int argc, char **argv)
     // As the program starts: the main window's host and its windows known (a report's Viewer
     // opens inside the main window once one is up).
     registerAllWindows();
+    // A benchmark keeps its files in folders of its own, which go with it: nothing it (or a
+    // process it started) made may be left in the working folder.
+    const auto entries = [] {
+        return QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    const QStringList before = entries();
     ErrorCountingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    int status = 0;
     if (reporter.errors > 0) {
         fprintf(stderr, "%d benchmark(s) reported an error\n", reporter.errors);
-        return 1;
+        status = 1;
     }
-    return 0;
+    for (const QString &left : entries())
+        if (!before.contains(left)) {
+            fprintf(stderr, "left in the working folder: %s\n", qPrintable(left));
+            status = 1;
+        }
+    return status;
 }
 
 void FirstPageOutput::preview(std::unique_ptr<report::ReportDocument> doc)
 {
     const report::PageModel &model = doc->pages();
     pages = model.pageCount();
+    rows = doc->data().rowCount();
     if (pages == 0)
         return;
     const double scale = 96.0 / 72.0;
@@ -382,6 +416,7 @@ void FirstPageOutput::preview(std::unique_ptr<report::ReportDocument> doc)
 void FirstPageOutput::printNow(std::unique_ptr<report::ReportDocument> doc, int, const QString &)
 {
     pages = doc->pages().pageCount();
+    rows = doc->data().rowCount();
 }
 
 QList<int> benchSizes(const char *environmentVariable, const QList<int> &defaults)

@@ -23,6 +23,12 @@ int benchCount(int full, int least = 1);
 // reported as an error, but the smoke run does not count it as one.
 void skipHere(benchmark::State &state, const char *why);
 
+// What a benchmark measured against what it set out to build (the rows a list read or shows,
+// the lines a save stored, the pages a report made): reported as the counter `what`; where the
+// two differ the benchmark fails, in the smoke run too, and false is returned. A benchmark that
+// measured an empty database, or another than its own, reports no figure as its own.
+bool sizeAsBuilt(benchmark::State &state, const char *what, double measured, double built);
+
 // Every benchmark registered with BENCHMARK, so that the smoke run can set each one's iterations
 // and repetitions after its own settings.
 benchmark::internal::Benchmark *benchRegistered(benchmark::internal::Benchmark *b);
@@ -48,6 +54,8 @@ public:
     // Where the database is: the SQLite file, or on the server its schema (RawQuery and the
     // replays take either).
     QString filePath() const;
+    // Opens this database again as the process's connection, where another was opened since.
+    void reopen();
     // After the data is built: a server gathers its planner statistics in the background some
     // time after a bulk load, so there they are gathered now, before anything is measured (a
     // database in use has them). SQLite's benchmarks have always run without.
@@ -103,12 +111,14 @@ private:
 };
 
 // A report output that stands in for the Viewer: lays the report out and paints its first
-// page at 100 %, as the Viewer does on opening; prints only lay out. Keeps the page count.
+// page at 100 %, as the Viewer does on opening; prints only lay out. Keeps the page count and
+// the rows the report was given.
 class FirstPageOutput : public ReportOutput {
 public:
     void preview(std::unique_ptr<report::ReportDocument> doc) override;
     void printNow(std::unique_ptr<report::ReportDocument> doc, int copies, const QString &printer) override;
     int pages = 0;
+    int rows = 0;
 };
 
 // The resident size now, the largest since the last reset, in MB, and that reset (Linux).

@@ -226,14 +226,27 @@ private slots:
     }
 
     // The rebuild sets each stock row's SpokenFor from the order lines it reads: an order saved
-    // while it runs must be in what it reads, not overwritten by a figure read before.
+    // while it runs must be in what it reads, not overwritten by a figure read before (the
+    // figures it read at its start among them).
+    void rebuildOfSpokenForWaitsForASaveUnderWay_data()
+    {
+        QTest::addColumn<QString>("save");
+        // The chair's SpokenFor at A and at B once both are done.
+        QTest::addColumn<QList<qint64>>("spokenFor");
+        QTest::newRow("a new order") << QStringLiteral("new order") << QList<qint64>{20, 0};
+        // Its stock row at B made by the save, after the rebuild read the rows it found.
+        QTest::newRow("an order moved to another location") << QStringLiteral("order-to-B") << QList<qint64>{0, 10};
+    }
     void rebuildOfSpokenForWaitsForASaveUnderWay()
     {
+        QFETCH(QString, save);
+        QFETCH(QList<qint64>, spokenFor);
         fx::TestDb testDb(false);
         if (!fx::onServer())
             QSKIP("the file engine locks the whole database for a save");
         shipping::addBasics();
-        orderAtA();
+        const qint32 order = orderAtA();
+        db::exec(QStringLiteral("DELETE FROM ItemLocation WHERE Item = ? AND Location = 'B'"), {chair()});
 
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
@@ -242,7 +255,10 @@ private slots:
         {
             // Another workstation's order save, written and not yet committed.
             db::Transaction other;
-            orderAtA();
+            if (save == QLatin1String("new order"))
+                orderAtA();
+            else
+                runSave(save, order);
             saver.send(QStringLiteral("rebuild-spoken-for"), QStringLiteral("0"));
             QVERIFY2(someoneWaitsForMe(), "the rebuild did not wait for the save under way");
             other.commit();
@@ -250,7 +266,8 @@ private slots:
         const QJsonObject done = saver.answer();
         QVERIFY2(done.value(QStringLiteral("saved")).toBool(), qPrintable(saver.output()));
         QVERIFY2(saver.quit(), qPrintable(saver.output()));
-        QCOMPARE(figures().at(1), 20); // both orders' 10 chairs at A
+        const QList<qint64> after = figures();
+        QCOMPARE((QList<qint64>{after.at(1), after.at(4)}), spokenFor);
     }
 
     // The second process of the tests above.

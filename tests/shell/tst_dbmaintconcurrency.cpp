@@ -153,7 +153,8 @@ public:
     }
 
     // Sales Order Entry on any order but a void one: a line's quantity changed (never below
-    // what it shipped), or the memo.
+    // what it shipped), the order moved to the other location (what it has left to ship moves
+    // with it), or the memo.
     bool resaveOrder()
     {
         const auto id = pick(QStringLiteral("SELECT ID FROM Orders WHERE Status IS NULL OR Status <> 'Void' ORDER BY ID"));
@@ -161,10 +162,13 @@ public:
         if (!d || d->lines.empty())
             return false;
         pause();
-        if (chance(75)) {
+        const int roll = bounded(1, 100);
+        if (roll <= 65) {
             OrderLine &l = d->lines[size_t(bounded(0, int(d->lines.size()) - 1))];
             l.quantity = std::max<double>(l.shipped, l.quantity + bounded(-2, 4));
             l.computeExtensions();
+        } else if (roll <= 80) {
+            d->location = kLocations.at(d->location == kLocations.at(0) ? 1 : 0);
         } else {
             d->memo = QStringLiteral("Memo %1").arg(bounded(1, 1000));
         }
@@ -618,6 +622,16 @@ public:
     }
 };
 
+// Another workstation that runs Rebuild Spoken For Numbers when told to.
+class RebuilderProcess : public fx::ChildProcess {
+public:
+    RebuilderProcess(const QString &connectText, const QString &scratch)
+        : ChildProcess(QStringLiteral("the rebuilding workstation"), QStringLiteral("rebuilder"), kReply,
+            {{QLatin1String(kConnectVar), connectText}, {QStringLiteral("TMPDIR"), scratch}})
+    {
+    }
+};
+
 } // namespace
 
 class tst_dbmaintconcurrency : public QObject {
@@ -739,6 +753,84 @@ private slots:
         const QString before = snapshot(windowNames, large);
         run(command);
         QCOMPARE(snapshot(windowNames, large), before);
+    }
+
+    // A run killed part way, in the batch whose stock row another workstation holds: the items
+    // of the batches before it have their figures, every other item its old ones; no item has
+    // some of each.
+    void rebuildKilledPartWay()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("on the file a batch is one write transaction of the whole file, which a kill leaves whole");
+        {
+            db::Transaction tx;
+            for (const QString &l : kLocations)
+                db::exec(QStringLiteral("INSERT INTO Location (Name) VALUES (?)"), {l});
+            tx.commit();
+        }
+        addBulkOrders(5000); // 400 items of 100 lines: some batches
+        db::updateStatistics(db::Statistics::Full);
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -5"));
+        const qint64 last = db::scalar(QStringLiteral("SELECT MAX(ID) FROM Item")).toLongLong();
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        RebuilderProcess rebuilder(testDb.connectText(), scratch.path());
+        const qint64 backend = rebuilder.ask(QStringLiteral("ready")).value(QStringLiteral("backend")).toInteger();
+        QVERIFY2(backend > 0, qPrintable(rebuilder.output()));
+        {
+            // Another save holds the last item's stock row at B: the last batch waits for it.
+            db::Transaction other;
+            db::exec(QStringLiteral("SELECT Item FROM ItemLocation WHERE Item = ? AND Location = 'B' FOR UPDATE"), {last});
+            rebuilder.send(QStringLiteral("rebuild"));
+            QVERIFY2(fx::waitsForALock(backend), qPrintable(rebuilder.output()));
+            rebuilder.killNow();
+            other.commit();
+        }
+
+        // Each item's rows: all -5 (old), or all what its lines leave (new).
+        std::map<qint64, std::pair<int, int>> oldAndNew;
+        QHash<QString, qint64> due;
+        for (const QSqlRecord &r : db::rows(QStringLiteral(
+                 "SELECT oi.Item, o.Location, SUM(oi.Quantity - oi.Shipped) FROM OrderItems oi JOIN Orders o ON o.ID = oi.OrderID "
+                 "GROUP BY oi.Item, o.Location ORDER BY oi.Item, o.Location")))
+            due[r.value(0).toString() + QLatin1Char('@') + r.value(1).toString()] = qRound64(r.value(2).toDouble());
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location"))) {
+            const qint64 figure = r.value(2).toLongLong();
+            auto &[old, fresh] = oldAndNew[r.value(0).toLongLong()];
+            if (figure == due.value(r.value(0).toString() + QLatin1Char('@') + r.value(1).toString()))
+                ++fresh;
+            else if (figure == -5)
+                ++old;
+            else
+                QFAIL(qPrintable(QStringLiteral("item %1 at %2 has %3").arg(r.value(0).toString(), r.value(1).toString()).arg(figure)));
+        }
+        int rebuilt = 0;
+        for (const auto &[item, counts] : oldAndNew) {
+            QVERIFY2(counts.first == 0 || counts.second == 0, qPrintable(QStringLiteral("item %1 is half rebuilt").arg(item)));
+            rebuilt += counts.second > 0 ? 1 : 0;
+        }
+        QVERIFY2(rebuilt > 0, "no batch was done before the one that waited");
+        QCOMPARE(oldAndNew[last].second, 0);
+    }
+
+    // The workstation of the test above: runs the command once told to.
+    void rebuilder()
+    {
+        if (!qEnvironmentVariableIsSet(kConnectVar))
+            QSKIP("run by the test above as the rebuilding workstation");
+        MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
+        MainMod::OpenDatabase(QDir::currentPath());
+        fx::answerSteps(kReply, [](const QString &step, const QString &) {
+            QJsonObject out;
+            if (step == QLatin1String("ready"))
+                out[QStringLiteral("backend")] = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            else
+                DbMaintenance::rebuildSpokenFor();
+            return out;
+        });
+        db::close();
     }
 
     // A workstation of the test above: saves of its role, until told to stop once it has saved

@@ -2,6 +2,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RowReader.h"
 #include "db/RowsWriter.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
@@ -152,77 +153,244 @@ QSet<qint64> copyNames(const QString &select, const QVariantList &binds, const Q
 // parted, so one item with more takes a batch alone).
 constexpr qint64 kSpokenForRows = 10000;
 
+// The lines' unshipped quantities summed exactly, in ten-thousandths of a unit: a figure is its
+// sum rounded once, half away from zero.
+QString unshippedTicks(const QString &alias)
+{
+    return db::rounded(QStringLiteral("SUM(COALESCE(%1.Quantity, 0) - COALESCE(%1.Shipped, 0)) * %2").arg(alias).arg(Money::kScale),
+        0);
+}
+
+qint64 wholeUnits(qint64 ticks)
+{
+    const qint64 half = Money::kScale / 2;
+    return ticks >= 0 ? (ticks + half) / Money::kScale : -((half - ticks) / Money::kScale);
+}
+
+using SpokenForKey = std::pair<qint32, QString>; // the item, its location case-folded
+
 // What one item's stock at one location should have spoken for, by item and location as the
 // database compares locations (letter case aside), under the first spelling met.
 struct SpokenFor {
     qint32 item = 0;
     QString location;
-    qint64 due = 0;
+    qint64 dueTicks = 0;
     std::optional<qint64> stored; // nothing: no stock row, or an empty figure
     bool hasRow = false;
+    qint64 due() const { return wholeUnits(dueTicks); }
     // Figures nothing is outstanding for go back to 0 (an empty one too), so the result is
     // the same however often it runs; a second run writes nothing.
-    bool toWrite() const { return stored != due && (hasRow || due != 0); }
+    bool toWrite() const { return stored != due() && (hasRow || due() != 0); }
 };
-using SpokenForKey = std::pair<qint32, QString>; // the item, its location case-folded
 
-// The figures of the items numbered from..to (both included), as the stored rows and lines
-// give them now.
-std::map<SpokenForKey, SpokenFor> spokenForOf(qint32 from, qint32 to)
-{
-    std::map<SpokenForKey, SpokenFor> figures;
-    auto at = [&figures](qint32 item, const QString &location) -> SpokenFor & {
-        SpokenFor &f = figures[{item, location.toCaseFolded()}];
+class SpokenForFigures {
+public:
+    SpokenFor &at(qint32 item, const QString &location, const QString &folded)
+    {
+        SpokenFor &f = m_figures[{item, folded}];
         if (f.location.isEmpty()) {
             f.item = item;
             f.location = location;
         }
         return f;
-    };
-    const QVariantList range{from, to};
+    }
+    SpokenFor &at(qint32 item, const QString &location) { return at(item, location, location.toCaseFolded()); }
+    const std::map<SpokenForKey, SpokenFor> &all() const { return m_figures; }
+
+private:
+    std::map<SpokenForKey, SpokenFor> m_figures;
+};
+
+// Every line counts, whatever its order's status. Lines whose order names no location (or has
+// gone) have nowhere to be committed and are passed over.
+const char *const kLinesAtLocations = "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
+                                      "WHERE %1 AND o.Location IS NOT NULL AND o.Location <> ''";
+
+// Every figure as one read saw them, outside any lock, once a run (on the server, where a batch
+// holds its stock rows locked while it works): each stock row with its version, and what the
+// lines leave at each location by item. A save that changes what an item's lines leave at a
+// location posts the change to that stock row, having locked it first; a batch that finds each
+// of an item's rows as this read saw them (no row added) takes the item's figures from it, and
+// reads the lines of the other items only, under its locks.
+class FiguresRead {
+public:
+    FiguresRead()
     {
-        QSqlQuery q = db::exec(
-            QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation WHERE Item >= ? AND Item <= ? ORDER BY Item, Location"),
+        db::Transaction read(db::Transaction::Access::ReadOnly);
+        {
+            db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, %1 FROM ItemLocation s ORDER BY s.Item, s.Location")
+                                .arg(db::rowVersion(QStringLiteral("s"))));
+            while (r.next()) {
+                const qint32 item = qint32(r.integer(0));
+                m_versions[{item, r.text(1).toCaseFolded()}] = r.utf8(2).toByteArray();
+                ++m_sizes[item];
+            }
+        }
+        // By the location as stored, every spelling apart (which the server sorts quicker).
+        const QString location = db::exactText(QStringLiteral("o.Location"));
+        db::RowReader r(QStringLiteral("SELECT %1, oi.Item, %2, COUNT(*) %3 GROUP BY %1, oi.Item ORDER BY %1, oi.Item")
+                            .arg(location, unshippedTicks(QStringLiteral("oi")),
+                                QString::fromLatin1(kLinesAtLocations).arg(QStringLiteral("oi.Item IS NOT NULL"))));
+        while (r.next()) {
+            const qint32 item = qint32(r.integer(1));
+            const QString spelled = r.text(0);
+            Due &d = m_due[{item, spelled.toCaseFolded()}];
+            if (d.location.isEmpty())
+                d.location = spelled;
+            d.ticks += r.integer(2);
+            m_sizes[item] += r.integer(3);
+        }
+        read.commit();
+    }
+
+    // The stock rows and lines of each item, as the batches are cut.
+    const std::map<qint32, qint64> &sizes() const { return m_sizes; }
+
+    // True where the stock row was read with this version (none, NULL, never matches).
+    bool sameRow(const SpokenForKey &key, QByteArrayView version) const
+    {
+        const auto it = m_versions.find(key);
+        return !version.isNull() && it != m_versions.end() && it->second == version;
+    }
+    // Each stock row it read of the items numbered from..to (both included).
+    template <class Each> void eachRow(qint32 from, qint32 to, Each &&each) const
+    {
+        for (auto it = m_versions.lower_bound({from, QString()}); it != m_versions.end() && it->first.first <= to; ++it)
+            each(it->first);
+    }
+
+    // The figures the read found of the items numbered from..to (both included) that `taken`
+    // holds.
+    template <class Taken> void addDue(qint32 from, qint32 to, Taken &&taken, SpokenForFigures &figures) const
+    {
+        for (auto it = m_due.lower_bound({from, QString()}); it != m_due.end() && it->first.first <= to; ++it)
+            if (taken(it->first.first))
+                figures.at(it->first.first, it->second.location, it->first.second).dueTicks += it->second.ticks;
+    }
+
+private:
+    struct Due {
+        QString location; // the first spelling
+        qint64 ticks = 0;
+    };
+    std::map<SpokenForKey, QByteArray> m_versions;
+    std::map<SpokenForKey, Due> m_due;
+    std::map<qint32, qint64> m_sizes;
+};
+
+// Runs `sql` (its "IN (%1)" taking the keys) for these keys, some hundreds a statement, and
+// hands each row to `each`.
+template <class Each> void readByKeys(const QString &sql, const std::vector<qint32> &keys, Each &&each)
+{
+    constexpr size_t kPerStatement = 500;
+    for (size_t start = 0; start < keys.size(); start += kPerStatement) {
+        QStringList marks;
+        QVariantList binds;
+        for (size_t i = start; i < std::min(keys.size(), start + kPerStatement); ++i) {
+            marks << QStringLiteral("?");
+            binds << keys[i];
+        }
+        db::RowReader r(sql.arg(marks.join(QStringLiteral(", "))), binds);
+        while (r.next())
+            each(r);
+    }
+}
+
+// What the lines of these items (ascending, distinct) leave now, each line's order found by
+// its key.
+void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
+{
+    struct Line {
+        qint32 item, order;
+        qint64 ticks;
+    };
+    std::vector<Line> lines;
+    std::vector<qint32> orders;
+    readByKeys(QStringLiteral("SELECT oi.Item, oi.OrderID, %1 FROM OrderItems oi WHERE oi.Item IN (%2) "
+                              "GROUP BY oi.Item, oi.OrderID ORDER BY oi.Item, oi.OrderID")
+                   .arg(unshippedTicks(QStringLiteral("oi")), QStringLiteral("%1")),
+        items, [&](const db::RowReader &r) {
+            lines.push_back({qint32(r.integer(0)), qint32(r.integer(1)), r.integer(2)});
+            orders.push_back(lines.back().order);
+        });
+    std::sort(orders.begin(), orders.end());
+    orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
+    std::map<qint32, QString> located;
+    readByKeys(QStringLiteral("SELECT ID, Location FROM Orders WHERE ID IN (%1) AND Location IS NOT NULL AND Location <> '' "
+                              "ORDER BY ID"),
+        orders, [&](const db::RowReader &r) { located[qint32(r.integer(0))] = r.text(1); });
+    for (const Line &l : lines)
+        if (const auto it = located.find(l.order); it != located.end())
+            figures.at(l.item, it->second).dueTicks += l.ticks;
+}
+
+// The figures of the items numbered from..to (both included) as the stored rows and lines give
+// them now. With `read`, the items whose stock rows are as it found them take its figures, and
+// the lines of the others are read.
+SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
+{
+    SpokenForFigures figures;
+    const QVariantList range{from, to};
+    std::vector<qint32> changed;
+    {
+        db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, %1 FROM ItemLocation s "
+                                       "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location")
+                            .arg(db::rowVersion(QStringLiteral("s"))),
             range);
-        while (q.next()) {
-            SpokenFor &f = at(qint32(q.value(0).toLongLong()), q.value(1).toString());
+        while (r.next()) {
+            const qint32 item = qint32(r.integer(0));
+            const QString location = r.text(1), folded = location.toCaseFolded();
+            SpokenFor &f = figures.at(item, location, folded);
             f.hasRow = true;
-            if (!q.value(2).isNull())
-                f.stored = q.value(2).toLongLong();
+            if (!r.isNull(2))
+                f.stored = r.integer(2);
+            if (read && !read->sameRow({item, folded}, r.isNull(3) ? QByteArrayView() : r.utf8(3))
+                && (changed.empty() || changed.back() != item))
+                changed.push_back(item);
         }
     }
-    // Every line counts, whatever its order's status. Lines whose order names no location (or
-    // has gone) have nowhere to be committed and are passed over.
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT o.Location, oi.Item, SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0)) "
-                       "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
-                       "WHERE %1 AND o.Location IS NOT NULL AND o.Location <> '' "
-                       "GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item")
-            .arg(db::withinByIndex(QStringLiteral("OrderItems"), QStringLiteral("oi"), QStringLiteral("Item"))),
+    if (read) {
+        // A row the read found that is gone: its item is read again too.
+        read->eachRow(from, to, [&](const SpokenForKey &key) {
+            if (!figures.all().contains(key) && !std::binary_search(changed.cbegin(), changed.cend(), key.first))
+                changed.insert(std::upper_bound(changed.begin(), changed.end(), key.first), key.first);
+        });
+        read->addDue(from, to, [&changed](qint32 item) { return !std::binary_search(changed.cbegin(), changed.cend(), item); },
+            figures);
+        addDueNow(changed, figures);
+        return figures;
+    }
+    db::RowReader r(QStringLiteral("SELECT o.Location, oi.Item, %1 %2 GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item")
+                        .arg(unshippedTicks(QStringLiteral("oi")),
+                            QString::fromLatin1(kLinesAtLocations)
+                                .arg(db::withinByIndex(QStringLiteral("OrderItems"), QStringLiteral("oi"), QStringLiteral("Item")))),
         range);
-    while (q.next())
-        at(qint32(q.value(1).toLongLong()), q.value(0).toString()).due += qRound64(q.value(2).toDouble());
+    while (r.next())
+        figures.at(qint32(r.integer(1)), r.text(0)).dueTicks += r.integer(2);
     return figures;
 }
 
 // The spoken-for batches as ranges of item numbers (both ends included), the first and the
-// last open-ended: items added while it runs fall in one too. Read without a lock.
-std::vector<std::pair<qint32, qint32>> spokenForBatches()
+// last open-ended: items added while it runs fall in one too. Cut from each item's stock rows
+// and lines, as `read` counted them or as read here, without a lock.
+std::vector<std::pair<qint32, qint32>> spokenForBatches(const FiguresRead *read)
 {
-    std::map<qint64, qint64> read; // an item's stock rows and lines
-    for (const QString &sql : {QStringLiteral("SELECT Item, COUNT(*) FROM ItemLocation GROUP BY Item ORDER BY Item"),
-             QStringLiteral("SELECT Item, COUNT(*) FROM OrderItems WHERE Item IS NOT NULL GROUP BY Item ORDER BY Item")}) {
-        QSqlQuery q = db::exec(sql);
-        while (q.next())
-            read[q.value(0).toLongLong()] += q.value(1).toLongLong();
+    std::map<qint32, qint64> counted;
+    if (!read) {
+        for (const QString &sql : {QStringLiteral("SELECT Item, COUNT(*) FROM ItemLocation GROUP BY Item ORDER BY Item"),
+                 QStringLiteral("SELECT Item, COUNT(*) FROM OrderItems WHERE Item IS NOT NULL GROUP BY Item ORDER BY Item")}) {
+            QSqlQuery q = db::exec(sql);
+            while (q.next())
+                counted[qint32(q.value(0).toLongLong())] += q.value(1).toLongLong();
+        }
     }
     std::vector<std::pair<qint32, qint32>> batches;
     qint32 from = std::numeric_limits<qint32>::min();
     qint64 taken = 0;
-    for (const auto &[item, count] : read) {
+    for (const auto &[item, count] : read ? read->sizes() : counted) {
         if (taken > 0 && taken + count > kSpokenForRows) {
             batches.push_back({from, qint32(item - 1)});
-            from = qint32(item);
+            from = item;
             taken = 0;
         }
         taken += count;
@@ -237,7 +405,7 @@ std::vector<std::pair<qint32, qint32>> spokenForBatches()
 // lines is missed. A figure the read finds to write on a row not locked (one a save made
 // meanwhile, or one the lines want and none is stored for) starts the batch again, that row
 // made and locked with the others.
-void rebuildSpokenForOf(qint32 from, qint32 to)
+void rebuildSpokenForOf(qint32 from, qint32 to, const FiguresRead *read)
 {
     std::map<SpokenForKey, db::StockRow> wanted;
     for (;;) {
@@ -257,18 +425,26 @@ void rebuildSpokenForOf(qint32 from, qint32 to)
                 rows.append(row);
             db::lockStock(rows);
         }
-        const std::map<SpokenForKey, SpokenFor> figures = spokenForOf(from, to);
+        const SpokenForFigures figures = spokenForOf(from, to, read);
         if (db::locksRows()) {
             const qsizetype before = qsizetype(wanted.size());
-            for (const auto &[key, f] : figures)
+            for (const auto &[key, f] : figures.all())
                 if (f.toWrite() && !locked.contains(key))
                     wanted.insert({key, {f.item, f.location}});
             if (qsizetype(wanted.size()) != before)
                 continue;
+            // Every row written is stored and locked: one statement for all of them.
+            db::RowsWriter w = db::RowsWriter::set(
+                QStringLiteral("ItemLocation"), {QStringLiteral("SpokenFor")}, {QStringLiteral("Item"), QStringLiteral("Location")});
+            for (const auto &[key, f] : figures.all())
+                if (f.toWrite())
+                    w.add({f.due(), f.item, f.location});
+            w.flush();
+        } else {
+            for (const auto &[key, f] : figures.all())
+                if (f.toWrite())
+                    StockLedger::setUnlogged(f.item, f.location, StockFigure::SpokenFor, f.due());
         }
-        for (const auto &[key, f] : figures)
-            if (f.toWrite())
-                StockLedger::setUnlogged(f.item, f.location, StockFigure::SpokenFor, f.due);
         tx.commit();
         return;
     }
@@ -392,8 +568,15 @@ void rebuildSpokenFor()
     // stock locked as a save locks the stock it posts, and its figures set from the lines read
     // under that lock. Stopped half way, every item's figures are as one batch left them.
     inSteps([] {
-        for (const auto &[from, to] : spokenForBatches())
-            db::retryOnce([from = from, to = to] { rebuildSpokenForOf(from, to); });
+        // On the server a batch holds its stock rows locked while it reads: every figure is read
+        // once beforehand, and a batch reads the lines only of the items saved since. The file's
+        // write transaction holds the whole file anyway: a batch there reads its lines.
+        std::optional<FiguresRead> read;
+        if (db::locksRows())
+            read.emplace();
+        const FiguresRead *first = read ? &*read : nullptr;
+        for (const auto &[from, to] : spokenForBatches(first))
+            db::retryOnce([from = from, to = to, first] { rebuildSpokenForOf(from, to, first); });
     });
 }
 
