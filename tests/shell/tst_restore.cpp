@@ -12,6 +12,7 @@
 #include "OutsideProgram.h"
 
 #include "db/Database.h"
+#include "db/FileWatch.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 #include "shell/core/MainMod.h"
@@ -291,6 +292,12 @@ private:
             stray.close();
             say({{QStringLiteral("event"), QStringLiteral("dropped")}});
             ::raise(SIGSTOP);
+        } else if (what == QLatin1String("exit")) {
+            // File > Exit, the process stopped in the database's close once the close has looked
+            // at the files: it goes on when the test lets it.
+            db::filewatch::setCloseHookForTests([] { ::raise(SIGSTOP); });
+            say({{QStringLiteral("event"), QStringLiteral("exiting")}});
+            MainMod::ExitApplication();
         } else if (what == QLatin1String("answer")) {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 box->accept();
@@ -799,6 +806,62 @@ private slots:
         QCOMPARE(fx::rowsOutside(p.file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
         QCOMPARE(fx::rowsOutside(p.file, "SELECT COUNT(*) FROM UserType WHERE Name LIKE 'copy %'"),
             QStringList{QStringLiteral("300")});
+    }
+
+    // A workstation that ends (File > Exit) is stopped in its close once the close has looked at
+    // the files; a copy is renamed in, and another workstation opens it and saves into it. Let
+    // go, the close deletes and overwrites nothing of the copy's: every save the other was told
+    // was done is in the copy, and what was saved before the copy came is in the file replaced.
+    void aCloseStoppedWhileACopyIsRenamedIn()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        const Place p = makePlace(QStringLiteral("closing"));
+        Station closing(p.dir, QStringLiteral("ws0"));
+        Station other(p.dir, QStringLiteral("ws1"));
+        int n = 0;
+        for (Station *w : {&closing, &other}) {
+            QVERIFY2(!w->waitFor(QStringLiteral("ready")).isEmpty(), qPrintable(w->output()));
+            w->send(QStringLiteral("login"));
+            QVERIFY2(!w->waitFor(QStringLiteral("loggedIn")).isEmpty(), qPrintable(w->output()));
+            const qsizetype from = w->events().size();
+            w->send(QStringLiteral("save before %1").arg(n++));
+            QVERIFY2(!w->waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
+        }
+        closing.send(QStringLiteral("exit"));
+        QVERIFY2(waitUntil([&] { return fx::processStopped(closing.pid()); }), qPrintable(closing.output()));
+
+        qsizetype from = other.events().size();
+        renameCopyIn(p);
+        const QJsonObject box = other.waitFor(QStringLiteral("box"), kWatchdogMs, from);
+        QVERIFY2(box[QStringLiteral("text")].toString().contains(QLatin1String("opened the database again by its name")),
+            qPrintable(other.output()));
+        const int saves = 30;
+        for (int k = 1; k <= saves; ++k)
+            other.send(QStringLiteral("save into the copy %1").arg(k));
+        QVERIFY2(waitUntil([&] { return other.saved().size() == 1 + saves; }), qPrintable(other.output()));
+
+        closing.signal(SIGCONT);
+        QVERIFY2(closing.quit() == 0, qPrintable(closing.output()));
+        from = other.events().size();
+        other.send(QStringLiteral("save after the close"));
+        QVERIFY2(!other.waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(other.output()));
+        QVERIFY2(other.quit() == 0, qPrintable(other.output()));
+        QCOMPARE(other.all(QStringLiteral("box")).size(), 1);
+
+        QCOMPARE(fx::rowsOutside(p.file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        const QStringList inCopy = fx::rowsOutside(p.file, "SELECT Name FROM UserType");
+        QStringList lost;
+        const QStringList done = other.saved().mid(1);
+        for (const QString &name : done)
+            if (!inCopy.contains(name))
+                lost << name;
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the copy: %3")
+                                                .arg(lost.size())
+                                                .arg(done.size())
+                                                .arg(lost.mid(0, 10).join(QLatin1String(", ")))));
+        const QStringList inReplaced = savedIntoReplaced(p);
+        QVERIFY(inReplaced.contains(QStringLiteral("before 0")) && inReplaced.contains(QStringLiteral("before 1")));
     }
 
     // The database moved away from under an idle workstation: "Varnock will close" is said once,
