@@ -79,7 +79,8 @@ PGconn *serverHandle()
 // True when the server connection has broken (the server went away or ended the session).
 // libpq may learn it only at its next read: a statement whose sending failed leaves the
 // connection "OK" until then. What has arrived is read (which never waits), so that a
-// connection the server closed shows as broken.
+// connection the server closed shows as broken: twice, as a first read may take only what the
+// server said as it went (a notice of its shutdown), and the close shows at the next.
 bool serverConnectionBroken()
 {
     if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
@@ -87,7 +88,7 @@ bool serverConnectionBroken()
     PGconn *conn = serverHandle();
     if (!conn)
         return true;
-    if (pq().PQstatus(conn) == CONNECTION_OK)
+    for (int read = 0; read < 2 && pq().PQstatus(conn) == CONNECTION_OK; ++read)
         pq().PQconsumeInput(conn);
     return pq().PQstatus(conn) == CONNECTION_BAD;
 }
@@ -198,8 +199,7 @@ void connectAgain()
     }
 }
 
-const char *kTriedAgain = "Varnock connects again by itself at the next save or search: once the server answers, do it "
-                          "again. There is no need to restart Varnock.";
+const char *kTriedAgain = "Varnock connects again by itself at the next save or search; there is no need to restart it.";
 
 // The next statement outside a transaction after the server connection broke: connects
 // again, once.
@@ -211,7 +211,7 @@ void reconnectIfLost()
         connectAgain();
     } catch (const Error &e) {
         throw Error(QStringLiteral("The connection to the database server was lost, and Varnock cannot connect again just "
-                                   "now. %1\n\n%2")
+                                   "now. Do it again once the server answers: %1\n\n%2")
                         .arg(QLatin1String(kTriedAgain), e.message()));
     }
 }

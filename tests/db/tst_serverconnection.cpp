@@ -332,7 +332,8 @@ private slots:
             fx::forgetServerConnections();
             QCOMPARE(msgs.texts(), QStringList());
             // Closed, as after any save.
-            QVERIFY(!w || !w->isVisible());
+            QApplication::processEvents();
+            QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
             QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")), 1);
             return;
         }
@@ -342,7 +343,8 @@ private slots:
                      && text.contains(QLatin1String("Look at it before making it again"))
                      && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
             qPrintable(text));
-        QVERIFY(w && w->isVisible());
+        QApplication::processEvents();
+        QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
         QCOMPARE(w->cmbName->currentText(), QStringLiteral("Zenith Supply"));
         resume();
         QVERIFY(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")) <= 1);
