@@ -220,7 +220,9 @@ void settleFilesBeforeClose()
     // names are looked at, and only while they reach the files SQLite has open is the WAL
     // checkpointed, through SQLite's descriptors, and emptied, so that what stays beside the
     // database after the end holds nothing another file could take for its own. It waits for
-    // nobody: where another workstation is at work in the WAL it stays theirs, as it is.
+    // nobody: where another workstation is at work in the WAL it stays theirs, as it is. The
+    // pages are written back first without the write lock (as SQLite's own checkpoint after a
+    // commit does), so that the emptying holds other workstations' saves for a moment only.
     const fairwait::FilesTurn turn(filewatch::watchedFile(), kBusyTimeoutMs / 2, fairwait::FilesTurn::MakeFile::Yes);
     const filewatch::Status found = filewatch::status();
     filewatch::closeLooked();
@@ -229,6 +231,7 @@ void settleFilesBeforeClose()
         if (g_cutOff)
             break;
         sqlite3_busy_handler(g_handle, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(g_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         sqlite3_wal_checkpoint_v2(g_handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         break;
     case filewatch::Status::Moved:

@@ -99,14 +99,15 @@ public:
     }
     // A shell's command, run beside a workstation: once a session's commit waits for the standby
     // (stored by the server, its answer not yet sent), the server is stopped at once and, with
-    // `startAgain`, started again. It looks for a minute at most (a watchdog), then stops it anyway.
+    // `startAgain`, started again. It looks for a minute at most (a watchdog), then stops it
+    // anyway and ends with 3.
     QString stopOnceACommitWaits(bool startAgain) const
     {
-        return QStringLiteral("for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT COUNT(*) FROM pg_stat_activity WHERE "
-                              "wait_event = 'SyncRep'\" 2>/dev/null)\" = 1 ] && break; sleep 0.05; done; "
-                              "%2 halt '%3' >/dev/null 2>&1 || exit 1; %4")
+        return QStringLiteral("seen=3; for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT COUNT(*) FROM pg_stat_activity "
+                              "WHERE wait_event = 'SyncRep'\" 2>/dev/null)\" = 1 ] && { seen=0; break; }; sleep 0.05; "
+                              "done; %2 halt '%3' >/dev/null 2>&1 || exit 1; %4 exit $seen")
             .arg(psql(), script(), m_dir,
-                startAgain ? QStringLiteral("%1 resume '%2' >/dev/null 2>&1").arg(script(), m_dir) : QStringLiteral("exit 0"));
+                startAgain ? QStringLiteral("%1 resume '%2' >/dev/null 2>&1 || exit 1;").arg(script(), m_dir) : QString());
     }
 
 private:
