@@ -108,8 +108,9 @@ private slots:
     // the other workstation is gone, the next start brings it up to date.
     void theUpdateAtStartBesideAStoppedWorkstation()
     {
-        const int earlier = db::schema::latestVersion() - 1;
-        fx::setSchemaStep(earlier);
+        // Before step 14, whose update puts a guard on every table a save writes, the vendors'
+        // among them.
+        fx::setSchemaStep(13);
         db::close();
         std::unique_ptr<fx::ChildProcess> holder = stoppedInASave();
 
