@@ -34,6 +34,11 @@ QString cutOffCause(filewatch::Status found);
 Error cutOffError(filewatch::Status found);
 // The next statement after the file was found cut off, where no caller opened it again.
 void reopenIfCutOff();
+// Before the connection closes (db::close(), for every close): SQLite's own close neither
+// checkpoints nor deletes. A connection opened soundly is checkpointed here under the files' turn,
+// once the names are found to reach the files it has open; files found no longer the database's
+// are set aside, as a reopen sets them aside.
+void settleFilesBeforeClose();
 // Before a write transaction: nothing is written into files that are no longer the database's,
 // nor while another program may take itself for the last user and delete them. Locks lost
 // with the files in place are taken again by opening the file again before anything is

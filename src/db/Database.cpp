@@ -7,12 +7,16 @@
 #include "db/RowReader.h"
 #include "db/Schema.h"
 
+#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <chrono>
 #include <map>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace db {
 
@@ -38,6 +42,9 @@ std::vector<LoggedStatement> *g_log = nullptr;
 quint64 g_roundTrips = 0;
 quint64 g_transactionNumber = 0; // of the outermost transaction begun last
 quint64 g_commits = 0;
+// The server's id of the write transaction open now, learnt as it began (as text); empty in any
+// other transaction, and on SQLite.
+QByteArray g_xact;
 } // namespace
 
 QString connectionName()
@@ -58,21 +65,30 @@ QString describe(const QSqlError &e, const QString &sql)
 
 const char *kLost = "The connection to the database server was lost.";
 
+// libpq's connection behind the server connection; nullptr on SQLite or when none is open.
+PGconn *serverHandle()
+{
+    if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
+        return nullptr;
+    const QVariant h = QSqlDatabase::database(connectionName(), false).driver()->handle();
+    if (!h.isValid() || !detail::isServerHandle(h))
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.data());
+}
+
 // True when the server connection has broken (the server went away or ended the session).
 // libpq may learn it only at its next read: a statement whose sending failed leaves the
 // connection "OK" until then. What has arrived is read (which never waits), so that a
-// connection the server closed shows as broken.
+// connection the server closed shows as broken: twice, as a first read may take only what the
+// server said as it went (a notice of its shutdown), and the close shows at the next.
 bool serverConnectionBroken()
 {
     if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
         return false;
-    const QVariant h = QSqlDatabase::database(connectionName(), false).driver()->handle();
-    if (!h.isValid() || !detail::isServerHandle(h))
-        return true;
-    PGconn *conn = *static_cast<PGconn *const *>(h.data());
+    PGconn *conn = serverHandle();
     if (!conn)
         return true;
-    if (pq().PQstatus(conn) == CONNECTION_OK)
+    for (int read = 0; read < 2 && pq().PQstatus(conn) == CONNECTION_OK; ++read)
         pq().PQconsumeInput(conn);
     return pq().PQstatus(conn) == CONNECTION_BAD;
 }
@@ -87,6 +103,18 @@ bool lostConnection()
     return g_lost;
 }
 
+// The engine gave up waiting for what another workstation holds: on the server a row or a
+// table past the lock timeout (SQLSTATE 55P03), on the file its write lock past the busy
+// timeout (SQLITE_BUSY, the primary code).
+bool lockWaitRanOut(const QSqlError &e)
+{
+    if (g_engine == Engine::PostgreSQL)
+        return e.nativeErrorCode() == QLatin1String("55P03");
+    bool number = false;
+    const int code = e.nativeErrorCode().toInt(&number);
+    return number && (code & 0xff) == SQLITE_BUSY;
+}
+
 Error failure(const QSqlError &e, const QString &sql)
 {
     if (g_handle)
@@ -94,10 +122,14 @@ Error failure(const QSqlError &e, const QString &sql)
             return cutOffError(refused);
     if (lostConnection())
         return Error(QStringLiteral("%1\n\n%2").arg(QLatin1String(kLost), describe(e, sql)));
-    return Error(describe(e, sql), g_engine == Engine::PostgreSQL ? e.nativeErrorCode() : QString());
+    const QString code = g_engine == Engine::PostgreSQL ? e.nativeErrorCode() : QString();
+    if (lockWaitRanOut(e))
+        return Error::lockWaitTimedOut(describe(e, sql), code);
+    return Error(describe(e, sql), code);
 }
 
-void removeConnection()
+// The statements the connection keeps prepared, let go: none holds a read open on it.
+void releaseStatements()
 {
     delete g_cache;
     g_cache = nullptr;
@@ -107,6 +139,11 @@ void removeConnection()
         delete g_writes;
         g_writes = nullptr;
     }
+}
+
+void removeConnection()
+{
+    releaseStatements();
     {
         QSqlDatabase d = QSqlDatabase::database(connectionName(), false);
         if (d.isValid() && d.isOpen())
@@ -144,12 +181,10 @@ void connectServer(const Server &s)
     exec(dialect::serverSessionSettings());
 }
 
-// The next statement outside a transaction after the server connection broke: connects
-// again, once.
-void reconnectIfLost()
+// A new connection to the server in place of the one lost, with its session settings and work
+// tables; throws db::Error when it cannot be made, the connection still noted as lost.
+void connectAgain()
 {
-    if (g_transactionDepth > 0 || !g_server || g_reconnecting || !lostConnection())
-        return;
     removeConnection();
     // Its own statements do not look again.
     g_reconnecting = true;
@@ -157,11 +192,27 @@ void reconnectIfLost()
     try {
         connectServer(*g_server);
         schema::createWorkTables();
-    } catch (const Error &e) {
+    } catch (const Error &) {
         g_lost = true;
         g_engine = Engine::PostgreSQL;
-        throw Error(
-            QStringLiteral("The connection to the database server was lost, and it cannot be made again.\n\n%1").arg(e.message()));
+        throw;
+    }
+}
+
+const char *kTriedAgain = "Varnock connects again by itself at the next save or search; there is no need to restart it.";
+
+// The next statement outside a transaction after the server connection broke: connects
+// again, once.
+void reconnectIfLost()
+{
+    if (g_transactionDepth > 0 || !g_server || g_reconnecting || !lostConnection())
+        return;
+    try {
+        connectAgain();
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("The connection to the database server was lost, and Varnock cannot connect again just "
+                                   "now. Do it again once the server answers: %1\n\n%2")
+                        .arg(QLatin1String(kTriedAgain), e.message()));
     }
 }
 
@@ -192,6 +243,19 @@ Error Error::afterCommitted(const QString &message)
 {
     Error e(message);
     e.m_afterCommit = true;
+    return e;
+}
+
+Error Error::lockWaitTimedOut(const QString &engineText, const QString &code)
+{
+    Error e(QStringLiteral("Another workstation holds what this needs (it is in the middle of a save, or was stopped in "
+                           "one), and Varnock waited %1 seconds for it. Try again in a moment; if this comes again, "
+                           "finish or close the save that is open at the other workstations.\n\n%2")
+                .arg(lockWaitSeconds())
+                .arg(engineText),
+        code);
+    e.m_engineText = engineText;
+    e.m_lockWait = true;
     return e;
 }
 
@@ -251,6 +315,11 @@ Engine engine()
     return g_engine;
 }
 
+int lockWaitSeconds()
+{
+    return kBusyTimeoutMs / 1000;
+}
+
 int connectTimeoutSeconds()
 {
     return g_connectTimeout;
@@ -266,7 +335,8 @@ QString dialect::serverSessionSettings()
     // Notices ("already exists, skipping") are of no use to anyone here. A row another
     // workstation holds is waited for as long as SQLite waits for the write lock.
     // The schema step this build knows, for the database's guard (db/Dialect.h).
-    return QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '10s'; ") + schema::tellStepStatement();
+    return QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '%1ms'; ").arg(kBusyTimeoutMs)
+           + schema::tellStepStatement();
 }
 
 void open(const Server &server, bool createSchema)
@@ -302,13 +372,11 @@ void open(const Server &server, bool createSchema)
 
 void close()
 {
+    // SQLite's own close never checkpoints nor deletes anything (set at the open): the program
+    // settles the files itself, under their turn, while they are still the ones it has open.
+    releaseStatements();
+    settleFilesBeforeClose();
     fairwait::detach();
-    // A connection cut off from its files, or that lost its locks, closes without the
-    // checkpoint SQLite makes when the last user leaves: the WAL it holds may be one another
-    // program already deleted, and its pages must not reach the database, nor its deletion by
-    // name take another program's new WAL.
-    if (g_handle && (g_cutOff || filewatch::status() != filewatch::Status::InPlace))
-        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     filewatch::unhook();
     removeConnection();
     // The program's own descriptors only after SQLite's: closing them drops the process's locks.
@@ -629,17 +697,6 @@ qint64 lastInsertId(const QSqlQuery &q)
 }
 
 namespace {
-// libpq's connection behind the server connection; nullptr on SQLite or when none is open.
-PGconn *serverHandle()
-{
-    if (g_engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName()))
-        return nullptr;
-    const QVariant h = QSqlDatabase::database(connectionName(), false).driver()->handle();
-    if (!h.isValid() || !detail::isServerHandle(h))
-        return nullptr;
-    return *static_cast<PGconn *const *>(h.data());
-}
-
 // True when the engine holds a transaction open, whether or not one of our guards began it.
 bool engineInTransaction()
 {
@@ -650,6 +707,88 @@ bool engineInTransaction()
         return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
     }
     return false;
+}
+
+// A write transaction on the server begins and learns its id in one round trip (one message,
+// the id the answer's last result): when the connection breaks during its commit, the server
+// can be asked what became of it. Gives the id as text; nothing, and the failure as the driver
+// would give it, when it cannot.
+std::optional<QByteArray> beginWithId(const char *begin, QSqlError &refused)
+{
+    PGconn *conn = serverHandle();
+    if (!conn) {
+        refused = QSqlError(QString(), QLatin1String(kLost), QSqlError::ConnectionError);
+        return std::nullopt;
+    }
+    PGresult *r = pq().PQexec(conn, begin);
+    if (r && pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1) {
+        const QByteArray id(pq().PQgetvalue(r, 0, 0));
+        pq().PQclear(r);
+        return id;
+    }
+    const QString text = QString::fromUtf8(r ? pq().PQresultErrorMessage(r) : pq().PQerrorMessage(conn)).trimmed();
+    const char *state = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    refused = QSqlError(QString(), text, QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+    pq().PQclear(r);
+    // Begun, and the id not given: nothing of it stays open.
+    if (pq().PQtransactionStatus(conn) != PQTRANS_IDLE && pq().PQstatus(conn) == CONNECTION_OK)
+        pq().PQclear(pq().PQexec(conn, "ROLLBACK"));
+    return std::nullopt;
+}
+
+// What became of a transaction whose commit lost its answer with the connection.
+struct LostCommit {
+    enum { Committed, NotCommitted, Unknown } outcome = Unknown;
+    QString why;      // Unknown: why it cannot be told, in words
+    QString detail;   // the last failure met, as the engine gave it
+    bool connected = false;
+};
+
+// Connects again, within the wait a connection is given, and asks the server whether the
+// transaction of that id committed. Nothing is said before the server answers or the wait is up.
+LostCommit askAfterLostCommit(const QByteArray &xact)
+{
+    LostCommit found;
+    if (!g_server) {
+        found.why = QStringLiteral("Varnock was still opening the database");
+        return found;
+    }
+    const QDeadlineTimer deadline(std::chrono::seconds{g_connectTimeout});
+    for (;;) {
+        try {
+            if (!found.connected) {
+                connectAgain();
+                found.connected = true;
+            }
+            const QString status =
+                scalar(QStringLiteral("SELECT pg_xact_status(CAST(? AS xid8))"), {QString::fromLatin1(xact)}).toString();
+            if (status == QLatin1String("committed")) {
+                found.outcome = LostCommit::Committed;
+                return found;
+            }
+            if (status == QLatin1String("aborted")) {
+                found.outcome = LostCommit::NotCommitted;
+                return found;
+            }
+            if (status != QLatin1String("in progress")) {
+                found.why = QStringLiteral("the server no longer knows the save's transaction");
+                return found;
+            }
+            // The session that lost its client may still be committing it: asked again.
+            found.why = QStringLiteral("the server was still committing it when Varnock asked");
+        } catch (const Error &e) {
+            found.detail = e.message();
+            found.why = found.connected ? QStringLiteral("the server did not answer Varnock's question")
+                                        : QStringLiteral("Varnock cannot connect to the server again (it tried for %1 seconds)")
+                                              .arg(g_connectTimeout);
+            if (found.connected && lostConnection())
+                found.connected = false;
+        }
+        if (deadline.hasExpired())
+            return found;
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
+            std::chrono::milliseconds(200), std::chrono::milliseconds(deadline.remainingTime())));
+    }
 }
 } // namespace
 
@@ -742,18 +881,34 @@ Transaction::Transaction(Access access)
         if (!readOnly && g_handle)
             checkBeforeWrite();
         const QString begin = dialect::beginStatement(!readOnly);
+        const bool learnId = !readOnly && g_engine == Engine::PostgreSQL;
+        const QByteArray beginLearningId = learnId ? begin.toLatin1() + "; SELECT CAST(pg_current_xact_id() AS text)" : QByteArray();
+        g_xact.clear();
         for (int attempt = 0;; ++attempt) {
-            QSqlQuery q(openConnection());
+            const QSqlDatabase d = openConnection();
             detail::countRoundTrips(1);
             std::optional<fairwait::WriteBegin> turn;
             if (!readOnly && g_handle)
                 turn.emplace();
-            if (q.exec(begin))
-                break;
-            const Error e = failure(q.lastError(), begin);
+            QSqlError refused;
+            if (learnId) {
+                if (std::optional<QByteArray> id = beginWithId(beginLearningId.constData(), refused)) {
+                    g_xact = *id;
+                    break;
+                }
+            } else {
+                QSqlQuery q(d);
+                if (q.exec(begin))
+                    break;
+                refused = q.lastError();
+            }
+            const Error e = failure(refused, begin);
             // A server connection lost since the last command is made again, once.
             if (attempt == 0 && detail::mayRetry(begin))
                 continue;
+            // The program's words come first.
+            if (e.lockWaitTimedOut())
+                throw e;
             throw Error(QStringLiteral("A transaction cannot be started: %1").arg(e.message()));
         }
         if (!readOnly && g_handle)
@@ -801,21 +956,45 @@ void Transaction::commit()
     --g_transactionDepth;
     if (!m_outer)
         return;
-    QSqlDatabase d = connection();
-    detail::countRoundTrips(1);
-    if (g_rollbackOnly) {
-        d.rollback();
-        g_rollbackOnly = false;
-        throw Error(QStringLiteral("The save was rolled back because part of it failed."));
-    }
-    if (!d.commit()) {
-        // Read from the connection the commit ran on: one that broke in it is no longer open.
-        const Error e = failure(d.lastError(), QStringLiteral("COMMIT"));
-        if (!g_lost)
+    const QByteArray xact = std::exchange(g_xact, QByteArray());
+    std::optional<Error> lost;
+    {
+        QSqlDatabase d = connection();
+        detail::countRoundTrips(1);
+        if (g_rollbackOnly) {
             d.rollback();
-        if (g_cutOff)
-            throw e;
-        throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
+            g_rollbackOnly = false;
+            throw Error(QStringLiteral("The save was rolled back because part of it failed."));
+        }
+        // A server connection found broken before the commit is sent stored nothing of it.
+        if (!xact.isEmpty() && lostConnection())
+            throw Error(QStringLiteral("The save could not be committed: %1").arg(QLatin1String(kLost)));
+        if (!d.commit()) {
+            // Read from the connection the commit ran on: one that broke in it is no longer open.
+            const Error e = failure(d.lastError(), QStringLiteral("COMMIT"));
+            if (!g_lost)
+                d.rollback();
+            if (g_cutOff)
+                throw e;
+            if (!g_lost || xact.isEmpty())
+                throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
+            lost = e;
+        }
+    }
+    // Its answer lost with the connection, the server may have stored it: nothing is said
+    // before the server is asked (on a new connection, once the old one is let go).
+    if (lost) {
+        const LostCommit found = askAfterLostCommit(xact);
+        if (found.outcome == LostCommit::NotCommitted)
+            throw Error(QStringLiteral("The save could not be committed: %1\n\nThe server says it stored nothing of it; Varnock "
+                                       "has connected again.")
+                            .arg(lost->message()));
+        if (found.outcome == LostCommit::Unknown)
+            throw Error::afterCommitted(
+                QStringLiteral("The connection to the database server was lost as the change was being saved, and Varnock "
+                               "cannot tell whether the server stored it: %1. Look at it before making it again.%2\n\n%3")
+                    .arg(found.why, found.connected ? QString() : QStringLiteral(" ") + QLatin1String(kTriedAgain),
+                        found.detail.isEmpty() ? lost->message() : found.detail));
     }
     ++g_commits;
     // The locks held from before the commit's check to its end (the marks are taken only at

@@ -25,14 +25,23 @@ public:
     QString message() const { return QString::fromStdString(what()); }
     // The engine's code of the failure where it gives one (the server's SQLSTATE).
     QString code() const { return m_code; }
-    // Found after the commit had completed (the files went from under it as it ended): the
-    // change may be stored, and the message says so; it must not be said as not saved.
+    // Found after the commit had completed (the files went from under it as it ended), or where
+    // the commit's outcome cannot be learnt (its answer lost with the server): the change may be
+    // stored, and the message says so; it must not be said as not saved.
     bool afterCommit() const { return m_afterCommit; }
     static Error afterCommitted(const QString &message);
+    // A wait for what another workstation holds (a row on the server, the file's write lock)
+    // that ran out: the message says so in the program's words, the engine's own text below.
+    static Error lockWaitTimedOut(const QString &engineText, const QString &code);
+    bool lockWaitTimedOut() const { return m_lockWait; }
+    // For such a wait: the engine's own text alone, for a caller that says it in its own words.
+    QString engineText() const { return m_engineText; }
 
 private:
     QString m_code;
+    QString m_engineText;
     bool m_afterCommit = false;
+    bool m_lockWait = false;
 };
 
 // A PostgreSQL server database, as config.txt's connection text names it.
@@ -88,6 +97,9 @@ bool isDatabaseFile(const QString &path);
 // The SQLite file the connection has open (or had, once cut off); empty on a server.
 QString fileName();
 QSqlDatabase connection();
+// Seconds a statement waits for what another workstation holds (a row or a table on the
+// server, the file's write lock) before it gives up (10).
+int lockWaitSeconds();
 // Seconds a server may take to accept the connection (10).
 int connectTimeoutSeconds();
 void setConnectTimeoutSeconds(int seconds);

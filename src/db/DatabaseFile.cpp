@@ -14,6 +14,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace db {
 
@@ -22,6 +23,8 @@ bool g_cutOff = false;
 
 namespace {
 QString g_reopenNote; // what the last reopen after a cut-off found, in words
+// The open was found sound, and its close has not settled the files yet.
+bool g_sound = false;
 
 // The schema step this build knows, as the guard's triggers ask it of an SQLite connection.
 void schemaStepOfBuild(sqlite3_context *context, int, sqlite3_value **)
@@ -51,9 +54,11 @@ struct IndexOfAnotherFile {
 };
 
 // One open of the file: the connection made, the file checked and read, WAL mode set, and what
-// SQLite holds compared with what was marked before it. Until the open is found sound its close
-// makes no checkpoint: nothing of a file it could not read, or of a WAL or index that may not be
-// the database's, reaches any file.
+// SQLite holds compared with what was marked before it. SQLite's own close is told never to
+// checkpoint (which deletes the WAL and the index by their names after it), whatever follows:
+// until the open is found sound, nothing of a file it could not read, or of a WAL or index that
+// may not be the database's, reaches any file, and after it the program's close settles the
+// files itself (settleFilesBeforeClose).
 filewatch::Attached openOnce(const QString &file, QString *why)
 {
     const QString refusal = filewatch::prepare(file);
@@ -201,9 +206,44 @@ void open(const QString &file)
         close();
         throw said;
     }
-    // A sound open: its close at the end checkpoints as SQLite does, while its files stay in place.
-    if (g_handle)
-        sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A sound open: its close checkpoints, while its files stay in place.
+    g_sound = g_handle != nullptr;
+}
+
+void settleFilesBeforeClose()
+{
+    if (!std::exchange(g_sound, false) || !g_handle)
+        return;
+    // SQLite's close, as the last user, would checkpoint and then delete the WAL and the index by
+    // their names, which by then may reach another file's (a copy renamed in, whose workstations
+    // set these aside and made their own). Here nothing is deleted: under the files' turn, the
+    // names are looked at, and only while they reach the files SQLite has open is the WAL
+    // checkpointed, through SQLite's descriptors, and emptied, so that what stays beside the
+    // database after the end holds nothing another file could take for its own. It waits for
+    // nobody: where another workstation is at work in the WAL it stays theirs, as it is. The
+    // pages are written back first without the write lock (as SQLite's own checkpoint after a
+    // commit does), so that the emptying holds other workstations' saves for a moment only.
+    const fairwait::FilesTurn turn(filewatch::watchedFile(), kBusyTimeoutMs / 2, fairwait::FilesTurn::MakeFile::Yes);
+    const filewatch::Status found = filewatch::status();
+    filewatch::closeLooked();
+    switch (found) {
+    case filewatch::Status::InPlace:
+        if (g_cutOff)
+            break;
+        sqlite3_busy_handler(g_handle, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(g_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(g_handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        break;
+    case filewatch::Status::Moved:
+        // Another file under the name: a WAL and index of this one left under the names would be
+        // read as that file's by the next start, so they are set aside as a reopen does.
+        filewatch::setAsideStaleFiles();
+        break;
+    case filewatch::Status::LocksLost:
+        // In place without the locks: another program may take itself for the last user and be
+        // at work on them; nothing is touched.
+        break;
+    }
 }
 
 bool cutOff()
@@ -273,7 +313,8 @@ bool reopenAfterCutOff()
                            .arg(found.unsure);
         break;
     }
-    // Closed without the checkpoint SQLite makes when the last user leaves (close() below).
+    // Closed without a checkpoint: its files are set aside already, or cannot be told apart.
+    g_sound = false;
     close();
     // Its own files are out of the way: the open takes the turn again, and lets it go while it
     // waits for other workstations.

@@ -59,6 +59,7 @@ struct State {
 };
 State g;
 std::function<void(RenameStep, const QString &)> g_renameHook;
+std::function<void()> g_closeHook;
 
 // Opens the program's own descriptor of the file under the name, where it is a regular file.
 void openOwn(File f)
@@ -424,6 +425,17 @@ SetAside setAsideStaleFiles()
 void setRenameHookForTests(std::function<void(RenameStep, const QString &)> hook)
 {
     g_renameHook = std::move(hook);
+}
+
+void setCloseHookForTests(std::function<void()> hook)
+{
+    g_closeHook = std::move(hook);
+}
+
+void closeLooked()
+{
+    if (g_closeHook)
+        g_closeHook();
 }
 
 QString watchedFile()

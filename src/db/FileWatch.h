@@ -87,6 +87,10 @@ SetAside setAsideStaleFiles();
 // under the database's), so that a test can stop the process at either point.
 enum class RenameStep { Before, After };
 void setRenameHookForTests(std::function<void(RenameStep, const QString &file)> hook);
+// For the tests: called as a close has looked at the files, before it checkpoints or sets
+// anything aside (closeLooked() calls it), so that a test can stop the process there.
+void setCloseHookForTests(std::function<void()> hook);
+void closeLooked();
 
 // The database file watched (its canonical path); empty when none.
 QString watchedFile();

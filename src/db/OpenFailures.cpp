@@ -67,8 +67,21 @@ QString connectFailure(const Server &s, const QString &detail, int timeoutSecond
     return QStringLiteral("The database server %1 cannot be reached.\n\n%2").arg(server, detail);
 }
 
+Error upgradeWaited(const Error &e)
+{
+    return Error(QStringLiteral("Varnock cannot bring the database up to date now: another workstation holds what the "
+                                "update must change (it is in the middle of a save, or was stopped in one), and Varnock "
+                                "waited %1 seconds for it. Nothing was changed. Start Varnock again in a moment; if this "
+                                "comes again, finish or close the save that is open at the other workstations first.\n\n%2")
+                     .arg(lockWaitSeconds())
+                     .arg(e.engineText()),
+        e.code());
+}
+
 Error startupFailure(const Server &s, const Error &e, const QString &schema)
 {
+    if (e.lockWaitTimedOut())
+        return upgradeWaited(e);
     if (e.code() != QLatin1String("42501"))
         return e;
     const QString text = e.message();
@@ -134,6 +147,8 @@ Error readOnlyFile(const QString &file)
 
 Error fileFailure(const QString &file, const Error &e, sqlite3 *handle)
 {
+    if (e.lockWaitTimedOut())
+        return upgradeWaited(e);
     const int code = handle ? sqlite3_errcode(handle) & 0xff : SQLITE_OK; // the primary code
     if (code == SQLITE_NOTADB)
         return Error(QStringLiteral("The file \"%1\" is not a database: Varnock's database is an SQLite file, and this one "

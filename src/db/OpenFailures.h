@@ -14,15 +14,20 @@ QString serverName(const Server &s);
 // A failed connection attempt; `detail` is the server's text, `timeoutSeconds` the wait given.
 QString connectFailure(const Server &s, const QString &detail, int timeoutSeconds);
 // A statement of the start-up the server refused for want of a right (SQLSTATE 42501): who
-// must grant what. Other failures are given as they are.
+// must grant what; the update of the database waiting past its time for another workstation
+// (upgradeWaited). Other failures are given as they are.
 Error startupFailure(const Server &s, const Error &e, const QString &schema);
+// The start's update of the database gave up waiting for what another workstation holds: said
+// so, with what to do, the engine's own text below. Nothing of the update was stored.
+Error upgradeWaited(const Error &e);
 
 // True when the folder holding `file` is there but this user cannot make files in it.
 bool folderNotWritable(const QString &file);
 Error folderFailure(const QString &file, const QString &detail);
 // A database file this user may not write.
 Error readOnlyFile(const QString &file);
-// What the first statements on a file failed for, from the engine's code on `handle`.
+// What the first statements on a file failed for, from the engine's code on `handle` (and
+// the update's wait, as upgradeWaited).
 Error fileFailure(const QString &file, const Error &e, sqlite3 *handle);
 
 } // namespace db::openfailure

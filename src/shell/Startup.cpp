@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QMetaEnum>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <cstdio>
 #include <exception>
@@ -121,12 +122,16 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
     registerAllWindows();
     auto *mdi = new MDI;
     mdi->setAttribute(Qt::WA_DeleteOnClose);
+    // A start that ends here closes the database it opened, as File > Exit does.
+    const auto end = [&mdi](int status) {
+        delete mdi;
+        db::close();
+        return status;
+    };
 
     bool hasCompany = false;
-    if (!guarded([&] { hasCompany = MainMod::LoadCompanyInfo(); })) {
-        delete mdi;
-        return 1;
-    }
+    if (!guarded([&] { hasCompany = MainMod::LoadCompanyInfo(); }))
+        return end(1);
     if (!hasCompany) {
         // The Setup window comes up with the main window; start-up goes on.
         mdi->show();
@@ -141,8 +146,7 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
     if (!MainMod::AcquireSingleInstance(lockPath)) {
         Msg::show(QStringLiteral("This application is already running."), QStringLiteral("Application Already Running"),
             Msg::Buttons::OK, Msg::Icon::None);
-        delete mdi;
-        return 0;
+        return end(0);
     }
 
     {
@@ -152,10 +156,8 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
         mdi->setLoggedIn(false, false);
     }
     bool needAdmin = false;
-    if (!guarded([&] { needAdmin = !MainMod::HasLoginUser(); })) {
-        delete mdi;
-        return 1;
-    }
+    if (!guarded([&] { needAdmin = !MainMod::HasLoginUser(); }))
+        return end(1);
     if (needAdmin) {
         bool added = false;
         {
@@ -163,10 +165,8 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
             frmFirstAdmin dialog(mdi);
             added = dialog.exec() == QDialog::Accepted;
         }
-        if (!added) {
-            delete mdi;
-            return 0;
-        }
+        if (!added)
+            return end(0);
     }
     mdi->showLogin();
     return -1;
@@ -174,6 +174,9 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
 
 int CreateAdminFromCommandLine(const QString &programDir, const QString &login, QTextStream &input)
 {
+    // Whatever the outcome, the database is closed before the program ends: its close leaves
+    // what was made in the database file itself.
+    const auto closed = qScopeGuard([] { db::close(); });
     try {
         MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
         MainMod::OpenDatabase(programDir, true);

@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "db/Database.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -28,5 +29,8 @@ int main(int argc, char *argv[])
     const int status = Startup::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
     if (status >= 0)
         return status;
-    return app.exec();
+    const int ended = app.exec();
+    // However the loop ended (File > Exit has closed it already), the database is closed.
+    db::close();
+    return ended;
 }

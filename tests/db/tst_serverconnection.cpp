@@ -1,6 +1,6 @@
 // On a database server: a connection lost in the middle of a save, the server stopped and
-// started again under a workstation, the connection made again, and the report work tables
-// that are each workstation's own.
+// started again under a workstation (in the middle of its commit too), the connection made
+// again, and the report work tables that are each workstation's own.
 #include "Fixture.h"
 
 #include "db/Database.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -69,6 +70,14 @@ public:
                 m_bindir = QString::fromLocal8Bit(line).trimmed();
             pclose(config);
         }
+        // A session that asks for synchronous_commit waits at each commit for a standby that
+        // never comes (a test holds a commit so); the server's default, off, waits for none.
+        // Every process of the server reads it as it starts.
+        std::system(qPrintable(QStringLiteral("%1 -c \"ALTER SYSTEM SET synchronous_standby_names = 'nobody'\"").arg(psql())));
+        if (std::system(qPrintable(QStringLiteral("%1 resume '%2'").arg(script(), m_dir))) != 0) {
+            std::fprintf(stderr, "the test's own server could not be started again\n");
+            std::exit(1);
+        }
     }
     ~OwnServer()
     {
@@ -88,8 +97,22 @@ public:
     {
         return QStringLiteral("%1/pg_ctl -D %2/data -m immediate stop >/dev/null 2>&1").arg(m_bindir, m_dir);
     }
+    // A shell's command, run beside a workstation: once a session's commit waits for the standby
+    // (stored by the server, its answer not yet sent), the server is stopped at once and, with
+    // `startAgain`, started again. It looks for a minute at most (a watchdog), then stops it
+    // anyway and ends with 3.
+    QString stopOnceACommitWaits(bool startAgain) const
+    {
+        return QStringLiteral("seen=3; for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT COUNT(*) FROM pg_stat_activity "
+                              "WHERE wait_event = 'SyncRep'\" 2>/dev/null)\" = 1 ] && { seen=0; break; }; sleep 0.05; "
+                              "done; %2 halt '%3' >/dev/null 2>&1 || exit 1; %4 exit $seen")
+            .arg(psql(), script(), m_dir,
+                startAgain ? QStringLiteral("%1 resume '%2' >/dev/null 2>&1 || exit 1;").arg(script(), m_dir) : QString());
+    }
 
 private:
+    // psql as the server's administrator, on its own database.
+    QString psql() const { return QStringLiteral("psql -X -q -h '%1' -U postgres -d postgres").arg(m_dir); }
     static QString script() { return QStringLiteral(VARNOCK_SOURCE_DIR "/scripts/pg-test-server.sh"); }
     QString m_dir;
     QString m_bindir;
@@ -132,6 +155,7 @@ class tst_serverconnection : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
     bool m_halted = false; // the test stopped the server and has not started it again
+    int m_connectTimeout = 0;
 
     // Where the server stops under the workstation.
     enum class Cut { Idle, InsideStatement, InsideManyRowInsert, BeforeStatement, BeforeCommit };
@@ -151,6 +175,7 @@ private slots:
         fx::initTestCase();
         if (!fx::onServer())
             QSKIP("an SQLite file has no connection to a server that could be lost, and its work tables are one for all");
+        m_connectTimeout = db::connectTimeoutSeconds();
     }
     void init() { m_db = std::make_unique<fx::TestDb>(); }
     void cleanup()
@@ -158,6 +183,7 @@ private slots:
         // A test that failed while its server was down leaves it up for the next.
         if (m_halted)
             resume();
+        db::setConnectTimeoutSeconds(m_connectTimeout);
         m_db.reset();
     }
 
@@ -269,6 +295,62 @@ private slots:
             QStringList{QStringLiteral("Zenith Supply of Albany")});
     }
 
+    // The commit is held on the server (it waits for a standby that never comes: stored, its
+    // answer not sent) until the server is stopped at once, so that the answer never reaches the
+    // workstation. Started again, the server is asked: the save is done as any other, stored
+    // once. Left down, it cannot be asked: the words say that it cannot be told whether the save
+    // was stored, and to look before making it again, never that nothing was saved.
+    void aCommitWhoseAnswerWasLost_data()
+    {
+        QTest::addColumn<bool>("startedAgain");
+        QTest::newRow("the server started again") << true;
+        QTest::newRow("the server left down") << false;
+    }
+    void aCommitWhoseAnswerWasLost()
+    {
+        QFETCH(bool, startedAgain);
+        fx::loginAs(QStringLiteral("Admin"));
+        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
+        w->txtCity->setText(QStringLiteral("Albany"));
+        db::exec(QStringLiteral("SET synchronous_commit TO on"));
+        // How long the workstation tries to reach the server again: a far-off watchdog where it
+        // comes back, a moment where it stays down.
+        db::setConnectTimeoutSeconds(startedAgain ? 300 : 1);
+        QProcess stopper;
+        stopper.start(QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(startedAgain)});
+        QVERIFY(stopper.waitForStarted());
+        m_halted = true;
+
+        fx::ScriptedMessages msgs;
+        if (!startedAgain)
+            msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(stopper.waitForFinished(300000));
+        QCOMPARE(stopper.exitCode(), 0);
+        if (startedAgain) {
+            m_halted = false;
+            fx::forgetServerConnections();
+            QCOMPARE(msgs.texts(), QStringList());
+            // Closed, as after any save.
+            QApplication::processEvents();
+            QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
+            QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")), 1);
+            return;
+        }
+        QVERIFY(!msgs.pendingExpectations());
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
+                     && text.contains(QLatin1String("Look at it before making it again"))
+                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
+            qPrintable(text));
+        QApplication::processEvents();
+        QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("Zenith Supply"));
+        resume();
+        QVERIFY(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")) <= 1);
+    }
+
     // The server stopped and started again while the workstation sat idle: its next save goes
     // through on a new connection without a word, as nothing of it was lost.
     void idleAcrossARestart()
@@ -310,7 +392,8 @@ private slots:
             msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
             QVERIFY(!guarded([] { db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")); }));
             const QString text = msgs.seen().value(0).text;
-            QVERIFY2(text.contains(QLatin1String("lost, and it cannot be made again"))
+            QVERIFY2(text.contains(QLatin1String("Varnock cannot connect again just now"))
+                         && text.contains(QLatin1String("connects again by itself at the next save"))
                          && text.contains(QStringLiteral("\"%1\" does not exist").arg(name)),
                 qPrintable(text));
         }

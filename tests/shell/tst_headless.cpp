@@ -4,6 +4,7 @@
 // cannot be the database is refused in words. Started as a process of its own with no display
 // and no Qt platform named.
 #include "Fixture.h"
+#include "OutsideProgram.h"
 
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -135,6 +136,36 @@ private slots:
         db::close();
     }
 
+    // Made on a new file and ended: the database file alone holds what was made (a copy of it
+    // taken then has the tables and the administrator), and what stays beside it holds nothing.
+    void aNewFileHoldsTheDatabaseItself_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("admins");
+        QTest::newRow("--create-admin") << QStringList{QStringLiteral("--create-admin"), QStringLiteral("boss")}
+                                        << QByteArray("Secret 1\n") << 1;
+        QTest::newRow("--create-database") << QStringList{QStringLiteral("--create-database")} << QByteArray() << 0;
+    }
+    void aNewFileHoldsTheDatabaseItself()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, admins);
+        const QString name = QStringLiteral("new-file") + args.first();
+        const QString program = install(name, QStringLiteral("Data Source=shop.db"));
+        const QString file = m_dir.filePath(name + QStringLiteral("/shop.db"));
+        const Run made = run(program, args, input);
+        QVERIFY2(made.status == 0, qPrintable(made.err));
+
+        const QString copy = m_dir.filePath(name + QStringLiteral("/copy.db"));
+        QVERIFY(QFile::copy(file, copy));
+        QCOMPARE(fx::rowsOutside(copy, "SELECT COUNT(*) FROM Permission"), QStringList{QStringLiteral("47")});
+        QCOMPARE(fx::rowsOutside(copy, "SELECT COUNT(*) FROM \"User\" WHERE Username = 'boss' AND Type = 'Admin'"),
+            QStringList{QString::number(admins)});
+        QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    }
+
     // A database file that cannot be used is refused at start in words, SQLite's own text
     // below, with exit status 1, and nothing is written: not to the file, and nothing beside it.
     // An empty file is taken for a missing one, which only --create-database makes.
@@ -193,7 +224,9 @@ private slots:
         if (bytes.isNull()) {
             db::open(file);
             db::close();
-            QFile::remove(file + QStringLiteral("-turn"));
+            // What the close leaves beside the file: the turn file, the WAL (emptied) and its index.
+            for (const char *suffix : {"-turn", "-wal", "-shm"})
+                QFile::remove(file + QLatin1String(suffix));
             if (damageAt >= 0) {
                 QFile f(file);
                 QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(damageAt) && f.write("\xff", 1) == 1);

@@ -12,6 +12,7 @@
 #include "OutsideProgram.h"
 
 #include "db/Database.h"
+#include "db/FileWatch.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 #include "shell/core/MainMod.h"
@@ -41,6 +42,7 @@
 #include <functional>
 #include <csignal>
 #include <cstdio>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +200,49 @@ private:
 // away leaves it (a real box, in its own loop).
 bool g_holdBoxes = false;
 
+// A workstation's stop inside SQLite's own close, once armed: in WAL mode SQLite asks for the
+// database file's exclusive lock only there, to learn whether it is the last user before it
+// would checkpoint and delete the WAL and the index by their names. The workstation's files are
+// opened through a VFS over the default one whose database files lock through this.
+bool g_stopInSqliteClose = false;
+int (*g_lockFile)(sqlite3_file *, int) = nullptr;
+sqlite3_io_methods g_stoppingMethods;
+int (*g_openFile)(sqlite3_vfs *, sqlite3_filename, sqlite3_file *, int, int *) = nullptr;
+sqlite3_vfs g_stoppingVfs;
+
+int lockStopping(sqlite3_file *file, int level)
+{
+    if (g_stopInSqliteClose && level == SQLITE_LOCK_EXCLUSIVE) {
+        g_stopInSqliteClose = false;
+        ::raise(SIGSTOP);
+    }
+    return g_lockFile(file, level);
+}
+
+int openStopping(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const int rc = g_openFile(vfs, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB) && file->pMethods) {
+        if (!g_lockFile) {
+            g_stoppingMethods = *file->pMethods;
+            g_lockFile = g_stoppingMethods.xLock;
+            g_stoppingMethods.xLock = lockStopping;
+        }
+        file->pMethods = &g_stoppingMethods;
+    }
+    return rc;
+}
+
+void openThroughStoppingVfs()
+{
+    sqlite3_vfs *standard = sqlite3_vfs_find(nullptr);
+    g_stoppingVfs = *standard;
+    g_stoppingVfs.zName = "varnock-test-stopping";
+    g_openFile = standard->xOpen;
+    g_stoppingVfs.xOpen = openStopping;
+    sqlite3_vfs_register(&g_stoppingVfs, 1);
+}
+
 // The workstation's own side, in the child process: the program's start-up, then its event loop
 // with steps read from standard input as they come. Every message box is said as an event and
 // answered OK (after "hold", left up until answered).
@@ -222,6 +267,7 @@ public:
             return Msg::Answer::OK;
         });
         const QString dir = qEnvironmentVariable(kDirVar);
+        openThroughStoppingVfs();
         const int status = Startup::Main(dir, QDir(dir).filePath(m_name + QStringLiteral(".lock")));
         if (status >= 0) {
             say({{QStringLiteral("event"), QStringLiteral("ended")}, {QStringLiteral("status"), status}});
@@ -291,6 +337,15 @@ private:
             stray.close();
             say({{QStringLiteral("event"), QStringLiteral("dropped")}});
             ::raise(SIGSTOP);
+        } else if (what == QLatin1String("exit")) {
+            // File > Exit, the process stopped in the database's close at its last step before
+            // anything is written or deleted: the close's own look at the files done, or, where
+            // SQLite settles the files itself, inside SQLite's close as it asks whether it is the
+            // last user. It goes on when the test lets it.
+            db::filewatch::setCloseHookForTests([] { ::raise(SIGSTOP); });
+            g_stopInSqliteClose = true;
+            say({{QStringLiteral("event"), QStringLiteral("exiting")}});
+            MainMod::ExitApplication();
         } else if (what == QLatin1String("answer")) {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 box->accept();
@@ -799,6 +854,64 @@ private slots:
         QCOMPARE(fx::rowsOutside(p.file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
         QCOMPARE(fx::rowsOutside(p.file, "SELECT COUNT(*) FROM UserType WHERE Name LIKE 'copy %'"),
             QStringList{QStringLiteral("300")});
+    }
+
+    // A workstation that ends (File > Exit) is stopped in its close, once it has looked at the
+    // files (and SQLite has made its own check that the file was not moved); a copy is renamed
+    // in, and another workstation opens it and saves into it. Let go, the close deletes and
+    // overwrites nothing of the copy's: every save the other was told was done is in the copy,
+    // and what was saved before the copy came is in the file replaced.
+    void aCloseStoppedWhileACopyIsRenamedIn()
+    {
+        if (fx::onServer())
+            QSKIP("the embedded file only");
+        const Place p = makePlace(QStringLiteral("closing"));
+        Station closing(p.dir, QStringLiteral("ws0"));
+        Station other(p.dir, QStringLiteral("ws1"));
+        int n = 0;
+        for (Station *w : {&closing, &other}) {
+            QVERIFY2(!w->waitFor(QStringLiteral("ready")).isEmpty(), qPrintable(w->output()));
+            w->send(QStringLiteral("login"));
+            QVERIFY2(!w->waitFor(QStringLiteral("loggedIn")).isEmpty(), qPrintable(w->output()));
+            const qsizetype from = w->events().size();
+            w->send(QStringLiteral("save before %1").arg(n++));
+            QVERIFY2(!w->waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(w->output()));
+        }
+        closing.send(QStringLiteral("exit"));
+        QVERIFY2(waitUntil([&] { return fx::processStopped(closing.pid()); }), qPrintable(closing.output()));
+
+        qsizetype from = other.events().size();
+        renameCopyIn(p);
+        const QJsonObject box = other.waitFor(QStringLiteral("box"), kWatchdogMs, from);
+        QVERIFY2(box[QStringLiteral("text")].toString().contains(QLatin1String("opened the database again by its name")),
+            qPrintable(other.output()));
+        const int saves = 30;
+        for (int k = 1; k <= saves; ++k)
+            other.send(QStringLiteral("save into the copy %1").arg(k));
+        QVERIFY2(waitUntil([&] { return other.saved().size() == 1 + saves; }), qPrintable(other.output()));
+
+        closing.signal(SIGCONT);
+        QVERIFY2(closing.quit() == 0, qPrintable(closing.output()));
+        const QStringList inCopy = fx::rowsOutside(p.file, "SELECT Name FROM UserType");
+        QStringList lost;
+        const QStringList done = other.saved().mid(1);
+        for (const QString &name : done)
+            if (!inCopy.contains(name))
+                lost << name;
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 of %2 saves reported done are not in the copy: %3")
+                                                .arg(lost.size())
+                                                .arg(done.size())
+                                                .arg(lost.mid(0, 10).join(QLatin1String(", ")))));
+        // The other workstation goes on as it was.
+        from = other.events().size();
+        other.send(QStringLiteral("save after the close"));
+        QVERIFY2(!other.waitFor(QStringLiteral("saved"), kWatchdogMs, from).isEmpty(), qPrintable(other.output()));
+        QVERIFY2(other.quit() == 0, qPrintable(other.output()));
+        QCOMPARE(other.all(QStringLiteral("box")).size(), 1);
+        QCOMPARE(fx::rowsOutside(p.file, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        QVERIFY(fx::rowsOutside(p.file, "SELECT Name FROM UserType").contains(QStringLiteral("after the close")));
+        const QStringList inReplaced = savedIntoReplaced(p);
+        QVERIFY(inReplaced.contains(QStringLiteral("before 0")) && inReplaced.contains(QStringLiteral("before 1")));
     }
 
     // The database moved away from under an idle workstation: "Varnock will close" is said once,

@@ -365,6 +365,9 @@ private slots:
         QCOMPARE(Startup::Main(dir, m_dir.filePath(QStringLiteral("create.lock")), true), 0);
         QVERIFY(askedForAdmin);
         QVERIFY(msgs.seen().isEmpty());
+        // The start that ended closed what it opened.
+        QVERIFY(!db::isOpen());
+        empty.open();
         QCOMPARE(db::engine(), db::Engine::PostgreSQL);
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")).toInt(), 47);
@@ -401,6 +404,8 @@ private slots:
         QByteArray typed("Secret 1\n");
         QTextStream input(&typed);
         QCOMPARE(Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input), 0);
+        QVERIFY(!db::isOpen());
+        empty.open();
         QCOMPARE(db::scalar(QStringLiteral("SELECT Type FROM \"User\" WHERE Username = 'BOSS'")).toString(),
             QStringLiteral("Admin"));
         QVERIFY(MainMod::Authenticate(QStringLiteral("boss"), QStringLiteral("Secret 1")).has_value());
