@@ -115,13 +115,30 @@ bool lockWaitRanOut(const QSqlError &e)
     return number && (code & 0xff) == SQLITE_BUSY;
 }
 
+// A statement that changes rows, run on the server outside any transaction.
+bool writesOnItsOwn(const QString &sql)
+{
+    if (g_engine != Engine::PostgreSQL || g_transactionDepth > 0)
+        return false;
+    const QString start = sql.trimmed().left(6).toUpper();
+    return start == QLatin1String("INSERT") || start == QLatin1String("UPDATE") || start == QLatin1String("DELETE");
+}
+
 Error failure(const QSqlError &e, const QString &sql)
 {
     if (g_handle)
         if (const filewatch::Status refused = filewatch::takeCommitRefused(); refused != filewatch::Status::InPlace)
             return cutOffError(refused);
-    if (lostConnection())
+    if (lostConnection()) {
+        // A write outside any transaction is its own commit: its answer lost, the server may
+        // have stored it, and there is no transaction to ask after.
+        if (writesOnItsOwn(sql))
+            return Error::afterCommitted(
+                QStringLiteral("The connection to the database server was lost as the change was being saved, and Varnock "
+                               "cannot tell whether the server stored it. Look at it before making it again.\n\n%1")
+                    .arg(describe(e, sql)));
         return Error(QStringLiteral("%1\n\n%2").arg(QLatin1String(kLost), describe(e, sql)));
+    }
     const QString code = g_engine == Engine::PostgreSQL ? e.nativeErrorCode() : QString();
     if (lockWaitRanOut(e))
         return Error::lockWaitTimedOut(describe(e, sql), code);

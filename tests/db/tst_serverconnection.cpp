@@ -3,6 +3,7 @@
 // again, and the report work tables that are each workstation's own.
 #include "Fixture.h"
 
+#include "admin/core/ReferenceLists.h"
 #include "db/Database.h"
 #include "db/RowsWriter.h"
 #include "platform/Ui.h"
@@ -349,6 +350,30 @@ private slots:
         QCOMPARE(w->cmbName->currentText(), QStringLiteral("Zenith Supply"));
         resume();
         QVERIFY(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")) <= 1);
+    }
+
+    // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
+    // with the server, nothing claims it was not saved.
+    void aWriteOnItsOwnWhoseAnswerWasLost()
+    {
+        QVERIFY(ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")));
+        db::exec(QStringLiteral("SET synchronous_commit TO on"));
+        db::setConnectTimeoutSeconds(1);
+        QProcess stopper;
+        stopper.start(QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(false)});
+        QVERIFY(stopper.waitForStarted());
+        m_halted = true;
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        QVERIFY(!guarded([] { ReferenceLists::remove(ReferenceLists::List::Category, QStringLiteral("Chairs")); }));
+        QVERIFY(stopper.waitForFinished(300000));
+        QCOMPARE(stopper.exitCode(), 0);
+        const QString text = msgs.seen().value(0).text;
+        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
+                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
+            qPrintable(text));
+        resume();
     }
 
     // The server stopped and started again while the workstation sat idle: its next save goes
