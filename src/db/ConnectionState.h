@@ -1,14 +1,18 @@
 #pragma once
 // The one connection's state, as the files that run it share it: Database.cpp (the
-// connection, its statements and transactions, the server), DatabaseFile.cpp (the SQLite
-// file: its open, its watch, the reopen after a cut-off) and WritesAlone.cpp. Nothing else
-// includes it.
+// connection, the server, the errors), Statements.cpp, Transactions.cpp, DatabaseFile.cpp (the
+// SQLite file: its open, its watch, the reopen after a cut-off) and WritesAlone.cpp. Nothing
+// else includes it.
 
 #include "db/Database.h"
 #include "db/FileWatch.h"
 
+#include <QSqlError>
 #include <QString>
+#include <optional>
 #include <sqlite3.h>
+
+struct pg_conn;
 
 namespace db {
 
@@ -20,7 +24,38 @@ extern bool g_rollbackOnly;
 extern Engine g_engine;
 extern quint64 g_generation;
 extern sqlite3 *g_handle; // the engine's own view of the connection: is a transaction open
+// The server the connection reaches, to connect again after it was lost.
+extern std::optional<Server> g_server;
+// The server connection broke (lostConnection()); the next statement outside a transaction
+// connects again once.
+extern bool g_lost;
+extern int g_connectTimeout;
+inline constexpr const char *kLost = "The connection to the database server was lost.";
+inline constexpr const char *kTriedAgain =
+    "Varnock connects again by itself at the next save or search; there is no need to restart it.";
 QString connectionName();
+// libpq's connection behind the server connection as it is now, without connecting again;
+// nullptr on SQLite or when none is open.
+struct ::pg_conn *currentServerHandle();
+// The one place a broken server connection is found, whatever showed it: a failed statement,
+// begin or commit, a connection no longer open, or one the server closed while the program
+// was idle. Noted until a new connection is made before the next transaction.
+bool lostConnection();
+// The error a failed statement, begin or commit becomes: a cut-off, a lost connection, a wait
+// that ran out, or the engine's own failure.
+Error failure(const QSqlError &e, const QString &sql);
+// A new connection to the server in place of the one lost, with its session settings and work
+// tables; throws db::Error when it cannot be made, the connection still noted as lost.
+void connectAgain();
+// The connection for the next statement: made again after it was lost (outside a
+// transaction), the file opened again after a cut-off.
+QSqlDatabase openConnection();
+
+// Statements.cpp's.
+// The statements the connection keeps prepared, let go: none holds a read open on it.
+void releaseStatements();
+// A statement run through SQLite itself, prepared once per connection.
+sqlite3_stmt *preparedOnce(const QString &sql);
 
 // DatabaseFile.cpp's: the SQLite file as opened, and whether its files went from under the
 // connection.

@@ -1,0 +1,312 @@
+// The connection's transactions: begun (on the server learning the id a lost commit is asked
+// after by), committed, rolled back, and the step a write on the file checks first.
+#include "db/Database.h"
+#include "db/ConnectionState.h"
+#include "db/FairWait.h"
+#include "db/LibPq.h"
+#include "db/RoundTrips.h"
+#include "db/Schema.h"
+
+#include <QDeadlineTimer>
+#include <QSqlError>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace db {
+
+namespace {
+bool g_readOnly = false;
+quint64 g_transactionNumber = 0; // of the outermost transaction begun last
+quint64 g_commits = 0;
+// The server's id of the write transaction open now, learnt as it began (as text); empty in any
+// other transaction, and on SQLite.
+QByteArray g_xact;
+
+// In a write transaction on a file, under its write lock: a later build brought the database
+// past this build's step. Its connection fires no triggers (DatabaseFile.cpp), so the guard's
+// refusal is said here, once a save.
+void refuseLaterStep()
+{
+    const QString sql = QStringLiteral("PRAGMA user_version");
+    sqlite3_stmt *stmt = preparedOnce(sql);
+    const int rc = sqlite3_step(stmt);
+    const int stored = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    const QString message = rc == SQLITE_ROW ? QString() : QString::fromUtf8(sqlite3_errmsg(g_handle));
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW)
+        throw detail::statementFailure(message, sql);
+    if (stored > schema::latestVersion())
+        throw Error(schema::olderBuildWords()
+                    + QStringLiteral(" (This workstation: schema %1; the database: schema %2.)").arg(schema::latestVersion()).arg(stored));
+}
+
+// True when the engine holds a transaction open, whether or not one of our guards began it.
+bool engineInTransaction()
+{
+    if (g_handle)
+        return !sqlite3_get_autocommit(g_handle);
+    if (PGconn *conn = currentServerHandle()) {
+        const PGTransactionStatusType status = pq().PQtransactionStatus(conn);
+        return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+    }
+    return false;
+}
+
+// A write transaction on the server begins and learns its id in one round trip (one message,
+// the id the answer's last result): when the connection breaks during its commit, the server
+// can be asked what became of it. Gives the id as text; nothing, and the failure as the driver
+// would give it, when it cannot.
+std::optional<QByteArray> beginWithId(const char *begin, QSqlError &refused)
+{
+    PGconn *conn = currentServerHandle();
+    if (!conn) {
+        refused = QSqlError(QString(), QLatin1String(kLost), QSqlError::ConnectionError);
+        return std::nullopt;
+    }
+    PGresult *r = pq().PQexec(conn, begin);
+    if (r && pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1) {
+        const QByteArray id(pq().PQgetvalue(r, 0, 0));
+        pq().PQclear(r);
+        return id;
+    }
+    const QString text = QString::fromUtf8(r ? pq().PQresultErrorMessage(r) : pq().PQerrorMessage(conn)).trimmed();
+    const char *state = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    refused = QSqlError(QString(), text, QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+    pq().PQclear(r);
+    // Begun, and the id not given: nothing of it stays open.
+    if (pq().PQtransactionStatus(conn) != PQTRANS_IDLE && pq().PQstatus(conn) == CONNECTION_OK)
+        pq().PQclear(pq().PQexec(conn, "ROLLBACK"));
+    return std::nullopt;
+}
+
+// What became of a transaction whose commit lost its answer with the connection.
+struct LostCommit {
+    enum { Committed, NotCommitted, Unknown } outcome = Unknown;
+    QString why;      // Unknown: why it cannot be told, in words
+    QString detail;   // the last failure met, as the engine gave it
+    bool connected = false;
+};
+
+// Connects again, within the wait a connection is given, and asks the server whether the
+// transaction of that id committed. Nothing is said before the server answers or the wait is up.
+LostCommit askAfterLostCommit(const QByteArray &xact)
+{
+    LostCommit found;
+    if (!g_server) {
+        found.why = QStringLiteral("Varnock was still opening the database");
+        return found;
+    }
+    const QDeadlineTimer deadline(std::chrono::seconds{g_connectTimeout});
+    for (;;) {
+        try {
+            if (!found.connected) {
+                connectAgain();
+                found.connected = true;
+            }
+            const QString status =
+                scalar(QStringLiteral("SELECT pg_xact_status(CAST(? AS xid8))"), {QString::fromLatin1(xact)}).toString();
+            if (status == QLatin1String("committed")) {
+                found.outcome = LostCommit::Committed;
+                return found;
+            }
+            if (status == QLatin1String("aborted")) {
+                found.outcome = LostCommit::NotCommitted;
+                return found;
+            }
+            if (status != QLatin1String("in progress")) {
+                found.why = QStringLiteral("the server no longer knows the save's transaction");
+                return found;
+            }
+            // The session that lost its client may still be committing it: asked again.
+            found.why = QStringLiteral("the server was still committing it when Varnock asked");
+        } catch (const Error &e) {
+            found.detail = e.message();
+            found.why = found.connected ? QStringLiteral("the server did not answer Varnock's question")
+                                        : QStringLiteral("Varnock cannot connect to the server again (it tried for %1 seconds)")
+                                              .arg(g_connectTimeout);
+            if (found.connected && lostConnection())
+                found.connected = false;
+        }
+        if (deadline.hasExpired())
+            return found;
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
+            std::chrono::milliseconds(200), std::chrono::milliseconds(deadline.remainingTime())));
+    }
+}
+} // namespace
+
+bool inTransaction()
+{
+    return g_transactionDepth > 0 || engineInTransaction();
+}
+
+quint64 transactionNumber()
+{
+    return g_transactionDepth > 0 ? g_transactionNumber : 0;
+}
+
+quint64 commitsMade()
+{
+    return g_commits;
+}
+
+void abandonTransaction()
+{
+    if (engineInTransaction()) {
+        if (g_handle)
+            sqlite3_exec(g_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        else if (PGconn *conn = currentServerHandle()) {
+            detail::countRoundTrips(1);
+            pq().PQclear(pq().PQexec(conn, "ROLLBACK"));
+        }
+    }
+    g_transactionDepth = 0;
+    g_rollbackOnly = false;
+    g_readOnly = false;
+    ++g_generation;
+}
+
+Transaction::Transaction(Access access)
+{
+    if (g_transactionDepth == 0) {
+        const bool readOnly = access == Access::ReadOnly;
+        // A cut-off found before (and said then) is mended first.
+        reopenIfCutOff();
+        if (!readOnly && g_handle)
+            checkBeforeWrite();
+        const QString begin = dialect::beginStatement(!readOnly);
+        const bool learnId = !readOnly && g_engine == Engine::PostgreSQL;
+        const QByteArray beginLearningId = learnId ? begin.toLatin1() + "; SELECT CAST(pg_current_xact_id() AS text)" : QByteArray();
+        g_xact.clear();
+        for (int attempt = 0;; ++attempt) {
+            const QSqlDatabase d = openConnection();
+            detail::countRoundTrips(1);
+            std::optional<fairwait::WriteBegin> turn;
+            if (!readOnly && g_handle)
+                turn.emplace();
+            QSqlError refused;
+            if (learnId) {
+                if (std::optional<QByteArray> id = beginWithId(beginLearningId.constData(), refused)) {
+                    g_xact = *id;
+                    break;
+                }
+            } else {
+                QSqlQuery q(d);
+                if (q.exec(begin))
+                    break;
+                refused = q.lastError();
+            }
+            const Error e = failure(refused, begin);
+            // A server connection lost since the last command is made again, once.
+            if (attempt == 0 && detail::mayRetry(begin))
+                continue;
+            // The program's words come first.
+            if (e.lockWaitTimedOut())
+                throw e;
+            throw Error(QStringLiteral("A transaction cannot be started: %1").arg(e.message()));
+        }
+        if (!readOnly && g_handle)
+            try {
+                refuseLaterStep();
+            } catch (const Error &) {
+                connection().rollback();
+                throw;
+            }
+        m_outer = true;
+        ++g_transactionNumber;
+        g_rollbackOnly = false;
+        g_readOnly = readOnly;
+    } else if (g_readOnly && access == Access::Write) {
+        throw Error(QStringLiteral("A save cannot start inside read-only work."));
+    }
+    ++g_transactionDepth;
+    // Of the connection it runs on: opening the file again above started a new one.
+    m_generation = g_generation;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done || m_generation != g_generation)
+        return;
+    --g_transactionDepth;
+    if (m_outer) {
+        if (isOpen()) {
+            detail::countRoundTrips(1);
+            connection().rollback();
+        }
+        g_rollbackOnly = false;
+    } else {
+        g_rollbackOnly = true;
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_generation != g_generation)
+        throw Error(QStringLiteral("The save was rolled back: its transaction was left open when a command ended."));
+    --g_transactionDepth;
+    if (!m_outer)
+        return;
+    const QByteArray xact = std::exchange(g_xact, QByteArray());
+    std::optional<Error> lost;
+    {
+        QSqlDatabase d = connection();
+        detail::countRoundTrips(1);
+        if (g_rollbackOnly) {
+            d.rollback();
+            g_rollbackOnly = false;
+            throw Error(QStringLiteral("The save was rolled back because part of it failed."));
+        }
+        // A server connection found broken before the commit is sent stored nothing of it.
+        if (!xact.isEmpty() && lostConnection())
+            throw Error(QStringLiteral("The save could not be committed: %1").arg(QLatin1String(kLost)));
+        if (!d.commit()) {
+            // Read from the connection the commit ran on: one that broke in it is no longer open.
+            const Error e = failure(d.lastError(), QStringLiteral("COMMIT"));
+            if (!g_lost)
+                d.rollback();
+            if (g_cutOff)
+                throw e;
+            if (!g_lost || xact.isEmpty())
+                throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
+            lost = e;
+        }
+    }
+    // Its answer lost with the connection, the server may have stored it: nothing is said
+    // before the server is asked (on a new connection, once the old one is let go).
+    if (lost) {
+        const LostCommit found = askAfterLostCommit(xact);
+        if (found.outcome == LostCommit::NotCommitted)
+            throw Error(QStringLiteral("The save could not be committed: %1\n\nThe server says it stored nothing of it; Varnock "
+                                       "has connected again.")
+                            .arg(lost->message()));
+        if (found.outcome == LostCommit::Unknown)
+            throw Error::afterCommitted(
+                QStringLiteral("The connection to the database server was lost as the change was being saved, and Varnock "
+                               "cannot tell whether the server stored it: %1. Look at it before making it again.%2\n\n%3")
+                    .arg(found.why, found.connected ? QString() : QStringLiteral(" ") + QLatin1String(kTriedAgain),
+                        found.detail.isEmpty() ? lost->message() : found.detail));
+    }
+    ++g_commits;
+    // The locks held from before the commit's check to its end (the marks are taken only at
+    // an open, so one held now was held throughout): only then is the save reported done.
+    // The commit has completed: what is found now never says the change was not saved.
+    if (g_handle)
+        if (const filewatch::Status after = filewatch::status(); after != filewatch::Status::InPlace) {
+            g_cutOff = true;
+            const bool locks = after == filewatch::Status::LocksLost || filewatch::lostLocksOnTheFile();
+            throw Error::afterCommitted(
+                cutOffCause(after)
+                + (locks ? QStringLiteral("; it cannot tell whether the last change was saved: look at it before making it again.")
+                         : QStringLiteral("; the last change went into the files Varnock had open, which may no longer be "
+                                          "the ones under that name: look at it before making it again.")));
+        }
+}
+
+} // namespace db
