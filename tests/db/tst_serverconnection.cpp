@@ -98,17 +98,28 @@ public:
     {
         return QStringLiteral("%1/pg_ctl -D %2/data -m immediate stop >/dev/null 2>&1").arg(m_bindir, m_dir);
     }
-    // A shell's command, run beside a workstation: once a session's commit waits for the standby
-    // (stored by the server, its answer not yet sent), the server is stopped at once and, with
-    // `startAgain`, started again. It looks for a minute at most (a watchdog), then stops it
-    // anyway and ends with 3.
-    QString stopOnceACommitWaits(bool startAgain) const
+    // What the stopper does once the server is stopped.
+    enum class Then { StayDown, StartAgain, StartAgainAndGiveItsIdAway };
+    // A shell's command, run beside a workstation: once a session's commit waits (`waitEvent`:
+    // for the standby, stored by the server and its answer not yet sent; or in a deferred
+    // trigger that sleeps, before its record is written), the server is stopped at once and, as
+    // `then` says, started again; and the id of that session's transaction taken by transactions
+    // of its own until one has it (an id that never reached the server's disk is given again),
+    // as another workstation's saves would take it. It looks for a minute at most (a watchdog),
+    // then stops it anyway and ends with 3.
+    QString stopOnceACommitWaits(const QString &waitEvent, Then then) const
     {
-        return QStringLiteral("seen=3; for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT COUNT(*) FROM pg_stat_activity "
-                              "WHERE wait_event = 'SyncRep'\" 2>/dev/null)\" = 1 ] && { seen=0; break; }; sleep 0.05; "
-                              "done; %2 halt '%3' >/dev/null 2>&1 || exit 1; %4 exit $seen")
-            .arg(psql(), script(), m_dir,
-                startAgain ? QStringLiteral("%1 resume '%2' >/dev/null 2>&1 || exit 1;").arg(script(), m_dir) : QString());
+        QString after;
+        if (then != Then::StayDown)
+            after = QStringLiteral("%1 resume '%2' >/dev/null 2>&1 || exit 1; ").arg(script(), m_dir);
+        if (then == Then::StartAgainAndGiveItsIdAway)
+            after += QStringLiteral("[ -z \"$id\" ] || %1 -c \"DO \\$\\$ BEGIN WHILE CAST(CAST(pg_current_xact_id() AS text) AS "
+                                    "bigint) < $id LOOP COMMIT; END LOOP; END \\$\\$\" || exit 1; ")
+                         .arg(psql());
+        return QStringLiteral("seen=3; id=; for i in $(seq 1200); do id=\"$(%1 -At -c \"SELECT backend_xid FROM pg_stat_activity "
+                              "WHERE wait_event = '%2'\" 2>/dev/null)\"; [ -n \"$id\" ] && { seen=0; break; }; sleep 0.05; "
+                              "done; %3 halt '%4' >/dev/null 2>&1 || exit 1; %5exit $seen")
+            .arg(psql(), waitEvent, script(), m_dir, after);
     }
 
 private:
@@ -169,6 +180,17 @@ class tst_serverconnection : public QObject {
     }
 
     static qint64 otherCount(const QString &sql) { return fx::otherConnectionScalar(sql).toLongLong(); }
+
+    // A read's failure: it could not finish, changed nothing, and Varnock connects again by
+    // itself; no word of a save or a commit.
+    static void checkReadWords(const QString &text)
+    {
+        QVERIFY2(text.startsWith(QLatin1String("The search or report could not finish; nothing was changed by it."))
+                     && text.contains(QLatin1String("Varnock connects again by itself"))
+                     && !text.contains(QLatin1String("save"), Qt::CaseInsensitive)
+                     && !text.contains(QLatin1String("commit"), Qt::CaseInsensitive),
+            qPrintable(text));
+    }
 
 private slots:
     void initTestCase()
@@ -319,7 +341,9 @@ private slots:
         // comes back, a moment where it stays down.
         db::setConnectTimeoutSeconds(startedAgain ? 300 : 1);
         QProcess stopper;
-        stopper.start(QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(startedAgain)});
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+                g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), startedAgain ? OwnServer::Then::StartAgain : OwnServer::Then::StayDown)});
         QVERIFY(stopper.waitForStarted());
         m_halted = true;
 
@@ -352,6 +376,65 @@ private slots:
         QVERIFY(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")) <= 1);
     }
 
+    // The commit is held before its record is written (a deferred trigger that sleeps as the
+    // COMMIT runs it), with the session's synchronous_commit on, and the server is stopped at
+    // once, then started again: the save never reached the server's disk, and its id is given
+    // again after the restart, to the workstation's own reconnect or to another workstation's
+    // transactions. Vendor Entry says it was not saved, never that it was, and keeps what was
+    // typed; its next save stores the vendor once.
+    void aCommitLostBeforeItsRecord_data()
+    {
+        QTest::addColumn<bool>("idGivenAway");
+        QTest::newRow("the server started again") << false;
+        QTest::newRow("its id then taken by other work") << true;
+    }
+    void aCommitLostBeforeItsRecord()
+    {
+        QFETCH(bool, idGivenAway);
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(600); "
+                                "RETURN NULL; END $$"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON Vendor DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                                "WHEN (NEW.City = 'Troy') EXECUTE FUNCTION hold()"));
+        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
+        w->txtCity->setText(QStringLiteral("Troy"));
+        // What came before is on the server's disk (its commits do not wait for it here): a
+        // commit that waits for the disk alone.
+        db::exec(QStringLiteral("SET synchronous_commit TO local"));
+        db::exec(QStringLiteral("SELECT pg_current_xact_id()"));
+        db::exec(QStringLiteral("SET synchronous_commit TO on"));
+        db::setConnectTimeoutSeconds(300); // a watchdog: the server comes back
+        QProcess stopper;
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("PgSleep"),
+                                       idGivenAway ? OwnServer::Then::StartAgainAndGiveItsIdAway : OwnServer::Then::StartAgain)});
+        QVERIFY(stopper.waitForStarted());
+        m_halted = true;
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(stopper.waitForFinished(300000));
+        QCOMPARE(stopper.exitCode(), 0);
+        m_halted = false;
+        fx::forgetServerConnections();
+        QVERIFY2(!msgs.pendingExpectations(), qPrintable(QStringLiteral("no word: the save was taken as done, with %1 vendors stored")
+                                                              .arg(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor")))));
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.contains(QLatin1String("The server says it stored nothing of it")), qPrintable(text));
+        QApplication::processEvents();
+        QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("Zenith Supply"));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor")), 0);
+
+        w->txtCity->setText(QStringLiteral("Albany"));
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Name || ' of ' || City FROM Vendor")),
+            QStringList{QStringLiteral("Zenith Supply of Albany")});
+    }
+
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
     // with the server, nothing claims it was not saved.
     void aWriteOnItsOwnWhoseAnswerWasLost()
@@ -360,7 +443,8 @@ private slots:
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
         db::setConnectTimeoutSeconds(1);
         QProcess stopper;
-        stopper.start(QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(false)});
+        stopper.start(
+            QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StayDown)});
         QVERIFY(stopper.waitForStarted());
         m_halted = true;
 
@@ -394,8 +478,8 @@ private slots:
             QStringList{QStringLiteral("Zenith Supply of Albany")});
     }
 
-    // A server that cannot be reached again: the next command tries once and says so; the
-    // program goes on.
+    // A server that cannot be reached again: the next command (a read) tries once and says so
+    // in a read's words; the program goes on.
     void connectionThatCannotBeMadeAgain()
     {
         const QString name = QStringLiteral("lost_%1").arg(QCoreApplication::applicationPid());
@@ -418,9 +502,9 @@ private slots:
             QVERIFY(!guarded([] { db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")); }));
             const QString text = msgs.seen().value(0).text;
             QVERIFY2(text.contains(QLatin1String("Varnock cannot connect again just now"))
-                         && text.contains(QLatin1String("connects again by itself at the next save"))
                          && text.contains(QStringLiteral("\"%1\" does not exist").arg(name)),
                 qPrintable(text));
+            checkReadWords(text);
         }
     }
 
