@@ -145,10 +145,13 @@ Error failure(const QSqlError &e, const QString &sql, bool reading)
                 QStringLiteral("The connection to the database server was lost as the change was being saved, and Varnock "
                                "cannot tell whether the server stored it. Look at it before making it again.\n\n%1")
                     .arg(describe(e, sql)));
-        // A read stored nothing and has nothing to ask after: its words and the engine's own.
+        // A read stored nothing and has nothing to ask after: its words, and the server's own
+        // (the driver's would name the commit a read-only transaction ends with).
         if (reading)
-            return Error::readFailed(
-                QStringLiteral("%1 %2\n\n%3").arg(QLatin1String(kLost), QLatin1String(kTriedAgainReading), engineText(e)), code);
+            return Error::readFailed(QStringLiteral("%1 %2\n\n%3")
+                                         .arg(QLatin1String(kLost), QLatin1String(kTriedAgainReading),
+                                             e.databaseText().trimmed().isEmpty() ? engineText(e) : e.databaseText().trimmed()),
+                code);
         return Error(QStringLiteral("%1\n\n%2").arg(QLatin1String(kLost), describe(e, sql)));
     }
     if (lockWaitRanOut(e))

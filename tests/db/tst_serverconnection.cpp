@@ -4,9 +4,12 @@
 #include "Fixture.h"
 
 #include "admin/core/ReferenceLists.h"
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowsWriter.h"
+#include "orders/frmOrderNavigator.h"
 #include "platform/Ui.h"
+#include "platform/core/Clock.h"
 #include "purchasing/frmVendorEntry.h"
 #include "reports/core/BoxLabels.h"
 #include "shell/MDI.h"
@@ -120,6 +123,17 @@ public:
                               "WHERE wait_event = '%2'\" 2>/dev/null)\"; [ -n \"$id\" ] && { seen=0; break; }; sleep 0.05; "
                               "done; %3 halt '%4' >/dev/null 2>&1 || exit 1; %5exit $seen")
             .arg(psql(), waitEvent, script(), m_dir, after);
+    }
+
+    // A shell's command, run beside a workstation: once the session `backend` waits for a lock,
+    // the server ends it (and waits until it has gone). A minute at most, then it ends with 3.
+    QString endOnceItWaitsForALock(qint64 backend) const
+    {
+        return QStringLiteral("for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT pg_terminate_backend(pid, 60000) FROM "
+                              "pg_stat_activity WHERE pid = %2 AND wait_event_type = 'Lock'\" 2>/dev/null)\" = t ] && exit 0; "
+                              "sleep 0.05; done; exit 3")
+            .arg(psql())
+            .arg(backend);
     }
 
 private:
@@ -433,6 +447,55 @@ private slots:
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Name || ' of ' || City FROM Vendor")),
             QStringList{QStringLiteral("Zenith Supply of Albany")});
+    }
+
+    // A read whose connection is ended: Order Navigator's Find, its session ended as its read
+    // waits for the orders another session holds; a read-only transaction whose session was
+    // ended before its commit. Each says in a read's words that it could not finish, that nothing
+    // was changed and that Varnock connects again by itself; the next Find finds.
+    void aReadWhoseConnectionIsEnded_data()
+    {
+        QTest::addColumn<bool>("find");
+        QTest::newRow("Order Navigator's Find, inside its read") << true;
+        QTest::newRow("a read-only transaction, before its commit") << false;
+    }
+    void aReadWhoseConnectionIsEnded()
+    {
+        QFETCH(bool, find);
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("INSERT INTO Orders (OrderNumber, Customer, Status, OrderDate) VALUES ('A1', 'Acme', 'Open', ?)"),
+            {Clock::today().toString(Qt::ISODate)});
+        m_db->mdi()->runCommand(QStringLiteral("OrderNavigator"));
+        auto *w = qobject_cast<frmOrderNavigator *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderNavigator")));
+        QVERIFY(w);
+        const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        if (find) {
+            fx::otherConnectionScalar(QStringLiteral("BEGIN"));
+            fx::otherConnectionScalar(QStringLiteral("LOCK TABLE Orders IN ACCESS EXCLUSIVE MODE"));
+            QProcess ender;
+            ender.start(QStringLiteral("sh"), {QStringLiteral("-c"), g_server->endOnceItWaitsForALock(backend)});
+            QVERIFY(ender.waitForStarted());
+            w->btnFind->click();
+            QVERIFY(ender.waitForFinished(300000));
+            QCOMPARE(ender.exitCode(), 0);
+            fx::otherConnectionScalar(QStringLiteral("COMMIT"));
+        } else {
+            guarded([backend] {
+                db::MarkedRead read;
+                db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders"));
+                QVERIFY(fx::otherConnectionScalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {backend}).toBool());
+                read.commit();
+            });
+        }
+        QVERIFY(!msgs.pendingExpectations());
+        checkReadWords(msgs.seen().first().text);
+
+        w->btnFind->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(w->vsfgOrders->rows(), 2); // its heading and the order
     }
 
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
