@@ -16,14 +16,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QTextStream>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <thread>
 
 using Msg::Answer;
 
@@ -134,6 +140,19 @@ public:
                               "sleep 0.05; done; exit 3")
             .arg(psql())
             .arg(backend);
+    }
+
+    // The first line psql gives for `sql`, as the server's administrator.
+    QString ask(const QString &sql) const
+    {
+        QString out;
+        if (FILE *p = popen(qPrintable(QStringLiteral("%1 -At -c \"%2\" 2>/dev/null").arg(psql(), sql)), "r")) {
+            char line[256];
+            if (std::fgets(line, sizeof line, p))
+                out = QString::fromLocal8Bit(line).trimmed();
+            pclose(p);
+        }
+        return out;
     }
 
 private:
@@ -447,6 +466,84 @@ private slots:
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Name || ' of ' || City FROM Vendor")),
             QStringList{QStringLiteral("Zenith Supply of Albany")});
+    }
+
+    // The workstation loses its own end of the connection during the commit while the server's
+    // session goes on with it (held in a deferred trigger that waits for a lock another session
+    // holds): the server runs a transaction of that id, so the save is never said not saved.
+    // Let go within the wait, the session commits and the save is found done; still held when
+    // the wait is up, it cannot be told, and the session commits afterwards: stored once.
+    void aCommitWhoseSessionGoesOn_data()
+    {
+        QTest::addColumn<bool>("withinTheWait");
+        QTest::newRow("it commits within the wait") << true;
+        QTest::newRow("it commits after the wait") << false;
+    }
+    void aCommitWhoseSessionGoesOn()
+    {
+        QFETCH(bool, withinTheWait);
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("CREATE FUNCTION gate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                "PERFORM pg_advisory_xact_lock(77); RETURN NULL; END $$"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER gate AFTER INSERT ON Vendor DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                                "EXECUTE FUNCTION gate()"));
+        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
+        w->txtCity->setText(QStringLiteral("Albany"));
+        const qint64 gate = fx::otherConnectionScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        fx::otherConnectionScalar(QStringLiteral("SELECT pg_advisory_lock(77)"));
+        const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        // The workstation's end of its connection, through libpq itself (loaded by Qt's driver).
+        using SocketOf = int (*)(const void *);
+        const auto socketOf = reinterpret_cast<SocketOf>(dlsym(dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD), "PQsocket"));
+        QVERIFY(socketOf);
+        const int socket = socketOf(*static_cast<void *const *>(db::connection().driver()->handle().data()));
+        QVERIFY(socket >= 0);
+        db::setConnectTimeoutSeconds(withinTheWait ? 300 : 2); // a watchdog; a moment
+
+        // Once the session waits at the gate: its client's end shut, then (within the wait) the
+        // gate opened by ending the session that holds it.
+        bool cut = false;
+        std::thread cutter([&] {
+            const auto waitsAtTheGate = [&] {
+                return g_server->ask(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = %1 AND NOT granted AND "
+                                                    "locktype = 'advisory'")
+                                         .arg(backend))
+                       == QLatin1String("1");
+            };
+            for (const auto watchdog = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                 !waitsAtTheGate() && std::chrono::steady_clock::now() < watchdog;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            cut = ::shutdown(socket, SHUT_RDWR) == 0;
+            if (withinTheWait)
+                g_server->ask(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(gate));
+        });
+        fx::ScriptedMessages msgs;
+        if (!withinTheWait)
+            msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        cutter.join();
+        QVERIFY(cut);
+        fx::forgetServerConnections();
+        const auto stored = [] { return otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")); };
+        QApplication::processEvents();
+        if (withinTheWait) {
+            QCOMPARE(msgs.texts(), QStringList());
+            QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
+            QCOMPARE(stored(), 1);
+            return;
+        }
+        QVERIFY(!msgs.pendingExpectations());
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
+                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
+            qPrintable(text));
+        QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
+        g_server->ask(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(gate));
+        const QDeadlineTimer watchdog(60000);
+        while (stored() == 0 && !watchdog.hasExpired())
+            QTest::qWait(20);
+        QCOMPARE(stored(), 1);
     }
 
     // A read whose connection is ended: Order Navigator's Find, its session ended as its read
