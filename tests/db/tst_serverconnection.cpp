@@ -214,6 +214,25 @@ class tst_serverconnection : public QObject {
 
     static qint64 otherCount(const QString &sql) { return fx::otherConnectionScalar(sql).toLongLong(); }
 
+    // Vendor Entry with a new vendor typed, of that city.
+    QPointer<frmVendorEntry> vendorTyped(const QString &city)
+    {
+        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
+        w->txtCity->setText(city);
+        return w;
+    }
+
+    // A save whose outcome cannot be told: to look before making it again, never that nothing
+    // was saved.
+    static void checkCannotTell(const QString &text)
+    {
+        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
+                     && text.contains(QLatin1String("Look at it before making it again"))
+                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
+            qPrintable(text));
+    }
+
     // A read's failure: it could not finish, changed nothing, and Varnock connects again by
     // itself; no word of a save or a commit.
     static void checkReadWords(const QString &text)
@@ -252,9 +271,7 @@ private slots:
         db::exec(QStringLiteral("CREATE FUNCTION cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                 "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$"));
         db::exec(QStringLiteral("CREATE TRIGGER cut AFTER INSERT ON Vendor FOR EACH ROW EXECUTE FUNCTION cut()"));
-        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Albany"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
         w->btnSave->click();
@@ -294,9 +311,7 @@ private slots:
                      .arg(g_server->haltCommand()));
         db::exec(QStringLiteral(
             "CREATE TRIGGER halt AFTER INSERT ON Vendor FOR EACH ROW WHEN (NEW.City = 'Troy') EXECUTE FUNCTION halt()"));
-        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Troy"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Troy"));
 
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
@@ -366,9 +381,7 @@ private slots:
     {
         QFETCH(bool, startedAgain);
         fx::loginAs(QStringLiteral("Admin"));
-        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Albany"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
         // How long the workstation tries to reach the server again: a far-off watchdog where it
         // comes back, a moment where it stays down.
@@ -398,10 +411,7 @@ private slots:
         }
         QVERIFY(!msgs.pendingExpectations());
         const QString text = msgs.seen().first().text;
-        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
-                     && text.contains(QLatin1String("Look at it before making it again"))
-                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
-            qPrintable(text));
+        checkCannotTell(text);
         QApplication::processEvents();
         QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
         QCOMPARE(w->cmbName->currentText(), QStringLiteral("Zenith Supply"));
@@ -429,9 +439,7 @@ private slots:
                                 "RETURN NULL; END $$"));
         db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON Vendor DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                                 "WHEN (NEW.City = 'Troy') EXECUTE FUNCTION hold()"));
-        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Troy"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Troy"));
         // What came before is on the server's disk (its commits do not wait for it here): a
         // commit that waits for the disk alone.
         db::exec(QStringLiteral("SET synchronous_commit TO local"));
@@ -487,9 +495,7 @@ private slots:
                                 "PERFORM pg_advisory_xact_lock(77); RETURN NULL; END $$"));
         db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER gate AFTER INSERT ON Vendor DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                                 "EXECUTE FUNCTION gate()"));
-        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Albany"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         const qint64 gate = fx::otherConnectionScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
         fx::otherConnectionScalar(QStringLiteral("SELECT pg_advisory_lock(77)"));
         const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
@@ -535,9 +541,7 @@ private slots:
         }
         QVERIFY(!msgs.pendingExpectations());
         const QString text = msgs.seen().first().text;
-        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
-                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
-            qPrintable(text));
+        checkCannotTell(text);
         QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
         g_server->ask(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(gate));
         const QDeadlineTimer watchdog(60000);
@@ -614,9 +618,7 @@ private slots:
         QVERIFY(stopper.waitForFinished(300000));
         QCOMPARE(stopper.exitCode(), 0);
         const QString text = msgs.seen().value(0).text;
-        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
-                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
-            qPrintable(text));
+        checkCannotTell(text);
         resume();
     }
 
@@ -625,9 +627,7 @@ private slots:
     void idleAcrossARestart()
     {
         fx::loginAs(QStringLiteral("Admin"));
-        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Albany"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         m_halted = true;
         QVERIFY(g_server->halt());
         resume();
