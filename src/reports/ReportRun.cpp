@@ -30,8 +30,8 @@ ReportOutput *g_output = nullptr;
 // `read`: the database failed as the report read it (it changed nothing).
 void reportError(const QString &detail, bool read = false)
 {
-    Msg::show(QStringLiteral("The report could not be produced%1.\n\n%2")
-                  .arg(read ? QStringLiteral("; nothing was changed by it") : QString(), detail),
+    Msg::show(QStringLiteral("The report could not be produced.%1\n\n%2")
+                  .arg(read ? QStringLiteral(" Nothing was changed by it.") : QString(), detail),
         QStringLiteral("Report Error"), Msg::Buttons::OK, Msg::Icon::Critical);
 }
 
