@@ -145,6 +145,8 @@ private slots:
             QVERIFY(display->shows(QStringLiteral(" Varnock")));
         }
 
+        // Still running (a signal to a process that has gone would go to the test's own group).
+        QVERIFY2(p.state() == QProcess::Running && p.processId() > 0, p.readAll().constData());
         switch (End(end)) {
         case End::Terminate: QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0); break;
         case End::HangUp: QCOMPARE(::kill(pid_t(p.processId()), SIGHUP), 0); break;
