@@ -227,11 +227,12 @@ void reconnectIfLost(const QString &sql)
     try {
         connectAgain();
     } catch (const Error &e) {
-        const bool read = reading(sql);
-        const QString text = QStringLiteral("The connection to the database server was lost, and Varnock cannot connect again "
-                                            "just now. Do it again once the server answers: %1\n\n%2")
-                                 .arg(QLatin1String(read ? kTriedAgainReading : kTriedAgain), e.message());
-        throw read ? Error::readFailed(text) : Error(text);
+        const QString lost = QStringLiteral("The connection to the database server was lost, and Varnock cannot connect again "
+                                            "just now. Do it again once the server answers");
+        if (reading(sql))
+            throw Error::readFailed(
+                lost + QStringLiteral("; Varnock connects again by itself then, with no need to restart it.\n\n") + e.message());
+        throw Error(lost + QStringLiteral(": %1\n\n%2").arg(QLatin1String(kTriedAgain), e.message()));
     }
 }
 } // namespace

@@ -94,7 +94,9 @@ QString document()
         "| Kind | Holds | SQLite | PostgreSQL |\n|---|---|---|---|\n")
                       .arg(latestVersion())
                       .arg(tableDefs().size())
-                      .arg(serverOnly.isEmpty() ? QString() : QStringLiteral(" (%1 only in the latter)").arg(serverOnly.join(QStringLiteral(", "))));
+                      .arg(serverOnly.isEmpty()
+                               ? QString()
+                               : QStringLiteral(" (%1 only in the latter)").arg(serverOnly.join(QStringLiteral(", "))));
     for (const KindText &k : kKinds) {
         ColumnDef c;
         c.kind = k.kind;

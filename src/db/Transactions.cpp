@@ -323,8 +323,8 @@ void Transaction::commit()
         if (g_rollbackOnly) {
             d.rollback();
             g_rollbackOnly = false;
-            throw failed(QStringLiteral("The save was rolled back because part of it failed."),
-                QStringLiteral("Part of it failed."));
+            throw failed(
+                QStringLiteral("The save was rolled back because part of it failed."), QStringLiteral("Part of it failed."));
         }
         // A server connection found broken before the commit is sent stored nothing of it.
         if (!xact.isEmpty() && lostConnection())

@@ -70,11 +70,13 @@ class tst_lockwait : public QObject {
         QStringList out;
         if (fx::onServer()) {
             out << fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toString();
-            for (const QString &table : fx::otherConnectionColumn(QStringLiteral(
-                     "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY table_name")))
+            for (const QString &table :
+                fx::otherConnectionColumn(QStringLiteral(
+                    "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY table_name")))
                 out << table + QStringLiteral(": ")
                            + fx::otherConnectionScalar(
-                               QStringLiteral("SELECT string_agg(CAST(t AS text), '|' ORDER BY CAST(t AS text)) FROM %1 t").arg(table))
+                               QStringLiteral("SELECT string_agg(CAST(t AS text), '|' ORDER BY CAST(t AS text)) FROM %1 t")
+                                   .arg(table))
                                  .toString();
             return out;
         }
@@ -82,7 +84,8 @@ class tst_lockwait : public QObject {
         out << fx::rowsOutside(file, "PRAGMA user_version");
         for (const QString &table : fx::rowsOutside(file, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
             QStringList values{QStringLiteral("rowid")};
-            for (const QString &c : fx::rowsOutside(file, qPrintable(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table))))
+            for (const QString &c :
+                fx::rowsOutside(file, qPrintable(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table))))
                 values << QStringLiteral("quote(\"%1\")").arg(c);
             out << table + QStringLiteral(": ")
                        + fx::rowsOutside(file, qPrintable(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid")

@@ -388,8 +388,8 @@ private slots:
         db::setConnectTimeoutSeconds(startedAgain ? 300 : 1);
         QProcess stopper;
         stopper.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"),
-                g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), startedAgain ? OwnServer::Then::StartAgain : OwnServer::Then::StayDown)});
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"),
+                                       startedAgain ? OwnServer::Then::StartAgain : OwnServer::Then::StayDown)});
         QVERIFY(stopper.waitForStarted());
         m_halted = true;
 
@@ -460,8 +460,9 @@ private slots:
         QCOMPARE(stopper.exitCode(), 0);
         m_halted = false;
         fx::forgetServerConnections();
-        QVERIFY2(!msgs.pendingExpectations(), qPrintable(QStringLiteral("no word: the save was taken as done, with %1 vendors stored")
-                                                              .arg(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor")))));
+        QVERIFY2(
+            !msgs.pendingExpectations(), qPrintable(QStringLiteral("no word: the save was taken as done, with %1 vendors stored")
+                                                        .arg(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor")))));
         const QString text = msgs.seen().first().text;
         QVERIFY2(text.contains(QLatin1String("The server says it stored nothing of it")), qPrintable(text));
         QApplication::processEvents();
@@ -607,8 +608,8 @@ private slots:
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
         db::setConnectTimeoutSeconds(1);
         QProcess stopper;
-        stopper.start(
-            QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StayDown)});
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StayDown)});
         QVERIFY(stopper.waitForStarted());
         m_halted = true;
 

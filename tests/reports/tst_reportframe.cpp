@@ -158,7 +158,8 @@ private slots:
         // changed nothing.
         msgs.expect(Answer::OK, QString(), QStringLiteral("Report Error"));
         QVERIFY(!ReportRun::run(o, [](ReportDocument &) { db::exec(QStringLiteral("SELECT * FROM NoSuchTable")); }));
-        QVERIFY(msgs.seen().last().text.startsWith(QStringLiteral("The report could not be produced. Nothing was changed by it.")));
+        QVERIFY(
+            msgs.seen().last().text.startsWith(QStringLiteral("The report could not be produced. Nothing was changed by it.")));
         QVERIFY(msgs.seen().last().text.contains(QStringLiteral("NoSuchTable")));
         QCOMPARE(recorder.runs.size(), 2);
         QVERIFY(QApplication::overrideCursor() == nullptr);

@@ -29,9 +29,9 @@ class OwnDisplay {
 public:
     OwnDisplay()
     {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                   QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         const QDeadlineTimer watchdog(30000);
         while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning && !watchdog.hasExpired())
             m_server.waitForReadyRead(100);
@@ -55,7 +55,8 @@ public:
     bool shows(const QString &title) const
     {
         QProcess look;
-        look.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_name, QStringLiteral("-root"), QStringLiteral("-children")});
+        look.start(QStringLiteral("xwininfo"),
+            {QStringLiteral("-display"), m_name, QStringLiteral("-root"), QStringLiteral("-children")});
         look.waitForFinished(30000);
         return QString::fromUtf8(look.readAllStandardOutput()).contains(QLatin1Char('"') + title + QLatin1Char('"'));
     }
@@ -92,7 +93,8 @@ private slots:
         QVERIFY(QFile::setPermissions(folder + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         // The program in a folder of its own, config.txt beside it naming the database there.
         const QString program = folder + QStringLiteral("/varnock");
-        QVERIFY(::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) == 0 || QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program));
+        QVERIFY(::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) == 0
+                || QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program));
         {
             QFile config(folder + QStringLiteral("/config.txt"));
             QVERIFY(config.open(QIODevice::WriteOnly));
