@@ -5,10 +5,10 @@ packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tool
           libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev libsodium-dev libzint-dev libbenchmark-dev
           libsqlite3-dev xvfb xauth fonts-liberation2)
 # "--test": also what the report tests read their PDFs back with, the X platform the display
-# checks run on under Xvfb (windows measured in the real fonts), and the PostgreSQL server the
-# suite runs a second time on.
+# checks run on under Xvfb (windows measured in the real fonts), what looks at a display's
+# windows (xwininfo), and the PostgreSQL server the suite runs a second time on.
 if [ "${1:-}" = "--test" ]; then
-    packages+=(poppler-utils zbar-tools qt6-qpa-plugins postgresql)
+    packages+=(poppler-utils zbar-tools qt6-qpa-plugins x11-utils postgresql)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,8 @@ inline constexpr int kBusyTimeoutMs = 10000;
 // Database.cpp's.
 extern int g_transactionDepth;
 extern bool g_rollbackOnly;
+// The outermost transaction open now only reads (Transactions.cpp sets it as it begins one).
+extern bool g_readOnly;
 extern Engine g_engine;
 extern quint64 g_generation;
 extern sqlite3 *g_handle; // the engine's own view of the connection: is a transaction open
@@ -33,6 +35,9 @@ extern int g_connectTimeout;
 inline constexpr const char *kLost = "The connection to the database server was lost.";
 inline constexpr const char *kTriedAgain =
     "Varnock connects again by itself at the next save or search; there is no need to restart it.";
+// The same, said of a search, a report or any other work that only reads.
+inline constexpr const char *kTriedAgainReading =
+    "Varnock connects again by itself when it is done again; there is no need to restart it.";
 QString connectionName();
 // libpq's connection behind the server connection as it is now, without connecting again;
 // nullptr on SQLite or when none is open.
@@ -41,15 +46,29 @@ struct ::pg_conn *currentServerHandle();
 // begin or commit, a connection no longer open, or one the server closed while the program
 // was idle. Noted until a new connection is made before the next transaction.
 bool lostConnection();
+// True for work that only reads: inside a transaction, a read-only one; outside any, a statement
+// that changes nothing (or the begin of a read-only transaction).
+bool reading(const QString &sql);
+// True for a statement that changes nothing: a query (SELECT, WITH).
+bool changesNothing(const QString &sql);
 // The error a failed statement, begin or commit becomes: a cut-off, a lost connection, a wait
-// that ran out, or the engine's own failure.
+// that ran out, or the engine's own failure; in work that only reads (`reading`), said as a read's
+// failure (Error::readFailed), which never speaks of a save.
 Error failure(const QSqlError &e, const QString &sql);
+Error failure(const QSqlError &e, const QString &sql, bool reading);
 // A new connection to the server in place of the one lost, with its session settings and work
 // tables; throws db::Error when it cannot be made, the connection still noted as lost.
 void connectAgain();
-// The connection for the next statement: made again after it was lost (outside a
-// transaction), the file opened again after a cut-off.
-QSqlDatabase openConnection();
+// The connection for the next statement (`sql`; empty: one that writes): made again after it
+// was lost (outside a transaction), the file opened again after a cut-off.
+QSqlDatabase openConnection(const QString &sql = {});
+
+// Transactions.cpp's: the database holds the commit marks (CommitMarks) and the write
+// transactions on the server write theirs. Set once the server's schema is up to date.
+extern bool g_marks;
+// Deletes the marks older than a day, outside any transaction, in a statement of its own; then
+// again every hour (on the application's timer). Quietly does nothing where it cannot.
+void pruneCommitMarks();
 
 // Statements.cpp's.
 // The statements the connection keeps prepared, let go: none holds a read open on it.

@@ -39,12 +39,18 @@ QString connectionName()
 }
 
 namespace {
+QString engineText(const QSqlError &e)
+{
+    const QString text = e.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+// The engine's text and the statement (none for a read's commit, which a read's words never name).
 QString describe(const QSqlError &e, const QString &sql)
 {
-    QString text = e.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("unknown database error");
-    return QStringLiteral("%1\n\nStatement: %2").arg(text, sql.simplified().left(300));
+    if (sql.isEmpty())
+        return engineText(e);
+    return QStringLiteral("%1\n\nStatement: %2").arg(engineText(e), sql.simplified().left(300));
 }
 } // namespace
 
@@ -107,11 +113,30 @@ bool writesOnItsOwn(const QString &sql)
 }
 } // namespace
 
+bool changesNothing(const QString &sql)
+{
+    const QString start = sql.trimmed().left(6).toUpper();
+    return start.startsWith(QLatin1String("SELECT")) || start.startsWith(QLatin1String("WITH"));
+}
+
+bool reading(const QString &sql)
+{
+    if (g_transactionDepth > 0)
+        return g_readOnly;
+    return changesNothing(sql) || sql == dialect::beginStatement(false);
+}
+
 Error failure(const QSqlError &e, const QString &sql)
+{
+    return failure(e, sql, reading(sql));
+}
+
+Error failure(const QSqlError &e, const QString &sql, bool reading)
 {
     if (g_handle)
         if (const filewatch::Status refused = filewatch::takeCommitRefused(); refused != filewatch::Status::InPlace)
             return cutOffError(refused);
+    const QString code = g_engine == Engine::PostgreSQL ? e.nativeErrorCode() : QString();
     if (lostConnection()) {
         // A write outside any transaction is its own commit: its answer lost, the server may
         // have stored it, and there is no transaction to ask after.
@@ -120,12 +145,18 @@ Error failure(const QSqlError &e, const QString &sql)
                 QStringLiteral("The connection to the database server was lost as the change was being saved, and Varnock "
                                "cannot tell whether the server stored it. Look at it before making it again.\n\n%1")
                     .arg(describe(e, sql)));
+        // A read stored nothing and has nothing to ask after: its words, and the server's own
+        // (the driver's would name the commit a read-only transaction ends with).
+        if (reading)
+            return Error::readFailed(QStringLiteral("%1 %2\n\n%3")
+                                         .arg(QLatin1String(kLost), QLatin1String(kTriedAgainReading),
+                                             e.databaseText().trimmed().isEmpty() ? engineText(e) : e.databaseText().trimmed()),
+                code);
         return Error(QStringLiteral("%1\n\n%2").arg(QLatin1String(kLost), describe(e, sql)));
     }
-    const QString code = g_engine == Engine::PostgreSQL ? e.nativeErrorCode() : QString();
     if (lockWaitRanOut(e))
         return Error::lockWaitTimedOut(describe(e, sql), code);
-    return Error(describe(e, sql), code);
+    return reading ? Error::readFailed(describe(e, sql), code) : Error(describe(e, sql), code);
 }
 
 namespace {
@@ -189,23 +220,26 @@ void connectAgain()
 namespace {
 // The next statement outside a transaction after the server connection broke: connects
 // again, once.
-void reconnectIfLost()
+void reconnectIfLost(const QString &sql)
 {
     if (g_transactionDepth > 0 || !g_server || g_reconnecting || !lostConnection())
         return;
     try {
         connectAgain();
     } catch (const Error &e) {
-        throw Error(QStringLiteral("The connection to the database server was lost, and Varnock cannot connect again just "
-                                   "now. Do it again once the server answers: %1\n\n%2")
-                        .arg(QLatin1String(kTriedAgain), e.message()));
+        const QString lost = QStringLiteral("The connection to the database server was lost, and Varnock cannot connect again "
+                                            "just now. Do it again once the server answers");
+        if (reading(sql))
+            throw Error::readFailed(
+                lost + QStringLiteral("; Varnock connects again by itself then, with no need to restart it.\n\n") + e.message());
+        throw Error(lost + QStringLiteral(": %1\n\n%2").arg(QLatin1String(kTriedAgain), e.message()));
     }
 }
 } // namespace
 
-QSqlDatabase openConnection()
+QSqlDatabase openConnection(const QString &sql)
 {
-    reconnectIfLost();
+    reconnectIfLost(sql);
     reopenIfCutOff();
     return connection();
 }
@@ -218,6 +252,13 @@ Error Error::afterCommitted(const QString &message)
 {
     Error e(message);
     e.m_afterCommit = true;
+    return e;
+}
+
+Error Error::readFailed(const QString &message, const QString &code)
+{
+    Error e(message, code);
+    e.m_read = true;
     return e;
 }
 
@@ -240,9 +281,7 @@ bool mayRetry(const QString &sql)
     // Only what changes nothing: a write whose answer was lost may have been stored.
     if (!g_lost || g_transactionDepth > 0)
         return false;
-    const QString start = sql.trimmed().left(6).toUpper();
-    return start.startsWith(QLatin1String("SELECT")) || start.startsWith(QLatin1String("WITH"))
-           || start.startsWith(QLatin1String("BEGIN"));
+    return changesNothing(sql) || sql.trimmed().left(5).toUpper() == QLatin1String("BEGIN");
 }
 
 bool isServerHandle(const QVariant &handle)
@@ -251,9 +290,9 @@ bool isServerHandle(const QVariant &handle)
     return qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
 }
 
-QSqlDatabase liveConnection()
+QSqlDatabase liveConnection(const QString &sql)
 {
-    return openConnection();
+    return openConnection(sql);
 }
 
 Error statementFailure(const QString &text, const QString &sql)
@@ -311,6 +350,9 @@ void open(const Server &server, bool createSchema)
                             .arg(server.database, openfailure::serverName(server)));
         schema::upgrade();
         schema::createWorkTables();
+        // Up to date: the marks' table is there, and the write transactions mark themselves.
+        g_marks = true;
+        pruneCommitMarks();
     } catch (const Error &e) {
         QString schema = QStringLiteral("public");
         try {
@@ -342,6 +384,7 @@ void close()
     filewatch::detach();
     g_transactionDepth = 0;
     g_server.reset();
+    g_marks = false;
     g_lost = false;
     g_engine = Engine::SQLite;
     g_handle = nullptr;

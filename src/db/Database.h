@@ -36,12 +36,17 @@ public:
     bool lockWaitTimedOut() const { return m_lockWait; }
     // For such a wait: the engine's own text alone, for a caller that says it in its own words.
     QString engineText() const { return m_engineText; }
+    // Work that only reads (a search, a report, a record looked up) failed: it changed nothing,
+    // and the message never speaks of a save (a window says so in a read's words).
+    static Error readFailed(const QString &message, const QString &code = {});
+    bool readFailed() const { return m_read; }
 
 private:
     QString m_code;
     QString m_engineText;
     bool m_afterCommit = false;
     bool m_lockWait = false;
+    bool m_read = false;
 };
 
 // A PostgreSQL server database, as config.txt's connection text names it.
@@ -128,9 +133,10 @@ qint64 insert(const QString &table, const QString &insertSql, const QVariantList
 qint64 lastInsertId(const QSqlQuery &q);
 
 namespace detail {
-// The connection for the next statement: after the server connection was lost, outside a
-// transaction, it connects again once (throws db::Error when it cannot).
-QSqlDatabase liveConnection();
+// The connection for the next statement (`sql`, which says whether it only reads; empty: one
+// that writes): after the server connection was lost, outside a transaction, it connects again
+// once (throws db::Error when it cannot).
+QSqlDatabase liveConnection(const QString &sql = {});
 // The error of a failed statement; notes a server connection that broke.
 Error statementFailure(const QString &text, const QString &sql);
 // After a failed statement: true when the server connection broke outside a transaction and
@@ -192,6 +198,7 @@ public:
 
 private:
     bool m_outer = false;
+    bool m_reads = false; // the outermost transaction it belongs to only reads
     bool m_done = false;
     quint64 m_generation = 0; // abandonTransaction() and close() start a new one
 };

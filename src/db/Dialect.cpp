@@ -159,7 +159,7 @@ QString createTableStatement(const TableDef &t, Engine e)
         parts << name(c.name, e) + QLatin1Char(' ') + columnType(c, e);
     // SQLite keeps every row's order of insertion (rowid), and lists read in that order; the
     // server keeps it only where a table has a column for it.
-    if (e == Engine::PostgreSQL && !t.autoKey())
+    if (e == Engine::PostgreSQL && !t.autoKey() && !t.serverOnly)
         parts << QStringLiteral("rowid bigint GENERATED ALWAYS AS IDENTITY");
     parts += t.constraints;
     // A table of that name already there is never taken for ours: the schema step fails and

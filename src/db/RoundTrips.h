@@ -33,9 +33,9 @@ void countRoundTrips(int n);
 bool logging();
 // statementFailure with the server's SQLSTATE, so that a deadlock the server broke is known.
 Error statementFailure(const QString &text, const QString &sql, const QString &code);
-// The live connection's libpq handle, for what is sent through libpq itself; throws when the
-// connection is not an open server connection.
-struct ::pg_conn *serverHandle();
+// The live connection's libpq handle, for what is sent through libpq itself (`sql`, as for
+// liveConnection); throws when the connection is not an open server connection.
+struct ::pg_conn *serverHandle(const QString &sql = {});
 } // namespace detail
 
 namespace dialect {

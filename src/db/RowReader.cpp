@@ -12,9 +12,9 @@
 namespace db {
 
 namespace {
-sqlite3 *handle()
+sqlite3 *handle(const QString &sql)
 {
-    const QVariant v = detail::liveConnection().driver()->handle();
+    const QVariant v = detail::liveConnection(sql).driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         throw Error(QStringLiteral("The database connection is not an SQLite connection."));
     sqlite3 *h = *static_cast<sqlite3 *const *>(v.data());
@@ -37,7 +37,7 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
 {
     detail::logStatement(sql, binds);
     if (engine() == Engine::PostgreSQL) {
-        PGconn *h = detail::serverHandle();
+        PGconn *h = detail::serverHandle(sql);
         const QByteArray text = dialect::numberedPlaceholders(dialect::statementText(sql)).toUtf8();
         std::vector<QByteArray> values;
         std::vector<const char *> pointers;
@@ -58,12 +58,12 @@ RowReader::RowReader(const QString &sql, const QVariantList &binds) : m_sql(sql)
                 message.isEmpty() ? QString::fromUtf8(pq().PQerrorMessage(h)).trimmed() : message, sql);
             if (attempt > 0 || !detail::mayRetry(sql))
                 throw e;
-            h = detail::serverHandle(); // connected again
+            h = detail::serverHandle(sql); // connected again
         }
         m_rows = pq().PQntuples(m_result);
         return;
     }
-    sqlite3 *h = handle();
+    sqlite3 *h = handle(sql);
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
         throw Error(describe(h, sql));
@@ -292,9 +292,9 @@ QVariant RowReader::value(int col) const
     }
 }
 
-PGconn *detail::serverHandle()
+PGconn *detail::serverHandle(const QString &sql)
 {
-    const QVariant v = detail::liveConnection().driver()->handle();
+    const QVariant v = detail::liveConnection(sql).driver()->handle();
     if (!v.isValid() || !detail::isServerHandle(v))
         throw Error(QStringLiteral("The database connection is not a PostgreSQL connection."));
     PGconn *h = *static_cast<PGconn *const *>(v.data());

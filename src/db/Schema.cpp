@@ -449,7 +449,7 @@ void upgrade()
         for (int v = from + 1; v <= target; ++v) {
             for (const TableDef &t : tableDefs()) {
                 // A server's work tables are each connection's own, made when it connects.
-                if (t.since != v || (t.workTable && e == Engine::PostgreSQL))
+                if (t.since != v || (t.workTable && e == Engine::PostgreSQL) || (t.serverOnly && e != Engine::PostgreSQL))
                     continue;
                 exec(createTableStatement(t, e));
                 for (const QString &ix : db::indexStatements(t, e))

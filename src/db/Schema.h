@@ -62,6 +62,7 @@ struct TableDef {
     QStringList seed;          // fixed rows, "INSERT ..." statements, the same on both engines
     QString writers;           // who writes it, for the schema document
     bool workTable = false;    // filled and read by one report run (on a server: each connection's own)
+    bool serverOnly = false;   // made on a server alone; never listed, so it has no rowid there either
     const ColumnDef *column(const QString &name) const;
     const ColumnDef *autoKey() const; // the column the database numbers, or null
 };

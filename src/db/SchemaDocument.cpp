@@ -80,16 +80,23 @@ QStringList datesKeptAsText()
 
 QString document()
 {
+    QStringList serverOnly;
+    for (const TableDef &t : tableDefs())
+        if (t.serverOnly)
+            serverOnly << QLatin1Char('`') + t.name + QLatin1Char('`');
     QString out = QStringLiteral(
         "# Database schema\n\n"
         "Generated from the table definitions in `src/db` by `db::schema::document()`; do not edit by hand.\n"
         "The schema test fails when this file is out of date and rewrites it when run with\n"
         "`VARNOCK_WRITE_SCHEMA_DOC=1`.\n\n"
-        "Schema version %1, %2 tables. The same tables live in an SQLite file or in a PostgreSQL database;\n"
+        "Schema version %1, %2 tables. The same tables live in an SQLite file or in a PostgreSQL database%3;\n"
         "each column has a kind, which each engine writes as its own type:\n\n"
         "| Kind | Holds | SQLite | PostgreSQL |\n|---|---|---|---|\n")
                       .arg(latestVersion())
-                      .arg(tableDefs().size());
+                      .arg(tableDefs().size())
+                      .arg(serverOnly.isEmpty()
+                               ? QString()
+                               : QStringLiteral(" (%1 only in the latter)").arg(serverOnly.join(QStringLiteral(", "))));
     for (const KindText &k : kKinds) {
         ColumnDef c;
         c.kind = k.kind;
@@ -128,6 +135,8 @@ QString document()
             out += QStringLiteral(" Written by: %1.").arg(t.writers);
         if (t.workTable)
             out += QStringLiteral(" A work table (on the server, each connection's own temporary table).");
+        if (t.serverOnly)
+            out += QStringLiteral(" On a server only, without a `rowid`.");
         out += QStringLiteral("\n\n| Column | Kind | |\n|---|---|---|\n");
         for (const ColumnDef &c : t.columns)
             out += QStringLiteral("| `%1` | %2 | %3 |\n").arg(c.name, QLatin1String(kindName(c.kind)), columnNote(t, c));

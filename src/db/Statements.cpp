@@ -64,7 +64,7 @@ void countRoundTrips(int n)
 namespace {
 QSqlQuery execOnce(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(openConnection());
+    QSqlQuery q(openConnection(sql));
     if (g_engine == Engine::PostgreSQL) {
         // The whole result at once: a statement may run while another's rows are read.
         q.setForwardOnly(false);
@@ -91,7 +91,7 @@ QSqlQuery execOnce(const QString &sql, const QVariantList &binds)
 
 QSqlQuery &execCachedOnce(const QString &sql, const QVariantList &binds)
 {
-    QSqlDatabase d = openConnection();
+    QSqlDatabase d = openConnection(sql);
     if (!g_cache)
         g_cache = new std::map<QString, QSqlQuery>;
     auto it = g_cache->find(sql);

@@ -1,5 +1,6 @@
-// The connection's transactions: begun (on the server learning the id a lost commit is asked
-// after by), committed, rolled back, and the step a write on the file checks first.
+// The connection's transactions: begun (on the server writing the mark and learning the id a
+// lost commit is asked after by), committed, rolled back, and the step a write on the file
+// checks first.
 #include "db/Database.h"
 #include "db/ConnectionState.h"
 #include "db/FairWait.h"
@@ -7,8 +8,12 @@
 #include "db/RoundTrips.h"
 #include "db/Schema.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlError>
+#include <QTimer>
 
 #include <chrono>
 #include <optional>
@@ -17,13 +22,42 @@
 
 namespace db {
 
-namespace {
 bool g_readOnly = false;
+bool g_marks = false;
+
+namespace {
 quint64 g_transactionNumber = 0; // of the outermost transaction begun last
 quint64 g_commits = 0;
-// The server's id of the write transaction open now, learnt as it began (as text); empty in any
-// other transaction, and on SQLite.
+// The server's id of the write transaction open now, learnt as it began (as text), and the token
+// of the mark it wrote then (empty where it wrote none); both empty in any other transaction,
+// and on SQLite. How long ago it began.
 QByteArray g_xact;
+QByteArray g_mark;
+QElapsedTimer g_begun;
+
+// The marks: a write transaction on the server writes its own as it begins, in the same message;
+// a commit whose answer was lost is done only when its mark is found. Kept a day, and asked after
+// only for a save begun within half of it, so that no mark is pruned while it may be looked for
+// (a mark is pruned only once committed, by the time its transaction began).
+constexpr const char *kMarkBegin =
+    "; INSERT INTO CommitMarks (Token, Made) VALUES ('%1', CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)))";
+constexpr const char *kLearnId = "; SELECT CAST(pg_current_xact_id() AS text)";
+constexpr std::chrono::hours kMarkAskedWithin{12};
+const QString kPruneMarks = QStringLiteral(
+    "DELETE FROM CommitMarks WHERE Made < CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)) - interval '1 day'");
+// A transaction whose id is held: the server still running it (one that commits lets its id go
+// only once what it stored can be seen).
+const QString kIdHeld = QStringLiteral(
+    "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'transactionid' AND transactionid = xid(CAST(? AS xid8))");
+const QString kMarkFound = QStringLiteral("SELECT COUNT(*) FROM CommitMarks WHERE Token = ?");
+
+// A token no other transaction has: 128 random bits, as hexadecimal digits (never typed text).
+QByteArray newMarkToken()
+{
+    quint64 bits[2];
+    QRandomGenerator::global()->fillRange(bits);
+    return QByteArray::number(bits[0], 16).rightJustified(16, '0') + QByteArray::number(bits[1], 16).rightJustified(16, '0');
+}
 
 // In a write transaction on a file, under its write lock: a later build brought the database
 // past this build's step. Its connection fires no triggers (DatabaseFile.cpp), so the guard's
@@ -90,37 +124,42 @@ struct LostCommit {
     bool connected = false;
 };
 
-// Connects again, within the wait a connection is given, and asks the server whether the
-// transaction of that id committed. Nothing is said before the server answers or the wait is up.
-LostCommit askAfterLostCommit(const QByteArray &xact)
+// Connects again, within the wait a connection is given, and looks for the transaction's mark.
+// Found: it committed. Not found: it did not, but only where the server, asked first, ran no
+// transaction of its id (the session that lost its client may still be committing it), as a
+// later statement sees whatever committed before that answer. An id alone is never taken for
+// the save: one that never reached the server's disk is given again after a restart, to the
+// reconnect's own work tables as to any other workstation's save. Nothing is said before the
+// server answers or the wait is up.
+LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark, const QElapsedTimer &begun)
 {
     LostCommit found;
     if (!g_server) {
         found.why = QStringLiteral("Varnock was still opening the database");
         return found;
     }
+    if (mark.isEmpty()) {
+        found.why = QStringLiteral("the save left no mark on the server to look for");
+        return found;
+    }
     const QDeadlineTimer deadline(std::chrono::seconds{g_connectTimeout});
     for (;;) {
         try {
+            // The reconnect's own work has ended before the server is asked.
             if (!found.connected) {
                 connectAgain();
                 found.connected = true;
             }
-            const QString status =
-                scalar(QStringLiteral("SELECT pg_xact_status(CAST(? AS xid8))"), {QString::fromLatin1(xact)}).toString();
-            if (status == QLatin1String("committed")) {
-                found.outcome = LostCommit::Committed;
+            if (scalar(kIdHeld, {QString::fromLatin1(xact)}).toLongLong() == 0) {
+                if (scalar(kMarkFound, {QString::fromLatin1(mark)}).toLongLong() > 0)
+                    found.outcome = LostCommit::Committed;
+                else if (begun.elapsed() < std::chrono::milliseconds(kMarkAskedWithin).count())
+                    found.outcome = LostCommit::NotCommitted;
+                else
+                    found.why = QStringLiteral("the save had been under way for hours, longer than its mark is sure to be "
+                                               "kept");
                 return found;
             }
-            if (status == QLatin1String("aborted")) {
-                found.outcome = LostCommit::NotCommitted;
-                return found;
-            }
-            if (status != QLatin1String("in progress")) {
-                found.why = QStringLiteral("the server no longer knows the save's transaction");
-                return found;
-            }
-            // The session that lost its client may still be committing it: asked again.
             found.why = QStringLiteral("the server was still committing it when Varnock asked");
         } catch (const Error &e) {
             found.detail = e.message();
@@ -179,19 +218,34 @@ Transaction::Transaction(Access access)
             checkBeforeWrite();
         const QString begin = dialect::beginStatement(!readOnly);
         const bool learnId = !readOnly && g_engine == Engine::PostgreSQL;
-        const QByteArray beginLearningId = learnId ? begin.toLatin1() + "; SELECT CAST(pg_current_xact_id() AS text)" : QByteArray();
         g_xact.clear();
+        g_mark.clear();
         for (int attempt = 0;; ++attempt) {
-            const QSqlDatabase d = openConnection();
+            const QSqlDatabase d = openConnection(begin);
             detail::countRoundTrips(1);
             std::optional<fairwait::WriteBegin> turn;
             if (!readOnly && g_handle)
                 turn.emplace();
             QSqlError refused;
             if (learnId) {
-                if (std::optional<QByteArray> id = beginWithId(beginLearningId.constData(), refused)) {
+                // Its mark, its id and its begin in one message: no round trip more.
+                const QByteArray mark = g_marks ? newMarkToken() : QByteArray();
+                QByteArray text = begin.toLatin1();
+                if (!mark.isEmpty())
+                    text += QByteArray(kMarkBegin).replace("%1", mark);
+                text += kLearnId;
+                if (std::optional<QByteArray> id = beginWithId(text.constData(), refused)) {
                     g_xact = *id;
+                    g_mark = mark;
+                    g_begun.start();
                     break;
+                }
+                // A database set back before the marks' step (by hand, or a test): it saves
+                // unmarked, and a lost answer is then said as one that cannot be told.
+                if (!mark.isEmpty() && refused.nativeErrorCode() == QLatin1String("42P01")) {
+                    g_marks = false;
+                    --attempt;
+                    continue;
                 }
             } else {
                 QSqlQuery q(d);
@@ -206,7 +260,8 @@ Transaction::Transaction(Access access)
             // The program's words come first.
             if (e.lockWaitTimedOut())
                 throw e;
-            throw Error(QStringLiteral("A transaction cannot be started: %1").arg(e.message()));
+            const QString text = QStringLiteral("A transaction cannot be started: %1").arg(e.message());
+            throw e.readFailed() ? Error::readFailed(text, e.code()) : Error(text, e.code());
         }
         if (!readOnly && g_handle)
             try {
@@ -223,6 +278,7 @@ Transaction::Transaction(Access access)
         throw Error(QStringLiteral("A save cannot start inside read-only work."));
     }
     ++g_transactionDepth;
+    m_reads = g_readOnly;
     // Of the connection it runs on: opening the file again above started a new one.
     m_generation = g_generation;
 }
@@ -248,12 +304,18 @@ void Transaction::commit()
     if (m_done)
         return;
     m_done = true;
+    // Work that only reads says so in its own words: it saved nothing, and commits nothing.
+    const auto failed = [this](const QString &save, const QString &read) {
+        return m_reads ? Error::readFailed(read) : Error(save);
+    };
     if (m_generation != g_generation)
-        throw Error(QStringLiteral("The save was rolled back: its transaction was left open when a command ended."));
+        throw failed(QStringLiteral("The save was rolled back: its transaction was left open when a command ended."),
+            QStringLiteral("It was stopped: its transaction was left open when a command ended."));
     --g_transactionDepth;
     if (!m_outer)
         return;
     const QByteArray xact = std::exchange(g_xact, QByteArray());
+    const QByteArray mark = std::exchange(g_mark, QByteArray());
     std::optional<Error> lost;
     {
         QSqlDatabase d = connection();
@@ -261,17 +323,18 @@ void Transaction::commit()
         if (g_rollbackOnly) {
             d.rollback();
             g_rollbackOnly = false;
-            throw Error(QStringLiteral("The save was rolled back because part of it failed."));
+            throw failed(
+                QStringLiteral("The save was rolled back because part of it failed."), QStringLiteral("Part of it failed."));
         }
         // A server connection found broken before the commit is sent stored nothing of it.
         if (!xact.isEmpty() && lostConnection())
             throw Error(QStringLiteral("The save could not be committed: %1").arg(QLatin1String(kLost)));
         if (!d.commit()) {
             // Read from the connection the commit ran on: one that broke in it is no longer open.
-            const Error e = failure(d.lastError(), QStringLiteral("COMMIT"));
+            const Error e = failure(d.lastError(), m_reads ? QString() : QStringLiteral("COMMIT"), m_reads);
             if (!g_lost)
                 d.rollback();
-            if (g_cutOff)
+            if (g_cutOff || m_reads)
                 throw e;
             if (!g_lost || xact.isEmpty())
                 throw Error(QStringLiteral("The save could not be committed: %1").arg(e.message()));
@@ -281,7 +344,7 @@ void Transaction::commit()
     // Its answer lost with the connection, the server may have stored it: nothing is said
     // before the server is asked (on a new connection, once the old one is let go).
     if (lost) {
-        const LostCommit found = askAfterLostCommit(xact);
+        const LostCommit found = askAfterLostCommit(xact, mark, g_begun);
         if (found.outcome == LostCommit::NotCommitted)
             throw Error(QStringLiteral("The save could not be committed: %1\n\nThe server says it stored nothing of it; Varnock "
                                        "has connected again.")
@@ -307,6 +370,24 @@ void Transaction::commit()
                          : QStringLiteral("; the last change went into the files Varnock had open, which may no longer be "
                                           "the ones under that name: look at it before making it again.")));
         }
+}
+
+void pruneCommitMarks()
+{
+    if (!g_marks || g_engine != Engine::PostgreSQL || inTransaction() || lostConnection())
+        return;
+    try {
+        exec(kPruneMarks);
+    } catch (const Error &) {
+        // Done at the next turn; a connection it found lost is made again by the next command.
+    }
+    // Every hour too, for a workstation that runs for days.
+    static QTimer *timer = nullptr;
+    if (!timer && QCoreApplication::instance()) {
+        timer = new QTimer(QCoreApplication::instance());
+        QObject::connect(timer, &QTimer::timeout, timer, pruneCommitMarks);
+        timer->start(std::chrono::hours(1));
+    }
 }
 
 } // namespace db

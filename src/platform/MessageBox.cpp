@@ -47,6 +47,12 @@ void error(const QString &detail)
         Buttons::OK, Icon::Critical);
 }
 
+void readError(const QString &detail)
+{
+    show(QStringLiteral("The search or report could not finish; nothing was changed by it.\n\n%1").arg(detail),
+        QStringLiteral("Database Error"), Buttons::OK, Icon::Critical);
+}
+
 void refuse(const char *text)
 {
     show(QString::fromUtf8(text), QStringLiteral("Invalid Permission"), Buttons::OK, Icon::Exclamation);

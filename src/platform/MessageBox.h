@@ -37,6 +37,8 @@ inline bool askYesNo(const QString &text, const QString &title, Icon icon = Icon
 }
 // A failure the user must see; the save it belongs to has been rolled back.
 void error(const QString &detail);
+// The failure of work that only reads (a search, a report, a record looked up): it changed nothing.
+void readError(const QString &detail);
 // The standard refusal, titled "Invalid Permission" with the exclamation icon.
 void refuse(const char *text);
 

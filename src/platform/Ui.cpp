@@ -22,6 +22,8 @@ bool guarded(const std::function<void()> &body)
             TransactionWatch::recoverCutOff(QStringLiteral("The operation failed and nothing was saved.\n\n") + e.message());
         else if (e.afterCommit())
             Msg::show(e.message(), QStringLiteral("Database Error"), Msg::Buttons::OK, Msg::Icon::Critical);
+        else if (e.readFailed())
+            Msg::readError(e.message());
         else
             Msg::error(e.message());
     } catch (const std::exception &e) {

@@ -36,7 +36,8 @@ public:
 };
 
 // Runs a handler body; a Refusal is shown as a warning under its own title, a db::Error
-// as "Database Error", and the program goes on. Returns false when either happened. The body
+// as "Database Error" (that nothing was saved; of a read, that it could not finish and changed
+// nothing), and the program goes on. Returns false when either happened. The body
 // is a command: it may not leave a transaction open (platform/TransactionWatch.h).
 bool guarded(const std::function<void()> &body);
 

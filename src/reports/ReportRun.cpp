@@ -27,10 +27,12 @@ public:
 
 ReportOutput *g_output = nullptr;
 
-void reportError(const QString &detail)
+// `read`: the database failed as the report read it (it changed nothing).
+void reportError(const QString &detail, bool read = false)
 {
-    Msg::show(QStringLiteral("The report could not be produced.\n\n%1").arg(detail), QStringLiteral("Report Error"),
-        Msg::Buttons::OK, Msg::Icon::Critical);
+    Msg::show(QStringLiteral("The report could not be produced.%1\n\n%2")
+                  .arg(read ? QStringLiteral(" Nothing was changed by it.") : QString(), detail),
+        QStringLiteral("Report Error"), Msg::Buttons::OK, Msg::Icon::Critical);
 }
 
 } // namespace
@@ -91,7 +93,7 @@ bool run(const Options &options, const std::function<void(report::ReportDocument
             if (db::cutOff())
                 TransactionWatch::recoverCutOff(QStringLiteral("The report could not be produced.\n\n") + e.message());
             else
-                reportError(e.message());
+                reportError(e.message(), e.readFailed());
         } catch (const std::exception &e) {
             doc.reset();
             reportError(QString::fromUtf8(e.what()));

@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "shell/Endings.h"
 #include "shell/MDI.h"
 #include "shell/frmFirstAdmin.h"
 #include "shell/frmLogin.h"
@@ -111,6 +112,8 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
     try {
         MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
         MainMod::OpenDatabase(programDir, createDatabase);
+        // Also an end through exit() (the display lost) closes it.
+        Endings::closeAtExit();
     } catch (const Refusal &r) {
         fatal(r.text());
         return 1;

@@ -1,4 +1,5 @@
 #include "shell/frmLogin.h"
+#include "shell/Endings.h"
 #include "shell/MDI.h"
 #include "shell/core/MainMod.h"
 #include "platform/FormKit.h"
@@ -98,8 +99,5 @@ void frmLogin::btnLogin_Click()
 
 void frmLogin::btnCancel_Click()
 {
-    if (MDI *mdi = MDI::instance())
-        mdi->exitApplication();
-    else
-        MainMod::ExitApplication();
+    Endings::exitApplication();
 }

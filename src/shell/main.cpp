@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 #include "db/Database.h"
+#include "shell/Endings.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
         return Startup::SetUpInTerminal(QCoreApplication::applicationDirPath(), createDatabase);
     }
     VarnockApplication app(argc, argv);
+    // A signal to end, from here on, ends the program as File > Exit does.
+    Endings::exitOnSignals();
     const int status = Startup::Main(QCoreApplication::applicationDirPath(), {}, createDatabase);
     if (status >= 0)
         return status;

@@ -6,6 +6,7 @@
 #include "AppMain.h"
 #include "ChildProcess.h"
 #include "Fixture.h"
+#include "OutsideProgram.h"
 
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -43,6 +44,7 @@ void checkWordsFirst(const QString &text, const QString &words)
 class tst_lockwait : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
+    QString m_suiteDatabase, m_ownDatabase; // on the server
 
     // Another workstation in the middle of saving the vendor Acme, stopped there (a suspended
     // session): on the file it holds the write lock, on the server the vendor's row.
@@ -62,8 +64,61 @@ class tst_lockwait : public QObject {
 
     static QString cityOfAcme() { return db::scalar(QStringLiteral("SELECT City FROM Vendor WHERE Name = 'Acme'")).toString(); }
 
+    // What another program reads of the database: its step, then every row of each of its tables.
+    QStringList storedAsItIs() const
+    {
+        QStringList out;
+        if (fx::onServer()) {
+            out << fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toString();
+            for (const QString &table :
+                fx::otherConnectionColumn(QStringLiteral(
+                    "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY table_name")))
+                out << table + QStringLiteral(": ")
+                           + fx::otherConnectionScalar(
+                               QStringLiteral("SELECT string_agg(CAST(t AS text), '|' ORDER BY CAST(t AS text)) FROM %1 t")
+                                   .arg(table))
+                                 .toString();
+            return out;
+        }
+        const QString file = m_db->file();
+        out << fx::rowsOutside(file, "PRAGMA user_version");
+        for (const QString &table : fx::rowsOutside(file, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+            QStringList values{QStringLiteral("rowid")};
+            for (const QString &c :
+                fx::rowsOutside(file, qPrintable(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table))))
+                values << QStringLiteral("quote(\"%1\")").arg(c);
+            out << table + QStringLiteral(": ")
+                       + fx::rowsOutside(file, qPrintable(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid")
+                                                              .arg(values.join(QStringLiteral(" || ',' || ")), table)))
+                             .join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
 private slots:
-    void initTestCase() { fx::initTestCase(); }
+    void initTestCase()
+    {
+        fx::initTestCase();
+        // The update at start below waits holding the server's lock on updates, which is one for a
+        // whole database: in a database of its own, it holds up no other test program's start.
+        if (!fx::onServer() || qEnvironmentVariableIsSet(kFileVar))
+            return;
+        m_suiteDatabase = fx::testServer().database;
+        m_ownDatabase = QStringLiteral("lockwait_%1").arg(QCoreApplication::applicationPid());
+        fx::serverAdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_ownDatabase));
+        fx::serverAdminExec(QStringLiteral("CREATE DATABASE %1").arg(m_ownDatabase));
+        qputenv("VARNOCK_TEST_PG_DATABASE", m_ownDatabase.toUtf8());
+        fx::forgetServerConnections();
+        fx::serverAdminExec(QStringLiteral("CREATE EXTENSION citext SCHEMA public"));
+    }
+    void cleanupTestCase()
+    {
+        if (m_ownDatabase.isEmpty())
+            return;
+        fx::forgetServerConnections();
+        qputenv("VARNOCK_TEST_PG_DATABASE", m_suiteDatabase.toUtf8());
+        fx::serverAdminExec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_ownDatabase));
+    }
     void init()
     {
         // The other workstation uses the test's database.
@@ -104,14 +159,17 @@ private slots:
     }
 
     // A start that must bring the database up to date beside the stopped workstation waits its
-    // time, then says so in its own words (start again) and stores nothing of the update; once
-    // the other workstation is gone, the next start brings it up to date.
+    // time, then says so in its own words (start again) and stores nothing of the update: the
+    // step and every row as they were. Once the other workstation is gone, the next start brings
+    // it up to date.
     void theUpdateAtStartBesideAStoppedWorkstation()
     {
         // Before step 14, whose update puts a guard on every table a save writes, the vendors'
         // among them.
         fx::setSchemaStep(13);
         db::close();
+        const QStringList before = storedAsItIs();
+        QCOMPARE(before.first(), QStringLiteral("13"));
         std::unique_ptr<fx::ChildProcess> holder = stoppedInASave();
 
         QString text;
@@ -125,6 +183,7 @@ private slots:
                                              "in one), and Varnock waited 10 seconds for it. Nothing was changed. Start "
                                              "Varnock again in a moment"));
         QVERIFY(!db::isOpen());
+        QCOMPARE(storedAsItIs(), before);
 
         holder.reset();
         m_db->reopen();

@@ -260,10 +260,11 @@ void tst_Schema::tablesAndColumns()
 void tst_Schema::noOtherTables()
 {
     const QSet<QString> names = tableNames();
-    QCOMPARE(names.size(), 47);
-    QCOMPARE(int(db::tableDefs().size()), 47);
+    // The commit marks are the server's alone.
+    QCOMPARE(names.size(), onServer() ? 48 : 47);
+    QCOMPARE(int(db::tableDefs().size()), 48);
     for (const db::TableDef &t : db::tableDefs())
-        QVERIFY2(names.contains(t.name.toLower()), qPrintable(t.name));
+        QVERIFY2(names.contains(t.name.toLower()) == (onServer() || !t.serverOnly), qPrintable(t.name));
     QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
 }
 
@@ -821,10 +822,8 @@ void tst_Schema::scansAndReceiptLinesKeyedInPlace()
             for (const QString &ix : db::indexStatements(*db::findTable(table), db::Engine::SQLite))
                 db::exec(ix);
         }
-        db::exec(QStringLiteral("PRAGMA user_version = 11"));
-    } else {
-        db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 11"));
     }
+    fx::setSchemaStep(11);
     // Chair on lines 1 and 3, Table on line 2.
     db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, Quantity, Received) VALUES (5, 1, 1, 10, 4), "
                             "(5, 2, 2, 5, 3), (5, 3, 1, 5, 3)"));
@@ -871,7 +870,7 @@ void tst_Schema::scansAndReceiptLinesKeyedInPlace()
 // the database was at step 12 or 13 take their keys at step 14; the keys stored stay.
 void tst_Schema::lineKeysAnOlderBuildLeftEmptyGiven()
 {
-    db::exec(fx::onServer() ? QStringLiteral("UPDATE SchemaVersion SET Version = 13") : QStringLiteral("PRAGMA user_version = 13"));
+    fx::setSchemaStep(13);
     // PO 5 as this build keeps it (its line 1 holds key 2: the line above was removed); PO 6's
     // lines and receipts as the older build wrote them.
     db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, Quantity, Received, LineKey) VALUES "

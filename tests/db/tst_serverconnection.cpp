@@ -4,23 +4,32 @@
 #include "Fixture.h"
 
 #include "admin/core/ReferenceLists.h"
+#include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowsWriter.h"
+#include "orders/frmOrderNavigator.h"
 #include "platform/Ui.h"
+#include "platform/core/Clock.h"
 #include "purchasing/frmVendorEntry.h"
 #include "reports/core/BoxLabels.h"
 #include "shell/MDI.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QTextStream>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <thread>
 
 using Msg::Answer;
 
@@ -98,17 +107,52 @@ public:
     {
         return QStringLiteral("%1/pg_ctl -D %2/data -m immediate stop >/dev/null 2>&1").arg(m_bindir, m_dir);
     }
-    // A shell's command, run beside a workstation: once a session's commit waits for the standby
-    // (stored by the server, its answer not yet sent), the server is stopped at once and, with
-    // `startAgain`, started again. It looks for a minute at most (a watchdog), then stops it
-    // anyway and ends with 3.
-    QString stopOnceACommitWaits(bool startAgain) const
+    // What the stopper does once the server is stopped.
+    enum class Then { StayDown, StartAgain, StartAgainAndGiveItsIdAway };
+    // A shell's command, run beside a workstation: once a session's commit waits (`waitEvent`:
+    // for the standby, stored by the server and its answer not yet sent; or in a deferred
+    // trigger that sleeps, before its record is written), the server is stopped at once and, as
+    // `then` says, started again; and the id of that session's transaction taken by transactions
+    // of its own until one has it (an id that never reached the server's disk is given again),
+    // as another workstation's saves would take it. It looks for a minute at most (a watchdog),
+    // then stops it anyway and ends with 3.
+    QString stopOnceACommitWaits(const QString &waitEvent, Then then) const
     {
-        return QStringLiteral("seen=3; for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT COUNT(*) FROM pg_stat_activity "
-                              "WHERE wait_event = 'SyncRep'\" 2>/dev/null)\" = 1 ] && { seen=0; break; }; sleep 0.05; "
-                              "done; %2 halt '%3' >/dev/null 2>&1 || exit 1; %4 exit $seen")
-            .arg(psql(), script(), m_dir,
-                startAgain ? QStringLiteral("%1 resume '%2' >/dev/null 2>&1 || exit 1;").arg(script(), m_dir) : QString());
+        QString after;
+        if (then != Then::StayDown)
+            after = QStringLiteral("%1 resume '%2' >/dev/null 2>&1 || exit 1; ").arg(script(), m_dir);
+        if (then == Then::StartAgainAndGiveItsIdAway)
+            after += QStringLiteral("[ -z \"$id\" ] || %1 -c \"DO \\$\\$ BEGIN WHILE CAST(CAST(pg_current_xact_id() AS text) AS "
+                                    "bigint) < $id LOOP COMMIT; END LOOP; END \\$\\$\" || exit 1; ")
+                         .arg(psql());
+        return QStringLiteral("seen=3; id=; for i in $(seq 1200); do id=\"$(%1 -At -c \"SELECT backend_xid FROM pg_stat_activity "
+                              "WHERE wait_event = '%2'\" 2>/dev/null)\"; [ -n \"$id\" ] && { seen=0; break; }; sleep 0.05; "
+                              "done; %3 halt '%4' >/dev/null 2>&1 || exit 1; %5exit $seen")
+            .arg(psql(), waitEvent, script(), m_dir, after);
+    }
+
+    // A shell's command, run beside a workstation: once the session `backend` waits for a lock,
+    // the server ends it (and waits until it has gone). A minute at most, then it ends with 3.
+    QString endOnceItWaitsForALock(qint64 backend) const
+    {
+        return QStringLiteral("for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT pg_terminate_backend(pid, 60000) FROM "
+                              "pg_stat_activity WHERE pid = %2 AND wait_event_type = 'Lock'\" 2>/dev/null)\" = t ] && exit 0; "
+                              "sleep 0.05; done; exit 3")
+            .arg(psql())
+            .arg(backend);
+    }
+
+    // The first line psql gives for `sql`, as the server's administrator.
+    QString ask(const QString &sql) const
+    {
+        QString out;
+        if (FILE *p = popen(qPrintable(QStringLiteral("%1 -At -c \"%2\" 2>/dev/null").arg(psql(), sql)), "r")) {
+            char line[256];
+            if (std::fgets(line, sizeof line, p))
+                out = QString::fromLocal8Bit(line).trimmed();
+            pclose(p);
+        }
+        return out;
     }
 
 private:
@@ -170,6 +214,36 @@ class tst_serverconnection : public QObject {
 
     static qint64 otherCount(const QString &sql) { return fx::otherConnectionScalar(sql).toLongLong(); }
 
+    // Vendor Entry with a new vendor typed, of that city.
+    QPointer<frmVendorEntry> vendorTyped(const QString &city)
+    {
+        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
+        w->txtCity->setText(city);
+        return w;
+    }
+
+    // A save whose outcome cannot be told: to look before making it again, never that nothing
+    // was saved.
+    static void checkCannotTell(const QString &text)
+    {
+        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
+                     && text.contains(QLatin1String("Look at it before making it again"))
+                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
+            qPrintable(text));
+    }
+
+    // A read's failure: it could not finish, changed nothing, and Varnock connects again by
+    // itself; no word of a save or a commit.
+    static void checkReadWords(const QString &text)
+    {
+        QVERIFY2(text.startsWith(QLatin1String("The search or report could not finish; nothing was changed by it."))
+                     && text.contains(QLatin1String("Varnock connects again by itself"))
+                     && !text.contains(QLatin1String("save"), Qt::CaseInsensitive)
+                     && !text.contains(QLatin1String("commit"), Qt::CaseInsensitive),
+            qPrintable(text));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -197,9 +271,7 @@ private slots:
         db::exec(QStringLiteral("CREATE FUNCTION cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                 "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$"));
         db::exec(QStringLiteral("CREATE TRIGGER cut AFTER INSERT ON Vendor FOR EACH ROW EXECUTE FUNCTION cut()"));
-        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Albany"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
         w->btnSave->click();
@@ -239,9 +311,7 @@ private slots:
                      .arg(g_server->haltCommand()));
         db::exec(QStringLiteral(
             "CREATE TRIGGER halt AFTER INSERT ON Vendor FOR EACH ROW WHEN (NEW.City = 'Troy') EXECUTE FUNCTION halt()"));
-        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Troy"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Troy"));
 
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
@@ -311,15 +381,15 @@ private slots:
     {
         QFETCH(bool, startedAgain);
         fx::loginAs(QStringLiteral("Admin"));
-        QPointer<frmVendorEntry> w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Albany"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
         // How long the workstation tries to reach the server again: a far-off watchdog where it
         // comes back, a moment where it stays down.
         db::setConnectTimeoutSeconds(startedAgain ? 300 : 1);
         QProcess stopper;
-        stopper.start(QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(startedAgain)});
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"),
+                                       startedAgain ? OwnServer::Then::StartAgain : OwnServer::Then::StayDown)});
         QVERIFY(stopper.waitForStarted());
         m_halted = true;
 
@@ -341,15 +411,193 @@ private slots:
         }
         QVERIFY(!msgs.pendingExpectations());
         const QString text = msgs.seen().first().text;
-        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
-                     && text.contains(QLatin1String("Look at it before making it again"))
-                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
-            qPrintable(text));
+        checkCannotTell(text);
         QApplication::processEvents();
         QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
         QCOMPARE(w->cmbName->currentText(), QStringLiteral("Zenith Supply"));
         resume();
         QVERIFY(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")) <= 1);
+    }
+
+    // The commit is held before its record is written (a deferred trigger that sleeps as the
+    // COMMIT runs it), with the session's synchronous_commit on, and the server is stopped at
+    // once, then started again: the save never reached the server's disk, and its id is given
+    // again after the restart, to the workstation's own reconnect or to another workstation's
+    // transactions. Vendor Entry says it was not saved, never that it was, and keeps what was
+    // typed; its next save stores the vendor once.
+    void aCommitLostBeforeItsRecord_data()
+    {
+        QTest::addColumn<bool>("idGivenAway");
+        QTest::newRow("the server started again") << false;
+        QTest::newRow("its id then taken by other work") << true;
+    }
+    void aCommitLostBeforeItsRecord()
+    {
+        QFETCH(bool, idGivenAway);
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(600); "
+                                "RETURN NULL; END $$"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON Vendor DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                                "WHEN (NEW.City = 'Troy') EXECUTE FUNCTION hold()"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Troy"));
+        // What came before is on the server's disk (its commits do not wait for it here): a
+        // commit that waits for the disk alone.
+        db::exec(QStringLiteral("SET synchronous_commit TO local"));
+        db::exec(QStringLiteral("SELECT pg_current_xact_id()"));
+        db::exec(QStringLiteral("SET synchronous_commit TO on"));
+        db::setConnectTimeoutSeconds(300); // a watchdog: the server comes back
+        QProcess stopper;
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("PgSleep"),
+                                       idGivenAway ? OwnServer::Then::StartAgainAndGiveItsIdAway : OwnServer::Then::StartAgain)});
+        QVERIFY(stopper.waitForStarted());
+        m_halted = true;
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(stopper.waitForFinished(300000));
+        QCOMPARE(stopper.exitCode(), 0);
+        m_halted = false;
+        fx::forgetServerConnections();
+        QVERIFY2(
+            !msgs.pendingExpectations(), qPrintable(QStringLiteral("no word: the save was taken as done, with %1 vendors stored")
+                                                        .arg(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor")))));
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.contains(QLatin1String("The server says it stored nothing of it")), qPrintable(text));
+        QApplication::processEvents();
+        QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
+        QCOMPARE(w->cmbName->currentText(), QStringLiteral("Zenith Supply"));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor")), 0);
+
+        w->txtCity->setText(QStringLiteral("Albany"));
+        w->btnSave->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Name || ' of ' || City FROM Vendor")),
+            QStringList{QStringLiteral("Zenith Supply of Albany")});
+    }
+
+    // The workstation loses its own end of the connection during the commit while the server's
+    // session goes on with it (held in a deferred trigger that waits for a lock another session
+    // holds): the server runs a transaction of that id, so the save is never said not saved.
+    // Let go within the wait, the session commits and the save is found done; still held when
+    // the wait is up, it cannot be told, and the session commits afterwards: stored once.
+    void aCommitWhoseSessionGoesOn_data()
+    {
+        QTest::addColumn<bool>("withinTheWait");
+        QTest::newRow("it commits within the wait") << true;
+        QTest::newRow("it commits after the wait") << false;
+    }
+    void aCommitWhoseSessionGoesOn()
+    {
+        QFETCH(bool, withinTheWait);
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("CREATE FUNCTION gate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                "PERFORM pg_advisory_xact_lock(77); RETURN NULL; END $$"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER gate AFTER INSERT ON Vendor DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                                "EXECUTE FUNCTION gate()"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
+        const qint64 gate = fx::otherConnectionScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        fx::otherConnectionScalar(QStringLiteral("SELECT pg_advisory_lock(77)"));
+        const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        // The workstation's end of its connection, through libpq itself (loaded by Qt's driver).
+        using SocketOf = int (*)(const void *);
+        const auto socketOf = reinterpret_cast<SocketOf>(dlsym(dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD), "PQsocket"));
+        QVERIFY(socketOf);
+        const int socket = socketOf(*static_cast<void *const *>(db::connection().driver()->handle().data()));
+        QVERIFY(socket >= 0);
+        db::setConnectTimeoutSeconds(withinTheWait ? 300 : 2); // a watchdog; a moment
+
+        // Once the session waits at the gate: its client's end shut, then (within the wait) the
+        // gate opened by ending the session that holds it.
+        bool cut = false;
+        std::thread cutter([&] {
+            const auto waitsAtTheGate = [&] {
+                return g_server->ask(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = %1 AND NOT granted AND "
+                                                    "locktype = 'advisory'")
+                                         .arg(backend))
+                       == QLatin1String("1");
+            };
+            for (const auto watchdog = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                 !waitsAtTheGate() && std::chrono::steady_clock::now() < watchdog;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            cut = ::shutdown(socket, SHUT_RDWR) == 0;
+            if (withinTheWait)
+                g_server->ask(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(gate));
+        });
+        fx::ScriptedMessages msgs;
+        if (!withinTheWait)
+            msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        cutter.join();
+        QVERIFY(cut);
+        fx::forgetServerConnections();
+        const auto stored = [] { return otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")); };
+        QApplication::processEvents();
+        if (withinTheWait) {
+            QCOMPARE(msgs.texts(), QStringList());
+            QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
+            QCOMPARE(stored(), 1);
+            return;
+        }
+        QVERIFY(!msgs.pendingExpectations());
+        const QString text = msgs.seen().first().text;
+        checkCannotTell(text);
+        QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
+        g_server->ask(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(gate));
+        const QDeadlineTimer watchdog(60000);
+        while (stored() == 0 && !watchdog.hasExpired())
+            QTest::qWait(20);
+        QCOMPARE(stored(), 1);
+    }
+
+    // A read whose connection is ended: Order Navigator's Find, its session ended as its read
+    // waits for the orders another session holds; a read-only transaction whose session was
+    // ended before its commit. Each says in a read's words that it could not finish, that nothing
+    // was changed and that Varnock connects again by itself; the next Find finds.
+    void aReadWhoseConnectionIsEnded_data()
+    {
+        QTest::addColumn<bool>("find");
+        QTest::newRow("Order Navigator's Find, inside its read") << true;
+        QTest::newRow("a read-only transaction, before its commit") << false;
+    }
+    void aReadWhoseConnectionIsEnded()
+    {
+        QFETCH(bool, find);
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("INSERT INTO Orders (OrderNumber, Customer, Status, OrderDate) VALUES ('A1', 'Acme', 'Open', ?)"),
+            {Clock::today().toString(Qt::ISODate)});
+        m_db->mdi()->runCommand(QStringLiteral("OrderNavigator"));
+        auto *w = qobject_cast<frmOrderNavigator *>(m_db->mdi()->findWindow(QStringLiteral("frmOrderNavigator")));
+        QVERIFY(w);
+        const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        if (find) {
+            fx::otherConnectionScalar(QStringLiteral("BEGIN"));
+            fx::otherConnectionScalar(QStringLiteral("LOCK TABLE Orders IN ACCESS EXCLUSIVE MODE"));
+            QProcess ender;
+            ender.start(QStringLiteral("sh"), {QStringLiteral("-c"), g_server->endOnceItWaitsForALock(backend)});
+            QVERIFY(ender.waitForStarted());
+            w->btnFind->click();
+            QVERIFY(ender.waitForFinished(300000));
+            QCOMPARE(ender.exitCode(), 0);
+            fx::otherConnectionScalar(QStringLiteral("COMMIT"));
+        } else {
+            guarded([backend] {
+                db::MarkedRead read;
+                db::scalar(QStringLiteral("SELECT COUNT(*) FROM Orders"));
+                QVERIFY(fx::otherConnectionScalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {backend}).toBool());
+                read.commit();
+            });
+        }
+        QVERIFY(!msgs.pendingExpectations());
+        checkReadWords(msgs.seen().first().text);
+
+        w->btnFind->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(w->vsfgOrders->rows(), 2); // its heading and the order
     }
 
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
@@ -360,7 +608,8 @@ private slots:
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
         db::setConnectTimeoutSeconds(1);
         QProcess stopper;
-        stopper.start(QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(false)});
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StayDown)});
         QVERIFY(stopper.waitForStarted());
         m_halted = true;
 
@@ -370,9 +619,7 @@ private slots:
         QVERIFY(stopper.waitForFinished(300000));
         QCOMPARE(stopper.exitCode(), 0);
         const QString text = msgs.seen().value(0).text;
-        QVERIFY2(text.contains(QLatin1String("cannot tell whether the server stored it"))
-                     && !text.contains(QLatin1String("nothing was saved")) && !text.contains(QLatin1String("not saved")),
-            qPrintable(text));
+        checkCannotTell(text);
         resume();
     }
 
@@ -381,9 +628,7 @@ private slots:
     void idleAcrossARestart()
     {
         fx::loginAs(QStringLiteral("Admin"));
-        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Zenith Supply"));
-        w->txtCity->setText(QStringLiteral("Albany"));
+        QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         m_halted = true;
         QVERIFY(g_server->halt());
         resume();
@@ -394,8 +639,8 @@ private slots:
             QStringList{QStringLiteral("Zenith Supply of Albany")});
     }
 
-    // A server that cannot be reached again: the next command tries once and says so; the
-    // program goes on.
+    // A server that cannot be reached again: the next command (a read) tries once and says so
+    // in a read's words; the program goes on.
     void connectionThatCannotBeMadeAgain()
     {
         const QString name = QStringLiteral("lost_%1").arg(QCoreApplication::applicationPid());
@@ -418,9 +663,9 @@ private slots:
             QVERIFY(!guarded([] { db::scalar(QStringLiteral("SELECT COUNT(*) FROM Permission")); }));
             const QString text = msgs.seen().value(0).text;
             QVERIFY2(text.contains(QLatin1String("Varnock cannot connect again just now"))
-                         && text.contains(QLatin1String("connects again by itself at the next save"))
                          && text.contains(QStringLiteral("\"%1\" does not exist").arg(name)),
                 qPrintable(text));
+            checkReadWords(text);
         }
     }
 

@@ -86,6 +86,10 @@ private slots:
                                         << "Database Error" << int(Msg::Icon::Critical);
         QTest::newRow("other failure") << 3 << failed + "std::bad_alloc"
                                        << "Database Error" << int(Msg::Icon::Critical);
+        QTest::newRow("a read's failure") << 4
+                                          << "The search or report could not finish; nothing was changed by it.\n\n"
+                                             "no such table: Nowhere"
+                                          << "Database Error" << int(Msg::Icon::Critical);
     }
     void shows()
     {
@@ -102,6 +106,7 @@ private slots:
             case 1: throw Refusal(QStringLiteral("Print quantity must be greater than 0."), QStringLiteral("Invalid Entry"));
             case 2: throw db::Error(QStringLiteral("no such table: Nowhere"));
             case 3: throw std::bad_alloc();
+            case 4: throw db::Error::readFailed(QStringLiteral("no such table: Nowhere"));
             }
             after = true;
         });

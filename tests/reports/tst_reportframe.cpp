@@ -154,10 +154,12 @@ private slots:
         QVERIFY(ReportRun::run(o, [](ReportDocument &) {}));
         QCOMPARE(recorder.last().doc->text(QStringLiteral("CompanyCityLine")), QStringLiteral("Springfield,   "));
 
-        // A failing statement: "Report Error", nothing output, the caller goes on.
+        // A failing statement: "Report Error", nothing output, the caller goes on. A read, it
+        // changed nothing.
         msgs.expect(Answer::OK, QString(), QStringLiteral("Report Error"));
         QVERIFY(!ReportRun::run(o, [](ReportDocument &) { db::exec(QStringLiteral("SELECT * FROM NoSuchTable")); }));
-        QVERIFY(msgs.seen().last().text.startsWith(QStringLiteral("The report could not be produced.")));
+        QVERIFY(
+            msgs.seen().last().text.startsWith(QStringLiteral("The report could not be produced. Nothing was changed by it.")));
         QVERIFY(msgs.seen().last().text.contains(QStringLiteral("NoSuchTable")));
         QCOMPARE(recorder.runs.size(), 2);
         QVERIFY(QApplication::overrideCursor() == nullptr);

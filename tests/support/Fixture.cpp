@@ -285,9 +285,11 @@ bool emptySchema(const QString &schema)
             sql << QStringLiteral("SELECT setval('changenumbers', 0, true)");
             continue;
         }
-        const QString key = t.autoKey() ? t.autoKey()->name.toLower() : QStringLiteral("rowid");
-        sql << QStringLiteral("DELETE FROM \"%1\"").arg(table)
-            << QStringLiteral("SELECT setval(pg_get_serial_sequence('\"%1\"', '%2'), 1, false)").arg(table, key);
+        sql << QStringLiteral("DELETE FROM \"%1\"").arg(table);
+        // Numbered from 1 again: by its autonumber, or by its rowid (a table of the server alone has none).
+        if (t.autoKey() || !t.serverOnly)
+            sql << QStringLiteral("SELECT setval(pg_get_serial_sequence('\"%1\"', '%2'), 1, false)")
+                       .arg(table, t.autoKey() ? t.autoKey()->name.toLower() : QStringLiteral("rowid"));
         sql += t.seed;
     }
     sql << QStringLiteral("UPDATE schemaversion SET version = %1").arg(db::schema::latestVersion()) << QStringLiteral("COMMIT")

@@ -1,4 +1,5 @@
-// The company settings that Setup writes, and the database-wide change counter.
+// The company settings that Setup writes, the database-wide change counter, and the marks the
+// server's write transactions leave.
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 
@@ -24,6 +25,18 @@ void shell(std::vector<TableDef> &t)
     t.push_back(table(4, QStringLiteral("ChangeCounter"), {whole(QStringLiteral("LastNumber")).required()}, {}, {},
         QStringLiteral("every save of an order, shipment or purchase order (db::nextChangeNumber)"),
         {QStringLiteral("INSERT INTO ChangeCounter (LastNumber) VALUES (0)")}));
+
+    // On a server, one row for each write transaction, written in the message that begins it:
+    // a commit whose answer was lost is said done only when its mark is found (db::Transaction).
+    // A random token, never typed text; when it was made (UTC), for the marks' pruning. No
+    // index and no rowid: a row costs a save as little as a row can, and is looked for only
+    // after a lost answer. SQLite answers its commits in the process, and has none.
+    TableDef marks = table(16, QStringLiteral("CommitMarks"),
+        {plainText(QStringLiteral("Token")).required(), dateTime(QStringLiteral("Made")).required()}, {}, {},
+        QStringLiteral("every write transaction on a server, as it begins; marks older than a day are deleted at "
+                       "connect and every hour (db::pruneCommitMarks)"));
+    marks.serverOnly = true;
+    t.push_back(marks);
 }
 
 } // namespace db::tables

@@ -1,0 +1,176 @@
+// The program ended otherwise than by File > Exit closes the database as File > Exit does: sent
+// SIGTERM (a logout, a shutdown), SIGHUP (its session gone) or SIGINT, or its display gone (an X
+// server of its own killed, as a lost remote session leaves it). The built program starts on a
+// database of an older step, which it brings up to date into the WAL, and waits at its login
+// window; once ended, the WAL is empty and the database file alone (a copy of it) is whole and at
+// the latest step.
+#include "Fixture.h"
+#include "OldDatabase.h"
+#include "OutsideProgram.h"
+
+#include "db/Schema.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+enum class End { Terminate, HangUp, Interrupt, DisplayGone };
+
+// An X server of the test's own, on a display number it picks itself.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        const QDeadlineTimer watchdog(30000);
+        while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning && !watchdog.hasExpired())
+            m_server.waitForReadyRead(100);
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_name = QStringLiteral(":") + QString::fromLatin1(number);
+    }
+    ~OwnDisplay() { kill(); }
+    OwnDisplay(const OwnDisplay &) = delete;
+    OwnDisplay &operator=(const OwnDisplay &) = delete;
+    QString name() const { return m_name; }
+    // Gone at once, as a crash of the display or a lost remote session leaves it.
+    void kill()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.kill();
+        m_server.waitForFinished(30000);
+    }
+    // A top-level window of that title is on the display.
+    bool shows(const QString &title) const
+    {
+        QProcess look;
+        look.start(QStringLiteral("xwininfo"),
+            {QStringLiteral("-display"), m_name, QStringLiteral("-root"), QStringLiteral("-children")});
+        look.waitForFinished(30000);
+        return QString::fromUtf8(look.readAllStandardOutput()).contains(QLatin1Char('"') + title + QLatin1Char('"'));
+    }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+} // namespace
+
+class tst_endings : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() { fx::initTestCase(); }
+
+    void endedWhileTheWalHoldsWork_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("status"); // the program's
+        QTest::newRow("SIGTERM") << int(End::Terminate) << 0;
+        QTest::newRow("SIGHUP") << int(End::HangUp) << 0;
+        QTest::newRow("SIGINT") << int(End::Interrupt) << 0;
+        // Qt's X11 platform ends the process with exit(1) when its display goes.
+        QTest::newRow("its display gone") << int(End::DisplayGone) << 1;
+    }
+    void endedWhileTheWalHoldsWork()
+    {
+        QFETCH(int, end);
+        QFETCH(int, status);
+        const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/run")));
+        QVERIFY(QFile::setPermissions(folder + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // The program in a folder of its own, config.txt beside it naming the database there.
+        const QString program = folder + QStringLiteral("/varnock");
+        QVERIFY(::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) == 0
+                || QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program));
+        {
+            QFile config(folder + QStringLiteral("/config.txt"));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write("Varnock\nDesktop\nData Source=varnock.db\n");
+        }
+        // At step 13, with its company and a user who can log in: the program starts at the login
+        // window, once it has brought the database up to date.
+        const QString file = folder + QStringLiteral("/varnock.db");
+        QVERIFY(fx::makeDatabaseAtStep(file, 13, [](QSqlQuery &q) {
+            return q.exec(QStringLiteral("INSERT INTO Company (Name) VALUES ('Acme Supply')"))
+                   && q.exec(QStringLiteral(
+                       "INSERT INTO \"User\" (Name, Username, Password, Type, Inactive) VALUES ('Boss', 'boss', 'x', 'Admin', 0)"));
+        }));
+
+        std::unique_ptr<OwnDisplay> display;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run")); // its single-instance lock
+        if (End(end) == End::DisplayGone) {
+            display = std::make_unique<OwnDisplay>();
+            QVERIFY2(!display->name().isEmpty(), "Xvfb did not start");
+            env.insert(QStringLiteral("DISPLAY"), display->name());
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, {});
+        QVERIFY(p.waitForStarted(30000));
+
+        // The update is committed into the WAL (as another workstation reads the database); on a
+        // display, the main window is up.
+        const QString wal = file + QStringLiteral("-wal");
+        const QStringList latest{QString::number(db::schema::latestVersion())};
+        const auto updated = [&] { return QFileInfo(wal).size() > 32 && fx::rowsOutside(file, "PRAGMA user_version") == latest; };
+        const QDeadlineTimer watchdog(120000);
+        while (!updated() && p.state() == QProcess::Running && !watchdog.hasExpired())
+            QTest::qWait(20);
+        QVERIFY2(updated(), "the update at start did not reach the WAL");
+        // The file alone is still at the older step.
+        const QString before = folder + QStringLiteral("/before.db");
+        QVERIFY(QFile::copy(file, before));
+        QCOMPARE(fx::rowsOutside(before, "PRAGMA user_version"), QStringList{QStringLiteral("13")});
+        if (display) {
+            while (!display->shows(QStringLiteral(" Varnock")) && p.state() == QProcess::Running && !watchdog.hasExpired())
+                QTest::qWait(20);
+            QVERIFY(display->shows(QStringLiteral(" Varnock")));
+        }
+
+        // Still running (a signal to a process that has gone would go to the test's own group).
+        QVERIFY2(p.state() == QProcess::Running && p.processId() > 0, p.readAll().constData());
+        switch (End(end)) {
+        case End::Terminate: QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0); break;
+        case End::HangUp: QCOMPARE(::kill(pid_t(p.processId()), SIGHUP), 0); break;
+        case End::Interrupt: QCOMPARE(::kill(pid_t(p.processId()), SIGINT), 0); break;
+        case End::DisplayGone: display->kill(); break;
+        }
+        QVERIFY(p.waitForFinished(120000));
+
+        QCOMPARE(QFileInfo(wal).size(), 0);
+        const QString copy = folder + QStringLiteral("/copy.db");
+        QVERIFY(QFile::copy(file, copy));
+        QCOMPARE(fx::rowsOutside(copy, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        QCOMPARE(fx::rowsOutside(copy, "PRAGMA user_version"), latest);
+        QCOMPARE(fx::rowsOutside(copy, "SELECT Username FROM \"User\""), QStringList{QStringLiteral("boss")});
+        // It ended as File > Exit ends it (a signal), or with Qt's own status.
+        const QByteArray said = p.readAll();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == status,
+            qPrintable(QStringLiteral("ended with %1 (%2): %3")
+                           .arg(p.exitCode())
+                           .arg(p.exitStatus() == QProcess::NormalExit ? "exit" : "crash", QString::fromLocal8Bit(said))));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_endings)
+#include "tst_endings.moc"
