@@ -72,6 +72,18 @@ void lockRowsUnder(const QString &table, const QString &keyColumn, const QString
         .finish();
 }
 
+void lockTables(const QStringList &tables)
+{
+    if (!locksRows() || tables.isEmpty())
+        return;
+    // EXCLUSIVE, not SHARE ROW EXCLUSIVE: a save's lock of a row (FOR UPDATE, FOR KEY SHARE)
+    // waits too, so none holds a row the step is about to write.
+    QStringList names;
+    for (const QString &t : tables)
+        names << ident(t);
+    exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QStringLiteral(", "))));
+}
+
 bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key)
 {
     // The name is unique: one row at most. KEY SHARE: only a lock for update (a rename's) or a

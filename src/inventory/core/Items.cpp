@@ -10,6 +10,8 @@
 #include "platform/core/HeldNames.h"
 #include "platform/core/Refusal.h"
 
+#include <algorithm>
+
 namespace Items {
 
 namespace {
@@ -137,9 +139,8 @@ std::optional<Item> find(qint32 id)
 
 bool nameExists(const QString &name, qint32 exceptId)
 {
-    return db::scalar(
-        db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")), {db::uniquenames::asSaved(name), exceptId})
-        .isValid();
+    const QList<QVariant> holders = db::uniquenames::findAll(db::uniquenames::Kind::Item, name);
+    return std::any_of(holders.cbegin(), holders.cend(), [&](const QVariant &id) { return id.toInt() != exceptId; });
 }
 
 bool isUsed(qint32 id)

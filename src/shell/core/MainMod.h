@@ -51,8 +51,8 @@ struct LoginMatch {
     QString username;
     QString type;
 };
-// The first active user whose login name and password match the trimmed texts,
-// or nothing. A plain stored password is replaced by its hash at this login. A login held by
+// The first active user whose login name and password match the trimmed texts (the login name
+// as every save stores it and as its column compares it, db::uniquenames), or nothing. A plain stored password is replaced by its hash at this login. A login held by
 // more than one user (older data), one of them inactive, logs nobody in: with the password of
 // an active one, a Refusal (kLoginHeldTwice) says so.
 inline const char *
