@@ -160,7 +160,8 @@ private slots:
         QVERIFY(!isOpen());
         QCOMPARE(count(), stored.size());
         for (int i = 0; i < ids.size(); ++i) {
-            const QSqlRecord r = db::firstRow(QStringLiteral("SELECT Name, Description, City FROM Location WHERE ID = ?"), {ids.at(i)});
+            const QSqlRecord r = db::firstRow(
+                QStringLiteral("SELECT Name, Description, City FROM Location WHERE ID = ?"), {ids.at(i)});
             QCOMPARE(r.value(0).toString(), stored.at(i));
             QCOMPARE(r.value(1).toString(), QStringLiteral("Row %1").arg(i));
             QCOMPARE(r.value(2).toString(), i == opens ? QStringLiteral("Troy") : QString());

@@ -13,6 +13,7 @@
 #include "customers/core/Customers.h"
 #include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "db/UniqueNames.h"
 #include "inventory/core/Items.h"
 #include "inventory/core/Kits.h"
@@ -415,6 +416,113 @@ private slots:
         QVERIFY2(
             msgs.seen().at(0).text.contains(line), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
         QCOMPARE(stored(), before); // listed, not merged
+    }
+
+    // A database the last build wrote, with names stored with blanks around them: a location
+    // with its stock row, movement, order, shipment and purchase order; a customer with its order,
+    // shipment, invoice, payment and price; a kit with its member; a login; and "Acme Supply"
+    // beside " Acme Supply", each with an order. The upgrade stores each name without its blanks
+    // where that leaves it unique, the rows that hold it carried along; the pair stays as stored,
+    // each with its order, and Find Duplicate Names lists it. Run again, it changes nothing.
+    void olderNamesTrimmedByTheUpgrade()
+    {
+        fx::TestDb testDb;
+        const auto insert = [](const QString &sql, const QVariantList &binds = {}) {
+            return db::lastInsertId(db::exec(sql, binds));
+        };
+        const qint64 bolt = insert(QStringLiteral("INSERT INTO Item (Name) VALUES ('Bolt')"));
+        const qint64 yard = insert(QStringLiteral("INSERT INTO Location (Name, Description) VALUES ('Yard ', 'Back yard')"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity) VALUES (?, 'Yard ', 5)"), {bolt});
+        db::exec(QStringLiteral("INSERT INTO Adjustments (Item, Location, AdjQty) VALUES (?, 'Yard ', 5)"), {QString::number(bolt)});
+        const qint64 acme = insert(QStringLiteral("INSERT INTO Customer (Name) VALUES (' Acme ')"));
+        const qint64 order = insert(QStringLiteral("INSERT INTO Orders (Status, Customer, Location) VALUES ('Open', ' Acme ', 'Yard ')"));
+        db::exec(QStringLiteral("INSERT INTO Shipment (OrderID, Customer, Location) VALUES (?, ' Acme ', 'Yard ')"), {order});
+        db::exec(QStringLiteral("INSERT INTO Invoice (OrderID, Customer) VALUES (?, ' Acme ')"), {order});
+        db::exec(QStringLiteral("INSERT INTO Payments (Customer, Amount) VALUES (' Acme ', 10)"));
+        db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice) VALUES (' Acme ', ?, 9)"), {bolt});
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, ShipToLocation) VALUES ('Supplier', 'Yard ')"));
+        db::exec(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES ('Starter\t', 'Active')"));
+        db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES ('Starter\t', ?)"), {bolt});
+        const int newp = fx::addUser(QStringLiteral("New Person"), QStringLiteral("newp "), QStringLiteral("NewPw"),
+            QStringLiteral("User"));
+        const qint64 supply = insert(QStringLiteral("INSERT INTO Customer (Name) VALUES ('Acme Supply')"));
+        const qint64 spaced = insert(QStringLiteral("INSERT INTO Customer (Name) VALUES (' Acme Supply')"));
+        for (const char *name : {"Acme Supply", " Acme Supply"})
+            db::exec(QStringLiteral("INSERT INTO Orders (Status, Customer) VALUES ('Open', ?)"), {QLatin1String(name)});
+        fx::setSchemaStep(15);
+        db::close();
+        testDb.reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+        // Each name as stored, by its number, and how many rows of each place hold each spelling.
+        const auto nameOf = [](const char *table, const char *column, const char *key, const QVariant &id) {
+            return db::scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %3 = ?")
+                                  .arg(db::ident(QLatin1String(table)), QLatin1String(column), QLatin1String(key)),
+                {id})
+                .toString();
+        };
+        QCOMPARE(nameOf("Location", "Name", "ID", yard), QStringLiteral("Yard"));
+        QCOMPARE(nameOf("Customer", "Name", "ID", acme), QStringLiteral("Acme"));
+        QCOMPARE(nameOf("User", "Username", "ID", newp), QStringLiteral("newp"));
+        QCOMPARE(db::column(QStringLiteral("SELECT KitName FROM Kit")), QStringList{QStringLiteral("Starter")});
+        QCOMPARE(nameOf("Customer", "Name", "ID", supply), QStringLiteral("Acme Supply"));
+        QCOMPARE(nameOf("Customer", "Name", "ID", spaced), QStringLiteral(" Acme Supply"));
+        const auto holding = [](const char *table, const char *column, const QString &name) {
+            return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+                {name});
+        };
+        const char *const atYard[][2] = {{"ItemLocation", "Location"}, {"Adjustments", "Location"}, {"Orders", "Location"},
+            {"Shipment", "Location"}, {"PurchaseOrder", "ShipToLocation"}};
+        for (const auto &p : atYard) {
+            QCOMPARE(holding(p[0], p[1], QStringLiteral("Yard")), 1);
+            QCOMPARE(holding(p[0], p[1], QStringLiteral("Yard ")), 0);
+        }
+        const char *const ofAcme[][2] = {{"Orders", "Customer"}, {"Shipment", "Customer"}, {"Invoice", "Customer"},
+            {"Payments", "Customer"}, {"CustomerPriceHistory", "Customer"}};
+        for (const auto &p : ofAcme) {
+            QCOMPARE(holding(p[0], p[1], QStringLiteral("Acme")), 1);
+            QCOMPARE(holding(p[0], p[1], QStringLiteral(" Acme ")), 0);
+        }
+        QCOMPARE(holding("KitItems", "KitName", QStringLiteral("Starter")), 1);
+        QCOMPARE(holding("Orders", "Customer", QStringLiteral("Acme Supply")), 1);
+        QCOMPARE(holding("Orders", "Customer", QStringLiteral(" Acme Supply")), 1);
+        // The login reads what the save now stores.
+        QCOMPARE(MainMod::Authenticate(QStringLiteral("newp"), QStringLiteral("NewPw")).value_or(MainMod::LoginMatch{}).id, newp);
+
+        // Find Duplicate Names lists the pair, each row as stored.
+        fx::loginAs(QStringLiteral("Admin"));
+        testDb.mdi()->runCommand(QStringLiteral("DBMaint"));
+        {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Duplicate Names"));
+            fx::find<QPushButton>(testDb.mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnDuplicateNames"))
+                ->click();
+            QCOMPARE(msgs.seen().size(), 1);
+            const QString line = QStringLiteral("Customer.Name \"Acme Supply\" ID %1, \" Acme Supply\" ID %2").arg(supply).arg(spaced);
+            QVERIFY2(msgs.seen().at(0).text.contains(line),
+                qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
+        }
+
+        // Run again over what it left: nothing changes.
+        const auto everything = [] {
+            QStringList out;
+            for (const char *table : {"Location", "ItemLocation", "Adjustments", "Customer", "Orders", "Shipment", "Invoice",
+                     "Payments", "CustomerPriceHistory", "PurchaseOrder", "Kit", "KitItems", "User"})
+                for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT * FROM %1").arg(db::ident(QLatin1String(table))))) {
+                    QStringList cells{QLatin1String(table)};
+                    for (int i = 0; i < r.count(); ++i)
+                        cells << r.value(i).toString();
+                    out << cells.join(QLatin1Char('|'));
+                }
+            out.sort();
+            return out;
+        };
+        const QStringList before = everything();
+        fx::setSchemaStep(15);
+        db::close();
+        testDb.reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(everything(), before);
     }
 
     // A database whose users, terms and lists hold names twice, as older data may: the step

@@ -311,10 +311,10 @@ private slots:
         QFETCH(bool, chosen);
         QFETCH(int, opens);
         const QList<qint64> ids{
-            addCustomer(QStringLiteral("Acme Supply"),
-                {{QStringLiteral("Address1"), QStringLiteral("1 Main St")}, {QStringLiteral("Phone"), QStringLiteral("555-000-0001")}}),
-            addCustomer(QStringLiteral(" Acme Supply"),
-                {{QStringLiteral("Address1"), QStringLiteral("5 Elm Rd")}, {QStringLiteral("Phone"), QStringLiteral("555-000-0005")}})};
+            addCustomer(QStringLiteral("Acme Supply"), {{QStringLiteral("Address1"), QStringLiteral("1 Main St")},
+                                                           {QStringLiteral("Phone"), QStringLiteral("555-000-0001")}}),
+            addCustomer(QStringLiteral(" Acme Supply"), {{QStringLiteral("Address1"), QStringLiteral("5 Elm Rd")},
+                                                            {QStringLiteral("Phone"), QStringLiteral("555-000-0005")}})};
         const auto row = [](qint64 id) {
             const QSqlRecord r = db::firstRow(QStringLiteral("SELECT * FROM Customer WHERE ID = ?"), {id});
             QStringList cells;

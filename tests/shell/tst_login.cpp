@@ -287,6 +287,69 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT Inactive FROM \"User\" WHERE ID = ?"), {sam}).toInt(), active ? 0 : 1);
     }
 
+    // User Entry stores a login as the login reads it, without the blanks around it (a tab and a
+    // non-breaking space are blanks too): the new person then logs in with it. One that another
+    // user holds once trimmed is refused in the window's words, as its box is left and at Save,
+    // and nothing is stored.
+    void loginSavedAsTheLoginReadsIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a blank after") << "newp " << false;
+        QTest::newRow("a tab after") << "newp\t" << false;
+        QTest::newRow("a non-breaking space before") << QStringLiteral("\u00a0newp") << false;
+        QTest::newRow("taken, with a blank after") << "plain " << true;
+        QTest::newRow("taken, another letter case and a non-breaking space") << QStringLiteral("PLAIN\u00a0") << true;
+    }
+    void loginSavedAsTheLoginReadsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('CA')"));
+        fx::addUser(QStringLiteral("Plain Person"), QStringLiteral("plain"), QStringLiteral("PlainPw"), QStringLiteral("User"));
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        m_db->mdi()->show(); // the boxes react to the focus leaving only when shown
+        const auto leave = [](QWidget *box) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+        };
+        const int users = db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toInt();
+        const QString refused = QStringLiteral("This username already exists.  Please choose a different username.");
+        fx::ScriptedMessages msgs;
+        m_db->mdi()->runCommand(QStringLiteral("UserEntry"));
+        auto *w = qobject_cast<frmUserEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmUserEntry")));
+        QVERIFY(w);
+        w->cmbName->setEditText(QStringLiteral("New Person"));
+        leave(w->cmbName);
+        w->cmbState->setCurrentIndex(w->cmbState->findText(QStringLiteral("CA")));
+        w->cmbType->setCurrentIndex(w->cmbType->findText(QStringLiteral("User")));
+        w->txtPassword->setText(QStringLiteral("NewPw"));
+        w->txtUsername->setText(typed);
+        if (taken)
+            msgs.expect(Answer::OK, refused, QStringLiteral("Username Exists"));
+        leave(w->txtUsername);
+        QCOMPARE(msgs.seen().size(), taken ? 1 : 0);
+        QCOMPARE(w->txtUsername->text(), taken ? QString() : typed);
+        if (taken) {
+            // Typed again and saved without leaving the box: the save refuses it too.
+            w->txtUsername->setText(typed);
+            msgs.expect(Answer::OK, refused, QStringLiteral("Username Exists"));
+            w->btnSave->click();
+            QCOMPARE(msgs.seen().size(), 2);
+            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toInt(), users);
+            return;
+        }
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        const int id = db::scalar(QStringLiteral("SELECT ID FROM \"User\" WHERE Name = 'New Person'")).toInt();
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Username FROM \"User\" WHERE ID = ?"), {id}).toString(), QStringLiteral("newp"));
+
+        typeAndLogin(openLogin(), QStringLiteral("newp"), QStringLiteral("NewPw"));
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(AppState::CurrentUser.ID, id);
+        QCOMPARE(AppState::CurrentUser.Username, QStringLiteral("newp"));
+    }
+
     void passwordIsHashedAndPlainLegacyValueUpgraded()
     {
         const int id = fx::addUser(QStringLiteral("Cy"), QStringLiteral("cy"), QString(), QStringLiteral("User"));
