@@ -146,10 +146,7 @@ private slots:
         fx::ScriptedMessages msgs;
         frmLocationEntry *w = open();
         if (chosen) {
-            const int i = w->cmbName->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            QVERIFY(i >= 0);
-            w->cmbName->setCurrentIndex(i);
-            emit w->cmbName->activated(i);
+            QVERIFY(fx::chooseEntry(w->cmbName, name));
         } else {
             QTest::keyClicks(w->cmbName->lineEdit(), name);
         }

@@ -325,10 +325,7 @@ private slots:
         const QString other = row(ids.at(1 - opens));
         frmCustomerEntry *w = open();
         if (chosen) {
-            const int i = w->cmbCustomer->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            QVERIFY(i >= 0);
-            w->cmbCustomer->setCurrentIndex(i);
-            emit w->cmbCustomer->activated(i);
+            QVERIFY(fx::chooseEntry(w->cmbCustomer, name));
         } else {
             typeName(w, name);
         }
