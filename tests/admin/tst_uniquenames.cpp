@@ -2,7 +2,8 @@
 // customer, vendor, kit or list entry (or the first setup) added at two workstations at once is
 // stored once and the second add refused in words. Names stored more than once before they were made unique are
 // kept, reported by Database Maintenance, and cannot be added again; a user made inactive under
-// one of its rows logs in under none.
+// one of its rows logs in under none. Names stored with blanks around them are stored without
+// them by the upgrade where that leaves them unique, the rows that hold them carried along.
 #include "ChildProcess.h"
 #include "Fixture.h"
 
