@@ -350,6 +350,34 @@ private slots:
         QCOMPARE(AppState::CurrentUser.Username, QStringLiteral("newp"));
     }
 
+    // Older data: an active clerk logs in as "kim"; a former clerk's row, inactive, holds "kim "
+    // with a blank after it, a login nobody could ever type (the login has always trimmed what
+    // is typed). The upgrade leaves that pair as stored. The clerk who logged in before the
+    // upgrade logs in after it, as the one person whose row the login has always found.
+    void activeLoginBesideAnInactiveOneWithBlanks_data()
+    {
+        QTest::addColumn<QString>("inactiveLogin");
+        QTest::newRow("a blank after") << "kim ";
+        QTest::newRow("a tab before") << "\tkim";
+    }
+    void activeLoginBesideAnInactiveOneWithBlanks()
+    {
+        QFETCH(QString, inactiveLogin);
+        const QString type = QStringLiteral("User");
+        const int kim = fx::addUser(QStringLiteral("Kim Park"), QStringLiteral("kim"), QStringLiteral("KimPw"), type);
+        fx::addUser(QStringLiteral("Kim Old"), inactiveLogin, QStringLiteral("OldPw"), type, {}, true);
+        fx::setSchemaStep(15);
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        typeAndLogin(openLogin(), QStringLiteral("kim"), QStringLiteral("KimPw"));
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(AppState::CurrentUser.ID, kim);
+    }
+
     void passwordIsHashedAndPlainLegacyValueUpgraded()
     {
         const int id = fx::addUser(QStringLiteral("Cy"), QStringLiteral("cy"), QString(), QStringLiteral("User"));
