@@ -378,6 +378,40 @@ private slots:
         QCOMPARE(AppState::CurrentUser.ID, kim);
     }
 
+    // The same older pair in User Entry: the clerk is opened, the login box is left as it is
+    // (tabbed through) and the clerk saved. The clerk's own login is not "taken".
+    void userEntryKeepsALoginBesideAnOlderRowWithBlanks()
+    {
+        const QString type = QStringLiteral("User");
+        db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('CA')"));
+        const int kim = fx::addUser(QStringLiteral("Kim Park"), QStringLiteral("kim"), QStringLiteral("KimPw"), type);
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'CA' WHERE ID = ?"), {kim});
+        fx::addUser(QStringLiteral("Kim Old"), QStringLiteral("kim "), QStringLiteral("OldPw"), type, {}, true);
+        fx::setSchemaStep(15);
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        m_db->mdi()->show(); // the boxes react to the focus leaving only when shown
+        const auto leave = [](QWidget *box) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+        };
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        m_db->mdi()->runCommand(QStringLiteral("UserEntry"));
+        auto *w = qobject_cast<frmUserEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmUserEntry")));
+        QVERIFY(w);
+        w->cmbName->setEditText(QStringLiteral("Kim Park"));
+        leave(w->cmbName);
+        QCOMPARE(w->txtUserID->text(), QString::number(kim));
+        QCOMPARE(w->txtUsername->text(), QStringLiteral("kim"));
+        leave(w->txtUsername);
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(w->txtUsername->text(), QStringLiteral("kim"));
+    }
+
     void passwordIsHashedAndPlainLegacyValueUpgraded()
     {
         const int id = fx::addUser(QStringLiteral("Cy"), QStringLiteral("cy"), QString(), QStringLiteral("User"));
