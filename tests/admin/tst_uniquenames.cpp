@@ -31,6 +31,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -524,6 +525,90 @@ private slots:
         testDb.reopen();
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         QCOMPARE(everything(), before);
+    }
+
+    // On a server: a workstation of the step before saves just as another workstation's start
+    // brings the database up to date. Its save locks as the saves lock (the customer's row, or
+    // the item's vendor held first and then the item's row) and then writes. The start waits for
+    // that save and then brings the database up to date; neither is ended by the server to break
+    // a deadlock.
+    void upgradeBesideAnOlderWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("locks");   // what the older save holds first
+        QTest::addColumn<QString>("heldOn");  // the table of the lock the start then waits for
+        QTest::addColumn<QString>("writes");  // what it writes next
+        QTest::newRow("Customer Entry") << "SELECT id FROM customer WHERE id = %1 FOR UPDATE;" << "customer"
+                                        << "UPDATE customer SET city = 'Troy' WHERE id = %1;";
+        QTest::newRow("Item Entry") << "SELECT 1 FROM vendor WHERE name = 'Supplier' FOR KEY SHARE; "
+                                       "SELECT id FROM item WHERE id = %2 FOR UPDATE;"
+                                    << "vendor" << "UPDATE item SET description = 'Changed' WHERE id = %2;";
+    }
+    void upgradeBesideAnOlderWorkstationsSave()
+    {
+        QFETCH(QString, locks);
+        QFETCH(QString, heldOn);
+        QFETCH(QString, writes);
+        if (!fx::onServer())
+            QSKIP("The server's table locks; on SQLite the write transaction holds the whole file.");
+        fx::TestDb testDb;
+        const qint64 customer =
+            db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Customer (Name, City) VALUES ('Acme ', 'Rome')")));
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Supplier')"));
+        const qint64 item = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name, Vendor) VALUES ('Bolt', 'Supplier')")));
+        fx::setSchemaStep(15);
+        db::close();
+
+        const auto numbered = [&](QString sql) {
+            return sql.replace(QLatin1String("%1"), QString::number(customer)).replace(QLatin1String("%2"), QString::number(item));
+        };
+        // The older workstation: psql on the test's schema (PGOPTIONS), telling step 15 as that
+        // build does. It writes once the start waits for a lock on the table it holds a row of.
+        const fx::ServerSetting server = fx::testServer();
+        QStringList args{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+            QStringLiteral("-h"), server.host, QStringLiteral("-d"), server.database};
+        if (server.port)
+            args << QStringLiteral("-p") << QString::number(server.port);
+        if (!server.user.isEmpty())
+            args << QStringLiteral("-U") << server.user;
+        QProcess older;
+        older.setProcessChannelMode(QProcess::MergedChannels);
+        older.start(QStringLiteral("psql"), args);
+        QVERIFY(older.waitForStarted(30000));
+        older.write(QStringLiteral("SET varnock.schema TO '15';\nBEGIN;\n%1\n"
+                                   "DO $$ BEGIN WHILE NOT EXISTS (SELECT 1 FROM pg_locks WHERE NOT granted "
+                                   "AND relation = '%2'::regclass) LOOP PERFORM pg_sleep(0.01); END LOOP; END $$;\n"
+                                   "%3\nCOMMIT;\n")
+                        .arg(numbered(locks), heldOn, numbered(writes))
+                        .toUtf8());
+        QVERIFY(older.waitForBytesWritten(30000));
+        older.closeWriteChannel();
+        // Its locks are held before the start begins.
+        const QDeadlineTimer deadline(30000);
+        while (fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                                        "WHERE l.granted AND l.mode = 'RowShareLock' AND c.relname = ?"),
+                   {heldOn})
+                   .toLongLong()
+            == 0) {
+            if (deadline.hasExpired() || older.state() != QProcess::Running) {
+                older.waitForFinished(1000);
+                QFAIL(qPrintable(QStringLiteral("the older workstation: ") + QString::fromUtf8(older.readAll())));
+            }
+            QThread::msleep(10);
+        }
+
+        QString failed;
+        try {
+            testDb.reopen();
+        } catch (const std::exception &e) {
+            failed = QString::fromLocal8Bit(e.what());
+        }
+        QVERIFY(older.waitForFinished(60000));
+        const QString olderSaid = QString::fromUtf8(older.readAll());
+        const QString both = QStringLiteral("\nthe start: ") + failed + QStringLiteral("\nthe older workstation: ") + olderSaid;
+        QVERIFY2(failed.isEmpty(), qPrintable(both));
+        QVERIFY2(!olderSaid.contains(QLatin1String("deadlock")), qPrintable(both));
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Name FROM Customer WHERE ID = ?"), {customer}).toString(), QStringLiteral("Acme"));
     }
 
     // A database whose users, terms and lists hold names twice, as older data may: the step
