@@ -231,22 +231,45 @@ QVariant find(Kind kind, const QString &typed)
     return findRow(kind, typed, QStringLiteral("SELECT %1.%2 FROM %1").arg(table, key)).value(0);
 }
 
-QList<QVariant> findAll(Kind kind, const QString &typed)
+namespace {
+// Every row of the name, as findAll reads them, each with whether it is stored under the text
+// without its blanks as the column compares it (letter case aside), its own blanks kept.
+QList<std::pair<QVariant, bool>> rowsOfName(Kind kind, const QString &typed)
 {
-    QList<QVariant> out;
+    QList<std::pair<QVariant, bool>> out;
     const QString trimmed = asSaved(typed);
     if (trimmed.isEmpty())
         return out;
     const NameColumn &c = columnOf(kind);
     const QString name = ident(QLatin1String(c.column));
     const QString key = c.key ? ident(QLatin1String(c.key)) : name;
-    QSqlQuery &q = execCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4%5 ORDER BY %6")
-                                  .arg(key, ident(QLatin1String(c.table)), asSavedName(name), asSavedName(QStringLiteral("?")),
-                                      where(c), c.key ? key : exactText(name)),
-        {trimmed});
+    QSqlQuery &q = execCached(QStringLiteral("SELECT %1, CASE WHEN %3 = ? THEN 1 ELSE 0 END FROM %2 WHERE %4 = %5%6 ORDER BY %7")
+                                  .arg(key, ident(QLatin1String(c.table)), name, asSavedName(name),
+                                      asSavedName(QStringLiteral("?")), where(c), c.key ? key : exactText(name)),
+        {trimmed, trimmed});
     while (q.next())
-        out << q.value(0);
+        out.append({q.value(0), q.value(1).toInt() == 1});
     q.finish();
+    return out;
+}
+} // namespace
+
+QList<QVariant> findAll(Kind kind, const QString &typed)
+{
+    QList<QVariant> out;
+    for (const auto &[key, exact] : rowsOfName(kind, typed))
+        out << key;
+    return out;
+}
+
+QList<QVariant> findHolders(Kind kind, const QString &typed)
+{
+    const auto found = rowsOfName(kind, typed);
+    const bool anyExact = std::any_of(found.cbegin(), found.cend(), [](const auto &r) { return r.second; });
+    QList<QVariant> out;
+    for (const auto &[key, exact] : found)
+        if (exact || !anyExact)
+            out << key;
     return out;
 }
 

@@ -54,8 +54,14 @@ QSqlRecord findRow(Kind kind, const QString &typed, const QString &select, const
 // numbers (a kit, a one-field list's entry). Invalid when none.
 QVariant find(Kind kind, const QString &typed);
 // The key of every row the name finds, lowest first: more than one only where older data holds
-// the name twice (a login on two rows, read as one login).
+// the name twice (letter case aside, or with blanks around it on a row the step left). What a
+// new name collides with.
 QList<QVariant> findAll(Kind kind, const QString &typed);
+// Of the rows findAll finds, those stored under the text without its blanks (letter case aside,
+// as the column compares), lowest first; only where no row is stored so, all of them. A row left
+// with blanks around its name beside the same name without them (the step would have made the two
+// one) is another name: what the login reads a login typed by, as it read it before the step.
+QList<QVariant> findHolders(Kind kind, const QString &typed);
 
 // Moves every row of another table stored under `from` (any letter case) to `to`: where else the
 // kind's name is stored besides its own row (an order's customer, a stock row's location, a kit's

@@ -205,11 +205,13 @@ QStringList webCustomers(qint64 userId)
     return column(QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"), {userId});
 }
 
-bool usernameTaken(const QString &username, std::optional<qint64> exceptId)
+bool usernameTaken(const QString &username, std::optional<qint64> userId)
 {
     const QList<QVariant> holders = db::uniquenames::findAll(db::uniquenames::Kind::Login, username);
-    return std::any_of(
-        holders.cbegin(), holders.cend(), [&](const QVariant &id) { return !exceptId || id.toLongLong() != *exceptId; });
+    // Among them the user's own row: the login is the user's own, whoever else older data holds
+    // it beside.
+    const auto own = [&](const QVariant &id) { return userId && id.toLongLong() == *userId; };
+    return !holders.isEmpty() && std::none_of(holders.cbegin(), holders.cend(), own);
 }
 
 std::optional<int> printQuantity(const QString &text)
@@ -279,14 +281,15 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
         }
     }
     // A login is stored as the login reads it, without the blanks around it. One the user has
-    // already stays, whoever else has it in older data.
+    // already stays, whoever else has it in older data: the check User Entry makes as the box is
+    // left.
     const QString username = db::uniquenames::asSaved(s.username);
-    const bool sameLogin = username.compare(db::uniquenames::asSaved(storedUsername), Qt::CaseInsensitive) == 0;
-    if (!username.isEmpty() && !sameLogin && usernameTaken(username, id))
+    if (!username.isEmpty() && usernameTaken(username, id))
         throw usernameExists();
     // Stored with blanks around it, the login is one older data holds beside the same login
     // without them (the upgrade trimmed every other): kept as stored until it is changed.
-    const bool keptAsStored = sameLogin && storedUsername != db::uniquenames::asSaved(storedUsername);
+    const bool keptAsStored = storedUsername != db::uniquenames::asSaved(storedUsername)
+                              && username.compare(db::uniquenames::asSaved(storedUsername), Qt::CaseInsensitive) == 0;
 
     db::ColumnValues v;
     // A found row keeps its name as stored.

@@ -53,9 +53,11 @@ std::vector<Entry> permissionsGranted(qint64 userId);
 QStringList customersNotShown(qint64 userId);
 QStringList webCustomers(qint64 userId);
 
-// True when another user (not exceptId, when given) has this login name as the login reads it:
-// letter case and the blanks around it aside.
-bool usernameTaken(const QString &username, std::optional<qint64> exceptId);
+// True when another user has this login name, letter case and the blanks around it aside
+// (db::uniquenames::findAll), and the user (userId, when given: the one loaded) does not: a user's
+// own login is never taken, whoever else older data holds it beside. The one check of User
+// Entry's box and of the save.
+bool usernameTaken(const QString &username, std::optional<qint64> userId);
 
 // What a save writes. Empty texts leave the stored value as it was (a new user's columns
 // stay empty); the password is stored hashed.

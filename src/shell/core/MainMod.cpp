@@ -173,12 +173,13 @@ std::optional<LoginMatch> Authenticate(const QString &username, const QString &p
     const QString pass = password.trimmed();
     if (user.isEmpty() || pass.isEmpty())
         return std::nullopt;
-    // A person is known by the login (letter case and the blanks around it aside), never by the
-    // display name: a login one row holds logs in by that row's Inactive mark alone. Older data
-    // may hold a login on more than one row, also with blanks around it on one of them, which
-    // cannot be told apart: while any of them cannot log in (made inactive), nobody logs in
-    // under it.
-    const QVariantList ids = db::uniquenames::findAll(db::uniquenames::Kind::Login, user);
+    // A person is known by the login (letter case aside), never by the display name: a login one
+    // row holds logs in by that row's Inactive mark alone. Older data may hold a login on more
+    // than one row, which cannot be told apart: while any of them cannot log in (made inactive),
+    // nobody logs in under it. A row stored with blanks around its login beside the same login
+    // without them (left so by the upgrade) is another login, one nobody can type, as before the
+    // upgrade; only where no row holds the login as typed does one stored with blanks log in.
+    const QVariantList ids = db::uniquenames::findHolders(db::uniquenames::Kind::Login, user);
     if (ids.isEmpty())
         return std::nullopt;
     const QStringList marks(ids.size(), QStringLiteral("?"));
