@@ -72,16 +72,15 @@ void lockRowsUnder(const QString &table, const QString &keyColumn, const QString
         .finish();
 }
 
-void lockTables(const QStringList &tables)
+QString lockTablesStatement(const QStringList &tables)
 {
-    if (!locksRows() || tables.isEmpty())
-        return;
     // EXCLUSIVE, not SHARE ROW EXCLUSIVE: a save's lock of a row (FOR UPDATE, FOR KEY SHARE)
     // waits too, so none holds a row the step is about to write.
+    // The server's own statement, whatever the connection: its names as the server made them.
     QStringList names;
     for (const QString &t : tables)
-        names << ident(t);
-    exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QStringLiteral(", "))));
+        names << QLatin1Char('"') + t.toLower() + QLatin1Char('"');
+    return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QStringLiteral(", ")));
 }
 
 bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key)

@@ -214,7 +214,7 @@ QSqlRecord findRow(Kind kind, const QString &typed, const QString &select, const
     const QString table = alias.isEmpty() ? ident(QLatin1String(c.table)) : alias;
     const QString name = table + QLatin1Char('.') + ident(QLatin1String(c.column));
     const QString key = c.key ? table + QLatin1Char('.') + ident(QLatin1String(c.key)) : exactText(name);
-    // The rows of the name are read through its index (asSavedIndexes); of them the spelling as
+    // The rows of the name are read through its index (trimStatements); of them the spelling as
     // given comes first, so that each of two older rows a list shows opens as itself.
     return firstRowCached(limitOne(QStringLiteral("%1 WHERE %2 = %3%4 ORDER BY CASE WHEN %5 = ? THEN 0 WHEN %6 = ? THEN 1 "
                                                   "WHEN %6 = ? THEN 2 ELSE 3 END, %7")
@@ -281,9 +281,31 @@ void carryAlong(Kind kind, const QString &from, const QString &to)
             {to, from});
 }
 
-QStringList asSavedIndexes(Engine e)
+namespace {
+// The tables the trim may rewrite, in the order the saves lock: the customers and vendors whose
+// names the saves hold, the other named records, the documents, the stock rows, then the rest.
+QStringList tablesRewritten()
+{
+    QStringList out{QStringLiteral("Customer"), QStringLiteral("Vendor")};
+    for (const NameColumn &c : nameColumns())
+        out << QLatin1String(c.table);
+    out << QStringLiteral("Orders") << QStringLiteral("Shipment") << QStringLiteral("PurchaseOrder")
+        << QStringLiteral("ItemLocation");
+    for (const NameColumn &c : nameColumns())
+        for (const Place &p : c.namedIn)
+            out << QLatin1String(p.table);
+    out.removeDuplicates();
+    return out;
+}
+} // namespace
+
+QStringList trimStatements(Engine e)
 {
     QStringList out;
+    // Taken first: an index holds its table until the step ends, which before this lock would take
+    // the tables out of the saves' order, and a save under way would deadlock with the step.
+    if (e == Engine::PostgreSQL)
+        out << lockTablesStatement(tablesRewritten());
     for (const NameColumn &c : nameColumns())
         out << asSavedNameIndex(QLatin1String(c.table), QLatin1String(c.column), e);
     return out;
@@ -319,26 +341,10 @@ bool keyTaken(const Place &p, const QString &from, const QString &to)
         .isValid();
 }
 
-// The tables the trim may rewrite, in the order the saves lock: the customers and vendors whose
-// names the saves hold, the other named records, the documents, the stock rows, then the rest.
-QStringList tablesRewritten()
-{
-    QStringList out{QStringLiteral("Customer"), QStringLiteral("Vendor")};
-    for (const NameColumn &c : nameColumns())
-        out << QLatin1String(c.table);
-    out << QStringLiteral("Orders") << QStringLiteral("Shipment") << QStringLiteral("PurchaseOrder")
-        << QStringLiteral("ItemLocation");
-    for (const NameColumn &c : nameColumns())
-        for (const Place &p : c.namedIn)
-            out << QLatin1String(p.table);
-    out.removeDuplicates();
-    return out;
-}
 } // namespace
 
 void trimStoredNames()
 {
-    lockTables(tablesRewritten());
     for (const NameColumn &c : nameColumns()) {
         const QString table = ident(QLatin1String(c.table));
         const QString name = ident(QLatin1String(c.column));

@@ -88,13 +88,14 @@ std::vector<Duplicate> duplicates();
 void makeUnique();
 extern const char *const kStepNote;
 
-// Step 17's statements: an index by asSavedName on every name column, so that findRow reads the
-// few rows of a name.
-QStringList asSavedIndexes(Engine e);
-// Step 17's work: every stored name with blanks around it that no other row of its kind holds
-// without them is stored without them, the rows that hold it carried along (carryAlong); a name
-// trimming would make one with another is left as it is (Find Duplicate Names lists it). On a
-// server the tables it rewrites are locked first. Run again, it changes nothing.
+// Step 17's statements: on a server, first, the lock of every table trimStoredNames rewrites, in
+// the saves' order (db::lockTablesStatement); then an index by asSavedName on every name column,
+// so that findRow reads the few rows of a name.
+QStringList trimStatements(Engine e);
+// Step 17's work, after its statements: every stored name with blanks around it that no other row
+// of its kind holds without them is stored without them, the rows that hold it carried along
+// (carryAlong); a name trimming would make one with another is left as it is (Find Duplicate Names
+// lists it). Run again, it changes nothing.
 void trimStoredNames();
 extern const char *const kTrimNote;
 
