@@ -582,10 +582,11 @@ private slots:
                         .toUtf8());
         QVERIFY(older.waitForBytesWritten(30000));
         older.closeWriteChannel();
-        // Its locks are held before the start begins.
+        // Its locks are held before the start begins: on this test's own table (other tests' tables
+        // of that name are locked by their own saves meanwhile).
         const QDeadlineTimer deadline(30000);
-        while (fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-                                                        "WHERE l.granted AND l.mode = 'RowShareLock' AND c.relname = ?"),
+        while (fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l "
+                                                        "WHERE l.granted AND l.mode = 'RowShareLock' AND l.relation = to_regclass(?)"),
                    {heldOn})
                    .toLongLong()
             == 0) {
