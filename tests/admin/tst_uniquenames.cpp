@@ -407,6 +407,21 @@ private slots:
                 QStringLiteral("SELECT ID FROM %1 WHERE %2 LIKE 'Yard%' ORDER BY ID").arg(table, column));
             rows = QStringLiteral("\"Yard\" ID %1, \"Yard \" ID %2").arg(ids.value(0), ids.value(1));
         }
+        // Each older item saves as itself: its own row among the name's holders is no clash.
+        if (kind == QLatin1String("item")) {
+            const QStringList ids = db::column(QStringLiteral("SELECT ID FROM Item WHERE Name LIKE 'Yard%' ORDER BY ID"));
+            for (const QString &id : ids) {
+                const std::optional<Items::Item> loaded = Items::find(id.toInt());
+                QVERIFY(loaded);
+                Items::ItemFields f;
+                f.id = id.toInt();
+                f.name = loaded->name;
+                f.category = QStringLiteral("Saved ") + id;
+                QVERIFY_THROWS_NO_EXCEPTION(Items::save(f, loaded));
+                QCOMPARE(db::scalar(QStringLiteral("SELECT Category FROM Item WHERE ID = ?"), {id}).toString(), f.category);
+            }
+            db::exec(QStringLiteral("UPDATE Item SET Category = NULL WHERE Name LIKE 'Yard%'"));
+        }
         fx::loginAs(QStringLiteral("Admin"));
         const QStringList before = stored();
         testDb.mdi()->runCommand(QStringLiteral("DBMaint"));
