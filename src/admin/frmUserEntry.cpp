@@ -273,6 +273,7 @@ void frmUserEntry::LoadUser()
     ClearForm();
     const QString typed = cmbName->currentText();
     if (typed.isEmpty()) {
+        m_loaded.reset();
         m_loadedName.clear();
         return;
     }
@@ -392,11 +393,9 @@ void frmUserEntry::txtUsername_LostFocus()
         return;
     m_checkingUsername = true;
     bool taken = false;
+    // The save's check, for the user it writes (the one loaded).
     const bool ok = guarded([&] {
-        std::optional<qint64> except;
-        if (!txtUserID->text().isEmpty())
-            except = txtUserID->text().toLongLong();
-        taken = Users::usernameTaken(name, except);
+        taken = Users::usernameTaken(name, m_loaded ? std::optional<qint64>(m_loaded->record.id) : std::nullopt);
     });
     if (ok && taken) {
         Msg::show(QStringLiteral("This username already exists.  Please choose a different username."),

@@ -233,12 +233,13 @@ void frmCustomerEntry::cmbCustomer_Click()
 void frmCustomerEntry::FillForm()
 {
     const QString name = cmbCustomer->currentText();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        m_loaded.reset();
         return;
+    }
+    // The customer shown is the one the save writes, by its number.
     const std::optional<Customers::Customer> c = Customers::find(name);
-    // As the save finds it: by the name without blanks around it.
-    const QString saved = db::uniquenames::asSaved(name);
-    m_loaded = name == saved ? c : Customers::find(saved);
+    m_loaded = c;
     if (!c) {
         clearForNew();
         return;
@@ -459,8 +460,9 @@ void frmCustomerEntry::SaveCustomer()
     in.shipSameAsMain = chkSameShip->isChecked();
     Customers::save(in, m_loaded);
 
+    // Order entry chooses the customer saved by its name as stored.
     if (Neighbours::CustomerEntryFromOrder)
-        handBack(name);
+        handBack(m_loaded ? m_loaded->name : name);
     else
         clearAfterSave();
 }
@@ -486,9 +488,11 @@ void frmCustomerEntry::btnExit_Click()
 
 void frmCustomerEntry::btnChangeName_Click()
 {
-    const QString name = cmbCustomer->currentText();
-    if (name.isEmpty())
+    const QString typed = cmbCustomer->currentText();
+    if (typed.isEmpty())
         return;
+    // The customer shown, by its name as stored.
+    const QString name = m_loaded ? m_loaded->name : typed;
     if (ICustomerNameChange *rename = CustomerWindows::openNameChange())
         rename->setOldName(name);
 }

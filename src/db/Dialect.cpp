@@ -57,7 +57,7 @@ QString exactText(const QString &expression)
     return expression + QStringLiteral(" COLLATE BINARY");
 }
 
-QString asSavedName(const QString &expression)
+QString asSavedName(const QString &expression, Engine e)
 {
     // The characters QString::trimmed() takes off (QChar::isSpace), each engine's trim given
     // them all: SQLite's and the server's take off blanks alone by default.
@@ -69,7 +69,7 @@ QString asSavedName(const QString &expression)
         return out;
     }();
     QStringList codes;
-    if (engine() == Engine::PostgreSQL) {
+    if (e == Engine::PostgreSQL) {
         for (const char16_t c : spaces)
             codes << QStringLiteral("\\%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         return QStringLiteral("CAST(btrim(CAST(%1 AS text), U&'%2') AS citext)").arg(expression, codes.join(QString()));
@@ -77,6 +77,21 @@ QString asSavedName(const QString &expression)
     for (const char16_t c : spaces)
         codes << QString::number(uint(c));
     return QStringLiteral("trim(%1, char(%2)) COLLATE NOCASE").arg(expression, codes.join(QLatin1Char(',')));
+}
+
+QString asSavedName(const QString &expression)
+{
+    return asSavedName(expression, engine());
+}
+
+QString asSavedNameIndex(const QString &table, const QString &column, Engine e)
+{
+    // The server takes an expression that is not a function call in parentheses; SQLite takes
+    // the collation of the index's column after its expression.
+    const QString name = QStringLiteral("ix%1%2AsSaved").arg(table, column);
+    const QString expression = asSavedName(column, e);
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" (%3)")
+        .arg(name, table, e == Engine::PostgreSQL ? QLatin1Char('(') + expression + QLatin1Char(')') : expression);
 }
 
 QString sameAsBound(const QString &expression)

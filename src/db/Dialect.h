@@ -39,6 +39,10 @@ QString exactText(const QString &expression);
 // (db::uniquenames::asSaved), compared as a name column compares (letter case aside): names
 // that differ only by blanks around them are one name by it.
 QString asSavedName(const QString &expression);
+QString asSavedName(const QString &expression, Engine e);
+// The index that finds a table's rows by a name column's asSavedName, so that a look-up by a name
+// (db::uniquenames::findRow) reads the few rows of that name and no others.
+QString asSavedNameIndex(const QString &table, const QString &column, Engine e);
 // "expression equals the bound value", where an empty value (NULL) equals an empty one.
 QString sameAsBound(const QString &expression);
 // The calendar day of a stored date, as comparable "yyyy-MM-dd" text (an older row may hold

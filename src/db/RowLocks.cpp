@@ -72,6 +72,17 @@ void lockRowsUnder(const QString &table, const QString &keyColumn, const QString
         .finish();
 }
 
+QString lockTablesStatement(const QStringList &tables)
+{
+    // EXCLUSIVE, not SHARE ROW EXCLUSIVE: a save's lock of a row (FOR UPDATE, FOR KEY SHARE)
+    // waits too, so none holds a row the step is about to write.
+    // The server's own statement, whatever the connection: its names as the server made them.
+    QStringList names;
+    for (const QString &t : tables)
+        names << QLatin1Char('"') + t.toLower() + QLatin1Char('"');
+    return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QStringLiteral(", ")));
+}
+
 bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key)
 {
     // The name is unique: one row at most. KEY SHARE: only a lock for update (a rename's) or a

@@ -26,6 +26,7 @@
 #include "db/Database.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -53,6 +54,13 @@ void lockDocuments(const QString &table, const QString &keyColumn, const QList<q
 // statement: a rename's documents, locked as the saves and the maintenance batches lock them
 // (an UPDATE would lock them in whatever order the server's plan visits them).
 void lockRowsUnder(const QString &table, const QString &keyColumn, const QString &nameColumn, const QVariant &name);
+
+// The server's statement that locks the tables until the transaction ends, one after the other in
+// the order given: other workstations' saves may read them but neither lock nor write a row of
+// them meanwhile, and those under way end first. The first statement of a schema step that reads
+// rows and then rewrites them, before any other takes a table (an index does) out of the saves'
+// order; on SQLite the step's write transaction holds the whole file.
+QString lockTablesStatement(const QStringList &tables);
 
 // Holds the row of a customer or vendor (found by its name) that the save stores rows under,
 // until the transaction ends: shared, so saves under one name go on side by side, while a

@@ -180,7 +180,8 @@ void frmKitEntry::btnDelete_Click()
                 QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
-        Kits::remove(name);
+        // The kit shown, by its name as stored.
+        Kits::remove(m_loaded ? m_loaded->name : name);
         fillKitNames();
         ClearForm();
         cmbKitName->setFocus();

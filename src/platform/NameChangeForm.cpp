@@ -1,4 +1,5 @@
 #include "platform/NameChangeForm.h"
+#include "db/UniqueNames.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
@@ -72,7 +73,7 @@ void NameChangeForm::ChangeName()
     }
     if (!Msg::askYesNo(question(typed), QStringLiteral("Confirm Change"), Msg::Icon::None))
         return;
-    const QString newName = typed.trimmed();
+    const QString newName = db::uniquenames::asSaved(typed);
     std::optional<Refusal> notRenamed;
     {
         HourglassGuard hourglass;

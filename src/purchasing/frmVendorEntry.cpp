@@ -159,8 +159,10 @@ void frmVendorEntry::ClearFields()
 void frmVendorEntry::FillForm()
 {
     const QString typed = cmbName->currentText();
-    if (typed.isEmpty())
+    if (typed.isEmpty()) {
+        m_loaded.reset();
         return;
+    }
     guarded([&] {
         const std::optional<Vendors::VendorRecord> v = Vendors::find(typed);
         m_loaded = v;
@@ -196,9 +198,11 @@ void frmVendorEntry::FillForm()
 
 void frmVendorEntry::btnChangeName_Click()
 {
-    const QString name = cmbName->currentText();
-    if (name.isEmpty())
+    const QString typed = cmbName->currentText();
+    if (typed.isEmpty())
         return;
+    // The vendor shown, by its name as stored.
+    const QString name = m_loaded ? m_loaded->address.name : typed;
     if (IVendorNameChange *rename = Neighbours::vendorNameChange())
         rename->setOldName(name);
 }

@@ -22,7 +22,7 @@ std::optional<NameChangeForm::Refused> frmVendorNameChange::checkNewName(const Q
 
 QString frmVendorNameChange::question(const QString &typed) const
 {
-    return QStringLiteral("Are you sure you want to change this Vendor's name to %1?").arg(typed.trimmed());
+    return QStringLiteral("Are you sure you want to change this Vendor's name to %1?").arg(db::uniquenames::asSaved(typed));
 }
 
 std::optional<Refusal> frmVendorNameChange::rename(const QString &oldName, const QString &newName)

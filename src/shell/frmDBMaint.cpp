@@ -54,8 +54,9 @@ void showDuplicateNames(const std::vector<db::uniquenames::Duplicate> &found)
     }
     Msg::info(QStringLiteral("Older data holds these names more than once, letter case aside, or differing only by blanks "
                              "around them (each row's name is then shown as stored). Each row is kept as it was, and the name "
-                             "cannot be added again. Of one name the windows show and change the row of the lowest ID, and "
-                             "of names differing by blanks the one stored without them.\n\n")
+                             "cannot be added again. Chosen from a window's list, each row opens as itself; a name typed opens "
+                             "the row stored as typed, else the one stored without blanks around it, else the one of the "
+                             "lowest ID.\n\n")
                   + lines.join(QLatin1Char('\n')),
         title);
 }

@@ -1,5 +1,6 @@
 #include "shell/frmFirstAdmin.h"
 #include "shell/core/MainMod.h"
+#include "db/UniqueNames.h"
 #include "platform/FormKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
@@ -54,7 +55,7 @@ frmFirstAdmin::frmFirstAdmin(QWidget *parent) : QDialog(parent)
 
 void frmFirstAdmin::btnSave_Click()
 {
-    if (txtName->text().trimmed().isEmpty() || txtUsername->text().trimmed().isEmpty()
+    if (db::uniquenames::asSaved(txtName->text()).isEmpty() || db::uniquenames::asSaved(txtUsername->text()).isEmpty()
         || txtPassword->text().trimmed().isEmpty()) {
         Msg::warn(QStringLiteral("Name, Username and Password are required."), QStringLiteral("Required Fields"));
         return;

@@ -75,14 +75,24 @@ private slots:
         QCOMPARE(count(), 2);
     }
 
+    // Typed in another letter case, or with a blank around it, the name finds the stored location,
+    // as its save does.
+    void storedLocationInOtherCaseKeepsItsNameAndValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("other letter case") << "mAIN";
+        QTest::newRow("a blank after") << "Main ";
+        QTest::newRow("a non-breaking space before") << QStringLiteral("\u00a0Main");
+    }
     void storedLocationInOtherCaseKeepsItsNameAndValues()
     {
+        QFETCH(QString, typed);
         fx::loginAs(QStringLiteral("Admin"));
         addMain();
         fx::ScriptedMessages msgs;
         frmLocationEntry *w = open();
-        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("mAIN"));
-        QCOMPARE(w->cmbName->currentText(), QStringLiteral("mAIN"));
+        QTest::keyClicks(w->cmbName->lineEdit(), typed);
+        QCOMPARE(w->cmbName->currentText(), typed);
         QCOMPARE(w->txtAddress1->text(), QStringLiteral("1 Dock Road"));
         QCOMPARE(w->txtCity->text(), QStringLiteral("Newark"));
         QCOMPARE(w->cmbState->currentText(), QStringLiteral("NJ"));
@@ -105,6 +115,54 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("State")).toString(), QStringLiteral("NJ"));
         QCOMPARE(r.value(QStringLiteral("Description")).toString(), QStringLiteral("Main warehouse"));
         QCOMPARE(r.value(QStringLiteral("Address2")).toString(), QStringLiteral("Gate 4"));
+    }
+
+    // Older data holds "Yard " (and beside it "Yard"): chosen from the list, or typed, each opens
+    // as itself, and Save And Close writes it by its number, the other as it was and no third.
+    void olderNamesApartByBlanksEachOpenAsItself_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("chosen"); // from the list, else typed
+        QTest::addColumn<int>("opens");   // the index in stored
+        const QStringList pair{QStringLiteral("Yard"), QStringLiteral("Yard ")};
+        QTest::newRow("Yard  alone, chosen") << QStringList{QStringLiteral("Yard ")} << "Yard " << true << 0;
+        QTest::newRow("Yard  alone, typed without the blank") << QStringList{QStringLiteral("Yard ")} << "Yard" << false << 0;
+        QTest::newRow("both, Yard chosen") << pair << "Yard" << true << 0;
+        QTest::newRow("both, Yard  chosen") << pair << "Yard " << true << 1;
+        QTest::newRow("both, typed with two blanks after") << pair << "Yard  " << false << 0;
+    }
+    void olderNamesApartByBlanksEachOpenAsItself()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, name);
+        QFETCH(bool, chosen);
+        QFETCH(int, opens);
+        fx::loginAs(QStringLiteral("Admin"));
+        QList<qint64> ids;
+        for (const QString &n : stored)
+            ids << db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Location (Name, Description) VALUES (?, ?)"),
+                {n, QStringLiteral("Row %1").arg(ids.size())}));
+        fx::ScriptedMessages msgs;
+        frmLocationEntry *w = open();
+        if (chosen) {
+            QVERIFY(fx::chooseEntry(w->cmbName, name));
+        } else {
+            QTest::keyClicks(w->cmbName->lineEdit(), name);
+        }
+        QCOMPARE(w->txtDescription->text(), QStringLiteral("Row %1").arg(opens));
+        w->txtCity->setText(QStringLiteral("Troy"));
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QVERIFY(!isOpen());
+        QCOMPARE(count(), stored.size());
+        for (int i = 0; i < ids.size(); ++i) {
+            const QSqlRecord r = db::firstRow(
+                QStringLiteral("SELECT Name, Description, City FROM Location WHERE ID = ?"), {ids.at(i)});
+            QCOMPARE(r.value(0).toString(), stored.at(i));
+            QCOMPARE(r.value(1).toString(), QStringLiteral("Row %1").arg(i));
+            QCOMPARE(r.value(2).toString(), i == opens ? QStringLiteral("Troy") : QString());
+        }
     }
 
     void everyChangeOfTheNameReloads()

@@ -2,7 +2,8 @@
 // customer, vendor, kit or list entry (or the first setup) added at two workstations at once is
 // stored once and the second add refused in words. Names stored more than once before they were made unique are
 // kept, reported by Database Maintenance, and cannot be added again; a user made inactive under
-// one of its rows logs in under none.
+// one of its rows logs in under none. Names stored with blanks around them are stored without
+// them by the upgrade where that leaves them unique, the rows that hold them carried along.
 #include "ChildProcess.h"
 #include "Fixture.h"
 
@@ -13,6 +14,7 @@
 #include "customers/core/Customers.h"
 #include "customers/core/RetainedPrices.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "db/UniqueNames.h"
 #include "inventory/core/Items.h"
 #include "inventory/core/Kits.h"
@@ -29,6 +31,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -404,6 +407,21 @@ private slots:
                 QStringLiteral("SELECT ID FROM %1 WHERE %2 LIKE 'Yard%' ORDER BY ID").arg(table, column));
             rows = QStringLiteral("\"Yard\" ID %1, \"Yard \" ID %2").arg(ids.value(0), ids.value(1));
         }
+        // Each older item saves as itself: its own row among the name's holders is no clash.
+        if (kind == QLatin1String("item")) {
+            const QStringList ids = db::column(QStringLiteral("SELECT ID FROM Item WHERE Name LIKE 'Yard%' ORDER BY ID"));
+            for (const QString &id : ids) {
+                const std::optional<Items::Item> loaded = Items::find(id.toInt());
+                QVERIFY(loaded);
+                Items::ItemFields f;
+                f.id = id.toInt();
+                f.name = loaded->name;
+                f.category = QStringLiteral("Saved ") + id;
+                QVERIFY_THROWS_NO_EXCEPTION(Items::save(f, loaded));
+                QCOMPARE(db::scalar(QStringLiteral("SELECT Category FROM Item WHERE ID = ?"), {id}).toString(), f.category);
+            }
+            db::exec(QStringLiteral("UPDATE Item SET Category = NULL WHERE Name LIKE 'Yard%'"));
+        }
         fx::loginAs(QStringLiteral("Admin"));
         const QStringList before = stored();
         testDb.mdi()->runCommand(QStringLiteral("DBMaint"));
@@ -415,6 +433,198 @@ private slots:
         QVERIFY2(
             msgs.seen().at(0).text.contains(line), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
         QCOMPARE(stored(), before); // listed, not merged
+    }
+
+    // A database the last build wrote, with names stored with blanks around them: a location
+    // with its stock row, movement, order, shipment and purchase order; a customer with its order,
+    // shipment, invoice, payment and price; a kit with its member; a login; and "Acme Supply"
+    // beside " Acme Supply", each with an order. The upgrade stores each name without its blanks
+    // where that leaves it unique, the rows that hold it carried along; the pair stays as stored,
+    // each with its order, and Find Duplicate Names lists it. Run again, it changes nothing.
+    void olderNamesTrimmedByTheUpgrade()
+    {
+        fx::TestDb testDb;
+        const auto insert = [](const QString &sql, const QVariantList &binds = {}) {
+            return db::lastInsertId(db::exec(sql, binds));
+        };
+        const qint64 bolt = insert(QStringLiteral("INSERT INTO Item (Name) VALUES ('Bolt')"));
+        const qint64 yard = insert(QStringLiteral("INSERT INTO Location (Name, Description) VALUES ('Yard ', 'Back yard')"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity) VALUES (?, 'Yard ', 5)"), {bolt});
+        db::exec(QStringLiteral("INSERT INTO Adjustments (Item, Location, AdjQty) VALUES (?, 'Yard ', 5)"), {QString::number(bolt)});
+        const qint64 acme = insert(QStringLiteral("INSERT INTO Customer (Name) VALUES (' Acme ')"));
+        const qint64 order = insert(QStringLiteral("INSERT INTO Orders (Status, Customer, Location) VALUES ('Open', ' Acme ', 'Yard ')"));
+        db::exec(QStringLiteral("INSERT INTO Shipment (OrderID, Customer, Location) VALUES (?, ' Acme ', 'Yard ')"), {order});
+        db::exec(QStringLiteral("INSERT INTO Invoice (OrderID, Customer) VALUES (?, ' Acme ')"), {order});
+        db::exec(QStringLiteral("INSERT INTO Payments (Customer, Amount) VALUES (' Acme ', 10)"));
+        db::exec(QStringLiteral("INSERT INTO CustomerPriceHistory (Customer, ItemID, WarehousePrice) VALUES (' Acme ', ?, 9)"), {bolt});
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrder (Vendor, ShipToLocation) VALUES ('Supplier', 'Yard ')"));
+        db::exec(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES ('Starter\t', 'Active')"));
+        db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES ('Starter\t', ?)"), {bolt});
+        const int newp = fx::addUser(QStringLiteral("New Person"), QStringLiteral("newp "), QStringLiteral("NewPw"),
+            QStringLiteral("User"));
+        const qint64 supply = insert(QStringLiteral("INSERT INTO Customer (Name) VALUES ('Acme Supply')"));
+        const qint64 spaced = insert(QStringLiteral("INSERT INTO Customer (Name) VALUES (' Acme Supply')"));
+        for (const char *name : {"Acme Supply", " Acme Supply"})
+            db::exec(QStringLiteral("INSERT INTO Orders (Status, Customer) VALUES ('Open', ?)"), {QLatin1String(name)});
+        fx::setSchemaStep(15);
+        db::close();
+        testDb.reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+        // Each name as stored, by its number, and how many rows of each place hold each spelling.
+        const auto nameOf = [](const char *table, const char *column, const char *key, const QVariant &id) {
+            return db::scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %3 = ?")
+                                  .arg(db::ident(QLatin1String(table)), QLatin1String(column), QLatin1String(key)),
+                {id})
+                .toString();
+        };
+        QCOMPARE(nameOf("Location", "Name", "ID", yard), QStringLiteral("Yard"));
+        QCOMPARE(nameOf("Customer", "Name", "ID", acme), QStringLiteral("Acme"));
+        QCOMPARE(nameOf("User", "Username", "ID", newp), QStringLiteral("newp"));
+        QCOMPARE(db::column(QStringLiteral("SELECT KitName FROM Kit")), QStringList{QStringLiteral("Starter")});
+        QCOMPARE(nameOf("Customer", "Name", "ID", supply), QStringLiteral("Acme Supply"));
+        QCOMPARE(nameOf("Customer", "Name", "ID", spaced), QStringLiteral(" Acme Supply"));
+        const auto holding = [](const char *table, const char *column, const QString &name) {
+            return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+                {name});
+        };
+        const char *const atYard[][2] = {{"ItemLocation", "Location"}, {"Adjustments", "Location"}, {"Orders", "Location"},
+            {"Shipment", "Location"}, {"PurchaseOrder", "ShipToLocation"}};
+        for (const auto &p : atYard) {
+            QCOMPARE(holding(p[0], p[1], QStringLiteral("Yard")), 1);
+            QCOMPARE(holding(p[0], p[1], QStringLiteral("Yard ")), 0);
+        }
+        const char *const ofAcme[][2] = {{"Orders", "Customer"}, {"Shipment", "Customer"}, {"Invoice", "Customer"},
+            {"Payments", "Customer"}, {"CustomerPriceHistory", "Customer"}};
+        for (const auto &p : ofAcme) {
+            QCOMPARE(holding(p[0], p[1], QStringLiteral("Acme")), 1);
+            QCOMPARE(holding(p[0], p[1], QStringLiteral(" Acme ")), 0);
+        }
+        QCOMPARE(holding("KitItems", "KitName", QStringLiteral("Starter")), 1);
+        QCOMPARE(holding("Orders", "Customer", QStringLiteral("Acme Supply")), 1);
+        QCOMPARE(holding("Orders", "Customer", QStringLiteral(" Acme Supply")), 1);
+        // The login reads what the save now stores.
+        QCOMPARE(MainMod::Authenticate(QStringLiteral("newp"), QStringLiteral("NewPw")).value_or(MainMod::LoginMatch{}).id, newp);
+
+        // Find Duplicate Names lists the pair, each row as stored.
+        fx::loginAs(QStringLiteral("Admin"));
+        testDb.mdi()->runCommand(QStringLiteral("DBMaint"));
+        {
+            fx::ScriptedMessages msgs;
+            msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Duplicate Names"));
+            fx::find<QPushButton>(testDb.mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnDuplicateNames"))
+                ->click();
+            QCOMPARE(msgs.seen().size(), 1);
+            const QString line = QStringLiteral("Customer.Name \"Acme Supply\" ID %1, \" Acme Supply\" ID %2").arg(supply).arg(spaced);
+            QVERIFY2(msgs.seen().at(0).text.contains(line),
+                qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
+        }
+
+        // Run again over what it left: nothing changes.
+        const auto everything = [] {
+            QStringList out;
+            for (const char *table : {"Location", "ItemLocation", "Adjustments", "Customer", "Orders", "Shipment", "Invoice",
+                     "Payments", "CustomerPriceHistory", "PurchaseOrder", "Kit", "KitItems", "User"})
+                for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT * FROM %1").arg(db::ident(QLatin1String(table))))) {
+                    QStringList cells{QLatin1String(table)};
+                    for (int i = 0; i < r.count(); ++i)
+                        cells << r.value(i).toString();
+                    out << cells.join(QLatin1Char('|'));
+                }
+            out.sort();
+            return out;
+        };
+        const QStringList before = everything();
+        fx::setSchemaStep(15);
+        db::close();
+        testDb.reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(everything(), before);
+    }
+
+    // On a server: a workstation of the step before saves just as another workstation's start
+    // brings the database up to date. Its save locks as the saves lock (the customer's row, or
+    // the item's vendor held first and then the item's row) and then writes. The start waits for
+    // that save and then brings the database up to date; neither is ended by the server to break
+    // a deadlock.
+    void upgradeBesideAnOlderWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("locks");   // what the older save holds first
+        QTest::addColumn<QString>("heldOn");  // the table of the lock the start then waits for
+        QTest::addColumn<QString>("writes");  // what it writes next
+        QTest::newRow("Customer Entry") << "SELECT id FROM customer WHERE id = %1 FOR UPDATE;" << "customer"
+                                        << "UPDATE customer SET city = 'Troy' WHERE id = %1;";
+        QTest::newRow("Item Entry") << "SELECT 1 FROM vendor WHERE name = 'Supplier' FOR KEY SHARE; "
+                                       "SELECT id FROM item WHERE id = %2 FOR UPDATE;"
+                                    << "vendor" << "UPDATE item SET description = 'Changed' WHERE id = %2;";
+    }
+    void upgradeBesideAnOlderWorkstationsSave()
+    {
+        QFETCH(QString, locks);
+        QFETCH(QString, heldOn);
+        QFETCH(QString, writes);
+        if (!fx::onServer())
+            QSKIP("The server's table locks; on SQLite the write transaction holds the whole file.");
+        fx::TestDb testDb;
+        const qint64 customer =
+            db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Customer (Name, City) VALUES ('Acme ', 'Rome')")));
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Supplier')"));
+        const qint64 item = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name, Vendor) VALUES ('Bolt', 'Supplier')")));
+        fx::setSchemaStep(15);
+        db::close();
+
+        const auto numbered = [&](QString sql) {
+            return sql.replace(QLatin1String("%1"), QString::number(customer)).replace(QLatin1String("%2"), QString::number(item));
+        };
+        // The older workstation: psql on the test's schema (PGOPTIONS), telling step 15 as that
+        // build does. It writes once the start waits for a lock on the table it holds a row of.
+        const fx::ServerSetting server = fx::testServer();
+        QStringList args{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+            QStringLiteral("-h"), server.host, QStringLiteral("-d"), server.database};
+        if (server.port)
+            args << QStringLiteral("-p") << QString::number(server.port);
+        if (!server.user.isEmpty())
+            args << QStringLiteral("-U") << server.user;
+        QProcess older;
+        older.setProcessChannelMode(QProcess::MergedChannels);
+        older.start(QStringLiteral("psql"), args);
+        QVERIFY(older.waitForStarted(30000));
+        older.write(QStringLiteral("SET varnock.schema TO '15';\nBEGIN;\n%1\n"
+                                   "DO $$ BEGIN WHILE NOT EXISTS (SELECT 1 FROM pg_locks WHERE NOT granted "
+                                   "AND relation = '%2'::regclass) LOOP PERFORM pg_sleep(0.01); END LOOP; END $$;\n"
+                                   "%3\nCOMMIT;\n")
+                        .arg(numbered(locks), heldOn, numbered(writes))
+                        .toUtf8());
+        QVERIFY(older.waitForBytesWritten(30000));
+        older.closeWriteChannel();
+        // Its locks are held before the start begins: on this test's own table (other tests' tables
+        // of that name are locked by their own saves meanwhile).
+        const QDeadlineTimer deadline(30000);
+        while (fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l "
+                                                        "WHERE l.granted AND l.mode = 'RowShareLock' AND l.relation = to_regclass(?)"),
+                   {heldOn})
+                   .toLongLong()
+            == 0) {
+            if (deadline.hasExpired() || older.state() != QProcess::Running) {
+                older.waitForFinished(1000);
+                QFAIL(qPrintable(QStringLiteral("the older workstation: ") + QString::fromUtf8(older.readAll())));
+            }
+            QThread::msleep(10);
+        }
+
+        QString failed;
+        try {
+            testDb.reopen();
+        } catch (const std::exception &e) {
+            failed = QString::fromLocal8Bit(e.what());
+        }
+        QVERIFY(older.waitForFinished(60000));
+        const QString olderSaid = QString::fromUtf8(older.readAll());
+        const QString both = QStringLiteral("\nthe start: ") + failed + QStringLiteral("\nthe older workstation: ") + olderSaid;
+        QVERIFY2(failed.isEmpty(), qPrintable(both));
+        QVERIFY2(!olderSaid.contains(QLatin1String("deadlock")), qPrintable(both));
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Name FROM Customer WHERE ID = ?"), {customer}).toString(), QStringLiteral("Acme"));
     }
 
     // A database whose users, terms and lists hold names twice, as older data may: the step

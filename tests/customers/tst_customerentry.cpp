@@ -251,15 +251,24 @@ private slots:
 
     // ---- saving ------------------------------------------------------------------------------
 
+    // A name typed with blanks around it (a tab or a non-breaking space too) finds the stored
+    // customer, as the save does: the window shows it, and its save writes that customer.
+    void saveUpdatesTheStoredCustomer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("blanks around") << " Acme ";
+        QTest::newRow("a blank after") << "Acme ";
+        QTest::newRow("a non-breaking space after, another letter case") << QStringLiteral("ACME\u00a0");
+    }
     void saveUpdatesTheStoredCustomer()
     {
+        QFETCH(QString, typed);
         const qint64 id = addAcme();
         frmCustomerEntry *w = open();
-        // The load compares the name as typed, so " Acme " shows an empty window; its save
-        // still updates Acme, and its empty boxes keep what is stored.
-        typeName(w, QStringLiteral(" Acme "));
-        QVERIFY(w->txtCustomerID->text().isEmpty());
-        QCOMPARE(w->txtPhone->text(), QString());
+        typeName(w, typed);
+        QCOMPARE(w->txtCustomerID->text(), QString::number(id));
+        QCOMPARE(w->txtPhone->text(), QStringLiteral("555-123-4567"));
+        QCOMPARE(w->txtAddress2->text(), QStringLiteral("Suite 5"));
         w->txtCity->setText(QStringLiteral("Troy"));
         w->txtTaxRate->setText(QStringLiteral("7.5"));
         fillRequired(w);
@@ -281,6 +290,61 @@ private slots:
         QCOMPARE(w->txtTaxRate->text(), QStringLiteral("0"));
         QCOMPARE(w->cmbState->currentIndex(), -1);
         QVERIFY(!w->chkRetainPrice->isChecked());
+    }
+
+    // Older data holds "Acme Supply" and " Acme Supply" as two customers: chosen from the list,
+    // or typed, each opens as itself (a typed name with a blank after it the one stored without
+    // blanks), and its save writes it by its number, the other left as it was.
+    void olderNamesApartByBlanksEachOpenAsItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("chosen"); // from the list, else typed
+        QTest::addColumn<int>("opens");   // 0: "Acme Supply", 1: " Acme Supply"
+        QTest::newRow("Acme Supply chosen") << "Acme Supply" << true << 0;
+        QTest::newRow(" Acme Supply chosen") << " Acme Supply" << true << 1;
+        QTest::newRow(" Acme Supply typed") << " Acme Supply" << false << 1;
+        QTest::newRow("Acme Supply typed with a blank after") << "Acme Supply " << false << 0;
+    }
+    void olderNamesApartByBlanksEachOpenAsItself()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, chosen);
+        QFETCH(int, opens);
+        const QList<qint64> ids{
+            addCustomer(QStringLiteral("Acme Supply"), {{QStringLiteral("Address1"), QStringLiteral("1 Main St")},
+                                                           {QStringLiteral("Phone"), QStringLiteral("555-000-0001")}}),
+            addCustomer(QStringLiteral(" Acme Supply"), {{QStringLiteral("Address1"), QStringLiteral("5 Elm Rd")},
+                                                            {QStringLiteral("Phone"), QStringLiteral("555-000-0005")}})};
+        const auto row = [](qint64 id) {
+            const QSqlRecord r = db::firstRow(QStringLiteral("SELECT * FROM Customer WHERE ID = ?"), {id});
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.value(i).toString();
+            return cells.join(u'|');
+        };
+        const QString other = row(ids.at(1 - opens));
+        frmCustomerEntry *w = open();
+        if (chosen) {
+            QVERIFY(fx::chooseEntry(w->cmbCustomer, name));
+        } else {
+            typeName(w, name);
+        }
+        QCOMPARE(w->txtCustomerID->text(), QString::number(ids.at(opens)));
+        QCOMPARE(w->txtAddress1->text(), opens ? QStringLiteral("5 Elm Rd") : QStringLiteral("1 Main St"));
+        QCOMPARE(w->txtPhone->text(), opens ? QStringLiteral("555-000-0005") : QStringLiteral("555-000-0001"));
+        w->txtCity->setText(QStringLiteral("Troy"));
+        fillRequired(w);
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(customerCount(), 2);
+        const auto savedCity = [](qint64 id) {
+            return db::scalar(QStringLiteral("SELECT City FROM Customer WHERE ID = ?"), {id}).toString();
+        };
+        QCOMPARE(savedCity(ids.at(opens)), QStringLiteral("Troy"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Phone FROM Customer WHERE ID = ?"), {ids.at(opens)}).toString(),
+            opens ? QStringLiteral("555-000-0005") : QStringLiteral("555-000-0001"));
+        QCOMPARE(row(ids.at(1 - opens)), other);
     }
 
     void saveAddsANewCustomer()

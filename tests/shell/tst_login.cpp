@@ -287,6 +287,201 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT Inactive FROM \"User\" WHERE ID = ?"), {sam}).toInt(), active ? 0 : 1);
     }
 
+    // User Entry stores a login as the login reads it, without the blanks around it (a tab and a
+    // non-breaking space are blanks too): the new person then logs in with it. One that another
+    // user holds once trimmed is refused in the window's words, as its box is left and at Save,
+    // and nothing is stored.
+    void loginSavedAsTheLoginReadsIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a blank after") << "newp " << false;
+        QTest::newRow("a tab after") << "newp\t" << false;
+        QTest::newRow("a non-breaking space before") << QStringLiteral("\u00a0newp") << false;
+        QTest::newRow("taken, with a blank after") << "plain " << true;
+        QTest::newRow("taken, another letter case and a non-breaking space") << QStringLiteral("PLAIN\u00a0") << true;
+    }
+    void loginSavedAsTheLoginReadsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('CA')"));
+        fx::addUser(QStringLiteral("Plain Person"), QStringLiteral("plain"), QStringLiteral("PlainPw"), QStringLiteral("User"));
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        m_db->mdi()->show(); // the boxes react to the focus leaving only when shown
+        const auto leave = [](QWidget *box) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+        };
+        const int users = db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toInt();
+        const QString refused = QStringLiteral("This username already exists.  Please choose a different username.");
+        fx::ScriptedMessages msgs;
+        m_db->mdi()->runCommand(QStringLiteral("UserEntry"));
+        auto *w = qobject_cast<frmUserEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmUserEntry")));
+        QVERIFY(w);
+        w->cmbName->setEditText(QStringLiteral("New Person"));
+        leave(w->cmbName);
+        w->cmbState->setCurrentIndex(w->cmbState->findText(QStringLiteral("CA")));
+        w->cmbType->setCurrentIndex(w->cmbType->findText(QStringLiteral("User")));
+        w->txtPassword->setText(QStringLiteral("NewPw"));
+        w->txtUsername->setText(typed);
+        if (taken)
+            msgs.expect(Answer::OK, refused, QStringLiteral("Username Exists"));
+        leave(w->txtUsername);
+        QCOMPARE(msgs.seen().size(), taken ? 1 : 0);
+        QCOMPARE(w->txtUsername->text(), taken ? QString() : typed);
+        if (taken) {
+            // Typed again and saved without leaving the box: the save refuses it too.
+            w->txtUsername->setText(typed);
+            msgs.expect(Answer::OK, refused, QStringLiteral("Username Exists"));
+            w->btnSave->click();
+            QCOMPARE(msgs.seen().size(), 2);
+            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toInt(), users);
+            return;
+        }
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        const int id = db::scalar(QStringLiteral("SELECT ID FROM \"User\" WHERE Name = 'New Person'")).toInt();
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Username FROM \"User\" WHERE ID = ?"), {id}).toString(), QStringLiteral("newp"));
+
+        typeAndLogin(openLogin(), QStringLiteral("newp"), QStringLiteral("NewPw"));
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(AppState::CurrentUser.ID, id);
+        QCOMPARE(AppState::CurrentUser.Username, QStringLiteral("newp"));
+    }
+
+    // Older data: a clerk logs in as "kim"; a former clerk's row holds "kim " with blanks around
+    // it, a login nobody could ever type (the login has always trimmed what is typed). The upgrade
+    // leaves that pair as stored. The clerk who logged in before the upgrade logs in after it, as
+    // the one person whose row the login has always found, and the other row still cannot log in
+    // by it. Only where no row holds the login without blanks does one stored with them log in,
+    // the session under the login as stored (what its entries record).
+    void activeLoginBesideAnInactiveOneWithBlanks_data()
+    {
+        QTest::addColumn<QString>("kimLogin");   // Kim Park's, active, password KimPw
+        QTest::addColumn<QString>("otherLogin"); // Kim Old's, password OldPw
+        QTest::addColumn<bool>("otherInactive");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("in");       // the user's name, empty when refused
+        QTest::addColumn<QString>("username"); // the session's
+        QTest::newRow("a blank after") << "kim"
+                                       << "kim " << true << "kim"
+                                       << "KimPw"
+                                       << "Kim Park"
+                                       << "kim";
+        QTest::newRow("a tab before") << "kim"
+                                      << "\tkim" << true << "kim"
+                                      << "KimPw"
+                                      << "Kim Park"
+                                      << "kim";
+        QTest::newRow("the other row active, its password typed with the blank") << "kim"
+                                                                                 << "kim " << false << "kim "
+                                                                                 << "OldPw" << QString() << QString();
+        QTest::newRow("no row without blanks") << "kim "
+                                               << "\tkim" << false << "kim"
+                                               << "OldPw"
+                                               << "Kim Old"
+                                               << "\tkim";
+    }
+    void activeLoginBesideAnInactiveOneWithBlanks()
+    {
+        QFETCH(QString, kimLogin);
+        QFETCH(QString, otherLogin);
+        QFETCH(bool, otherInactive);
+        QFETCH(QString, typed);
+        QFETCH(QString, password);
+        QFETCH(QString, in);
+        QFETCH(QString, username);
+        const QString type = QStringLiteral("User");
+        fx::addUser(QStringLiteral("Kim Park"), kimLogin, QStringLiteral("KimPw"), type);
+        fx::addUser(QStringLiteral("Kim Old"), otherLogin, QStringLiteral("OldPw"), type, {}, otherInactive);
+        fx::setSchemaStep(15);
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        typeAndLogin(openLogin(), typed, password);
+        if (in.isEmpty()) {
+            QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Your username and/or password is invalid.")});
+            QCOMPARE(AppState::CurrentUser.ID, 0);
+            return;
+        }
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(AppState::CurrentUser.ID, db::scalar(QStringLiteral("SELECT ID FROM \"User\" WHERE Name = ?"), {in}).toInt());
+        QCOMPARE(AppState::CurrentUser.Username, username);
+    }
+
+    // The same older pair in User Entry: either row is opened, the login box is left as it is
+    // (tabbed through) and the user saved. A user's own login is not "taken", and is kept as
+    // stored; another user's login, typed with a blank, is refused as the box is left and by the
+    // save alike.
+    void userEntryKeepsALoginBesideAnOlderRowWithBlanks_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("typed"); // empty: the login box left as loaded
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("the active row") << "Kim Park" << QString() << "kim";
+        QTest::newRow("the older row with blanks") << "Kim Old" << QString() << "kim ";
+        QTest::newRow("another user, that login with a blank") << "Lee Ray"
+                                                               << "kim "
+                                                               << "lee";
+    }
+    void userEntryKeepsALoginBesideAnOlderRowWithBlanks()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString type = QStringLiteral("User");
+        db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('CA')"));
+        fx::addUser(QStringLiteral("Kim Park"), QStringLiteral("kim"), QStringLiteral("KimPw"), type);
+        fx::addUser(QStringLiteral("Kim Old"), QStringLiteral("kim "), QStringLiteral("OldPw"), type, {}, true);
+        fx::addUser(QStringLiteral("Lee Ray"), QStringLiteral("lee"), QStringLiteral("LeePw"), type);
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'CA'"));
+        fx::setSchemaStep(15);
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        const int id = db::scalar(QStringLiteral("SELECT ID FROM \"User\" WHERE Name = ?"), {open}).toInt();
+        const QString loaded = db::scalar(QStringLiteral("SELECT Username FROM \"User\" WHERE ID = ?"), {id}).toString();
+
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        m_db->mdi()->show(); // the boxes react to the focus leaving only when shown
+        const auto leave = [](QWidget *box) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+        };
+        const QString refused = QStringLiteral("This username already exists.  Please choose a different username.");
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        m_db->mdi()->runCommand(QStringLiteral("UserEntry"));
+        auto *w = qobject_cast<frmUserEntry *>(m_db->mdi()->findWindow(QStringLiteral("frmUserEntry")));
+        QVERIFY(w);
+        w->cmbName->setEditText(open);
+        leave(w->cmbName);
+        QCOMPARE(w->txtUserID->text(), QString::number(id));
+        QCOMPARE(w->txtUsername->text(), loaded);
+        if (!typed.isEmpty())
+            w->txtUsername->setText(typed);
+        leave(w->txtUsername);
+        if (typed.isEmpty()) {
+            QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+            QCOMPARE(w->txtUsername->text(), loaded);
+        } else {
+            QCOMPARE(msgs.texts(), QStringList{refused});
+            QCOMPARE(msgs.seen().at(0).title, QStringLiteral("Username Exists"));
+            QCOMPARE(w->txtUsername->text(), QString());
+            // Typed again and saved without leaving the box: the save refuses it too.
+            w->txtUsername->setText(typed);
+        }
+        w->btnSave->click();
+        const QStringList boxes = typed.isEmpty() ? QStringList() : QStringList{refused, refused};
+        QCOMPARE(msgs.texts(), boxes);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Username FROM \"User\" WHERE ID = ?"), {id}).toString(), stored);
+    }
+
     void passwordIsHashedAndPlainLegacyValueUpgraded()
     {
         const int id = fx::addUser(QStringLiteral("Cy"), QStringLiteral("cy"), QString(), QStringLiteral("User"));

@@ -742,6 +742,16 @@ QStringList ScriptedMessages::texts() const
     return out;
 }
 
+bool chooseEntry(QComboBox *list, const QString &entry)
+{
+    const int i = list->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        return false;
+    list->setCurrentIndex(i);
+    emit list->activated(i);
+    return true;
+}
+
 QString typeFirstLetterAt(QComboBox *list, const QString &from)
 {
     TypeAhead::resetTypeAhead();

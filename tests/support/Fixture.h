@@ -194,6 +194,10 @@ template <class T> T *find(QWidget *window, const QString &name)
     return w;
 }
 
+// Chooses the entry of exactly that text (letter case and blanks included) in the list, as a click
+// on it does. False when the list holds none.
+bool chooseEntry(QComboBox *list, const QString &entry);
+
 // Chooses `from` in the list and types its first letter. A list with type-ahead searches
 // from the top and keeps the first entry that begins with the letter; a plain list's own key
 // search steps on to the next such entry. Returns the list's text afterwards.

@@ -23,21 +23,27 @@ QStringList names()
     return db::column(QStringLiteral("SELECT Name FROM Location ORDER BY Name"));
 }
 
-std::optional<LocationRecord> find(const QString &typed)
+namespace {
+QString locationSelect()
 {
-    const QString name = db::uniquenames::asSaved(typed);
-    if (name.isEmpty())
-        return std::nullopt;
-    const QSqlRecord r = db::firstRow(
-        db::limitOne(QStringLiteral("SELECT Description, %1 FROM Location WHERE Name = ? ORDER BY ID")
-                         .arg(addressColumns().list().join(QStringLiteral(", ")))),
-        {name});
+    return QStringLiteral("SELECT ID, Description, %1 FROM Location").arg(addressColumns().list().join(QStringLiteral(", ")));
+}
+
+std::optional<LocationRecord> readLocation(const QSqlRecord &r)
+{
     if (r.isEmpty())
         return std::nullopt;
     LocationRecord l;
     l.address = db::readAddress(r, addressColumns());
     l.Description = r.value(QStringLiteral("Description")).toString();
+    l.id = r.value(QStringLiteral("ID")).toLongLong();
     return l;
+}
+} // namespace
+
+std::optional<LocationRecord> find(const QString &typed)
+{
+    return readLocation(db::uniquenames::findRow(db::uniquenames::Kind::Location, typed, locationSelect()));
 }
 
 void save(const LocationRecord &location, const std::optional<LocationRecord> &loaded)
@@ -50,11 +56,15 @@ void save(const LocationRecord &location, const std::optional<LocationRecord> &l
     const QString name = db::uniquenames::asSaved(location.address.name);
     db::Transaction tx;
     const std::optional<LocationRecord> stored = storedAsLoaded(
-        {QStringLiteral("Location"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
-        QStringLiteral("location"), QLatin1String(kChangedTitle));
+        {QStringLiteral("Location"), QStringLiteral("Name"), name, QStringLiteral("ID"),
+            loaded ? QVariant(loaded->id) : QVariant()},
+        [&] {
+            return loaded ? readLocation(db::firstRow(locationSelect() + QStringLiteral(" WHERE ID = ?"), {loaded->id}))
+                          : find(name);
+        },
+        loaded, QStringLiteral("location"), QLatin1String(kChangedTitle));
     if (stored) {
-        const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Location WHERE Name = ? ORDER BY ID")), {name});
-        v.update(QStringLiteral("Location"), QStringLiteral("ID"), id);
+        v.update(QStringLiteral("Location"), QStringLiteral("ID"), stored->id);
         tx.commit();
         return;
     }

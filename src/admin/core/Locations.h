@@ -12,18 +12,21 @@ namespace Locations {
 struct LocationRecord {
     db::Address address; // its name is the location's name; a location keeps no phone or fax
     QString Description;
+    qint64 id = 0; // 0 for a location not stored yet
 
     bool operator==(const LocationRecord &) const = default;
 };
 
 QStringList names();
-// The location whose name equals the text without the blanks around it, in any letter case.
+// The location the name finds, typed or chosen from a list (db::uniquenames::findRow: as the name
+// column compares, letter case and the blanks around it aside, its exact spelling first).
 std::optional<LocationRecord> find(const QString &name);
 inline const char *kChangedTitle = "Location Changed";
-// Adds the location under the name without the blanks around it (db::uniquenames::asSaved), or
-// updates the stored location of that name (its name kept), in one transaction. Only non-empty values are written, so an
-// empty value keeps what is stored. `loaded` is the location of that name as the window showed
-// it (find(); nothing when there was none): when it is no longer stored so, the save is refused
+// Updates the location the window loaded, by its number (its name kept), or, where it loaded none,
+// adds the location under the name without the blanks around it (db::uniquenames::asSaved), in
+// one transaction. Only non-empty values are written, so an empty value keeps what is stored.
+// `loaded` is the location as the window showed it (find(); nothing when there was none): when
+// it is no longer stored so, or the name finds a location added meanwhile, the save is refused
 // with changedElsewhere ("Location Changed"), nothing written. Throws db::Error or
 // db::TextTooLong.
 void save(const LocationRecord &location, const std::optional<LocationRecord> &loaded);

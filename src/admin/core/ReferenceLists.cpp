@@ -22,6 +22,21 @@ ListTable tableOf(List list)
 }
 
 namespace {
+db::uniquenames::Kind kindOf(List list)
+{
+    using K = db::uniquenames::Kind;
+    switch (list) {
+    case List::ShipMethod: return K::ShipMethod;
+    case List::Category: return K::Category;
+    case List::Zone: return K::Zone;
+    case List::Territory: return K::Territory;
+    case List::PaymentType: return K::PaymentType;
+    case List::ProductCategoryForContainer: return K::ProductCategoryForContainer;
+    case List::State: return K::State;
+    }
+    return K::State;
+}
+
 // The statement text with the list's table and column filled in (never typed text).
 QString sql(List list, const char *pattern)
 {
@@ -37,8 +52,7 @@ QStringList names(List list)
 
 bool contains(List list, const QString &name)
 {
-    // The column compares without regard to letter case.
-    return db::scalar(db::limitOne(sql(list, "SELECT 1 FROM %1 WHERE %2 = ?")), {name}).isValid();
+    return db::uniquenames::find(kindOf(list), name).isValid();
 }
 
 bool add(List list, const QString &name)
@@ -66,7 +80,13 @@ bool add(List list, const QString &name)
 
 int remove(List list, const QString &name)
 {
-    QSqlQuery q = db::exec(sql(list, "DELETE FROM %1 WHERE %2 = ?"), {db::uniquenames::asSaved(name)});
+    // The entry the name finds, by its key: its number, or its name as stored.
+    const QVariant key = db::uniquenames::find(kindOf(list), name);
+    if (!key.isValid())
+        return 0;
+    QSqlQuery q = list == List::Category
+                      ? db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(db::ident(tableOf(list).table)), {key})
+                      : db::exec(sql(list, "DELETE FROM %1 WHERE %2 = ?"), {key});
     return q.numRowsAffected();
 }
 

@@ -17,13 +17,16 @@ ListTable tableOf(List list);
 
 // Every stored name, in ascending order.
 QStringList names(List list);
-// True when a stored name equals the text in any letter case.
+// True when the name finds a stored entry (db::uniquenames::find: letter case and the blanks around
+// it aside).
 bool contains(List list, const QString &name);
-// Stores the name without its leading and trailing blanks unless it is already stored
-// (in any letter case). True when a row was added. Throws db::Error or db::TextTooLong.
+// Stores the name without its leading and trailing blanks unless it is already stored (in any
+// letter case, with or without blanks around it). True when a row was added. Throws db::Error or
+// db::TextTooLong.
 bool add(List list, const QString &name);
-// Deletes every row whose name equals the text (blanks around it ignored) in any letter
-// case; returns how many. Throws db::Error.
+// Deletes the entry the name finds (db::uniquenames::find: the one chosen from the list, or the
+// one a typed name finds, letter case and the blanks around it aside); returns how many rows went
+// (0 or 1). Throws db::Error.
 int remove(List list, const QString &name);
 
 } // namespace ReferenceLists

@@ -25,15 +25,11 @@ QString figure(const QVariant &v, const QString &whenMissing)
 }
 } // namespace
 
-std::optional<TermView> find(const QString &name)
+namespace {
+const char *kTermSelect = "SELECT ID, Name, Description, DueDays, DiscountDays, Discount FROM Term";
+
+std::optional<TermView> readTerm(const QSqlRecord &r)
 {
-    const QString key = db::uniquenames::asSaved(name);
-    if (key.isEmpty())
-        return std::nullopt;
-    const QSqlRecord r = db::firstRow(
-        db::limitOne(
-            QStringLiteral("SELECT Name, Description, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID")),
-        {key});
     if (r.isEmpty())
         return std::nullopt;
     TermView t;
@@ -42,7 +38,14 @@ std::optional<TermView> find(const QString &name)
     t.DueDays = figure(r.value(QStringLiteral("DueDays")), QString());
     t.DiscountDays = figure(r.value(QStringLiteral("DiscountDays")), QStringLiteral("0"));
     t.Discount = figure(r.value(QStringLiteral("Discount")), QStringLiteral("0"));
+    t.id = r.value(QStringLiteral("ID")).toLongLong();
     return t;
+}
+} // namespace
+
+std::optional<TermView> find(const QString &name)
+{
+    return readTerm(db::uniquenames::findRow(db::uniquenames::Kind::Term, name, QLatin1String(kTermSelect)));
 }
 
 void save(const TermInput &term, const std::optional<TermView> &loaded)
@@ -52,8 +55,12 @@ void save(const TermInput &term, const std::optional<TermView> &loaded)
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Description"), term.Description);
     db::Transaction tx;
     const std::optional<TermView> stored = storedAsLoaded(
-        {QStringLiteral("Term"), QStringLiteral("Name"), key}, [&] { return find(key); }, loaded, QStringLiteral("term"),
-        QLatin1String(kChangedTitle));
+        {QStringLiteral("Term"), QStringLiteral("Name"), key, QStringLiteral("ID"), loaded ? QVariant(loaded->id) : QVariant()},
+        [&] {
+            return loaded ? readTerm(db::firstRow(QLatin1String(kTermSelect) + QStringLiteral(" WHERE ID = ?"), {loaded->id}))
+                          : find(key);
+        },
+        loaded, QStringLiteral("term"), QLatin1String(kChangedTitle));
     if (!stored) {
         try {
             db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays, DiscountDays, Discount) VALUES (?, ?, ?, ?, ?)"),
@@ -68,7 +75,7 @@ void save(const TermInput &term, const std::optional<TermView> &loaded)
         tx.commit();
         return;
     }
-    const QVariant id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Term WHERE Name = ? ORDER BY ID")), {key});
+    const qint64 id = stored->id;
     if (term.Description.isEmpty())
         db::exec(QStringLiteral("UPDATE Term SET DueDays = ?, DiscountDays = ?, Discount = ? WHERE ID = ?"),
             {term.DueDays, term.DiscountDays, term.Discount, id});

@@ -15,6 +15,7 @@ struct TermView {
     QString DueDays;
     QString DiscountDays;
     QString Discount;
+    qint64 id = 0;
 
     bool operator==(const TermView &) const = default;
 };
@@ -29,15 +30,16 @@ struct TermInput {
 };
 
 QStringList names();
-// The term of that name (blanks around the text ignored, any letter case).
+// The term the name finds, typed or chosen from a list (db::uniquenames::findRow: as the name
+// column compares, letter case and the blanks around it aside, its exact spelling first).
 std::optional<TermView> find(const QString &name);
 inline const char *kChangedTitle = "Term Changed";
-// Adds the term under the trimmed name, or updates the stored term of that name (whose
-// name is kept), in one transaction. `loaded` is the term of that name as the window showed it
-// (find(); nothing when there was none): when the term is no longer stored so, another
-// workstation changed, added or removed it since, and the save is refused with changedElsewhere
-// ("Term Changed"), nothing written. Throws db::Error, or db::TextTooLong for a text longer than
-// its column.
+// Updates the term the window loaded, by its number (its name kept), or, where it loaded none,
+// adds the term under the trimmed name, in one transaction. `loaded` is the term as the window
+// showed it (find(); nothing when there was none): when the term is no longer stored so, or the
+// name finds a term added meanwhile, another workstation changed, added or removed it since, and
+// the save is refused with changedElsewhere ("Term Changed"), nothing written. Throws db::Error,
+// or db::TextTooLong for a text longer than its column.
 void save(const TermInput &term, const std::optional<TermView> &loaded);
 
 } // namespace Terms

@@ -15,6 +15,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace Users {
 
@@ -128,13 +129,14 @@ std::vector<Entry> salesReps()
         {});
 }
 
-std::optional<Record> findByName(const QString &typed)
+namespace {
+QString userSelect()
 {
-    const QString name = db::uniquenames::asSaved(typed);
-    const QSqlRecord r = db::firstRow(
-        db::limitOne(QStringLiteral("SELECT *, %2 AS InactiveMark FROM %1 WHERE Name = ? ORDER BY ID")
-                         .arg(userTable(), UserStanding::inactiveColumn())),
-        {name});
+    return QStringLiteral("SELECT *, %2 AS InactiveMark FROM %1").arg(userTable(), UserStanding::inactiveColumn());
+}
+
+std::optional<Record> readUser(const QSqlRecord &r)
+{
     if (r.isEmpty())
         return std::nullopt;
     Record u;
@@ -151,6 +153,19 @@ std::optional<Record> findByName(const QString &typed)
     u.packingSlipPrintQty = count(r, "PackingSlipPrintQty");
     u.pickTicketPrintQty = count(r, "PickTicketPrintQty");
     return u;
+}
+
+std::optional<Shown> withLists(const std::optional<Record> &r)
+{
+    if (!r)
+        return std::nullopt;
+    return Shown{*r, permissionsGranted(r->id), webCustomers(r->id)};
+}
+} // namespace
+
+std::optional<Record> findByName(const QString &typed)
+{
+    return readUser(db::uniquenames::findRow(db::uniquenames::Kind::User, typed, userSelect()));
 }
 
 std::optional<QString> nameOf(qint64 id)
@@ -190,13 +205,13 @@ QStringList webCustomers(qint64 userId)
     return column(QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"), {userId});
 }
 
-bool usernameTaken(const QString &username, std::optional<qint64> exceptId)
+bool usernameTaken(const QString &username, std::optional<qint64> userId)
 {
-    if (exceptId)
-        return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE Username = ? AND ID <> ?").arg(userTable())),
-            {username, *exceptId})
-            .isValid();
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE Username = ?").arg(userTable())), {username}).isValid();
+    const QList<QVariant> holders = db::uniquenames::findAll(db::uniquenames::Kind::Login, username);
+    // Among them the user's own row: the login is the user's own, whoever else older data holds
+    // it beside.
+    const auto own = [&](const QVariant &id) { return userId && id.toLongLong() == *userId; };
+    return !holders.isEmpty() && std::none_of(holders.cbegin(), holders.cend(), own);
 }
 
 std::optional<int> printQuantity(const QString &text)
@@ -216,10 +231,7 @@ void setPassword(qint64 userId, const QString &password)
 
 std::optional<Shown> shown(const QString &name)
 {
-    const std::optional<Record> r = findByName(name);
-    if (!r)
-        return std::nullopt;
-    return Shown{*r, permissionsGranted(r->id), webCustomers(r->id)};
+    return withLists(findByName(name));
 }
 
 qint64 save(const Save &s, const std::optional<Shown> &loaded)
@@ -241,8 +253,13 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
             throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, c);
     const Refusal changed = changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
     const std::optional<Shown> stored = storedAsLoaded(
-        {QStringLiteral("User"), QStringLiteral("Name"), name}, [&] { return shown(name); }, loaded, QStringLiteral("user"),
-        QLatin1String(kChangedTitle),
+        {QStringLiteral("User"), QStringLiteral("Name"), name, QStringLiteral("ID"),
+            loaded ? QVariant(loaded->record.id) : QVariant()},
+        [&] {
+            return loaded ? withLists(readUser(db::firstRow(userSelect() + QStringLiteral(" WHERE ID = ?"), {loaded->record.id})))
+                          : shown(name);
+        },
+        loaded, QStringLiteral("user"), QLatin1String(kChangedTitle),
         [](const std::optional<Shown> &a, const std::optional<Shown> &b) {
             return a.has_value() == b.has_value() && (!a || asWritten(*a) == asWritten(*b));
         });
@@ -263,9 +280,16 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
             throw;
         }
     }
-    // A login name the user has already stays, whoever else has it in older data.
-    if (!s.username.isEmpty() && s.username.compare(storedUsername, Qt::CaseInsensitive) != 0 && usernameTaken(s.username, id))
+    // A login is stored as the login reads it, without the blanks around it. One the user has
+    // already stays, whoever else has it in older data: the check User Entry makes as the box is
+    // left.
+    const QString username = db::uniquenames::asSaved(s.username);
+    if (!username.isEmpty() && usernameTaken(username, id))
         throw usernameExists();
+    // Stored with blanks around it, the login is one older data holds beside the same login
+    // without them (the upgrade trimmed every other): kept as stored until it is changed.
+    const bool keptAsStored = storedUsername != db::uniquenames::asSaved(storedUsername)
+                              && username.compare(db::uniquenames::asSaved(storedUsername), Qt::CaseInsensitive) == 0;
 
     db::ColumnValues v;
     // A found row keeps its name as stored.
@@ -275,7 +299,8 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
     v.set(QStringLiteral("Type"), s.type);
     if (s.type == QLatin1String("Sales Rep"))
         v.setIfNotEmpty(QStringLiteral("Territory"), s.territory);
-    v.setIfNotEmpty(QStringLiteral("Username"), s.username);
+    if (!keptAsStored)
+        v.setIfNotEmpty(QStringLiteral("Username"), username);
     if (!s.password.isEmpty())
         v.set(QStringLiteral("Password"), passwordHash);
     v.setIfGiven(QStringLiteral("SalesOrderPrintQty"), s.salesOrderPrintQty);

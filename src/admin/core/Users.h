@@ -41,7 +41,8 @@ struct Record {
     bool operator==(const Record &) const = default;
 };
 
-// The user whose name equals the text, letter case and the blanks around it aside.
+// The user the name finds, typed or chosen from a list (db::uniquenames::findRow: as the name
+// column compares, letter case and the blanks around it aside, its exact spelling first).
 std::optional<Record> findByName(const QString &name);
 // The name of the user with that number.
 std::optional<QString> nameOf(qint64 id);
@@ -52,8 +53,11 @@ std::vector<Entry> permissionsGranted(qint64 userId);
 QStringList customersNotShown(qint64 userId);
 QStringList webCustomers(qint64 userId);
 
-// True when another user (not exceptId, when given) has this login name, letter case aside.
-bool usernameTaken(const QString &username, std::optional<qint64> exceptId);
+// True when another user has this login name, letter case and the blanks around it aside
+// (db::uniquenames::findAll), and the user (userId, when given: the one loaded) does not: a user's
+// own login is never taken, whoever else older data holds it beside. The one check of User
+// Entry's box and of the save.
+bool usernameTaken(const QString &username, std::optional<qint64> userId);
 
 // What a save writes. Empty texts leave the stored value as it was (a new user's columns
 // stay empty); the password is stored hashed.
@@ -83,12 +87,14 @@ struct Shown {
 std::optional<Shown> shown(const QString &name);
 
 inline const char *kChangedTitle = "User Changed";
-// Adds or updates the user named save.address.name (without the blanks around it) with its
-// permissions and web customers in one transaction; returns the user's number. `loaded` is that user as the window showed it
+// Updates the user the window loaded, by its number, or, where it loaded none, adds the user
+// named save.address.name (without the blanks around it), with its permissions and web customers
+// in one transaction; returns the user's number. `loaded` is that user as the window showed it
 // (shown(); nothing when there was none): when the user is no longer stored so (changed or added
 // at another workstation since; its password aside), the save is refused with changedElsewhere
-// ("User Changed"). Throws db::Error, or db::TextTooLong for a text longer than its column
-// (nothing is written then).
+// ("User Changed"). The login name is stored without the blanks around it, as the login reads
+// it, and refused with "Username Exists" where another user has it so. Throws db::Error, or
+// db::TextTooLong for a text longer than its column (nothing is written then).
 qint64 save(const Save &s, const std::optional<Shown> &loaded);
 
 // Stores a new password (hashed) for the user, and nothing else. Throws db::Error.

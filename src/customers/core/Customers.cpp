@@ -94,14 +94,16 @@ QStringList activeNames()
     return db::column(QStringLiteral("SELECT Name FROM Customer WHERE Inactive IS NULL OR Inactive <> 1 ORDER BY Name"));
 }
 
-std::optional<Customer> find(const QString &name)
+namespace {
+const QString &customerSelect()
 {
-    if (name.isEmpty())
-        return std::nullopt;
-    const QSqlRecord r = db::firstRow(
-        QStringLiteral("SELECT c.*, u.Name AS repName FROM Customer c LEFT JOIN %1 u ON c.SalesRep = u.ID WHERE c.Name = ?")
-            .arg(db::ident(QStringLiteral("User"))),
-        {name});
+    static const QString sql = QStringLiteral("SELECT c.*, u.Name AS repName FROM Customer c LEFT JOIN %1 u ON c.SalesRep = u.ID")
+                                   .arg(db::ident(QStringLiteral("User")));
+    return sql;
+}
+
+std::optional<Customer> readCustomer(const QSqlRecord &r)
+{
     if (r.isEmpty())
         return std::nullopt;
     Customer c;
@@ -124,9 +126,21 @@ std::optional<Customer> find(const QString &name)
     return c;
 }
 
+// The customer of that number, as find() reads one.
+std::optional<Customer> stored(qint32 id)
+{
+    return readCustomer(db::firstRow(customerSelect() + QStringLiteral(" WHERE c.ID = ?"), {id}));
+}
+} // namespace
+
+std::optional<Customer> find(const QString &name)
+{
+    return readCustomer(db::uniquenames::findRow(db::uniquenames::Kind::Customer, name, customerSelect(), QStringLiteral("c")));
+}
+
 bool exists(const QString &name)
 {
-    return db::scalar(db::limitOne(QStringLiteral("SELECT 1 FROM Customer WHERE Name = ?")), {name}).isValid();
+    return db::uniquenames::find(db::uniquenames::Kind::Customer, name).isValid();
 }
 
 qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
@@ -135,7 +149,7 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
     db::Transaction tx;
     // The rep's name is shown beside the number the save keeps: a user renamed is no change.
     // No rep is stored as 0 and read from older data as empty: the same to the window.
-    auto stored = [](std::optional<Customer> c) {
+    auto comparable = [](std::optional<Customer> c) {
         if (c) {
             c->repName.clear();
             if (c->salesRep == 0)
@@ -143,12 +157,12 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
         }
         return c;
     };
-    const bool found = storedAsLoaded(
-        {QStringLiteral("Customer"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded,
-        QStringLiteral("customer"), QLatin1String(kChangedTitle),
-        [&](const std::optional<Customer> &a, const std::optional<Customer> &b) {
-            return stored(a) == stored(b);
-        }).has_value();
+    const std::optional<Customer> found = storedAsLoaded(
+        {QStringLiteral("Customer"), QStringLiteral("Name"), name, QStringLiteral("ID"),
+            loaded ? QVariant(loaded->id) : QVariant()},
+        [&] { return loaded ? stored(loaded->id) : find(name); }, loaded, QStringLiteral("customer"),
+        QLatin1String(kChangedTitle),
+        [&](const std::optional<Customer> &a, const std::optional<Customer> &b) { return comparable(a) == comparable(b); });
 
     db::ColumnValues v;
     writeLines(v, mainColumns(), in.main);
@@ -167,7 +181,7 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
 
     qint32 id = 0;
     if (found) {
-        id = db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Customer WHERE Name = ? ORDER BY ID")), {name}).toInt();
+        id = found->id;
         v.update(QStringLiteral("Customer"), QStringLiteral("ID"), id);
     } else {
         v.set(QStringLiteral("Name"), name);
@@ -205,54 +219,45 @@ namespace {
 void renameOnce(const QString &oldName, const QString &newName)
 {
     const QString name = db::uniquenames::asSaved(newName);
-    // Customer first: its unique name index refuses a name taken meanwhile before anything moves.
-    static const char *const kColumns[][2] = {
-        {"Customer", "Name"},
-        {"Invoice", "Customer"},
-        {"Orders", "Customer"},
-        {"Payments", "Customer"},
-        {"Shipment", "Customer"},
-        {"CustomerPriceHistory", "Customer"},
-        {"OrderReqs", "Customer"},
-        {"WebUserCustomers", "CustomerName"},
-        // Scanned shipments wait under the customer's name; the picker loads them by it.
-        {"ShipmentItemsBC", "Customer"},
-    };
+    const Refusal notFound(QStringLiteral("There is no customer with this name."), QStringLiteral("Customer Not Found"));
     db::Transaction tx;
-    // The customer's row for this rename alone: the saves that store rows under the name hold it
-    // (HeldNames), so the rename waits for those under way and later ones for the rename, and a
-    // rename of it at another workstation is over before this one reads anything.
-    db::lockDocument(QStringLiteral("Customer"), QStringLiteral("Name"), oldName);
+    // The customer the old name finds, and its row for this rename alone: the saves that store
+    // rows under the name hold it (HeldNames), so the rename waits for those under way and later
+    // ones for the rename, and a rename of it at another workstation is over before this one
+    // reads its name again.
+    const QVariant id = db::uniquenames::find(db::uniquenames::Kind::Customer, oldName);
+    if (!id.isValid())
+        throw notFound;
+    db::lockDocument(QStringLiteral("Customer"), QStringLiteral("ID"), id);
+    if (db::uniquenames::find(db::uniquenames::Kind::Customer, oldName) != id)
+        throw notFound;
     if (auto refusal = checkRename(oldName, newName))
         throw *refusal;
     const Refusal taken{QLatin1String(kNameTaken), QLatin1String(kNameTakenTitle)};
+    // Taken by another customer, or by this one in another letter case or with other blanks.
     if (exists(name))
         throw taken;
+    // Its rows hold the name as it is stored.
+    const QString from = db::scalar(QStringLiteral("SELECT Name FROM Customer WHERE ID = ?"), {id}).toString();
     // Then its documents, by their numbers, as a save and the maintenance batches lock them.
-    db::lockRowsUnder(QStringLiteral("Orders"), QStringLiteral("ID"), QStringLiteral("Customer"), oldName);
-    db::lockRowsUnder(QStringLiteral("Shipment"), QStringLiteral("ID"), QStringLiteral("Customer"), oldName);
+    db::lockRowsUnder(QStringLiteral("Orders"), QStringLiteral("ID"), QStringLiteral("Customer"), from);
+    db::lockRowsUnder(QStringLiteral("Shipment"), QStringLiteral("ID"), QStringLiteral("Customer"), from);
     // The customer is what the order and shipment windows show and write: the documents renamed
     // take a change number first, so that their open windows refuse instead of writing it back.
     const qint64 change = db::nextChangeNumber();
-    db::exec(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE Customer = ?"), {change, change, oldName});
-    db::exec(QStringLiteral("UPDATE Shipment SET ChangeNumber = ? WHERE Customer = ?"), {change, oldName});
-    for (const auto &c : kColumns) {
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c[0]), QLatin1String(c[1]));
-        if (qstrcmp(c[0], "Customer") != 0) {
-            db::exec(sql, {name, oldName});
-            continue;
-        }
-        try {
-            // The row locked above, and no other.
-            if (db::exec(sql, {name, oldName}).numRowsAffected() != 1)
-                throw Refusal(QStringLiteral("There is no customer with this name."), QStringLiteral("Customer Not Found"));
-        } catch (const db::Error &e) {
-            // Another customer took the name at another workstation meanwhile.
-            if (db::isDuplicateKey(e))
-                throw taken;
-            throw;
-        }
+    db::exec(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE Customer = ?"), {change, change, from});
+    db::exec(QStringLiteral("UPDATE Shipment SET ChangeNumber = ? WHERE Customer = ?"), {change, from});
+    try {
+        // The customer first: its unique name index refuses a name taken meanwhile before
+        // anything moves.
+        db::exec(QStringLiteral("UPDATE Customer SET Name = ? WHERE ID = ?"), {name, id});
+    } catch (const db::Error &e) {
+        // Another customer took the name at another workstation meanwhile.
+        if (db::isDuplicateKey(e))
+            throw taken;
+        throw;
     }
+    db::uniquenames::carryAlong(db::uniquenames::Kind::Customer, from, name);
     tx.commit();
 }
 } // namespace

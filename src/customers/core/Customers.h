@@ -47,9 +47,10 @@ QStringList names();
 // The names of the customers that are not inactive, in name order (order entry's list).
 QStringList activeNames();
 
-// The customer whose name equals the text (any letter case; the text is not trimmed).
+// The customer the name finds, typed or chosen from a list (db::uniquenames::findRow: as the name
+// column compares, letter case and the blanks around it aside, its exact spelling first).
 std::optional<Customer> find(const QString &name);
-// True when a customer holds the name (any letter case).
+// True when a customer holds the name, as find() finds it.
 bool exists(const QString &name);
 
 // What a save writes. Texts are given as typed: an empty text leaves the stored value. With
@@ -84,11 +85,12 @@ std::optional<Refusal> checkRename(const QString &oldName, const QString &newNam
 inline const char *kNameTaken = "The new customer name you have entered already exists in the database.  Please choose "
                                 "another name.";
 inline const char *kNameTakenTitle = "Customer Exists";
-// Gives the customer the trimmed new name in Customer and in every table that holds it by name
-// (orders, shipments, invoices, payments, retained prices, requisitions, web users, scanned
-// shipments), rows that hold the old name in another letter case included; one transaction.
-// The customer's row is locked first: a rename of it or a save under its name at another
-// workstation ends before this one reads; then its orders and shipments by their numbers. Run
+// Gives the customer the old name finds the trimmed new name, in Customer and in every table that
+// holds it by name (db::uniquenames::namedIn: orders, shipments, invoices, payments, retained
+// prices, requisitions, web users, scanned shipments), rows that hold its stored name in another
+// letter case included; one transaction. The customer's row is locked first: a rename of it or a
+// save under its name at another workstation ends before this one reads; then its orders and
+// shipments by their numbers. Run
 // again when the server ends it to break a deadlock. Throws, nothing written, the Refusal of
 // checkRename (no customer of the old name: renamed already), kNameTaken ("Customer Exists":
 // another customer has the new name, taken meanwhile included), or db::Error.

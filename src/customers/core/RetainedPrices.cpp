@@ -3,6 +3,7 @@
 #include "db/RoundTrips.h"
 #include "db/RowLocks.h"
 #include "db/RowsWriter.h"
+#include "db/UniqueNames.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/HeldNames.h"
@@ -123,10 +124,8 @@ std::vector<PriceRow> list(const QString &customer)
 
 std::optional<PriceRow> newRow(const QString &itemName)
 {
-    const QSqlRecord r = db::firstRow(
-        db::limitOne(
-            QStringLiteral("SELECT ID, Name, Description, WarehousePrice, FOBPrice FROM Item WHERE Name = ? ORDER BY ID")),
-        {itemName});
+    const QSqlRecord r = db::uniquenames::findRow(db::uniquenames::Kind::Item, itemName,
+        QStringLiteral("SELECT ID, Name, Description, WarehousePrice, FOBPrice FROM Item"));
     if (r.isEmpty())
         return std::nullopt;
     PriceRow p;

@@ -35,7 +35,8 @@ struct PriceRow {
 };
 // The customer's rows, each with its item (a row whose item is gone included), by item name.
 std::vector<PriceRow> list(const QString &customer);
-// The item of that name with its own prices, as a new row of a price list starts.
+// The item the name finds (db::uniquenames::findRow) with its own prices, as a new row of a price
+// list starts.
 std::optional<PriceRow> newRow(const QString &itemName);
 
 // What the price list stores for one item.

@@ -633,6 +633,12 @@ std::vector<SchemaStep> steps()
         // rows so came to name another item's line. A database that step brought up to date has
         // them mended; on one it brings up to date now, nothing is left to do.
         {15, {}, {}, giveLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
+        // Names brought to the rule every save and look-up now reads them by: a name stored with
+        // blanks around it is stored without them where that leaves it unique, the rows that hold
+        // it carried along; each name column is indexed by the name without its blanks. On a
+        // server the tables it rewrites are locked first, in the saves' order.
+        {17, uniquenames::trimStatements(Engine::SQLite), uniquenames::trimStatements(Engine::PostgreSQL),
+            uniquenames::trimStoredNames, QString::fromLatin1(uniquenames::kTrimNote)},
     };
 }
 

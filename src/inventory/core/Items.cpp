@@ -10,6 +10,8 @@
 #include "platform/core/HeldNames.h"
 #include "platform/core/Refusal.h"
 
+#include <algorithm>
+
 namespace Items {
 
 namespace {
@@ -38,9 +40,8 @@ const char *kListColumnsSql = "ID, Name, Description, Inactive, Category, Vendor
 
 qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
 {
-    const QString name = db::uniquenames::asSaved(f.name);
+    const QString typed = db::uniquenames::asSaved(f.name);
     db::ColumnValues v;
-    v.set(QStringLiteral("Name"), name);
     v.set(QStringLiteral("Category"), f.category);
     v.set(QStringLiteral("Vendor"), f.vendor);
     v.set(QStringLiteral("Inactive"), f.inactive ? 1 : 0);
@@ -79,8 +80,12 @@ qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
     // A vendor the item already names is kept as stored, even where no vendor has that name.
     if (!vendorHeld && !(stored && stored->vendor.compare(f.vendor, Qt::CaseInsensitive) == 0))
         throw HeldNames::renamedElsewhere(HeldNames::Party::Vendor, f.vendor);
+    // An older name left with its blanks (trimmed, it would be another item's) stays as stored
+    // while the item keeps it.
+    const QString name = stored && db::uniquenames::asSaved(stored->name) == typed ? stored->name : typed;
     if (nameExists(name, stored ? id : 0))
         throw Refusal(QLatin1String(kNameExists), QLatin1String(kNameExistsTitle));
+    v.set(QStringLiteral("Name"), name);
     try {
         if (stored) {
             v.update(QStringLiteral("Item"), QStringLiteral("ID"), id);
@@ -137,9 +142,10 @@ std::optional<Item> find(qint32 id)
 
 bool nameExists(const QString &name, qint32 exceptId)
 {
-    return db::scalar(
-        db::limitOne(QStringLiteral("SELECT 1 FROM Item WHERE Name = ? AND ID <> ?")), {db::uniquenames::asSaved(name), exceptId})
-        .isValid();
+    const QList<QVariant> holders = db::uniquenames::findAll(db::uniquenames::Kind::Item, name);
+    // Among them the item's own row: the name is its own, whatever older row holds it beside.
+    const auto own = [&](const QVariant &id) { return exceptId != 0 && id.toInt() == exceptId; };
+    return !holders.isEmpty() && std::none_of(holders.cbegin(), holders.cend(), own);
 }
 
 bool isUsed(qint32 id)

@@ -61,7 +61,9 @@ inline const char *kNameExistsTitle = "Item Exists";
 // one stored at another workstation meanwhile included), and a vendor nobody has
 // (HeldNames::renamedElsewhere) unless the stored item names it already.
 qint32 save(const ItemFields &fields, const std::optional<Item> &loaded);
-// True when another item (not `exceptId`) has this name, in any letter case, the blanks around it aside.
+// True when the name is another item's, in any letter case, the blanks around it aside: rows
+// hold it and `exceptId`'s is not among them (an older row beside it that differs only by
+// blanks leaves it the item's own).
 bool nameExists(const QString &name, qint32 exceptId = 0);
 // True when an order line or a stock row refers to the item.
 bool isUsed(qint32 id);

@@ -36,31 +36,49 @@ QStringList activeKitNames()
     return db::column(QStringLiteral("SELECT KitName FROM Kit WHERE Status = 'Active' ORDER BY KitName"));
 }
 
+namespace {
+// The kit as stored under its name as stored (its key), or nothing.
+std::optional<Kit> stored(const QVariant &key)
+{
+    if (!key.isValid())
+        return std::nullopt;
+    const auto rows = db::rows(
+        QStringLiteral("SELECT Kit.KitName, Kit.Status, KitItems.ItemID, Item.Name, Item.Description FROM Kit "
+                       "LEFT JOIN KitItems ON Kit.KitName = KitItems.KitName "
+                       "LEFT JOIN Item ON KitItems.ItemID = Item.ID WHERE Kit.KitName = ? ORDER BY Item.Name"),
+        {key});
+    if (rows.empty())
+        return std::nullopt;
+    Kit kit;
+    kit.name = rows.front().value(0).toString();
+    kit.status = rows.front().value(1).toString();
+    for (const QSqlRecord &r : rows) {
+        if (r.value(2).isNull())
+            continue; // a kit without member rows
+        kit.members.append({qint32(r.value(2).toLongLong()), entryText(r.value(3), r.value(4))});
+    }
+    return kit;
+}
+
+QVariant kitKey(const QString &typed)
+{
+    return db::uniquenames::find(db::uniquenames::Kind::Kit, typed);
+}
+} // namespace
+
 QStringList activeMemberNames(const QString &kitName)
 {
+    const QVariant key = kitKey(kitName);
+    if (!key.isValid())
+        return {};
     return db::column(QStringLiteral("SELECT Item.Name FROM KitItems JOIN Item ON KitItems.ItemID = Item.ID "
                                      "WHERE KitItems.KitName = ? AND Item.InActive = 0 ORDER BY Item.Name"),
-        {kitName});
+        {key});
 }
 
 std::optional<Kit> load(const QString &typed)
 {
-    const QString name = db::uniquenames::asSaved(typed);
-    const auto rows = db::rows(
-        QStringLiteral("SELECT Kit.Status, KitItems.ItemID, Item.Name, Item.Description FROM Kit "
-                       "LEFT JOIN KitItems ON Kit.KitName = KitItems.KitName "
-                       "LEFT JOIN Item ON KitItems.ItemID = Item.ID WHERE Kit.KitName = ? ORDER BY Item.Name"),
-        {name});
-    if (rows.empty())
-        return std::nullopt;
-    Kit kit;
-    kit.status = rows.front().value(0).toString();
-    for (const QSqlRecord &r : rows) {
-        if (r.value(1).isNull())
-            continue; // a kit without member rows
-        kit.members.append({qint32(r.value(1).toLongLong()), entryText(r.value(2), r.value(3))});
-    }
-    return kit;
+    return stored(kitKey(typed));
 }
 
 namespace {
@@ -92,18 +110,21 @@ bool sameKit(const Kit &a, const Kit &b)
 
 void save(const QString &typed, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded)
 {
-    const QString name = db::uniquenames::asSaved(typed);
     const QString status = inactive ? QStringLiteral("InActive") : QStringLiteral("Active");
+    // A stored kit is written under its name as stored; a new one under the name trimmed.
+    const QString name = loaded ? loaded->name : db::uniquenames::asSaved(typed);
     db::Transaction tx;
-    const std::optional<Kit> stored = storedAsLoaded({QStringLiteral("Kit"), QStringLiteral("KitName"), name},
-        [&] { return load(name); }, loaded, QStringLiteral("kit"), QLatin1String(kChangedTitle),
+    const std::optional<Kit> found = storedAsLoaded(
+        {QStringLiteral("Kit"), QStringLiteral("KitName"), db::uniquenames::asSaved(typed), QStringLiteral("KitName"),
+            loaded ? QVariant(loaded->name) : QVariant()},
+        [&] { return loaded ? stored(loaded->name) : load(name); }, loaded, QStringLiteral("kit"), QLatin1String(kChangedTitle),
         [](const std::optional<Kit> &a, const std::optional<Kit> &b) {
             return a.has_value() == b.has_value() && (!a || sameKit(*a, *b));
         });
     std::map<qint32, int> before;
-    if (stored) {
-        before = memberCounts(*stored);
-        if (stored->status != status)
+    if (found) {
+        before = memberCounts(*found);
+        if (found->status != status)
             db::exec(QStringLiteral("UPDATE Kit SET Status = ? WHERE KitName = ?"), {status, name});
     } else {
         try {
@@ -136,10 +157,12 @@ void save(const QString &typed, bool inactive, const QList<qint32> &members, con
 
 void remove(const QString &typed)
 {
-    const QString name = db::uniquenames::asSaved(typed);
     db::Transaction tx;
-    db::exec(QStringLiteral("DELETE FROM Kit WHERE KitName = ?"), {name});
-    db::exec(QStringLiteral("DELETE FROM KitItems WHERE KitName = ?"), {name});
+    const QVariant key = kitKey(typed);
+    if (!key.isValid())
+        return;
+    db::exec(QStringLiteral("DELETE FROM Kit WHERE KitName = ?"), {key});
+    db::exec(QStringLiteral("DELETE FROM KitItems WHERE KitName = ?"), {key});
     tx.commit();
 }
 

@@ -14,6 +14,7 @@ struct ListEntry {
 };
 
 struct Kit {
+    QString name;             // as stored: the kit's key
     QString status;           // "Active" or "InActive"
     QList<ListEntry> members; // in the order of their items' names
 };
@@ -24,22 +25,22 @@ QList<ListEntry> activeItems();
 QStringList kitNames();
 // The kits whose status is "Active", by name (the kit lists of the entry windows).
 QStringList activeKitNames();
-// The item names of the kit's members whose item is active, by item name, an item listed
-// twice given twice; members whose item is gone are left out.
+// The item names of the members, whose item is active, of the kit the name finds (load()), by
+// item name, an item listed twice given twice; members whose item is gone are left out.
 QStringList activeMemberNames(const QString &kitName);
-// The kit of that name (letter case and the blanks around it ignored), or nothing.
+// The kit the name finds, typed or chosen from a list (db::uniquenames::findRow: as the name
+// column compares, letter case and the blanks around it aside, its exact spelling first), or nothing.
 std::optional<Kit> load(const QString &name);
 inline const char *kChangedTitle = "Kit Changed";
-// Adds the kit, or stores the status and members of the stored kit of that name, in one
-// transaction. `loaded` is the kit as the window loaded it under that name (load(); nothing when
-// there was no such kit): when the kit is no longer stored so (its status or members changed, it
-// was deleted, or a kit of that name was added) at another workstation since, the save is refused
-// with changedElsewhere ("Kit Changed") and stores nothing. A stored kit keeps its date added and
-// the letter case it was stored with; only its members added or removed are written, new member
-// rows taking the name as given. The name is taken without the blanks around it
-// (db::uniquenames::asSaved).
+// Stores the status and members of the kit the window loaded, by its name as stored, or, where
+// it loaded none, adds the kit under the name without the blanks around it
+// (db::uniquenames::asSaved), in one transaction. `loaded` is the kit as the window loaded it
+// (load(); nothing when there was no such kit): when the kit is no longer stored so (its status
+// or members changed, it was deleted, or a kit of that name was added) at another workstation
+// since, the save is refused with changedElsewhere ("Kit Changed") and stores nothing. A stored
+// kit keeps its name as stored and its date added; only its members added or removed are written.
 void save(const QString &name, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded);
-// Removes the kit of that name and its members (nothing when there is no such kit).
+// Removes the kit the name finds (load()) and its members (nothing when there is no such kit).
 void remove(const QString &name);
 
 } // namespace Kits

@@ -1,6 +1,7 @@
 #include "orders/core/SalesOrders.h"
 
 #include "db/Database.h"
+#include "db/UniqueNames.h"
 #include "platform/core/Format.h"
 
 #include <QSqlRecord>
@@ -148,10 +149,9 @@ bool isRegular(const QString &salesType)
 
 std::optional<ItemForLine> itemForLine(const QString &name, const QString &salesType)
 {
-    const QSqlRecord r = db::firstRow(
-        db::limitOne(QStringLiteral("SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, VendorPartNumber, "
-                                    "Weight, Cubes, Category, Description FROM Item WHERE Name = ?")),
-        {name});
+    const QSqlRecord r = db::uniquenames::findRow(db::uniquenames::Kind::Item, name,
+        QStringLiteral("SELECT ID, Name, FactoryCost, LandedCost, FOBPrice, WarehousePrice, VendorPartNumber, Weight, Cubes, "
+                       "Category, Description FROM Item"));
     if (r.isEmpty())
         return std::nullopt;
     const bool regular = isRegular(salesType);

@@ -90,7 +90,7 @@ struct ItemForLine {
     double cubes = 0, weight = 0;
     QString vendorPartNumber, category, description;
 };
-// The item of that exact name priced for the sale type, or nothing.
+// The item the name finds (db::uniquenames::findRow) priced for the sale type, or nothing.
 std::optional<ItemForLine> itemForLine(const QString &name, const QString &salesType);
 
 } // namespace SalesOrders

@@ -7,6 +7,7 @@
 #include "db/RowLocks.h"
 #include "db/RoundTrips.h"
 #include "db/Schema.h"
+#include "db/UniqueNames.h"
 #include "inventory/core/Kits.h"
 #include "purchasing/core/Vendors.h"
 #include "inventory/core/StockLedger.h"
@@ -60,13 +61,13 @@ PurchaseOrderLine lineFrom(const QSqlQuery &q)
     return l;
 }
 
-PurchaseOrderItemValues itemFrom(const QSqlQuery &q)
+// A statement's row or a record read: ID, Name, VendorPartNumber, FactoryCost, Cubes, Weight.
+template <class Row> PurchaseOrderItemValues itemFrom(const Row &q)
 {
-    // ID, Name, VendorPartNumber, FactoryCost, Cubes, Weight
     PurchaseOrderItemValues v;
     v.id = q.value(0).toInt();
-    v.name = text(q, 1);
-    v.vendorPartNumber = text(q, 2);
+    v.name = q.value(1).toString();
+    v.vendorPartNumber = q.value(2).toString();
     v.factoryCost = Money::fromVariant(q.value(3));
     v.cubes = q.value(4).toDouble();
     v.weight = q.value(5).toDouble();
@@ -144,11 +145,11 @@ QStringList vendorItemNames(const QString &vendor)
 
 std::optional<PurchaseOrderItemValues> lookupItem(const QString &name)
 {
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT ID, Name, VendorPartNumber, FactoryCost, Cubes, Weight FROM Item WHERE Name = ?"), {name});
-    if (!q.next())
+    const QSqlRecord r = db::uniquenames::findRow(db::uniquenames::Kind::Item, name,
+        QStringLiteral("SELECT ID, Name, VendorPartNumber, FactoryCost, Cubes, Weight FROM Item"));
+    if (r.isEmpty())
         return std::nullopt;
-    return itemFrom(q);
+    return itemFrom(r);
 }
 
 std::vector<PurchaseOrderLine> salesOrderLines(qint32 order)
@@ -179,11 +180,14 @@ std::vector<PurchaseOrderLine> salesOrderLines(qint32 order)
 std::vector<PurchaseOrderItemValues> kitMembers(const QString &kit, const QString &vendor)
 {
     std::vector<PurchaseOrderItemValues> out;
+    const QVariant key = db::uniquenames::find(db::uniquenames::Kind::Kit, kit);
+    if (!key.isValid())
+        return out;
     QSqlQuery q = db::exec(QStringLiteral("SELECT Item.ID, Item.Name, Item.VendorPartNumber, Item.FactoryCost, Item.Cubes, "
                                           "Item.Weight FROM KitItems JOIN Item ON KitItems.ItemID = Item.ID "
                                           "WHERE KitItems.KitName = ? AND COALESCE(Item.Inactive, 0) = 0 AND Item.Vendor = ? "
                                           "ORDER BY Item.Name, KitItems.rowid"),
-        {kit, vendor});
+        {key, vendor});
     while (q.next())
         out.push_back(itemFrom(q));
     return out;

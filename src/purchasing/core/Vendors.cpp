@@ -13,12 +13,6 @@ namespace Vendors {
 namespace {
 const QString kVendor = QStringLiteral("Vendor");
 
-QVariant idOf(const QString &name)
-{
-    // Name compares without regard to letter case (its column is NOCASE).
-    return db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Vendor WHERE Name = ? ORDER BY ID")), {name});
-}
-
 Refusal nameTaken()
 {
     return Refusal{QStringLiteral("The new Vendor name you have entered already exists in the database.  "
@@ -32,15 +26,15 @@ QStringList names()
     return db::column(QStringLiteral("SELECT Name FROM Vendor ORDER BY Name"));
 }
 
-std::optional<VendorRecord> find(const QString &name)
+namespace {
+QString vendorSelect()
 {
-    const QString key = db::uniquenames::asSaved(name);
-    if (key.isEmpty())
-        return std::nullopt;
-    const QSqlRecord r = db::firstRow(
-        db::limitOne(QStringLiteral("SELECT ID, %1, Country, Email, Website FROM Vendor WHERE Name = ? ORDER BY ID")
-                         .arg(db::AddressColumns::plain().list().join(QStringLiteral(", ")))),
-        {key});
+    return QStringLiteral("SELECT ID, %1, Country, Email, Website FROM Vendor")
+        .arg(db::AddressColumns::plain().list().join(QStringLiteral(", ")));
+}
+
+std::optional<VendorRecord> readVendor(const QSqlRecord &r)
+{
     if (r.isEmpty())
         return std::nullopt;
     VendorRecord v;
@@ -50,6 +44,12 @@ std::optional<VendorRecord> find(const QString &name)
     v.Email = r.value(QStringLiteral("Email")).toString();
     v.Website = r.value(QStringLiteral("Website")).toString();
     return v;
+}
+} // namespace
+
+std::optional<VendorRecord> find(const QString &name)
+{
+    return readVendor(db::uniquenames::findRow(db::uniquenames::Kind::Vendor, name, vendorSelect()));
 }
 
 QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &loaded)
@@ -62,15 +62,16 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
     v.setIfNotEmpty(QStringLiteral("Country"), vendor.Country);
 
     db::Transaction tx;
-    const bool found = storedAsLoaded(
-        {QStringLiteral("Vendor"), QStringLiteral("Name"), name}, [&] { return find(name); }, loaded, QStringLiteral("vendor"),
-        QLatin1String(kChangedTitle))
-                           .has_value();
+    const std::optional<VendorRecord> found = storedAsLoaded(
+        {kVendor, QStringLiteral("Name"), name, QStringLiteral("ID"), loaded ? QVariant(loaded->ID) : QVariant()},
+        [&] {
+            return loaded ? readVendor(db::firstRow(vendorSelect() + QStringLiteral(" WHERE ID = ?"), {loaded->ID})) : find(name);
+        },
+        loaded, QStringLiteral("vendor"), QLatin1String(kChangedTitle));
     QString stored = name;
     if (found) {
-        const QVariant id = idOf(name);
-        v.update(kVendor, QStringLiteral("ID"), id);
-        stored = db::scalar(QStringLiteral("SELECT Name FROM Vendor WHERE ID = ?"), {id}).toString();
+        v.update(kVendor, QStringLiteral("ID"), found->ID);
+        stored = found->address.name;
     } else {
         db::ColumnValues row;
         row.set(QStringLiteral("Name"), name);
@@ -97,7 +98,8 @@ void checkNewName(const QString &newName)
     if (name.contains(QLatin1Char('\'')))
         throw Refusal{QString::fromLatin1(kApostropheText), QStringLiteral("Invalid Input")};
     db::checkWidth(kVendor, QStringLiteral("Name"), name);
-    if (idOf(name).isValid())
+    // Taken by another vendor, or by this one in another letter case or with other blanks.
+    if (db::uniquenames::find(db::uniquenames::Kind::Vendor, name).isValid())
         throw nameTaken();
 }
 
@@ -106,29 +108,35 @@ bool renameOnce(const QString &oldName, const QString &newName)
 {
     const QString name = db::uniquenames::asSaved(newName);
     db::Transaction tx;
-    // The vendor's row for this rename alone: the saves that store rows under the name hold it
-    // (HeldNames), so the rename waits for those under way and later ones for the rename, and a
-    // rename of it at another workstation is over before this one reads anything.
-    db::lockDocument(kVendor, QStringLiteral("Name"), oldName);
+    // The vendor the old name finds, and its row for this rename alone: the saves that store rows
+    // under the name hold it (HeldNames), so the rename waits for those under way and later ones
+    // for the rename, and a rename of it at another workstation is over before this one reads its
+    // name again.
+    const QVariant id = db::uniquenames::find(db::uniquenames::Kind::Vendor, oldName);
+    if (!id.isValid())
+        return false;
+    db::lockDocument(kVendor, QStringLiteral("ID"), id);
+    if (db::uniquenames::find(db::uniquenames::Kind::Vendor, oldName) != id)
+        return false;
     checkNewName(name);
+    // Its rows hold the name as it is stored.
+    const QString from = db::scalar(QStringLiteral("SELECT Name FROM Vendor WHERE ID = ?"), {id}).toString();
     // Then its purchase orders and items, by their numbers, as the saves lock them (a receipt
     // locks the purchase order, then the items whose landed cost it sets).
-    db::lockRowsUnder(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), kVendor, oldName);
-    db::lockRowsUnder(QStringLiteral("Item"), QStringLiteral("ID"), kVendor, oldName);
-    // Every row moves by the one key, the old name, as the rows are stored now.
+    db::lockRowsUnder(QStringLiteral("PurchaseOrder"), QStringLiteral("PO"), kVendor, from);
+    db::lockRowsUnder(QStringLiteral("Item"), QStringLiteral("ID"), kVendor, from);
     try {
-        if (db::exec(QStringLiteral("UPDATE Vendor SET Name = ? WHERE Name = ?"), {name, oldName}).numRowsAffected() != 1)
-            return false;
+        db::exec(QStringLiteral("UPDATE Vendor SET Name = ? WHERE ID = ?"), {name, id});
     } catch (const db::Error &e) {
         // Another vendor took the name at another workstation meanwhile.
         if (db::isDuplicateKey(e))
             throw nameTaken();
         throw;
     }
-    db::exec(QStringLiteral("UPDATE Item SET Vendor = ? WHERE Vendor = ?"), {name, oldName});
     // The vendor is what a purchase order window shows and writes: its open windows refuse.
-    db::exec(QStringLiteral("UPDATE PurchaseOrder SET Vendor = ?, ChangeNumber = ? WHERE Vendor = ?"),
-        {name, db::nextChangeNumber(), oldName});
+    db::exec(QStringLiteral("UPDATE PurchaseOrder SET ChangeNumber = ? WHERE Vendor = ?"), {db::nextChangeNumber(), from});
+    // Every row moves by the one key, the old name, as the rows are stored now.
+    db::uniquenames::carryAlong(db::uniquenames::Kind::Vendor, from, name);
     tx.commit();
     return true;
 }

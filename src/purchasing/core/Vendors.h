@@ -24,23 +24,25 @@ QStringList names();
 // Vendor names hold no apostrophe; the windows show this and remove it.
 inline constexpr const char *kApostropheText = "You cannot use apostrophe in vendor names";
 
-// The vendor whose name equals the text trimmed, in any letter case.
+// The vendor the name finds, typed or chosen from a list (db::uniquenames::findRow: as the name
+// column compares, letter case and the blanks around it aside, its exact spelling first).
 std::optional<VendorRecord> find(const QString &name);
 
 inline const char *kChangedTitle = "Vendor Changed";
-// Adds the vendor under its name trimmed, or updates the stored vendor of that name (its
-// name kept). Only non-empty values are written, so an empty value keeps what is stored.
-// `loaded` is the vendor of that name as the window showed it (find(); nothing when there was
-// none): when it is no longer stored so (changed, renamed or added at another workstation
-// since), the save is refused with changedElsewhere ("Vendor Changed"), nothing written.
+// Updates the vendor the window loaded, by its number (its name kept), or, where it loaded none,
+// adds the vendor under its name trimmed. Only non-empty values are written, so an empty value
+// keeps what is stored. `loaded` is the vendor as the window showed it (find(); nothing when
+// there was none): when it is no longer stored so (changed or renamed at another workstation
+// since), or the name finds a vendor added meanwhile, the save is refused with changedElsewhere
+// ("Vendor Changed"), nothing written.
 // Gives the name as stored. Throws db::Error or db::TextTooLong.
 QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &loaded);
 
-// Gives the vendor called oldName the name newName (trimmed) and rewrites the items and
-// purchase orders that name it, in one transaction. Refuses (Refusal) an empty name, an
+// Gives the vendor oldName finds (find()) the name newName (trimmed) and rewrites the items and
+// purchase orders that name it (db::uniquenames::namedIn), in one transaction. Refuses (Refusal) an empty name, an
 // apostrophe, a name too long or one another vendor (or this one, in other letter case)
 // has, taken at another workstation meanwhile included. False, with nothing changed, when no
-// vendor is called oldName (renamed at another workstation already). The vendor's row is
+// vendor has oldName (renamed at another workstation already). The vendor's row is
 // locked first: a rename of it or a save under its name elsewhere ends before this one reads;
 // then its purchase orders and items by their numbers. Run again when the server ends it to
 // break a deadlock.

@@ -167,18 +167,27 @@ bool LoadCompanyInfo()
 
 std::optional<LoginMatch> Authenticate(const QString &username, const QString &password)
 {
-    const QString user = username.trimmed();
+    // The login name as every save stores it (db::uniquenames::asSaved: tab and non-breaking space
+    // are blanks too); the password trimmed as before.
+    const QString user = db::uniquenames::asSaved(username);
     const QString pass = password.trimmed();
     if (user.isEmpty() || pass.isEmpty())
         return std::nullopt;
-    // A person is known by the login (letter case aside), never by the display name: a login
-    // one row holds logs in by that row's Inactive mark alone. Older data may hold a login on
-    // more than one row, which cannot be told apart: while any of them cannot log in (made
-    // inactive), nobody logs in under it.
-    const auto rows = db::rows(QStringLiteral("SELECT ID, Type, Username, Password, %2 AS InactiveMark FROM %1 "
-                                              "WHERE Username = ? ORDER BY ID")
-                                   .arg(db::ident(QStringLiteral("User")), UserStanding::inactiveColumn()),
-        {user});
+    // A person is known by the login (letter case aside), never by the display name: a login one
+    // row holds logs in by that row's Inactive mark alone. Older data may hold a login on more
+    // than one row, which cannot be told apart: while any of them cannot log in (made inactive),
+    // nobody logs in under it. A row stored with blanks around its login beside the same login
+    // without them (left so by the upgrade) is another login, one nobody can type, as before the
+    // upgrade; only where no row holds the login as typed does one stored with blanks log in.
+    const QVariantList ids = db::uniquenames::findHolders(db::uniquenames::Kind::Login, user);
+    if (ids.isEmpty())
+        return std::nullopt;
+    const QStringList marks(ids.size(), QStringLiteral("?"));
+    const auto rows = db::rows(
+        QStringLiteral("SELECT ID, Type, Username, Password, %2 AS InactiveMark FROM %1 "
+                       "WHERE ID IN (%3) ORDER BY ID")
+            .arg(db::ident(QStringLiteral("User")), UserStanding::inactiveColumn(), marks.join(QLatin1Char(','))),
+        ids);
     const auto active = [](const QSqlRecord &r) { return r.value(QStringLiteral("InactiveMark")).toInt() == 0; };
     const bool heldByAnInactive = std::any_of(rows.cbegin(), rows.cend(), [&](const QSqlRecord &r) { return !active(r); });
     for (const QSqlRecord &r : rows) {
@@ -241,7 +250,8 @@ bool HasLoginUser()
 qint32 CreateAdministrator(const QString &name, const QString &username, const QString &password)
 {
     const QString saved = db::uniquenames::asSaved(name);
-    if (saved.isEmpty() || username.trimmed().isEmpty() || password.trimmed().isEmpty())
+    const QString login = db::uniquenames::asSaved(username);
+    if (saved.isEmpty() || login.isEmpty() || password.trimmed().isEmpty())
         throw Refusal(QStringLiteral("Name, login name and password are required."), QStringLiteral("Required Fields"));
     if (name.contains(QLatin1Char('\'')) || username.contains(QLatin1Char('\'')))
         throw Refusal(QStringLiteral("You cannot use apostrophe in user names"), QStringLiteral("Invalid Username"));
@@ -251,10 +261,10 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
     // Slow by design: hashed before the write transaction begins.
     const QString hash = Passwords::hash(password);
     db::Transaction tx;
-    if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ?").arg(table), {username.trimmed()}).toLongLong() > 0)
+    if (db::uniquenames::find(db::uniquenames::Kind::Login, login).isValid())
         throw taken;
     // A user's name is unique too: User Entry finds the user by it.
-    if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Name = ?").arg(table), {saved}).toLongLong() > 0)
+    if (db::uniquenames::find(db::uniquenames::Kind::User, saved).isValid())
         throw Refusal(QStringLiteral("A user with this name already exists.  Please choose a different name."),
             QStringLiteral("Invalid Username"));
     qint32 id = 0;
@@ -263,7 +273,7 @@ qint32 CreateAdministrator(const QString &name, const QString &username, const Q
             QStringLiteral("INSERT INTO %1 (Name, Type, Inactive, DateEntered, Username, Password, WebPermission) "
                            "VALUES (?, 'Admin', 0, ?, ?, ?, 'None')")
                 .arg(table),
-            {saved, isoDate(Clock::today()), username.trimmed(), hash}));
+            {saved, isoDate(Clock::today()), login, hash}));
     } catch (const db::Error &e) {
         // The name or the login name stored at another workstation meanwhile.
         if (db::isDuplicateKey(e))

@@ -48,13 +48,14 @@ extern std::function<void()> OpenSetupWindow;
 // --- login ---
 struct LoginMatch {
     qint32 id = 0;
-    QString username;
+    QString username; // as the row stores it: what the session records as EnteredBy
     QString type;
 };
-// The first active user whose login name and password match the trimmed texts,
-// or nothing. A plain stored password is replaced by its hash at this login. A login held by
-// more than one user (older data), one of them inactive, logs nobody in: with the password of
-// an active one, a Refusal (kLoginHeldTwice) says so.
+// The first active user whose login name and password match the trimmed texts, or nothing: the
+// rows db::uniquenames::findHolders reads the login by (stored as typed, letter case aside; only
+// where none is, stored with blanks around it). A plain stored password is replaced by its hash at
+// this login. A login held by more than one user (older data), one of them inactive, logs nobody
+// in: with the password of an active one, a Refusal (kLoginHeldTwice) says so.
 inline const char *
     kLoginHeldTwice = "The login \"%1\" is held by more than one user, and not all of them are active, so it cannot be told whose it "
                       "is. An administrator must give each user a login of their own in User Entry; Find Duplicate Names in Database "

@@ -6,6 +6,7 @@
 #include "db/RowLocks.h"
 #include "db/RoundTrips.h"
 #include "db/RowsWriter.h"
+#include "db/UniqueNames.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "orders/core/SalesOrders.h"
@@ -184,17 +185,12 @@ void markDownPaymentsMoved(const QVariantList &downPayments, qint32 payment)
 
 InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
 {
-    QSqlRecord r;
     QString name = termName;
-    if (!termName.isEmpty()) {
-        r = db::firstRowCached(
-            QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {termName});
-    } else {
+    if (termName.isEmpty())
         name = db::scalarCached(QStringLiteral("SELECT Terms FROM Orders WHERE ID = ?"), {order}).toString();
-        if (!name.isEmpty())
-            r = db::firstRowCached(
-                QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term WHERE Name = ? ORDER BY ID"), {name});
-    }
+    // The term the name finds, as Terms Entry finds it.
+    const QSqlRecord r = db::uniquenames::findRow(
+        db::uniquenames::Kind::Term, name, QStringLiteral("SELECT Name, DueDays, DiscountDays, Discount FROM Term"));
     InvoiceTerms t;
     t.name = name;
     if (r.isEmpty() || r.value(1).isNull() || r.value(2).isNull() || r.value(3).isNull())
