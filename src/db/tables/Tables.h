@@ -25,5 +25,11 @@ void priceShipmentLines();   // step 10
 void billShipmentsInCents(); // step 11
 extern const QString kPriceShipmentLinesNote;
 extern const QString kBillShipmentsInCentsNote;
+// Step 18's: each older shipment and invoice under the customer it billed, and every order's
+// figures in cents as its invoice bills them.
+void documentsUnderTheirCustomer();
+void ordersInCents();
+extern const QString kDocumentsUnderTheirCustomerNote;
+extern const QString kOrdersInCentsNote;
 
 } // namespace db::tables
