@@ -252,6 +252,18 @@ void writeDownPayment(const Draft &d, qint32 orderId)
     v.update(QStringLiteral("SODownPayment"), QStringLiteral("ID"), *row);
 }
 
+// An order going to another customer while a down payment its customer paid waits for an
+// invoice: refused, so that no other customer's invoice takes it.
+void refuseWhileDownPaymentWaits(qint32 orderId, const QString &customer)
+{
+    const QVariant waiting = db::scalarCached(
+        QStringLiteral("SELECT SUM(Amount) FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0"), {orderId});
+    const Money amount = Money::fromVariant(waiting);
+    if (!amount.roundedToCents().isZero())
+        throw Refusal(QString::fromLatin1(kDownPaymentWaits).arg(formatStandard(amount), customer),
+            QLatin1String(kDownPaymentWaitsTitle));
+}
+
 } // namespace
 
 Problem check(const Draft &d, bool hasPermission)
@@ -316,6 +328,8 @@ static Outcome saveOnce(const Draft &given)
     // A customer the order is stored under already is kept, even where nobody has that name.
     if (!customerHeld && (d.isNew() || stored.customer.compare(d.customer, Qt::CaseInsensitive) != 0))
         throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, d.customer);
+    if (!d.isNew() && stored.customer.compare(d.customer, Qt::CaseInsensitive) != 0)
+        refuseWhileDownPaymentWaits(*d.id, stored.customer);
     // Committed from the lines as the window holds them: the direct sale's shipped marks are
     // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot
     // says which lines the user changed; the correction makes the result the stored lines' due.

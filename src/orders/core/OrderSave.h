@@ -32,6 +32,12 @@ inline const char *kLineInShipments = "One or more Shipments exists for this Ord
 inline const char *kLineInShipmentsTitle = "Cannot Delete Line Item";
 inline const char *kShippedItemChanged = "One or more Shipments exists for line %1. Its item cannot be changed.";
 inline const char *kScanGoneTitle = "Scanned Order Saved";
+// A down payment is billed only to the customer who paid it: an order whose down payment no
+// invoice has taken yet stays with its customer.
+inline const char *kDownPaymentWaits = "This order holds a down payment of %1 that no invoice of %2 has taken yet, so the order "
+                                       "cannot go to another customer: refund it (set the payment to 0 and save the order for "
+                                       "%2) or ship the order to %2 first. Nothing was saved.";
+inline const char *kDownPaymentWaitsTitle = "Down Payment Waiting";
 
 // The key of a scanned batch, as the batch dialog read it (a window loads each batch once).
 struct ScanBatch {
