@@ -1,7 +1,8 @@
 // What a shipment billed stays billed: histories of orders changed after their shipments
-// (prices, discount and tax, terms, costs, item names, lines), run through the saves the windows
-// call, and what the invoices, their reprints, the sales analyses, the payments and the stock
-// say afterwards.
+// (prices, discount and tax, terms, costs, item names, lines, customers), run through the saves
+// the windows call, rows an older build left brought up to date on the way, and what the
+// invoices, their reprints, the order's window and documents, the sales analyses, the payments
+// and the stock say afterwards.
 #include "AppMain.h"
 #include "OutsideProgram.h"
 #include "Drafts.h"
@@ -15,6 +16,9 @@
 #include "db/Dialect.h"
 #include "db/Schema.h"
 #include "orders/core/OrderLines.h"
+#include "orders/core/OrderSave.h"
+#include "orders/core/OrderSearch.h"
+#include "orders/frmOrderEntry.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
@@ -40,6 +44,9 @@ using namespace shipping;
 namespace {
 
 const QDate kToday(2026, 12, 13);
+// The step the previous build left the database at, as far as older rows go: opening it again
+// runs the step that brings them to the rules that wrote them.
+const int kBeforeOlderRows = 17;
 const QDate kFrom(2026, 1, 1), kTo(2027, 12, 31);
 
 QString cents(const QVariant &v)
@@ -64,7 +71,20 @@ qint64 startOrder()
     addLine(order, 2, QStringLiteral("Desk"), 6, 20);
     db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 6, CostExt = 36 WHERE ItemNumber = 1"));
     db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 8, CostExt = 48 WHERE ItemNumber = 2"));
+    // Its customer's contacts, as choosing Acme in Sales Order Entry filled them.
+    db::exec(QStringLiteral("UPDATE Orders SET BillToContact = 'Ann Adams', BillToPhone = '111-1111', ShipToContact = 'Al Dock', "
+                            "ShipToPhone = '111-2222' WHERE ID = ?"),
+        {order});
     return order;
+}
+
+// The customers' own contacts: what choosing one in Sales Order Entry fills in.
+void addContacts()
+{
+    db::exec(QStringLiteral("UPDATE Customer SET BillContact = 'Ann Adams', BillPhone = '111-1111', ShipContact = 'Al Dock', "
+                            "ShipPhone = '111-2222' WHERE Name = 'Acme'"));
+    db::exec(QStringLiteral("UPDATE Customer SET BillContact = 'Bob Baker', BillPhone = '222-2222', ShipContact = 'Bo Dock', "
+                            "ShipPhone = '222-3333' WHERE Name = 'Zed''s'"));
 }
 
 // The invoice of a shipment.
@@ -117,7 +137,7 @@ QString writtenAs(int step, const QStringList &statements)
 // Runs a history's steps through the code the windows call; a refusal is kept, not thrown.
 class History {
 public:
-    explicit History(qint64 order) : m_order(order) {}
+    explicit History(qint64 order, std::function<void()> upgrade = {}) : m_order(order), m_upgrade(std::move(upgrade)) {}
 
     void run(const QString &step)
     {
@@ -140,7 +160,7 @@ public:
             else if (verb == QLatin1String("orderline"))
                 addOrderLine(t.value(1).toInt(), t.value(2), t.value(3).toInt(), t.value(4));
             else if (verb == QLatin1String("customer"))
-                changeOrder([&](OrderSave::Draft &d) { d.customer = t.mid(1).join(QLatin1Char(' ')); });
+                changeOrder([&](OrderSave::Draft &d) { chooseCustomer(d, t.mid(1).join(QLatin1Char(' '))); });
             else if (verb == QLatin1String("remove"))
                 changeOrder([&](OrderSave::Draft &d) { removeLine(d, t.value(1).toInt()); });
             else if (verb == QLatin1String("terms"))
@@ -155,6 +175,10 @@ public:
             else if (verb == QLatin1String("scan"))
                 addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/13/2026"), t.value(1).section(QLatin1Char('='), 0, 0).toInt(),
                     t.value(1).section(QLatin1Char('='), 1).toInt());
+            else if (verb == QLatin1String("upgrade"))
+                m_upgrade();
+            else if (verb == QLatin1String("olderline"))
+                addOlderLine(t.value(1).toInt(), t.value(2), t.value(3).toInt(), t.value(4));
             else if (verb == QLatin1String("nocustomer"))
                 // As an older build stored it: no customer of its own, its order's implied.
                 db::exec(QStringLiteral("UPDATE Shipment SET Customer = ? WHERE ID = ?"),
@@ -251,6 +275,36 @@ private:
         change(d);
         drafts::computeTotals(d);
         OrderSave::save(d);
+    }
+
+    // Another customer chosen in Sales Order Entry: its contacts and phones come with it.
+    static void chooseCustomer(OrderSave::Draft &d, const QString &name)
+    {
+        d.customer = name;
+        const QSqlRecord c = db::firstRow(
+            QStringLiteral("SELECT BillContact, BillPhone, ShipContact, ShipPhone FROM Customer WHERE Name = ?"), {name});
+        d.billToContact = c.value(0).toString();
+        d.billTo.phone = c.value(1).toString();
+        d.shipToContact = c.value(2).toString();
+        d.shipTo.phone = c.value(3).toString();
+    }
+
+    // A line at a price of four decimals as the build before the cents rule stored it: its
+    // extension unrounded, and the order's subtotal and total from such extensions.
+    void addOlderLine(int number, const QString &item, int qty, const QString &price)
+    {
+        addLine(m_order, number, item, qty, 0);
+        const Money each = Money::fromText(price);
+        db::exec(QStringLiteral("UPDATE OrderItems SET PriceEach = ?, PriceExt = ? WHERE OrderID = ? AND ItemNumber = ?"),
+            {each.toVariant(), each.times(double(qty)).toVariant(), m_order, number});
+        const QSqlRecord o = db::firstRow(
+            QStringLiteral("SELECT Freight, Miscellaneous, DiscountPercent, TaxPercent FROM Orders WHERE ID = ?"), {m_order});
+        const Money sub = Money::fromVariant(value(QStringLiteral("SELECT SUM(PriceExt) FROM OrderItems WHERE OrderID = ?"), {m_order}));
+        const Money total = Money::fromVariant(o.value(0)) + Money::fromVariant(o.value(1)) + sub
+                            - sub.times(o.value(2).toDouble() / 100.0);
+        db::exec(QStringLiteral("UPDATE Orders SET SubTotal = ?, Total = ? WHERE ID = ?"),
+            {sub.roundedToCents().toVariant(), total.times(o.value(3).toDouble() / 100.0 + 1.0).roundedToCents().toVariant(),
+                m_order});
     }
 
     static void priceLines(OrderSave::Draft &d, const QStringList &pairs)
@@ -360,6 +414,7 @@ private:
     }
 
     qint64 m_order;
+    std::function<void()> m_upgrade;
     QMap<QString, qint32> m_shipments;
 };
 
@@ -378,6 +433,40 @@ Money sumOf(const report::ReportDocument &doc, const QString &field)
     return sum;
 }
 
+// The order's subtotal and total ("182.02 207.38") as every reader shows them: stored (and its
+// lines' extensions adding up to it), Sales Order Entry, the sales order printed, the Sales Order
+// Summary and the order navigator's search.
+void checkOrderFigures(MDI *mdi, qint32 order, const QString &figures, fx::ReportRecorder &rec)
+{
+    const auto two = [](Money a, Money b) { return cents(a) + QLatin1Char(' ') + cents(b); };
+    const QSqlRecord stored = db::firstRow(QStringLiteral("SELECT SubTotal, Total FROM Orders WHERE ID = ?"), {order});
+    QCOMPARE(two(Money::fromVariant(stored.value(0)), Money::fromVariant(stored.value(1))), figures);
+    const Money lines = Money::fromVariant(value(QStringLiteral("SELECT SUM(PriceExt) FROM OrderItems WHERE OrderID = ?"), {order}));
+    QCOMPARE(lines.toPlainText(), Money::fromVariant(stored.value(0)).toPlainText());
+
+    auto *w = qobject_cast<frmOrderEntry *>(mdi->openWindow(QStringLiteral("frmOrderEntry")));
+    QVERIFY(w);
+    w->OpenOrder(order);
+    const std::optional<Money> sub = w->lblSubTotal->amount(), total = w->lblTotal->amount();
+    w->close();
+    QVERIFY(sub && total);
+    QCOMPARE(two(*sub, *total), figures);
+
+    Reports::PrintSalesOrder(order, 1, ReportMode::Preview, QString());
+    QCOMPARE(two(printedSum(fx::itemTexts(*rec.last().doc, QStringLiteral("Subtotal"))),
+                 printedSum(fx::itemTexts(*rec.last().doc, QStringLiteral("Total")))),
+        figures);
+    Reports::PrintSalesOrderSummary(false, kFrom, kTo);
+    QCOMPARE(two(sumOf(*rec.last().doc, QStringLiteral("Subtotal")), sumOf(*rec.last().doc, QStringLiteral("Total"))), figures);
+    std::optional<Money> listed;
+    OrderSearch::search(OrderSearch::Criteria{}, [&](const OrderSearch::OrderRow &r) {
+        if (r.id == order)
+            listed = r.total;
+    });
+    QVERIFY(listed);
+    QCOMPARE(cents(*listed), figures.section(QLatin1Char(' '), 1));
+}
+
 } // namespace
 
 class tst_billing : public QObject {
@@ -391,8 +480,18 @@ private slots:
         m_db = std::make_unique<fx::TestDb>();
         AppState::CurrentUser.Username = QStringLiteral("clerk");
         addBasics();
+        addContacts();
     }
     void cleanup() { m_db.reset(); }
+    // The database as the previous build left it, opened again: older rows brought to their rules.
+    std::function<void()> upgrade()
+    {
+        return [this] {
+            fx::setSchemaStep(kBeforeOlderRows);
+            db::close();
+            m_db->reopen();
+        };
+    }
 
     void histories_data();
     void histories();
@@ -414,6 +513,9 @@ void tst_billing::histories_data()
     // "payments <sum>", "adjustments <sum>", "balance S1 <balance>" (and no discount proposed on it),
     // "owes <customer> <balance>" (over its invoices), "waiting <down payments not moved>",
     // "paid S1 <payments on its invoice>", "nobody" (no invoice or payment under no customer),
+    // "reprint S1 <bill-to contact>|<phone>|<ship-to contact>|<phone>" (its invoice reprinted),
+    // "order <subtotal> <total>" (stored, in Sales Order Entry, printed, in the Sales Order Summary
+    // and as the navigator lists it),
     // "freight S1 <freight> <misc>" (the shipment's and its invoice's), "line <order line> <units> <billed>" (over
     // all shipments), "each S1 <order line> <price each>" (stored and printed).
     QTest::addColumn<QStringList>("expected");
@@ -540,24 +642,54 @@ void tst_billing::histories_data()
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's", "downpayment 25 77", "edit S2", "ship 1=1", "edit S2"}
         << QStringList{"customer S3 Zed's", "waiting 0.00", "paid S3 25.00", "paid S2 0.00", "owes Acme 0.00",
                "owes Zed's -14.20", "nobody"};
-    // Shipments an older build stored without a customer of their own bill their order's
-    // customer, as Shipment Entry shows them; nothing goes under no customer.
+    // Rows an older build left, brought up to date ("upgrade"), and read by the rule that wrote
+    // them. Shipments it stored without a customer of their own are stored under the customer
+    // their invoice billed (their order's where none names one), never the order's later
+    // customer; nothing goes under no customer.
     for (const char *stored : {"empty", "null"}) {
         const QString older = QStringLiteral("nocustomer S1 ") + QLatin1String(stored);
         QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, edited").arg(QLatin1String(stored))))
-            << QStringList{"ship 1=4", older, "edit S1"}
+            << QStringList{"ship 1=4", older, "upgrade", "edit S1"}
             << QStringList{"customer S1 Acme", "owes Acme 43.20", "owes Zed's 0.00", "nobody"};
         QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, edited to more").arg(QLatin1String(stored))))
-            << QStringList{"ship 1=4", older, "edit S1 1=5"}
+            << QStringList{"ship 1=4", older, "upgrade", "edit S1 1=5"}
             << QStringList{"customer S1 Acme", "invoice S1 50.00 54.00", "owes Acme 54.00", "nobody"};
         QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, reversed").arg(QLatin1String(stored))))
-            << QStringList{"ship 1=4", older, "reverse S1"}
+            << QStringList{"ship 1=4", older, "upgrade", "reverse S1"}
             << QStringList{"customer S2 Acme", "invoice S2 -40.00 -43.20", "owes Acme 0.00", "nobody"};
         QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, paid, a down payment taken, edited")
                                      .arg(QLatin1String(stored))))
-            << QStringList{"ship 1=4", older, "pay S1 20", "downpayment 5 78", "edit S1 1=3"}
+            << QStringList{"ship 1=4", older, "upgrade", "pay S1 20", "downpayment 5 78", "edit S1 1=3"}
             << QStringList{"customer S1 Acme", "paid S1 25.00", "owes Acme 6.54", "nobody"};
+        QTest::newRow(qPrintable(
+            QStringLiteral("a shipment and its reversal stored with a customer %1, the order moved, the reversal saved again")
+                .arg(QLatin1String(stored))))
+            << QStringList{"ship 1=2", "reverse S1", older, QStringLiteral("nocustomer S2 ") + QLatin1String(stored),
+                   "customer Zed's", "upgrade", "edit S2", "edit S2 1=-1"}
+            << QStringList{"customer S1 Acme", "customer S2 Acme", "invoice S2 -10.00 -10.80", "owes Acme 10.80",
+                   "owes Zed's 0.00", "nobody"};
     }
+    // A reversal credits what its shipment billed and never takes a down payment: it waits for
+    // the order's next shipment.
+    QTest::newRow("a down payment taken after a shipment, then the shipment reversed and the order shipped again")
+        << QStringList{"ship 1=2", "downpayment 25 77", "reverse S1", "edit S2", "ship 1=1"}
+        << QStringList{"paid S2 0.00", "paid S3 25.00", "waiting 0.00", "owes Acme -14.20", "nobody"};
+    // A down payment is billed only to the customer who paid it: the order does not go back to
+    // its first customer while the second's down payment waits.
+    QTest::newRow("a down payment the second customer paid, the order moved back to the first: refused")
+        << QStringList{"customer Zed's", "downpayment 25 77", "customer Acme", "ship 1=1"}
+        << QStringList{"refused Down Payment Waiting", "customer S1 Zed's", "paid S1 25.00", "waiting 0.00",
+               "owes Zed's -14.20", "owes Acme 0.00", "nobody"};
+    // An order the build before the cents rule stored at prices of four decimals: its figures,
+    // once brought up to date, are what Sales Order Entry shows, its printout, the summary and
+    // the navigator say and its invoice bills.
+    QTest::newRow("an older order at prices of four decimals opened, printed, summarised and shipped")
+        << QStringList{"olderline 3 Chair 1 1.005", "olderline 4 Desk 1 1.005", "upgrade", "ship 1=6 2=6 3=1 4=1 freight=10"}
+        << QStringList{"invoice S1 182.02 207.38", "order 182.02 207.38"};
+    // A reprint says what the invoice billed: the contacts of the customer it billed.
+    QTest::newRow("invoices reprinted after their order moved to another customer")
+        << QStringList{"ship 1=2", "reverse S1", "customer Zed's"}
+        << QStringList{"reprint S1 Ann Adams|111-1111|Al Dock|111-2222", "reprint S2 Ann Adams|111-1111|Al Dock|111-2222"};
     QTest::newRow("the order's customer changed after a whole reversal, the reversal edited with a refund on it")
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's", "edit S2", "pay S2 -20", "edit S2 1=-1", "edit S2",
                "ship 1=1"}
@@ -593,7 +725,7 @@ void tst_billing::histories()
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
     const qint64 order = startOrder();
-    History h(order);
+    History h(order, upgrade());
     for (const QString &step : steps)
         h.run(step);
 
@@ -679,6 +811,14 @@ void tst_billing::histories()
             // No invoice, payment or saved shipment under no customer.
             for (const char *table : {"Invoice", "Payments"})
                 QCOMPARE(count(QLatin1String(table), QStringLiteral("Customer IS NULL OR Customer = ''")), 0);
+        } else if (t[0] == QLatin1String("reprint")) {
+            Reports::PrintInvoice(invoiceOf(h.shipment(t[1])), ReportMode::Preview, 1);
+            QStringList printed;
+            for (const char *field : {"BillToContact", "BillToPhone", "ShipToContact", "ShipToPhone"})
+                printed << fx::itemTexts(*rec.last().doc, QLatin1String(field)).join(QLatin1Char(','));
+            QCOMPARE(printed.join(QLatin1Char('|')), t.mid(2).join(QLatin1Char(' ')));
+        } else if (t[0] == QLatin1String("order")) {
+            checkOrderFigures(m_db->mdi(), qint32(order), t[1] + QLatin1Char(' ') + t[2], rec);
         } else if (t[0] == QLatin1String("each")) {
             // A price each of fractions of a cent, stored and printed as the same figure.
             const qint32 s = h.shipment(t[1]);
