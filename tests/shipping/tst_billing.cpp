@@ -666,8 +666,8 @@ void tst_billing::histories_data()
                 .arg(QLatin1String(stored))))
             << QStringList{"ship 1=2", "reverse S1", older, QStringLiteral("nocustomer S2 ") + QLatin1String(stored),
                    "customer Zed's", "upgrade", "edit S2", "edit S2 1=-1"}
-            << QStringList{"customer S1 Acme", "customer S2 Acme", "invoice S2 -10.00 -10.80", "owes Acme 10.80",
-                   "owes Zed's 0.00", "nobody"};
+            << QStringList{"owes Acme 10.80", "owes Zed's 0.00", "customer S2 Acme", "customer S1 Acme",
+                   "invoice S2 -10.00 -10.80", "nobody"};
     }
     // A reversal credits what its shipment billed and never takes a down payment: it waits for
     // the order's next shipment.
@@ -678,8 +678,8 @@ void tst_billing::histories_data()
     // its first customer while the second's down payment waits.
     QTest::newRow("a down payment the second customer paid, the order moved back to the first: refused")
         << QStringList{"customer Zed's", "downpayment 25 77", "customer Acme", "ship 1=1"}
-        << QStringList{"refused Down Payment Waiting", "customer S1 Zed's", "paid S1 25.00", "waiting 0.00",
-               "owes Zed's -14.20", "owes Acme 0.00", "nobody"};
+        << QStringList{"owes Acme 0.00", "owes Zed's -14.20", "refused Down Payment Waiting", "customer S1 Zed's",
+               "paid S1 25.00", "waiting 0.00", "nobody"};
     // An order the build before the cents rule stored at prices of four decimals: its figures,
     // once brought up to date, are what Sales Order Entry shows, its printout, the summary and
     // the navigator say and its invoice bills.
