@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace db::tables {
@@ -534,10 +535,9 @@ std::optional<std::pair<Money, Money>> centsFigures(const CentsOrder &o)
 
 void ordersInCents()
 {
-    RowsWriter lines = RowsWriter::set(
-        QStringLiteral("OrderItems"), {QStringLiteral("PriceExt")}, {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")});
-    RowsWriter orders =
-        RowsWriter::set(QStringLiteral("Orders"), {QStringLiteral("SubTotal"), QStringLiteral("Total")}, {QStringLiteral("ID")});
+    // What differs, gathered while the orders are read and written once the reading is done.
+    std::vector<std::tuple<Money, qint64, qint64>> lines; // extension, order, line number
+    std::vector<std::tuple<Money, Money, qint64>> orders; // subtotal, total, order
     // Those whose total moves, with the total stored before: their status follows where the rule set it.
     std::map<qint64, Money> moved;
     const auto amountOrNothing = [](const RowReader &r, int col) {
@@ -547,7 +547,7 @@ void ordersInCents()
         const auto figures = centsFigures(o);
         if (!figures || (o.subTotal == figures->first && o.total == figures->second))
             return;
-        orders.add({figures->first.toVariant(), figures->second.toVariant(), o.id});
+        orders.emplace_back(figures->first, figures->second, o.id);
         if (o.total != figures->second)
             moved.emplace(o.id, o.total.value_or(Money()));
     };
@@ -582,15 +582,22 @@ void ordersInCents()
             if (!sum)
                 continue;
             o.lines = *sum;
-            const std::optional<Money> stored = amountOrNothing(r, 10);
-            if (stored.value_or(Money()) != *ext)
-                lines.add({ext->toVariant(), o.id, r.integer(7)});
+            if (amountOrNothing(r, 10).value_or(Money()) != *ext)
+                lines.emplace_back(*ext, o.id, r.integer(7));
         }
         if (any)
             finish(o);
     }
-    lines.flush();
-    orders.flush();
+    RowsWriter lineWriter = RowsWriter::set(
+        QStringLiteral("OrderItems"), {QStringLiteral("PriceExt")}, {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")});
+    for (const auto &[ext, order, number] : lines)
+        lineWriter.add({ext.toVariant(), order, number});
+    lineWriter.flush();
+    RowsWriter orderWriter =
+        RowsWriter::set(QStringLiteral("Orders"), {QStringLiteral("SubTotal"), QStringLiteral("Total")}, {QStringLiteral("ID")});
+    for (const auto &[subTotal, total, order] : orders)
+        orderWriter.add({subTotal.toVariant(), total.toVariant(), order});
+    orderWriter.flush();
     if (moved.empty())
         return;
 
