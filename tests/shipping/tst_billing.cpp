@@ -515,7 +515,7 @@ void tst_billing::histories_data()
     // "paid S1 <payments on its invoice>", "nobody" (no invoice or payment under no customer),
     // "reprint S1 <bill-to contact>|<phone>|<ship-to contact>|<phone>" (its invoice reprinted),
     // "order <subtotal> <total>" (stored, in Sales Order Entry, printed, in the Sales Order Summary
-    // and as the navigator lists it),
+    // and as the navigator lists it), "status <the order's status>",
     // "freight S1 <freight> <misc>" (the shipment's and its invoice's), "line <order line> <units> <billed>" (over
     // all shipments), "each S1 <order line> <price each>" (stored and printed).
     QTest::addColumn<QStringList>("expected");
@@ -686,6 +686,11 @@ void tst_billing::histories_data()
     QTest::newRow("an older order at prices of four decimals opened, printed, summarised and shipped")
         << QStringList{"olderline 3 Chair 1 1.005", "olderline 4 Desk 1 1.005", "upgrade", "ship 1=6 2=6 3=1 4=1 freight=10"}
         << QStringList{"invoice S1 182.02 207.38", "order 182.02 207.38"};
+    // Shipped and paid in full before the update: the order's status follows its total.
+    QTest::newRow("an older order at prices of four decimals shipped and paid in full, then brought up to date")
+        << QStringList{"olderline 3 Chair 1 1.005", "olderline 4 Desk 1 1.005", "ship 1=6 2=6 3=1 4=1 freight=10", "pay S1 203.23",
+               "upgrade"}
+        << QStringList{"status Paid", "order 182.02 207.38", "invoice S1 182.02 207.38"};
     // A reprint says what the invoice billed: the contacts of the customer it billed.
     QTest::newRow("invoices reprinted after their order moved to another customer")
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's"}
@@ -817,6 +822,8 @@ void tst_billing::histories()
             for (const char *field : {"BillToContact", "BillToPhone", "ShipToContact", "ShipToPhone"})
                 printed << fx::itemTexts(*rec.last().doc, QLatin1String(field)).join(QLatin1Char(','));
             QCOMPARE(printed.join(QLatin1Char('|')), t.mid(2).join(QLatin1Char(' ')));
+        } else if (t[0] == QLatin1String("status")) {
+            QCOMPARE(value(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {order}).toString(), t.mid(1).join(QLatin1Char(' ')));
         } else if (t[0] == QLatin1String("order")) {
             checkOrderFigures(m_db->mdi(), qint32(order), t[1] + QLatin1Char(' ') + t[2], rec);
         } else if (t[0] == QLatin1String("each")) {
