@@ -30,6 +30,22 @@ const char *kFileVar = "VARNOCK_LOCKWAIT_FILE";
 const char *kConnectVar = "VARNOCK_LOCKWAIT_CONNECT";
 const QByteArray kReply = QByteArrayLiteral("@holder ");
 
+// A connection of the other workstation's own to the test server (the test's schema comes with
+// PGOPTIONS); `error` says why it could not be made.
+QSqlDatabase serverConnection(const QString &name, QString &error)
+{
+    const fx::ServerSetting s = fx::testServer();
+    QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    server.setHostName(s.host);
+    if (s.port > 0)
+        server.setPort(s.port);
+    server.setDatabaseName(s.database);
+    server.setUserName(s.user);
+    if (!server.open())
+        error = server.lastError().text();
+    return server;
+}
+
 // The engine's own words for a wait it gave up.
 QString engineWords()
 {
@@ -220,15 +236,7 @@ private slots:
                     error = QString::fromUtf8(sqlite3_errmsg(handle));
             } else {
                 // A workstation of this build (it tells its step, as every one does) saving Acme.
-                const fx::ServerSetting s = fx::testServer();
-                server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
-                server.setHostName(s.host);
-                if (s.port > 0)
-                    server.setPort(s.port);
-                server.setDatabaseName(s.database);
-                server.setUserName(s.user);
-                if (!server.open())
-                    error = server.lastError().text();
+                server = serverConnection(QStringLiteral("holder"), error);
                 QSqlQuery q(server);
                 for (const QString &sql : {db::schema::tellStepStatement(), QStringLiteral("BEGIN"),
                          QStringLiteral("UPDATE Vendor SET City = 'Held' WHERE Name = 'Acme'")})
@@ -275,15 +283,7 @@ private:
             QSqlQuery q(server);
             QStringList statements;
             if (step == QLatin1String("connect")) {
-                const fx::ServerSetting s = fx::testServer();
-                server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("older"));
-                server.setHostName(s.host);
-                if (s.port > 0)
-                    server.setPort(s.port);
-                server.setDatabaseName(s.database);
-                server.setUserName(s.user);
-                if (!server.open())
-                    error = server.lastError().text();
+                server = serverConnection(QStringLiteral("older"), error);
                 q = QSqlQuery(server);
                 statements = {QStringLiteral("SET %1 TO '14'").arg(QLatin1String(db::kSchemaSetting)),
                     QStringLiteral("SET lock_timeout TO '60s'")};
