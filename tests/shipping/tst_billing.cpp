@@ -184,6 +184,11 @@ public:
                 db::exec(QStringLiteral("UPDATE Shipment SET Customer = ? WHERE ID = ?"),
                     {t.value(2) == QLatin1String("null") ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("")),
                         shipment(t.value(1))});
+            else if (verb == QLatin1String("unbilled"))
+                // As a build before a shipment's customer was read from its order saved one stored
+                // without a customer (an edit, or a reversal of it): the shipment, its invoice and
+                // the payments on it under no one.
+                unbilled(shipment(t.value(1)));
             else if (verb == QLatin1String("downpayment"))
                 addDownPayment(m_order, t.value(1).toDouble(), QStringLiteral("Check"), t.value(2));
             else if (verb == QLatin1String("directsale"))
@@ -305,6 +310,14 @@ private:
         db::exec(QStringLiteral("UPDATE Orders SET SubTotal = ?, Total = ? WHERE ID = ?"),
             {sub.roundedToCents().toVariant(), total.times(o.value(3).toDouble() / 100.0 + 1.0).roundedToCents().toVariant(),
                 m_order});
+    }
+
+    static void unbilled(qint32 shipment)
+    {
+        db::exec(QStringLiteral("UPDATE Shipment SET Customer = '' WHERE ID = ?"), {shipment});
+        db::exec(QStringLiteral("UPDATE Payments SET Customer = '' WHERE Invoice IN (SELECT ID FROM Invoice WHERE Shipment = ?)"),
+            {shipment});
+        db::exec(QStringLiteral("UPDATE Invoice SET Customer = '' WHERE Shipment = ?"), {shipment});
     }
 
     static void priceLines(OrderSave::Draft &d, const QStringList &pairs)
@@ -669,6 +682,12 @@ void tst_billing::histories_data()
             << QStringList{"owes Acme 10.80", "owes Zed's 0.00", "customer S2 Acme", "customer S1 Acme",
                    "invoice S2 -10.00 -10.80", "nobody"};
     }
+    // A reversal an older build stored under no one, of a shipment stored without a customer whose
+    // invoice names Acme: the reversal credits the customer its shipment billed, whoever the order
+    // went to since.
+    QTest::newRow("a reversal stored under no one by an older build, of a shipment its invoice names, the order moved")
+        << QStringList{"ship 1=2", "reverse S1", "nocustomer S1 null", "unbilled S2", "customer Zed's", "upgrade"}
+        << QStringList{"owes Acme 0.00", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "nobody"};
     // A reversal credits what its shipment billed and never takes a down payment: it waits for
     // the order's next shipment.
     QTest::newRow("a down payment taken after a shipment, then the shipment reversed and the order shipped again")
