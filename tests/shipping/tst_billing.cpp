@@ -688,6 +688,11 @@ void tst_billing::histories_data()
     QTest::newRow("a reversal stored under no one by an older build, of a shipment its invoice names, the order moved")
         << QStringList{"ship 1=2", "reverse S1", "nocustomer S1 null", "unbilled S2", "customer Zed's", "upgrade"}
         << QStringList{"owes Acme 0.00", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "nobody"};
+    // A down payment an older build moved onto an invoice it stored under no one: brought up to
+    // date, the payment is the invoice's customer's, and what the customer owes reads one way.
+    QTest::newRow("a down payment an older build moved onto an invoice stored under no one")
+        << QStringList{"ship 1=4", "downpayment 5 78", "edit S1", "unbilled S1", "upgrade"}
+        << QStringList{"owes Acme 38.20", "customer S1 Acme", "paid S1 5.00", "nobody"};
     // A reversal credits what its shipment billed and never takes a down payment: it waits for
     // the order's next shipment.
     QTest::newRow("a down payment taken after a shipment, then the shipment reversed and the order shipped again")
