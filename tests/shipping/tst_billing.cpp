@@ -37,6 +37,9 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 using namespace shipping;
@@ -513,6 +516,7 @@ private slots:
     void editInTheWindowShowsStoresAndPrintsTheSame();
     void reversalInTheWindowKeepsItsCustomer();
     void olderDataStaysAsStored();
+    void paymentDeletedWhileTheOrderMoves();
     void olderWorkstationRefused_data();
     void olderWorkstationRefused();
     void laterDatabaseRefusesThisBuild();
@@ -1248,6 +1252,73 @@ QString storedText()
 // A workstation left open across an upgrade (its build telling an older step, or none): each of
 // its saves is refused whole by the database, whatever it writes; the programs that tell no step
 // and write their own tables (the scanner stations, the web application) write as before.
+// Acme's down payment went onto Acme's shipment, which was then reversed whole. At one
+// workstation Receive Payment deletes that payment (the down payment waits again); at another
+// the order goes to Zed's at that moment. The order may not go to Zed's while Acme's down
+// payment waits: the move is refused, or waits for the deletion and is refused then. Zed's next
+// invoice never takes Acme's money.
+void tst_billing::paymentDeletedWhileTheOrderMoves()
+{
+    if (!fx::onServer())
+        QSKIP("On the file the deletion's write transaction holds the whole file.");
+    const qint64 order = startOrder();
+    History h(order);
+    for (const char *step : {"downpayment 25 77", "ship 1=2", "reverse S1"})
+        h.run(QLatin1String(step));
+    QCOMPARE(h.refusals, QStringList());
+    const QVariant payment = value(QStringLiteral("SELECT PaymentID FROM SODownPayment WHERE OrderID = ?"), {order});
+    QVERIFY(!payment.isNull());
+
+    // The other workstation's Receive Payment, as Receivables::deletePayment writes: the payment
+    // deleted and the down payment waiting again, its order not yet locked.
+    const fx::ServerSetting server = fx::testServer();
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("receivePayment"));
+    other.setHostName(server.host);
+    if (server.port > 0)
+        other.setPort(server.port);
+    other.setDatabaseName(server.database);
+    other.setUserName(server.user);
+    QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+    const auto otherExec = [&other](const QString &sql) {
+        QSqlQuery q(other);
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    };
+    otherExec(db::schema::tellStepStatement());
+    otherExec(QStringLiteral("BEGIN"));
+    otherExec(QStringLiteral("DELETE FROM Payments WHERE ID = %1").arg(payment.toLongLong()));
+    otherExec(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 0, PaymentID = NULL WHERE PaymentID = %1")
+                  .arg(payment.toLongLong()));
+
+    // Zed's chosen in Sales Order Entry (the payment boxes cleared) and the order saved.
+    QString said;
+    try {
+        OrderSave::Draft d = *drafts::openOrder(qint32(order));
+        d.customer = QStringLiteral("Zed's");
+        d.payment.clear();
+        d.downPaymentId.reset();
+        drafts::computeTotals(d);
+        OrderSave::save(d);
+        said = QStringLiteral("saved");
+    } catch (const Refusal &r) {
+        said = r.title();
+    } catch (const db::Error &e) {
+        said = e.lockWaitTimedOut() ? QStringLiteral("waited") : e.message();
+    }
+    // The deletion goes on: the order's status, under its lock.
+    otherExec(QStringLiteral("SELECT ID FROM Orders WHERE ID = %1 FOR UPDATE").arg(order));
+    otherExec(QStringLiteral("COMMIT"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("receivePayment"));
+
+    h.run(QStringLiteral("ship 1=1"));
+    const Money zeds = Money::fromVariant(value(QStringLiteral("SELECT SUM(Amount) FROM Payments WHERE Customer = 'Zed''s'")));
+    QVERIFY2(said != QLatin1String("saved") || zeds.isZero(),
+        qPrintable(QStringLiteral("the order went to Zed's while Acme's down payment waited again; Zed's invoice took %1 of it")
+                       .arg(cents(zeds))));
+    QCOMPARE(cents(zeds), QStringLiteral("0.00"));
+}
+
 void tst_billing::olderWorkstationRefused_data()
 {
     QTest::addColumn<int>("told"); // the step the workstation tells; -1 none
