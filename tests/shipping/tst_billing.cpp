@@ -517,6 +517,7 @@ private slots:
     void reversalInTheWindowKeepsItsCustomer();
     void olderDataStaysAsStored();
     void paymentDeletedWhileTheOrderMoves();
+    void downPaymentRefundedAsTheRefusalSays();
     void olderWorkstationRefused_data();
     void olderWorkstationRefused();
     void laterDatabaseRefusesThisBuild();
@@ -1317,6 +1318,67 @@ void tst_billing::paymentDeletedWhileTheOrderMoves()
         qPrintable(QStringLiteral("the order went to Zed's while Acme's down payment waited again; Zed's invoice took %1 of it")
                        .arg(cents(zeds))));
     QCOMPARE(cents(zeds), QStringLiteral("0.00"));
+}
+
+// Acme's down payment waits on an order reversed whole. In Sales Order Entry the clerk chooses
+// Zed's and saves: refused ("Down Payment Waiting"). As the refusal says, the clerk chooses Acme
+// again, sets the payment to 0 and saves the order for Acme, then chooses Zed's and saves: the
+// down payment was refunded, and the order goes to Zed's.
+void tst_billing::downPaymentRefundedAsTheRefusalSays()
+{
+    const qint64 order = startOrder();
+    History h(order);
+    for (const char *step : {"ship 1=2", "reverse S1", "downpayment 25 77"})
+        h.run(QLatin1String(step));
+    QCOMPARE(h.refusals, QStringList());
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    AppState::CompanySettings.PickTicketPrintQty = 0;
+    AppState::CompanySettings.SalesOrderPrintQty = 0;
+    AppState::CompanySettings.InvoicePrintQty = 0;
+
+    const auto openOrder = [this, order] {
+        auto *w = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        w->OpenOrder(qint32(order));
+        return w;
+    };
+    const auto titles = [](const fx::ScriptedMessages &msgs) {
+        QStringList out;
+        for (const Msg::Request &r : msgs.seen())
+            out << r.title;
+        return out;
+    };
+    frmOrderEntry *w = openOrder();
+    QCOMPARE(w->txtPayment->amount().value_or(Money()).toPlainText(), QStringLiteral("25"));
+    {
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Msg::Answer::OK);
+        w->setCustomerText(QStringLiteral("Zed's"));
+        w->btnSave->click();
+        QCOMPARE(titles(msgs), QStringList{QStringLiteral("Down Payment Waiting")});
+    }
+    // "refund it (set the payment to 0 and save the order for Acme)"
+    {
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Msg::Answer::No);
+        w->setCustomerText(QStringLiteral("Acme"));
+        w->txtPayment->setText(QStringLiteral("0"));
+        w->btnSave->click();
+        QCOMPARE(titles(msgs).filter(QStringLiteral("Waiting")), QStringList());
+    }
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("Acme"));
+    QVERIFY2(cents(value(QStringLiteral("SELECT SUM(Amount) FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0"), {order}))
+                 == QLatin1String("0.00"),
+        "the order saved for Acme with the payment set to 0 still holds the down payment of 25.00");
+    if (!m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry")))
+        w = openOrder();
+    {
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Msg::Answer::No);
+        w->setCustomerText(QStringLiteral("Zed's"));
+        w->btnSave->click();
+        QCOMPARE(titles(msgs).filter(QStringLiteral("Waiting")), QStringList());
+    }
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("Zed's"));
 }
 
 void tst_billing::olderWorkstationRefused_data()
