@@ -192,6 +192,10 @@ public:
                 // without a customer (an edit, or a reversal of it): the shipment, its invoice and
                 // the payments on it under no one.
                 unbilled(shipment(t.value(1)));
+            else if (verb == QLatin1String("relink"))
+                // As an older build linked a shipment to the reversal it undid (a reversal of a reversal).
+                db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = ? WHERE ID = ?"),
+                    {shipment(t.value(2)), shipment(t.value(1))});
             else if (verb == QLatin1String("downpayment"))
                 addDownPayment(m_order, t.value(1).toDouble(), QStringLiteral("Check"), t.value(2));
             else if (verb == QLatin1String("directsale"))
@@ -693,6 +697,11 @@ void tst_billing::histories_data()
     QTest::newRow("a reversal stored under no one by an older build, of a shipment its invoice names, the order moved")
         << QStringList{"ship 1=2", "reverse S1", "nocustomer S1 null", "unbilled S2", "customer Zed's", "upgrade"}
         << QStringList{"owes Acme 0.00", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "nobody"};
+    // Down a chain of reversals: the shipment that undid the reversal, stored under no one too.
+    QTest::newRow("a reversal of a reversal stored under no one, the order moved")
+        << QStringList{"ship 1=2", "reverse S1", "ship 1=2", "relink S3 S2", "nocustomer S1 null", "unbilled S2", "unbilled S3",
+               "customer Zed's", "upgrade"}
+        << QStringList{"owes Acme 21.60", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "customer S3 Acme", "nobody"};
     // A down payment an older build moved onto an invoice it stored under no one: brought up to
     // date, the payment is the invoice's customer's, and what the customer owes reads one way.
     QTest::newRow("a down payment an older build moved onto an invoice stored under no one")

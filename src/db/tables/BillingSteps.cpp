@@ -492,20 +492,35 @@ const QString kBillShipmentsInCentsNote = QStringLiteral(
 
 void documentsUnderTheirCustomer()
 {
-    // The invoice's customer is what the shipment billed; its order's only where no invoice names one.
-    const QString invoiceCustomer = limitOne(QStringLiteral(
-        "SELECT i.Customer FROM Invoice i WHERE i.Shipment = Shipment.ID AND COALESCE(i.Customer, '') <> '' ORDER BY i.ID"));
-    const QString billed = QStringLiteral("COALESCE((%1), (SELECT NULLIF(o.Customer, '') FROM Orders o WHERE o.ID = Shipment.OrderID))")
-                               .arg(invoiceCustomer);
-    exec(QStringLiteral("UPDATE Shipment SET Customer = %1 WHERE COALESCE(Customer, '') = '' AND %1 IS NOT NULL").arg(billed));
-    const QString shipmentCustomer = QStringLiteral("(SELECT NULLIF(s.Customer, '') FROM Shipment s WHERE s.ID = Invoice.Shipment)");
-    exec(QStringLiteral("UPDATE Invoice SET Customer = %1 WHERE COALESCE(Customer, '') = '' AND %1 IS NOT NULL").arg(shipmentCustomer));
+    const QString none = QStringLiteral("COALESCE(Customer, '') = ''");
+    const auto fill = [&](const QString &table, const QString &customer) {
+        return exec(QStringLiteral("UPDATE %1 SET Customer = %2 WHERE %3 AND %2 IS NOT NULL").arg(table, customer, none))
+            .numRowsAffected();
+    };
+    // What a shipment billed: the customer its invoice names; for a reversal, the one its
+    // shipment billed, down the chain of reversals as far as needed; its order's (as it is now)
+    // only where nothing else tells. A reversal's order is its shipment's, so the order's comes
+    // last for every row alike.
+    fill(QStringLiteral("Shipment"),
+        QStringLiteral("(%1)").arg(limitOne(QStringLiteral("SELECT i.Customer FROM Invoice i WHERE i.Shipment = Shipment.ID "
+                                                           "AND COALESCE(i.Customer, '') <> '' ORDER BY i.ID"))));
+    while (fill(QStringLiteral("Shipment"),
+               QStringLiteral("(SELECT NULLIF(r.Customer, '') FROM Shipment r WHERE r.ID = Shipment.ReversesShipment)"))
+           > 0) {
+    }
+    fill(QStringLiteral("Shipment"), QStringLiteral("(SELECT NULLIF(o.Customer, '') FROM Orders o WHERE o.ID = Shipment.OrderID)"));
+    // Then the invoice its shipment's, and a payment its invoice's: every reader of what a
+    // customer was billed and paid (the statement reads payments by their own customer) reads
+    // one stored customer.
+    fill(QStringLiteral("Invoice"), QStringLiteral("(SELECT NULLIF(s.Customer, '') FROM Shipment s WHERE s.ID = Invoice.Shipment)"));
+    fill(QStringLiteral("Payments"), QStringLiteral("(SELECT NULLIF(i.Customer, '') FROM Invoice i WHERE i.ID = Payments.Invoice)"));
 }
 
 const QString kDocumentsUnderTheirCustomerNote = QStringLiteral(
-    "A shipment stored with no customer (NULL or empty) takes the customer its invoice names, or its order's where no "
-    "invoice of it names one; an invoice stored with none then takes its shipment's. Every reader of a shipment's "
-    "customer reads the stored one (Shipments::kBilledCustomer).");
+    "A shipment stored with no customer (NULL or empty) takes the customer its invoice names; a reversal with none "
+    "then takes the customer its reversed shipment billed (down a chain of reversals as far as needed); its order's "
+    "only where nothing else tells. An invoice stored with none then takes its shipment's, and a payment stored with "
+    "none its invoice's. Every reader of a shipment's customer reads the stored one (Shipments::kBilledCustomer).");
 
 namespace {
 
