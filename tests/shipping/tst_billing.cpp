@@ -4,6 +4,7 @@
 // invoices, their reprints, the order's window and documents, the sales analyses, the payments
 // and the stock say afterwards.
 #include "AppMain.h"
+#include "ChildProcess.h"
 #include "OutsideProgram.h"
 #include "Drafts.h"
 #include "Fixture.h"
@@ -22,6 +23,7 @@
 #include "platform/core/AppState.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
+#include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
 #include "platform/report/PageModel.h"
@@ -33,14 +35,22 @@
 #include "shipping/core/ShipmentSave.h"
 #include "shipping/frmShipmentEntry.h"
 #include "shell/MDI.h"
+#include "shell/core/MainMod.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QScopeGuard>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 using namespace shipping;
 
@@ -51,6 +61,8 @@ const QDate kToday(2026, 12, 13);
 // runs the step that brings them to the rules that wrote them.
 const int kBeforeOlderRows = 17;
 const QDate kFrom(2026, 1, 1), kTo(2027, 12, 31);
+// Where another workstation finds the database (config.txt's connection text).
+const char *kConnectVar = "VARNOCK_BILLING_DB";
 
 QString cents(const QVariant &v)
 {
@@ -213,6 +225,8 @@ public:
                 storeUnpriced(shipment(t.value(1)), t.value(2).toInt());
             else if (verb == QLatin1String("pay"))
                 pay(shipment(t.value(1)), Money::fromText(t.value(2)));
+            else if (verb == QLatin1String("unpay"))
+                unpay(shipment(t.value(1)));
             else if (verb == QLatin1String("invoice"))
                 checkInvoice(t);
             else
@@ -433,6 +447,13 @@ private:
             QStringLiteral("clerk")});
     }
 
+    // Each payment of the shipment's invoice deleted in the Invoice Navigator.
+    static void unpay(qint32 shipment)
+    {
+        for (const Receivables::PaymentRow &p : Receivables::paymentsOf(invoiceOf(shipment)))
+            Receivables::deletePayment(p.id);
+    }
+
     qint64 m_order;
     std::function<void()> m_upgrade;
     QMap<QString, qint32> m_shipments;
@@ -497,6 +518,9 @@ private slots:
     void initTestCase() { fx::initTestCase(kToday); }
     void init()
     {
+        // Another workstation uses the test's database.
+        if (qEnvironmentVariableIsSet(kConnectVar))
+            return;
         m_db = std::make_unique<fx::TestDb>();
         AppState::CurrentUser.Username = QStringLiteral("clerk");
         addBasics();
@@ -521,6 +545,8 @@ private slots:
     void reversalInTheWindowKeepsItsCustomer();
     void olderDataStaysAsStored();
     void paymentDeletedWhileTheOrderMoves();
+    void workstation();
+    void downPaymentRefundedAsTheRefusalSays_data();
     void downPaymentRefundedAsTheRefusalSays();
     void olderWorkstationRefused_data();
     void olderWorkstationRefused();
@@ -718,6 +744,17 @@ void tst_billing::histories_data()
         << QStringList{"customer Zed's", "downpayment 25 77", "customer Acme", "ship 1=1"}
         << QStringList{"owes Acme 0.00", "owes Zed's -14.20", "refused Down Payment Waiting", "customer S1 Zed's",
                "paid S1 25.00", "waiting 0.00", "nobody"};
+    // The payment a down payment became, deleted: the down payment waits again, only on an order
+    // of the customer who paid it. Once the order went to another customer the deletion is
+    // refused; given back to that customer first, the payment is deleted and the order's next
+    // shipment takes the down payment.
+    QTest::newRow("a down payment's payment deleted after the order went to another customer: refused")
+        << QStringList{"downpayment 25 77", "ship 1=2", "reverse S1", "customer Zed's", "unpay S1", "ship 1=1"}
+        << QStringList{"refused Cannot Delete Payment", "paid S1 25.00", "waiting 0.00", "customer S3 Zed's", "paid S3 0.00",
+               "owes Zed's 10.80", "owes Acme -25.00", "nobody"};
+    QTest::newRow("then the order given back first")
+        << QStringList{"downpayment 25 77", "ship 1=2", "reverse S1", "customer Zed's", "customer Acme", "unpay S1", "ship 1=1"}
+        << QStringList{"paid S1 0.00", "waiting 0.00", "customer S3 Acme", "paid S3 25.00", "owes Acme -14.20", "nobody"};
     // An order the build before the cents rule stored at prices of four decimals: its figures,
     // once brought up to date, are what Sales Order Entry shows, its printout, the summary and
     // the navigator say and its invoice bills.
@@ -1259,18 +1296,14 @@ QString storedText()
     return out.join(QLatin1Char(','));
 }
 
-// A workstation left open across an upgrade (its build telling an older step, or none): each of
-// its saves is refused whole by the database, whatever it writes; the programs that tell no step
-// and write their own tables (the scanner stations, the web application) write as before.
 // Acme's down payment went onto Acme's shipment, which was then reversed whole. At one
-// workstation Receive Payment deletes that payment (the down payment waits again); at another
-// the order goes to Zed's at that moment. The order may not go to Zed's while Acme's down
-// payment waits: the move is refused, or waits for the deletion and is refused then. Zed's next
-// invoice never takes Acme's money.
+// workstation the Invoice Navigator deletes that payment, stopped where the down payment waits
+// again, before it commits; at another the order is saved for Zed's at that moment. The order
+// may not go to Zed's while Acme's down payment waits: the move waits for the deletion and is
+// then refused, and Zed's next invoice never takes Acme's money. On the file the deletion's
+// write transaction holds the whole file; on the server it holds the order.
 void tst_billing::paymentDeletedWhileTheOrderMoves()
 {
-    if (!fx::onServer())
-        QSKIP("On the file the deletion's write transaction holds the whole file.");
     const qint64 order = startOrder();
     History h(order);
     for (const char *step : {"downpayment 25 77", "ship 1=2", "reverse S1"})
@@ -1279,62 +1312,90 @@ void tst_billing::paymentDeletedWhileTheOrderMoves()
     const QVariant payment = value(QStringLiteral("SELECT PaymentID FROM SODownPayment WHERE OrderID = ?"), {order});
     QVERIFY(!payment.isNull());
 
-    // The other workstation's Receive Payment, as Receivables::deletePayment writes: the payment
-    // deleted and the down payment waiting again, its order not yet locked.
-    const fx::ServerSetting server = fx::testServer();
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("receivePayment"));
-    other.setHostName(server.host);
-    if (server.port > 0)
-        other.setPort(server.port);
-    other.setDatabaseName(server.database);
-    other.setUserName(server.user);
-    QVERIFY2(other.open(), qPrintable(other.lastError().text()));
-    const auto otherExec = [&other](const QString &sql) {
-        QSqlQuery q(other);
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    };
-    otherExec(db::schema::tellStepStatement());
-    otherExec(QStringLiteral("BEGIN"));
-    otherExec(QStringLiteral("DELETE FROM Payments WHERE ID = %1").arg(payment.toLongLong()));
-    otherExec(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 0, PaymentID = NULL WHERE PaymentID = %1")
-                  .arg(payment.toLongLong()));
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    fx::Workstation deleting(QStringLiteral("the workstation deleting the payment"), kConnectVar, m_db->connectText(), scratch.path());
+    fx::Workstation moving(QStringLiteral("the workstation moving the order"), kConnectVar, m_db->connectText(), scratch.path());
+    const qint64 backend = moving.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
+    QVERIFY2(deleting.ask(QStringLiteral("delete"), payment.toString()).value(QStringLiteral("reopened")).toBool(),
+        qPrintable(deleting.output()));
+    moving.send(QStringLiteral("move"), QStringLiteral("%1 Zed's").arg(order));
+    const bool waited = fx::waitsToWrite(backend, m_db->file(), [&] { return moving.answered(10); });
+    QVERIFY2(deleting.ask(QStringLiteral("go")).value(QStringLiteral("deleted")).toBool(), qPrintable(deleting.output()));
+    const QJsonObject moved = moving.answer();
+    QVERIFY2(waited,
+        qPrintable(QStringLiteral("the order was saved for Zed's while Acme's down payment was waiting again, uncommitted: ")
+            + QString::fromUtf8(QJsonDocument(moved).toJson(QJsonDocument::Compact))));
+    QCOMPARE(moved.value(QStringLiteral("failed")).toString(), QString());
+    QCOMPARE(moved.value(QStringLiteral("title")).toString(), QLatin1String(OrderSave::kDownPaymentWaitsTitle));
+    QVERIFY2(deleting.quit(), qPrintable(deleting.output()));
+    QVERIFY2(moving.quit(), qPrintable(moving.output()));
 
-    // Zed's chosen in Sales Order Entry (the payment boxes cleared) and the order saved.
-    QString said;
-    try {
-        OrderSave::Draft d = *drafts::openOrder(qint32(order));
-        d.customer = QStringLiteral("Zed's");
-        d.payment.clear();
-        d.downPaymentId.reset();
-        drafts::computeTotals(d);
-        OrderSave::save(d);
-        said = QStringLiteral("saved");
-    } catch (const Refusal &r) {
-        said = r.title();
-    } catch (const db::Error &e) {
-        said = e.lockWaitTimedOut() ? QStringLiteral("waited") : e.message();
-    }
-    // The deletion goes on: the order's status, under its lock.
-    otherExec(QStringLiteral("SELECT ID FROM Orders WHERE ID = %1 FOR UPDATE").arg(order));
-    otherExec(QStringLiteral("COMMIT"));
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("receivePayment"));
-
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("Acme"));
     h.run(QStringLiteral("ship 1=1"));
-    const Money zeds = Money::fromVariant(value(QStringLiteral("SELECT SUM(Amount) FROM Payments WHERE Customer = 'Zed''s'")));
-    QVERIFY2(said != QLatin1String("saved") || zeds.isZero(),
-        qPrintable(QStringLiteral("the order went to Zed's while Acme's down payment waited again; Zed's invoice took %1 of it")
-                       .arg(cents(zeds))));
-    QCOMPARE(cents(zeds), QStringLiteral("0.00"));
+    QCOMPARE(h.refusals, QStringList());
+    QCOMPARE(cents(value(QStringLiteral("SELECT SUM(Amount) FROM Payments WHERE Invoice = ?"), {invoiceOf(h.shipment(QStringLiteral("S3")))})),
+        QStringLiteral("25.00"));
+    QCOMPARE(count(QStringLiteral("Payments"), QStringLiteral("Customer <> 'Acme'")), 0);
+}
+
+// A workstation of the test above: the program's database opened from its connection text.
+void tst_billing::workstation()
+{
+    if (!qEnvironmentVariableIsSet(kConnectVar))
+        QSKIP("run by the test above as another workstation");
+    MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
+    MainMod::OpenDatabase(QDir::currentPath());
+    AppState::CurrentUser.Username = QStringLiteral("clerk");
+    fx::answerWorkstationSteps([](const QString &step, const QString &arg, QJsonObject &out) {
+        if (step == QLatin1String("backend")) {
+            out[QStringLiteral("backend")] = fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+        } else if (step == QLatin1String("delete")) {
+            // Deleted in the Invoice Navigator, stopped where the down payment waits again until
+            // the test says "go".
+            Receivables::setReopenedHookForTests([] {
+                std::fprintf(stdout, "%s{\"reopened\":true}\n", fx::kWorkstationReply.constData());
+                std::fflush(stdout);
+                std::string go;
+                std::getline(std::cin, go);
+            });
+            const auto unhook = qScopeGuard([] { Receivables::setReopenedHookForTests({}); });
+            out[QStringLiteral("deleted")] = Receivables::deletePayment(arg.toLongLong());
+        } else if (step == QLatin1String("move")) {
+            // Another customer chosen in Sales Order Entry (the payment boxes cleared) and saved.
+            OrderSave::Draft d = *drafts::openOrder(arg.section(QLatin1Char(' '), 0, 0).toInt());
+            d.customer = arg.section(QLatin1Char(' '), 1);
+            d.payment.clear();
+            d.downPaymentId.reset();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+            out[QStringLiteral("saved")] = true;
+        }
+    });
+    db::close();
 }
 
 // Acme's down payment waits on an order reversed whole. In Sales Order Entry the clerk chooses
-// Zed's and saves: refused ("Down Payment Waiting"). As the refusal says, the clerk chooses Acme
-// again, sets the payment to 0 and saves the order for Acme, then chooses Zed's and saves: the
-// down payment was refunded, and the order goes to Zed's.
+// Zed's: told at once ("Down Payment Waiting") what to do, Acme shown again and everything typed
+// kept. As told, the payment set to 0 and the order saved for Acme refunds the down payment (also
+// where Acme, chosen again, had cleared the payment boxes and the link to it, and 0 is typed;
+// an empty box there leaves it), and then the order goes to Zed's.
+void tst_billing::downPaymentRefundedAsTheRefusalSays_data()
+{
+    QTest::addColumn<bool>("chosenAgain"); // Acme chosen again before the payment is typed
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<QString>("waiting"); // the down payment left waiting
+    QTest::newRow("the payment set to 0") << false << "0" << "0.00";
+    QTest::newRow("the payment emptied") << false << "" << "0.00";
+    QTest::newRow("Acme chosen again, 0 typed") << true << "0" << "0.00";
+    QTest::newRow("Acme chosen again, the payment left empty") << true << "" << "25.00";
+}
+
 void tst_billing::downPaymentRefundedAsTheRefusalSays()
 {
+    QFETCH(bool, chosenAgain);
+    QFETCH(QString, payment);
+    QFETCH(QString, waiting);
     const qint64 order = startOrder();
     History h(order);
     for (const char *step : {"ship 1=2", "reverse S1", "downpayment 25 77"})
@@ -1344,52 +1405,61 @@ void tst_billing::downPaymentRefundedAsTheRefusalSays()
     AppState::CompanySettings.PickTicketPrintQty = 0;
     AppState::CompanySettings.SalesOrderPrintQty = 0;
     AppState::CompanySettings.InvoicePrintQty = 0;
-
     const auto openOrder = [this, order] {
         auto *w = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
         w->OpenOrder(qint32(order));
         return w;
     };
-    const auto titles = [](const fx::ScriptedMessages &msgs) {
-        QStringList out;
-        for (const Msg::Request &r : msgs.seen())
-            out << r.title;
-        return out;
+    const auto waitingNow = [order] {
+        return cents(value(QStringLiteral("SELECT SUM(Amount) FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0"), {order}));
     };
+
     frmOrderEntry *w = openOrder();
     QCOMPARE(w->txtPayment->amount().value_or(Money()).toPlainText(), QStringLiteral("25"));
+    w->txtMemo->setText(QStringLiteral("Call first"));
     {
         fx::ScriptedMessages msgs;
-        msgs.answerAll(Msg::Answer::OK);
+        msgs.expect(Msg::Answer::OK, OrderSave::downPaymentWaitingText({Money::fromText(QStringLiteral("25")), QStringLiteral("Acme")}),
+            QLatin1String(OrderSave::kDownPaymentWaitsTitle));
         w->setCustomerText(QStringLiteral("Zed's"));
-        w->btnSave->click();
-        QCOMPARE(titles(msgs), QStringList{QStringLiteral("Down Payment Waiting")});
+        QVERIFY2(!msgs.pendingExpectations(), qPrintable(QStringLiteral("choosing Zed's said nothing; the payment box shows \"%1\"")
+                                                             .arg(w->txtPayment->text())));
     }
-    // "refund it (set the payment to 0 and save the order for Acme)"
+    QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme"));
+    QCOMPARE(w->txtPayment->amount().value_or(Money()).toPlainText(), QStringLiteral("25"));
+    QVERIFY(!w->txtDownPaymentID->text().isEmpty());
+    QCOMPARE(w->txtMemo->text(), QStringLiteral("Call first"));
+
     {
-        fx::ScriptedMessages msgs;
-        msgs.answerAll(Msg::Answer::No);
-        w->setCustomerText(QStringLiteral("Acme"));
-        w->txtPayment->setText(QStringLiteral("0"));
+        fx::ScriptedMessages noBox;
+        if (chosenAgain)
+            w->setCustomerText(QStringLiteral("Acme"));
+        w->txtPayment->setText(payment);
         w->btnSave->click();
-        QCOMPARE(titles(msgs).filter(QStringLiteral("Waiting")), QStringList());
     }
     QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("Acme"));
-    QVERIFY2(cents(value(QStringLiteral("SELECT SUM(Amount) FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0"), {order}))
-                 == QLatin1String("0.00"),
-        "the order saved for Acme with the payment set to 0 still holds the down payment of 25.00");
-    if (!m_db->mdi()->findWindow(QStringLiteral("frmOrderEntry")))
-        w = openOrder();
+    QCOMPARE(waitingNow(), waiting);
+
+    // Zed's chosen once more: refused at once while the down payment waits, else saved.
+    w = openOrder();
     {
         fx::ScriptedMessages msgs;
         msgs.answerAll(Msg::Answer::No);
         w->setCustomerText(QStringLiteral("Zed's"));
-        w->btnSave->click();
-        QCOMPARE(titles(msgs).filter(QStringLiteral("Waiting")), QStringList());
+        if (w->cmbCustomer->currentText() == QLatin1String("Zed's"))
+            w->btnSave->click();
+        QStringList titles;
+        for (const Msg::Request &r : msgs.seen())
+            titles << r.title;
+        QCOMPARE(titles.filter(QStringLiteral("Waiting")).size(), waiting == QLatin1String("0.00") ? 0 : 1);
     }
-    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("Zed's"));
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(),
+        waiting == QLatin1String("0.00") ? QStringLiteral("Zed's") : QStringLiteral("Acme"));
 }
 
+// A workstation left open across an upgrade (its build telling an older step, or none): each of
+// its saves is refused whole by the database, whatever it writes; the programs that tell no step
+// and write their own tables (the scanner stations, the web application) write as before.
 void tst_billing::olderWorkstationRefused_data()
 {
     QTest::addColumn<int>("told"); // the step the workstation tells; -1 none
