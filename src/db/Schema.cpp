@@ -349,14 +349,17 @@ void prepareServer()
         exec(QStringLiteral("INSERT INTO %1 (Version) VALUES (0)").arg(ident(QLatin1String(kVersionTable))));
 }
 
-// On a server, every table of the schema the database holds, held against writes and row locks
-// (EXCLUSIVE: reads go on) until the upgrade commits, before any step reads what it rewrites: a
-// save of a workstation started before the upgrade either ends before the steps read, or waits
-// and then meets the guard of the step it does not know (db/Dialect.h). In the saves' lock order
-// first (the names, the documents, the stock: db/RowLocks.h), then by name, one statement; a save
-// that waits on the upgrade crosswise is broken by the server and the upgrade runs again.
-// SQLite's write transaction holds the whole file already.
-void holdEveryTable()
+// On a server, every table the steps may rewrite, held against writes and row locks (EXCLUSIVE:
+// reads go on) until the upgrade commits, before any step reads: a save of a workstation started
+// before the upgrade either ends before the steps read, or waits and then meets the guard of the
+// step it does not know (db/Dialect.h). Those are the tables the guard covers, the saves' own;
+// the tables other programs write (the scanner stations', the web application's) and the fixed
+// rows no step rewrites on a server, and an open write of those programs never holds the
+// upgrade up. In the saves' lock order first (the names, the documents, the stock:
+// db/RowLocks.h), then by name, one statement; a save that waits on the upgrade crosswise is
+// broken by the server and the upgrade runs again. SQLite's write transaction holds the whole
+// file already.
+void holdWhatTheStepsRewrite()
 {
     static const QStringList savesOrder{QStringLiteral("customer"), QStringLiteral("vendor"), QStringLiteral("orders"),
         QStringLiteral("shipment"), QStringLiteral("purchaseorder"), QStringLiteral("itemlocation")};
@@ -364,7 +367,7 @@ void holdEveryTable()
                                              "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
     QStringList ours;
     for (const TableDef &t : tableDefs())
-        if (!t.workTable && held.contains(t.name.toLower()))
+        if (!tables::writtenOutsideTheSaves(t) && held.contains(t.name.toLower()))
             ours << t.name.toLower();
     if (ours.isEmpty())
         return;
@@ -490,7 +493,7 @@ void upgrade()
             exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
         from = currentVersion();
         if (from < target && e == Engine::PostgreSQL) {
-            holdEveryTable();
+            holdWhatTheStepsRewrite();
             prepareServer();
         }
         for (int v = from + 1; v <= target; ++v) {

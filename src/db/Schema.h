@@ -116,9 +116,11 @@ void refuseForeign(const QString &database);
 // anything is written; throws db::Error naming `database`.
 void refuseNewer(int storedVersion, const QString &database);
 // Creates or upgrades the open database to latestVersion(), all steps in one transaction. On a
-// server it first holds every table the database holds against writes (EXCLUSIVE), so that no
-// save of an older workstation lands between a step's read and its write; it waits at most the
-// lock timeout for the saves under way, and runs again when the server breaks a deadlock.
+// server it first holds every table the steps may rewrite against writes (EXCLUSIVE: the saves'
+// tables, not those the scanner stations and the web application write), so that no save of an
+// older workstation lands between a step's read and its write; it waits at most the lock
+// timeout for each table a save under way holds, and runs again when the server breaks a
+// deadlock.
 void upgrade();
 // For the tests: called in the upgrade's transaction before each step (its number) is made,
 // once the tables are held, so that a test can stop the process there.

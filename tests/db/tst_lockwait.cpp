@@ -29,6 +29,9 @@ namespace {
 const char *kFileVar = "VARNOCK_LOCKWAIT_FILE";
 const char *kConnectVar = "VARNOCK_LOCKWAIT_CONNECT";
 const QByteArray kReply = QByteArrayLiteral("@holder ");
+// The tables of the programs that tell no step.
+const char *const kOtherProgramsTables[] = {
+    "ShipmentItemsBC", "OrderItemBC", "PurchaseOrderItemsBC", "InventoryCountBC", "OrderReqs", "OrderReqItems"};
 
 // A connection of the other workstation's own to the test server (the test's schema comes with
 // PGOPTIONS); `error` says why it could not be made.
@@ -211,6 +214,36 @@ private slots:
         QVERIFY(updating.quit());
     }
 
+    // The update at start on the server beside the programs that tell no step, each with a write
+    // of its own tables open: a scanner station's scans and counts, the web application's
+    // requisition. No step rewrites their tables, so the update goes on without waiting for
+    // them, and their writes are stored once they commit.
+    void theUpdateBesideTheScannerStationsAndTheWebApplication()
+    {
+        if (!fx::onServer())
+            QSKIP("on the file their open write holds the whole file: the update waits for it as for any writer's");
+        fx::setSchemaStep(db::schema::latestVersion() - 1);
+        db::close();
+        fx::ChildProcess scanner(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+        const QJsonObject written = scanner.ask(QStringLiteral("write"));
+        QVERIFY2(written[QStringLiteral("error")].toString().isEmpty(), qPrintable(written[QStringLiteral("error")].toString()));
+
+        QString text;
+        try {
+            m_db->reopen();
+        } catch (const db::Error &e) {
+            text = e.message();
+        }
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        const QJsonObject committed = scanner.ask(QStringLiteral("commit"));
+        QVERIFY2(committed[QStringLiteral("error")].toString().isEmpty(), qPrintable(committed[QStringLiteral("error")].toString()));
+        QVERIFY(scanner.quit());
+        for (const char *table : kOtherProgramsTables)
+            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 1);
+    }
+
     // The other workstation of the tests above.
     void holder()
     {
@@ -219,6 +252,8 @@ private slots:
             return updatingWorkstation();
         if (file == QLatin1String("older"))
             return olderWorkstation();
+        if (file == QLatin1String("scanner"))
+            return scannerStation();
         if (file.isEmpty())
             QSKIP("run by the tests above as the other workstation");
         sqlite3 *handle = nullptr;
@@ -268,6 +303,38 @@ private:
             } catch (const db::Error &e) {
                 out[QStringLiteral("error")] = e.message();
             }
+            return out;
+        });
+    }
+
+    // The scanner stations and the web application, which tell no step: one transaction writing a
+    // row into each of their tables, left open until "commit".
+    static void scannerStation()
+    {
+        QSqlDatabase server;
+        fx::answerSteps(kReply, [&](const QString &step, const QString &) {
+            QJsonObject out;
+            QString error;
+            QStringList statements;
+            if (step == QLatin1String("write")) {
+                server = serverConnection(QStringLiteral("scanner"), error);
+                statements = {QStringLiteral("BEGIN"),
+                    QStringLiteral("INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, OrderItemNumber, Shipped) "
+                                   "VALUES (1, 'Acme', '12/13/2026', 1, 2)"),
+                    QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                   "VALUES ('PO-1', '12/13/2026', 'Regular', 'Chair', 2)"),
+                    QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (7, 1, 1, 2)"),
+                    QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES ('12/13/2026', 1, 'Chair', 5)"),
+                    QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', 'Acme', 'New')"),
+                    QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemNumber, ItemName, Quantity) VALUES (1, 1, 'Chair', 2)")};
+            } else if (step == QLatin1String("commit")) {
+                statements = {QStringLiteral("COMMIT")};
+            }
+            QSqlQuery q(server);
+            for (const QString &sql : statements)
+                if (error.isEmpty() && !q.exec(sql))
+                    error = q.lastError().text();
+            out[QStringLiteral("error")] = error;
             return out;
         });
     }

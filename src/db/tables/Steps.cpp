@@ -546,16 +546,6 @@ void olderRowsByTheirRules()
 
 // ---- Every table a workstation writes guarded against an older build.
 
-// Written by programs that tell no step (the scanner stations, the web application), or by
-// nobody (fixed rows): left unguarded, so that those programs write as before.
-bool writtenOutsideTheSaves(const TableDef &t)
-{
-    static const QStringList outside{QStringLiteral("OrderItemBC"), QStringLiteral("ShipmentItemsBC"),
-        QStringLiteral("PurchaseOrderItemsBC"), QStringLiteral("InventoryCountBC"), QStringLiteral("OrderReqs"),
-        QStringLiteral("OrderReqItems"), QStringLiteral("Permission"), QStringLiteral("UserType"), QStringLiteral("SalesType")};
-    return t.workTable || outside.contains(t.name);
-}
-
 // Step 14's guard: every table of this step the saves write, on one engine (on the server the
 // change counter is a view of a sequence, which nothing writes).
 QStringList everySavedTableGuarded(Engine e)
@@ -569,6 +559,14 @@ QStringList everySavedTableGuarded(Engine e)
 }
 
 } // namespace
+
+bool writtenOutsideTheSaves(const TableDef &t)
+{
+    static const QStringList outside{QStringLiteral("OrderItemBC"), QStringLiteral("ShipmentItemsBC"),
+        QStringLiteral("PurchaseOrderItemsBC"), QStringLiteral("InventoryCountBC"), QStringLiteral("OrderReqs"),
+        QStringLiteral("OrderReqItems"), QStringLiteral("Permission"), QStringLiteral("UserType"), QStringLiteral("SalesType")};
+    return t.workTable || outside.contains(t.name);
+}
 
 std::vector<SchemaStep> steps()
 {

@@ -19,6 +19,11 @@ void purchasing(std::vector<TableDef> &t);     // version 2
 void reports(std::vector<TableDef> &t);        // version 2
 // Changes to tables that already exist, by version.
 std::vector<SchemaStep> steps();
+// Written by programs that tell no step (the scanner stations, the web application), or by
+// nobody (the fixed rows), besides the work tables: the older-build guard leaves them alone, so
+// that those programs write as before, and no step rewrites them on a server, so that the
+// update never waits for those programs.
+bool writtenOutsideTheSaves(const TableDef &t);
 
 // The fills of the steps that price stored shipments (BillingSteps.cpp), and what they do.
 void priceShipmentLines();   // step 10
