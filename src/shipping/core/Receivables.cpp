@@ -264,13 +264,12 @@ bool deletePayment(qint64 payment)
     // down payment moved to it, which waits again. An order save that moves the order to another
     // customer then waits for the deletion and finds the down payment waiting, or the deletion
     // waits for the move and finds the order gone to another customer.
-    const QSqlRecord found = db::firstRow(QStringLiteral("SELECT p.Invoice, (SELECT i.OrderID FROM Invoice i WHERE i.ID = p.Invoice), "
+    const QSqlRecord found = db::firstRow(QStringLiteral("SELECT p.ID, (SELECT i.OrderID FROM Invoice i WHERE i.ID = p.Invoice), "
                                                          "(SELECT MIN(d.OrderID) FROM SODownPayment d WHERE d.PaymentID = p.ID) "
                                                          "FROM Payments p WHERE p.ID = ?"),
         {payment});
     if (found.isEmpty())
         return false;
-    const QVariant invoice = found.value(0);
     QList<qint64> orders;
     for (int c : {1, 2})
         if (!found.value(c).isNull() && !orders.contains(found.value(c).toLongLong()))
@@ -290,8 +289,8 @@ bool deletePayment(qint64 payment)
             reopenedHook()();
     }
     // What was paid changed: the order's status follows (a void order stays void).
-    if (deleted && invoice.isValid() && !invoice.isNull())
-        OrderStatus::update(OrderStatus::orderOfInvoice(invoice.toLongLong()));
+    if (deleted && !found.value(1).isNull())
+        OrderStatus::update(found.value(1).toLongLong());
     tx.commit();
     return deleted;
 }
