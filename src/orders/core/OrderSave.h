@@ -119,8 +119,8 @@ Outcome save(const Draft &d);
 
 // ---- A down payment waiting.
 
-// The down payments of a stored order that no invoice has taken yet (what they add up to, not
-// nothing in cents), and the customer the order is stored under, who paid them: the order stays
+// The down payments of a stored order that no invoice has taken yet (what they add up to, where
+// that is not 0.00), and the customer the order is stored under, who paid them: the order stays
 // with that customer. The save decides by it under the order's lock; Sales Order Entry asks it as
 // another customer is chosen, before it clears the payment boxes.
 struct DownPaymentWaiting {
