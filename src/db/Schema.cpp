@@ -1,10 +1,12 @@
 #include "db/Schema.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "db/RowLocks.h"
 #include "db/tables/Tables.h"
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 namespace db {
 
@@ -346,7 +348,50 @@ void prepareServer()
     if (scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ident(QLatin1String(kVersionTable)))).toLongLong() == 0)
         exec(QStringLiteral("INSERT INTO %1 (Version) VALUES (0)").arg(ident(QLatin1String(kVersionTable))));
 }
+
+// On a server, every table the steps may rewrite, held against writes and row locks (EXCLUSIVE:
+// reads go on) until the upgrade commits, before any step reads: a save of a workstation started
+// before the upgrade either ends before the steps read, or waits and then meets the guard of the
+// step it does not know (db/Dialect.h). Those are the tables the guard covers, the saves' own;
+// the tables other programs write (the scanner stations', the web application's) and the fixed
+// rows no step rewrites on a server, and an open write of those programs never holds the
+// upgrade up. In the saves' lock order first (the names, the documents, the stock:
+// db/RowLocks.h), then by name, one statement; a save that waits on the upgrade crosswise is
+// broken by the server and the upgrade runs again. SQLite's write transaction holds the whole
+// file already.
+void holdWhatTheStepsRewrite()
+{
+    static const QStringList savesOrder{QStringLiteral("customer"), QStringLiteral("vendor"), QStringLiteral("orders"),
+        QStringLiteral("shipment"), QStringLiteral("purchaseorder"), QStringLiteral("itemlocation")};
+    QStringList held = column(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                             "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
+    QStringList ours;
+    for (const TableDef &t : tableDefs())
+        if (!tables::writtenOutsideTheSaves(t) && held.contains(t.name.toLower()))
+            ours << t.name.toLower();
+    if (ours.isEmpty())
+        return;
+    std::stable_sort(ours.begin(), ours.end(), [](const QString &a, const QString &b) {
+        const auto rank = [](const QString &t) {
+            const qsizetype i = savesOrder.indexOf(t);
+            return i < 0 ? savesOrder.size() : i;
+        };
+        return std::pair(rank(a), a) < std::pair(rank(b), b);
+    });
+    exec(lockTablesStatement(ours));
+}
+
+std::function<void(int)> &stepHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
 } // namespace
+
+void setStepHookForTests(std::function<void(int step)> hook)
+{
+    stepHook() = std::move(hook);
+}
 
 int latestVersion()
 {
@@ -436,17 +481,21 @@ void upgrade()
     int from = currentVersion();
     if (from >= target)
         return;
-    {
-        // Every step in one transaction (both engines make tables transactionally): a step
-        // that fails leaves the database as it was, a new one empty.
+    // Every step in one transaction (both engines make tables transactionally): a step that
+    // fails leaves the database as it was, a new one empty.
+    retryOnce([&] {
         Transaction tx;
         // Two workstations starting at once: the second waits, then finds the steps made.
         if (e == Engine::PostgreSQL)
             exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
         from = currentVersion();
-        if (from < target && e == Engine::PostgreSQL)
+        if (from < target && e == Engine::PostgreSQL) {
+            holdWhatTheStepsRewrite();
             prepareServer();
+        }
         for (int v = from + 1; v <= target; ++v) {
+            if (stepHook())
+                stepHook()(v);
             for (const TableDef &t : tableDefs()) {
                 // A server's work tables are each connection's own, made when it connects.
                 if (t.since != v || (t.workTable && e == Engine::PostgreSQL) || (t.serverOnly && e != Engine::PostgreSQL))
@@ -471,7 +520,7 @@ void upgrade()
         if (from < target)
             setVersion(target);
         tx.commit();
-    }
+    });
     // New tables and indexes: the planner is told what they hold.
     if (from < target)
         updateStatistics(Statistics::Full);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -115,8 +116,16 @@ void refuseForeign(const QString &database);
 // may keep rules this one would break. Called with the step the engine stores, before
 // anything is written; throws db::Error naming `database`.
 void refuseNewer(int storedVersion, const QString &database);
-// Creates or upgrades the open database to latestVersion(), all steps in one transaction.
+// Creates or upgrades the open database to latestVersion(), all steps in one transaction. On a
+// server it first holds every table the steps may rewrite against writes (EXCLUSIVE: the saves'
+// tables, not those the scanner stations and the web application write), so that no save of an
+// older workstation lands between a step's read and its write; it waits at most the lock
+// timeout for each table a save under way holds, and runs again when the server breaks a
+// deadlock.
 void upgrade();
+// For the tests: called in the upgrade's transaction before each step (its number) is made,
+// once the tables are held, so that a test can stop the process there.
+void setStepHookForTests(std::function<void(int step)> hook);
 // What a workstation whose build knows an older step than the database is told when it writes:
 // by the database's guard (db/Dialect.h), and on a file by this build itself at the start of each
 // write transaction, should a later build bring the database past its step (db::Transaction).

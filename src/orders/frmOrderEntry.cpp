@@ -591,7 +591,10 @@ void frmOrderEntry::setCustomerText(const QString &name)
 
 void frmOrderEntry::customerChosen()
 {
+    if (keepsItsCustomer())
+        return;
     ClearForm();
+    m_customerShown = cmbCustomer->currentText();
     if (txtAddedFromPO->text() == QLatin1String("Yes")) {
         chooseStoredEntry(cmbSalesType, QLatin1String(SalesOrders::kContainer));
         cmbSalesType->setEnabled(false);
@@ -627,6 +630,29 @@ void frmOrderEntry::customerChosen()
             chooseRep(*c->salesRep, c->repName);
     }
     UpdateTotals();
+}
+
+bool frmOrderEntry::keepsItsCustomer()
+{
+    // A stored order stays with the customer who paid a down payment of it that no invoice has
+    // taken yet. Said as another customer is chosen, before the payment boxes and the link to that
+    // down payment are cleared, so that its refund (the payment set to 0 and saved) can be made
+    // here; the save refuses the move too, as stored when it runs.
+    const QString chosen = cmbCustomer->currentText();
+    if (lblID->text().isEmpty() || chosen.compare(m_storedCustomer, Qt::CaseInsensitive) == 0)
+        return false;
+    const std::optional<OrderSave::DownPaymentWaiting> waiting = OrderSave::downPaymentWaiting(lblID->text().toInt());
+    if (!waiting || chosen.compare(waiting->customer, Qt::CaseInsensitive) == 0)
+        return false;
+    {
+        // The customer shown before, and everything typed, stay.
+        const QSignalBlocker block(cmbCustomer);
+        if (!m_customerShown.isEmpty() && cmbCustomer->findText(m_customerShown, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            cmbCustomer->addItem(m_customerShown);
+        cmbCustomer->setCurrentIndex(cmbCustomer->findText(m_customerShown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+    say(OrderSave::downPaymentWaitingText(*waiting), QLatin1String(OrderSave::kDownPaymentWaitsTitle));
+    return true;
 }
 
 void frmOrderEntry::chooseRep(qint32 repId, const QString &repName)

@@ -188,6 +188,9 @@ private:
 
     // The choices, run once however the list's entry was chosen.
     void customerChosen();
+    // True when the stored order stays with its customer (a down payment of it waits): said, and
+    // the customer shown before is put back.
+    bool keepsItsCustomer();
     void itemChosen(bool fromTextChange = false);
     void loadChosenItem();
     void ShowQtyAvailable();
@@ -231,6 +234,8 @@ private:
     bool m_insideKit = false;
     bool m_weightsHidden = false; // a container order made by purchase order entry
     bool m_paymentMoved = false;  // the stored down payment is already a payment on an invoice
+    QString m_storedCustomer;     // the customer of the stored order as opened
+    QString m_customerShown;      // the customer chosen last, whose defaults the boxes hold
     // Orders.EditNumber of the stored order as opened: the save is refused when another
     // workstation changed what this window shows and writes since.
     qint64 m_openedEditNumber = 0;

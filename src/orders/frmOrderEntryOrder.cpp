@@ -262,6 +262,8 @@ void frmOrderEntry::resetForOpen()
     txtAddedFromPO->clear();
     m_weightsHidden = false;
     m_paymentMoved = false;
+    m_storedCustomer.clear();
+    m_customerShown.clear();
     m_openedEditNumber = 0;
     chkShip->setChecked(false);
     txtLocationOE->clear();
@@ -291,6 +293,7 @@ void frmOrderEntry::OpenOrder(qint32 orderId)
             chkDirectSale->setEnabled(false);
         lblID->setText(QString::number(h->id));
         m_openedEditNumber = h->editNumber;
+        m_storedCustomer = h->customer;
         if (!h->customer.isEmpty())
             setCustomerText(h->customer);
 

@@ -2,12 +2,15 @@
 // in the middle of its own save, and the update of the database at start beside it. Each says
 // so in the program's words first (what waited, that nothing was saved, what to do), the
 // engine's own text below. The other workstation is a process of its own, stopped while it
-// holds the file's write lock, or on the server the vendor's row it is saving.
+// holds the file's write lock, or on the server the vendor's row it is saving. Last, the update
+// at start stopped in the middle of its steps on the server, an older workstation's save beside
+// it: the save waits for the update and is then refused.
 #include "AppMain.h"
 #include "ChildProcess.h"
 #include "Fixture.h"
 #include "OutsideProgram.h"
 
+#include "db/ConnectText.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "purchasing/frmVendorEntry.h"
@@ -25,7 +28,27 @@ using Msg::Answer;
 
 namespace {
 const char *kFileVar = "VARNOCK_LOCKWAIT_FILE";
+const char *kConnectVar = "VARNOCK_LOCKWAIT_CONNECT";
 const QByteArray kReply = QByteArrayLiteral("@holder ");
+// The tables of the programs that tell no step.
+const char *const kOtherProgramsTables[] = {
+    "ShipmentItemsBC", "OrderItemBC", "PurchaseOrderItemsBC", "InventoryCountBC", "OrderReqs", "OrderReqItems"};
+
+// A connection of the other workstation's own to the test server (the test's schema comes with
+// PGOPTIONS); `error` says why it could not be made.
+QSqlDatabase serverConnection(const QString &name, QString &error)
+{
+    const fx::ServerSetting s = fx::testServer();
+    QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    server.setHostName(s.host);
+    if (s.port > 0)
+        server.setPort(s.port);
+    server.setDatabaseName(s.database);
+    server.setUserName(s.user);
+    if (!server.open())
+        error = server.lastError().text();
+    return server;
+}
 
 // The engine's own words for a wait it gave up.
 QString engineWords()
@@ -122,7 +145,7 @@ private slots:
     void init()
     {
         // The other workstation uses the test's database.
-        if (qEnvironmentVariableIsSet(kFileVar))
+        if (qEnvironmentVariableIsSet(kFileVar) || qEnvironmentVariableIsSet(kConnectVar))
             return;
         m_db = std::make_unique<fx::TestDb>();
         db::exec(QStringLiteral("INSERT INTO Vendor (Name, City) VALUES ('Acme', 'Newark')"));
@@ -191,10 +214,105 @@ private slots:
         QCOMPARE(cityOfAcme(), QStringLiteral("Newark"));
     }
 
+    // The update at start on the server, stopped before step 15's keys as it makes the steps, and
+    // beside it a workstation of the build before, saving a purchase order whose lines that step
+    // keys: it removes a line and adds one. Its save waits for the update, which holds the tables
+    // it rewrites before any step reads them, and is then refused as an older build's; no line
+    // key is held twice, and each receipt names a line of its item or none.
+    void theUpdateHoldsWhatItRewritesBesideAnOlderSave()
+    {
+        if (!fx::onServer())
+            QSKIP("on the file the update's write transaction holds the whole file from its start: an older workstation's "
+                  "save waits for it and is then refused (the update above waits for the file the same way)");
+        // Chair keyed, Table added by a build before the line keys; Chair received 4.
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status) VALUES (7, 'Acme', 'Open')"));
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received, LineKey) "
+                                "VALUES (7, 1, 1, 'Chair', 10, 4, 1), (7, 2, 2, 'Table', 5, 0, NULL)"));
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrderReceiptHistory (PO, ReceiptDate, PODateCount, ItemNumber, Item, "
+                                "Received, LineKey) VALUES (7, '2026-12-01', 1, 1, 1, 4, 1)"));
+        fx::setSchemaStep(14);
+
+        fx::ChildProcess older(QStringLiteral("the older workstation"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("older")}});
+        const QJsonObject connected = older.ask(QStringLiteral("connect"));
+        QVERIFY2(connected[QStringLiteral("error")].toString().isEmpty(), qPrintable(connected[QStringLiteral("error")].toString()));
+        const qint64 backend = qint64(connected[QStringLiteral("backend")].toDouble());
+
+        fx::ChildProcess updating(QStringLiteral("the updating workstation"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kConnectVar), m_db->connectText()}});
+        updating.send(QStringLiteral("open"), QStringLiteral("15"));
+        QDeadlineTimer watchdog(60000);
+        while (!updating.stopped() && !watchdog.hasExpired())
+            QTest::qWait(10);
+        QVERIFY(updating.stopped());
+
+        // Remove Chair, Table on line 1 with a key of its own, Lamp added as line 2.
+        older.send(QStringLiteral("save"));
+        const bool waited = fx::waitsToWrite(backend, QString(), [&] { return older.answered(0); });
+        updating.sendSignal(SIGCONT);
+        const QJsonObject opened = updating.answer();
+        QVERIFY2(opened[QStringLiteral("error")].toString().isEmpty(), qPrintable(opened[QStringLiteral("error")].toString()));
+        const QString said = older.answer()[QStringLiteral("error")].toString();
+        QVERIFY2(waited, qPrintable(QStringLiteral("the older save did not wait for the update: ") + said));
+        QVERIFY2(said.contains(db::schema::olderBuildWords()), qPrintable(said));
+
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName || ':' || LineKey FROM PurchaseOrderItems "
+                                           "WHERE PO = 7 ORDER BY ItemNumber")),
+            (QStringList{"1:Chair:1", "2:Table:2"}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItems a JOIN PurchaseOrderItems b ON b.PO = a.PO "
+                                           "AND b.LineKey = a.LineKey AND b.ItemNumber <> a.ItemNumber"))
+                     .toInt(),
+            0);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderReceiptHistory r LEFT JOIN PurchaseOrderItems l "
+                                           "ON l.PO = r.PO AND l.LineKey = r.LineKey WHERE r.LineKey IS NOT NULL "
+                                           "AND (l.Item IS NULL OR l.Item <> r.Item)"))
+                     .toInt(),
+            0);
+        QVERIFY(older.quit());
+        QVERIFY(updating.quit());
+    }
+
+    // The update at start on the server beside the programs that tell no step, each with a write
+    // of its own tables open: a scanner station's scans and counts, the web application's
+    // requisition. No step rewrites their tables, so the update goes on without waiting for
+    // them, and their writes are stored once they commit.
+    void theUpdateBesideTheScannerStationsAndTheWebApplication()
+    {
+        if (!fx::onServer())
+            QSKIP("on the file their open write holds the whole file: the update waits for it as for any writer's");
+        fx::setSchemaStep(db::schema::latestVersion() - 1);
+        db::close();
+        fx::ChildProcess scanner(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+        const QJsonObject written = scanner.ask(QStringLiteral("write"));
+        QVERIFY2(written[QStringLiteral("error")].toString().isEmpty(), qPrintable(written[QStringLiteral("error")].toString()));
+
+        QString text;
+        try {
+            m_db->reopen();
+        } catch (const db::Error &e) {
+            text = e.message();
+        }
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        const QJsonObject committed = scanner.ask(QStringLiteral("commit"));
+        QVERIFY2(committed[QStringLiteral("error")].toString().isEmpty(), qPrintable(committed[QStringLiteral("error")].toString()));
+        QVERIFY(scanner.quit());
+        for (const char *table : kOtherProgramsTables)
+            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 1);
+    }
+
     // The other workstation of the tests above.
     void holder()
     {
         const QString file = qEnvironmentVariable(kFileVar);
+        if (qEnvironmentVariableIsSet(kConnectVar))
+            return updatingWorkstation();
+        if (file == QLatin1String("older"))
+            return olderWorkstation();
+        if (file == QLatin1String("scanner"))
+            return scannerStation();
         if (file.isEmpty())
             QSKIP("run by the tests above as the other workstation");
         sqlite3 *handle = nullptr;
@@ -212,21 +330,103 @@ private slots:
                     error = QString::fromUtf8(sqlite3_errmsg(handle));
             } else {
                 // A workstation of this build (it tells its step, as every one does) saving Acme.
-                const fx::ServerSetting s = fx::testServer();
-                server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
-                server.setHostName(s.host);
-                if (s.port > 0)
-                    server.setPort(s.port);
-                server.setDatabaseName(s.database);
-                server.setUserName(s.user);
-                if (!server.open())
-                    error = server.lastError().text();
+                server = serverConnection(QStringLiteral("holder"), error);
                 QSqlQuery q(server);
                 for (const QString &sql : {db::schema::tellStepStatement(), QStringLiteral("BEGIN"),
                          QStringLiteral("UPDATE Vendor SET City = 'Held' WHERE Name = 'Acme'")})
                     if (error.isEmpty() && !q.exec(sql))
                         error = q.lastError().text();
             }
+            out[QStringLiteral("error")] = error;
+            return out;
+        });
+    }
+
+private:
+    // A workstation starting this build: it brings the database up to date, stopping itself
+    // before the step it is given (the tables held already).
+    static void updatingWorkstation()
+    {
+        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) {
+            QJsonObject out;
+            if (step != QLatin1String("open"))
+                return out;
+            const int stopAt = arg.trimmed().toInt();
+            db::schema::setStepHookForTests([stopAt](int v) {
+                if (v == stopAt)
+                    ::raise(SIGSTOP);
+            });
+            try {
+                db::open(db::parseConnectText(qEnvironmentVariable(kConnectVar), QDir::currentPath()).server, false);
+                db::close();
+            } catch (const db::Error &e) {
+                out[QStringLiteral("error")] = e.message();
+            }
+            return out;
+        });
+    }
+
+    // The scanner stations and the web application, which tell no step: one transaction writing a
+    // row into each of their tables, left open until "commit".
+    static void scannerStation()
+    {
+        QSqlDatabase server;
+        fx::answerSteps(kReply, [&](const QString &step, const QString &) {
+            QJsonObject out;
+            QString error;
+            QStringList statements;
+            if (step == QLatin1String("write")) {
+                server = serverConnection(QStringLiteral("scanner"), error);
+                statements = {QStringLiteral("BEGIN"),
+                    QStringLiteral("INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, OrderItemNumber, Shipped) "
+                                   "VALUES (1, 'Acme', '12/13/2026', 1, 2)"),
+                    QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                   "VALUES ('PO-1', '12/13/2026', 'Regular', 'Chair', 2)"),
+                    QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (7, 1, 1, 2)"),
+                    QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES ('12/13/2026', 1, 'Chair', 5)"),
+                    QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', 'Acme', 'New')"),
+                    QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemNumber, ItemName, Quantity) VALUES (1, 1, 'Chair', 2)")};
+            } else if (step == QLatin1String("commit")) {
+                statements = {QStringLiteral("COMMIT")};
+            }
+            QSqlQuery q(server);
+            for (const QString &sql : statements)
+                if (error.isEmpty() && !q.exec(sql))
+                    error = q.lastError().text();
+            out[QStringLiteral("error")] = error;
+            return out;
+        });
+    }
+
+    // A workstation of the build before (it tells step 14) saving purchase order 7 as that build
+    // saves it: its row locked first, then its lines written again.
+    static void olderWorkstation()
+    {
+        QSqlDatabase server;
+        fx::answerSteps(kReply, [&](const QString &step, const QString &) {
+            QJsonObject out;
+            QString error;
+            QSqlQuery q(server);
+            QStringList statements;
+            if (step == QLatin1String("connect")) {
+                server = serverConnection(QStringLiteral("older"), error);
+                q = QSqlQuery(server);
+                statements = {QStringLiteral("SET %1 TO '14'").arg(QLatin1String(db::kSchemaSetting)),
+                    QStringLiteral("SET lock_timeout TO '60s'")};
+            } else if (step == QLatin1String("save")) {
+                statements = {QStringLiteral("BEGIN"), QStringLiteral("SELECT PO FROM PurchaseOrder WHERE PO = 7 FOR UPDATE"),
+                    QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = 7"),
+                    QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received, LineKey) "
+                                   "VALUES (7, 1, 2, 'Table', 5, 0, 2), (7, 2, 3, 'Lamp', 5, 0, 3)"),
+                    QStringLiteral("COMMIT")};
+            }
+            for (const QString &sql : statements)
+                if (error.isEmpty() && !q.exec(sql))
+                    error = q.lastError().text();
+            if (step == QLatin1String("connect") && error.isEmpty() && q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
+                out[QStringLiteral("backend")] = double(q.value(0).toLongLong());
+            if (!error.isEmpty() && step == QLatin1String("save"))
+                q.exec(QStringLiteral("ROLLBACK"));
             out[QStringLiteral("error")] = error;
             return out;
         });

@@ -844,9 +844,11 @@ void tst_Schema::scansAndReceiptLinesKeyedInPlace()
 
     QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || LineKey FROM PurchaseOrderItems ORDER BY ItemNumber")),
         (QStringList{"1:1", "2:2", "3:3"}));
+    // Line 3's receipt row adds up to less than it received (the Chair row of line 2 may be its):
+    // what it came in on cannot be told, and it stays untied.
     QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || COALESCE(CAST(LineKey AS TEXT), '-') FROM "
                                        "PurchaseOrderReceiptHistory ORDER BY ReceiptDate, ItemNumber")),
-        (QStringList{"1:1", "2:2", "3:3", "2:-"}));
+        (QStringList{"1:1", "2:2", "3:-", "2:-"}));
     // The rows and their numbers kept; text still ignores letter case; the index there.
     QCOMPARE(db::column(QStringLiteral("SELECT rowid || ':' || ItemName FROM OrderItemBC ORDER BY rowid")), rows);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM OrderItemBC WHERE ItemName = 'CHAIR'")), 1);

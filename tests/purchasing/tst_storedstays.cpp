@@ -910,10 +910,12 @@ private slots:
     // A purchase order's lines and receipts as older builds left them, brought up to date: from
     // step 13 (lines and receipts an older build stored without a key beside keyed ones), or from
     // step 14 as its earlier rule keyed them (an unkeyed line took its line number, another line's
-    // key). No two lines share a key and no receipt names a line of another item; a unit taken back
-    // is valued at what its own line's units came in at, or refused in words where a receipt of
-    // its item is tied to no line. A line "number:item:key:ordered:received:price", a receipt
-    // "date:line number:item:key:received:price"; "-" for no key.
+    // key). No two lines share a key, no receipt names a line of another item, and none another
+    // line of its own (among several lines of one item a receipt stays tied only where its line's
+    // receipts add up to what the line received); a unit taken back is valued at what its own
+    // line's units came in at, or refused in words where a receipt of its item is tied to no line.
+    // A line "number:item:key:ordered:received:price", a receipt "date:line number:item:key:
+    // received:price"; "-" for no key.
     void olderLinesKeyedByTheUpgrade_data()
     {
         QTest::addColumn<int>("step");
@@ -941,11 +943,34 @@ private slots:
             << QStringLiteral("Table -1 @ 100 = -100");
         // Chair on two lines; its one receipt on a line number neither has: what line 1's units
         // came in at cannot be told.
+        const QString unvalued = QStringLiteral("%1: Line %3 (%4): %2 Nothing was saved.")
+                                     .arg(QLatin1String(PurchaseOrderSave::kTakeBackUnvaluedTitle),
+                                         QLatin1String(PurchaseOrderSave::kTakeBackUnvalued));
         QTest::newRow("a receipt tied to none of two lines of its item")
             << 13 << QStringList{"1:Chair:1:10:4:10", "2:Chair:2:10:0:10"} << QStringList{"2026-12-02:3:Chair:-:4:50"} << 1
-            << QStringLiteral("%1: Line 1 (Chair): %2 Nothing was saved.")
-                   .arg(QLatin1String(PurchaseOrderSave::kTakeBackUnvaluedTitle),
-                       QLatin1String(PurchaseOrderSave::kTakeBackUnvalued));
+            << unvalued.arg(1).arg(QStringLiteral("Chair"));
+        // Lamp on two lines, at 1 and at 100. An older build stored the receipt of line 2 without
+        // a key, under line 1's number: the line it came in on cannot be told, and line 1's own
+        // receipt would leave it 7 received against 5.
+        const QStringList twoLamps{"1:Lamp:1:10:5:1", "2:Lamp:2:10:2:100"};
+        QTest::newRow("two lines of one item and a receipt without a key, from step 13")
+            << 13 << twoLamps << QStringList{"2026-12-01:1:Lamp:1:5:1", "2026-12-05:1:Lamp:-:2:100"} << 1
+            << unvalued.arg(1).arg(QStringLiteral("Lamp"));
+        QTest::newRow("two lines of one item and a receipt without a key, keyed by step 14's earlier rule")
+            << 14 << twoLamps << QStringList{"2026-12-01:1:Lamp:1:5:1", "2026-12-05:1:Lamp:1:2:100"} << 1
+            << unvalued.arg(1).arg(QStringLiteral("Lamp"));
+        // Lamp at 8 and at 7 on lines 2 and 3, keyed so by this build; an older build removed line
+        // 1 and wrote the lines again without keys: the receipt keyed 2 is not line 2's now.
+        QTest::newRow("two lines of one item written again without keys, from step 13")
+            << 13 << QStringList{"1:Lamp:-:10:1:8", "2:Lamp:-:10:3:7"}
+            << QStringList{"2026-12-01:2:Lamp:2:1:8", "2026-12-01:3:Lamp:3:3:7"} << 2 << unvalued.arg(2).arg(QStringLiteral("Lamp"));
+        QTest::newRow("two lines of one item written again without keys, keyed by step 14's earlier rule")
+            << 14 << QStringList{"1:Lamp:1:10:1:8", "2:Lamp:2:10:3:7"}
+            << QStringList{"2026-12-01:2:Lamp:2:1:8", "2026-12-01:3:Lamp:-:3:7"} << 2 << unvalued.arg(2).arg(QStringLiteral("Lamp"));
+        // Each line's receipts add up to what it received: they stay its own.
+        QTest::newRow("two lines of one item, each with its own receipts")
+            << 13 << twoLamps << QStringList{"2026-12-01:1:Lamp:1:5:1", "2026-12-05:2:Lamp:2:2:100"} << 2
+            << QStringLiteral("Lamp -1 @ 100 = -100");
     }
     void olderLinesKeyedByTheUpgrade()
     {
@@ -988,6 +1013,11 @@ private slots:
             0);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderReceiptHistory r JOIN PurchaseOrderItems l "
                                       "ON l.PO = r.PO AND l.LineKey = r.LineKey WHERE l.Item <> r.Item"))
+                     .toInt(),
+            0);
+        // Nor a line's receipts more than it received: none of another line of its item.
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM PurchaseOrderItems l WHERE l.Received < (SELECT SUM(r.Received) "
+                                      "FROM PurchaseOrderReceiptHistory r WHERE r.PO = l.PO AND r.LineKey = l.LineKey)"))
                      .toInt(),
             0);
 

@@ -1,8 +1,10 @@
 // What a shipment billed stays billed: histories of orders changed after their shipments
-// (prices, discount and tax, terms, costs, item names, lines), run through the saves the windows
-// call, and what the invoices, their reprints, the sales analyses, the payments and the stock
-// say afterwards.
+// (prices, discount and tax, terms, costs, item names, lines, customers), run through the saves
+// the windows call, rows an older build left brought up to date on the way, and what the
+// invoices, their reprints, the order's window and documents, the sales analyses, the payments
+// and the stock say afterwards.
 #include "AppMain.h"
+#include "ChildProcess.h"
 #include "OutsideProgram.h"
 #include "Drafts.h"
 #include "Fixture.h"
@@ -15,9 +17,13 @@
 #include "db/Dialect.h"
 #include "db/Schema.h"
 #include "orders/core/OrderLines.h"
+#include "orders/core/OrderSave.h"
+#include "orders/core/OrderSearch.h"
+#include "orders/frmOrderEntry.h"
 #include "platform/core/AppState.h"
 #include "platform/core/Format.h"
 #include "platform/core/Refusal.h"
+#include "platform/FormKit.h"
 #include "platform/Grid.h"
 #include "platform/MoneyEdit.h"
 #include "platform/report/PageModel.h"
@@ -29,18 +35,34 @@
 #include "shipping/core/ShipmentSave.h"
 #include "shipping/frmShipmentEntry.h"
 #include "shell/MDI.h"
+#include "shell/core/MainMod.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 using namespace shipping;
 
 namespace {
 
 const QDate kToday(2026, 12, 13);
+// The step the previous build left the database at, as far as older rows go: opening it again
+// runs the step that brings them to the rules that wrote them.
+const int kBeforeOlderRows = 17;
 const QDate kFrom(2026, 1, 1), kTo(2027, 12, 31);
+// Where another workstation finds the database (config.txt's connection text).
+const char *kConnectVar = "VARNOCK_BILLING_DB";
 
 QString cents(const QVariant &v)
 {
@@ -64,7 +86,20 @@ qint64 startOrder()
     addLine(order, 2, QStringLiteral("Desk"), 6, 20);
     db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 6, CostExt = 36 WHERE ItemNumber = 1"));
     db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 8, CostExt = 48 WHERE ItemNumber = 2"));
+    // Its customer's contacts, as choosing Acme in Sales Order Entry filled them.
+    db::exec(QStringLiteral("UPDATE Orders SET BillToContact = 'Ann Adams', BillToPhone = '111-1111', ShipToContact = 'Al Dock', "
+                            "ShipToPhone = '111-2222' WHERE ID = ?"),
+        {order});
     return order;
+}
+
+// The customers' own contacts: what choosing one in Sales Order Entry fills in.
+void addContacts()
+{
+    db::exec(QStringLiteral("UPDATE Customer SET BillContact = 'Ann Adams', BillPhone = '111-1111', ShipContact = 'Al Dock', "
+                            "ShipPhone = '111-2222' WHERE Name = 'Acme'"));
+    db::exec(QStringLiteral("UPDATE Customer SET BillContact = 'Bob Baker', BillPhone = '222-2222', ShipContact = 'Bo Dock', "
+                            "ShipPhone = '222-3333' WHERE Name = 'Zed''s'"));
 }
 
 // The invoice of a shipment.
@@ -117,7 +152,7 @@ QString writtenAs(int step, const QStringList &statements)
 // Runs a history's steps through the code the windows call; a refusal is kept, not thrown.
 class History {
 public:
-    explicit History(qint64 order) : m_order(order) {}
+    explicit History(qint64 order, std::function<void()> upgrade = {}) : m_order(order), m_upgrade(std::move(upgrade)) {}
 
     void run(const QString &step)
     {
@@ -140,7 +175,7 @@ public:
             else if (verb == QLatin1String("orderline"))
                 addOrderLine(t.value(1).toInt(), t.value(2), t.value(3).toInt(), t.value(4));
             else if (verb == QLatin1String("customer"))
-                changeOrder([&](OrderSave::Draft &d) { d.customer = t.mid(1).join(QLatin1Char(' ')); });
+                changeOrder([&](OrderSave::Draft &d) { chooseCustomer(d, t.mid(1).join(QLatin1Char(' '))); });
             else if (verb == QLatin1String("remove"))
                 changeOrder([&](OrderSave::Draft &d) { removeLine(d, t.value(1).toInt()); });
             else if (verb == QLatin1String("terms"))
@@ -155,11 +190,24 @@ public:
             else if (verb == QLatin1String("scan"))
                 addScanRow(m_order, QStringLiteral("Acme"), QStringLiteral("12/13/2026"), t.value(1).section(QLatin1Char('='), 0, 0).toInt(),
                     t.value(1).section(QLatin1Char('='), 1).toInt());
+            else if (verb == QLatin1String("upgrade"))
+                m_upgrade();
+            else if (verb == QLatin1String("olderline"))
+                addOlderLine(t.value(1).toInt(), t.value(2), t.value(3).toInt(), t.value(4));
             else if (verb == QLatin1String("nocustomer"))
                 // As an older build stored it: no customer of its own, its order's implied.
                 db::exec(QStringLiteral("UPDATE Shipment SET Customer = ? WHERE ID = ?"),
                     {t.value(2) == QLatin1String("null") ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("")),
                         shipment(t.value(1))});
+            else if (verb == QLatin1String("unbilled"))
+                // As a build before a shipment's customer was read from its order saved one stored
+                // without a customer (an edit, or a reversal of it): the shipment, its invoice and
+                // the payments on it under no one.
+                unbilled(shipment(t.value(1)));
+            else if (verb == QLatin1String("relink"))
+                // As an older build linked a shipment to the reversal it undid (a reversal of a reversal).
+                db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = ? WHERE ID = ?"),
+                    {shipment(t.value(2)), shipment(t.value(1))});
             else if (verb == QLatin1String("downpayment"))
                 addDownPayment(m_order, t.value(1).toDouble(), QStringLiteral("Check"), t.value(2));
             else if (verb == QLatin1String("directsale"))
@@ -177,6 +225,8 @@ public:
                 storeUnpriced(shipment(t.value(1)), t.value(2).toInt());
             else if (verb == QLatin1String("pay"))
                 pay(shipment(t.value(1)), Money::fromText(t.value(2)));
+            else if (verb == QLatin1String("unpay"))
+                unpay(shipment(t.value(1)));
             else if (verb == QLatin1String("invoice"))
                 checkInvoice(t);
             else
@@ -251,6 +301,44 @@ private:
         change(d);
         drafts::computeTotals(d);
         OrderSave::save(d);
+    }
+
+    // Another customer chosen in Sales Order Entry: its contacts and phones come with it.
+    static void chooseCustomer(OrderSave::Draft &d, const QString &name)
+    {
+        d.customer = name;
+        const QSqlRecord c = db::firstRow(
+            QStringLiteral("SELECT BillContact, BillPhone, ShipContact, ShipPhone FROM Customer WHERE Name = ?"), {name});
+        d.billToContact = c.value(0).toString();
+        d.billTo.phone = c.value(1).toString();
+        d.shipToContact = c.value(2).toString();
+        d.shipTo.phone = c.value(3).toString();
+    }
+
+    // A line at a price of four decimals as the build before the cents rule stored it: its
+    // extension unrounded, and the order's subtotal and total from such extensions.
+    void addOlderLine(int number, const QString &item, int qty, const QString &price)
+    {
+        addLine(m_order, number, item, qty, 0);
+        const Money each = Money::fromText(price);
+        db::exec(QStringLiteral("UPDATE OrderItems SET PriceEach = ?, PriceExt = ? WHERE OrderID = ? AND ItemNumber = ?"),
+            {each.toVariant(), each.times(double(qty)).toVariant(), m_order, number});
+        const QSqlRecord o = db::firstRow(
+            QStringLiteral("SELECT Freight, Miscellaneous, DiscountPercent, TaxPercent FROM Orders WHERE ID = ?"), {m_order});
+        const Money sub = Money::fromVariant(value(QStringLiteral("SELECT SUM(PriceExt) FROM OrderItems WHERE OrderID = ?"), {m_order}));
+        const Money total = Money::fromVariant(o.value(0)) + Money::fromVariant(o.value(1)) + sub
+                            - sub.times(o.value(2).toDouble() / 100.0);
+        db::exec(QStringLiteral("UPDATE Orders SET SubTotal = ?, Total = ? WHERE ID = ?"),
+            {sub.roundedToCents().toVariant(), total.times(o.value(3).toDouble() / 100.0 + 1.0).roundedToCents().toVariant(),
+                m_order});
+    }
+
+    static void unbilled(qint32 shipment)
+    {
+        db::exec(QStringLiteral("UPDATE Shipment SET Customer = '' WHERE ID = ?"), {shipment});
+        db::exec(QStringLiteral("UPDATE Payments SET Customer = '' WHERE Invoice IN (SELECT ID FROM Invoice WHERE Shipment = ?)"),
+            {shipment});
+        db::exec(QStringLiteral("UPDATE Invoice SET Customer = '' WHERE Shipment = ?"), {shipment});
     }
 
     static void priceLines(OrderSave::Draft &d, const QStringList &pairs)
@@ -359,7 +447,15 @@ private:
             QStringLiteral("clerk")});
     }
 
+    // Each payment of the shipment's invoice deleted in the Invoice Navigator.
+    static void unpay(qint32 shipment)
+    {
+        for (const Receivables::PaymentRow &p : Receivables::paymentsOf(invoiceOf(shipment)))
+            Receivables::deletePayment(p.id);
+    }
+
     qint64 m_order;
+    std::function<void()> m_upgrade;
     QMap<QString, qint32> m_shipments;
 };
 
@@ -378,6 +474,40 @@ Money sumOf(const report::ReportDocument &doc, const QString &field)
     return sum;
 }
 
+// The order's subtotal and total ("182.02 207.38") as every reader shows them: stored (and its
+// lines' extensions adding up to it), Sales Order Entry, the sales order printed, the Sales Order
+// Summary and the order navigator's search.
+void checkOrderFigures(MDI *mdi, qint32 order, const QString &figures, fx::ReportRecorder &rec)
+{
+    const auto two = [](Money a, Money b) { return cents(a) + QLatin1Char(' ') + cents(b); };
+    const QSqlRecord stored = db::firstRow(QStringLiteral("SELECT SubTotal, Total FROM Orders WHERE ID = ?"), {order});
+    QCOMPARE(two(Money::fromVariant(stored.value(0)), Money::fromVariant(stored.value(1))), figures);
+    const Money lines = Money::fromVariant(value(QStringLiteral("SELECT SUM(PriceExt) FROM OrderItems WHERE OrderID = ?"), {order}));
+    QCOMPARE(lines.toPlainText(), Money::fromVariant(stored.value(0)).toPlainText());
+
+    auto *w = qobject_cast<frmOrderEntry *>(mdi->openWindow(QStringLiteral("frmOrderEntry")));
+    QVERIFY(w);
+    w->OpenOrder(order);
+    const std::optional<Money> sub = w->lblSubTotal->amount(), total = w->lblTotal->amount();
+    w->close();
+    QVERIFY(sub && total);
+    QCOMPARE(two(*sub, *total), figures);
+
+    Reports::PrintSalesOrder(order, 1, ReportMode::Preview, QString());
+    QCOMPARE(two(printedSum(fx::itemTexts(*rec.last().doc, QStringLiteral("Subtotal"))),
+                 printedSum(fx::itemTexts(*rec.last().doc, QStringLiteral("Total")))),
+        figures);
+    Reports::PrintSalesOrderSummary(false, kFrom, kTo);
+    QCOMPARE(two(sumOf(*rec.last().doc, QStringLiteral("Subtotal")), sumOf(*rec.last().doc, QStringLiteral("Total"))), figures);
+    std::optional<Money> listed;
+    OrderSearch::search(OrderSearch::Criteria{}, [&](const OrderSearch::OrderRow &r) {
+        if (r.id == order)
+            listed = r.total;
+    });
+    QVERIFY(listed);
+    QCOMPARE(cents(*listed), figures.section(QLatin1Char(' '), 1));
+}
+
 } // namespace
 
 class tst_billing : public QObject {
@@ -388,11 +518,24 @@ private slots:
     void initTestCase() { fx::initTestCase(kToday); }
     void init()
     {
+        // Another workstation uses the test's database.
+        if (qEnvironmentVariableIsSet(kConnectVar))
+            return;
         m_db = std::make_unique<fx::TestDb>();
         AppState::CurrentUser.Username = QStringLiteral("clerk");
         addBasics();
+        addContacts();
     }
     void cleanup() { m_db.reset(); }
+    // The database as the previous build left it, opened again: older rows brought to their rules.
+    std::function<void()> upgrade()
+    {
+        return [this] {
+            fx::setSchemaStep(kBeforeOlderRows);
+            db::close();
+            m_db->reopen();
+        };
+    }
 
     void histories_data();
     void histories();
@@ -401,6 +544,10 @@ private slots:
     void editInTheWindowShowsStoresAndPrintsTheSame();
     void reversalInTheWindowKeepsItsCustomer();
     void olderDataStaysAsStored();
+    void paymentDeletedWhileTheOrderMoves();
+    void workstation();
+    void downPaymentRefundedAsTheRefusalSays_data();
+    void downPaymentRefundedAsTheRefusalSays();
     void olderWorkstationRefused_data();
     void olderWorkstationRefused();
     void laterDatabaseRefusesThisBuild();
@@ -414,6 +561,9 @@ void tst_billing::histories_data()
     // "payments <sum>", "adjustments <sum>", "balance S1 <balance>" (and no discount proposed on it),
     // "owes <customer> <balance>" (over its invoices), "waiting <down payments not moved>",
     // "paid S1 <payments on its invoice>", "nobody" (no invoice or payment under no customer),
+    // "reprint S1 <bill-to contact>|<phone>|<ship-to contact>|<phone>" (its invoice reprinted),
+    // "order <subtotal> <total>" (stored, in Sales Order Entry, printed, in the Sales Order Summary
+    // and as the navigator lists it), "status <the order's status>",
     // "freight S1 <freight> <misc>" (the shipment's and its invoice's), "line <order line> <units> <billed>" (over
     // all shipments), "each S1 <order line> <price each>" (stored and printed).
     QTest::addColumn<QStringList>("expected");
@@ -540,24 +690,86 @@ void tst_billing::histories_data()
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's", "downpayment 25 77", "edit S2", "ship 1=1", "edit S2"}
         << QStringList{"customer S3 Zed's", "waiting 0.00", "paid S3 25.00", "paid S2 0.00", "owes Acme 0.00",
                "owes Zed's -14.20", "nobody"};
-    // Shipments an older build stored without a customer of their own bill their order's
-    // customer, as Shipment Entry shows them; nothing goes under no customer.
+    // Rows an older build left, brought up to date ("upgrade"), and read by the rule that wrote
+    // them. Shipments it stored without a customer of their own are stored under the customer
+    // their invoice billed (their order's where none names one), never the order's later
+    // customer; nothing goes under no customer.
     for (const char *stored : {"empty", "null"}) {
         const QString older = QStringLiteral("nocustomer S1 ") + QLatin1String(stored);
         QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, edited").arg(QLatin1String(stored))))
-            << QStringList{"ship 1=4", older, "edit S1"}
+            << QStringList{"ship 1=4", older, "upgrade", "edit S1"}
             << QStringList{"customer S1 Acme", "owes Acme 43.20", "owes Zed's 0.00", "nobody"};
         QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, edited to more").arg(QLatin1String(stored))))
-            << QStringList{"ship 1=4", older, "edit S1 1=5"}
+            << QStringList{"ship 1=4", older, "upgrade", "edit S1 1=5"}
             << QStringList{"customer S1 Acme", "invoice S1 50.00 54.00", "owes Acme 54.00", "nobody"};
         QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, reversed").arg(QLatin1String(stored))))
-            << QStringList{"ship 1=4", older, "reverse S1"}
+            << QStringList{"ship 1=4", older, "upgrade", "reverse S1"}
             << QStringList{"customer S2 Acme", "invoice S2 -40.00 -43.20", "owes Acme 0.00", "nobody"};
         QTest::newRow(qPrintable(QStringLiteral("a shipment stored with a customer %1, paid, a down payment taken, edited")
                                      .arg(QLatin1String(stored))))
-            << QStringList{"ship 1=4", older, "pay S1 20", "downpayment 5 78", "edit S1 1=3"}
+            << QStringList{"ship 1=4", older, "upgrade", "pay S1 20", "downpayment 5 78", "edit S1 1=3"}
             << QStringList{"customer S1 Acme", "paid S1 25.00", "owes Acme 6.54", "nobody"};
+        QTest::newRow(qPrintable(
+            QStringLiteral("a shipment and its reversal stored with a customer %1, the order moved, the reversal saved again")
+                .arg(QLatin1String(stored))))
+            << QStringList{"ship 1=2", "reverse S1", older, QStringLiteral("nocustomer S2 ") + QLatin1String(stored),
+                   "customer Zed's", "upgrade", "edit S2", "edit S2 1=-1"}
+            << QStringList{"owes Acme 10.80", "owes Zed's 0.00", "customer S2 Acme", "customer S1 Acme",
+                   "invoice S2 -10.00 -10.80", "nobody"};
     }
+    // A reversal an older build stored under no one, of a shipment stored without a customer whose
+    // invoice names Acme: the reversal credits the customer its shipment billed, whoever the order
+    // went to since.
+    QTest::newRow("a reversal stored under no one by an older build, of a shipment its invoice names, the order moved")
+        << QStringList{"ship 1=2", "reverse S1", "nocustomer S1 null", "unbilled S2", "customer Zed's", "upgrade"}
+        << QStringList{"owes Acme 0.00", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "nobody"};
+    // Down a chain of reversals: the shipment that undid the reversal, stored under no one too.
+    QTest::newRow("a reversal of a reversal stored under no one, the order moved")
+        << QStringList{"ship 1=2", "reverse S1", "ship 1=2", "relink S3 S2", "nocustomer S1 null", "unbilled S2", "unbilled S3",
+               "customer Zed's", "upgrade"}
+        << QStringList{"owes Acme 21.60", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "customer S3 Acme", "nobody"};
+    // A down payment an older build moved onto an invoice it stored under no one: brought up to
+    // date, the payment is the invoice's customer's, and what the customer owes reads one way.
+    QTest::newRow("a down payment an older build moved onto an invoice stored under no one")
+        << QStringList{"ship 1=4", "downpayment 5 78", "edit S1", "unbilled S1", "upgrade"}
+        << QStringList{"owes Acme 38.20", "customer S1 Acme", "paid S1 5.00", "nobody"};
+    // A reversal credits what its shipment billed and never takes a down payment: it waits for
+    // the order's next shipment.
+    QTest::newRow("a down payment taken after a shipment, then the shipment reversed and the order shipped again")
+        << QStringList{"ship 1=2", "downpayment 25 77", "reverse S1", "edit S2", "ship 1=1"}
+        << QStringList{"paid S2 0.00", "paid S3 25.00", "waiting 0.00", "owes Acme -14.20", "nobody"};
+    // A down payment is billed only to the customer who paid it: the order does not go back to
+    // its first customer while the second's down payment waits.
+    QTest::newRow("a down payment the second customer paid, the order moved back to the first: refused")
+        << QStringList{"customer Zed's", "downpayment 25 77", "customer Acme", "ship 1=1"}
+        << QStringList{"owes Acme 0.00", "owes Zed's -14.20", "refused Down Payment Waiting", "customer S1 Zed's",
+               "paid S1 25.00", "waiting 0.00", "nobody"};
+    // The payment a down payment became, deleted: the down payment waits again, only on an order
+    // of the customer who paid it. Once the order went to another customer the deletion is
+    // refused; given back to that customer first, the payment is deleted and the order's next
+    // shipment takes the down payment.
+    QTest::newRow("a down payment's payment deleted after the order went to another customer: refused")
+        << QStringList{"downpayment 25 77", "ship 1=2", "reverse S1", "customer Zed's", "unpay S1", "ship 1=1"}
+        << QStringList{"refused Cannot Delete Payment", "paid S1 25.00", "waiting 0.00", "customer S3 Zed's", "paid S3 0.00",
+               "owes Zed's 10.80", "owes Acme -25.00", "nobody"};
+    QTest::newRow("then the order given back first")
+        << QStringList{"downpayment 25 77", "ship 1=2", "reverse S1", "customer Zed's", "customer Acme", "unpay S1", "ship 1=1"}
+        << QStringList{"paid S1 0.00", "waiting 0.00", "customer S3 Acme", "paid S3 25.00", "owes Acme -14.20", "nobody"};
+    // An order the build before the cents rule stored at prices of four decimals: its figures,
+    // once brought up to date, are what Sales Order Entry shows, its printout, the summary and
+    // the navigator say and its invoice bills.
+    QTest::newRow("an older order at prices of four decimals opened, printed, summarised and shipped")
+        << QStringList{"olderline 3 Chair 1 1.005", "olderline 4 Desk 1 1.005", "upgrade", "ship 1=6 2=6 3=1 4=1 freight=10"}
+        << QStringList{"invoice S1 182.02 207.38", "order 182.02 207.38"};
+    // Shipped and paid in full before the update: the order's status follows its total.
+    QTest::newRow("an older order at prices of four decimals shipped and paid in full, then brought up to date")
+        << QStringList{"olderline 3 Chair 1 1.005", "olderline 4 Desk 1 1.005", "ship 1=6 2=6 3=1 4=1 freight=10", "pay S1 203.23",
+               "upgrade"}
+        << QStringList{"status Paid", "order 182.02 207.38", "invoice S1 182.02 207.38"};
+    // A reprint says what the invoice billed: the contacts of the customer it billed.
+    QTest::newRow("invoices reprinted after their order moved to another customer")
+        << QStringList{"ship 1=2", "reverse S1", "customer Zed's"}
+        << QStringList{"reprint S1 Ann Adams|111-1111|Al Dock|111-2222", "reprint S2 Ann Adams|111-1111|Al Dock|111-2222"};
     QTest::newRow("the order's customer changed after a whole reversal, the reversal edited with a refund on it")
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's", "edit S2", "pay S2 -20", "edit S2 1=-1", "edit S2",
                "ship 1=1"}
@@ -593,7 +805,7 @@ void tst_billing::histories()
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
     const qint64 order = startOrder();
-    History h(order);
+    History h(order, upgrade());
     for (const QString &step : steps)
         h.run(step);
 
@@ -679,6 +891,16 @@ void tst_billing::histories()
             // No invoice, payment or saved shipment under no customer.
             for (const char *table : {"Invoice", "Payments"})
                 QCOMPARE(count(QLatin1String(table), QStringLiteral("Customer IS NULL OR Customer = ''")), 0);
+        } else if (t[0] == QLatin1String("reprint")) {
+            Reports::PrintInvoice(invoiceOf(h.shipment(t[1])), ReportMode::Preview, 1);
+            QStringList printed;
+            for (const char *field : {"BillToContact", "BillToPhone", "ShipToContact", "ShipToPhone"})
+                printed << fx::itemTexts(*rec.last().doc, QLatin1String(field)).join(QLatin1Char(','));
+            QCOMPARE(printed.join(QLatin1Char('|')), t.mid(2).join(QLatin1Char(' ')));
+        } else if (t[0] == QLatin1String("status")) {
+            QCOMPARE(value(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {order}).toString(), t.mid(1).join(QLatin1Char(' ')));
+        } else if (t[0] == QLatin1String("order")) {
+            checkOrderFigures(m_db->mdi(), qint32(order), t[1] + QLatin1Char(' ') + t[2], rec);
         } else if (t[0] == QLatin1String("each")) {
             // A price each of fractions of a cent, stored and printed as the same figure.
             const qint32 s = h.shipment(t[1]);
@@ -1072,6 +1294,167 @@ QString storedText()
     out << value(QStringLiteral("SELECT SUM(Quantity) + 1000 * SUM(SpokenFor) FROM ItemLocation")).toString()
         << value(QStringLiteral("SELECT MAX(COALESCE(Memo, '')) FROM Orders")).toString();
     return out.join(QLatin1Char(','));
+}
+
+// Acme's down payment went onto Acme's shipment, which was then reversed whole. At one
+// workstation the Invoice Navigator deletes that payment, stopped where the down payment waits
+// again, before it commits; at another the order is saved for Zed's at that moment. The order
+// may not go to Zed's while Acme's down payment waits: the move waits for the deletion and is
+// then refused, and Zed's next invoice never takes Acme's money. On the file the deletion's
+// write transaction holds the whole file; on the server it holds the order.
+void tst_billing::paymentDeletedWhileTheOrderMoves()
+{
+    const qint64 order = startOrder();
+    History h(order);
+    for (const char *step : {"downpayment 25 77", "ship 1=2", "reverse S1"})
+        h.run(QLatin1String(step));
+    QCOMPARE(h.refusals, QStringList());
+    const QVariant payment = value(QStringLiteral("SELECT PaymentID FROM SODownPayment WHERE OrderID = ?"), {order});
+    QVERIFY(!payment.isNull());
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    fx::Workstation deleting(QStringLiteral("the workstation deleting the payment"), kConnectVar, m_db->connectText(), scratch.path());
+    fx::Workstation moving(QStringLiteral("the workstation moving the order"), kConnectVar, m_db->connectText(), scratch.path());
+    const qint64 backend = moving.ask(QStringLiteral("backend")).value(QStringLiteral("backend")).toInteger();
+    QVERIFY2(deleting.ask(QStringLiteral("delete"), payment.toString()).value(QStringLiteral("reopened")).toBool(),
+        qPrintable(deleting.output()));
+    moving.send(QStringLiteral("move"), QStringLiteral("%1 Zed's").arg(order));
+    const bool waited = fx::waitsToWrite(backend, m_db->file(), [&] { return moving.answered(10); });
+    QVERIFY2(deleting.ask(QStringLiteral("go")).value(QStringLiteral("deleted")).toBool(), qPrintable(deleting.output()));
+    const QJsonObject moved = moving.answer();
+    QVERIFY2(waited,
+        qPrintable(QStringLiteral("the order was saved for Zed's while Acme's down payment was waiting again, uncommitted: ")
+            + QString::fromUtf8(QJsonDocument(moved).toJson(QJsonDocument::Compact))));
+    QCOMPARE(moved.value(QStringLiteral("failed")).toString(), QString());
+    QCOMPARE(moved.value(QStringLiteral("title")).toString(), QLatin1String(OrderSave::kDownPaymentWaitsTitle));
+    QVERIFY2(deleting.quit(), qPrintable(deleting.output()));
+    QVERIFY2(moving.quit(), qPrintable(moving.output()));
+
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("Acme"));
+    h.run(QStringLiteral("ship 1=1"));
+    QCOMPARE(h.refusals, QStringList());
+    QCOMPARE(cents(value(QStringLiteral("SELECT SUM(Amount) FROM Payments WHERE Invoice = ?"), {invoiceOf(h.shipment(QStringLiteral("S3")))})),
+        QStringLiteral("25.00"));
+    QCOMPARE(count(QStringLiteral("Payments"), QStringLiteral("Customer <> 'Acme'")), 0);
+}
+
+// A workstation of the test above: the program's database opened from its connection text.
+void tst_billing::workstation()
+{
+    if (!qEnvironmentVariableIsSet(kConnectVar))
+        QSKIP("run by the test above as another workstation");
+    MainMod::ConnectText = qEnvironmentVariable(kConnectVar);
+    MainMod::OpenDatabase(QDir::currentPath());
+    AppState::CurrentUser.Username = QStringLiteral("clerk");
+    fx::answerWorkstationSteps([](const QString &step, const QString &arg, QJsonObject &out) {
+        if (step == QLatin1String("backend")) {
+            out[QStringLiteral("backend")] = fx::onServer() ? db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+        } else if (step == QLatin1String("delete")) {
+            // Deleted in the Invoice Navigator, stopped where the down payment waits again until
+            // the test says "go".
+            Receivables::setReopenedHookForTests([] {
+                std::fprintf(stdout, "%s{\"reopened\":true}\n", fx::kWorkstationReply.constData());
+                std::fflush(stdout);
+                std::string go;
+                std::getline(std::cin, go);
+            });
+            const auto unhook = qScopeGuard([] { Receivables::setReopenedHookForTests({}); });
+            out[QStringLiteral("deleted")] = Receivables::deletePayment(arg.toLongLong());
+        } else if (step == QLatin1String("move")) {
+            // Another customer chosen in Sales Order Entry (the payment boxes cleared) and saved.
+            OrderSave::Draft d = *drafts::openOrder(arg.section(QLatin1Char(' '), 0, 0).toInt());
+            d.customer = arg.section(QLatin1Char(' '), 1);
+            d.payment.clear();
+            d.downPaymentId.reset();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+            out[QStringLiteral("saved")] = true;
+        }
+    });
+    db::close();
+}
+
+// Acme's down payment waits on an order reversed whole. In Sales Order Entry the clerk chooses
+// Zed's: told at once ("Down Payment Waiting") what to do, Acme shown again and everything typed
+// kept. As told, the payment set to 0 and the order saved for Acme refunds the down payment (also
+// where Acme, chosen again, had cleared the payment boxes and the link to it, and 0 is typed;
+// an empty box there leaves it), and then the order goes to Zed's.
+void tst_billing::downPaymentRefundedAsTheRefusalSays_data()
+{
+    QTest::addColumn<bool>("chosenAgain"); // Acme chosen again before the payment is typed
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<QString>("waiting"); // the down payment left waiting
+    QTest::newRow("the payment set to 0") << false << "0" << "0.00";
+    QTest::newRow("the payment emptied") << false << "" << "0.00";
+    QTest::newRow("Acme chosen again, 0 typed") << true << "0" << "0.00";
+    QTest::newRow("Acme chosen again, the payment left empty") << true << "" << "25.00";
+}
+
+void tst_billing::downPaymentRefundedAsTheRefusalSays()
+{
+    QFETCH(bool, chosenAgain);
+    QFETCH(QString, payment);
+    QFETCH(QString, waiting);
+    const qint64 order = startOrder();
+    History h(order);
+    for (const char *step : {"ship 1=2", "reverse S1", "downpayment 25 77"})
+        h.run(QLatin1String(step));
+    QCOMPARE(h.refusals, QStringList());
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    AppState::CompanySettings.PickTicketPrintQty = 0;
+    AppState::CompanySettings.SalesOrderPrintQty = 0;
+    AppState::CompanySettings.InvoicePrintQty = 0;
+    const auto openOrder = [this, order] {
+        auto *w = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        w->OpenOrder(qint32(order));
+        return w;
+    };
+    const auto waitingNow = [order] {
+        return cents(value(QStringLiteral("SELECT SUM(Amount) FROM SODownPayment WHERE OrderID = ? AND MovedToPayment = 0"), {order}));
+    };
+
+    frmOrderEntry *w = openOrder();
+    QCOMPARE(w->txtPayment->amount().value_or(Money()).toPlainText(), QStringLiteral("25"));
+    w->txtMemo->setText(QStringLiteral("Call first"));
+    {
+        fx::ScriptedMessages msgs;
+        msgs.expect(Msg::Answer::OK, OrderSave::downPaymentWaitingText({Money::fromText(QStringLiteral("25")), QStringLiteral("Acme")}),
+            QLatin1String(OrderSave::kDownPaymentWaitsTitle));
+        w->setCustomerText(QStringLiteral("Zed's"));
+        QVERIFY2(!msgs.pendingExpectations(), qPrintable(QStringLiteral("choosing Zed's said nothing; the payment box shows \"%1\"")
+                                                             .arg(w->txtPayment->text())));
+    }
+    QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Acme"));
+    QCOMPARE(w->txtPayment->amount().value_or(Money()).toPlainText(), QStringLiteral("25"));
+    QVERIFY(!w->txtDownPaymentID->text().isEmpty());
+    QCOMPARE(w->txtMemo->text(), QStringLiteral("Call first"));
+
+    {
+        fx::ScriptedMessages noBox;
+        if (chosenAgain)
+            w->setCustomerText(QStringLiteral("Acme"));
+        w->txtPayment->setText(payment);
+        w->btnSave->click();
+    }
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(), QStringLiteral("Acme"));
+    QCOMPARE(waitingNow(), waiting);
+
+    // Zed's chosen once more: refused at once while the down payment waits, else saved.
+    w = openOrder();
+    {
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Msg::Answer::No);
+        w->setCustomerText(QStringLiteral("Zed's"));
+        if (w->cmbCustomer->currentText() == QLatin1String("Zed's"))
+            w->btnSave->click();
+        QStringList titles;
+        for (const Msg::Request &r : msgs.seen())
+            titles << r.title;
+        QCOMPARE(titles.filter(QStringLiteral("Waiting")).size(), waiting == QLatin1String("0.00") ? 0 : 1);
+    }
+    QCOMPARE(value(QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), {order}).toString(),
+        waiting == QLatin1String("0.00") ? QStringLiteral("Zed's") : QStringLiteral("Acme"));
 }
 
 // A workstation left open across an upgrade (its build telling an older step, or none): each of

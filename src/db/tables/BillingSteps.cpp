@@ -1,16 +1,21 @@
 // What the schema steps fill in of what shipments billed: the price of each stored shipment line
-// (step 10), and what every stored amount of a shipment holds in cents (step 11).
+// (step 10), what every stored amount of a shipment holds in cents (step 11); and the customer
+// each older shipment billed and every order's figures in cents as its invoice bills them
+// (step 18).
 #include "db/Database.h"
 #include "db/Dialect.h"
 #include "db/RowReader.h"
 #include "db/RowsWriter.h"
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
+#include "platform/core/CentsRule.h"
 #include "platform/core/Money.h"
+#include "platform/core/OrderStatusRule.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace db::tables {
@@ -484,5 +489,160 @@ const QString kBillShipmentsInCentsNote = QStringLiteral(
     "every write to Shipment, ShipmentItems, ShipmentItemLayers, Invoice and Payments from a workstation whose "
     "build knows an older schema step than the database's (each connection of this build tells it the step it "
     "knows; an older build tells nothing). Run again, the step changes nothing.");
+
+void documentsUnderTheirCustomer()
+{
+    const QString none = QStringLiteral("COALESCE(Customer, '') = ''");
+    const auto fill = [&](const QString &table, const QString &customer) {
+        return exec(QStringLiteral("UPDATE %1 SET Customer = %2 WHERE %3 AND %2 IS NOT NULL").arg(table, customer, none))
+            .numRowsAffected();
+    };
+    // What a shipment billed: the customer its invoice names; for a reversal, the one its
+    // shipment billed, down the chain of reversals as far as needed; its order's (as it is now)
+    // only where nothing else tells. A reversal's order is its shipment's, so the order's comes
+    // last for every row alike.
+    fill(QStringLiteral("Shipment"),
+        QStringLiteral("(%1)").arg(limitOne(QStringLiteral("SELECT i.Customer FROM Invoice i WHERE i.Shipment = Shipment.ID "
+                                                           "AND COALESCE(i.Customer, '') <> '' ORDER BY i.ID"))));
+    while (fill(QStringLiteral("Shipment"),
+               QStringLiteral("(SELECT NULLIF(r.Customer, '') FROM Shipment r WHERE r.ID = Shipment.ReversesShipment)"))
+           > 0) {
+    }
+    fill(QStringLiteral("Shipment"), QStringLiteral("(SELECT NULLIF(o.Customer, '') FROM Orders o WHERE o.ID = Shipment.OrderID)"));
+    // Then the invoice its shipment's, and a payment its invoice's: every reader of what a
+    // customer was billed and paid (the statement reads payments by their own customer) reads
+    // one stored customer.
+    fill(QStringLiteral("Invoice"), QStringLiteral("(SELECT NULLIF(s.Customer, '') FROM Shipment s WHERE s.ID = Invoice.Shipment)"));
+    fill(QStringLiteral("Payments"), QStringLiteral("(SELECT NULLIF(i.Customer, '') FROM Invoice i WHERE i.ID = Payments.Invoice)"));
+}
+
+const QString kDocumentsUnderTheirCustomerNote = QStringLiteral(
+    "A shipment stored with no customer (NULL or empty) takes the customer its invoice names; a reversal with none "
+    "then takes the customer its reversed shipment billed (down a chain of reversals as far as needed); its order's "
+    "only where nothing else tells. An invoice stored with none then takes its shipment's, and a payment stored with "
+    "none its invoice's. Every reader of a shipment's customer reads the stored one (Shipments::kBilledCustomer).");
+
+namespace {
+
+// ---- Every order's figures as its invoice bills them.
+
+struct CentsOrder {
+    qint64 id = 0;
+    std::optional<Money> subTotal, total; // as stored
+    Money freight, misc;
+    double discountPercent = 0, taxPercent = 0;
+    Money lines;      // its lines' extensions in cents, added up
+    bool held = true; // false: an amount it meets cannot be held, and it stays as stored
+};
+
+// The order's subtotal and total by the cents rule, or nothing where an amount cannot be held
+// (the order stays as stored).
+std::optional<std::pair<Money, Money>> centsFigures(const CentsOrder &o)
+{
+    if (!o.held)
+        return std::nullopt;
+    return Money::held([&] {
+        return std::pair(o.lines, orderTotal(o.lines, o.freight, o.misc, o.discountPercent, o.taxPercent));
+    });
+}
+
+} // namespace
+
+void ordersInCents()
+{
+    // What differs, gathered while the orders are read and written once the reading is done.
+    std::vector<std::tuple<Money, qint64, qint64>> lines; // extension, order, line number
+    std::vector<std::tuple<Money, Money, qint64>> orders; // subtotal, total, order
+    // Those whose total moves, with the total stored before: their status follows where the rule set it.
+    std::map<qint64, Money> moved;
+    const auto amountOrNothing = [](const RowReader &r, int col) {
+        return r.isNull(col) ? std::nullopt : std::optional<Money>(Money::fromVariant(r.value(col)));
+    };
+    const auto finish = [&](const CentsOrder &o) {
+        const auto figures = centsFigures(o);
+        if (!figures || (o.subTotal == figures->first && o.total == figures->second))
+            return;
+        orders.emplace_back(figures->first, figures->second, o.id);
+        if (o.total != figures->second)
+            moved.emplace(o.id, o.total.value_or(Money()));
+    };
+    {
+        // Orders and their lines in one pass, as Sales Order Entry reads them: an empty amount or
+        // quantity is 0.
+        RowReader r(QStringLiteral("SELECT o.ID, o.SubTotal, o.Total, o.Freight, o.Miscellaneous, o.DiscountPercent, "
+                                   "o.TaxPercent, i.ItemNumber, i.PriceEach, i.Quantity, i.PriceExt FROM Orders o "
+                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID ORDER BY o.ID, i.ItemNumber"));
+        CentsOrder o;
+        bool any = false;
+        while (r.next()) {
+            if (!any || r.integer(0) != o.id) {
+                if (any)
+                    finish(o);
+                any = true;
+                o = CentsOrder{};
+                o.id = r.integer(0);
+                o.subTotal = amountOrNothing(r, 1);
+                o.total = amountOrNothing(r, 2);
+                o.freight = Money::fromVariant(r.value(3));
+                o.misc = Money::fromVariant(r.value(4));
+                o.discountPercent = r.real(5);
+                o.taxPercent = r.real(6);
+            }
+            if (r.isNull(7))
+                continue;
+            const std::optional<Money> ext =
+                Money::held([&] { return priceExtension(Money::fromVariant(r.value(8)), r.real(9)); });
+            const std::optional<Money> sum = ext ? Money::held([&] { return o.lines + *ext; }) : std::nullopt;
+            o.held = o.held && sum;
+            if (!sum)
+                continue;
+            o.lines = *sum;
+            if (amountOrNothing(r, 10).value_or(Money()) != *ext)
+                lines.emplace_back(*ext, o.id, r.integer(7));
+        }
+        if (any)
+            finish(o);
+    }
+    RowsWriter lineWriter = RowsWriter::set(
+        QStringLiteral("OrderItems"), {QStringLiteral("PriceExt")}, {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")});
+    for (const auto &[ext, order, number] : lines)
+        lineWriter.add({ext.toVariant(), order, number});
+    lineWriter.flush();
+    RowsWriter orderWriter =
+        RowsWriter::set(QStringLiteral("Orders"), {QStringLiteral("SubTotal"), QStringLiteral("Total")}, {QStringLiteral("ID")});
+    for (const auto &[subTotal, total, order] : orders)
+        orderWriter.add({subTotal.toVariant(), total.toVariant(), order});
+    orderWriter.flush();
+    if (moved.empty())
+        return;
+
+    // A status the rule decided from the total stored before is decided again from the new one;
+    // any other (Closed, one older data holds) stays as stored.
+    std::map<QString, QList<qint64>> byStatus;
+    for (const OrderStatus::OrderRow &row : OrderStatus::readInputs(moved.begin()->first, moved.rbegin()->first, false)) {
+        const auto before = moved.find(row.id);
+        if (before == moved.end())
+            continue;
+        OrderStatus::Inputs was = row.in;
+        was.total = before->second;
+        const QString now = OrderStatus::decide(row.in);
+        if (row.stored.toString() == OrderStatus::decide(was) && row.stored.toString() != now)
+            byStatus[now].append(row.id);
+    }
+    for (const auto &[status, ids] : byStatus) {
+        RowsWriter w = RowsWriter::update(QStringLiteral("Orders"), QStringLiteral("Status = ?"), {status}, {QStringLiteral("ID")});
+        for (const qint64 id : ids)
+            w.add({id});
+        w.flush();
+    }
+}
+
+const QString kOrdersInCentsNote = QStringLiteral(
+    "Every order line's PriceExt is its PriceEach times its Quantity rounded once to cents, and every order's SubTotal the "
+    "sum of its lines' and its Total (Miscellaneous + Freight + SubTotal - DiscountPercent of SubTotal) x (1 + "
+    "TaxPercent), rounded once to cents: what its invoice bills and Sales Order Entry shows (priceExtension, orderTotal; "
+    "an empty amount or quantity counting as 0). An order whose Total moved and whose Status the order status rule had "
+    "decided from the Total stored before takes the status the rule decides now; other statuses stay. Only the figures "
+    "that differ are written: run again, the step changes nothing.");
 
 } // namespace db::tables

@@ -341,6 +341,7 @@ struct KeyedLine {
     qint64 number = 0;          // ItemNumber
     std::optional<qint64> item; // Item
     std::optional<qint64> key;  // LineKey
+    qint64 received = 0;        // Received
 };
 struct KeyedReceipt {
     QVariant date;                // ReceiptDate, as stored
@@ -408,29 +409,50 @@ void keyOrder(std::vector<KeyedLine> &lines, std::vector<KeyedReceipt> &receipts
     for (const KeyedReceipt &r : receipts)
         if (r.key && !lineOf.contains(*r.key))
             unnamed[*r.key] += r.received;
+    std::map<std::optional<qint64>, std::vector<const KeyedLine *>> holding; // the lines of each item
+    for (const KeyedLine &l : lines)
+        holding[l.item].push_back(&l);
+    // Each receipt's line as first found: the one its key names where that holds its item; else
+    // the one line of its item, or among several the one with its line number. A receipt naming
+    // a line removed stays as it is.
+    std::vector<std::optional<qint64>> found(receipts.size());
+    std::vector<char> stays(receipts.size(), 0);
     for (size_t i = 0; i < receipts.size(); ++i) {
         const KeyedReceipt &r = receipts[i];
         const auto named = r.key ? lineOf.find(*r.key) : lineOf.end();
-        const bool tied = named != lineOf.end() && named->second->item == r.item;
         const bool removedLine = r.key && named == lineOf.end() && unkeyed.empty() && unnamed[*r.key] == 0;
-        if (tied || removedLine)
+        const std::vector<const KeyedLine *> &ofItem = holding[r.item];
+        if (removedLine)
+            stays[i] = 1;
+        else if (named != lineOf.end() && named->second->item == r.item)
+            found[i] = r.key;
+        else if (ofItem.size() == 1)
+            found[i] = ofItem.front()->key;
+        else
+            for (const KeyedLine *l : ofItem)
+                if (l->number == r.number)
+                    found[i] = l->key;
+    }
+    // Among several lines of its item, what a receipt came in on is sure only where the receipts
+    // found for its line add up to what the line received; otherwise none of them is tied, and a
+    // take-back beyond the line's own receipts is refused in words.
+    std::map<qint64, qint64> sums; // by line key
+    for (size_t i = 0; i < receipts.size(); ++i)
+        if (found[i])
+            sums[*found[i]] += receipts[i].received;
+    std::set<qint64> unsure;
+    for (const auto &[item, ofItem] : holding)
+        if (ofItem.size() > 1)
+            for (const KeyedLine *l : ofItem)
+                if (sums[*l->key] != l->received)
+                    unsure.insert(*l->key);
+    for (size_t i = 0; i < receipts.size(); ++i) {
+        if (stays[i])
             continue;
-        // The one line of its item; among several, the one with its line number.
-        std::optional<qint64> key;
-        int holding = 0;
-        for (const KeyedLine &l : lines)
-            if (l.item == r.item) {
-                ++holding;
-                key = l.key;
-            }
-        if (holding != 1) {
-            key.reset();
-            for (const KeyedLine &l : lines)
-                if (l.item == r.item && l.number == r.number)
-                    key = l.key;
-        }
-        if (key != r.key)
-            receiptKeys[i] = key;
+        if (found[i] && unsure.contains(*found[i]))
+            found[i].reset();
+        if (found[i] != receipts[i].key)
+            receiptKeys[i] = found[i];
     }
 }
 
@@ -439,9 +461,10 @@ void fillLineKeys()
 {
     std::map<qint64, std::vector<KeyedLine>> lines;
     {
-        RowReader r(QStringLiteral("SELECT PO, ItemNumber, Item, LineKey FROM PurchaseOrderItems ORDER BY PO, ItemNumber"));
+        RowReader r(
+            QStringLiteral("SELECT PO, ItemNumber, Item, LineKey, Received FROM PurchaseOrderItems ORDER BY PO, ItemNumber"));
         while (r.next())
-            lines[r.integer(0)].push_back({r.integer(1), optionalInteger(r, 2), optionalInteger(r, 3)});
+            lines[r.integer(0)].push_back({r.integer(1), optionalInteger(r, 2), optionalInteger(r, 3), r.integer(4)});
     }
     std::map<qint64, std::vector<KeyedReceipt>> receipts;
     {
@@ -489,10 +512,12 @@ const QString kLineKeysNote = QStringLiteral(
     "A line without a LineKey, or sharing one with another line of its purchase order (of those, the line whose key is "
     "not its line number keeps it, else the lowest line number), takes its line number where its purchase order holds no "
     "key yet, and otherwise one above every key its lines and receipt rows hold, in line number order. A receipt row is "
-    "tied to the line of its own item: one whose key names no line, or a line of another item, takes the key of the one "
-    "line of its purchase order holding its item, or among several the one with its line number and item, and otherwise "
-    "none (a take-back on such an item's line then refuses to value units beyond the line's own receipts). A key that "
-    "names a line removed (its rows adding up to nothing, in a purchase order whose lines all kept their keys) stays.");
+    "tied to the line of its own item: the one its key names where that line holds its item, else the one line of its "
+    "purchase order holding its item, or among several the one with its line number and item, and otherwise none. Where "
+    "its purchase order holds its item on several lines, the receipt rows so found for a line stay tied to it only where "
+    "they add up to what the line received; otherwise none of them is tied (what each came in on cannot be told, and a "
+    "take-back beyond a line's own receipts is then refused in words). A key that names a line removed (its rows adding "
+    "up to nothing, in a purchase order whose lines all kept their keys) stays.");
 
 // The line keys' columns where they are not yet, and every line and receipt row its key.
 void giveLineKeys()
@@ -511,17 +536,15 @@ void keyScansAndLines()
     giveLineKeys();
 }
 
-// ---- Every table a workstation writes guarded against an older build.
-
-// Written by programs that tell no step (the scanner stations, the web application), or by
-// nobody (fixed rows): left unguarded, so that those programs write as before.
-bool writtenOutsideTheSaves(const TableDef &t)
+// Step 18's fill: what each older row holds read by the rule that wrote it, or left untied.
+void olderRowsByTheirRules()
 {
-    static const QStringList outside{QStringLiteral("OrderItemBC"), QStringLiteral("ShipmentItemsBC"),
-        QStringLiteral("PurchaseOrderItemsBC"), QStringLiteral("InventoryCountBC"), QStringLiteral("OrderReqs"),
-        QStringLiteral("OrderReqItems"), QStringLiteral("Permission"), QStringLiteral("UserType"), QStringLiteral("SalesType")};
-    return t.workTable || outside.contains(t.name);
+    documentsUnderTheirCustomer();
+    ordersInCents();
+    giveLineKeys();
 }
+
+// ---- Every table a workstation writes guarded against an older build.
 
 // Step 14's guard: every table of this step the saves write, on one engine (on the server the
 // change counter is a view of a sequence, which nothing writes).
@@ -536,6 +559,14 @@ QStringList everySavedTableGuarded(Engine e)
 }
 
 } // namespace
+
+bool writtenOutsideTheSaves(const TableDef &t)
+{
+    static const QStringList outside{QStringLiteral("OrderItemBC"), QStringLiteral("ShipmentItemsBC"),
+        QStringLiteral("PurchaseOrderItemsBC"), QStringLiteral("InventoryCountBC"), QStringLiteral("OrderReqs"),
+        QStringLiteral("OrderReqItems"), QStringLiteral("Permission"), QStringLiteral("UserType"), QStringLiteral("SalesType")};
+    return t.workTable || outside.contains(t.name);
+}
 
 std::vector<SchemaStep> steps()
 {
@@ -639,6 +670,14 @@ std::vector<SchemaStep> steps()
         // server the tables it rewrites are locked first, in the saves' order.
         {17, uniquenames::trimStatements(Engine::SQLite), uniquenames::trimStatements(Engine::PostgreSQL),
             uniquenames::trimStoredNames, QString::fromLatin1(uniquenames::kTrimNote)},
+        // Rows older builds left, read by the rule that wrote them: a shipment and its invoice
+        // under the customer they billed, an order's figures in cents as its invoice bills them,
+        // and the receipts step 15 tied to a line of their item without knowing it theirs untied.
+        {18, {}, {}, olderRowsByTheirRules,
+            kDocumentsUnderTheirCustomerNote + QLatin1Char(' ') + kOrdersInCentsNote
+                + QStringLiteral(" Every line and receipt row keyed again by step 15's rule as it stands now (an earlier form "
+                                 "counted a receipt tied wherever its key named a line of its item): ")
+                + kLineKeysNote},
     };
 }
 

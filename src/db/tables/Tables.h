@@ -19,11 +19,22 @@ void purchasing(std::vector<TableDef> &t);     // version 2
 void reports(std::vector<TableDef> &t);        // version 2
 // Changes to tables that already exist, by version.
 std::vector<SchemaStep> steps();
+// Written by programs that tell no step (the scanner stations, the web application), or by
+// nobody (the fixed rows), besides the work tables: the older-build guard leaves them alone, so
+// that those programs write as before, and no step rewrites them on a server, so that the
+// update never waits for those programs.
+bool writtenOutsideTheSaves(const TableDef &t);
 
 // The fills of the steps that price stored shipments (BillingSteps.cpp), and what they do.
 void priceShipmentLines();   // step 10
 void billShipmentsInCents(); // step 11
 extern const QString kPriceShipmentLinesNote;
 extern const QString kBillShipmentsInCentsNote;
+// Step 18's: each older shipment and invoice under the customer it billed, and every order's
+// figures in cents as its invoice bills them.
+void documentsUnderTheirCustomer();
+void ordersInCents();
+extern const QString kDocumentsUnderTheirCustomerNote;
+extern const QString kOrdersInCentsNote;
 
 } // namespace db::tables

@@ -4,11 +4,6 @@
 
 #include <algorithm>
 
-Money priceExtension(Money priceEach, double quantity)
-{
-    return priceEach.times(quantity).roundedToCents();
-}
-
 void OrderLine::computeExtensions()
 {
     priceExt = priceExtension(priceEach, quantity);
@@ -22,12 +17,6 @@ QStringList OrderLine::cells() const
     return {QString::number(number), item, vendorPartNumber, description, plainNumber(quantity), QString::number(shipped),
         priceEach.toPlainText(), priceExt.toPlainText(), plainNumber(cubesEach), plainNumber(cubesExt), plainNumber(weightEach),
         plainNumber(weightExt), QString::number(itemId), costEach.toPlainText(), costExt.toPlainText(), category};
-}
-
-Money orderTotal(Money subTotal, Money freight, Money misc, double discountPercent, double taxPercent)
-{
-    const Money beforeTax = misc + freight + subTotal - subTotal.times(discountPercent / 100.0);
-    return beforeTax.times(taxPercent / 100.0 + 1.0).roundedToCents();
 }
 
 QStringList OrderLines::headers()

@@ -3,6 +3,7 @@
 // were loaded and the stored lines removed since: what the grid shows, what the save writes
 // and what the stock commitment compares. No widgets; row i here is grid row i + 1.
 
+#include "platform/core/CentsRule.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -34,10 +35,6 @@ struct OrderLine {
     QStringList cells() const;
 };
 
-// What a line of that many units at that price each bills: in cents, rounded once, as its
-// invoice bills it (ShipmentBilling). The grid shows it, the order stores it, the subtotal adds it.
-Money priceExtension(Money priceEach, double quantity);
-
 // The figures of "Order Total" that come from the lines.
 struct LineTotals {
     Money subTotal;
@@ -45,11 +42,6 @@ struct LineTotals {
     double cubes = 0;
     double weight = 0;
 };
-
-// (misc + freight + subtotal - discount% of subtotal) x (1 + tax%), rounded once to cents: the
-// total an invoice bills (ShipmentBilling::billing computes it here), and so the one the order
-// shows and stores.
-Money orderTotal(Money subTotal, Money freight, Money misc, double discountPercent, double taxPercent);
 
 class OrderLines {
 public:

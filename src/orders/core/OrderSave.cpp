@@ -227,6 +227,12 @@ void checkQuantities(const std::vector<OrderLine> &lines)
 void writeDownPayment(const Draft &d, qint32 orderId)
 {
     const Money amount = paymentOf(d);
+    // A payment of 0 saved on a stored order refunds what of its down payments no invoice has
+    // taken: the loaded one emptied, or 0 typed where choosing a customer had cleared the link to
+    // it (an empty box there is no answer, and leaves them).
+    if (!d.isNew() && amount.isZero() && (d.downPaymentId || !d.payment.trimmed().isEmpty()))
+        db::execCached(QStringLiteral("UPDATE SODownPayment SET Amount = 0 WHERE OrderID = ? AND MovedToPayment = 0 AND Amount <> 0"),
+            {orderId});
     std::optional<qint32> row = d.downPaymentId;
     if (!row && !d.isNew() && !amount.isZero()) {
         const QVariant found = db::scalarCached(
@@ -316,6 +322,12 @@ static Outcome saveOnce(const Draft &given)
     // A customer the order is stored under already is kept, even where nobody has that name.
     if (!customerHeld && (d.isNew() || stored.customer.compare(d.customer, Qt::CaseInsensitive) != 0))
         throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, d.customer);
+    // An order going to another customer while a down payment its customer paid waits for an
+    // invoice: refused, so that no other customer's invoice takes it. Every writer of a down
+    // payment locks the order first, so what is read here stays so until the commit.
+    if (!d.isNew() && stored.customer.compare(d.customer, Qt::CaseInsensitive) != 0)
+        if (const std::optional<DownPaymentWaiting> w = downPaymentWaiting(*d.id))
+            throw Refusal(downPaymentWaitingText(*w) + QStringLiteral(" Nothing was saved."), QLatin1String(kDownPaymentWaitsTitle));
     // Committed from the lines as the window holds them: the direct sale's shipped marks are
     // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot
     // says which lines the user changed; the correction makes the result the stored lines' due.
@@ -360,6 +372,25 @@ static Outcome saveOnce(const Draft &given)
     out.status = db::scalarCached(QStringLiteral("SELECT Status FROM Orders WHERE ID = ?"), {out.orderId}).toString();
     tx.commit();
     return out;
+}
+
+std::optional<DownPaymentWaiting> downPaymentWaiting(qint32 orderId)
+{
+    const QSqlRecord r = db::firstRowCached(
+        QStringLiteral("SELECT o.Customer, (SELECT SUM(d.Amount) FROM SODownPayment d WHERE d.OrderID = o.ID AND "
+                       "d.MovedToPayment = 0) FROM Orders o WHERE o.ID = ?"),
+        {orderId});
+    if (r.isEmpty())
+        return std::nullopt;
+    const Money amount = Money::fromVariant(r.value(1));
+    if (amount.roundedToCents().isZero())
+        return std::nullopt;
+    return DownPaymentWaiting{amount, r.value(0).toString()};
+}
+
+QString downPaymentWaitingText(const DownPaymentWaiting &w)
+{
+    return QString::fromLatin1(kDownPaymentWaits).arg(formatStandard(w.amount), w.customer);
 }
 
 std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::vector<OrderLine> &snapshot,

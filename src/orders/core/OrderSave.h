@@ -32,6 +32,12 @@ inline const char *kLineInShipments = "One or more Shipments exists for this Ord
 inline const char *kLineInShipmentsTitle = "Cannot Delete Line Item";
 inline const char *kShippedItemChanged = "One or more Shipments exists for line %1. Its item cannot be changed.";
 inline const char *kScanGoneTitle = "Scanned Order Saved";
+// A down payment is billed only to the customer who paid it: an order whose down payment no
+// invoice has taken yet stays with its customer.
+inline const char *kDownPaymentWaits = "This order holds a down payment of %1 that no invoice of %2 has taken yet, so the order "
+                                       "cannot go to another customer: refund it (set the payment to 0 and save the order for "
+                                       "%2) or ship the order to %2 first.";
+inline const char *kDownPaymentWaitsTitle = "Down Payment Waiting";
 
 // The key of a scanned batch, as the batch dialog read it (a window loads each batch once).
 struct ScanBatch {
@@ -110,6 +116,20 @@ struct Outcome {
 // order names it already (renamed or removed at another workstation:
 // HeldNames::renamedElsewhere). The customer is held from the start: a rename waits for the save.
 Outcome save(const Draft &d);
+
+// ---- A down payment waiting.
+
+// The down payments of a stored order that no invoice has taken yet (what they add up to, where
+// that is not 0.00), and the customer the order is stored under, who paid them: the order stays
+// with that customer. The save decides by it under the order's lock; Sales Order Entry asks it as
+// another customer is chosen, before it clears the payment boxes.
+struct DownPaymentWaiting {
+    Money amount;
+    QString customer;
+};
+std::optional<DownPaymentWaiting> downPaymentWaiting(qint32 orderId);
+// What the user is told: refund it or ship the order to that customer first (kDownPaymentWaits).
+QString downPaymentWaitingText(const DownPaymentWaiting &w);
 
 // ---- Stock commitment.
 struct Posting {

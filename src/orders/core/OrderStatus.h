@@ -1,25 +1,12 @@
 #pragma once
-// The order status rule: an order's status from what its lines have shipped and what has
-// been paid on its invoices. Order save, shipment save, payment receipt and database
-// maintenance all call it.
+// The order status rule's writes: an order's status (platform/core/OrderStatusRule.h) stored
+// by order save, shipment save, payment receipt and database maintenance.
 
-#include "platform/core/Money.h"
+#include "platform/core/OrderStatusRule.h"
 
 #include <QString>
 
 namespace OrderStatus {
-
-// What the rule reads of one order.
-struct Inputs {
-    bool allShipped = true;   // every line shipped exactly its quantity (an order without lines is)
-    bool someShipped = false; // some line has a shipped sum other than 0 (negative included)
-    Money paid;               // Amount + Adjustment of the payments on the order's invoices
-    Money total;              // the order's stored Total
-};
-
-// "Open", "Partially Shipped", "Fully Shipped", "Paid" or "Partially Paid". Amounts are
-// compared in cents.
-QString decide(const Inputs &in);
 
 // Recomputes and stores the status of one order. A "Void" order keeps its status (it is
 // returned as it is). Returns the order's status, or an empty text when there is no such order.

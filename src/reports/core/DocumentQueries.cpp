@@ -21,6 +21,14 @@ QList<qint32> numbers(const QString &sql)
     return out;
 }
 
+// A contact or phone an invoice prints: its order's while the order is still the billed
+// customer's (as the order entered it), else the billed customer's own, never another customer's.
+QString billedContact(const char *orderColumn, const char *customerColumn)
+{
+    return QStringLiteral("CASE WHEN Orders.Customer = Invoice.Customer THEN Orders.%1 ELSE Billed.%2 END")
+        .arg(QLatin1String(orderColumn), QLatin1String(customerColumn));
+}
+
 // The order columns the pick ticket and the back order document group by.
 QString pickTicketColumns()
 {
@@ -84,8 +92,8 @@ QSqlQuery pickTicket(qint32 order)
 QSqlQuery invoice(qint32 invoice)
 {
     const QString sql = QStringLiteral(
-        "SELECT Invoice.ID, Invoice.Customer, Orders.BillToPhone, Orders.BillToContact, Orders.ShipToPhone, "
-        "Orders.ShipToContact, Invoice.InvoiceDate, Invoice.DueDate, Invoice.Freight, Invoice.Miscellaneous, "
+        "SELECT Invoice.ID, Invoice.Customer, %3 AS BillToPhone, %4 AS BillToContact, %5 AS ShipToPhone, "
+        "%6 AS ShipToContact, Invoice.InvoiceDate, Invoice.DueDate, Invoice.Freight, Invoice.Miscellaneous, "
         "Invoice.Discount, Invoice.Tax, Invoice.Subtotal, Invoice.Total, Invoice.TermName, Invoice.MemoField, "
         "(SELECT SUM(Amount) FROM Payments WHERE Payments.Invoice = Invoice.ID) AS AmountPaid, "
         "(SELECT SUM(Adjustment) FROM Payments WHERE Payments.Invoice = Invoice.ID) AS AmountAdj, "
@@ -98,14 +106,17 @@ QSqlQuery invoice(qint32 invoice)
         "OrderItems.Quantity AS QtyOrdered, OrderItems.Shipped AS TS, ShipmentItems.Qty AS QtyShipped, "
         "ShipmentItems.PriceEach, ShipmentItems.PriceExt, OrderItems.WeightEach, OrderItems.WeightExt, "
         "OrderItems.CubesEach, OrderItems.CubesExt "
-        "FROM ((((((Invoice LEFT JOIN Shipment ON Invoice.Shipment = Shipment.ID) "
+        "FROM (((((((Invoice LEFT JOIN Shipment ON Invoice.Shipment = Shipment.ID) "
         "LEFT JOIN Orders ON Invoice.OrderID = Orders.ID) "
+        "LEFT JOIN Customer Billed ON Billed.Name = Invoice.Customer) "
         "LEFT JOIN %1 ON Orders.SalesRep = %1.ID) "
         "LEFT JOIN ShipmentItems ON Invoice.Shipment = ShipmentItems.ShipmentID) "
         "LEFT JOIN OrderItems ON %2) "
         "LEFT JOIN Item ON ShipmentItems.Item = Item.ID) "
         "WHERE Invoice.ID = ? ORDER BY ShipmentItems.OrderLineItem")
-                            .arg(user(), QLatin1String(Shipments::kShippedOrderLine));
+                            .arg(user(), QLatin1String(Shipments::kShippedOrderLine), billedContact("BillToPhone", "BillPhone"),
+                                billedContact("BillToContact", "BillContact"), billedContact("ShipToPhone", "ShipPhone"),
+                                billedContact("ShipToContact", "ShipContact"));
     return db::exec(sql, {invoice});
 }
 

@@ -65,7 +65,7 @@ Criteria shipmentCriteria(const ShipmentSearch &s)
 {
     Builder b;
     if (!s.customer.isEmpty())
-        b.add(QStringLiteral("Orders.Customer = ?"), {s.customer});
+        b.add(QLatin1String(Shipments::kBilledCustomer) + QStringLiteral(" = ?"), {s.customer});
     if (s.dateFlag == 1)
         b.dateRange(QStringLiteral("Shipment.ShipDate"), s.from, s.to);
     if (!s.orderNumber.isEmpty())
@@ -107,7 +107,7 @@ Statement shipmentSearchStatement(const ShipmentSearch &s)
 {
     const Criteria c = shipmentCriteria(s);
     const QString sql = QStringLiteral(
-        "SELECT Orders.Customer, Orders.OrderNumber, Shipment.ID%1, Shipment.ShipDate, Orders.ID%2, Shipment.ShipTo, "
+        "SELECT %4 AS Customer, Orders.OrderNumber, Shipment.ID%1, Shipment.ShipDate, Orders.ID%2, Shipment.ShipTo, "
         "Shipment.ShipToAddress1, Shipment.ShipToAddress2, Shipment.ShipToCity, Shipment.ShipToState, "
         "Shipment.ShipToZip, Shipment.Invoiced, ShipmentItems.OrderLineItem AS ItemNumber, ShipmentItems.ItemName, "
         "OrderItems.ItemDescription, OrderItems.Quantity, ShipmentItems.Qty AS Shipped, ShipmentItems.PriceEach, "
@@ -115,8 +115,11 @@ Statement shipmentSearchStatement(const ShipmentSearch &s)
         "FROM ((Shipment LEFT JOIN ShipmentItems ON Shipment.ID = ShipmentItems.ShipmentID) "
         "LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
         "LEFT JOIN OrderItems ON %3")
-                            .arg(as("Shipment.ID"), as("Orders.ID"), QLatin1String(Shipments::kShippedOrderLine));
-    return {sql + c.sql + QStringLiteral(" ORDER BY Orders.Customer, Shipment.ID, ShipmentItems.OrderLineItem"), c.binds};
+                            .arg(as("Shipment.ID"), as("Orders.ID"), QLatin1String(Shipments::kShippedOrderLine),
+                                QLatin1String(Shipments::kBilledCustomer));
+    return {sql + c.sql
+                + QStringLiteral(" ORDER BY %1, Shipment.ID, ShipmentItems.OrderLineItem").arg(QLatin1String(Shipments::kBilledCustomer)),
+        c.binds};
 }
 
 QSqlQuery orderSearchLong(const OrderSearch &s)

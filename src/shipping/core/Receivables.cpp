@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <optional>
 
 namespace Receivables {
@@ -54,6 +55,23 @@ std::vector<qint32> numbers(const QString &sql, const QVariantList &binds = {})
     while (q.next())
         out.push_back(qint32(q.integer(0)));
     return out;
+}
+
+// A down payment waits only on an order of the customer who paid it (an order does not go to
+// another customer while one waits, OrderSave): the payment it became stays while its order,
+// locked, names another customer than the invoice it paid.
+void refuseWhileTheOrderMoved(qint64 payment)
+{
+    const std::vector<QSqlRecord> moved = db::rows(
+        QStringLiteral("SELECT d.OrderID, o.Customer, COALESCE(NULLIF(i.Customer, ''), p.Customer), d.Amount FROM SODownPayment d "
+                       "JOIN Payments p ON p.ID = d.PaymentID LEFT JOIN Invoice i ON i.ID = p.Invoice "
+                       "JOIN Orders o ON o.ID = d.OrderID WHERE d.PaymentID = ? ORDER BY d.ID"),
+        {payment});
+    for (const QSqlRecord &r : moved) {
+        const QString order = r.value(0).toString(), now = r.value(1).toString(), paid = r.value(2).toString();
+        if (now.compare(paid, Qt::CaseInsensitive) != 0 && !Money::fromVariant(r.value(3)).roundedToCents().isZero())
+            throw Refusal(QString::fromLatin1(kOrderMoved).arg(payment).arg(order, paid, now), QLatin1String(kOrderMovedTitle));
+    }
 }
 
 // Half away from zero.
@@ -226,19 +244,53 @@ std::vector<PaymentRow> paymentsOf(qint32 invoice)
     return out;
 }
 
+namespace {
+std::function<void()> &reopenedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setReopenedHookForTests(std::function<void()> hook)
+{
+    reopenedHook() = std::move(hook);
+}
+
 bool deletePayment(qint64 payment)
 {
     db::Transaction tx;
-    const QVariant invoice = db::scalar(QStringLiteral("SELECT Invoice FROM Payments WHERE ID = ?"), {payment});
+    // The order first (the saves' lock order): its invoice's, whose status follows, and that of a
+    // down payment moved to it, which waits again. An order save that moves the order to another
+    // customer then waits for the deletion and finds the down payment waiting, or the deletion
+    // waits for the move and finds the order gone to another customer.
+    const QSqlRecord found = db::firstRow(QStringLiteral("SELECT p.ID, (SELECT i.OrderID FROM Invoice i WHERE i.ID = p.Invoice), "
+                                                         "(SELECT MIN(d.OrderID) FROM SODownPayment d WHERE d.PaymentID = p.ID) "
+                                                         "FROM Payments p WHERE p.ID = ?"),
+        {payment});
+    if (found.isEmpty())
+        return false;
+    QList<qint64> orders;
+    for (int c : {1, 2})
+        if (!found.value(c).isNull() && !orders.contains(found.value(c).toLongLong()))
+            orders.append(found.value(c).toLongLong());
+    std::sort(orders.begin(), orders.end());
+    for (const qint64 order : orders)
+        db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), order);
+    if (!found.value(2).isNull())
+        refuseWhileTheOrderMoved(payment);
     QSqlQuery q = db::exec(QStringLiteral("DELETE FROM Payments WHERE ID = ?"), {payment});
     const bool deleted = q.numRowsAffected() > 0;
     // A down payment moved to this payment is a down payment again: the order shows it as not
     // yet received and the next shipment moves it.
-    if (deleted)
+    if (deleted) {
         db::exec(QStringLiteral("UPDATE SODownPayment SET MovedToPayment = 0, PaymentID = NULL WHERE PaymentID = ?"), {payment});
+        if (reopenedHook())
+            reopenedHook()();
+    }
     // What was paid changed: the order's status follows (a void order stays void).
-    if (deleted && invoice.isValid() && !invoice.isNull())
-        OrderStatus::update(OrderStatus::orderOfInvoice(invoice.toLongLong()));
+    if (deleted && !found.value(1).isNull())
+        OrderStatus::update(found.value(1).toLongLong());
     tx.commit();
     return deleted;
 }

@@ -90,7 +90,17 @@ struct PaymentRow {
 std::vector<PaymentRow> paymentsOf(qint32 invoice);
 
 // Deletes the payment of that number, makes a down payment that was moved to it open again,
-// and recomputes the status of its invoice's order, in one transaction; false when there was none.
+// and recomputes the status of its invoice's order, in one transaction, those orders locked
+// before anything changes (the saves' lock order); false when there was none. Refuses
+// (kOrderMoved, nothing deleted) a payment that a down payment became while the down payment's
+// order names another customer than the one who paid it.
+inline const char *kOrderMoved = "Payment %1 is a down payment that %3 paid on order %2, and the order has gone to %4 "
+                                 "since. Deleted, it would wait as a down payment for an invoice of %4, so it was not "
+                                 "deleted. Give the order back to %3 first.";
+inline const char *kOrderMovedTitle = "Cannot Delete Payment";
 bool deletePayment(qint64 payment);
+// Run where the deletion has made a down payment wait again, before it commits; nothing unless
+// set. A test stops a deletion there while another workstation saves the order.
+void setReopenedHookForTests(std::function<void()> hook);
 
 } // namespace Receivables

@@ -45,8 +45,9 @@ struct DownPayment {
 };
 
 // The order's first open down payment, where `customer` paid it: a down payment is its order's
-// customer's (the one the order names now, as the name column compares it), and goes onto no
-// invoice billed to another customer; it waits for one billed to its own.
+// customer's (the one the order names now, as the name column compares it; an order does not
+// go to another customer while one waits, OrderSave), and goes onto no invoice billed to another
+// customer; it waits for one billed to its own.
 std::optional<DownPayment> firstOpenDownPayment(qint32 order, const QString &customer)
 {
     // The lowest number first, so that the moves follow the order they were taken in.
@@ -382,6 +383,7 @@ struct StoredBase {
     std::optional<QString> storedShipFrom;             // an edit's ship-from as stored
     std::optional<Shipments::StoredBilling> own;       // the edited shipment
     std::optional<Shipments::StoredBilling> reversed;  // the shipment a reversal takes back
+    bool reversal = false;                             // it reverses a shipment (found or not)
     QHash<int, Shipments::StoredLine> orderLines;
 };
 
@@ -521,9 +523,8 @@ bool billsOrdersCustomer(const Draft &d, bool editing)
 
 std::pair<QString, QVariant> billedTo(const Draft &d, bool editing)
 {
-    static const QString stored = QStringLiteral("SELECT %1 FROM Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID "
-                                                 "WHERE Shipment.ID = ?")
-                                      .arg(QLatin1String(Shipments::kBilledCustomer));
+    static const QString stored =
+        QStringLiteral("SELECT %1 FROM Shipment WHERE Shipment.ID = ?").arg(QLatin1String(Shipments::kBilledCustomer));
     if (!billsOrdersCustomer(d, editing))
         return {stored, editing ? *d.shipmentId : *d.reverses};
     return {QStringLiteral("SELECT Customer FROM Orders WHERE ID = ?"), d.orderId};
@@ -573,6 +574,7 @@ StoredBase readStored(const Draft &d, bool editing)
             db::scalarCached(QStringLiteral("SELECT Location FROM Shipment WHERE ID = ?"), {*d.shipmentId}).toString();
     }
     const std::optional<qint32> reverses = editing ? stored.own->reverses : d.reverses;
+    stored.reversal = reverses.has_value();
     if (reverses)
         stored.reversed = Shipments::storedBilling(*reverses);
     stored.orderLines = Shipments::storedLines(d.orderId);
@@ -739,7 +741,10 @@ static Outcome saveOnce(const Draft &given)
     db::execCached(QStringLiteral("UPDATE Shipment SET Invoiced = 1, InvoiceDate = ? WHERE ID = ?"),
         {isoDate(Clock::today()), out.shipmentId});
 
-    if (const std::optional<DownPayment> dp = firstOpenDownPayment(d.orderId, d.customer)) {
+    // A reversal (or an edit of one) credits what its shipment billed: a down payment waits for
+    // a shipment that bills.
+    const std::optional<DownPayment> dp = stored.reversal ? std::nullopt : firstOpenDownPayment(d.orderId, d.customer);
+    if (dp) {
         const qint32 payment = addPayment({out.invoiceId, d.customer, d.shipDate, dp->amount, Money(), dp->method, dp->checkNo,
             AppState::CurrentUser.Username});
         markDownPaymentsMoved({dp->id}, payment);

@@ -1,8 +1,8 @@
 #pragma once
 // The shipment save: the shipment and its lines, the order lines' shipped quantities, stock
 // relief, the order's ship date, the one invoice of the shipment, an open down payment of the
-// customer it bills moved to a payment, the order status and a loaded scanned batch, in one
-// transaction. The row writers are shared with order entry's direct sale.
+// customer it bills moved to a payment (never by a reversal), the order status and a loaded
+// scanned batch, in one transaction. The row writers are shared with order entry's direct sale.
 
 #include "db/Address.h"
 #include "db/LoadedRows.h"

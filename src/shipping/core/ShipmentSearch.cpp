@@ -40,7 +40,7 @@ void search(const Criteria &c, const std::function<void(const Row &)> &row)
     QStringList where;
     QVariantList binds;
     if (!c.customer.isEmpty()) {
-        where << QStringLiteral("Orders.Customer = ?");
+        where << QLatin1String(Shipments::kBilledCustomer) + QStringLiteral(" = ?");
         binds << c.customer;
     }
     if (c.dated) {
@@ -59,14 +59,15 @@ void search(const Criteria &c, const std::function<void(const Row &)> &row)
         binds << QLatin1Char('%') + db::likeEscaped(c.trackNumber) + QLatin1Char('%');
     }
     QString sql = QStringLiteral(
-        "SELECT Shipment.ID, Invoice.ID, Orders.ID, Orders.Customer, Orders.OrderNumber, Shipment.ShipDate, "
+        "SELECT Shipment.ID, Invoice.ID, Orders.ID, %1, Orders.OrderNumber, Shipment.ShipDate, "
         "Shipment.ShipTo, Shipment.ShipToAddress1, Shipment.ShipToAddress2, Shipment.ShipToCity, Shipment.ShipToState, "
         "Shipment.ShipToZip, Shipment.TrackNumber, Shipment.Invoiced "
         "FROM (Shipment LEFT JOIN Orders ON Shipment.OrderID = Orders.ID) "
-        "LEFT JOIN Invoice ON Shipment.ID = Invoice.Shipment");
+        "LEFT JOIN Invoice ON Shipment.ID = Invoice.Shipment")
+                      .arg(QLatin1String(Shipments::kBilledCustomer));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY Orders.Customer, Orders.OrderNumber, Shipment.ID, Invoice.ID");
+    sql += QStringLiteral(" ORDER BY %1, Orders.OrderNumber, Shipment.ID, Invoice.ID").arg(QLatin1String(Shipments::kBilledCustomer));
 
     db::RowReader q(sql, binds);
     Row r;

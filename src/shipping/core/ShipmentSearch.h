@@ -1,6 +1,6 @@
 #pragma once
-// The shipment navigator's search: shipments by their order's customer and reference, tracking
-// number and ship date, and the lines one shipment shipped.
+// The shipment navigator's search: shipments by the customer they billed, their order's
+// reference, tracking number and ship date, and the lines one shipment shipped.
 
 #include "db/Address.h"
 #include "platform/core/Money.h"
@@ -14,7 +14,7 @@
 namespace ShipmentSearch {
 
 struct Criteria {
-    QString customer;    // the order's customer; empty: any
+    QString customer;    // the customer the shipment billed (Shipments::kBilledCustomer); empty: any
     QString orderNumber; // contained in the order's reference
     QString trackNumber; // contained in the tracking number
     bool dated = false;  // ship date from .. to, both days included

@@ -23,10 +23,10 @@ inline constexpr const char *kShippedOrderLine =
     "OrderItems.OrderID = ShipmentItems.OrderID AND OrderItems.ItemNumber = ShipmentItems.OrderLineItem "
     "AND (ShipmentItems.Item IS NULL OR OrderItems.Item = ShipmentItems.Item)";
 
-// The customer a stored shipment billed: the one it is stored under, or its order's where an
-// older build stored none (NULL or empty). Over Shipment left-joined to Orders by its OrderID;
-// Shipment Entry and the shipment save read it so, and nothing is stored under no customer.
-inline constexpr const char *kBilledCustomer = "COALESCE(NULLIF(Shipment.Customer, ''), Orders.Customer)";
+// The customer a stored shipment billed: the one it is stored under, never its order's as it is
+// now (schema step 18 stored one on every shipment an older build left without). Shipment
+// Entry, the shipment save, the shipment navigator and the shipment search read it so.
+inline constexpr const char *kBilledCustomer = "Shipment.Customer";
 
 // Names of the active customers, by name.
 QStringList activeCustomers();
