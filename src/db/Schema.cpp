@@ -352,13 +352,14 @@ void prepareServer()
 // On a server, every table the steps may rewrite, held against writes and row locks (EXCLUSIVE:
 // reads go on) until the upgrade commits, before any step reads: a save of a workstation started
 // before the upgrade either ends before the steps read, or waits and then meets the guard of the
-// step it does not know (db/Dialect.h). Those are the tables the guard covers, the saves' own;
-// the tables other programs write (the scanner stations', the web application's) and the fixed
-// rows no step rewrites on a server, and an open write of those programs never holds the
-// upgrade up. In the saves' lock order first (the names, the documents, the stock:
-// db/RowLocks.h), then by name, one statement; a save that waits on the upgrade crosswise is
-// broken by the server and the upgrade runs again. SQLite's write transaction holds the whole
-// file already.
+// step it does not know (db/Dialect.h). Those are the tables the guard covers, the saves' own; the
+// tables other programs write (the scanner stations', the web application's) and the fixed rows no
+// step rewrites on a server, and an open write of those programs never holds the upgrade up; nor
+// the commit marks, which every save writes before it locks anything (held, a save begun before the
+// update would hold them while waiting for a table the update holds). In the saves' lock order
+// first (the names, the documents, the stock: db/RowLocks.h), then by name, one statement; a save
+// that waits on the upgrade crosswise is broken by the server and the upgrade runs again. SQLite's
+// write transaction holds the whole file already.
 void holdWhatTheStepsRewrite()
 {
     static const QStringList savesOrder{QStringLiteral("customer"), QStringLiteral("vendor"), QStringLiteral("orders"),
@@ -367,7 +368,8 @@ void holdWhatTheStepsRewrite()
                                              "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
     QStringList ours;
     for (const TableDef &t : tableDefs())
-        if (!tables::writtenOutsideTheSaves(t) && held.contains(t.name.toLower()))
+        if (!tables::writtenOutsideTheSaves(t) && t.name != QLatin1String(tables::kCommitMarks)
+            && held.contains(t.name.toLower()))
             ours << t.name.toLower();
     if (ours.isEmpty())
         return;

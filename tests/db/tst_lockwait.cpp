@@ -273,6 +273,48 @@ private slots:
         QVERIFY(updating.quit());
     }
 
+    // The same beside a workstation of a build that marks its begin (a write transaction writes
+    // its commit mark in the message that begins it), started before the update: it holds the
+    // marks' table before it locks anything the update holds. No step rewrites the marks, so the
+    // update never waits for that save while holding what the save then waits for: the save
+    // waits for the update, and is refused as an older build's.
+    void theUpdateBesideASaveThatMarkedItsBegin()
+    {
+        if (!fx::onServer())
+            QSKIP("the marks are the server's; on the file the update's write transaction holds the whole file");
+        db::exec(QStringLiteral("INSERT INTO PurchaseOrder (PO, Vendor, Status) VALUES (7, 'Acme', 'Open')"));
+        const int latest = db::schema::latestVersion();
+        fx::setSchemaStep(latest - 1);
+
+        fx::ChildProcess older(QStringLiteral("the older workstation"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("older")}});
+        const QJsonObject connected = older.ask(QStringLiteral("connect"), QString::number(latest - 1));
+        QVERIFY2(connected[QStringLiteral("error")].toString().isEmpty(), qPrintable(connected[QStringLiteral("error")].toString()));
+        const qint64 backend = qint64(connected[QStringLiteral("backend")].toDouble());
+        const QJsonObject begun = older.ask(QStringLiteral("begin"));
+        QVERIFY2(begun[QStringLiteral("error")].toString().isEmpty(), qPrintable(begun[QStringLiteral("error")].toString()));
+
+        fx::ChildProcess updating(QStringLiteral("the updating workstation"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kConnectVar), m_db->connectText()}});
+        updating.send(QStringLiteral("open"), QString::number(latest));
+        QDeadlineTimer watchdog(60000);
+        while (!updating.stopped() && !updating.answered(0) && !watchdog.hasExpired())
+            QTest::qWait(10);
+        QVERIFY2(updating.stopped(), "the update did not reach its step: it waited for the marked transaction");
+
+        older.send(QStringLiteral("save"));
+        const bool waited = fx::waitsToWrite(backend, QString(), [&] { return older.answered(0); });
+        updating.sendSignal(SIGCONT);
+        const QJsonObject opened = updating.answer();
+        QVERIFY2(opened[QStringLiteral("error")].toString().isEmpty(), qPrintable(opened[QStringLiteral("error")].toString()));
+        const QString said = older.answer()[QStringLiteral("error")].toString();
+        QVERIFY2(waited, qPrintable(QStringLiteral("the older save did not wait for the update: ") + said));
+        QVERIFY2(said.contains(db::schema::olderBuildWords()), qPrintable(said));
+        QCOMPARE(db::schema::currentVersion(), latest);
+        QVERIFY(older.quit());
+        QVERIFY(updating.quit());
+    }
+
     // The update at start on the server beside the programs that tell no step, each with a write
     // of its own tables open: a scanner station's scans and counts, the web application's
     // requisition. No step rewrites their tables, so the update goes on without waiting for
@@ -398,12 +440,14 @@ private:
         });
     }
 
-    // A workstation of the build before (it tells step 14) saving purchase order 7 as that build
-    // saves it: its row locked first, then its lines written again.
+    // A workstation of a build before (it tells step 14, or the step given) saving purchase order 7
+    // as that build saves it: its row locked first, then its lines written again; with "begin"
+    // first, its transaction begun as a build that marks its commits begins it.
     static void olderWorkstation()
     {
         QSqlDatabase server;
-        fx::answerSteps(kReply, [&](const QString &step, const QString &) {
+        bool begun = false;
+        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) {
             QJsonObject out;
             QString error;
             QSqlQuery q(server);
@@ -411,14 +455,21 @@ private:
             if (step == QLatin1String("connect")) {
                 server = serverConnection(QStringLiteral("older"), error);
                 q = QSqlQuery(server);
-                statements = {QStringLiteral("SET %1 TO '14'").arg(QLatin1String(db::kSchemaSetting)),
+                statements = {QStringLiteral("SET %1 TO '%2'").arg(QLatin1String(db::kSchemaSetting), arg.isEmpty() ? QStringLiteral("14") : arg),
                     QStringLiteral("SET lock_timeout TO '60s'")};
+            } else if (step == QLatin1String("begin")) {
+                // As a build that marks its commits begins a save.
+                statements = {QStringLiteral("BEGIN"),
+                    QStringLiteral("INSERT INTO CommitMarks (Token, Made) VALUES ('older', CAST(now() AS timestamp(0)))")};
+                begun = true;
             } else if (step == QLatin1String("save")) {
-                statements = {QStringLiteral("BEGIN"), QStringLiteral("SELECT PO FROM PurchaseOrder WHERE PO = 7 FOR UPDATE"),
-                    QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = 7"),
-                    QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received, LineKey) "
-                                   "VALUES (7, 1, 2, 'Table', 5, 0, 2), (7, 2, 3, 'Lamp', 5, 0, 3)"),
-                    QStringLiteral("COMMIT")};
+                if (!begun)
+                    statements << QStringLiteral("BEGIN");
+                statements << QStringLiteral("SELECT PO FROM PurchaseOrder WHERE PO = 7 FOR UPDATE")
+                           << QStringLiteral("DELETE FROM PurchaseOrderItems WHERE PO = 7")
+                           << QStringLiteral("INSERT INTO PurchaseOrderItems (PO, ItemNumber, Item, ItemName, Quantity, Received, LineKey) "
+                                             "VALUES (7, 1, 2, 'Table', 5, 0, 2), (7, 2, 3, 'Lamp', 5, 0, 3)")
+                           << QStringLiteral("COMMIT");
             }
             for (const QString &sql : statements)
                 if (error.isEmpty() && !q.exec(sql))

@@ -31,7 +31,7 @@ void shell(std::vector<TableDef> &t)
     // A random token, never typed text; when it was made (UTC), for the marks' pruning. No
     // index and no rowid: a row costs a save as little as a row can, and is looked for only
     // after a lost answer. SQLite answers its commits in the process, and has none.
-    TableDef marks = table(16, QStringLiteral("CommitMarks"),
+    TableDef marks = table(16, QLatin1String(kCommitMarks),
         {plainText(QStringLiteral("Token")).required(), dateTime(QStringLiteral("Made")).required()}, {}, {},
         QStringLiteral("every write transaction on a server, as it begins; marks older than a day are deleted at "
                        "connect and every hour (db::pruneCommitMarks)"));

@@ -24,6 +24,9 @@ std::vector<SchemaStep> steps();
 // that those programs write as before, and no step rewrites them on a server, so that the
 // update never waits for those programs.
 bool writtenOutsideTheSaves(const TableDef &t);
+// On a server, every write transaction writes its mark here as it begins (db::Transaction),
+// before it locks anything; no step rewrites it, and the update never holds it.
+inline constexpr const char *kCommitMarks = "CommitMarks";
 
 // The fills of the steps that price stored shipments (BillingSteps.cpp), and what they do.
 void priceShipmentLines();   // step 10
