@@ -11,7 +11,9 @@
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
 #include "purchasing/frmVendorEntry.h"
+#include "reports/BCMod.h"
 #include "reports/core/BoxLabels.h"
+#include "ReportRecorder.h"
 #include "shell/MDI.h"
 
 #include <QApplication>
@@ -598,6 +600,48 @@ private slots:
         w->btnFind->click();
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(w->vsfgOrders->rows(), 2); // its heading and the order
+    }
+
+    // Box labels fill the workstation's own work tables in a transaction of their own: their
+    // commit's answer lost with the session (ended as the commit runs a deferred trigger), the
+    // report says in a read's words that it could not be produced and changed nothing; never
+    // that a save could not be committed or stored nothing.
+    void aReportWhoseCommitIsCut()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = db::insert(QStringLiteral("Item"), QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair')"));
+        db::exec(QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(600); "
+                                "RETURN NULL; END $$"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON CommitMarks DEFERRABLE INITIALLY DEFERRED "
+                                "FOR EACH ROW WHEN (current_setting('varnock_test.hold', true) = 'on') EXECUTE FUNCTION hold()"));
+        db::exec(QStringLiteral("SET varnock_test.hold TO 'on'"));
+        const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        std::thread ender([backend] {
+            for (const auto watchdog = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                 std::chrono::steady_clock::now() < watchdog;) {
+                if (g_server->ask(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity WHERE pid = %1 "
+                                                 "AND wait_event = 'PgSleep'")
+                                      .arg(backend))
+                    == QLatin1String("t"))
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        fx::ScriptedMessages msgs;
+        fx::ReportRecorder rec;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Report Error"));
+        BCMod::PrintItemBoxLabelsShip({qint32(chair)}, QStringLiteral("2"));
+        ender.join();
+        fx::forgetServerConnections();
+        fx::otherConnectionScalar(QStringLiteral("DROP TRIGGER hold ON CommitMarks"));
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY(rec.runs.isEmpty());
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.startsWith(QLatin1String("The report could not be produced. Nothing was changed by it."))
+                     && !text.contains(QLatin1String("save"), Qt::CaseInsensitive)
+                     && !text.contains(QLatin1String("commit"), Qt::CaseInsensitive)
+                     && !text.contains(QLatin1String("stored"), Qt::CaseInsensitive),
+            qPrintable(text));
     }
 
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
