@@ -13,6 +13,7 @@
 #include "purchasing/frmVendorEntry.h"
 #include "reports/BCMod.h"
 #include "reports/core/BoxLabels.h"
+#include "admin/frmListEntry.h"
 #include "ReportRecorder.h"
 #include "shell/MDI.h"
 
@@ -641,6 +642,60 @@ private slots:
                      && !text.contains(QLatin1String("save"), Qt::CaseInsensitive)
                      && !text.contains(QLatin1String("commit"), Qt::CaseInsensitive)
                      && !text.contains(QLatin1String("stored"), Qt::CaseInsensitive),
+            qPrintable(text));
+    }
+
+    // List Entry's Save adds a category in a transaction of its own, then reads the list again.
+    // The add is committed; the server stops as that read waits for the table another session
+    // has taken meanwhile, and cannot be reached again. The category is stored: the box never
+    // says that nothing was changed or saved.
+    void aReadAfterACommitWhoseServerStops()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        auto *w = m_db->mdi()->child<frmCategoryEntry>();
+        QVERIFY(w);
+        QTest::keyClicks(w->cmbCategory->lineEdit(), QStringLiteral("Chairs"));
+        // The add's commit waits until another session has asked for the whole table (behind the
+        // add's own lock), so that the list's read after the commit waits for that session.
+        db::exec(QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN WHILE NOT EXISTS "
+                                "(SELECT 1 FROM pg_locks WHERE relation = 'category'::regclass AND mode = "
+                                "'AccessExclusiveLock' AND NOT granted) LOOP PERFORM pg_sleep(0.02); END LOOP; RETURN NULL; "
+                                "END $$"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON Category DEFERRABLE INITIALLY DEFERRED "
+                                "FOR EACH ROW EXECUTE FUNCTION hold()"));
+        // What is committed is on the server's disk before it stops.
+        db::exec(QStringLiteral("SET synchronous_commit TO local"));
+        const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        const fx::ServerSetting s = fx::testServer();
+        const QString psql = QStringLiteral("psql -X -q -h '%1' -U '%2' -d '%3'").arg(s.host, s.user, s.database);
+        const QString admin = QStringLiteral("psql -X -q -h '%1' -U postgres -d postgres").arg(s.host);
+        db::setConnectTimeoutSeconds(1);
+        QProcess taker;
+        taker.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+                QStringLiteral("for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT wait_event FROM pg_stat_activity WHERE pid = "
+                               "%2\")\" = PgSleep ] && break; sleep 0.05; done; "
+                               "%3 -c 'LOCK TABLE Category IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(600)' >/dev/null 2>&1 & "
+                               "for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT wait_event FROM pg_stat_activity WHERE pid = "
+                               "%2\")\" = relation ] && { %4 halt '%5' >/dev/null 2>&1; exit $?; }; sleep 0.05; done; exit 3")
+                    .arg(admin)
+                    .arg(backend)
+                    .arg(psql, QStringLiteral(VARNOCK_SOURCE_DIR "/scripts/pg-test-server.sh"),
+                        qEnvironmentVariable("VARNOCK_TEST_PG_DIR"))});
+        QVERIFY(taker.waitForStarted());
+        m_halted = true;
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(taker.waitForFinished(300000));
+        QCOMPARE(taker.exitCode(), 0);
+        resume();
+        fx::otherConnectionScalar(QStringLiteral("DROP TRIGGER hold ON Category"));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
+        QVERIFY(!msgs.pendingExpectations());
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(!text.contains(QLatin1String("nothing was changed"), Qt::CaseInsensitive)
+                     && !text.contains(QLatin1String("nothing was saved"), Qt::CaseInsensitive),
             qPrintable(text));
     }
 
