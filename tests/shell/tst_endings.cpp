@@ -19,6 +19,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -169,6 +172,76 @@ private slots:
             qPrintable(QStringLiteral("ended with %1 (%2): %3")
                            .arg(p.exitCode())
                            .arg(p.exitStatus() == QProcess::NormalExit ? "exit" : "crash", QString::fromLocal8Bit(said))));
+    }
+
+    // On a machine without a display the set-up is done in the terminal: the program brings the
+    // database up to date and, with no user yet, asks there for the first administrator. Ended
+    // as it waits (its terminal closed, Ctrl+C, a shutdown), the database is closed as at any end:
+    // the WAL is empty and the file alone is at the latest step.
+    void endedInTheTerminalSetUp_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void endedInTheTerminalSetUp()
+    {
+        QFETCH(int, number);
+        const QString folder = m_dir.filePath(QStringLiteral("terminal-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        const QString program = folder + QStringLiteral("/varnock");
+        QVERIFY(::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) == 0
+                || QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program));
+        {
+            QFile config(folder + QStringLiteral("/config.txt"));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write("Varnock\nDesktop\nData Source=varnock.db\n");
+        }
+        // At step 13, with its company and no user: the set-up asks for the first administrator.
+        const QString file = folder + QStringLiteral("/varnock.db");
+        QVERIFY(fx::makeDatabaseAtStep(
+            file, 13, [](QSqlQuery &q) { return q.exec(QStringLiteral("INSERT INTO Company (Name) VALUES ('Acme Supply')")); }));
+
+        // The program on a terminal of its own, without a display.
+        const QByteArray path = QFile::encodeName(program);
+        int terminal = -1;
+        const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM"})
+                ::unsetenv(name);
+            ::execl(path.constData(), path.constData(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        QByteArray said;
+        const QDeadlineTimer watchdog(120000);
+        while (!said.contains("Login name:") && !watchdog.hasExpired()) {
+            pollfd fd{terminal, POLLIN, 0};
+            if (::poll(&fd, 1, 100) > 0) {
+                char buffer[512];
+                const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                said.append(buffer, n);
+            }
+        }
+        QVERIFY2(said.contains("Login name:"), said.constData());
+        const QString wal = file + QStringLiteral("-wal");
+        const QStringList latest{QString::number(db::schema::latestVersion())};
+        QVERIFY(QFileInfo(wal).size() > 32);
+        QCOMPARE(fx::rowsOutside(file, "PRAGMA user_version"), latest);
+
+        QCOMPARE(::kill(pid, number), 0);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::close(terminal);
+        QCOMPARE(QFileInfo(wal).size(), 0);
+        const QString copy = folder + QStringLiteral("/copy.db");
+        QVERIFY(QFile::copy(file, copy));
+        QCOMPARE(fx::rowsOutside(copy, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        QCOMPARE(fx::rowsOutside(copy, "PRAGMA user_version"), latest);
     }
 };
 
