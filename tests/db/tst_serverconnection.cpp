@@ -7,6 +7,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowsWriter.h"
+#include "db/Schema.h"
 #include "orders/frmOrderNavigator.h"
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
@@ -697,6 +698,40 @@ private slots:
         QVERIFY2(!text.contains(QLatin1String("nothing was changed"), Qt::CaseInsensitive)
                      && !text.contains(QLatin1String("nothing was saved"), Qt::CaseInsensitive),
             qPrintable(text));
+    }
+
+    // A workstation logs in as a database user other than the tables' owner, granted every table
+    // and sequence as the start's words ask, while the database was at the step before; then the
+    // owner's workstation brings the database up to date. That user's saves go on as before.
+    void aUserGrantedTheTablesBeforeAnUpdate()
+    {
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
+        QVERIFY(!user.isEmpty());
+        fx::setSchemaStep(db::schema::latestVersion() - 1);
+        const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
+        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
+                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
+            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        db::close();
+
+        const fx::ServerSetting s = fx::testServer();
+        db::Server server;
+        server.host = s.host;
+        server.port = s.port;
+        server.database = s.database;
+        server.user = user;
+        server.password = QStringLiteral("KRW");
+        db::open(server);
+        fx::ScriptedMessages msgs;
+        const bool saved = guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); });
+        db::close();
+        m_db->reopen();
+        QVERIFY2(saved, qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
     }
 
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
