@@ -605,18 +605,18 @@ private slots:
     }
 
     // Box labels fill the workstation's own work tables in a transaction of their own: their
-    // commit's answer lost with the session (ended as the commit runs a deferred trigger), the
-    // report says in a read's words that it could not be produced and changed nothing; never
-    // that a save could not be committed or stored nothing.
+    // commit's answer lost with the session (ended as the commit runs a deferred trigger on the
+    // work table, the connection's own), the report says in a read's words that it could not be
+    // produced and changed nothing; never that a save could not be committed or stored nothing.
     void aReportWhoseCommitIsCut()
     {
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 chair = db::insert(QStringLiteral("Item"), QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair')"));
         db::exec(QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(600); "
                                 "RETURN NULL; END $$"));
-        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON CommitMarks DEFERRABLE INITIALLY DEFERRED "
-                                "FOR EACH ROW WHEN (current_setting('varnock_test.hold', true) = 'on') EXECUTE FUNCTION hold()"));
-        db::exec(QStringLiteral("SET varnock_test.hold TO 'on'"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON tmpItemBoxLabelRptShip DEFERRABLE "
+                                "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION hold()"));
+        const qint64 marks = otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks"));
         const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
         std::thread ender([backend] {
             for (const auto watchdog = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -635,9 +635,10 @@ private slots:
         BCMod::PrintItemBoxLabelsShip({qint32(chair)}, QStringLiteral("2"));
         ender.join();
         fx::forgetServerConnections();
-        fx::otherConnectionScalar(QStringLiteral("DROP TRIGGER hold ON CommitMarks"));
         QVERIFY(!msgs.pendingExpectations());
         QVERIFY(rec.runs.isEmpty());
+        // It saved nothing, so it left no mark either.
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")), marks);
         const QString text = msgs.seen().first().text;
         QVERIFY2(text.startsWith(QLatin1String("The report could not be produced. Nothing was changed by it."))
                      && !text.contains(QLatin1String("save"), Qt::CaseInsensitive)
@@ -695,16 +696,26 @@ private slots:
         QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
         QVERIFY(!msgs.pendingExpectations());
         const QString text = msgs.seen().first().text;
-        QVERIFY2(!text.contains(QLatin1String("nothing was changed"), Qt::CaseInsensitive)
+        QVERIFY2(text.startsWith(QLatin1String("The change was saved"))
+                     && !text.contains(QLatin1String("nothing was changed"), Qt::CaseInsensitive)
                      && !text.contains(QLatin1String("nothing was saved"), Qt::CaseInsensitive),
             qPrintable(text));
     }
 
     // A workstation logs in as a database user other than the tables' owner, granted every table
     // and sequence as the start's words ask, while the database was at the step before; then the
-    // owner's workstation brings the database up to date. That user's saves go on as before.
+    // owner's workstation brings the database up to date. That user's saves go on as before:
+    // the update gives it the marks' rights, and its saves leave their marks; where that right is
+    // taken away again by hand, it saves unmarked.
+    void aUserGrantedTheTablesBeforeAnUpdate_data()
+    {
+        QTest::addColumn<bool>("revoked");
+        QTest::newRow("granted by the update") << false;
+        QTest::newRow("the marks' right taken away") << true;
+    }
     void aUserGrantedTheTablesBeforeAnUpdate()
     {
+        QFETCH(bool, revoked);
         const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
         QVERIFY(!user.isEmpty());
         fx::setSchemaStep(db::schema::latestVersion() - 1);
@@ -716,6 +727,14 @@ private slots:
         db::close();
         m_db->reopen();
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        const QString rights = QStringLiteral("SELECT has_table_privilege('%1', 'commitmarks', 'INSERT') AND "
+                                              "has_table_privilege('%1', 'commitmarks', 'SELECT') AND "
+                                              "has_table_privilege('%1', 'commitmarks', 'DELETE')")
+                                   .arg(user);
+        if (revoked)
+            db::exec(QStringLiteral("REVOKE ALL ON CommitMarks FROM %1").arg(user));
+        QCOMPARE(db::scalar(rights).toBool(), !revoked);
+        const qint64 marks = db::scalar(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")).toLongLong();
         db::close();
 
         const fx::ServerSetting s = fx::testServer();
@@ -732,6 +751,8 @@ private slots:
         m_db->reopen();
         QVERIFY2(saved, qPrintable(msgs.texts().join(QLatin1Char('\n'))));
         QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
+        // Its save's mark, where it may write one.
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")), marks + (revoked ? 0 : 1));
     }
 
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
