@@ -70,6 +70,20 @@ private:
     QProcess m_server;
     QString m_name;
 };
+
+// The program in a folder of its own, config.txt beside it naming the database there
+// (varnock.db); empty when it cannot be put there.
+QString programIn(const QString &folder)
+{
+    const QString program = folder + QStringLiteral("/varnock");
+    if (::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) != 0
+        && !QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program))
+        return {};
+    QFile config(folder + QStringLiteral("/config.txt"));
+    if (!config.open(QIODevice::WriteOnly) || config.write("Varnock\nDesktop\nData Source=varnock.db\n") < 0)
+        return {};
+    return program;
+}
 } // namespace
 
 class tst_endings : public QObject {
@@ -97,15 +111,8 @@ private slots:
         const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/run")));
         QVERIFY(QFile::setPermissions(folder + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        // The program in a folder of its own, config.txt beside it naming the database there.
-        const QString program = folder + QStringLiteral("/varnock");
-        QVERIFY(::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) == 0
-                || QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program));
-        {
-            QFile config(folder + QStringLiteral("/config.txt"));
-            QVERIFY(config.open(QIODevice::WriteOnly));
-            config.write("Varnock\nDesktop\nData Source=varnock.db\n");
-        }
+        const QString program = programIn(folder);
+        QVERIFY(!program.isEmpty());
         // At step 13, with its company and a user who can log in: the program starts at the login
         // window, once it has brought the database up to date.
         const QString file = folder + QStringLiteral("/varnock.db");
@@ -202,14 +209,8 @@ private slots:
         QFETCH(QByteArray, at);
         const QString folder = m_dir.filePath(QStringLiteral("terminal-") + QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(folder));
-        const QString program = folder + QStringLiteral("/varnock");
-        QVERIFY(::link(VARNOCK_PROGRAM, QFile::encodeName(program).constData()) == 0
-                || QFile::copy(QStringLiteral(VARNOCK_PROGRAM), program));
-        {
-            QFile config(folder + QStringLiteral("/config.txt"));
-            QVERIFY(config.open(QIODevice::WriteOnly));
-            config.write("Varnock\nDesktop\nData Source=varnock.db\n");
-        }
+        const QString program = programIn(folder);
+        QVERIFY(!program.isEmpty());
         // At step 13, with its company and no user: the set-up asks for the first administrator.
         const QString file = folder + QStringLiteral("/varnock.db");
         QVERIFY(fx::makeDatabaseAtStep(
