@@ -122,8 +122,12 @@ std::optional<QByteArray> readLine()
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (n <= 0 || c == '\n')
+        if (n <= 0 || c == '\n') {
+            // A line ended as on Windows ends as any other.
+            if (line.endsWith('\r'))
+                line.chop(1);
             return line;
+        }
         line.append(c);
     }
     return std::nullopt;
