@@ -63,10 +63,16 @@ void connectAgain();
 // was lost (outside a transaction), the file opened again after a cut-off.
 QSqlDatabase openConnection(const QString &sql = {});
 
+// A statement that changes rows (INSERT, UPDATE, DELETE), run on the server outside any
+// transaction: its own commit.
+bool writesOnItsOwn(const QString &sql);
+
+// Transactions.cpp's: one more commit of what a user made (commitsMade()).
+void countCommit();
 // Transactions.cpp's: the database holds the commit marks (CommitMarks) and the write
 // transactions on the server write theirs. Set once the server's schema is up to date.
 extern bool g_marks;
-// Deletes the marks older than a day, outside any transaction, in a statement of its own; then
+// Deletes the marks older than a week, outside any transaction, in a statement of its own; then
 // again every hour (on the application's timer). Quietly does nothing where it cannot.
 void pruneCommitMarks();
 

@@ -103,7 +103,8 @@ bool lockWaitRanOut(const QSqlError &e)
     return number && (code & 0xff) == SQLITE_BUSY;
 }
 
-// A statement that changes rows, run on the server outside any transaction.
+} // namespace
+
 bool writesOnItsOwn(const QString &sql)
 {
     if (g_engine != Engine::PostgreSQL || g_transactionDepth > 0)
@@ -111,7 +112,6 @@ bool writesOnItsOwn(const QString &sql)
     const QString start = sql.trimmed().left(6).toUpper();
     return start == QLatin1String("INSERT") || start == QLatin1String("UPDATE") || start == QLatin1String("DELETE");
 }
-} // namespace
 
 bool changesNothing(const QString &sql)
 {
@@ -123,7 +123,10 @@ bool reading(const QString &sql)
 {
     if (g_transactionDepth > 0)
         return g_readOnly;
-    return changesNothing(sql) || sql == dialect::beginStatement(false);
+    if (changesNothing(sql) || sql == dialect::beginStatement(dialect::Begin::Read))
+        return true;
+    // On the server the work tables' begin is a read-only transaction's (on a file, a save's).
+    return g_engine == Engine::PostgreSQL && sql == dialect::beginStatement(dialect::Begin::WorkTables);
 }
 
 Error failure(const QSqlError &e, const QString &sql)
@@ -228,11 +231,13 @@ void reconnectIfLost(const QString &sql)
         connectAgain();
     } catch (const Error &e) {
         const QString lost = QStringLiteral("The connection to the database server was lost, and Varnock cannot connect again "
-                                            "just now. Do it again once the server answers");
+                                            "just now.");
+        // A read's words ask nobody to do anything again: they may follow a save that was stored.
         if (reading(sql))
-            throw Error::readFailed(
-                lost + QStringLiteral("; Varnock connects again by itself then, with no need to restart it.\n\n") + e.message());
-        throw Error(lost + QStringLiteral(": %1\n\n%2").arg(QLatin1String(kTriedAgain), e.message()));
+            throw Error::readFailed(lost + QStringLiteral(" Once the server answers, ") + QLatin1String(kTriedAgainReading)
+                                    + QStringLiteral("\n\n") + e.message());
+        throw Error(
+            lost + QStringLiteral(" Do it again once the server answers: %1\n\n%2").arg(QLatin1String(kTriedAgain), e.message()));
     }
 }
 } // namespace

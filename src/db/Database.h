@@ -163,8 +163,9 @@ void setStatementLog(std::vector<LoggedStatement> *log);
 bool inTransaction();
 // The number of the outermost transaction open now, new for each one; 0 outside any.
 quint64 transactionNumber();
-// How many outermost transactions this connection has committed: a command that commits in
-// steps tells by it whether a failure came after part of its work was stored.
+// How many times what users made was committed (saves, and on the server writes outside any
+// transaction; never work that only reads or writes only work tables): a command tells by it
+// whether a failure came after part of its work was stored.
 quint64 commitsMade();
 // Rolls back the open transaction, whoever opened it: the end of a command found it left
 // open. The guards still alive are out of it: their commit() throws, their end does nothing.
@@ -187,9 +188,15 @@ QStringList queryPlan(const QString &sql, const QVariantList &binds = {});
 // out the busy timeout for another writer, then reads and writes on the newest data. One
 // that only started reading could not take the lock later once another writer had moved on.
 // Read-only work asks for ReadOnly and locks out nobody; a write guard cannot join it.
+// WorkTables is work that writes only the work tables (a report filling them and reading them
+// back): on a file it takes the write lock as a save does (they are in the file); on the server
+// it is a read-only transaction (they are the connection's own temporary tables, which the server
+// lets it write, and any other write is refused). It saves nothing a user made: like ReadOnly it
+// writes no mark, asks nothing after a lost commit, and every failure in it is a read's
+// (Error::readFailed); a write guard cannot join it.
 class Transaction {
 public:
-    enum class Access { Write, ReadOnly };
+    enum class Access { Write, ReadOnly, WorkTables };
     explicit Transaction(Access access = Access::Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -198,7 +205,7 @@ public:
 
 private:
     bool m_outer = false;
-    bool m_reads = false; // the outermost transaction it belongs to only reads
+    bool m_reads = false; // the outermost transaction it belongs to saves nothing (ReadOnly, WorkTables)
     bool m_done = false;
     quint64 m_generation = 0; // abandonTransaction() and close() start a new one
 };

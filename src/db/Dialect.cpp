@@ -387,15 +387,19 @@ QString returningKey(const TableDef &t)
     return QStringLiteral(" RETURNING ") + ident(key->name);
 }
 
-QString beginStatement(bool write)
+QString beginStatement(Begin kind)
 {
     if (engine() == Engine::PostgreSQL) {
         // Readers see one snapshot throughout, as an SQLite read transaction does; writers
         // take row locks where they need them.
-        return write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        switch (kind) {
+        case Begin::Write: return QStringLiteral("BEGIN");
+        case Begin::Read: return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        case Begin::WorkTables: return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        }
     }
     // The write lock at the start, so the transaction reads and writes the newest data.
-    return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    return kind == Begin::Read ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
 }
 
 QString numberedPlaceholders(const QString &sql)

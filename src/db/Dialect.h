@@ -101,8 +101,12 @@ namespace dialect {
 QVariant bindable(const QVariant &v);
 // Appends what makes an INSERT give back the key it assigned ("" on SQLite).
 QString returningKey(const TableDef &t);
-// Begins a transaction that may write (true) or only reads.
-QString beginStatement(bool write);
+// What a transaction may do: write, only read, or write only the connection's work tables.
+enum class Begin { Write, Read, WorkTables };
+// Begins a transaction of that kind. Work tables are the file's on SQLite, so their transaction
+// takes the write lock as a save's does; on the server they are the connection's own temporary
+// tables, which a read-only transaction may write (the server then refuses any other write).
+QString beginStatement(Begin kind);
 // "?" placeholders as the server's numbered ones ($1, $2, ...), outside quotes.
 QString numberedPlaceholders(const QString &sql);
 // A statement as the engine takes it. On the server: a name written in double quotes ("User")

@@ -74,6 +74,8 @@ QSqlQuery execOnce(const QString &sql, const QVariantList &binds)
             ++g_roundTrips;
             if (!q.exec(sql))
                 throw failure(q.lastError(), sql);
+            if (writesOnItsOwn(sql))
+                countCommit();
             return q;
         }
         // Qt's driver prepares, executes and, when the query goes, releases the statement.
@@ -86,6 +88,8 @@ QSqlQuery execOnce(const QString &sql, const QVariantList &binds)
     bindAll(q, binds, false);
     if (!q.exec())
         throw failure(q.lastError(), sql);
+    if (writesOnItsOwn(sql))
+        countCommit();
     return q;
 }
 
@@ -109,6 +113,8 @@ QSqlQuery &execCachedOnce(const QString &sql, const QVariantList &binds)
     bindAll(q, binds, true);
     if (!q.exec())
         throw failure(q.lastError(), sql);
+    if (writesOnItsOwn(sql))
+        countCommit();
     return q;
 }
 } // namespace

@@ -27,6 +27,8 @@ bool g_marks = false;
 
 namespace {
 quint64 g_transactionNumber = 0; // of the outermost transaction begun last
+Transaction::Access g_access = Transaction::Access::Write; // of the outermost transaction open now
+// The commits of what users made: saves, and on the server writes outside any transaction.
 quint64 g_commits = 0;
 // The server's id of the write transaction open now, learnt as it began (as text), and the token
 // of the mark it wrote then (empty where it wrote none); both empty in any other transaction,
@@ -36,15 +38,16 @@ QByteArray g_mark;
 QElapsedTimer g_begun;
 
 // The marks: a write transaction on the server writes its own as it begins, in the same message;
-// a commit whose answer was lost is done only when its mark is found. Kept a day, and asked after
-// only for a save begun within half of it, so that no mark is pruned while it may be looked for
-// (a mark is pruned only once committed, by the time its transaction began).
+// a commit whose answer was lost is done only when its mark is found. Kept a week by the server's
+// clock, and asked after only for a save begun within 12 hours by the workstation's own, so that
+// no mark is pruned while it may be looked for, even where the server's clock is set forward by
+// days meanwhile (a mark is pruned only once committed, by the time its transaction began).
 constexpr const char *kMarkBegin =
     "; INSERT INTO CommitMarks (Token, Made) VALUES ('%1', CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)))";
 constexpr const char *kLearnId = "; SELECT CAST(pg_current_xact_id() AS text)";
 constexpr std::chrono::hours kMarkAskedWithin{12};
 const QString kPruneMarks = QStringLiteral(
-    "DELETE FROM CommitMarks WHERE Made < CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)) - interval '1 day'");
+    "DELETE FROM CommitMarks WHERE Made < CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)) - interval '7 days'");
 // A transaction whose id is held: the server still running it (one that commits lets its id go
 // only once what it stored can be seen).
 const QString kIdHeld = QStringLiteral(
@@ -131,7 +134,7 @@ struct LostCommit {
 // the save: one that never reached the server's disk is given again after a restart, to the
 // reconnect's own work tables as to any other workstation's save. Nothing is said before the
 // server answers or the wait is up.
-LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark, const QElapsedTimer &begun)
+LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark, const QElapsedTimer begun)
 {
     LostCommit found;
     if (!g_server) {
@@ -192,6 +195,11 @@ quint64 commitsMade()
     return g_commits;
 }
 
+void countCommit()
+{
+    ++g_commits;
+}
+
 void abandonTransaction()
 {
     if (engineInTransaction()) {
@@ -211,20 +219,25 @@ void abandonTransaction()
 Transaction::Transaction(Access access)
 {
     if (g_transactionDepth == 0) {
-        const bool readOnly = access == Access::ReadOnly;
+        // A save writes what a user made. Other work saves nothing: it only reads, or writes only
+        // the work tables (which on a file need the file's write lock all the same).
+        const bool saves = access == Access::Write;
+        const bool writes = access != Access::ReadOnly;
         // A cut-off found before (and said then) is mended first.
         reopenIfCutOff();
-        if (!readOnly && g_handle)
+        if (writes && g_handle)
             checkBeforeWrite();
-        const QString begin = dialect::beginStatement(!readOnly);
-        const bool learnId = !readOnly && g_engine == Engine::PostgreSQL;
+        const QString begin = dialect::beginStatement(saves                          ? dialect::Begin::Write
+                                                      : access == Access::WorkTables ? dialect::Begin::WorkTables
+                                                                                     : dialect::Begin::Read);
+        const bool learnId = saves && g_engine == Engine::PostgreSQL;
         g_xact.clear();
         g_mark.clear();
         for (int attempt = 0;; ++attempt) {
             const QSqlDatabase d = openConnection(begin);
             detail::countRoundTrips(1);
             std::optional<fairwait::WriteBegin> turn;
-            if (!readOnly && g_handle)
+            if (writes && g_handle)
                 turn.emplace();
             QSqlError refused;
             if (learnId) {
@@ -240,9 +253,13 @@ Transaction::Transaction(Access access)
                     g_begun.start();
                     break;
                 }
-                // A database set back before the marks' step (by hand, or a test): it saves
-                // unmarked, and a lost answer is then said as one that cannot be told.
-                if (!mark.isEmpty() && refused.nativeErrorCode() == QLatin1String("42P01")) {
+                // The marks' table missing (a database set back before its step, by hand or by a
+                // test) or refused (a database user granted the tables by hand before it was
+                // made): this connection saves unmarked, and a lost answer is then said as one
+                // that cannot be told.
+                if (!mark.isEmpty()
+                    && (refused.nativeErrorCode() == QLatin1String("42P01")
+                        || refused.nativeErrorCode() == QLatin1String("42501"))) {
                     g_marks = false;
                     --attempt;
                     continue;
@@ -253,7 +270,7 @@ Transaction::Transaction(Access access)
                     break;
                 refused = q.lastError();
             }
-            const Error e = failure(refused, begin);
+            const Error e = failure(refused, begin, !saves);
             // A server connection lost since the last command is made again, once.
             if (attempt == 0 && detail::mayRetry(begin))
                 continue;
@@ -263,7 +280,7 @@ Transaction::Transaction(Access access)
             const QString text = QStringLiteral("A transaction cannot be started: %1").arg(e.message());
             throw e.readFailed() ? Error::readFailed(text, e.code()) : Error(text, e.code());
         }
-        if (!readOnly && g_handle)
+        if (writes && g_handle)
             try {
                 refuseLaterStep();
             } catch (const Error &) {
@@ -273,8 +290,10 @@ Transaction::Transaction(Access access)
         m_outer = true;
         ++g_transactionNumber;
         g_rollbackOnly = false;
-        g_readOnly = readOnly;
-    } else if (g_readOnly && access == Access::Write) {
+        g_access = access;
+        g_readOnly = !saves;
+    } else if ((g_access == Access::ReadOnly && access != Access::ReadOnly)
+               || (g_access == Access::WorkTables && access == Access::Write)) {
         throw Error(QStringLiteral("A save cannot start inside read-only work."));
     }
     ++g_transactionDepth;
@@ -344,6 +363,7 @@ void Transaction::commit()
     // Its answer lost with the connection, the server may have stored it: nothing is said
     // before the server is asked (on a new connection, once the old one is let go).
     if (lost) {
+        // When it began, as a copy: the reconnect may begin work of its own.
         const LostCommit found = askAfterLostCommit(xact, mark, g_begun);
         if (found.outcome == LostCommit::NotCommitted)
             throw Error(QStringLiteral("The save could not be committed: %1\n\nThe server says it stored nothing of it; Varnock "
@@ -356,7 +376,8 @@ void Transaction::commit()
                     .arg(found.why, found.connected ? QString() : QStringLiteral(" ") + QLatin1String(kTriedAgain),
                         found.detail.isEmpty() ? lost->message() : found.detail));
     }
-    ++g_commits;
+    if (!m_reads)
+        ++g_commits;
     // The locks held from before the commit's check to its end (the marks are taken only at
     // an open, so one held now was held throughout): only then is the save reported done.
     // The commit has completed: what is found now never says the change was not saved.
@@ -364,6 +385,9 @@ void Transaction::commit()
         if (const filewatch::Status after = filewatch::status(); after != filewatch::Status::InPlace) {
             g_cutOff = true;
             const bool locks = after == filewatch::Status::LocksLost || filewatch::lostLocksOnTheFile();
+            // Work that saved nothing has nothing to look at.
+            if (m_reads)
+                throw Error::readFailed(cutOffCause(after) + QLatin1Char('.'));
             throw Error::afterCommitted(
                 cutOffCause(after)
                 + (locks ? QStringLiteral("; it cannot tell whether the last change was saved: look at it before making it again.")
@@ -376,11 +400,15 @@ void pruneCommitMarks()
 {
     if (!g_marks || g_engine != Engine::PostgreSQL || inTransaction() || lostConnection())
         return;
+    // None of the work of a command it may run within: counted as no commit of it.
+    const quint64 commits = g_commits;
     try {
         exec(kPruneMarks);
     } catch (const Error &) {
-        // Done at the next turn; a connection it found lost is made again by the next command.
+        // Done at the next turn (a user without the right: never, and the marks stay a little
+        // longer); a connection it found lost is made again by the next command.
     }
+    g_commits = commits;
     // Every hour too, for a workstation that runs for days.
     static QTimer *timer = nullptr;
     if (!timer && QCoreApplication::instance()) {

@@ -47,6 +47,12 @@ void error(const QString &detail)
         Buttons::OK, Icon::Critical);
 }
 
+void errorAfterSave(const QString &detail)
+{
+    show(QStringLiteral("%1\n\n%2").arg(QLatin1String(kSavedBeforeFailure), detail), QStringLiteral("Database Error"),
+        Buttons::OK, Icon::Critical);
+}
+
 void readError(const QString &detail)
 {
     show(QStringLiteral("The search or report could not finish; nothing was changed by it.\n\n%1").arg(detail),

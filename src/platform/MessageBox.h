@@ -39,6 +39,12 @@ inline bool askYesNo(const QString &text, const QString &title, Icon icon = Icon
 void error(const QString &detail);
 // The failure of work that only reads (a search, a report, a record looked up): it changed nothing.
 void readError(const QString &detail);
+// A failure after the command had saved a change (a list read again after its save, say): the
+// change is stored, and nothing says otherwise.
+inline constexpr const char *kSavedBeforeFailure =
+    "The change was saved; what followed it failed, so the window may not show it yet. Look at it (it shows at the next "
+    "search) before making it again.";
+void errorAfterSave(const QString &detail);
 // The standard refusal, titled "Invalid Permission" with the exclamation icon.
 void refuse(const char *text);
 

@@ -9,6 +9,10 @@
 bool guarded(const std::function<void()> &body)
 {
     TransactionWatch::CommandScope command("a command");
+    // A command that had saved something before it failed (its save committed, then the list
+    // read again) is never told that nothing was saved or changed.
+    const quint64 commits = db::commitsMade();
+    const auto savedBefore = [commits] { return db::commitsMade() != commits; };
     try {
         body();
         return true;
@@ -18,17 +22,24 @@ bool guarded(const std::function<void()> &body)
         // A failure found once the commit had completed says what to look at, never that nothing was saved.
         if (db::cutOff() && e.afterCommit())
             TransactionWatch::recoverCutOff(e.message(), false);
+        else if (db::cutOff() && savedBefore())
+            TransactionWatch::recoverCutOff(QLatin1String(Msg::kSavedBeforeFailure) + QStringLiteral("\n\n") + e.message(), false);
         else if (db::cutOff())
             TransactionWatch::recoverCutOff(QStringLiteral("The operation failed and nothing was saved.\n\n") + e.message());
         else if (e.afterCommit())
             Msg::show(e.message(), QStringLiteral("Database Error"), Msg::Buttons::OK, Msg::Icon::Critical);
+        else if (savedBefore())
+            Msg::errorAfterSave(e.message());
         else if (e.readFailed())
             Msg::readError(e.message());
         else
             Msg::error(e.message());
     } catch (const std::exception &e) {
         // Anything else (out of memory, a library's own error) is shown as a failure too.
-        Msg::error(QString::fromUtf8(e.what()));
+        if (savedBefore())
+            Msg::errorAfterSave(QString::fromUtf8(e.what()));
+        else
+            Msg::error(QString::fromUtf8(e.what()));
     }
     return false;
 }

@@ -37,7 +37,8 @@ public:
 
 // Runs a handler body; a Refusal is shown as a warning under its own title, a db::Error
 // as "Database Error" (that nothing was saved; of a read, that it could not finish and changed
-// nothing), and the program goes on. Returns false when either happened. The body
+// nothing; where the body had committed a save before it failed, that the change was saved and
+// what followed failed), and the program goes on. Returns false when either happened. The body
 // is a command: it may not leave a transaction open (platform/TransactionWatch.h).
 bool guarded(const std::function<void()> &body);
 

@@ -21,7 +21,8 @@ void labels(const char *layout, const QString &number, const std::function<qint6
     o.layout = QLatin1String(layout);
     o.recordNumber = number;
     ReportRun::run(o, [&](ReportDocument &doc) {
-        db::Transaction tx;
+        // The work tables only: said as a read however it fails.
+        db::Transaction tx(db::Transaction::Access::WorkTables);
         if (fill() < 0)
             throw Refusal(kTooMany, QStringLiteral("Invalid Selection"));
         QSqlQuery q = read();

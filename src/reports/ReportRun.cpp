@@ -27,7 +27,8 @@ public:
 
 ReportOutput *g_output = nullptr;
 
-// `read`: the database failed as the report read it (it changed nothing).
+// `read`: the database failed under the report, which changed nothing (it only reads, or writes
+// its work tables).
 void reportError(const QString &detail, bool read = false)
 {
     Msg::show(QStringLiteral("The report could not be produced.%1\n\n%2")
@@ -89,11 +90,13 @@ bool run(const Options &options, const std::function<void(report::ReportDocument
             Msg::warn(r.text(), r.title());
         } catch (const db::Error &e) {
             doc.reset();
-            // Cut off from its files: opened again by its name now, and said, as any command does.
+            // Cut off from its files: opened again by its name now, and said, as any command does
+            // (with no change to make again). A report saves nothing: every transaction it opens
+            // only reads or writes the work tables, whatever the failure.
             if (db::cutOff())
-                TransactionWatch::recoverCutOff(QStringLiteral("The report could not be produced.\n\n") + e.message());
+                TransactionWatch::recoverCutOff(QStringLiteral("The report could not be produced.\n\n") + e.message(), false);
             else
-                reportError(e.message(), e.readFailed());
+                reportError(e.message(), true);
         } catch (const std::exception &e) {
             doc.reset();
             reportError(QString::fromUtf8(e.what()));

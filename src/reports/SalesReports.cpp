@@ -65,7 +65,7 @@ void PrintCustomerStatements(const std::optional<QString> &customer, const QDate
 {
     ReportRun::run(preview("crptCustomerStatements"), [&](ReportDocument &doc) {
         // Other workstations share the work tables: fill and read them in one go.
-        db::Transaction tx;
+        db::Transaction tx(db::Transaction::Access::WorkTables);
         QSqlQuery q = Q::statement(customer, begin, end);
         doc.bind(q);
         tx.commit();

@@ -183,6 +183,9 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
     try {
         MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
         MainMod::OpenDatabase(programDir, true);
+        // Asked to end as it opened the database: it ends there.
+        if (Endings::endingSignal())
+            return Endings::exitStatus(1);
         const QString password = input.readLine();
         if (password.trimmed().isEmpty()) {
             std::cerr << "varnock: no password on standard input\n";
@@ -190,16 +193,16 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
         }
         MainMod::CreateAdministrator(login, login, password);
         std::cout << "Administrator \"" << login.toStdString() << "\" created.\n";
-        return 0;
+        return Endings::exitStatus(0);
     } catch (const Refusal &r) {
         std::cerr << "varnock: " << r.text().toStdString() << "\n";
     } catch (const db::Error &e) {
         std::cerr << "varnock: " << e.message().toStdString() << "\n";
     }
-    return 1;
+    return Endings::exitStatus(1);
 }
 
-QString ReadPasswordLine()
+std::optional<QString> ReadPasswordLine()
 {
     termios saved{};
     const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -209,37 +212,52 @@ QString ReadPasswordLine()
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
         std::cerr << "Password: " << std::flush;
     }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
+    const std::optional<QByteArray> line = Endings::readLine();
+    // Shown again however the wait ended, a signal's end too.
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::cerr << std::endl;
     }
-    return line;
+    if (!line)
+        return std::nullopt;
+    return QString::fromLocal8Bit(*line);
 }
 
 int SetUpInTerminal(const QString &programDir, bool createDatabase)
 {
+    // A signal to end as it works or waits for an answer ends it here, the database closed.
+    const auto asked = [] {
+        db::close();
+        return Endings::exitStatus(1);
+    };
     try {
         MainMod::ReadConfig(QDir(programDir).filePath(QStringLiteral("config.txt")));
         MainMod::OpenDatabase(programDir, createDatabase);
+        if (Endings::endingSignal())
+            return asked();
         bool users = MainMod::HasLoginUser();
         std::cout << "The database that config.txt names holds Varnock's tables, up to date.\n";
         if (!users && isatty(STDIN_FILENO)) {
             std::cout << "No user can log in yet: enter the first administrator.\n" << std::flush;
             std::cerr << "Login name: " << std::flush;
-            QTextStream in(stdin);
-            const QString login = in.readLine().trimmed();
-            const QString password = ReadPasswordLine();
-            MainMod::CreateAdministrator(login, login, password);
-            std::cout << "Administrator \"" << login.toStdString() << "\" created.\n";
+            const std::optional<QByteArray> login = Endings::readLine();
+            if (!login) {
+                std::cerr << std::endl;
+                return asked();
+            }
+            const std::optional<QString> password = ReadPasswordLine();
+            if (!password)
+                return asked();
+            const QString name = QString::fromLocal8Bit(*login).trimmed();
+            MainMod::CreateAdministrator(name, name, *password);
+            std::cout << "Administrator \"" << name.toStdString() << "\" created.\n";
             users = true;
         }
         db::close();
         if (!users && !createDatabase) {
             std::cerr << "varnock: No user can log in yet, and there is no terminal here to ask for the first "
                          "administrator: add one with --create-admin LOGIN (the password is read from standard input).\n";
-            return 1;
+            return Endings::exitStatus(1);
         }
         if (!users)
             std::cout << "It has no users yet: add the first administrator with --create-admin LOGIN (the password is "
@@ -247,14 +265,14 @@ int SetUpInTerminal(const QString &programDir, bool createDatabase)
         if (!createDatabase)
             std::cout << "Varnock's windows need a display, and there is none here (DISPLAY and WAYLAND_DISPLAY are "
                          "empty): the set-up is done, and Varnock ends.\n";
-        return 0;
+        return Endings::exitStatus(0);
     } catch (const Refusal &r) {
         std::cerr << "varnock: " << r.text().toStdString() << "\n";
     } catch (const db::Error &e) {
         std::cerr << "varnock: " << e.message().toStdString() << "\n";
     }
     db::close();
-    return 1;
+    return Endings::exitStatus(1);
 }
 
 bool DisplayAvailable()

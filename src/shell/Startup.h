@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 // The last-resort catch: a failure that escaped a handler. Qt does not carry exceptions through
 // its own code, so reaching it is a fault of that handler, never an answer: in development
 // (debug builds and every test) it stops the program, naming the failure and where it was
@@ -33,14 +35,16 @@ int Main(const QString &programDir, const QString &lockPath = {}, bool createDat
 // database the server's administrator made).
 int CreateAdminFromCommandLine(const QString &programDir, const QString &login, QTextStream &input);
 // One line of standard input, for --create-admin: typed at a terminal, it is asked for and
-// not shown.
-QString ReadPasswordLine();
+// not shown (and the terminal shows what is typed again however the wait ends). Nothing when a
+// signal asked the program to end before the line was whole (Endings::noteSignals).
+std::optional<QString> ReadPasswordLine();
 // A start where no display is, which does its set-up in the terminal and ends: opens the
 // database (`createDatabase`, "--create-database": creates it where missing; on a server its
 // tables) and brings it up to date, and where no user can log in yet asks at the terminal for
 // the first administrator's login name and password, as --create-admin does. Says what it did
 // on standard output, a failure on standard error, and gives the exit status: 0 when a user
 // can log in (with --create-database also when nobody was there to be asked, as on a server).
+// A signal to end (Endings::noteSignals) as it works or waits ends it with the database closed.
 int SetUpInTerminal(const QString &programDir, bool createDatabase);
 // True when a window can be shown: a display, or a Qt platform named for the program.
 bool DisplayAvailable();

@@ -7,11 +7,15 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowsWriter.h"
+#include "db/Schema.h"
 #include "orders/frmOrderNavigator.h"
 #include "platform/Ui.h"
 #include "platform/core/Clock.h"
 #include "purchasing/frmVendorEntry.h"
+#include "reports/BCMod.h"
 #include "reports/core/BoxLabels.h"
+#include "admin/frmListEntry.h"
+#include "ReportRecorder.h"
 #include "shell/MDI.h"
 
 #include <QApplication>
@@ -598,6 +602,157 @@ private slots:
         w->btnFind->click();
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(w->vsfgOrders->rows(), 2); // its heading and the order
+    }
+
+    // Box labels fill the workstation's own work tables in a transaction of their own: their
+    // commit's answer lost with the session (ended as the commit runs a deferred trigger on the
+    // work table, the connection's own), the report says in a read's words that it could not be
+    // produced and changed nothing; never that a save could not be committed or stored nothing.
+    void aReportWhoseCommitIsCut()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = db::insert(QStringLiteral("Item"), QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair')"));
+        db::exec(QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(600); "
+                                "RETURN NULL; END $$"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON tmpItemBoxLabelRptShip DEFERRABLE "
+                                "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION hold()"));
+        const qint64 marks = otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks"));
+        const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        std::thread ender([backend] {
+            for (const auto watchdog = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                 std::chrono::steady_clock::now() < watchdog;) {
+                if (g_server->ask(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity WHERE pid = %1 "
+                                                 "AND wait_event = 'PgSleep'")
+                                      .arg(backend))
+                    == QLatin1String("t"))
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        fx::ScriptedMessages msgs;
+        fx::ReportRecorder rec;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Report Error"));
+        BCMod::PrintItemBoxLabelsShip({qint32(chair)}, QStringLiteral("2"));
+        ender.join();
+        fx::forgetServerConnections();
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY(rec.runs.isEmpty());
+        // It saved nothing, so it left no mark either.
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")), marks);
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.startsWith(QLatin1String("The report could not be produced. Nothing was changed by it."))
+                     && !text.contains(QLatin1String("save"), Qt::CaseInsensitive)
+                     && !text.contains(QLatin1String("commit"), Qt::CaseInsensitive)
+                     && !text.contains(QLatin1String("stored"), Qt::CaseInsensitive),
+            qPrintable(text));
+    }
+
+    // List Entry's Save adds a category in a transaction of its own, then reads the list again.
+    // The add is committed; the server stops as that read waits for the table another session
+    // has taken meanwhile, and cannot be reached again. The category is stored: the box never
+    // says that nothing was changed or saved.
+    void aReadAfterACommitWhoseServerStops()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        auto *w = m_db->mdi()->child<frmCategoryEntry>();
+        QVERIFY(w);
+        QTest::keyClicks(w->cmbCategory->lineEdit(), QStringLiteral("Chairs"));
+        // The add's commit waits until another session has asked for the whole table (behind the
+        // add's own lock), so that the list's read after the commit waits for that session.
+        db::exec(QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN WHILE NOT EXISTS "
+                                "(SELECT 1 FROM pg_locks WHERE relation = 'category'::regclass AND mode = "
+                                "'AccessExclusiveLock' AND NOT granted) LOOP PERFORM pg_sleep(0.02); END LOOP; RETURN NULL; "
+                                "END $$"));
+        db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON Category DEFERRABLE INITIALLY DEFERRED "
+                                "FOR EACH ROW EXECUTE FUNCTION hold()"));
+        // What is committed is on the server's disk before it stops.
+        db::exec(QStringLiteral("SET synchronous_commit TO local"));
+        const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        const fx::ServerSetting s = fx::testServer();
+        const QString psql = QStringLiteral("psql -X -q -h '%1' -U '%2' -d '%3'").arg(s.host, s.user, s.database);
+        const QString admin = QStringLiteral("psql -X -q -h '%1' -U postgres -d postgres").arg(s.host);
+        db::setConnectTimeoutSeconds(1);
+        QProcess taker;
+        taker.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+                QStringLiteral("for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT wait_event FROM pg_stat_activity WHERE pid = "
+                               "%2\")\" = PgSleep ] && break; sleep 0.05; done; "
+                               "%3 -c 'LOCK TABLE Category IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(600)' >/dev/null 2>&1 & "
+                               "for i in $(seq 1200); do [ \"$(%1 -At -c \"SELECT wait_event FROM pg_stat_activity WHERE pid = "
+                               "%2\")\" = relation ] && { %4 halt '%5' >/dev/null 2>&1; exit $?; }; sleep 0.05; done; exit 3")
+                    .arg(admin)
+                    .arg(backend)
+                    .arg(psql, QStringLiteral(VARNOCK_SOURCE_DIR "/scripts/pg-test-server.sh"),
+                        qEnvironmentVariable("VARNOCK_TEST_PG_DIR"))});
+        QVERIFY(taker.waitForStarted());
+        m_halted = true;
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(taker.waitForFinished(300000));
+        QCOMPARE(taker.exitCode(), 0);
+        resume();
+        fx::otherConnectionScalar(QStringLiteral("DROP TRIGGER hold ON Category"));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
+        QVERIFY(!msgs.pendingExpectations());
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.startsWith(QLatin1String("The change was saved"))
+                     && !text.contains(QLatin1String("nothing was changed"), Qt::CaseInsensitive)
+                     && !text.contains(QLatin1String("nothing was saved"), Qt::CaseInsensitive),
+            qPrintable(text));
+    }
+
+    // A workstation logs in as a database user other than the tables' owner, granted every table
+    // and sequence as the start's words ask, while the database was at the step before; then the
+    // owner's workstation brings the database up to date. That user's saves go on as before:
+    // the update gives it the marks' rights, and its saves leave their marks; where that right is
+    // taken away again by hand, it saves unmarked.
+    void aUserGrantedTheTablesBeforeAnUpdate_data()
+    {
+        QTest::addColumn<bool>("revoked");
+        QTest::newRow("granted by the update") << false;
+        QTest::newRow("the marks' right taken away") << true;
+    }
+    void aUserGrantedTheTablesBeforeAnUpdate()
+    {
+        QFETCH(bool, revoked);
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
+        QVERIFY(!user.isEmpty());
+        fx::setSchemaStep(db::schema::latestVersion() - 1);
+        const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
+        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
+                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
+            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        db::close();
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        const QString rights = QStringLiteral("SELECT has_table_privilege('%1', 'commitmarks', 'INSERT') AND "
+                                              "has_table_privilege('%1', 'commitmarks', 'SELECT') AND "
+                                              "has_table_privilege('%1', 'commitmarks', 'DELETE')")
+                                   .arg(user);
+        if (revoked)
+            db::exec(QStringLiteral("REVOKE ALL ON CommitMarks FROM %1").arg(user));
+        QCOMPARE(db::scalar(rights).toBool(), !revoked);
+        const qint64 marks = db::scalar(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")).toLongLong();
+        db::close();
+
+        const fx::ServerSetting s = fx::testServer();
+        db::Server server;
+        server.host = s.host;
+        server.port = s.port;
+        server.database = s.database;
+        server.user = user;
+        server.password = QStringLiteral("KRW");
+        db::open(server);
+        fx::ScriptedMessages msgs;
+        const bool saved = guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); });
+        db::close();
+        m_db->reopen();
+        QVERIFY2(saved, qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
+        // Its save's mark, where it may write one.
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")), marks + (revoked ? 0 : 1));
     }
 
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost

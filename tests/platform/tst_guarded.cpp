@@ -4,6 +4,7 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "platform/MessageBox.h"
 #include "platform/TransactionWatch.h"
 #include "platform/Ui.h"
 #include "platform/core/Refusal.h"
@@ -117,6 +118,55 @@ private slots:
             QCOMPARE(int(msgs.seen().first().icon), icon);
             QCOMPARE(int(msgs.seen().first().buttons), int(Msg::Buttons::OK));
         }
+    }
+
+    // A command that had saved before it failed (its list read again after the save, say) is
+    // told that the change was saved and what followed failed, never that nothing was saved or
+    // changed; work that saved nothing keeps its words.
+    void failureAfterASave_data()
+    {
+        QTest::addColumn<QString>("before"); // what the command did first
+        QTest::addColumn<bool>("read");      // then a read failed (else something else did)
+        QTest::addColumn<QString>("said");   // how the box begins
+        const QString saved = QString::fromLatin1(Msg::kSavedBeforeFailure);
+        QTest::newRow("a save, then a read") << "save" << true << saved;
+        QTest::newRow("a save, then another failure") << "save" << false << saved;
+        QTest::newRow("a write on its own, then a read") << "write" << true << saved;
+        QTest::newRow("a read-only transaction, then a read")
+            << "read" << true << "The search or report could not finish; nothing was changed by it.";
+        QTest::newRow("nothing, then another failure") << "nothing" << false << "The operation failed and nothing was saved.";
+    }
+    void failureAfterASave()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, read);
+        QFETCH(QString, said);
+        fx::TestDb database(false);
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        const bool ok = guarded([&] {
+            if (before == QLatin1String("save")) {
+                db::Transaction tx;
+                addVendor(QStringLiteral("Kept"));
+                tx.commit();
+            } else if (before == QLatin1String("write")) {
+                addVendor(QStringLiteral("Kept"));
+            } else if (before == QLatin1String("read")) {
+                db::Transaction tx(db::Transaction::Access::ReadOnly);
+                db::scalar(QStringLiteral("SELECT COUNT(*) FROM Vendor"));
+                tx.commit();
+            }
+            if (read)
+                db::exec(QStringLiteral("SELECT * FROM Nowhere"));
+            throw std::bad_alloc();
+        });
+        QVERIFY(!ok);
+        QVERIFY(!msgs.pendingExpectations());
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.startsWith(said), qPrintable(text));
+        QCOMPARE(committedVendors(), before == QLatin1String("save") || before == QLatin1String("write")
+                                         ? QStringList{QStringLiteral("Kept")}
+                                         : QStringList{});
     }
 
     void leftOpenStopsTheTests_data() { leftOpenPlaces(); }

@@ -558,6 +558,27 @@ QStringList everySavedTableGuarded(Engine e)
     return schemaGuardStatements(tables, schema::olderBuildWords(), e);
 }
 
+// ---- The commit marks' rights.
+
+// Step 16's grant: a database user other than the owner whom the owner let save (INSERT on one
+// of Varnock's tables) may write, read and prune the marks its saves leave, as the owner may.
+// Granted again, the rights stay as they are.
+QString grantMarksStatement()
+{
+    QStringList tables;
+    for (const TableDef &t : tableDefs())
+        if (!t.workTable && !t.serverOnly)
+            tables << QLatin1Char('\'') + t.name.toLower() + QLatin1Char('\'');
+    return QStringLiteral("DO $$ DECLARE r oid; BEGIN "
+                          "FOR r IN SELECT DISTINCT a.grantee FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a "
+                          "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+                          "AND c.relkind = 'r' AND c.relname IN (%1) AND a.privilege_type = 'INSERT' AND a.grantee <> c.relowner "
+                          "LOOP EXECUTE 'GRANT SELECT, INSERT, DELETE ON commitmarks TO ' "
+                          "|| CASE WHEN r = 0 THEN 'PUBLIC' ELSE CAST(CAST(r AS regrole) AS text) END; "
+                          "END LOOP; END $$")
+        .arg(tables.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 bool writtenOutsideTheSaves(const TableDef &t)
@@ -664,6 +685,10 @@ std::vector<SchemaStep> steps()
         // rows so came to name another item's line. A database that step brought up to date has
         // them mended; on one it brings up to date now, nothing is left to do.
         {15, {}, {}, giveLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
+        // On a server, the commit marks (CommitMarks, made in this step) may be written, read and
+        // pruned by every database user the owner let save in Varnock's tables. Nothing changes
+        // in an SQLite file.
+        {16, {}, {grantMarksStatement()}},
         // Names brought to the rule every save and look-up now reads them by: a name stored with
         // blanks around it is stored without them where that leaves it unique, the rows that hold
         // it carried along; each name column is indexed by the name without its blanks. On a
