@@ -31,13 +31,6 @@ QString withinByIndex(const QString &table, const QString &alias, const QString 
     return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %3 BETWEEN ? AND ?)").arg(alias, ident(table), ident(column));
 }
 
-QString rowVersion(const QString &alias)
-{
-    if (engine() == Engine::PostgreSQL)
-        return QStringLiteral("CAST(%1.xmin AS text)").arg(alias);
-    return QStringLiteral("NULL");
-}
-
 QString likeEscaped(const QString &text)
 {
     QString out;

@@ -53,11 +53,6 @@ QString rounded(const QString &expression, int decimals);
 // SQLite they are then read in the order they are stored, not in the index's, which lays them
 // all over the file (several times slower); the server reads them so itself.
 QString withinByIndex(const QString &table, const QString &alias, const QString &column);
-// The version of the row `alias` names, as text: on the server the transaction that stored
-// the row as the statement sees it (its xmin), new whenever the row is written, so a read that
-// finds the version an earlier read found knows that nothing was stored in the row between.
-// SQLite keeps none (NULL): a row without one counts as written since.
-QString rowVersion(const QString &alias);
 
 // --- schema ---
 QString columnType(const ColumnDef &c, Engine e);

@@ -27,8 +27,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <cmath>
 #include <exception>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -146,19 +149,59 @@ class tst_rowlocks : public QObject {
             return false;
         }
     }
-    // True once another connection waits for a lock this one holds.
-    static bool someoneWaitsForMe()
+    // True once another connection waits for a lock this one (or the server process `holder`)
+    // holds.
+    static bool someoneWaitsForMe(qint64 holder = 0)
     {
         const QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
             if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted "
-                                          "AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
+                                          "AND COALESCE(NULLIF(?, 0), pg_backend_pid()) = ANY (pg_blocking_pids(pid))"),
+                    {holder})
                     .toLongLong()
                 > 0)
                 return true;
             QThread::msleep(10);
         }
         return false;
+    }
+    // Each stock row whose SpokenFor is not what its item's lines leave at its location (summed
+    // exactly, rounded once), and each figure the lines want with no row: "item at location:
+    // stored S, the lines leave L".
+    static QStringList wrongFigures()
+    {
+        std::map<std::pair<qint64, QString>, qint64> ticks;
+        for (const QSqlRecord &r : db::rows(QStringLiteral(
+                 "SELECT oi.Item, o.Location, COALESCE(oi.Quantity, 0), COALESCE(oi.Shipped, 0) FROM OrderItems oi "
+                 "INNER JOIN Orders o ON o.ID = oi.OrderID WHERE o.Location <> '' ORDER BY oi.OrderID, oi.ItemNumber")))
+            ticks[{r.value(0).toLongLong(), r.value(1).toString().toLower()}] +=
+                std::llround((r.value(2).toDouble() - r.value(3).toDouble()) * 10000);
+        const auto units = [](qint64 t) { return t >= 0 ? (t + 5000) / 10000 : -((5000 - t) / 10000); };
+        QStringList wrong;
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location"))) {
+            const auto it = ticks.find({r.value(0).toLongLong(), r.value(1).toString().toLower()});
+            const qint64 due = it == ticks.end() ? 0 : units(it->second);
+            if (r.value(2).toLongLong() != due)
+                wrong << QStringLiteral("%1 at %2: stored %3, the lines leave %4")
+                             .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString())
+                             .arg(due);
+            if (it != ticks.end())
+                ticks.erase(it);
+        }
+        for (const auto &[key, t] : ticks)
+            if (units(t) != 0)
+                wrong << QStringLiteral("%1 at %2: no row, the lines leave %3").arg(key.first).arg(key.second).arg(units(t));
+        return wrong;
+    }
+    // "item:location:LineChanges" of the stock rows of these items.
+    static QStringList lineChanges(const QList<qint32> &items)
+    {
+        QStringList out;
+        for (const qint32 item : items)
+            out += db::column(QStringLiteral("SELECT Item || ':' || Location || ':' || LineChanges FROM ItemLocation "
+                                             "WHERE Item = ? ORDER BY Location"),
+                {item});
+        return out;
     }
     // The chair's Quantity, SpokenFor and OnOrder at A, then at B.
     static QList<qint64> figures()
@@ -270,6 +313,153 @@ private slots:
         QCOMPARE((QList<qint64>{after.at(1), after.at(4)}), spokenFor);
     }
 
+    // A rebuild that has read every figure and waits for a stock row another workstation holds
+    // while every kind of save changes lines, fractional ones given to another item or moved to
+    // another location among them: each figure it writes is what the lines leave once it is
+    // done. Each save changes the rounded figures of items of its own, at A (and B); a purchase
+    // order and a receipt change no line, and count no change of lines.
+    void rebuildHeldAfterItsReadMissesNoEdit()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Vend')"));
+        // Below every item's stock row: the first row a batch locks.
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        std::map<QString, qint32> items;
+        for (const char *name : {"Given", "Taker", "Eased", "Moved", "Dropped", "Added", "Sold", "Shipped", "Reshipped",
+                 "Reversed"}) {
+            const QString n = QString::fromLatin1(name);
+            items[n] = qint32(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES (?)"), {n})));
+            db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (?, 'A'), (?, 'B')"), {items[n], items[n]});
+        }
+        const auto line = [&](const QString &item, double quantity) {
+            OrderLine l;
+            l.item = item;
+            l.itemId = item == QLatin1String("Chair") ? chair() : items.at(item);
+            l.quantity = quantity;
+            l.priceEach = Money::fromDouble(10);
+            l.computeExtensions();
+            return l;
+        };
+        const auto newOrder = [&](const std::vector<OrderLine> &lines, bool directSale = false) {
+            OrderSave::Draft d;
+            d.customer = QStringLiteral("Acme");
+            d.location = QStringLiteral("A");
+            d.orderDate = Clock::today();
+            d.terms = QStringLiteral("Net 30");
+            d.freight = Money();
+            d.lines = lines;
+            for (size_t i = 0; i < d.lines.size(); ++i)
+                d.lines[i].number = int(i + 1);
+            drafts::computeTotals(d);
+            if (directSale) {
+                d.directSale = true;
+                d.paymentType = QStringLiteral("Check");
+                d.payment = d.total.toPlainText();
+            }
+            return OrderSave::save(d).orderId;
+        };
+        const auto ship = [](qint32 order, qint64 qty) {
+            ShipmentSave::Draft d = *drafts::newShipment(order);
+            d.lines.front().qty = qty;
+            return ShipmentSave::save(d).shipmentId;
+        };
+        // 1.2 of every item at A besides what the saves change.
+        std::vector<OrderLine> base;
+        for (const auto &[name, id] : items)
+            if (name != QLatin1String("Taker"))
+                base.push_back(line(name, 1.2));
+        base.push_back(line(QStringLiteral("Taker"), 2.3));
+        newOrder(base);
+        const qint32 given = newOrder({line(QStringLiteral("Given"), 0.4)});
+        const qint32 eased = newOrder({line(QStringLiteral("Eased"), 1.3)});
+        const qint32 moved = newOrder({line(QStringLiteral("Moved"), 1.6)});
+        const qint32 dropped = newOrder({line(QStringLiteral("Chair"), 1), line(QStringLiteral("Dropped"), 0.4)});
+        const qint32 shipped = newOrder({line(QStringLiteral("Shipped"), 3.4)});
+        const qint32 reshipped = ship(newOrder({line(QStringLiteral("Reshipped"), 3.4)}), 1);
+        const qint32 reversed = ship(newOrder({line(QStringLiteral("Reversed"), 3.4)}), 3);
+        PurchaseOrderLine ordered;
+        ordered.number = 1;
+        ordered.itemId = qint32(shipping::itemId(QStringLiteral("Desk")));
+        ordered.itemName = QStringLiteral("Desk");
+        ordered.quantity = 30;
+        const qint32 po = drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {ordered});
+        // Every figure wrong, so that the run writes each, from its read or from the lines.
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
+        const QStringList untouched = lineChanges({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))});
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        Saver rebuilder(testDb.connectText(), scratch.path());
+        Saver holder(testDb.connectText(), scratch.path());
+        QVERIFY2(rebuilder.ask(QStringLiteral("ready")).value(QStringLiteral("ready")).toBool(), qPrintable(rebuilder.output()));
+        const QJsonObject held = holder.ask(QStringLiteral("hold-lowest-stock-row"));
+        QVERIFY2(held.value(QStringLiteral("held")).toBool(), qPrintable(holder.output()));
+        rebuilder.send(QStringLiteral("rebuild-spoken-for"), QStringLiteral("0"));
+        QVERIFY2(someoneWaitsForMe(held.value(QStringLiteral("backend")).toInteger()),
+            "the rebuild did not wait for the stock row held");
+
+        // The edits, each committed while the rebuild waits with every figure read.
+        OrderSave::Draft d = *drafts::openOrder(given); // under half a unit given to another item
+        d.lines.front().item = QStringLiteral("Taker");
+        d.lines.front().itemId = items.at(QStringLiteral("Taker"));
+        OrderSave::save(d);
+        d = *drafts::openOrder(eased); // 1.3 to 1.6
+        d.lines.front().quantity = 1.6;
+        d.lines.front().computeExtensions();
+        drafts::computeTotals(d);
+        OrderSave::save(d);
+        d = *drafts::openOrder(moved); // to B
+        d.location = QStringLiteral("B");
+        OrderSave::save(d);
+        d = *drafts::openOrder(dropped); // its line of 0.4 removed
+        d.removed = {d.lines.back()};
+        d.lines.pop_back();
+        drafts::computeTotals(d);
+        OrderSave::save(d);
+        newOrder({line(QStringLiteral("Added"), 0.4)});
+        newOrder({line(QStringLiteral("Sold"), 2.4)}, true); // ships 2, leaves 0.4
+        ship(shipped, 3);
+        ShipmentSave::Draft s = *drafts::editShipment(reshipped); // 1 to 3
+        s.lines.front().qty = 3;
+        ShipmentSave::save(s);
+        s = *drafts::editShipment(reversed);
+        drafts::turnIntoReversal(s);
+        ShipmentSave::save(s);
+        PurchaseOrderLine chairs = ordered;
+        chairs.itemId = chair();
+        chairs.itemName = QStringLiteral("Chair");
+        drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {chairs});
+        {
+            const auto stored = PurchaseOrders::load(po);
+            PurchaseOrderLines lines;
+            lines.load(stored->lines, true);
+            lines.setReceived(1, 10, false);
+            PurchaseOrderSave::Draft r;
+            r.header = stored->header;
+            r.originalLocation = stored->header.location;
+            r.openedChangeNumber = stored->changeNumber;
+            r.lines = &lines;
+            PurchaseOrderSave::save(r);
+        }
+        QVERIFY2(holder.ask(QStringLiteral("release")).value(QStringLiteral("released")).toBool(), qPrintable(holder.output()));
+
+        const QJsonObject done = rebuilder.answer();
+        QVERIFY2(done.value(QStringLiteral("saved")).toBool(), qPrintable(rebuilder.output()));
+        QVERIFY2(rebuilder.quit(), qPrintable(rebuilder.output()));
+        QVERIFY2(holder.quit(), qPrintable(holder.output()));
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        // Each item's lines changed, as the saves changed their rounded figures.
+        QCOMPARE(db::column(QStringLiteral("SELECT i.Name || ':' || s.Location || ':' || s.SpokenFor FROM ItemLocation s "
+                                           "INNER JOIN Item i ON i.ID = s.Item WHERE s.Item IN (?, ?, ?) ORDER BY s.Item, s.Location"),
+                     {items.at(QStringLiteral("Given")), items.at(QStringLiteral("Taker")), items.at(QStringLiteral("Moved"))}),
+            (QStringList{"Given:A:1", "Given:B:0", "Taker:A:3", "Taker:B:0", "Moved:A:1", "Moved:B:2"}));
+        QCOMPARE(lineChanges({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))}), untouched);
+    }
+
     // The second process of the tests above.
     void saver()
     {
@@ -281,6 +471,21 @@ private slots:
             QJsonObject out;
             if (step == QLatin1String("ready")) {
                 out[QStringLiteral("ready")] = true;
+                return out;
+            }
+            // Another workstation's save that has locked the lowest stock row and goes on.
+            static std::optional<db::Transaction> holding;
+            if (step == QLatin1String("hold-lowest-stock-row")) {
+                holding.emplace();
+                db::exec(QStringLiteral("SELECT Item FROM ItemLocation ORDER BY Item, Location LIMIT 1 FOR UPDATE"));
+                out[QStringLiteral("backend")] = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                out[QStringLiteral("held")] = true;
+                return out;
+            }
+            if (step == QLatin1String("release")) {
+                holding->commit();
+                holding.reset();
+                out[QStringLiteral("released")] = true;
                 return out;
             }
             try {

@@ -511,6 +511,12 @@ void keyScansAndLines()
     giveLineKeys();
 }
 
+// The count of line changes on every stock row (Rebuild Spoken For, DbMaintenance.cpp).
+void countLineChanges()
+{
+    addColumnOnce(QStringLiteral("ItemLocation"), whole(QStringLiteral("LineChanges")).required().byDefault(QStringLiteral("0")));
+}
+
 // ---- Every table a workstation writes guarded against an older build.
 
 // Written by programs that tell no step (the scanner stations, the web application), or by
@@ -633,6 +639,15 @@ std::vector<SchemaStep> steps()
         // rows so came to name another item's line. A database that step brought up to date has
         // them mended; on one it brings up to date now, nothing is left to do.
         {15, {}, {}, giveLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
+        // A count on each stock row that every save changing what the item's order lines leave
+        // at the location moves on, and nothing else: on the server Rebuild Spoken For takes an
+        // item's figures from its read beforehand while its counts stand as that read found them.
+        // Run again, the step leaves the column as it is.
+        {20, {}, {}, countLineChanges,
+            QStringLiteral("ItemLocation gains LineChanges (whole, required, 0 in every row): on the server every save that "
+                           "may change what the item's order lines leave unshipped at the location (a line's quantity, "
+                           "shipped units or item, a line added or removed, its order moved to another location), by "
+                           "whole units or not, adds to it; nothing else writes it.")},
     };
 }
 

@@ -84,8 +84,9 @@ void post(qint32 item, const QString &location, StockFigure figure, qint64 delta
 
 Postings::Postings()
     : m_stock(db::RowsWriter::addTo(QStringLiteral("ItemLocation"),
-          {QStringLiteral("Quantity"), QStringLiteral("SpokenFor"), QStringLiteral("OnOrder")},
-          {QStringLiteral("Item"), QStringLiteral("Location")}, false)),
+          {QStringLiteral("Quantity"), QStringLiteral("SpokenFor"), QStringLiteral("OnOrder"), QStringLiteral("LineChanges")},
+          {QStringLiteral("Item"), QStringLiteral("Location")}, false,
+          {db::ColumnDef{QStringLiteral("LineChanges"), db::ColumnKind::Whole}})),
       m_log(db::RowsWriter::insert(QStringLiteral("Adjustments"),
           {QStringLiteral("EntryDate"), QStringLiteral("Item"), QStringLiteral("Location"), QStringLiteral("AdjQty"),
               QStringLiteral("AdjAcFor"), QStringLiteral("AdjOrder"), QStringLiteral("Notes"), QStringLiteral("AdjBy")}))
@@ -103,13 +104,23 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
     if (!db::stockLocked(item, location))
         m_unlocked.append({item, location});
     // One figure a posting, the others left as they are, and its movement row beside it.
-    QVariantList figures{qint64(0), qint64(0), qint64(0)};
+    QVariantList figures{qint64(0), qint64(0), qint64(0), qint64(0)};
     figures[int(figure)] = delta;
     m_stock.add(figures + QVariantList{item, location});
     QVariantList logged{QVariant(), QVariant(), QVariant()};
     logged[int(figure)] = delta;
     m_log.add(QVariantList{date.isValid() ? isoDate(date) : today(), QString::number(item), location} + logged
               + QVariantList{notes, AppState::CurrentUser.Username});
+}
+
+void Postings::linesChanged(qint32 item, const QString &location)
+{
+    // Where the rebuild reads ahead (db::locksRows(): the server).
+    if (!db::locksRows())
+        return;
+    if (!db::stockLocked(item, location))
+        m_unlocked.append({item, location});
+    m_stock.add({qint64(0), qint64(0), qint64(0), qint64(1), item, location});
 }
 
 void Postings::write()

@@ -35,6 +35,12 @@ public:
     Postings();
     void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes,
         const QDate &date = {});
+    // What the item's order lines leave at the location may have changed (a line's quantity,
+    // shipped units or item, a line added or removed, its order moved), whole units or not: the
+    // row's LineChanges count moves on, with no movement row. On a server only, where Rebuild
+    // Spoken For reads every figure beforehand and trusts an item whose counts stand; the file's
+    // rebuild reads the lines under the file's lock.
+    void linesChanged(qint32 item, const QString &location);
     void write();
 
 private:

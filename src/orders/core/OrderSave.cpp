@@ -18,6 +18,7 @@
 #include "platform/core/Refusal.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -145,8 +146,13 @@ qint32 writeHeader(const Draft &d, qint64 change)
     return *d.id;
 }
 
-// Shipped is the stored one (shipments move it, never this window), or for a direct sale the
-// quantity it ships here.
+// Shipped as the save writes it: the stored one (shipments move it, never this window), or for
+// a direct sale the quantity it ships here.
+qint64 shippedWritten(const OrderLine &l, const QHash<qint32, qint32> &storedShipped, bool directSale)
+{
+    return directSale ? l.shipped : storedShipped.value(l.number, 0);
+}
+
 void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash<qint32, qint32> &storedShipped, bool directSale)
 {
     db::execCached(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
@@ -158,10 +164,46 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash
             QStringLiteral("Category")});
     for (const OrderLine &l : lines) {
         rows.add({orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity,
-            directSale ? l.shipped : storedShipped.value(l.number, 0), l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
+            shippedWritten(l, storedShipped, directSale), l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
             l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
     }
     rows.flush();
+}
+
+// The stock rows where what the order's lines leave unshipped may differ once they are written:
+// by item and location as the database compares it, the lines' quantities less shipped before
+// (the stored lines at the stored location) and after, compared as they are stored, whole units
+// or not. A line that leaves nothing, or is at no location, changes nothing.
+std::vector<db::StockRow> linesChangedAt(const StoredOrder &stored, const std::vector<OrderLine> &lines,
+    const QString &location, const QHash<qint32, qint32> &storedShipped, bool directSale)
+{
+    struct Left {
+        QString location; // the first spelling met
+        std::vector<double> before, after;
+    };
+    std::map<std::pair<qint32, QString>, Left> at;
+    const auto add = [&at](qint32 item, const QString &location, double left, bool after) {
+        if (left == 0)
+            return;
+        Left &l = at[{item, location.toCaseFolded()}];
+        if (l.location.isEmpty())
+            l.location = location;
+        (after ? l.after : l.before).push_back(left);
+    };
+    if (!stored.location.isEmpty())
+        for (const OrderLine &l : stored.lines)
+            add(l.itemId, stored.location, l.quantity - double(l.shipped), false);
+    if (!location.isEmpty())
+        for (const OrderLine &l : lines)
+            add(l.itemId, location, l.quantity - double(shippedWritten(l, storedShipped, directSale)), true);
+    std::vector<db::StockRow> out;
+    for (auto &[key, l] : at) {
+        std::sort(l.before.begin(), l.before.end());
+        std::sort(l.after.begin(), l.after.end());
+        if (l.before != l.after)
+            out.push_back({key.first, l.location});
+    }
+    return out;
 }
 
 // Every line a stored shipment of the order names keeps its number and item: the shipments'
@@ -323,13 +365,19 @@ static Outcome saveOnce(const Draft &given)
     std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, d.location, out.newOrder);
     const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
     postings.insert(postings.end(), fix.begin(), fix.end());
+    const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
+    const std::vector<db::StockRow> linesChanged = db::locksRows()
+        ? linesChangedAt(stored, d.lines, d.location, storedShipped, d.runsDirectSale())
+        : std::vector<db::StockRow>();
     // On a server: every stock row the save posts to (the commitment's, a direct sale's shipped
-    // lines), locked in one phase before anything is written.
+    // lines) or whose lines it changes, locked in one phase before anything is written.
     if (db::locksRows()) {
         QList<db::StockRow> rows;
-        rows.reserve(qsizetype(postings.size() + d.lines.size()));
+        rows.reserve(qsizetype(postings.size() + d.lines.size() + linesChanged.size()));
         for (const Posting &p : postings)
             rows.append({p.item, p.location});
+        for (const db::StockRow &r : linesChanged)
+            rows.append(r);
         if (d.runsDirectSale())
             for (const OrderLine &l : d.lines)
                 if (l.shipped != 0)
@@ -346,9 +394,8 @@ static Outcome saveOnce(const Draft &given)
 
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);
-    const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
     writeLines(out.orderId, d.lines, storedShipped, d.runsDirectSale());
-    postCommitment(postings, out.orderId, out.newOrder);
+    postCommitment(postings, out.orderId, out.newOrder, linesChanged);
     if (d.runsDirectSale())
         out.invoiceId = DirectSale::write(d, out.orderId, change).invoiceId;
     else
@@ -435,12 +482,15 @@ std::vector<Posting> correction(const std::vector<Posting> &posted, const std::v
     return out;
 }
 
-void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder)
+void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder,
+    const std::vector<std::pair<qint32, QString>> &linesChanged)
 {
     const QString notes = newOrder ? StockLedger::notesOrderEntry(orderId) : StockLedger::notesOrderEdit(orderId);
     StockLedger::Postings stock;
     for (const Posting &p : postings)
         stock.post(p.item, p.location, StockFigure::SpokenFor, p.change, notes);
+    for (const auto &[item, location] : linesChanged)
+        stock.linesChanged(item, location);
     stock.write();
 }
 

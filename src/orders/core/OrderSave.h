@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace OrderSave {
@@ -131,8 +132,10 @@ std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::
 // the window's snapshot was the stored order, as the change-number check makes sure.
 std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
     const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location);
-// Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit".
-void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder);
+// Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit", and
+// counts a change of the lines on each row `linesChanged` names.
+void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder,
+    const std::vector<std::pair<qint32, QString>> &linesChanged = {});
 
 // ---- Small rules of the stored order in the window.
 // The shipped units of all lines (the header lock locks when it is above 0).

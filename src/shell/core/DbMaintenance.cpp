@@ -207,22 +207,23 @@ const char *const kLinesAtLocations = "FROM OrderItems oi INNER JOIN Orders o ON
                                       "WHERE %1 AND o.Location IS NOT NULL AND o.Location <> ''";
 
 // Every figure as one read saw them, outside any lock, once a run (on the server, where a batch
-// holds its stock rows locked while it works): each stock row with its version, and what the
-// lines leave at each location by item. A save that changes what an item's lines leave at a
-// location posts the change to that stock row, having locked it first; a batch that finds each
-// of an item's rows as this read saw them (no row added) takes the item's figures from it, and
-// reads the lines of the other items only, under its locks.
+// holds its stock rows locked while it works): each stock row with its count of line changes
+// (LineChanges), and what the lines leave at each location by item. A save that may change what
+// an item's lines leave at a location, by whole units or not, moves that row's count on, having
+// locked the row first; nothing else moves it (a receipt's or a purchase order's posting to the
+// row does not). A batch that finds each of an item's rows with the counts this read saw (no row
+// added, none gone) takes the item's figures from it, and reads the lines of the other items
+// only, under its locks.
 class FiguresRead {
 public:
     FiguresRead()
     {
         db::Transaction read(db::Transaction::Access::ReadOnly);
         {
-            db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, %1 FROM ItemLocation s ORDER BY s.Item, s.Location")
-                                .arg(db::rowVersion(QStringLiteral("s"))));
+            db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.LineChanges FROM ItemLocation s ORDER BY s.Item, s.Location"));
             while (r.next()) {
                 const qint32 item = qint32(r.integer(0));
-                m_versions[{item, r.text(1).toCaseFolded()}] = r.utf8(2).toByteArray();
+                m_counts[{item, r.text(1).toCaseFolded()}] = r.integer(2);
                 ++m_sizes[item];
             }
         }
@@ -246,16 +247,17 @@ public:
     // The stock rows and lines of each item, as the batches are cut.
     const std::map<qint32, qint64> &sizes() const { return m_sizes; }
 
-    // True where the stock row was read with this version (none, NULL, never matches).
-    bool sameRow(const SpokenForKey &key, QByteArrayView version) const
+    // True where the stock row was read with this count of line changes (a row it did not read
+    // never matches).
+    bool sameRow(const SpokenForKey &key, qint64 lineChanges) const
     {
-        const auto it = m_versions.find(key);
-        return !version.isNull() && it != m_versions.end() && it->second == version;
+        const auto it = m_counts.find(key);
+        return it != m_counts.end() && it->second == lineChanges;
     }
     // Each stock row it read of the items numbered from..to (both included).
     template <class Each> void eachRow(qint32 from, qint32 to, Each &&each) const
     {
-        for (auto it = m_versions.lower_bound({from, QString()}); it != m_versions.end() && it->first.first <= to; ++it)
+        for (auto it = m_counts.lower_bound({from, QString()}); it != m_counts.end() && it->first.first <= to; ++it)
             each(it->first);
     }
 
@@ -273,7 +275,7 @@ private:
         QString location; // the first spelling
         qint64 ticks = 0;
     };
-    std::map<SpokenForKey, QByteArray> m_versions;
+    std::map<SpokenForKey, qint64> m_counts;
     std::map<SpokenForKey, Due> m_due;
     std::map<qint32, qint64> m_sizes;
 };
@@ -325,17 +327,16 @@ void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
 }
 
 // The figures of the items numbered from..to (both included) as the stored rows and lines give
-// them now. With `read`, the items whose stock rows are as it found them take its figures, and
-// the lines of the others are read.
+// them now. With `read`, the items whose stock rows hold the counts of line changes it found take
+// its figures, and the lines of the others are read.
 SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
 {
     SpokenForFigures figures;
     const QVariantList range{from, to};
     std::vector<qint32> changed;
     {
-        db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, %1 FROM ItemLocation s "
-                                       "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location")
-                            .arg(db::rowVersion(QStringLiteral("s"))),
+        db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, s.LineChanges FROM ItemLocation s "
+                                       "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location"),
             range);
         while (r.next()) {
             const qint32 item = qint32(r.integer(0));
@@ -344,7 +345,7 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
             f.hasRow = true;
             if (!r.isNull(2))
                 f.stored = r.integer(2);
-            if (read && !read->sameRow({item, folded}, r.isNull(3) ? QByteArrayView() : r.utf8(3))
+            if (read && !read->sameRow({item, folded}, r.integer(3))
                 && (changed.empty() || changed.back() != item))
                 changed.push_back(item);
         }
@@ -569,7 +570,7 @@ void rebuildSpokenFor()
     // under that lock. Stopped half way, every item's figures are as one batch left them.
     inSteps([] {
         // On the server a batch holds its stock rows locked while it reads: every figure is read
-        // once beforehand, and a batch reads the lines only of the items saved since. The file's
+        // once beforehand, and a batch reads the lines only of the items whose lines changed since. The file's
         // write transaction holds the whole file anyway: a batch there reads its lines.
         std::optional<FiguresRead> read;
         if (db::locksRows())

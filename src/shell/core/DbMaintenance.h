@@ -32,7 +32,8 @@ void updateOrderStatus(const QList<qint64> &voidOrders);
 // movement rows. A batch of items a transaction, which keeps saves from posting to those
 // items' stock while it decides their figures; running it twice gives the same figures. On
 // the server every figure is read once beforehand, outside any lock, and a batch reads the
-// lines only of the items whose stock rows were written since.
+// lines only of the items whose lines may have changed since (a stock row's LineChanges moved
+// on, or a row added or gone).
 void rebuildSpokenFor();
 
 // Copies the items' current names onto order and shipment lines (an order's lines and its

@@ -209,11 +209,16 @@ InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
 namespace {
 // Each posting of the relief, as post(item, location, figure, change, notes): one place, so that
 // the rows a save locks are the rows it posts to.
+// Committed stock always at the order's location: that is where the order committed it.
+QString committedLocation(const Relief &r)
+{
+    return r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
+}
+
 template <class Post>
 void eachRelief(const Relief &r, Post &&post)
 {
-    // Committed stock always at the order's location: that is where the order committed it.
-    const QString committedAt = r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
+    const QString committedAt = committedLocation(r);
     if (!r.storedShipFrom) {
         const QString notes = r.directSale ? StockLedger::notesDirectSale(r.shipment)
                                            : StockLedger::notesShipmentEntry(r.shipment);
@@ -250,6 +255,11 @@ void relieveStock(const Relief &r)
     eachRelief(r, [&stock](qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes) {
         stock.post(item, location, figure, change, notes);
     });
+    // The order lines' shipped units move by what each line ships more or less than before (a
+    // direct sale's lines were written shipped by its order's save, which counted them).
+    for (const ReliefLine &l : r.lines)
+        if (!r.directSale && l.qty != l.savedQty)
+            stock.linesChanged(l.item, committedLocation(r));
     stock.write();
 }
 
