@@ -193,12 +193,12 @@ class tst_rowlocks : public QObject {
                 wrong << QStringLiteral("%1 at %2: no row, the lines leave %3").arg(key.first).arg(key.second).arg(units(t));
         return wrong;
     }
-    // "item:location:LineChanges" of the stock rows of these items.
-    static QStringList lineChanges(const QList<qint32> &items)
+    // "item:location:LineTicks" of the stock rows of these items.
+    static QStringList lineTicks(const QList<qint32> &items)
     {
         QStringList out;
         for (const qint32 item : items)
-            out += db::column(QStringLiteral("SELECT Item || ':' || Location || ':' || LineChanges FROM ItemLocation "
+            out += db::column(QStringLiteral("SELECT Item || ':' || Location || ':' || LineTicks FROM ItemLocation "
                                              "WHERE Item = ? ORDER BY Location"),
                 {item});
         return out;
@@ -317,7 +317,7 @@ private slots:
     // while every kind of save changes lines, fractional ones given to another item or moved to
     // another location among them: each figure it writes is what the lines leave once it is
     // done. Each save changes the rounded figures of items of its own, at A (and B); a purchase
-    // order and a receipt change no line, and count no change of lines.
+    // order and a receipt change no line, and add nothing to the rows' LineTicks.
     void rebuildHeldAfterItsReadMissesNoEdit()
     {
         fx::TestDb testDb(false);
@@ -388,7 +388,7 @@ private slots:
         const qint32 po = drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {ordered});
         // Every figure wrong, so that the run writes each, from its read or from the lines.
         db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
-        const QStringList untouched = lineChanges({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))});
+        const QStringList untouched = lineTicks({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))});
 
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
@@ -457,7 +457,7 @@ private slots:
                                            "INNER JOIN Item i ON i.ID = s.Item WHERE s.Item IN (?, ?, ?) ORDER BY s.Item, s.Location"),
                      {items.at(QStringLiteral("Given")), items.at(QStringLiteral("Taker")), items.at(QStringLiteral("Moved"))}),
             (QStringList{"Given:A:1", "Given:B:0", "Taker:A:3", "Taker:B:0", "Moved:A:1", "Moved:B:2"}));
-        QCOMPARE(lineChanges({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))}), untouched);
+        QCOMPARE(lineTicks({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))}), untouched);
     }
 
     // The second process of the tests above.

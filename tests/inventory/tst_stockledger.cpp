@@ -85,6 +85,38 @@ private slots:
         QCOMPARE(movementRows(), 0);
     }
 
+    // What a line leaves in ten-thousandths of a unit, as the saves add it to LineTicks: its
+    // quantity's decimal as stored, rounded half away from zero, where the double's own binary
+    // value would fall below a half; on the server the same as the database rounds the quantity
+    // it holds.
+    void lineTicks_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<qint64>("shipped");
+        QTest::addColumn<qint64>("ticks");
+        QTest::newRow("a tenth") << 0.4 << qint64(0) << qint64(4000);
+        QTest::newRow("shipped taken off") << 2.4 << qint64(2) << qint64(4000);
+        QTest::newRow("a half tick, stored below it") << 0.00015 << qint64(0) << qint64(2);
+        QTest::newRow("negative, away from zero") << -0.00015 << qint64(0) << qint64(-2);
+        QTest::newRow("under a half tick") << 0.000149 << qint64(0) << qint64(1);
+        QTest::newRow("a sum's noise") << 0.1 + 0.2 << qint64(0) << qint64(3000);
+        QTest::newRow("far below a tick") << 1e-30 << qint64(0) << qint64(0);
+        QTest::newRow("many digits") << 123456.78915 << qint64(3) << qint64(1234537892);
+        QTest::newRow("the largest line") << 2147483647.0 << qint64(0) << qint64(21474836470000);
+    }
+    void lineTicks()
+    {
+        QFETCH(double, quantity);
+        QFETCH(qint64, shipped);
+        QFETCH(qint64, ticks);
+        QCOMPARE(StockLedger::lineTicks(quantity, shipped), ticks);
+        if (!fx::onServer())
+            return;
+        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Quantity, Shipped) VALUES (1, 1, ?, ?)"),
+            {quantity, shipped});
+        QCOMPARE(db::scalar(QStringLiteral("SELECT ROUND(Quantity * 10000) - Shipped * 10000 FROM OrderItems")).toLongLong(), ticks);
+    }
+
     void notesForms()
     {
         QCOMPARE(StockLedger::notesOrderEdit(12), QStringLiteral("Order 12 Edit"));

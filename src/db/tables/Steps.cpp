@@ -511,10 +511,11 @@ void keyScansAndLines()
     giveLineKeys();
 }
 
-// The count of line changes on every stock row (Rebuild Spoken For, DbMaintenance.cpp).
-void countLineChanges()
+// The sum of the saves' changes to what the lines leave, on every stock row (Rebuild Spoken For,
+// DbMaintenance.cpp).
+void addLineTicks()
 {
-    addColumnOnce(QStringLiteral("ItemLocation"), whole(QStringLiteral("LineChanges")).required().byDefault(QStringLiteral("0")));
+    addColumnOnce(QStringLiteral("ItemLocation"), amount(QStringLiteral("LineTicks")).required().byDefault(QStringLiteral("0")));
 }
 
 // ---- Every table a workstation writes guarded against an older build.
@@ -639,15 +640,16 @@ std::vector<SchemaStep> steps()
         // rows so came to name another item's line. A database that step brought up to date has
         // them mended; on one it brings up to date now, nothing is left to do.
         {15, {}, {}, giveLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
-        // A count on each stock row that every save changing what the item's order lines leave
-        // at the location moves on, and nothing else: on the server Rebuild Spoken For takes an
-        // item's figures from its read beforehand while its counts stand as that read found them.
-        // Run again, the step leaves the column as it is.
-        {20, {}, {}, countLineChanges,
-            QStringLiteral("ItemLocation gains LineChanges (whole, required, 0 in every row): on the server every save that "
-                           "may change what the item's order lines leave unshipped at the location (a line's quantity, "
-                           "shipped units or item, a line added or removed, its order moved to another location), by "
-                           "whole units or not, adds to it; nothing else writes it.")},
+        // On each stock row, what the saves changed of what the item's order lines leave there,
+        // summed: on the server Rebuild Spoken For takes each figure from its read beforehand and
+        // what this sum moved since, without reading the lines again. Run again, the step leaves
+        // the column as it is.
+        {20, {}, {}, addLineTicks,
+            QStringLiteral("ItemLocation gains LineTicks (amount, required, 0 in every row): on the server every save that "
+                           "changes what the item's order lines leave unshipped at the location (a line's quantity, "
+                           "shipped units or item, a line added or removed, its order moved to another location) adds "
+                           "the change, in ten-thousandths of a unit, whole units or not; nothing else writes it. Only "
+                           "its change between two reads counts.")},
     };
 }
 

@@ -5,6 +5,9 @@
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
 
+#include <QLocale>
+#include <cmath>
+
 namespace StockLedger {
 
 namespace {
@@ -84,9 +87,9 @@ void post(qint32 item, const QString &location, StockFigure figure, qint64 delta
 
 Postings::Postings()
     : m_stock(db::RowsWriter::addTo(QStringLiteral("ItemLocation"),
-          {QStringLiteral("Quantity"), QStringLiteral("SpokenFor"), QStringLiteral("OnOrder"), QStringLiteral("LineChanges")},
+          {QStringLiteral("Quantity"), QStringLiteral("SpokenFor"), QStringLiteral("OnOrder"), QStringLiteral("LineTicks")},
           {QStringLiteral("Item"), QStringLiteral("Location")}, false,
-          {db::ColumnDef{QStringLiteral("LineChanges"), db::ColumnKind::Whole}})),
+          {db::ColumnDef{QStringLiteral("LineTicks"), db::ColumnKind::Amount}})),
       m_log(db::RowsWriter::insert(QStringLiteral("Adjustments"),
           {QStringLiteral("EntryDate"), QStringLiteral("Item"), QStringLiteral("Location"), QStringLiteral("AdjQty"),
               QStringLiteral("AdjAcFor"), QStringLiteral("AdjOrder"), QStringLiteral("Notes"), QStringLiteral("AdjBy")}))
@@ -113,14 +116,14 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
               + QVariantList{notes, AppState::CurrentUser.Username});
 }
 
-void Postings::linesChanged(qint32 item, const QString &location)
+void Postings::linesChanged(qint32 item, const QString &location, qint64 ticks)
 {
     // Where the rebuild reads ahead (db::locksRows(): the server).
-    if (!db::locksRows())
+    if (!db::locksRows() || ticks == 0)
         return;
     if (!db::stockLocked(item, location))
         m_unlocked.append({item, location});
-    m_stock.add({qint64(0), qint64(0), qint64(0), qint64(1), item, location});
+    m_stock.add({qint64(0), qint64(0), qint64(0), ticks, item, location});
 }
 
 void Postings::write()
@@ -131,6 +134,43 @@ void Postings::write()
     m_unlocked.clear();
     m_stock.flush();
     m_log.flush();
+}
+
+qint64 lineTicks(double quantity, qint64 shipped)
+{
+    constexpr qint64 kTicks = 10000;
+    qint64 ticks = 0;
+    if (!std::isfinite(quantity)) {
+        ticks = 0;
+    } else if (std::fabs(quantity) >= 1e13) {
+        // Beyond what a line can hold (and than a double keeps exact): as near as it comes.
+        ticks = qint64(std::llround(quantity * double(kTicks)));
+    } else {
+        // Its decimal digits and the power of ten after them, from the shortest text.
+        const QByteArray text = QByteArray::number(std::fabs(quantity), 'e', QLocale::FloatingPointShortest);
+        const qsizetype e = text.indexOf('e');
+        QByteArray digits = text.left(e);
+        const qsizetype point = digits.indexOf('.');
+        int scale = text.mid(e + 1).toInt() + 4;
+        if (point >= 0) {
+            scale -= int(digits.size() - point - 1);
+            digits.remove(point, 1);
+        }
+        const qint64 whole = digits.toLongLong();
+        if (scale >= 0) {
+            ticks = whole;
+            for (int i = 0; i < scale; ++i)
+                ticks *= 10;
+        } else if (scale > -18) {
+            qint64 divisor = 1;
+            for (int i = 0; i < -scale; ++i)
+                divisor *= 10;
+            ticks = whole / divisor + (2 * (whole % divisor) >= divisor ? 1 : 0);
+        }
+        if (quantity < 0)
+            ticks = -ticks;
+    }
+    return ticks - shipped * kTicks;
 }
 
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value)

@@ -35,18 +35,24 @@ public:
     Postings();
     void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes,
         const QDate &date = {});
-    // What the item's order lines leave at the location may have changed (a line's quantity,
-    // shipped units or item, a line added or removed, its order moved), whole units or not: the
-    // row's LineChanges count moves on, with no movement row. On a server only, where Rebuild
-    // Spoken For reads every figure beforehand and trusts an item whose counts stand; the file's
-    // rebuild reads the lines under the file's lock.
-    void linesChanged(qint32 item, const QString &location);
+    // What the item's order lines leave at the location changed by `ticks` ten-thousandths of a
+    // unit (lineTicks() before and after; a line's quantity, shipped units or item, a line added
+    // or removed, its order moved): added to the row's LineTicks, with no movement row. On a
+    // server only, where Rebuild Spoken For reads every figure beforehand and adds what LineTicks
+    // moved since; the file's rebuild reads the lines under the file's lock.
+    void linesChanged(qint32 item, const QString &location, qint64 ticks);
     void write();
 
 private:
     db::RowsWriter m_stock, m_log;
     QList<std::pair<qint32, QString>> m_unlocked;
 };
+
+// What an order line leaves unshipped, in ten-thousandths of a unit: its quantity as the server
+// holds what this build writes (the shortest decimal that reads back as the number), rounded to
+// ten-thousandths half away from zero, less its shipped units. Rebuild Spoken For sums the same
+// in its statements (DbMaintenance.cpp), and rounds the sum once to whole units.
+qint64 lineTicks(double quantity, qint64 shipped);
 
 // Sets one figure outright, without a movement row (the spoken-for rebuild).
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value);

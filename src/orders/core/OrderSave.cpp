@@ -18,7 +18,6 @@
 #include "platform/core/Refusal.h"
 
 #include <QHash>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -170,39 +169,32 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash
     rows.flush();
 }
 
-// The stock rows where what the order's lines leave unshipped may differ once they are written:
-// by item and location as the database compares it, the lines' quantities less shipped before
-// (the stored lines at the stored location) and after, compared as they are stored, whole units
-// or not. A line that leaves nothing, or is at no location, changes nothing.
-std::vector<db::StockRow> linesChangedAt(const StoredOrder &stored, const std::vector<OrderLine> &lines,
+// What the order's lines leave unshipped changes by, where it changes once they are written: by
+// item and location as the database compares it, the stored lines (at the stored location) taken
+// away and the lines written added, each in ten-thousandths of a unit (StockLedger::lineTicks),
+// whole units or not. Lines at no location leave nothing anywhere.
+std::vector<LinesChange> linesChangedAt(const StoredOrder &stored, const std::vector<OrderLine> &lines,
     const QString &location, const QHash<qint32, qint32> &storedShipped, bool directSale)
 {
-    struct Left {
-        QString location; // the first spelling met
-        std::vector<double> before, after;
-    };
-    std::map<std::pair<qint32, QString>, Left> at;
-    const auto add = [&at](qint32 item, const QString &location, double left, bool after) {
-        if (left == 0)
-            return;
-        Left &l = at[{item, location.toCaseFolded()}];
-        if (l.location.isEmpty())
-            l.location = location;
-        (after ? l.after : l.before).push_back(left);
+    std::map<std::pair<qint32, QString>, LinesChange> at;
+    const auto add = [&at](qint32 item, const QString &location, qint64 ticks) {
+        LinesChange &c = at[{item, location.toCaseFolded()}];
+        if (c.location.isEmpty()) {
+            c.item = item;
+            c.location = location;
+        }
+        c.ticks += ticks;
     };
     if (!stored.location.isEmpty())
         for (const OrderLine &l : stored.lines)
-            add(l.itemId, stored.location, l.quantity - double(l.shipped), false);
+            add(l.itemId, stored.location, -StockLedger::lineTicks(l.quantity, l.shipped));
     if (!location.isEmpty())
         for (const OrderLine &l : lines)
-            add(l.itemId, location, l.quantity - double(shippedWritten(l, storedShipped, directSale)), true);
-    std::vector<db::StockRow> out;
-    for (auto &[key, l] : at) {
-        std::sort(l.before.begin(), l.before.end());
-        std::sort(l.after.begin(), l.after.end());
-        if (l.before != l.after)
-            out.push_back({key.first, l.location});
-    }
+            add(l.itemId, location, StockLedger::lineTicks(l.quantity, shippedWritten(l, storedShipped, directSale)));
+    std::vector<LinesChange> out;
+    for (const auto &[key, c] : at)
+        if (c.ticks != 0)
+            out.push_back(c);
     return out;
 }
 
@@ -366,9 +358,9 @@ static Outcome saveOnce(const Draft &given)
     const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
     postings.insert(postings.end(), fix.begin(), fix.end());
     const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
-    const std::vector<db::StockRow> linesChanged = db::locksRows()
+    const std::vector<LinesChange> linesChanged = db::locksRows()
         ? linesChangedAt(stored, d.lines, d.location, storedShipped, d.runsDirectSale())
-        : std::vector<db::StockRow>();
+        : std::vector<LinesChange>();
     // On a server: every stock row the save posts to (the commitment's, a direct sale's shipped
     // lines) or whose lines it changes, locked in one phase before anything is written.
     if (db::locksRows()) {
@@ -376,8 +368,8 @@ static Outcome saveOnce(const Draft &given)
         rows.reserve(qsizetype(postings.size() + d.lines.size() + linesChanged.size()));
         for (const Posting &p : postings)
             rows.append({p.item, p.location});
-        for (const db::StockRow &r : linesChanged)
-            rows.append(r);
+        for (const LinesChange &c : linesChanged)
+            rows.append({c.item, c.location});
         if (d.runsDirectSale())
             for (const OrderLine &l : d.lines)
                 if (l.shipped != 0)
@@ -482,15 +474,15 @@ std::vector<Posting> correction(const std::vector<Posting> &posted, const std::v
     return out;
 }
 
-void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder,
-    const std::vector<std::pair<qint32, QString>> &linesChanged)
+void postCommitment(
+    const std::vector<Posting> &postings, qint32 orderId, bool newOrder, const std::vector<LinesChange> &linesChanged)
 {
     const QString notes = newOrder ? StockLedger::notesOrderEntry(orderId) : StockLedger::notesOrderEdit(orderId);
     StockLedger::Postings stock;
     for (const Posting &p : postings)
         stock.post(p.item, p.location, StockFigure::SpokenFor, p.change, notes);
-    for (const auto &[item, location] : linesChanged)
-        stock.linesChanged(item, location);
+    for (const LinesChange &c : linesChanged)
+        stock.linesChanged(c.item, c.location, c.ticks);
     stock.write();
 }
 

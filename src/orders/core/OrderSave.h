@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QString>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace OrderSave {
@@ -132,10 +131,16 @@ std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::
 // the window's snapshot was the stored order, as the change-number check makes sure.
 std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
     const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location);
-// Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit", and
-// counts a change of the lines on each row `linesChanged` names.
+// What the lines leave unshipped at a stock row changed by, in ten-thousandths of a unit.
+struct LinesChange {
+    qint32 item = 0;
+    QString location;
+    qint64 ticks = 0;
+};
+// Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit", and adds
+// each change of what the lines leave to its stock row (StockLedger::Postings::linesChanged).
 void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder,
-    const std::vector<std::pair<qint32, QString>> &linesChanged = {});
+    const std::vector<LinesChange> &linesChanged = {});
 
 // ---- Small rules of the stored order in the window.
 // The shipped units of all lines (the header lock locks when it is above 0).

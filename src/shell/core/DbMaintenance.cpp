@@ -153,12 +153,14 @@ QSet<qint64> copyNames(const QString &select, const QVariantList &binds, const Q
 // parted, so one item with more takes a batch alone).
 constexpr qint64 kSpokenForRows = 10000;
 
-// The lines' unshipped quantities summed exactly, in ten-thousandths of a unit: a figure is its
-// sum rounded once, half away from zero.
+// The lines' unshipped quantities summed, in ten-thousandths of a unit (each line's quantity
+// rounded to them, less its shipped units: StockLedger::lineTicks, which the saves add to the
+// stock rows' LineTicks): a figure is its sum rounded once, half away from zero.
 QString unshippedTicks(const QString &alias)
 {
-    return db::rounded(QStringLiteral("SUM(COALESCE(%1.Quantity, 0) - COALESCE(%1.Shipped, 0)) * %2").arg(alias).arg(Money::kScale),
-        0);
+    return QStringLiteral("SUM(%1 - COALESCE(%2.Shipped, 0) * %3)")
+        .arg(db::rounded(QStringLiteral("COALESCE(%1.Quantity, 0) * %2").arg(alias).arg(Money::kScale), 0), alias)
+        .arg(Money::kScale);
 }
 
 qint64 wholeUnits(qint64 ticks)
@@ -207,23 +209,23 @@ const char *const kLinesAtLocations = "FROM OrderItems oi INNER JOIN Orders o ON
                                       "WHERE %1 AND o.Location IS NOT NULL AND o.Location <> ''";
 
 // Every figure as one read saw them, outside any lock, once a run (on the server, where a batch
-// holds its stock rows locked while it works): each stock row with its count of line changes
-// (LineChanges), and what the lines leave at each location by item. A save that may change what
-// an item's lines leave at a location, by whole units or not, moves that row's count on, having
-// locked the row first; nothing else moves it (a receipt's or a purchase order's posting to the
-// row does not). A batch that finds each of an item's rows with the counts this read saw (no row
-// added, none gone) takes the item's figures from it, and reads the lines of the other items
-// only, under its locks.
+// holds its stock rows locked while it works): each stock row with its LineTicks, and what the
+// lines leave at each location by item. A save that changes what an item's lines leave at a
+// location, by whole units or not, adds the change to that row's LineTicks, having locked the
+// row first and in the transaction that changes the lines; nothing else writes it (a receipt's
+// or a purchase order's posting to the row does not). So a batch, holding the rows, takes each
+// figure as this read found it plus what LineTicks moved since, for an item whose rows are the
+// ones this read found (none added, none gone), and reads the lines of the other items only.
 class FiguresRead {
 public:
     FiguresRead()
     {
         db::Transaction read(db::Transaction::Access::ReadOnly);
         {
-            db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.LineChanges FROM ItemLocation s ORDER BY s.Item, s.Location"));
+            db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.LineTicks FROM ItemLocation s ORDER BY s.Item, s.Location"));
             while (r.next()) {
                 const qint32 item = qint32(r.integer(0));
-                m_counts[{item, r.text(1).toCaseFolded()}] = r.integer(2);
+                m_ticks[{item, r.text(1).toCaseFolded()}] = r.integer(2);
                 ++m_sizes[item];
             }
         }
@@ -247,17 +249,16 @@ public:
     // The stock rows and lines of each item, as the batches are cut.
     const std::map<qint32, qint64> &sizes() const { return m_sizes; }
 
-    // True where the stock row was read with this count of line changes (a row it did not read
-    // never matches).
-    bool sameRow(const SpokenForKey &key, qint64 lineChanges) const
+    // The stock row's LineTicks as read, nothing for a row it did not read.
+    std::optional<qint64> lineTicks(const SpokenForKey &key) const
     {
-        const auto it = m_counts.find(key);
-        return it != m_counts.end() && it->second == lineChanges;
+        const auto it = m_ticks.find(key);
+        return it == m_ticks.end() ? std::nullopt : std::optional<qint64>(it->second);
     }
     // Each stock row it read of the items numbered from..to (both included).
     template <class Each> void eachRow(qint32 from, qint32 to, Each &&each) const
     {
-        for (auto it = m_counts.lower_bound({from, QString()}); it != m_counts.end() && it->first.first <= to; ++it)
+        for (auto it = m_ticks.lower_bound({from, QString()}); it != m_ticks.end() && it->first.first <= to; ++it)
             each(it->first);
     }
 
@@ -275,7 +276,7 @@ private:
         QString location; // the first spelling
         qint64 ticks = 0;
     };
-    std::map<SpokenForKey, qint64> m_counts;
+    std::map<SpokenForKey, qint64> m_ticks;
     std::map<SpokenForKey, Due> m_due;
     std::map<qint32, qint64> m_sizes;
 };
@@ -327,15 +328,16 @@ void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
 }
 
 // The figures of the items numbered from..to (both included) as the stored rows and lines give
-// them now. With `read`, the items whose stock rows hold the counts of line changes it found take
-// its figures, and the lines of the others are read.
+// them now. With `read`, an item whose stock rows are the ones it found takes its figures and
+// what each row's LineTicks moved since; the lines of the others are read.
 SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
 {
     SpokenForFigures figures;
     const QVariantList range{from, to};
-    std::vector<qint32> changed;
+    std::vector<qint32> changed;             // items whose rows are not the ones `read` found
+    std::vector<std::pair<SpokenFor *, qint64>> moved; // each row's LineTicks since `read`
     {
-        db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, s.LineChanges FROM ItemLocation s "
+        db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, s.LineTicks FROM ItemLocation s "
                                        "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location"),
             range);
         while (r.next()) {
@@ -345,8 +347,11 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
             f.hasRow = true;
             if (!r.isNull(2))
                 f.stored = r.integer(2);
-            if (read && !read->sameRow({item, folded}, r.integer(3))
-                && (changed.empty() || changed.back() != item))
+            if (!read)
+                continue;
+            if (const std::optional<qint64> then = read->lineTicks({item, folded}))
+                moved.push_back({&f, r.integer(3) - *then});
+            else if (changed.empty() || changed.back() != item)
                 changed.push_back(item);
         }
     }
@@ -356,8 +361,11 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
             if (!figures.all().contains(key) && !std::binary_search(changed.cbegin(), changed.cend(), key.first))
                 changed.insert(std::upper_bound(changed.begin(), changed.end(), key.first), key.first);
         });
-        read->addDue(from, to, [&changed](qint32 item) { return !std::binary_search(changed.cbegin(), changed.cend(), item); },
-            figures);
+        const auto taken = [&changed](qint32 item) { return !std::binary_search(changed.cbegin(), changed.cend(), item); };
+        read->addDue(from, to, taken, figures);
+        for (const auto &[f, ticks] : moved)
+            if (taken(f->item))
+                f->dueTicks += ticks;
         addDueNow(changed, figures);
         return figures;
     }

@@ -258,8 +258,8 @@ void relieveStock(const Relief &r)
     // The order lines' shipped units move by what each line ships more or less than before (a
     // direct sale's lines were written shipped by its order's save, which counted them).
     for (const ReliefLine &l : r.lines)
-        if (!r.directSale && l.qty != l.savedQty)
-            stock.linesChanged(l.item, committedLocation(r));
+        if (!r.directSale)
+            stock.linesChanged(l.item, committedLocation(r), StockLedger::lineTicks(0, l.qty - l.savedQty));
     stock.write();
 }
 
