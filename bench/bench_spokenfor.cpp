@@ -512,15 +512,17 @@ void rebuildBesideSaves(benchmark::State &state, int orders)
     RawQuery read(database.filePath(), kPlainRead);
     QTemporaryDir outDir;
     Savers savers(database.filePath(), outDir.filePath(QStringLiteral("stop")), orders);
-    const auto eachSince = [&savers](double ms, const std::vector<qsizetype> &least) {
-        return [&savers, ms, least] {
+    // Each saver's saves begun at or after `from` ms, at least as many as it began between
+    // `during` and `from` (each one's reports come in order: those are all in by then), and two.
+    const auto eachSince = [&savers](double from, double during) {
+        return [&savers, from, during] {
             for (size_t s = 0; s < savers.saves.size(); ++s)
-                if (savers.savesSince(s, ms) < least[s])
+                if (savers.savesSince(s, from) < std::max<qsizetype>(2, savers.savesSince(s, during) - savers.savesSince(s, from)))
                     return false;
             return true;
         };
     };
-    if (!savers.waitUntil(eachSince(0, std::vector<qsizetype>(savers.saves.size(), 2)))) {
+    if (!savers.waitUntil(eachSince(0, 0))) {
         state.SkipWithError("a saver did not save");
         return;
     }
@@ -541,10 +543,7 @@ void rebuildBesideSaves(benchmark::State &state, int orders)
         runs.back().second = wallSeconds() * 1000.0;
         state.PauseTiming();
         runTime += (runs.back().second - runs.back().first) / 1000.0;
-        std::vector<qsizetype> least;
-        for (size_t s = 0; s < savers.saves.size(); ++s)
-            least.push_back(std::max<qsizetype>(2, savers.savesSince(s, runs.back().first)));
-        const bool saved = savers.waitUntil(eachSince(runs.back().second, least));
+        const bool saved = savers.waitUntil(eachSince(runs.back().second, runs.back().first));
         state.ResumeTiming();
         if (!saved) {
             state.SkipWithError("a saver stopped saving");

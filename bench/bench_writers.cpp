@@ -290,14 +290,19 @@ void BM_Writers(benchmark::State &state)
             state.SkipWithError("a writer did not start");
             return;
         }
+        // Sent now, each (a process's writes go out as it is waited on).
+        const auto say = [](QProcess &p, const char *word) {
+            p.write(word);
+            p.waitForBytesWritten(600000);
+        };
         for (Process &p : procs)
-            p.process->write("go\n");
+            say(*p.process, "go\n");
         for (Process &p : procs)
             if (p.role != Role::Hold)
                 p.process->waitForFinished(-1);
         for (Process &p : procs)
             if (p.role == Role::Hold)
-                p.process->write("done\n");
+                say(*p.process, "done\n");
         Gathered by[3];
         for (size_t i = 0; i < procs.size(); ++i) {
             procs[i].process->waitForFinished(-1);
