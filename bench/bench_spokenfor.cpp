@@ -32,7 +32,6 @@
 #include "orders/core/OrderSave.h"
 #include "platform/core/Refusal.h"
 #include "purchasing/core/PurchaseOrderSave.h"
-#include "purchasing/core/PurchaseOrders.h"
 #include "shell/core/DbMaintenance.h"
 #include "shipping/core/ShipmentSave.h"
 #include "shipping/core/Shipments.h"
@@ -253,18 +252,9 @@ public:
         if (m_pos.isEmpty())
             for (const QString &po : db::column(QStringLiteral("SELECT PO FROM PurchaseOrder WHERE Vendor = 'Received' ORDER BY PO")))
                 m_pos << po.toInt();
-        const qint32 po = m_pos.at(m_step % m_pos.size());
-        const auto stored = PurchaseOrders::load(po);
-        PurchaseOrderLines lines;
-        lines.load(stored->lines, true);
-        const int row = 1 + (m_step / int(m_pos.size())) % lines.count();
-        lines.setReceived(row, lines.line(row)->received + 1, false);
-        PurchaseOrderSave::Draft r;
-        r.header = stored->header;
-        r.originalLocation = stored->header.location;
-        r.openedChangeNumber = stored->changeNumber;
-        r.lines = &lines;
-        timed([&] { PurchaseOrderSave::save(r); });
+        const std::unique_ptr<drafts::Receipt> r =
+            drafts::receipt(m_pos.at(m_step % m_pos.size()), 1 + (m_step / int(m_pos.size())) % kLines, 1);
+        timed([&] { PurchaseOrderSave::save(r->draft); });
         ++m_step;
     }
 

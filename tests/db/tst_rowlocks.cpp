@@ -52,8 +52,20 @@ qint32 chair()
     return qint32(shipping::itemId(QStringLiteral("Chair")));
 }
 
-// A new order of 10 chairs committed at A.
-qint32 orderAtA()
+// A line of `quantity` of the item at 10 each.
+OrderLine lineOf(qint32 item, const QString &name, double quantity)
+{
+    OrderLine l;
+    l.itemId = item;
+    l.item = name;
+    l.quantity = quantity;
+    l.priceEach = Money::fromDouble(10);
+    l.computeExtensions();
+    return l;
+}
+
+// A new order of these lines committed at A; with `directSale`, a direct sale paid in full.
+qint32 orderAtA(std::vector<OrderLine> lines, bool directSale = false)
 {
     OrderSave::Draft d;
     d.customer = QStringLiteral("Acme");
@@ -61,16 +73,22 @@ qint32 orderAtA()
     d.orderDate = Clock::today();
     d.terms = QStringLiteral("Net 30");
     d.freight = Money();
-    OrderLine l;
-    l.number = 1;
-    l.itemId = chair();
-    l.item = QStringLiteral("Chair");
-    l.quantity = 10;
-    l.priceEach = Money::fromDouble(10);
-    l.computeExtensions();
-    d.subTotal = d.total = l.priceExt;
-    d.lines.push_back(l);
+    d.lines = std::move(lines);
+    for (size_t i = 0; i < d.lines.size(); ++i)
+        d.lines[i].number = int(i + 1);
+    drafts::computeTotals(d);
+    if (directSale) {
+        d.directSale = true;
+        d.paymentType = QStringLiteral("Check");
+        d.payment = d.total.toPlainText();
+    }
     return OrderSave::save(d).orderId;
+}
+
+// A new order of 10 chairs committed at A.
+qint32 orderAtA()
+{
+    return orderAtA({lineOf(chair(), QStringLiteral("Chair"), 10)});
 }
 
 // A purchase order of 30 chairs for A, 10 received.
@@ -335,31 +353,7 @@ private slots:
             db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (?, 'A'), (?, 'B')"), {items[n], items[n]});
         }
         const auto line = [&](const QString &item, double quantity) {
-            OrderLine l;
-            l.item = item;
-            l.itemId = item == QLatin1String("Chair") ? chair() : items.at(item);
-            l.quantity = quantity;
-            l.priceEach = Money::fromDouble(10);
-            l.computeExtensions();
-            return l;
-        };
-        const auto newOrder = [&](const std::vector<OrderLine> &lines, bool directSale = false) {
-            OrderSave::Draft d;
-            d.customer = QStringLiteral("Acme");
-            d.location = QStringLiteral("A");
-            d.orderDate = Clock::today();
-            d.terms = QStringLiteral("Net 30");
-            d.freight = Money();
-            d.lines = lines;
-            for (size_t i = 0; i < d.lines.size(); ++i)
-                d.lines[i].number = int(i + 1);
-            drafts::computeTotals(d);
-            if (directSale) {
-                d.directSale = true;
-                d.paymentType = QStringLiteral("Check");
-                d.payment = d.total.toPlainText();
-            }
-            return OrderSave::save(d).orderId;
+            return lineOf(item == QLatin1String("Chair") ? chair() : items.at(item), item, quantity);
         };
         const auto ship = [](qint32 order, qint64 qty) {
             ShipmentSave::Draft d = *drafts::newShipment(order);
@@ -372,14 +366,14 @@ private slots:
             if (name != QLatin1String("Taker"))
                 base.push_back(line(name, 1.2));
         base.push_back(line(QStringLiteral("Taker"), 2.3));
-        newOrder(base);
-        const qint32 given = newOrder({line(QStringLiteral("Given"), 0.4)});
-        const qint32 eased = newOrder({line(QStringLiteral("Eased"), 1.3)});
-        const qint32 moved = newOrder({line(QStringLiteral("Moved"), 1.6)});
-        const qint32 dropped = newOrder({line(QStringLiteral("Chair"), 1), line(QStringLiteral("Dropped"), 0.4)});
-        const qint32 shipped = newOrder({line(QStringLiteral("Shipped"), 3.4)});
-        const qint32 reshipped = ship(newOrder({line(QStringLiteral("Reshipped"), 3.4)}), 1);
-        const qint32 reversed = ship(newOrder({line(QStringLiteral("Reversed"), 3.4)}), 3);
+        orderAtA(base);
+        const qint32 given = orderAtA({line(QStringLiteral("Given"), 0.4)});
+        const qint32 eased = orderAtA({line(QStringLiteral("Eased"), 1.3)});
+        const qint32 moved = orderAtA({line(QStringLiteral("Moved"), 1.6)});
+        const qint32 dropped = orderAtA({line(QStringLiteral("Chair"), 1), line(QStringLiteral("Dropped"), 0.4)});
+        const qint32 shipped = orderAtA({line(QStringLiteral("Shipped"), 3.4)});
+        const qint32 reshipped = ship(orderAtA({line(QStringLiteral("Reshipped"), 3.4)}), 1);
+        const qint32 reversed = ship(orderAtA({line(QStringLiteral("Reversed"), 3.4)}), 3);
         PurchaseOrderLine ordered;
         ordered.number = 1;
         ordered.itemId = qint32(shipping::itemId(QStringLiteral("Desk")));
@@ -419,8 +413,8 @@ private slots:
         d.lines.pop_back();
         drafts::computeTotals(d);
         OrderSave::save(d);
-        newOrder({line(QStringLiteral("Added"), 0.4)});
-        newOrder({line(QStringLiteral("Sold"), 2.4)}, true); // ships 2, leaves 0.4
+        orderAtA({line(QStringLiteral("Added"), 0.4)});
+        orderAtA({line(QStringLiteral("Sold"), 2.4)}, true); // ships 2, leaves 0.4
         ship(shipped, 3);
         ShipmentSave::Draft s = *drafts::editShipment(reshipped); // 1 to 3
         s.lines.front().qty = 3;
@@ -432,18 +426,7 @@ private slots:
         chairs.itemId = chair();
         chairs.itemName = QStringLiteral("Chair");
         drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {chairs});
-        {
-            const auto stored = PurchaseOrders::load(po);
-            PurchaseOrderLines lines;
-            lines.load(stored->lines, true);
-            lines.setReceived(1, 10, false);
-            PurchaseOrderSave::Draft r;
-            r.header = stored->header;
-            r.originalLocation = stored->header.location;
-            r.openedChangeNumber = stored->changeNumber;
-            r.lines = &lines;
-            PurchaseOrderSave::save(r);
-        }
+        PurchaseOrderSave::save(drafts::receipt(po, 1, 10)->draft);
         QVERIFY2(holder.ask(QStringLiteral("release")).value(QStringLiteral("released")).toBool(), qPrintable(holder.output()));
 
         const QJsonObject done = rebuilder.answer();
