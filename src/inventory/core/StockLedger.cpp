@@ -6,7 +6,9 @@
 #include "platform/core/AppState.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace StockLedger {
 
@@ -104,12 +106,8 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
         StockLedger::post(item, location, figure, delta, notes, date);
         return;
     }
-    if (!db::stockLocked(item, location))
-        m_unlocked.append({item, location});
-    // One figure a posting, the others left as they are, and its movement row beside it.
-    QVariantList figures{qint64(0), qint64(0), qint64(0), qint64(0)};
-    figures[int(figure)] = delta;
-    m_stock.add(figures + QVariantList{item, location});
+    // One figure a posting, summed with the save's others to the row, and its movement row.
+    sumsOf(item, location).figures[int(figure)] += delta;
     QVariantList logged{QVariant(), QVariant(), QVariant()};
     logged[int(figure)] = delta;
     m_log.add(QVariantList{date.isValid() ? isoDate(date) : today(), QString::number(item), location} + logged
@@ -121,9 +119,18 @@ void Postings::linesChanged(qint32 item, const QString &location, qint64 ticks)
     // Where the rebuild reads ahead (db::locksRows(): the server).
     if (!db::locksRows() || ticks == 0)
         return;
-    if (!db::stockLocked(item, location))
-        m_unlocked.append({item, location});
-    m_stock.add({qint64(0), qint64(0), qint64(0), ticks, item, location});
+    sumsOf(item, location).figures[3] += ticks;
+}
+
+Postings::Sums &Postings::sumsOf(qint32 item, const QString &location)
+{
+    const auto [it, added] = m_sums.try_emplace({item, location.toLower()});
+    if (added) {
+        it->second.location = location;
+        if (!db::stockLocked(item, location))
+            m_unlocked.append({item, location});
+    }
+    return it->second;
 }
 
 void Postings::write()
@@ -132,6 +139,11 @@ void Postings::write()
     // change is lost, and locked in key order.
     db::lockStock(m_unlocked);
     m_unlocked.clear();
+    // A row the save's postings leave as it is is not written.
+    for (const auto &[key, sums] : m_sums)
+        if (std::any_of(std::begin(sums.figures), std::end(sums.figures), [](qint64 v) { return v != 0; }))
+            m_stock.add({sums.figures[0], sums.figures[1], sums.figures[2], sums.figures[3], key.first, sums.location});
+    m_sums.clear();
     m_stock.flush();
     m_log.flush();
 }

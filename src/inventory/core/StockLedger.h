@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <map>
 #include <utility>
 
 enum class StockFigure { Quantity, SpokenFor, OnOrder };
@@ -44,7 +45,16 @@ public:
     void write();
 
 private:
+    // What a stock row gets, summed over the save's postings to it (Quantity, SpokenFor,
+    // OnOrder, LineTicks): one row of the statement each.
+    struct Sums {
+        QString location; // the first spelling met
+        qint64 figures[4] = {};
+    };
+    Sums &sumsOf(qint32 item, const QString &location);
+
     db::RowsWriter m_stock, m_log;
+    std::map<std::pair<qint32, QString>, Sums> m_sums; // by item and location as the server compares it
     QList<std::pair<qint32, QString>> m_unlocked;
 };
 
