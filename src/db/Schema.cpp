@@ -325,8 +325,11 @@ void setVersion(int v)
 // inside the first step's transaction.
 void prepareServer()
 {
-    if (scalar(QStringLiteral("SELECT to_regtype('citext') IS NULL")).toBool())
+    // The extension is the whole database's: two schemas' first updates make it one at a time.
+    if (scalar(QStringLiteral("SELECT to_regtype('citext') IS NULL")).toBool()) {
+        exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
         exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    }
     exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION varnock_autonumber_above() RETURNS trigger LANGUAGE plpgsql AS $$\n"
         "DECLARE\n"
@@ -440,9 +443,11 @@ void upgrade()
         // Every step in one transaction (both engines make tables transactionally): a step
         // that fails leaves the database as it was, a new one empty.
         Transaction tx;
-        // Two workstations starting at once: the second waits, then finds the steps made.
+        // Two workstations starting at once on one database (its schema): the second waits,
+        // then finds the steps made. Another schema's update goes on beside it, also one that
+        // waits for a workstation stopped in a save.
         if (e == Engine::PostgreSQL)
-            exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
+            exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306, hashtext(current_schema()))"));
         from = currentVersion();
         if (from < target && e == Engine::PostgreSQL)
             prepareServer();
