@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -220,6 +221,27 @@ class tst_rowlocks : public QObject {
                                              "WHERE Item = ? ORDER BY Location"),
                 {item});
         return out;
+    }
+    // Rebuild Spoken For run by another workstation and held after its read (a third holds the
+    // lowest stock row, which its first batch locks first) while `edits` are saved here; then let
+    // go and awaited.
+    static void rebuildHeldAcross(fx::TestDb &testDb, const std::function<void()> &edits)
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        Saver rebuilder(testDb.connectText(), scratch.path());
+        Saver holder(testDb.connectText(), scratch.path());
+        QVERIFY2(rebuilder.ask(QStringLiteral("ready")).value(QStringLiteral("ready")).toBool(), qPrintable(rebuilder.output()));
+        const QJsonObject held = holder.ask(QStringLiteral("hold-lowest-stock-row"));
+        QVERIFY2(held.value(QStringLiteral("held")).toBool(), qPrintable(holder.output()));
+        rebuilder.send(QStringLiteral("rebuild-spoken-for"), QStringLiteral("0"));
+        QVERIFY2(someoneWaitsForMe(held.value(QStringLiteral("backend")).toInteger()),
+            "the rebuild did not wait for the stock row held");
+        edits();
+        QVERIFY2(holder.ask(QStringLiteral("release")).value(QStringLiteral("released")).toBool(), qPrintable(holder.output()));
+        QVERIFY2(rebuilder.answer().value(QStringLiteral("saved")).toBool(), qPrintable(rebuilder.output()));
+        QVERIFY2(rebuilder.quit(), qPrintable(rebuilder.output()));
+        QVERIFY2(holder.quit(), qPrintable(holder.output()));
     }
     // The chair's Quantity, SpokenFor and OnOrder at A, then at B.
     static QList<qint64> figures()
@@ -441,6 +463,32 @@ private slots:
                      {items.at(QStringLiteral("Given")), items.at(QStringLiteral("Taker")), items.at(QStringLiteral("Moved"))}),
             (QStringList{"Given:A:1", "Given:B:0", "Taker:A:3", "Taker:B:0", "Moved:A:1", "Moved:B:2"}));
         QCOMPARE(lineTicks({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))}), untouched);
+    }
+
+    // An order an older program left at no location commits nothing anywhere; shipping it
+    // (from A) beside a rebuild held after its read leaves what the lines leave at A as it is.
+    void rebuildHeldBesideAShipmentOfAnOrderAtNoLocation()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        orderAtA({lineOf(chair(), QStringLiteral("Chair"), 2)});
+        const qint32 nowhere = orderAtA({lineOf(chair(), QStringLiteral("Chair"), 3)});
+        db::exec(QStringLiteral("UPDATE Orders SET Location = NULL WHERE ID = ?"), {nowhere});
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
+
+        rebuildHeldAcross(testDb, [&] {
+            ShipmentSave::Draft d = *drafts::newShipment(nowhere);
+            d.location = QStringLiteral("A");
+            d.lines.front().qty = 3;
+            ShipmentSave::save(d);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
     // The second process of the tests above.
