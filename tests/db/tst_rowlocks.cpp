@@ -491,6 +491,33 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
+    // A quantity stored by another program with more digits than a double keeps (just under
+    // half a ten-thousandth): an edit that only writes the order again, beside a rebuild held
+    // after its read, leaves every figure what the lines leave.
+    void rebuildHeldBesideAnEditOfAQuantityOfManyDigits()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        const qint32 stored = orderAtA({lineOf(chair(), QStringLiteral("Chair"), 1)});
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = CAST('0.12344999999999999999' AS numeric) WHERE OrderID = ?"),
+            {stored});
+        orderAtA({lineOf(chair(), QStringLiteral("Chair"), 0.3765)});
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
+
+        rebuildHeldAcross(testDb, [&] {
+            OrderSave::Draft d = *drafts::openOrder(stored);
+            d.memo = QStringLiteral("Called");
+            OrderSave::save(d);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
     // The second process of the tests above.
     void saver()
     {
