@@ -325,11 +325,10 @@ void setVersion(int v)
 // inside the first step's transaction.
 void prepareServer()
 {
-    // The extension is the whole database's: two schemas' first updates make it one at a time.
-    if (scalar(QStringLiteral("SELECT to_regtype('citext') IS NULL")).toBool()) {
-        exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
+    // The extension is the whole database's: made under the update's lock, which is the whole
+    // database's too, so two schemas' first updates make it one at a time.
+    if (scalar(QStringLiteral("SELECT to_regtype('citext') IS NULL")).toBool())
         exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
-    }
     exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION varnock_autonumber_above() RETURNS trigger LANGUAGE plpgsql AS $$\n"
         "DECLARE\n"
@@ -443,11 +442,11 @@ void upgrade()
         // Every step in one transaction (both engines make tables transactionally): a step
         // that fails leaves the database as it was, a new one empty.
         Transaction tx;
-        // Two workstations starting at once on one database (its schema): the second waits,
-        // then finds the steps made. Another schema's update goes on beside it, also one that
-        // waits for a workstation stopped in a save.
+        // Two workstations starting at once: the second waits, then finds the steps made. One
+        // key for the whole database, the one every earlier build takes, so that an older
+        // build's update and this one's wait for each other too.
         if (e == Engine::PostgreSQL)
-            exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306, hashtext(current_schema()))"));
+            exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
         from = currentVersion();
         if (from < target && e == Engine::PostgreSQL)
             prepareServer();

@@ -43,6 +43,7 @@ void checkWordsFirst(const QString &text, const QString &words)
 class tst_lockwait : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
+    QString m_suiteDatabase, m_ownDatabase; // on the server
 
     // Another workstation in the middle of saving the vendor Acme, stopped there (a suspended
     // session): on the file it holds the write lock, on the server the vendor's row.
@@ -63,7 +64,29 @@ class tst_lockwait : public QObject {
     static QString cityOfAcme() { return db::scalar(QStringLiteral("SELECT City FROM Vendor WHERE Name = 'Acme'")).toString(); }
 
 private slots:
-    void initTestCase() { fx::initTestCase(); }
+    void initTestCase()
+    {
+        fx::initTestCase();
+        // The update at start below waits holding the server's lock on updates, which is one for a
+        // whole database: in a database of its own, it holds up no other test program's start.
+        if (!fx::onServer() || qEnvironmentVariableIsSet(kFileVar))
+            return;
+        m_suiteDatabase = fx::testServer().database;
+        m_ownDatabase = QStringLiteral("lockwait_%1").arg(QCoreApplication::applicationPid());
+        fx::serverAdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_ownDatabase));
+        fx::serverAdminExec(QStringLiteral("CREATE DATABASE %1").arg(m_ownDatabase));
+        qputenv("VARNOCK_TEST_PG_DATABASE", m_ownDatabase.toUtf8());
+        fx::forgetServerConnections();
+        fx::serverAdminExec(QStringLiteral("CREATE EXTENSION citext SCHEMA public"));
+    }
+    void cleanupTestCase()
+    {
+        if (m_ownDatabase.isEmpty())
+            return;
+        fx::forgetServerConnections();
+        qputenv("VARNOCK_TEST_PG_DATABASE", m_suiteDatabase.toUtf8());
+        fx::serverAdminExec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_ownDatabase));
+    }
     void init()
     {
         // The other workstation uses the test's database.
