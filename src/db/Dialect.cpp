@@ -101,6 +101,20 @@ QString rounded(const QString &expression, int decimals)
     return QStringLiteral("ROUND(%1, %2)").arg(expression).arg(decimals);
 }
 
+QString exactNumber(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("CAST(%1 AS text)").arg(expression);
+    return expression;
+}
+
+QString exactSum(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("CAST(SUM(%1) AS text)").arg(expression);
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kExactSumFunction), expression);
+}
+
 QString columnType(const ColumnDef &c, Engine e)
 {
     const bool pg = e == Engine::PostgreSQL;

@@ -48,6 +48,14 @@ QString dayText(const QString &expression);
 QString monthText(const QString &expression);
 // Rounds a number (of any numeric kind) to `decimals` places.
 QString rounded(const QString &expression, int decimals);
+// A number as stored, read exactly: on the server its decimal text (every digit the column
+// holds, which a double would lose), on SQLite the number the file holds. ExactSum::fromVariant
+// reads either.
+QString exactNumber(const QString &expression);
+// The sum of a column of amounts, exactly, as decimal text (ExactSum::fromText): on the server
+// its numeric sum; on SQLite the file's own aggregate (kExactSumFunction), which adds each
+// stored number as the decimal it stands for rather than in binary.
+QString exactSum(const QString &expression);
 // "the row of `table` (named `alias` in the statement) has `column` between two bound values,
 // both included", for a column with an index of its own, where the rows found are many: on
 // SQLite they are then read in the order they are stored, not in the index's, which lays them
@@ -79,6 +87,9 @@ void keepRowidsForGood(const QString &table);
 // too.
 inline constexpr const char *kSchemaFunction = "varnock_schema";
 inline constexpr const char *kSchemaSetting = "varnock.schema";
+// The aggregate db::exactSum() names on SQLite, made on every connection the program opens
+// (DatabaseFile.cpp).
+inline constexpr const char *kExactSumFunction = "varnock_exact_sum";
 // Triggers that refuse every write to the tables from a connection whose build knows an older
 // schema step than the database is at, with `message` (the server adds both steps to it).
 // Made again, they stay as they are.

@@ -185,31 +185,31 @@ class tst_rowlocks : public QObject {
         return false;
     }
     // Each stock row whose SpokenFor is not what its item's lines leave at its location (summed
-    // exactly, rounded once), and each figure the lines want with no row: "item at location:
-    // stored S, the lines leave L".
+    // exactly by the server, every digit of each quantity, and rounded once, half away from zero,
+    // by its own ROUND of a numeric), and each figure the lines want with no row: "item at
+    // location: stored S, the lines leave L".
     static QStringList wrongFigures()
     {
-        std::map<std::pair<qint64, QString>, qint64> ticks;
+        std::map<std::pair<qint64, QString>, qint64> units;
         for (const QSqlRecord &r : db::rows(QStringLiteral(
-                 "SELECT oi.Item, o.Location, COALESCE(oi.Quantity, 0), COALESCE(oi.Shipped, 0) FROM OrderItems oi "
-                 "INNER JOIN Orders o ON o.ID = oi.OrderID WHERE o.Location <> '' ORDER BY oi.OrderID, oi.ItemNumber")))
-            ticks[{r.value(0).toLongLong(), r.value(1).toString().toLower()}] +=
-                std::llround((r.value(2).toDouble() - r.value(3).toDouble()) * 10000);
-        const auto units = [](qint64 t) { return t >= 0 ? (t + 5000) / 10000 : -((5000 - t) / 10000); };
+                 "SELECT oi.Item, lower(CAST(o.Location AS text)), ROUND(SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0))) "
+                 "FROM OrderItems oi INNER JOIN Orders o ON o.ID = oi.OrderID WHERE o.Location <> '' "
+                 "GROUP BY oi.Item, lower(CAST(o.Location AS text)) ORDER BY oi.Item, lower(CAST(o.Location AS text))")))
+            units[{r.value(0).toLongLong(), r.value(1).toString()}] = r.value(2).toLongLong();
         QStringList wrong;
         for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location"))) {
-            const auto it = ticks.find({r.value(0).toLongLong(), r.value(1).toString().toLower()});
-            const qint64 due = it == ticks.end() ? 0 : units(it->second);
+            const auto it = units.find({r.value(0).toLongLong(), r.value(1).toString().toLower()});
+            const qint64 due = it == units.end() ? 0 : it->second;
             if (r.value(2).toLongLong() != due)
                 wrong << QStringLiteral("%1 at %2: stored %3, the lines leave %4")
                              .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString())
                              .arg(due);
-            if (it != ticks.end())
-                ticks.erase(it);
+            if (it != units.end())
+                units.erase(it);
         }
-        for (const auto &[key, t] : ticks)
-            if (units(t) != 0)
-                wrong << QStringLiteral("%1 at %2: no row, the lines leave %3").arg(key.first).arg(key.second).arg(units(t));
+        for (const auto &[key, u] : units)
+            if (u != 0)
+                wrong << QStringLiteral("%1 at %2: no row, the lines leave %3").arg(key.first).arg(key.second).arg(u);
         return wrong;
     }
     // "item:location:LineTicks" of the stock rows of these items.
@@ -406,55 +406,42 @@ private slots:
         db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
         const QStringList untouched = lineTicks({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))});
 
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        Saver rebuilder(testDb.connectText(), scratch.path());
-        Saver holder(testDb.connectText(), scratch.path());
-        QVERIFY2(rebuilder.ask(QStringLiteral("ready")).value(QStringLiteral("ready")).toBool(), qPrintable(rebuilder.output()));
-        const QJsonObject held = holder.ask(QStringLiteral("hold-lowest-stock-row"));
-        QVERIFY2(held.value(QStringLiteral("held")).toBool(), qPrintable(holder.output()));
-        rebuilder.send(QStringLiteral("rebuild-spoken-for"), QStringLiteral("0"));
-        QVERIFY2(someoneWaitsForMe(held.value(QStringLiteral("backend")).toInteger()),
-            "the rebuild did not wait for the stock row held");
-
         // The edits, each committed while the rebuild waits with every figure read.
-        OrderSave::Draft d = *drafts::openOrder(given); // under half a unit given to another item
-        d.lines.front().item = QStringLiteral("Taker");
-        d.lines.front().itemId = items.at(QStringLiteral("Taker"));
-        OrderSave::save(d);
-        d = *drafts::openOrder(eased); // 1.3 to 1.6
-        d.lines.front().quantity = 1.6;
-        d.lines.front().computeExtensions();
-        drafts::computeTotals(d);
-        OrderSave::save(d);
-        d = *drafts::openOrder(moved); // to B
-        d.location = QStringLiteral("B");
-        OrderSave::save(d);
-        d = *drafts::openOrder(dropped); // its line of 0.4 removed
-        d.removed = {d.lines.back()};
-        d.lines.pop_back();
-        drafts::computeTotals(d);
-        OrderSave::save(d);
-        orderAtA({line(QStringLiteral("Added"), 0.4)});
-        orderAtA({line(QStringLiteral("Sold"), 2.4)}, true); // ships 2, leaves 0.4
-        ship(shipped, 3);
-        ShipmentSave::Draft s = *drafts::editShipment(reshipped); // 1 to 3
-        s.lines.front().qty = 3;
-        ShipmentSave::save(s);
-        s = *drafts::editShipment(reversed);
-        drafts::turnIntoReversal(s);
-        ShipmentSave::save(s);
-        PurchaseOrderLine chairs = ordered;
-        chairs.itemId = chair();
-        chairs.itemName = QStringLiteral("Chair");
-        drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {chairs});
-        PurchaseOrderSave::save(drafts::receipt(po, 1, 10)->draft);
-        QVERIFY2(holder.ask(QStringLiteral("release")).value(QStringLiteral("released")).toBool(), qPrintable(holder.output()));
-
-        const QJsonObject done = rebuilder.answer();
-        QVERIFY2(done.value(QStringLiteral("saved")).toBool(), qPrintable(rebuilder.output()));
-        QVERIFY2(rebuilder.quit(), qPrintable(rebuilder.output()));
-        QVERIFY2(holder.quit(), qPrintable(holder.output()));
+        rebuildHeldAcross(testDb, [&] {
+            OrderSave::Draft d = *drafts::openOrder(given); // under half a unit given to another item
+            d.lines.front().item = QStringLiteral("Taker");
+            d.lines.front().itemId = items.at(QStringLiteral("Taker"));
+            OrderSave::save(d);
+            d = *drafts::openOrder(eased); // 1.3 to 1.6
+            d.lines.front().quantity = 1.6;
+            d.lines.front().computeExtensions();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+            d = *drafts::openOrder(moved); // to B
+            d.location = QStringLiteral("B");
+            OrderSave::save(d);
+            d = *drafts::openOrder(dropped); // its line of 0.4 removed
+            d.removed = {d.lines.back()};
+            d.lines.pop_back();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+            orderAtA({line(QStringLiteral("Added"), 0.4)});
+            orderAtA({line(QStringLiteral("Sold"), 2.4)}, true); // ships 2, leaves 0.4
+            ship(shipped, 3);
+            ShipmentSave::Draft s = *drafts::editShipment(reshipped); // 1 to 3
+            s.lines.front().qty = 3;
+            ShipmentSave::save(s);
+            s = *drafts::editShipment(reversed);
+            drafts::turnIntoReversal(s);
+            ShipmentSave::save(s);
+            PurchaseOrderLine chairs = ordered;
+            chairs.itemId = chair();
+            chairs.itemName = QStringLiteral("Chair");
+            drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {chairs});
+            PurchaseOrderSave::save(drafts::receipt(po, 1, 10)->draft);
+        });
+        if (QTest::currentTestFailed())
+            return;
         const QStringList wrong = wrongFigures();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
         // Each item's lines changed, as the saves changed their rounded figures.
@@ -491,9 +478,11 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
-    // A quantity stored by another program with more digits than a double keeps (just under
-    // half a ten-thousandth): an edit that only writes the order again, beside a rebuild held
-    // after its read, leaves every figure what the lines leave.
+    // Quantities with more decimals than four, beside a rebuild held after its read: an order
+    // another program stored with more digits than a double keeps (0.12344999999999999999, with
+    // 0.37655 just under a half) written again with only its memo changed keeps the quantity as
+    // stored; and a line of 0.24998 (beside another, just under a half) changed to 0.25002, a
+    // change below a ten-thousandth that makes a half. Every figure is what the lines leave.
     void rebuildHeldBesideAnEditOfAQuantityOfManyDigits()
     {
         fx::TestDb testDb(false);
@@ -504,18 +493,33 @@ private slots:
         const qint32 stored = orderAtA({lineOf(chair(), QStringLiteral("Chair"), 1)});
         db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = CAST('0.12344999999999999999' AS numeric) WHERE OrderID = ?"),
             {stored});
-        orderAtA({lineOf(chair(), QStringLiteral("Chair"), 0.3765)});
+        orderAtA({lineOf(chair(), QStringLiteral("Chair"), 0.37655)});
+        const qint32 desk = qint32(shipping::itemId(QStringLiteral("Desk")));
+        const qint32 changed = orderAtA({lineOf(desk, QStringLiteral("Desk"), 0.24998)});
+        orderAtA({lineOf(desk, QStringLiteral("Desk"), 0.24998)});
         db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
 
         rebuildHeldAcross(testDb, [&] {
             OrderSave::Draft d = *drafts::openOrder(stored);
             d.memo = QStringLiteral("Called");
             OrderSave::save(d);
+            d = *drafts::openOrder(changed);
+            d.lines.front().quantity = 0.25002;
+            d.lines.front().computeExtensions();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
         });
         if (QTest::currentTestFailed())
             return;
         const QStringList wrong = wrongFigures();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT CAST(Quantity AS text) FROM OrderItems WHERE OrderID = ?"), {stored}).toString(),
+            QStringLiteral("0.12344999999999999999"));
+        // The desks' half reached, the chairs' not.
+        QCOMPARE(db::column(QStringLiteral("SELECT Item || ':' || SpokenFor FROM ItemLocation WHERE Item IN (?, ?) AND Location = 'A' "
+                                           "ORDER BY Item"),
+                     {chair(), desk}),
+            (QStringList{QStringLiteral("%1:0").arg(chair()), QStringLiteral("%1:1").arg(desk)}));
     }
 
     // The second process of the tests above.

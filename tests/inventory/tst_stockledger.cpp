@@ -2,6 +2,8 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "db/RowReader.h"
+#include "inventory/core/SpokenForLines.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/AppState.h"
 
@@ -85,36 +87,59 @@ private slots:
         QCOMPARE(movementRows(), 0);
     }
 
-    // What a line leaves in ten-thousandths of a unit, as the saves add it to LineTicks: its
-    // quantity's decimal as stored, rounded half away from zero, where the double's own binary
-    // value would fall below a half; on the server the same as the database rounds the quantity
-    // it holds.
-    void lineTicks_data()
+    // What order lines leave, read as Rebuild Spoken For sums it by a statement and as a save
+    // reads each line it changes (SpokenForLines), the same to the last digit, and rounded once,
+    // half away from zero, to whole units: also where the quantities have more than four
+    // decimals, or a double sum of them would fall below a half. On the server, as its own
+    // rounding of the sum it holds gives it.
+    void linesLeft_data()
     {
-        QTest::addColumn<double>("quantity");
-        QTest::addColumn<qint64>("shipped");
-        QTest::addColumn<qint64>("ticks");
-        QTest::newRow("a tenth") << 0.4 << qint64(0) << qint64(4000);
-        QTest::newRow("shipped taken off") << 2.4 << qint64(2) << qint64(4000);
-        QTest::newRow("a half tick, stored below it") << 0.00015 << qint64(0) << qint64(2);
-        QTest::newRow("negative, away from zero") << -0.00015 << qint64(0) << qint64(-2);
-        QTest::newRow("under a half tick") << 0.000149 << qint64(0) << qint64(1);
-        QTest::newRow("a sum's noise") << 0.1 + 0.2 << qint64(0) << qint64(3000);
-        QTest::newRow("far below a tick") << 1e-30 << qint64(0) << qint64(0);
-        QTest::newRow("many digits") << 123456.78915 << qint64(3) << qint64(1234537892);
-        QTest::newRow("the largest line") << 2147483647.0 << qint64(0) << qint64(21474836470000);
+        QTest::addColumn<QStringList>("quantities");
+        QTest::addColumn<QList<int>>("shipped");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("tenths") << QStringList{"0.4", "1.4"} << QList<int>{0, 1} << qint64(1);
+        QTest::newRow("a half") << QStringList{"0.25", "0.25"} << QList<int>{0, 0} << qint64(1);
+        QTest::newRow("under a half, below a tenth-thousandth")
+            << QStringList{"0.24996", "0.24996"} << QList<int>{0, 0} << qint64(0);
+        QTest::newRow("under a half by less than a tenth-thousandth")
+            << QStringList{"0.249949", "0.250049"} << QList<int>{0, 0} << qint64(0);
+        QTest::newRow("a half of parts below a tenth-thousandth")
+            << QStringList{"0.16664", "0.16664", "0.16672"} << QList<int>{0, 0, 0} << qint64(1);
+        QTest::newRow("a half a double sum falls below") << QStringList{"0.7", "-0.2"} << QList<int>{0, 0} << qint64(1);
+        QTest::newRow("shipped taken off") << QStringList{"2.3", "0.2"} << QList<int>{2, 0} << qint64(1);
+        QTest::newRow("below zero, a half") << QStringList{"-0.25", "-0.25"} << QList<int>{0, 0} << qint64(-1);
+        QTest::newRow("below zero, under a half") << QStringList{"-0.249995", "-0.25"} << QList<int>{0, 0} << qint64(0);
+        QTest::newRow("below zero, over a half") << QStringList{"-0.25", "-0.250001"} << QList<int>{0, 0} << qint64(-1);
+        QTest::newRow("a thousand tenths and a half")
+            << (QStringList(1000, QStringLiteral("0.1")) << QStringLiteral("0.5")) << QList<int>(1001, 0) << qint64(101);
+        QTest::newRow("more shipped than ordered") << QStringList{"1.5"} << QList<int>{3} << qint64(-2);
+        QTest::newRow("the largest lines") << QStringList{"2147483647", "2147483647.5"} << QList<int>{0, 0}
+                                           << qint64(4294967295);
     }
-    void lineTicks()
+    void linesLeft()
     {
-        QFETCH(double, quantity);
-        QFETCH(qint64, shipped);
-        QFETCH(qint64, ticks);
-        QCOMPARE(StockLedger::lineTicks(quantity, shipped), ticks);
-        if (!fx::onServer())
-            return;
-        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Quantity, Shipped) VALUES (1, 1, ?, ?)"),
-            {quantity, shipped});
-        QCOMPARE(db::scalar(QStringLiteral("SELECT ROUND(Quantity * 10000) - Shipped * 10000 FROM OrderItems")).toLongLong(), ticks);
+        QFETCH(QStringList, quantities);
+        QFETCH(QList<int>, shipped);
+        QFETCH(qint64, units);
+        for (int i = 0; i < quantities.size(); ++i)
+            db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) "
+                                    "VALUES (1, ?, 1, CAST(? AS NUMERIC), ?)"),
+                {i + 1, quantities.at(i), shipped.at(i)});
+        ExactSum summed;
+        {
+            db::RowReader r(QStringLiteral("SELECT %1 FROM OrderItems oi").arg(SpokenForLines::leftColumns(QStringLiteral("oi"))));
+            QVERIFY(r.next());
+            summed = SpokenForLines::leftRead(r, 0);
+        }
+        ExactSum lineByLine;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT %1, Shipped FROM OrderItems ORDER BY ItemNumber")
+                                   .arg(db::exactNumber(QStringLiteral("Quantity"))));
+        while (q.next())
+            lineByLine += SpokenForLines::left(q.value(0), q.value(1).toLongLong());
+        QCOMPARE(lineByLine.toText(), summed.toText());
+        QCOMPARE(summed.wholeUnits(), units);
+        if (fx::onServer())
+            QCOMPARE(db::scalar(QStringLiteral("SELECT ROUND(SUM(Quantity - Shipped)) FROM OrderItems")).toLongLong(), units);
     }
 
     void notesForms()

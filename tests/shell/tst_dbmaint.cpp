@@ -256,7 +256,8 @@ private slots:
         QTest::addColumn<QList<double>>("quantities");
         QTest::addColumn<int>("expected");
         QTest::newRow("0.24996 twice: 0.49992") << QList<double>{0.24996, 0.24996} << 0;
-        QTest::newRow("0.249949 and 0.250049: 0.499998") << QList<double>{0.249949, 0.250049} << 1;
+        QTest::newRow("0.249949 and 0.250049: 0.499998") << QList<double>{0.249949, 0.250049} << 0;
+        QTest::newRow("0.16664, 0.16664 and 0.16672: 0.5") << QList<double>{0.16664, 0.16664, 0.16672} << 1;
         QTest::newRow("four decimals: 0.2499 and 0.2501") << QList<double>{0.2499, 0.2501} << 1;
     }
     void rebuildSpokenForRoundsTheSumOnce()

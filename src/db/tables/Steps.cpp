@@ -641,15 +641,15 @@ std::vector<SchemaStep> steps()
         // them mended; on one it brings up to date now, nothing is left to do.
         {15, {}, {}, giveLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
         // On each stock row, what the saves changed of what the item's order lines leave there,
-        // summed: on the server Rebuild Spoken For takes each figure from its read beforehand and
-        // what this sum moved since, without reading the lines again. Run again, the step leaves
-        // the column as it is.
+        // summed exactly: on the server Rebuild Spoken For takes what the lines left from its read
+        // beforehand and what this sum moved since, without reading the lines again. Run again,
+        // the step leaves the column as it is.
         {20, {}, {}, addLineTicks,
             QStringLiteral("ItemLocation gains LineTicks (amount, required, 0 in every row): on the server every save that "
                            "changes what the item's order lines leave unshipped at the location (a line's quantity, "
                            "shipped units or item, a line added or removed, its order moved to another location) adds "
-                           "the change, in ten-thousandths of a unit, whole units or not; nothing else writes it. Only "
-                           "its change between two reads counts.")},
+                           "the change, in ten-thousandths of a unit, exactly (every digit of the quantities, whole "
+                           "units or not); nothing else writes it. Only its change between two reads counts.")},
     };
 }
 

@@ -5,9 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
 
-#include <QLocale>
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace StockLedger {
@@ -114,12 +112,12 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
               + QVariantList{notes, AppState::CurrentUser.Username});
 }
 
-void Postings::linesChanged(qint32 item, const QString &location, qint64 ticks)
+void Postings::linesChanged(qint32 item, const QString &location, const ExactSum &change)
 {
     // Where the rebuild reads ahead (db::locksRows(): the server).
-    if (!db::locksRows() || ticks == 0)
+    if (!db::locksRows() || change.isZero())
         return;
-    sumsOf(item, location).figures[3] += ticks;
+    sumsOf(item, location).lines += change;
 }
 
 Postings::Sums &Postings::sumsOf(qint32 item, const QString &location)
@@ -141,48 +139,12 @@ void Postings::write()
     m_unlocked.clear();
     // A row the save's postings leave as it is is not written.
     for (const auto &[key, sums] : m_sums)
-        if (std::any_of(std::begin(sums.figures), std::end(sums.figures), [](qint64 v) { return v != 0; }))
-            m_stock.add({sums.figures[0], sums.figures[1], sums.figures[2], sums.figures[3], key.first, sums.location});
+        if (!sums.lines.isZero() || std::any_of(std::begin(sums.figures), std::end(sums.figures), [](qint64 v) { return v != 0; }))
+            m_stock.add(
+                {sums.figures[0], sums.figures[1], sums.figures[2], sums.lines.ticksVariant(), key.first, sums.location});
     m_sums.clear();
     m_stock.flush();
     m_log.flush();
-}
-
-qint64 lineTicks(double quantity, qint64 shipped)
-{
-    constexpr qint64 kTicks = 10000;
-    qint64 ticks = 0;
-    if (!std::isfinite(quantity)) {
-        ticks = 0;
-    } else if (std::fabs(quantity) >= 1e13) {
-        // Beyond what a line can hold (and than a double keeps exact): as near as it comes.
-        ticks = qint64(std::llround(quantity * double(kTicks)));
-    } else {
-        // Its decimal digits and the power of ten after them, from the shortest text.
-        const QByteArray text = QByteArray::number(std::fabs(quantity), 'e', QLocale::FloatingPointShortest);
-        const qsizetype e = text.indexOf('e');
-        QByteArray digits = text.left(e);
-        const qsizetype point = digits.indexOf('.');
-        int scale = text.mid(e + 1).toInt() + 4;
-        if (point >= 0) {
-            scale -= int(digits.size() - point - 1);
-            digits.remove(point, 1);
-        }
-        const qint64 whole = digits.toLongLong();
-        if (scale >= 0) {
-            ticks = whole;
-            for (int i = 0; i < scale; ++i)
-                ticks *= 10;
-        } else if (scale > -18) {
-            qint64 divisor = 1;
-            for (int i = 0; i < -scale; ++i)
-                divisor *= 10;
-            ticks = whole / divisor + (2 * (whole % divisor) >= divisor ? 1 : 0);
-        }
-        if (quantity < 0)
-            ticks = -ticks;
-    }
-    return ticks - shipped * kTicks;
 }
 
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value)

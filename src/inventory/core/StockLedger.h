@@ -4,6 +4,7 @@
 // its own transaction.
 
 #include "db/RowsWriter.h"
+#include "platform/core/ExactSum.h"
 
 #include <QDate>
 #include <QList>
@@ -36,20 +37,21 @@ public:
     Postings();
     void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes,
         const QDate &date = {});
-    // What the item's order lines leave at the location changed by `ticks` ten-thousandths of a
-    // unit (lineTicks() before and after; a line's quantity, shipped units or item, a line added
-    // or removed, its order moved): added to the row's LineTicks, with no movement row. On a
-    // server only, where Rebuild Spoken For reads every figure beforehand and adds what LineTicks
-    // moved since; the file's rebuild reads the lines under the file's lock.
-    void linesChanged(qint32 item, const QString &location, qint64 ticks);
+    // What the item's order lines leave at the location changed by `change` (SpokenForLines: a
+    // line's quantity, shipped units or item, a line added or removed, its order moved): added,
+    // exactly, to the row's LineTicks, with no movement row. On a server only, where Rebuild
+    // Spoken For reads every figure beforehand and adds what LineTicks moved since; the file's
+    // rebuild reads the lines under the file's lock.
+    void linesChanged(qint32 item, const QString &location, const ExactSum &change);
     void write();
 
 private:
     // What a stock row gets, summed over the save's postings to it (Quantity, SpokenFor,
-    // OnOrder, LineTicks): one row of the statement each.
+    // OnOrder; LineTicks): one row of the statement each.
     struct Sums {
         QString location; // the first spelling met
-        qint64 figures[4] = {};
+        qint64 figures[3] = {};
+        ExactSum lines;
     };
     Sums &sumsOf(qint32 item, const QString &location);
 
@@ -57,12 +59,6 @@ private:
     std::map<std::pair<qint32, QString>, Sums> m_sums; // by item and location as the server compares it
     QList<std::pair<qint32, QString>> m_unlocked;
 };
-
-// What an order line leaves unshipped, in ten-thousandths of a unit: its quantity as the server
-// holds what this build writes (the shortest decimal that reads back as the number), rounded to
-// ten-thousandths half away from zero, less its shipped units. Rebuild Spoken For sums the same
-// in its statements (DbMaintenance.cpp), and rounds the sum once to whole units.
-qint64 lineTicks(double quantity, qint64 shipped);
 
 // Sets one figure outright, without a movement row (the spoken-for rebuild).
 void setUnlogged(qint32 item, const QString &location, StockFigure figure, qint64 value);

@@ -7,6 +7,7 @@
 #include "db/LoadedRows.h"
 #include "orders/core/OrderLines.h"
 #include "orders/core/ScannedOrders.h"
+#include "platform/core/ExactSum.h"
 #include "platform/core/Money.h"
 
 #include <QDate>
@@ -131,11 +132,11 @@ std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::
 // the window's snapshot was the stored order, as the change-number check makes sure.
 std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
     const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location);
-// What the lines leave unshipped at a stock row changed by, in ten-thousandths of a unit.
+// What the lines leave unshipped at a stock row changed by (SpokenForLines), exactly.
 struct LinesChange {
     qint32 item = 0;
     QString location;
-    qint64 ticks = 0;
+    ExactSum change;
 };
 // Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit", and adds
 // each change of what the lines leave to its stock row (StockLedger::Postings::linesChanged).

@@ -6,6 +6,7 @@
 #include "db/RowLocks.h"
 #include "db/RoundTrips.h"
 #include "db/RowsWriter.h"
+#include "inventory/core/SpokenForLines.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "orders/core/SalesOrders.h"
@@ -209,16 +210,11 @@ InvoiceTerms lookUpTerms(const QString &termName, qint32 order)
 namespace {
 // Each posting of the relief, as post(item, location, figure, change, notes): one place, so that
 // the rows a save locks are the rows it posts to.
-// Committed stock always at the order's location: that is where the order committed it.
-QString committedLocation(const Relief &r)
-{
-    return r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
-}
-
 template <class Post>
 void eachRelief(const Relief &r, Post &&post)
 {
-    const QString committedAt = committedLocation(r);
+    // Committed stock always at the order's location: that is where the order committed it.
+    const QString committedAt = r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
     if (!r.storedShipFrom) {
         const QString notes = r.directSale ? StockLedger::notesDirectSale(r.shipment)
                                            : StockLedger::notesShipmentEntry(r.shipment);
@@ -255,11 +251,13 @@ void relieveStock(const Relief &r)
     eachRelief(r, [&stock](qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes) {
         stock.post(item, location, figure, change, notes);
     });
-    // The order lines' shipped units move by what each line ships more or less than before (a
-    // direct sale's lines were written shipped by its order's save, which counted them).
+    // The order lines' shipped units move by what each line ships more or less than before, where
+    // its lines count (SpokenForLines: not where the order names no location, though the relief
+    // above goes to the ship-from then). A direct sale's lines were written shipped by its
+    // order's save, which counted them.
     for (const ReliefLine &l : r.lines)
-        if (!r.directSale)
-            stock.linesChanged(l.item, committedLocation(r), StockLedger::lineTicks(0, l.qty - l.savedQty));
+        if (!r.directSale && SpokenForLines::counts(r.orderLocation, l.namesItem))
+            stock.linesChanged(l.item, r.orderLocation, -ExactSum::ofUnits(l.qty - l.savedQty));
     stock.write();
 }
 
@@ -519,7 +517,8 @@ Relief reliefOf(const Draft &d, const Plan &p, qint32 shipment, const StoredBase
     r.lines.reserve(p.posted.size());
     for (size_t i : p.posted) {
         const DraftLine &l = d.lines[i];
-        r.lines.push_back({l.item, l.qty, stored.base.value(l.lineNumber, 0)});
+        r.lines.push_back({l.item, l.qty, stored.base.value(l.lineNumber, 0),
+            stored.orderLines.value(l.lineNumber, Shipments::StoredLine{}).namesItem});
     }
     return r;
 }
