@@ -67,6 +67,8 @@ BENCHMARK(BM_OneRowTransaction)->Unit(benchmark::kMicrosecond);
 #include <QThread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,15 +170,29 @@ void BM_IdleWorkstationNotices(benchmark::State &state)
         QFile::remove(fresh);
         QFile::copy(copy, fresh);
         const ino_t inode = inodeOf(fresh);
-        // At any moment of the workstation's second, not just after its last look.
-        QThread::msleep(QRandomGenerator::global()->bounded(1000u));
+        // Under its first box, which nobody answers, the workstation says nothing: it is seen
+        // opening the new copy (each open of the file an event), then holding it.
+        const int opens = held && n > 0 ? ::inotify_init1(IN_CLOEXEC) : -1;
+        if (opens >= 0)
+            ::inotify_add_watch(opens, QFile::encodeName(fresh).constData(), IN_OPEN);
+        // At any moment of the workstation's second, not just after its last look: the phase of
+        // its timer the rename meets, drawn at random (not a wait for anything; none in the smoke
+        // run, which measures nothing).
+        if (!benchSmoke())
+            QThread::msleep(QRandomGenerator::global()->bounded(1000u));
         const double start = wallSeconds();
         ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData());
         bool noticed = false;
         if (held && n++ > 0) {
-            // Under its first box, which nobody answers: until it holds the new copy.
-            for (const double until = start + 60; !noticed && wallSeconds() < until; QThread::usleep(500))
-                noticed = holds(w.processId(), inode);
+            // Until it holds the new copy, looked at again at each open (a far watchdog only).
+            for (const double until = start + 60; !(noticed = holds(w.processId(), inode)) && wallSeconds() < until;) {
+                pollfd event{opens, POLLIN, 0};
+                if (::poll(&event, 1, int((until - wallSeconds()) * 1000)) > 0) {
+                    char events[4096];
+                    [[maybe_unused]] const ssize_t read = ::read(opens, events, sizeof events);
+                }
+            }
+            ::close(opens);
         } else {
             noticed = line("box");
         }

@@ -9,8 +9,10 @@
 //   build/bench/bench_writers                                   # 5 s a run (15 s held)
 //   build/bench/bench_writers --benchmark_filter=Writers/8/0 --seconds 60  # no save held
 //
-// The writers are this program run again (started with VARNOCK_BENCH_WRITER set), each
-// waiting for one moment to begin so that all save at once.
+// The writers are this program run again (started with VARNOCK_BENCH_WRITER set): each says
+// when it is ready (its database open; the held save written, its transaction open) and waits
+// for the word to begin, which the benchmark gives all of them once every one is ready, so that
+// all save at once however long each took to start.
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "orders/core/OrderSave.h"
@@ -18,14 +20,17 @@
 #include "platform/core/Refusal.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,34 +123,54 @@ private:
     std::optional<OrderSearch::Mark> m_found;
 };
 
-// One process of the run: from the start moment until its seconds are up, it saves (or
-// searches), or holds one save open until then. Then it writes a line of "done failures" and
-// one piece of work's milliseconds a line to its output file, and the first failure's message.
+// A line from the benchmark on the standard input (empty once it is closed).
+std::string wordFromBenchmark()
+{
+    std::string line;
+    for (char c; ::read(STDIN_FILENO, &c, 1) == 1 && c != '\n';)
+        line += c;
+    return line;
+}
+
+// Says it is ready on the standard output and waits for the benchmark's word to begin.
+void readyThenBegin()
+{
+    std::printf("@ready\n");
+    std::fflush(stdout);
+    wordFromBenchmark();
+}
+
+// One process of the run: from the benchmark's word until its seconds are up, it saves (or
+// searches), or holds one save open, begun before the word, until the benchmark says the others
+// are done (or its seconds and half a second more are up). Then it writes a line of "done
+// failures" and one piece of work's milliseconds a line to its output file, and the first
+// failure's message.
 void BM_WriterProcess(benchmark::State &state)
 {
     const QStringList spec = qEnvironmentVariable("VARNOCK_BENCH_WRITER").split(QLatin1Char('|'));
     const QString where = spec.at(0), out = spec.at(1);
     const int writer = spec.at(2).toInt();
-    const qint64 startAt = spec.at(3).toLongLong(), seconds = spec.at(4).toLongLong();
-    const Role role = Role(spec.at(5).toInt());
+    const qint64 seconds = spec.at(3).toLongLong();
+    const Role role = Role(spec.at(4).toInt());
     for (auto _ : state) {
         openBenchDatabase(where);
         const OrderSave::Draft d = draftOf(writer);
         Searcher searcher;
         Timings done;
-        // The held save begins half a second before the others start and commits as they end.
-        while (QDateTime::currentMSecsSinceEpoch() < startAt - (role == Role::Hold ? 500 : 0))
-            QThread::msleep(1);
-        const double end = wallSeconds() + double(seconds) + (role == Role::Hold ? 0.5 : 0.0);
         if (role == Role::Hold) {
             done.run([&] {
                 db::Transaction tx;
                 OrderSave::save(d);
-                while (wallSeconds() < end)
-                    QThread::msleep(5);
+                readyThenBegin();
+                // Open while the others work: until the benchmark's word that they are done.
+                pollfd word{STDIN_FILENO, POLLIN, 0};
+                ::poll(&word, 1, int((double(seconds) + 0.5) * 1000));
                 tx.commit();
             });
+        } else {
+            readyThenBegin();
         }
+        const double end = wallSeconds() + double(seconds);
         while (role != Role::Hold && wallSeconds() < end)
             done.run([&] { role == Role::Save ? void(OrderSave::save(d)) : searcher.next(); });
         db::close();
@@ -197,6 +222,19 @@ double percentile(std::vector<double> &v, double p)
     return v[at];
 }
 
+// True once the process has said it is ready (its output's other lines passed over); false
+// when it ended first, or after a far watchdog of ten minutes.
+bool readySaid(QProcess &p)
+{
+    for (;;) {
+        while (p.canReadLine())
+            if (p.readLine().startsWith("@ready"))
+                return true;
+        if (!p.waitForReadyRead(600000))
+            return false;
+    }
+}
+
 // What the processes of one role did together.
 struct Gathered {
     qint64 done = 0, failures = 0;
@@ -221,19 +259,16 @@ void BM_Writers(benchmark::State &state)
             Role role;
         };
         std::vector<Process> procs;
-        const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 2000;
         const auto launch = [&](Role role, int writer) {
             auto p = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("VARNOCK_BENCH_WRITER"), QStringLiteral("%1|%2|%3|%4|%5|%6")
+            env.insert(QStringLiteral("VARNOCK_BENCH_WRITER"), QStringLiteral("%1|%2|%3|%4|%5")
                                                                    .arg(where, outDir.filePath(QString::number(procs.size())))
                                                                    .arg(writer)
-                                                                   .arg(startAt)
                                                                    .arg(seconds)
                                                                    .arg(int(role)));
             p->setProcessEnvironment(env);
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->setStandardOutputFile(QProcess::nullDevice());
             p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^WriterProcess/")});
             procs.push_back({std::move(p), role});
         };
@@ -241,8 +276,33 @@ void BM_Writers(benchmark::State &state)
             launch(Role::Save, w + 1);
         for (int s = 0; s < kSearchers; ++s)
             launch(Role::Search, 0);
-        if (held)
+        // Every process ready (a far watchdog only), the one holding a save last (it would hold
+        // up the others' start on the file), then all begin at once.
+        const auto allReady = [&] {
+            return std::all_of(procs.begin(), procs.end(), [](Process &p) { return readySaid(*p.process); });
+        };
+        bool ready = allReady();
+        if (ready && held) {
             launch(Role::Hold, 0); // writer 0's items, which no writer saves
+            ready = readySaid(*procs.back().process);
+        }
+        if (!ready) {
+            state.SkipWithError("a writer did not start");
+            return;
+        }
+        // Sent now, each (a process's writes go out as it is waited on).
+        const auto say = [](QProcess &p, const char *word) {
+            p.write(word);
+            p.waitForBytesWritten(600000);
+        };
+        for (Process &p : procs)
+            say(*p.process, "go\n");
+        for (Process &p : procs)
+            if (p.role != Role::Hold)
+                p.process->waitForFinished(-1);
+        for (Process &p : procs)
+            if (p.role == Role::Hold)
+                say(*p.process, "done\n");
         Gathered by[3];
         for (size_t i = 0; i < procs.size(); ++i) {
             procs[i].process->waitForFinished(-1);

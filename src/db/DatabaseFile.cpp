@@ -4,6 +4,7 @@
 #include "db/FairWait.h"
 #include "db/OpenFailures.h"
 #include "db/Schema.h"
+#include "platform/core/ExactSum.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -31,6 +32,50 @@ void schemaStepOfBuild(sqlite3_context *context, int, sqlite3_value **)
 {
     static const int latest = schema::latestVersion();
     sqlite3_result_int(context, latest);
+}
+
+// db::exactSum() on the file: each number as the decimal it stands for (ExactSum::ofDouble), added
+// exactly; the sum as decimal text, empty where no row had a number, as SUM gives it.
+void exactSumStep(sqlite3_context *context, int, sqlite3_value **values)
+{
+    auto **sum = static_cast<ExactSum **>(sqlite3_aggregate_context(context, sizeof(ExactSum *)));
+    if (!sum)
+        return sqlite3_result_error_nomem(context);
+    try {
+        ExactSum value;
+        switch (sqlite3_value_numeric_type(values[0])) {
+        case SQLITE_NULL: return;
+        case SQLITE_INTEGER: value = ExactSum::ofUnits(sqlite3_value_int64(values[0])); break;
+        case SQLITE_FLOAT: value = ExactSum::ofDouble(sqlite3_value_double(values[0])); break;
+        default:
+            value = ExactSum::fromText(QByteArrayView(
+                reinterpret_cast<const char *>(sqlite3_value_text(values[0])), sqlite3_value_bytes(values[0])));
+            break;
+        }
+        if (!*sum)
+            *sum = new ExactSum;
+        **sum += value;
+    } catch (const std::exception &e) {
+        sqlite3_result_error(context, e.what(), -1);
+    }
+}
+
+void exactSumFinal(sqlite3_context *context)
+{
+    auto **sum = static_cast<ExactSum **>(sqlite3_aggregate_context(context, 0));
+    if (!sum || !*sum)
+        return sqlite3_result_null(context);
+    const QByteArray text = (*sum)->toText();
+    delete *sum;
+    *sum = nullptr;
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// The functions the program's statements name on the file, besides the schema step's.
+void addFunctions(sqlite3 *h)
+{
+    sqlite3_create_function_v2(h, kExactSumFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        nullptr, exactSumStep, exactSumFinal, nullptr);
 }
 
 } // namespace
@@ -86,6 +131,7 @@ filewatch::Attached openOnce(const QString &file, QString *why)
     if (g_handle) {
         sqlite3_db_config(g_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         schema::tellStep(g_handle);
+        addFunctions(g_handle);
     }
     g_file = QFileInfo(file).absoluteFilePath();
     g_cutOff = false;

@@ -31,13 +31,6 @@ QString withinByIndex(const QString &table, const QString &alias, const QString 
     return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %3 BETWEEN ? AND ?)").arg(alias, ident(table), ident(column));
 }
 
-QString rowVersion(const QString &alias)
-{
-    if (engine() == Engine::PostgreSQL)
-        return QStringLiteral("CAST(%1.xmin AS text)").arg(alias);
-    return QStringLiteral("NULL");
-}
-
 QString likeEscaped(const QString &text)
 {
     QString out;
@@ -121,6 +114,20 @@ QString rounded(const QString &expression, int decimals)
     if (engine() == Engine::PostgreSQL)
         return QStringLiteral("ROUND(CAST(%1 AS numeric), %2)").arg(expression).arg(decimals);
     return QStringLiteral("ROUND(%1, %2)").arg(expression).arg(decimals);
+}
+
+QString exactNumber(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("CAST(%1 AS text)").arg(expression);
+    return expression;
+}
+
+QString exactSum(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("CAST(SUM(%1) AS text)").arg(expression);
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kExactSumFunction), expression);
 }
 
 QString columnType(const ColumnDef &c, Engine e)

@@ -52,16 +52,19 @@ QString dayText(const QString &expression);
 QString monthText(const QString &expression);
 // Rounds a number (of any numeric kind) to `decimals` places.
 QString rounded(const QString &expression, int decimals);
+// A number as stored, read exactly: on the server its decimal text (every digit the column
+// holds, which a double would lose), on SQLite the number the file holds. ExactSum::fromVariant
+// reads either.
+QString exactNumber(const QString &expression);
+// The sum of a column of amounts, exactly, as decimal text (ExactSum::fromText): on the server
+// its numeric sum; on SQLite the file's own aggregate (kExactSumFunction), which adds each
+// stored number as the decimal it stands for rather than in binary.
+QString exactSum(const QString &expression);
 // "the row of `table` (named `alias` in the statement) has `column` between two bound values,
 // both included", for a column with an index of its own, where the rows found are many: on
 // SQLite they are then read in the order they are stored, not in the index's, which lays them
 // all over the file (several times slower); the server reads them so itself.
 QString withinByIndex(const QString &table, const QString &alias, const QString &column);
-// The version of the row `alias` names, as text: on the server the transaction that stored
-// the row as the statement sees it (its xmin), new whenever the row is written, so a read that
-// finds the version an earlier read found knows that nothing was stored in the row between.
-// SQLite keeps none (NULL): a row without one counts as written since.
-QString rowVersion(const QString &alias);
 
 // --- schema ---
 QString columnType(const ColumnDef &c, Engine e);
@@ -88,6 +91,9 @@ void keepRowidsForGood(const QString &table);
 // too.
 inline constexpr const char *kSchemaFunction = "varnock_schema";
 inline constexpr const char *kSchemaSetting = "varnock.schema";
+// The aggregate db::exactSum() names on SQLite, made on every connection the program opens
+// (DatabaseFile.cpp).
+inline constexpr const char *kExactSumFunction = "varnock_exact_sum";
 // Triggers that refuse every write to the tables from a connection whose build knows an older
 // schema step than the database is at, with `message` (the server adds both steps to it).
 // Made again, they stay as they are.

@@ -46,10 +46,12 @@ RowsWriter RowsWriter::insert(const QString &table, const QStringList &columns, 
     return w;
 }
 
-RowsWriter RowsWriter::addTo(const QString &table, const QStringList &columns, const QStringList &key, bool createMissing)
+RowsWriter RowsWriter::addTo(
+    const QString &table, const QStringList &columns, const QStringList &key, bool createMissing, const QList<ColumnDef> &added)
 {
     RowsWriter w(Kind::AddTo, table, columns, key);
     w.m_createMissing = createMissing;
+    w.m_added = added;
     w.m_rowSql = w.rowStatement();
     if (createMissing)
         w.m_missingSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")

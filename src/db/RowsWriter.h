@@ -28,7 +28,9 @@ public:
     // Adds each row's values to `columns` of the stored row its key names (an empty figure counts
     // as 0): the values first in each row, then the key. Rows naming the same stored row all add.
     // With `createMissing`, a row missing is made first with its key alone, so nothing is lost.
-    static RowsWriter addTo(const QString &table, const QStringList &columns, const QStringList &key, bool createMissing);
+    // `added` as for set().
+    static RowsWriter addTo(const QString &table, const QStringList &columns, const QStringList &key, bool createMissing,
+        const QList<ColumnDef> &added = {});
     // Sets `columns` of the stored row its key names to each row's values: the values first in
     // each row, then the key. No two rows may name the same stored row. `added` gives the kinds
     // of columns a schema step added, which the table's definition does not hold, by name.

@@ -327,6 +327,8 @@ void setVersion(int v)
 // inside the first step's transaction.
 void prepareServer()
 {
+    // The extension is the whole database's: made under the update's lock, which is the whole
+    // database's too, so two schemas' first updates make it one at a time.
     if (scalar(QStringLiteral("SELECT to_regtype('citext') IS NULL")).toBool())
         exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     exec(QStringLiteral(
@@ -487,7 +489,9 @@ void upgrade()
     // fails leaves the database as it was, a new one empty.
     retryOnce([&] {
         Transaction tx;
-        // Two workstations starting at once: the second waits, then finds the steps made.
+        // Two workstations starting at once: the second waits, then finds the steps made. One
+        // key for the whole database, the one every earlier build takes, so that an older
+        // build's update and this one's wait for each other too.
         if (e == Engine::PostgreSQL)
             exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
         from = currentVersion();

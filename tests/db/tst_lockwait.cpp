@@ -345,6 +345,38 @@ private slots:
             QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 1);
     }
 
+    // A workstation of the build before this one bringing the same database up to date holds
+    // the update's lock as that build takes it (one key for the whole database): a start beside
+    // it waits for it (here its time runs out, as beside a stopped workstation), and does not run
+    // the steps beside it.
+    void theUpdateAtStartBesideAnOlderBuildsUpdate()
+    {
+        if (!fx::onServer())
+            QSKIP("on the file the update takes the file's write lock, whichever build runs it");
+        fx::setSchemaStep(15);
+        db::close();
+        QString text;
+        {
+            QString error;
+            QSqlDatabase older = serverConnection(QStringLiteral("olderBuild"), error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QSqlQuery q(older);
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)")));
+            try {
+                m_db->reopen();
+            } catch (const db::Error &e) {
+                text = e.message();
+            }
+            q.exec(QStringLiteral("ROLLBACK"));
+            q = QSqlQuery();
+            older.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("olderBuild"));
+        QVERIFY2(!text.isEmpty(), "the update ran its steps beside the older build's update of the same database");
+        checkWordsFirst(text, QStringLiteral("Varnock cannot bring the database up to date now"));
+    }
+
     // The other workstation of the tests above.
     void holder()
     {

@@ -27,8 +27,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <cmath>
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,8 +53,20 @@ qint32 chair()
     return qint32(shipping::itemId(QStringLiteral("Chair")));
 }
 
-// A new order of 10 chairs committed at A.
-qint32 orderAtA()
+// A line of `quantity` of the item at 10 each.
+OrderLine lineOf(qint32 item, const QString &name, double quantity)
+{
+    OrderLine l;
+    l.itemId = item;
+    l.item = name;
+    l.quantity = quantity;
+    l.priceEach = Money::fromDouble(10);
+    l.computeExtensions();
+    return l;
+}
+
+// A new order of these lines committed at A; with `directSale`, a direct sale paid in full.
+qint32 orderAtA(std::vector<OrderLine> lines, bool directSale = false)
 {
     OrderSave::Draft d;
     d.customer = QStringLiteral("Acme");
@@ -58,16 +74,22 @@ qint32 orderAtA()
     d.orderDate = Clock::today();
     d.terms = QStringLiteral("Net 30");
     d.freight = Money();
-    OrderLine l;
-    l.number = 1;
-    l.itemId = chair();
-    l.item = QStringLiteral("Chair");
-    l.quantity = 10;
-    l.priceEach = Money::fromDouble(10);
-    l.computeExtensions();
-    d.subTotal = d.total = l.priceExt;
-    d.lines.push_back(l);
+    d.lines = std::move(lines);
+    for (size_t i = 0; i < d.lines.size(); ++i)
+        d.lines[i].number = int(i + 1);
+    drafts::computeTotals(d);
+    if (directSale) {
+        d.directSale = true;
+        d.paymentType = QStringLiteral("Check");
+        d.payment = d.total.toPlainText();
+    }
     return OrderSave::save(d).orderId;
+}
+
+// A new order of 10 chairs committed at A.
+qint32 orderAtA()
+{
+    return orderAtA({lineOf(chair(), QStringLiteral("Chair"), 10)});
 }
 
 // A purchase order of 30 chairs for A, 10 received.
@@ -146,19 +168,80 @@ class tst_rowlocks : public QObject {
             return false;
         }
     }
-    // True once another connection waits for a lock this one holds.
-    static bool someoneWaitsForMe()
+    // True once another connection waits for a lock this one (or the server process `holder`)
+    // holds.
+    static bool someoneWaitsForMe(qint64 holder = 0)
     {
         const QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
             if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted "
-                                          "AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
+                                          "AND COALESCE(NULLIF(?, 0), pg_backend_pid()) = ANY (pg_blocking_pids(pid))"),
+                    {holder})
                     .toLongLong()
                 > 0)
                 return true;
             QThread::msleep(10);
         }
         return false;
+    }
+    // Each stock row whose SpokenFor is not what its item's lines leave at its location (summed
+    // exactly by the server, every digit of each quantity, and rounded once, half away from zero,
+    // by its own ROUND of a numeric), and each figure the lines want with no row: "item at
+    // location: stored S, the lines leave L".
+    static QStringList wrongFigures()
+    {
+        std::map<std::pair<qint64, QString>, qint64> units;
+        for (const QSqlRecord &r : db::rows(QStringLiteral(
+                 "SELECT oi.Item, lower(CAST(o.Location AS text)), ROUND(SUM(COALESCE(oi.Quantity, 0) - COALESCE(oi.Shipped, 0))) "
+                 "FROM OrderItems oi INNER JOIN Orders o ON o.ID = oi.OrderID WHERE o.Location <> '' "
+                 "GROUP BY oi.Item, lower(CAST(o.Location AS text)) ORDER BY oi.Item, lower(CAST(o.Location AS text))")))
+            units[{r.value(0).toLongLong(), r.value(1).toString()}] = r.value(2).toLongLong();
+        QStringList wrong;
+        for (const QSqlRecord &r : db::rows(QStringLiteral("SELECT Item, Location, SpokenFor FROM ItemLocation ORDER BY Item, Location"))) {
+            const auto it = units.find({r.value(0).toLongLong(), r.value(1).toString().toLower()});
+            const qint64 due = it == units.end() ? 0 : it->second;
+            if (r.value(2).toLongLong() != due)
+                wrong << QStringLiteral("%1 at %2: stored %3, the lines leave %4")
+                             .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString())
+                             .arg(due);
+            if (it != units.end())
+                units.erase(it);
+        }
+        for (const auto &[key, u] : units)
+            if (u != 0)
+                wrong << QStringLiteral("%1 at %2: no row, the lines leave %3").arg(key.first).arg(key.second).arg(u);
+        return wrong;
+    }
+    // "item:location:LineTicks" of the stock rows of these items.
+    static QStringList lineTicks(const QList<qint32> &items)
+    {
+        QStringList out;
+        for (const qint32 item : items)
+            out += db::column(QStringLiteral("SELECT Item || ':' || Location || ':' || LineTicks FROM ItemLocation "
+                                             "WHERE Item = ? ORDER BY Location"),
+                {item});
+        return out;
+    }
+    // Rebuild Spoken For run by another workstation and held after its read (a third holds the
+    // lowest stock row, which its first batch locks first) while `edits` are saved here; then let
+    // go and awaited.
+    static void rebuildHeldAcross(fx::TestDb &testDb, const std::function<void()> &edits)
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        Saver rebuilder(testDb.connectText(), scratch.path());
+        Saver holder(testDb.connectText(), scratch.path());
+        QVERIFY2(rebuilder.ask(QStringLiteral("ready")).value(QStringLiteral("ready")).toBool(), qPrintable(rebuilder.output()));
+        const QJsonObject held = holder.ask(QStringLiteral("hold-lowest-stock-row"));
+        QVERIFY2(held.value(QStringLiteral("held")).toBool(), qPrintable(holder.output()));
+        rebuilder.send(QStringLiteral("rebuild-spoken-for"), QStringLiteral("0"));
+        QVERIFY2(someoneWaitsForMe(held.value(QStringLiteral("backend")).toInteger()),
+            "the rebuild did not wait for the stock row held");
+        edits();
+        QVERIFY2(holder.ask(QStringLiteral("release")).value(QStringLiteral("released")).toBool(), qPrintable(holder.output()));
+        QVERIFY2(rebuilder.answer().value(QStringLiteral("saved")).toBool(), qPrintable(rebuilder.output()));
+        QVERIFY2(rebuilder.quit(), qPrintable(rebuilder.output()));
+        QVERIFY2(holder.quit(), qPrintable(holder.output()));
     }
     // The chair's Quantity, SpokenFor and OnOrder at A, then at B.
     static QList<qint64> figures()
@@ -270,6 +353,175 @@ private slots:
         QCOMPARE((QList<qint64>{after.at(1), after.at(4)}), spokenFor);
     }
 
+    // A rebuild that has read every figure and waits for a stock row another workstation holds
+    // while every kind of save changes lines, fractional ones given to another item or moved to
+    // another location among them: each figure it writes is what the lines leave once it is
+    // done. Each save changes the rounded figures of items of its own, at A (and B); a purchase
+    // order and a receipt change no line, and add nothing to the rows' LineTicks.
+    void rebuildHeldAfterItsReadMissesNoEdit()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO Vendor (Name) VALUES ('Vend')"));
+        // Below every item's stock row: the first row a batch locks.
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        std::map<QString, qint32> items;
+        for (const char *name : {"Given", "Taker", "Eased", "Moved", "Dropped", "Added", "Sold", "Shipped", "Reshipped",
+                 "Reversed"}) {
+            const QString n = QString::fromLatin1(name);
+            items[n] = qint32(db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES (?)"), {n})));
+            db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (?, 'A'), (?, 'B')"), {items[n], items[n]});
+        }
+        const auto line = [&](const QString &item, double quantity) {
+            return lineOf(item == QLatin1String("Chair") ? chair() : items.at(item), item, quantity);
+        };
+        const auto ship = [](qint32 order, qint64 qty) {
+            ShipmentSave::Draft d = *drafts::newShipment(order);
+            d.lines.front().qty = qty;
+            return ShipmentSave::save(d).shipmentId;
+        };
+        // 1.2 of every item at A besides what the saves change.
+        std::vector<OrderLine> base;
+        for (const auto &[name, id] : items)
+            if (name != QLatin1String("Taker"))
+                base.push_back(line(name, 1.2));
+        base.push_back(line(QStringLiteral("Taker"), 2.3));
+        orderAtA(base);
+        const qint32 given = orderAtA({line(QStringLiteral("Given"), 0.4)});
+        const qint32 eased = orderAtA({line(QStringLiteral("Eased"), 1.3)});
+        const qint32 moved = orderAtA({line(QStringLiteral("Moved"), 1.6)});
+        const qint32 dropped = orderAtA({line(QStringLiteral("Chair"), 1), line(QStringLiteral("Dropped"), 0.4)});
+        const qint32 shipped = orderAtA({line(QStringLiteral("Shipped"), 3.4)});
+        const qint32 reshipped = ship(orderAtA({line(QStringLiteral("Reshipped"), 3.4)}), 1);
+        const qint32 reversed = ship(orderAtA({line(QStringLiteral("Reversed"), 3.4)}), 3);
+        PurchaseOrderLine ordered;
+        ordered.number = 1;
+        ordered.itemId = qint32(shipping::itemId(QStringLiteral("Desk")));
+        ordered.itemName = QStringLiteral("Desk");
+        ordered.quantity = 30;
+        const qint32 po = drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {ordered});
+        // Every figure wrong, so that the run writes each, from its read or from the lines.
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
+        const QStringList untouched = lineTicks({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))});
+
+        // The edits, each committed while the rebuild waits with every figure read.
+        rebuildHeldAcross(testDb, [&] {
+            OrderSave::Draft d = *drafts::openOrder(given); // under half a unit given to another item
+            d.lines.front().item = QStringLiteral("Taker");
+            d.lines.front().itemId = items.at(QStringLiteral("Taker"));
+            OrderSave::save(d);
+            d = *drafts::openOrder(eased); // 1.3 to 1.6
+            d.lines.front().quantity = 1.6;
+            d.lines.front().computeExtensions();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+            d = *drafts::openOrder(moved); // to B
+            d.location = QStringLiteral("B");
+            OrderSave::save(d);
+            d = *drafts::openOrder(dropped); // its line of 0.4 removed
+            d.removed = {d.lines.back()};
+            d.lines.pop_back();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+            orderAtA({line(QStringLiteral("Added"), 0.4)});
+            orderAtA({line(QStringLiteral("Sold"), 2.4)}, true); // ships 2, leaves 0.4
+            ship(shipped, 3);
+            ShipmentSave::Draft s = *drafts::editShipment(reshipped); // 1 to 3
+            s.lines.front().qty = 3;
+            ShipmentSave::save(s);
+            s = *drafts::editShipment(reversed);
+            drafts::turnIntoReversal(s);
+            ShipmentSave::save(s);
+            PurchaseOrderLine chairs = ordered;
+            chairs.itemId = chair();
+            chairs.itemName = QStringLiteral("Chair");
+            drafts::saveNewPurchaseOrder(QStringLiteral("Vend"), QStringLiteral("A"), {chairs});
+            PurchaseOrderSave::save(drafts::receipt(po, 1, 10)->draft);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        // Each item's lines changed, as the saves changed their rounded figures.
+        QCOMPARE(db::column(QStringLiteral("SELECT i.Name || ':' || s.Location || ':' || s.SpokenFor FROM ItemLocation s "
+                                           "INNER JOIN Item i ON i.ID = s.Item WHERE s.Item IN (?, ?, ?) ORDER BY s.Item, s.Location"),
+                     {items.at(QStringLiteral("Given")), items.at(QStringLiteral("Taker")), items.at(QStringLiteral("Moved"))}),
+            (QStringList{"Given:A:1", "Given:B:0", "Taker:A:3", "Taker:B:0", "Moved:A:1", "Moved:B:2"}));
+        QCOMPARE(lineTicks({chair(), qint32(shipping::itemId(QStringLiteral("Desk")))}), untouched);
+    }
+
+    // An order an older program left at no location commits nothing anywhere; shipping it
+    // (from A) beside a rebuild held after its read leaves what the lines leave at A as it is.
+    void rebuildHeldBesideAShipmentOfAnOrderAtNoLocation()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        orderAtA({lineOf(chair(), QStringLiteral("Chair"), 2)});
+        const qint32 nowhere = orderAtA({lineOf(chair(), QStringLiteral("Chair"), 3)});
+        db::exec(QStringLiteral("UPDATE Orders SET Location = NULL WHERE ID = ?"), {nowhere});
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
+
+        rebuildHeldAcross(testDb, [&] {
+            ShipmentSave::Draft d = *drafts::newShipment(nowhere);
+            d.location = QStringLiteral("A");
+            d.lines.front().qty = 3;
+            ShipmentSave::save(d);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // Quantities with more decimals than four, beside a rebuild held after its read: an order
+    // another program stored with more digits than a double keeps (0.12344999999999999999, with
+    // 0.37655 just under a half) written again with only its memo changed keeps the quantity as
+    // stored; and a line of 0.24998 (beside another, just under a half) changed to 0.25002, a
+    // change below a ten-thousandth that makes a half. Every figure is what the lines leave.
+    void rebuildHeldBesideAnEditOfAQuantityOfManyDigits()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        const qint32 stored = orderAtA({lineOf(chair(), QStringLiteral("Chair"), 1)});
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = CAST('0.12344999999999999999' AS numeric) WHERE OrderID = ?"),
+            {stored});
+        orderAtA({lineOf(chair(), QStringLiteral("Chair"), 0.37655)});
+        const qint32 desk = qint32(shipping::itemId(QStringLiteral("Desk")));
+        const qint32 changed = orderAtA({lineOf(desk, QStringLiteral("Desk"), 0.24998)});
+        orderAtA({lineOf(desk, QStringLiteral("Desk"), 0.24998)});
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
+
+        rebuildHeldAcross(testDb, [&] {
+            OrderSave::Draft d = *drafts::openOrder(stored);
+            d.memo = QStringLiteral("Called");
+            OrderSave::save(d);
+            d = *drafts::openOrder(changed);
+            d.lines.front().quantity = 0.25002;
+            d.lines.front().computeExtensions();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT CAST(Quantity AS text) FROM OrderItems WHERE OrderID = ?"), {stored}).toString(),
+            QStringLiteral("0.12344999999999999999"));
+        // The desks' half reached, the chairs' not.
+        QCOMPARE(db::column(QStringLiteral("SELECT Item || ':' || SpokenFor FROM ItemLocation WHERE Item IN (?, ?) AND Location = 'A' "
+                                           "ORDER BY Item"),
+                     {chair(), desk}),
+            (QStringList{QStringLiteral("%1:0").arg(chair()), QStringLiteral("%1:1").arg(desk)}));
+    }
+
     // The second process of the tests above.
     void saver()
     {
@@ -281,6 +533,21 @@ private slots:
             QJsonObject out;
             if (step == QLatin1String("ready")) {
                 out[QStringLiteral("ready")] = true;
+                return out;
+            }
+            // Another workstation's save that has locked the lowest stock row and goes on.
+            static std::optional<db::Transaction> holding;
+            if (step == QLatin1String("hold-lowest-stock-row")) {
+                holding.emplace();
+                db::exec(QStringLiteral("SELECT Item FROM ItemLocation ORDER BY Item, Location LIMIT 1 FOR UPDATE"));
+                out[QStringLiteral("backend")] = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                out[QStringLiteral("held")] = true;
+                return out;
+            }
+            if (step == QLatin1String("release")) {
+                holding->commit();
+                holding.reset();
+                out[QStringLiteral("released")] = true;
                 return out;
             }
             try {

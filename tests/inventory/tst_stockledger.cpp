@@ -2,6 +2,8 @@
 #include "Fixture.h"
 
 #include "db/Database.h"
+#include "db/RowReader.h"
+#include "inventory/core/SpokenForLines.h"
 #include "inventory/core/StockLedger.h"
 #include "platform/core/AppState.h"
 
@@ -83,6 +85,61 @@ private slots:
         StockLedger::setUnlogged(4, QStringLiteral("A"), StockFigure::SpokenFor, 12);
         QCOMPARE(StockLedger::figures(4, QStringLiteral("A")).SpokenFor, 12);
         QCOMPARE(movementRows(), 0);
+    }
+
+    // What order lines leave, read as Rebuild Spoken For sums it by a statement and as a save
+    // reads each line it changes (SpokenForLines), the same to the last digit, and rounded once,
+    // half away from zero, to whole units: also where the quantities have more than four
+    // decimals, or a double sum of them would fall below a half. On the server, as its own
+    // rounding of the sum it holds gives it.
+    void linesLeft_data()
+    {
+        QTest::addColumn<QStringList>("quantities");
+        QTest::addColumn<QList<int>>("shipped");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("tenths") << QStringList{"0.4", "1.4"} << QList<int>{0, 1} << qint64(1);
+        QTest::newRow("a half") << QStringList{"0.25", "0.25"} << QList<int>{0, 0} << qint64(1);
+        QTest::newRow("under a half, below a tenth-thousandth")
+            << QStringList{"0.24996", "0.24996"} << QList<int>{0, 0} << qint64(0);
+        QTest::newRow("under a half by less than a tenth-thousandth")
+            << QStringList{"0.249949", "0.250049"} << QList<int>{0, 0} << qint64(0);
+        QTest::newRow("a half of parts below a tenth-thousandth")
+            << QStringList{"0.16664", "0.16664", "0.16672"} << QList<int>{0, 0, 0} << qint64(1);
+        QTest::newRow("a half a double sum falls below") << QStringList{"0.7", "-0.2"} << QList<int>{0, 0} << qint64(1);
+        QTest::newRow("shipped taken off") << QStringList{"2.3", "0.2"} << QList<int>{2, 0} << qint64(1);
+        QTest::newRow("below zero, a half") << QStringList{"-0.25", "-0.25"} << QList<int>{0, 0} << qint64(-1);
+        QTest::newRow("below zero, under a half") << QStringList{"-0.249995", "-0.25"} << QList<int>{0, 0} << qint64(0);
+        QTest::newRow("below zero, over a half") << QStringList{"-0.25", "-0.250001"} << QList<int>{0, 0} << qint64(-1);
+        QTest::newRow("a thousand tenths and a half")
+            << (QStringList(1000, QStringLiteral("0.1")) << QStringLiteral("0.5")) << QList<int>(1001, 0) << qint64(101);
+        QTest::newRow("more shipped than ordered") << QStringList{"1.5"} << QList<int>{3} << qint64(-2);
+        QTest::newRow("the largest lines") << QStringList{"2147483647", "2147483647.5"} << QList<int>{0, 0}
+                                           << qint64(4294967295);
+    }
+    void linesLeft()
+    {
+        QFETCH(QStringList, quantities);
+        QFETCH(QList<int>, shipped);
+        QFETCH(qint64, units);
+        for (int i = 0; i < quantities.size(); ++i)
+            db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) "
+                                    "VALUES (1, ?, 1, CAST(? AS NUMERIC), ?)"),
+                {i + 1, quantities.at(i), shipped.at(i)});
+        ExactSum summed;
+        {
+            db::RowReader r(QStringLiteral("SELECT %1 FROM OrderItems oi").arg(SpokenForLines::leftColumns(QStringLiteral("oi"))));
+            QVERIFY(r.next());
+            summed = SpokenForLines::leftRead(r, 0);
+        }
+        ExactSum lineByLine;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT %1, Shipped FROM OrderItems ORDER BY ItemNumber")
+                                   .arg(db::exactNumber(QStringLiteral("Quantity"))));
+        while (q.next())
+            lineByLine += SpokenForLines::left(q.value(0), q.value(1).toLongLong());
+        QCOMPARE(lineByLine.toText(), summed.toText());
+        QCOMPARE(summed.wholeUnits(), units);
+        if (fx::onServer())
+            QCOMPARE(db::scalar(QStringLiteral("SELECT ROUND(SUM(Quantity - Shipped)) FROM OrderItems")).toLongLong(), units);
     }
 
     void notesForms()

@@ -249,6 +249,34 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
     }
 
+    // A figure is what the lines leave summed, rounded once to whole units: quantities with more
+    // decimals than four (typed so, or summed from scans) are not rounded line by line first.
+    void rebuildSpokenForRoundsTheSumOnce_data()
+    {
+        QTest::addColumn<QList<double>>("quantities");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("0.24996 twice: 0.49992") << QList<double>{0.24996, 0.24996} << 0;
+        QTest::newRow("0.249949 and 0.250049: 0.499998") << QList<double>{0.249949, 0.250049} << 0;
+        QTest::newRow("0.16664, 0.16664 and 0.16672: 0.5") << QList<double>{0.16664, 0.16664, 0.16672} << 1;
+        QTest::newRow("four decimals: 0.2499 and 0.2501") << QList<double>{0.2499, 0.2501} << 1;
+    }
+    void rebuildSpokenForRoundsTheSumOnce()
+    {
+        QFETCH(QList<double>, quantities);
+        QFETCH(int, expected);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        for (int i = 0; i < quantities.size(); ++i)
+            sales::addLine(o, i + 1, quantities.at(i), chair, 0);
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 7)"), {chair});
+
+        fx::ScriptedMessages msgs;
+        open()->btnRebuildSpokenFor->click();
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), expected);
+        QVERIFY(msgs.seen().isEmpty());
+    }
+
     // A batch of items a transaction: a failure in a later batch leaves the items of the
     // earlier ones rebuilt and the rest as they were, and the box says so; run again, it
     // finishes.

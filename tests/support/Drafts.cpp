@@ -4,6 +4,7 @@
 #include "orders/core/SalesOrders.h"
 #include "platform/core/Clock.h"
 #include "purchasing/core/PurchaseOrderSave.h"
+#include "purchasing/core/PurchaseOrders.h"
 #include "shipping/core/Shipments.h"
 
 namespace drafts {
@@ -140,6 +141,19 @@ qint32 saveNewPurchaseOrder(const QString &vendor, const QString &location, cons
     d.header.poDate = d.header.shipDate = Clock::today();
     d.lines = &model;
     return PurchaseOrderSave::save(d).po;
+}
+
+std::unique_ptr<Receipt> receipt(qint32 po, int row, qint32 more)
+{
+    const std::optional<PurchaseOrders::Stored> stored = PurchaseOrders::load(po);
+    auto r = std::make_unique<Receipt>();
+    r->lines.load(stored->lines, true);
+    r->lines.setReceived(row, r->lines.line(row)->received + more, false);
+    r->draft.header = stored->header;
+    r->draft.originalLocation = stored->header.location;
+    r->draft.openedChangeNumber = stored->changeNumber;
+    r->draft.lines = &r->lines;
+    return r;
 }
 
 } // namespace drafts

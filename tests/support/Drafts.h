@@ -5,8 +5,10 @@
 
 #include "orders/core/OrderSave.h"
 #include "purchasing/core/PurchaseOrderLines.h"
+#include "purchasing/core/PurchaseOrderSave.h"
 #include "shipping/core/ShipmentSave.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,5 +30,12 @@ void turnIntoReversal(ShipmentSave::Draft &d);
 // A new purchase order of the vendor for the location, dated today, of these lines, saved as
 // Purchase Order Entry saves it; its number.
 qint32 saveNewPurchaseOrder(const QString &vendor, const QString &location, const std::vector<PurchaseOrderLine> &lines);
+// A stored purchase order opened in Purchase Order Entry and `more` units of line `row` (1 on)
+// received: its lines, and the draft of its save, which points at them.
+struct Receipt {
+    PurchaseOrderLines lines;
+    PurchaseOrderSave::Draft draft;
+};
+std::unique_ptr<Receipt> receipt(qint32 po, int row, qint32 more);
 
 } // namespace drafts

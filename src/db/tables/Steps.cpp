@@ -536,6 +536,13 @@ void keyScansAndLines()
     giveLineKeys();
 }
 
+// The sum of the saves' changes to what the lines leave, on every stock row (Rebuild Spoken For,
+// DbMaintenance.cpp).
+void addLineTicks()
+{
+    addColumnOnce(QStringLiteral("ItemLocation"), amount(QStringLiteral("LineTicks")).required().byDefault(QStringLiteral("0")));
+}
+
 // Step 18's fill: what each older row holds read by the rule that wrote it, or left untied.
 void olderRowsByTheirRules()
 {
@@ -703,6 +710,16 @@ std::vector<SchemaStep> steps()
                 + QStringLiteral(" Every line and receipt row keyed again by step 15's rule as it stands now (an earlier form "
                                  "counted a receipt tied wherever its key named a line of its item): ")
                 + kLineKeysNote},
+        // On each stock row, what the saves changed of what the item's order lines leave there,
+        // summed exactly: on the server Rebuild Spoken For takes what the lines left from its read
+        // beforehand and what this sum moved since, without reading the lines again. Run again,
+        // the step leaves the column as it is.
+        {19, {}, {}, addLineTicks,
+            QStringLiteral("ItemLocation gains LineTicks (amount, required, 0 in every row): on the server every save that "
+                           "changes what the item's order lines leave unshipped at the location (a line's quantity, "
+                           "shipped units or item, a line added or removed, its order moved to another location) adds "
+                           "the change, in ten-thousandths of a unit, exactly (every digit of the quantities, whole "
+                           "units or not); nothing else writes it. Only its change between two reads counts.")},
     };
 }
 

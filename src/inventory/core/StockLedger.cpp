@@ -5,6 +5,9 @@
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace StockLedger {
 
 namespace {
@@ -84,8 +87,9 @@ void post(qint32 item, const QString &location, StockFigure figure, qint64 delta
 
 Postings::Postings()
     : m_stock(db::RowsWriter::addTo(QStringLiteral("ItemLocation"),
-          {QStringLiteral("Quantity"), QStringLiteral("SpokenFor"), QStringLiteral("OnOrder")},
-          {QStringLiteral("Item"), QStringLiteral("Location")}, false)),
+          {QStringLiteral("Quantity"), QStringLiteral("SpokenFor"), QStringLiteral("OnOrder"), QStringLiteral("LineTicks")},
+          {QStringLiteral("Item"), QStringLiteral("Location")}, false,
+          {db::ColumnDef{QStringLiteral("LineTicks"), db::ColumnKind::Amount}})),
       m_log(db::RowsWriter::insert(QStringLiteral("Adjustments"),
           {QStringLiteral("EntryDate"), QStringLiteral("Item"), QStringLiteral("Location"), QStringLiteral("AdjQty"),
               QStringLiteral("AdjAcFor"), QStringLiteral("AdjOrder"), QStringLiteral("Notes"), QStringLiteral("AdjBy")}))
@@ -100,16 +104,31 @@ void Postings::post(qint32 item, const QString &location, StockFigure figure, qi
         StockLedger::post(item, location, figure, delta, notes, date);
         return;
     }
-    if (!db::stockLocked(item, location))
-        m_unlocked.append({item, location});
-    // One figure a posting, the others left as they are, and its movement row beside it.
-    QVariantList figures{qint64(0), qint64(0), qint64(0)};
-    figures[int(figure)] = delta;
-    m_stock.add(figures + QVariantList{item, location});
+    // One figure a posting, summed with the save's others to the row, and its movement row.
+    sumsOf(item, location).figures[int(figure)] += delta;
     QVariantList logged{QVariant(), QVariant(), QVariant()};
     logged[int(figure)] = delta;
     m_log.add(QVariantList{date.isValid() ? isoDate(date) : today(), QString::number(item), location} + logged
               + QVariantList{notes, AppState::CurrentUser.Username});
+}
+
+void Postings::linesChanged(qint32 item, const QString &location, const ExactSum &change)
+{
+    // Where the rebuild reads ahead (db::locksRows(): the server).
+    if (!db::locksRows() || change.isZero())
+        return;
+    sumsOf(item, location).lines += change;
+}
+
+Postings::Sums &Postings::sumsOf(qint32 item, const QString &location)
+{
+    const auto [it, added] = m_sums.try_emplace({item, location.toLower()});
+    if (added) {
+        it->second.location = location;
+        if (!db::stockLocked(item, location))
+            m_unlocked.append({item, location});
+    }
+    return it->second;
 }
 
 void Postings::write()
@@ -118,6 +137,12 @@ void Postings::write()
     // change is lost, and locked in key order.
     db::lockStock(m_unlocked);
     m_unlocked.clear();
+    // A row the save's postings leave as it is is not written.
+    for (const auto &[key, sums] : m_sums)
+        if (!sums.lines.isZero() || std::any_of(std::begin(sums.figures), std::end(sums.figures), [](qint64 v) { return v != 0; }))
+            m_stock.add(
+                {sums.figures[0], sums.figures[1], sums.figures[2], sums.lines.ticksVariant(), key.first, sums.location});
+    m_sums.clear();
     m_stock.flush();
     m_log.flush();
 }

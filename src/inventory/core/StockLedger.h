@@ -4,10 +4,12 @@
 // its own transaction.
 
 #include "db/RowsWriter.h"
+#include "platform/core/ExactSum.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <map>
 #include <utility>
 
 enum class StockFigure { Quantity, SpokenFor, OnOrder };
@@ -35,10 +37,26 @@ public:
     Postings();
     void post(qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes,
         const QDate &date = {});
+    // What the item's order lines leave at the location changed by `change` (SpokenForLines: a
+    // line's quantity, shipped units or item, a line added or removed, its order moved): added,
+    // exactly, to the row's LineTicks, with no movement row. On a server only, where Rebuild
+    // Spoken For reads every figure beforehand and adds what LineTicks moved since; the file's
+    // rebuild reads the lines under the file's lock.
+    void linesChanged(qint32 item, const QString &location, const ExactSum &change);
     void write();
 
 private:
+    // What a stock row gets, summed over the save's postings to it (Quantity, SpokenFor,
+    // OnOrder; LineTicks): one row of the statement each.
+    struct Sums {
+        QString location; // the first spelling met
+        qint64 figures[3] = {};
+        ExactSum lines;
+    };
+    Sums &sumsOf(qint32 item, const QString &location);
+
     db::RowsWriter m_stock, m_log;
+    std::map<std::pair<qint32, QString>, Sums> m_sums; // by item and location as the server compares it
     QList<std::pair<qint32, QString>> m_unlocked;
 };
 

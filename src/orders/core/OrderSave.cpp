@@ -6,6 +6,7 @@
 #include "db/RowLocks.h"
 #include "db/RoundTrips.h"
 #include "db/RowsWriter.h"
+#include "inventory/core/SpokenForLines.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/DirectSale.h"
 #include "orders/core/OrderStatus.h"
@@ -57,6 +58,13 @@ struct StoredOrder {
     QString location;
     qint64 editNumber = 0;
     std::vector<OrderLine> lines; // number, item, quantity and shipped
+    // Beside each line: its quantity with every digit stored (db::exactNumber), and whether it
+    // names an item (an empty one reads as 0 above).
+    struct Exactly {
+        QVariant quantity;
+        bool namesItem = true;
+    };
+    std::vector<Exactly> exactly;
 };
 
 std::optional<StoredOrder> readStored(qint32 id)
@@ -70,7 +78,9 @@ std::optional<StoredOrder> readStored(qint32 id)
     s.editNumber = h.value(1).toLongLong();
     s.customer = h.value(2).toString();
     QSqlQuery &q = db::execCached(
-        QStringLiteral("SELECT ItemNumber, Item, Quantity, Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {id});
+        QStringLiteral("SELECT ItemNumber, Item, %1, Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber")
+            .arg(db::exactNumber(QStringLiteral("Quantity"))),
+        {id});
     while (q.next()) {
         OrderLine l;
         l.number = q.value(0).toInt();
@@ -78,6 +88,7 @@ std::optional<StoredOrder> readStored(qint32 id)
         l.quantity = q.value(2).toDouble();
         l.shipped = q.value(3).toInt();
         s.lines.push_back(l);
+        s.exactly.push_back({q.value(2), !q.value(1).isNull()});
     }
     q.finish();
     return s;
@@ -145,9 +156,34 @@ qint32 writeHeader(const Draft &d, qint64 change)
     return *d.id;
 }
 
-// Shipped is the stored one (shipments move it, never this window), or for a direct sale the
-// quantity it ships here.
-void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash<qint32, qint32> &storedShipped, bool directSale)
+// Shipped as the save writes it: the stored one (shipments move it, never this window), or for
+// a direct sale the quantity it ships here.
+qint64 shippedWritten(const OrderLine &l, const QHash<qint32, qint32> &storedShipped, bool directSale)
+{
+    return directSale ? l.shipped : storedShipped.value(l.number, 0);
+}
+
+// The quantity each line is written with, in line order: a line whose number and item are a
+// stored line's, with the quantity the window read of it, keeps every digit of the stored one
+// (which a double may not hold); the others as the window holds them.
+std::vector<QVariant> quantitiesWritten(const StoredOrder &stored, const std::vector<OrderLine> &lines)
+{
+    QHash<qint32, size_t> byNumber;
+    for (size_t i = 0; i < stored.lines.size(); ++i)
+        byNumber.insert(stored.lines[i].number, i);
+    std::vector<QVariant> out;
+    out.reserve(lines.size());
+    for (const OrderLine &l : lines) {
+        const auto it = byNumber.constFind(l.number);
+        const bool kept = it != byNumber.constEnd() && stored.lines[*it].itemId == l.itemId
+                          && stored.lines[*it].quantity == l.quantity && !stored.exactly[*it].quantity.isNull();
+        out.push_back(kept ? stored.exactly[*it].quantity : QVariant(l.quantity));
+    }
+    return out;
+}
+
+void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::vector<QVariant> &quantities,
+    const QHash<qint32, qint32> &storedShipped, bool directSale)
 {
     db::execCached(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
     db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("OrderItems"),
@@ -156,12 +192,44 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const QHash
             QStringLiteral("PriceExt"), QStringLiteral("CubesEach"), QStringLiteral("CubesExt"), QStringLiteral("WeightEach"),
             QStringLiteral("WeightExt"), QStringLiteral("Item"), QStringLiteral("CostEach"), QStringLiteral("CostExt"),
             QStringLiteral("Category")});
-    for (const OrderLine &l : lines) {
-        rows.add({orderId, l.number, l.item, l.vendorPartNumber, l.description, l.quantity,
-            directSale ? l.shipped : storedShipped.value(l.number, 0), l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const OrderLine &l = lines[i];
+        rows.add({orderId, l.number, l.item, l.vendorPartNumber, l.description, quantities[i],
+            shippedWritten(l, storedShipped, directSale), l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
             l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
     }
     rows.flush();
+}
+
+// What the order's lines leave unshipped changes by, where it changes once they are written
+// (SpokenForLines): by item and location as the database compares it, the stored lines (at the
+// stored location) taken away and the lines as written added, exactly.
+std::vector<LinesChange> linesChangedAt(const StoredOrder &stored, const std::vector<OrderLine> &lines,
+    const std::vector<QVariant> &quantities, const QString &location, const QHash<qint32, qint32> &storedShipped,
+    bool directSale)
+{
+    std::map<std::pair<qint32, QString>, LinesChange> at;
+    const auto add = [&at](qint32 item, const QString &location, const ExactSum &change) {
+        LinesChange &c = at[{item, location.toCaseFolded()}];
+        if (c.location.isEmpty()) {
+            c.item = item;
+            c.location = location;
+        }
+        c.change += change;
+    };
+    for (size_t i = 0; i < stored.lines.size(); ++i)
+        if (SpokenForLines::counts(stored.location, stored.exactly[i].namesItem))
+            add(stored.lines[i].itemId, stored.location,
+                -SpokenForLines::left(stored.exactly[i].quantity, stored.lines[i].shipped));
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (SpokenForLines::counts(location, true))
+            add(lines[i].itemId, location,
+                SpokenForLines::left(quantities[i], shippedWritten(lines[i], storedShipped, directSale)));
+    std::vector<LinesChange> out;
+    for (const auto &[key, c] : at)
+        if (!c.change.isZero())
+            out.push_back(c);
+    return out;
 }
 
 // Every line a stored shipment of the order names keeps its number and item: the shipments'
@@ -335,13 +403,20 @@ static Outcome saveOnce(const Draft &given)
     std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, d.location, out.newOrder);
     const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
     postings.insert(postings.end(), fix.begin(), fix.end());
+    const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
+    const std::vector<QVariant> quantities = quantitiesWritten(stored, d.lines);
+    const std::vector<LinesChange> linesChanged = db::locksRows()
+        ? linesChangedAt(stored, d.lines, quantities, d.location, storedShipped, d.runsDirectSale())
+        : std::vector<LinesChange>();
     // On a server: every stock row the save posts to (the commitment's, a direct sale's shipped
-    // lines), locked in one phase before anything is written.
+    // lines) or whose lines it changes, locked in one phase before anything is written.
     if (db::locksRows()) {
         QList<db::StockRow> rows;
-        rows.reserve(qsizetype(postings.size() + d.lines.size()));
+        rows.reserve(qsizetype(postings.size() + d.lines.size() + linesChanged.size()));
         for (const Posting &p : postings)
             rows.append({p.item, p.location});
+        for (const LinesChange &c : linesChanged)
+            rows.append({c.item, c.location});
         if (d.runsDirectSale())
             for (const OrderLine &l : d.lines)
                 if (l.shipped != 0)
@@ -358,9 +433,8 @@ static Outcome saveOnce(const Draft &given)
 
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);
-    const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
-    writeLines(out.orderId, d.lines, storedShipped, d.runsDirectSale());
-    postCommitment(postings, out.orderId, out.newOrder);
+    writeLines(out.orderId, d.lines, quantities, storedShipped, d.runsDirectSale());
+    postCommitment(postings, out.orderId, out.newOrder, linesChanged);
     if (d.runsDirectSale())
         out.invoiceId = DirectSale::write(d, out.orderId, change).invoiceId;
     else
@@ -466,12 +540,15 @@ std::vector<Posting> correction(const std::vector<Posting> &posted, const std::v
     return out;
 }
 
-void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder)
+void postCommitment(
+    const std::vector<Posting> &postings, qint32 orderId, bool newOrder, const std::vector<LinesChange> &linesChanged)
 {
     const QString notes = newOrder ? StockLedger::notesOrderEntry(orderId) : StockLedger::notesOrderEdit(orderId);
     StockLedger::Postings stock;
     for (const Posting &p : postings)
         stock.post(p.item, p.location, StockFigure::SpokenFor, p.change, notes);
+    for (const LinesChange &c : linesChanged)
+        stock.linesChanged(c.item, c.location, c.change);
     stock.write();
 }
 

@@ -7,6 +7,7 @@
 #include "db/LoadedRows.h"
 #include "orders/core/OrderLines.h"
 #include "orders/core/ScannedOrders.h"
+#include "platform/core/ExactSum.h"
 #include "platform/core/Money.h"
 
 #include <QDate>
@@ -151,8 +152,16 @@ std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::
 // the window's snapshot was the stored order, as the change-number check makes sure.
 std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
     const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location);
-// Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit".
-void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder);
+// What the lines leave unshipped at a stock row changed by (SpokenForLines), exactly.
+struct LinesChange {
+    qint32 item = 0;
+    QString location;
+    ExactSum change;
+};
+// Writes the postings through the stock ledger with "Order N Entry" or "Order N Edit", and adds
+// each change of what the lines leave to its stock row (StockLedger::Postings::linesChanged).
+void postCommitment(const std::vector<Posting> &postings, qint32 orderId, bool newOrder,
+    const std::vector<LinesChange> &linesChanged = {});
 
 // ---- Small rules of the stored order in the window.
 // The shipped units of all lines (the header lock locks when it is above 0).

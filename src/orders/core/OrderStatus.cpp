@@ -2,6 +2,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowLocks.h"
+#include "db/RowReader.h"
 #include "db/RowsWriter.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "db/RowLocks.h"
 #include "db/RowReader.h"
 #include "db/RowsWriter.h"
+#include "inventory/core/SpokenForLines.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "platform/core/AppSettings.h"
@@ -153,20 +154,6 @@ QSet<qint64> copyNames(const QString &select, const QVariantList &binds, const Q
 // parted, so one item with more takes a batch alone).
 constexpr qint64 kSpokenForRows = 10000;
 
-// The lines' unshipped quantities summed exactly, in ten-thousandths of a unit: a figure is its
-// sum rounded once, half away from zero.
-QString unshippedTicks(const QString &alias)
-{
-    return db::rounded(QStringLiteral("SUM(COALESCE(%1.Quantity, 0) - COALESCE(%1.Shipped, 0)) * %2").arg(alias).arg(Money::kScale),
-        0);
-}
-
-qint64 wholeUnits(qint64 ticks)
-{
-    const qint64 half = Money::kScale / 2;
-    return ticks >= 0 ? (ticks + half) / Money::kScale : -((half - ticks) / Money::kScale);
-}
-
 using SpokenForKey = std::pair<qint32, QString>; // the item, its location case-folded
 
 // What one item's stock at one location should have spoken for, by item and location as the
@@ -174,10 +161,11 @@ using SpokenForKey = std::pair<qint32, QString>; // the item, its location case-
 struct SpokenFor {
     qint32 item = 0;
     QString location;
-    qint64 dueTicks = 0;
+    ExactSum left; // what the lines leave, exactly (SpokenForLines)
     std::optional<qint64> stored; // nothing: no stock row, or an empty figure
     bool hasRow = false;
-    qint64 due() const { return wholeUnits(dueTicks); }
+    // Their sum rounded once.
+    qint64 due() const { return left.wholeUnits(); }
     // Figures nothing is outstanding for go back to 0 (an empty one too), so the result is
     // the same however often it runs; a second run writes nothing.
     bool toWrite() const { return stored != due() && (hasRow || due() != 0); }
@@ -202,16 +190,24 @@ private:
 };
 
 // Every line counts, whatever its order's status. Lines whose order names no location (or has
-// gone) have nowhere to be committed and are passed over.
-const char *const kLinesAtLocations = "FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID "
-                                      "WHERE %1 AND o.Location IS NOT NULL AND o.Location <> ''";
+// gone), or that name no item, have nowhere to be committed and are passed over
+// (SpokenForLines::counts).
+QString linesAtLocations(const QString &alsoWhere = {})
+{
+    return QStringLiteral("FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID WHERE %1%2")
+        .arg(alsoWhere.isEmpty() ? QString() : alsoWhere + QStringLiteral(" AND "),
+            SpokenForLines::countedWhere(QStringLiteral("o"), QStringLiteral("oi")));
+}
 
 // Every figure as one read saw them, outside any lock, once a run (on the server, where a batch
-// holds its stock rows locked while it works): each stock row with its version, and what the
-// lines leave at each location by item. A save that changes what an item's lines leave at a
-// location posts the change to that stock row, having locked it first; a batch that finds each
-// of an item's rows as this read saw them (no row added) takes the item's figures from it, and
-// reads the lines of the other items only, under its locks.
+// holds its stock rows locked while it works): each stock row with its LineTicks, and what the
+// lines leave at each location by item, exactly. A save that changes what an item's lines leave
+// at a location (SpokenForLines) adds the change, exactly, to that row's LineTicks, having locked
+// the row first and in the transaction that changes the lines; nothing else writes it (a
+// receipt's or a purchase order's posting to the row does not). So a batch, holding the rows,
+// takes what the lines left as this read found it plus what LineTicks moved since, exactly, for
+// an item whose rows are the ones this read found (none added, none gone), and reads the lines
+// of the other items only; the sum is rounded once.
 class FiguresRead {
 public:
     FiguresRead()
@@ -219,26 +215,26 @@ public:
         db::Transaction read(db::Transaction::Access::ReadOnly);
         {
             db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, %1 FROM ItemLocation s ORDER BY s.Item, s.Location")
-                                .arg(db::rowVersion(QStringLiteral("s"))));
+                                .arg(db::exactNumber(QStringLiteral("s.LineTicks"))));
             while (r.next()) {
                 const qint32 item = qint32(r.integer(0));
-                m_versions[{item, r.text(1).toCaseFolded()}] = r.utf8(2).toByteArray();
+                m_ticks[{item, r.text(1).toCaseFolded()}] = lineTicks(r, 2);
                 ++m_sizes[item];
             }
         }
         // By the location as stored, every spelling apart (which the server sorts quicker).
         const QString location = db::exactText(QStringLiteral("o.Location"));
         db::RowReader r(QStringLiteral("SELECT %1, oi.Item, %2, COUNT(*) %3 GROUP BY %1, oi.Item ORDER BY %1, oi.Item")
-                            .arg(location, unshippedTicks(QStringLiteral("oi")),
-                                QString::fromLatin1(kLinesAtLocations).arg(QStringLiteral("oi.Item IS NOT NULL"))));
+                            .arg(location, SpokenForLines::leftColumns(QStringLiteral("oi")),
+                                linesAtLocations()));
         while (r.next()) {
             const qint32 item = qint32(r.integer(1));
             const QString spelled = r.text(0);
             Due &d = m_due[{item, spelled.toCaseFolded()}];
             if (d.location.isEmpty())
                 d.location = spelled;
-            d.ticks += r.integer(2);
-            m_sizes[item] += r.integer(3);
+            d.left += SpokenForLines::leftRead(r, 2);
+            m_sizes[item] += r.integer(4);
         }
         read.commit();
     }
@@ -246,16 +242,18 @@ public:
     // The stock rows and lines of each item, as the batches are cut.
     const std::map<qint32, qint64> &sizes() const { return m_sizes; }
 
-    // True where the stock row was read with this version (none, NULL, never matches).
-    bool sameRow(const SpokenForKey &key, QByteArrayView version) const
+    // A stock row's LineTicks as the statement's column gives it (db::exactNumber).
+    static ExactSum lineTicks(const db::RowReader &r, int column) { return ExactSum::fromText(r.utf8(column), 0); }
+    // The stock row's LineTicks as read, nothing for a row it did not read.
+    const ExactSum *lineTicks(const SpokenForKey &key) const
     {
-        const auto it = m_versions.find(key);
-        return !version.isNull() && it != m_versions.end() && it->second == version;
+        const auto it = m_ticks.find(key);
+        return it == m_ticks.end() ? nullptr : &it->second;
     }
     // Each stock row it read of the items numbered from..to (both included).
     template <class Each> void eachRow(qint32 from, qint32 to, Each &&each) const
     {
-        for (auto it = m_versions.lower_bound({from, QString()}); it != m_versions.end() && it->first.first <= to; ++it)
+        for (auto it = m_ticks.lower_bound({from, QString()}); it != m_ticks.end() && it->first.first <= to; ++it)
             each(it->first);
     }
 
@@ -265,15 +263,15 @@ public:
     {
         for (auto it = m_due.lower_bound({from, QString()}); it != m_due.end() && it->first.first <= to; ++it)
             if (taken(it->first.first))
-                figures.at(it->first.first, it->second.location, it->first.second).dueTicks += it->second.ticks;
+                figures.at(it->first.first, it->second.location, it->first.second).left += it->second.left;
     }
 
 private:
     struct Due {
         QString location; // the first spelling
-        qint64 ticks = 0;
+        ExactSum left;
     };
-    std::map<SpokenForKey, QByteArray> m_versions;
+    std::map<SpokenForKey, ExactSum> m_ticks;
     std::map<SpokenForKey, Due> m_due;
     std::map<qint32, qint64> m_sizes;
 };
@@ -302,40 +300,40 @@ void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
 {
     struct Line {
         qint32 item, order;
-        qint64 ticks;
+        ExactSum left;
     };
     std::vector<Line> lines;
     std::vector<qint32> orders;
     readByKeys(QStringLiteral("SELECT oi.Item, oi.OrderID, %1 FROM OrderItems oi WHERE oi.Item IN (%2) "
                               "GROUP BY oi.Item, oi.OrderID ORDER BY oi.Item, oi.OrderID")
-                   .arg(unshippedTicks(QStringLiteral("oi")), QStringLiteral("%1")),
+                   .arg(SpokenForLines::leftColumns(QStringLiteral("oi")), QStringLiteral("%1")),
         items, [&](const db::RowReader &r) {
-            lines.push_back({qint32(r.integer(0)), qint32(r.integer(1)), r.integer(2)});
+            lines.push_back({qint32(r.integer(0)), qint32(r.integer(1)), SpokenForLines::leftRead(r, 2)});
             orders.push_back(lines.back().order);
         });
     std::sort(orders.begin(), orders.end());
     orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
     std::map<qint32, QString> located;
-    readByKeys(QStringLiteral("SELECT ID, Location FROM Orders WHERE ID IN (%1) AND Location IS NOT NULL AND Location <> '' "
-                              "ORDER BY ID"),
-        orders, [&](const db::RowReader &r) { located[qint32(r.integer(0))] = r.text(1); });
+    readByKeys(QStringLiteral("SELECT ID, Location FROM Orders WHERE ID IN (%1) ORDER BY ID"), orders,
+        [&](const db::RowReader &r) { located[qint32(r.integer(0))] = r.text(1); });
     for (const Line &l : lines)
-        if (const auto it = located.find(l.order); it != located.end())
-            figures.at(l.item, it->second).dueTicks += l.ticks;
+        if (const auto it = located.find(l.order); it != located.end() && SpokenForLines::counts(it->second, true))
+            figures.at(l.item, it->second).left += l.left;
 }
 
 // The figures of the items numbered from..to (both included) as the stored rows and lines give
-// them now. With `read`, the items whose stock rows are as it found them take its figures, and
-// the lines of the others are read.
+// them now. With `read`, an item whose stock rows are the ones it found takes its figures and
+// what each row's LineTicks moved since; the lines of the others are read.
 SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
 {
     SpokenForFigures figures;
     const QVariantList range{from, to};
-    std::vector<qint32> changed;
+    std::vector<qint32> changed;             // items whose rows are not the ones `read` found
+    std::vector<std::pair<SpokenFor *, ExactSum>> moved; // each row's LineTicks since `read`
     {
         db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, %1 FROM ItemLocation s "
                                        "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location")
-                            .arg(db::rowVersion(QStringLiteral("s"))),
+                            .arg(db::exactNumber(QStringLiteral("s.LineTicks"))),
             range);
         while (r.next()) {
             const qint32 item = qint32(r.integer(0));
@@ -344,8 +342,11 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
             f.hasRow = true;
             if (!r.isNull(2))
                 f.stored = r.integer(2);
-            if (read && !read->sameRow({item, folded}, r.isNull(3) ? QByteArrayView() : r.utf8(3))
-                && (changed.empty() || changed.back() != item))
+            if (!read)
+                continue;
+            if (const ExactSum *then = read->lineTicks({item, folded}))
+                moved.push_back({&f, FiguresRead::lineTicks(r, 3) - *then});
+            else if (changed.empty() || changed.back() != item)
                 changed.push_back(item);
         }
     }
@@ -355,18 +356,21 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
             if (!figures.all().contains(key) && !std::binary_search(changed.cbegin(), changed.cend(), key.first))
                 changed.insert(std::upper_bound(changed.begin(), changed.end(), key.first), key.first);
         });
-        read->addDue(from, to, [&changed](qint32 item) { return !std::binary_search(changed.cbegin(), changed.cend(), item); },
-            figures);
+        const auto taken = [&changed](qint32 item) { return !std::binary_search(changed.cbegin(), changed.cend(), item); };
+        read->addDue(from, to, taken, figures);
+        for (const auto &[f, ticks] : moved)
+            if (taken(f->item))
+                f->left += ticks;
         addDueNow(changed, figures);
         return figures;
     }
     db::RowReader r(QStringLiteral("SELECT o.Location, oi.Item, %1 %2 GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item")
-                        .arg(unshippedTicks(QStringLiteral("oi")),
-                            QString::fromLatin1(kLinesAtLocations)
-                                .arg(db::withinByIndex(QStringLiteral("OrderItems"), QStringLiteral("oi"), QStringLiteral("Item")))),
+                        .arg(SpokenForLines::leftColumns(QStringLiteral("oi")),
+                            linesAtLocations(
+                                db::withinByIndex(QStringLiteral("OrderItems"), QStringLiteral("oi"), QStringLiteral("Item")))),
         range);
     while (r.next())
-        figures.at(qint32(r.integer(1)), r.text(0)).dueTicks += r.integer(2);
+        figures.at(qint32(r.integer(1)), r.text(0)).left += SpokenForLines::leftRead(r, 2);
     return figures;
 }
 
@@ -569,7 +573,7 @@ void rebuildSpokenFor()
     // under that lock. Stopped half way, every item's figures are as one batch left them.
     inSteps([] {
         // On the server a batch holds its stock rows locked while it reads: every figure is read
-        // once beforehand, and a batch reads the lines only of the items saved since. The file's
+        // once beforehand, and a batch reads the lines only of the items whose lines changed since. The file's
         // write transaction holds the whole file anyway: a batch there reads its lines.
         std::optional<FiguresRead> read;
         if (db::locksRows())

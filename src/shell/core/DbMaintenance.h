@@ -31,8 +31,9 @@ void updateOrderStatus(const QList<qint64> &voidOrders);
 // (0 where nothing is outstanding); adds a stock row where one is missing. Writes no
 // movement rows. A batch of items a transaction, which keeps saves from posting to those
 // items' stock while it decides their figures; running it twice gives the same figures. On
-// the server every figure is read once beforehand, outside any lock, and a batch reads the
-// lines only of the items whose stock rows were written since.
+// the server every figure is read once beforehand, outside any lock, and a batch adds to it what
+// the saves since added to each stock row's LineTicks; it reads the lines only of an item with a
+// stock row added or gone since.
 void rebuildSpokenFor();
 
 // Copies the items' current names onto order and shipment lines (an order's lines and its

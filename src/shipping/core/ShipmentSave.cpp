@@ -7,6 +7,7 @@
 #include "db/RoundTrips.h"
 #include "db/RowsWriter.h"
 #include "db/UniqueNames.h"
+#include "inventory/core/SpokenForLines.h"
 #include "inventory/core/StockLedger.h"
 #include "orders/core/OrderStatus.h"
 #include "orders/core/SalesOrders.h"
@@ -247,6 +248,13 @@ void relieveStock(const Relief &r)
     eachRelief(r, [&stock](qint32 item, const QString &location, StockFigure figure, qint64 change, const QString &notes) {
         stock.post(item, location, figure, change, notes);
     });
+    // The order lines' shipped units move by what each line ships more or less than before, where
+    // its lines count (SpokenForLines: not where the order names no location, though the relief
+    // above goes to the ship-from then). A direct sale's lines were written shipped by its
+    // order's save, which counted them.
+    for (const ReliefLine &l : r.lines)
+        if (!r.directSale && SpokenForLines::counts(r.orderLocation, l.namesItem))
+            stock.linesChanged(l.item, r.orderLocation, -ExactSum::ofUnits(l.qty - l.savedQty));
     stock.write();
 }
 
@@ -507,7 +515,8 @@ Relief reliefOf(const Draft &d, const Plan &p, qint32 shipment, const StoredBase
     r.lines.reserve(p.posted.size());
     for (size_t i : p.posted) {
         const DraftLine &l = d.lines[i];
-        r.lines.push_back({l.item, l.qty, stored.base.value(l.lineNumber, 0)});
+        r.lines.push_back({l.item, l.qty, stored.base.value(l.lineNumber, 0),
+            stored.orderLines.value(l.lineNumber, Shipments::StoredLine{}).namesItem});
     }
     return r;
 }

@@ -1,0 +1,34 @@
+#include "inventory/core/SpokenForLines.h"
+#include "db/Database.h"
+#include "db/RowReader.h"
+
+namespace SpokenForLines {
+
+bool counts(const QString &orderLocation, bool namesItem)
+{
+    return !orderLocation.isEmpty() && namesItem;
+}
+
+QString countedWhere(const QString &order, const QString &line)
+{
+    return QStringLiteral("%1.Location IS NOT NULL AND %1.Location <> '' AND %2.Item IS NOT NULL").arg(order, line);
+}
+
+ExactSum left(const QVariant &quantity, qint64 shipped)
+{
+    return ExactSum::fromVariant(quantity) - ExactSum::ofUnits(shipped);
+}
+
+QString leftColumns(const QString &line)
+{
+    // Quantities and shipped units apart: on the file a quantity less its units in binary would
+    // no longer be the decimal it stands for.
+    return QStringLiteral("%1, SUM(COALESCE(%2.Shipped, 0))").arg(db::exactSum(QStringLiteral("COALESCE(%1.Quantity, 0)").arg(line)), line);
+}
+
+ExactSum leftRead(const db::RowReader &r, int column)
+{
+    return ExactSum::fromText(r.utf8(column)) - ExactSum::ofUnits(r.integer(column + 1));
+}
+
+} // namespace SpokenForLines

@@ -1,0 +1,32 @@
+#pragma once
+// What order lines leave unshipped, and where it counts. Rebuild Spoken For sums it by item and
+// location (shell/core/DbMaintenance.cpp); every save that changes it (an order's, a shipment's)
+// adds the change to the stock row's LineTicks (StockLedger::Postings::linesChanged), so that a
+// rebuild's read taken before the save is brought up to date without reading the lines again.
+// One reading for all of them: where they disagreed, a figure would be left wrong.
+
+#include "platform/core/ExactSum.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace db {
+class RowReader;
+}
+
+namespace SpokenForLines {
+
+// A line counts at its order's location where the order names one and the line an item.
+bool counts(const QString &orderLocation, bool namesItem);
+// The same as a statement's condition on the order (`order`) and its line (`line`).
+QString countedWhere(const QString &order, const QString &line);
+
+// What one line leaves: its quantity as stored or written (its exact decimal text as the
+// server holds it, db::exactNumber, or a number) less its shipped units.
+ExactSum left(const QVariant &quantity, qint64 shipped);
+// What the lines of a group leave, as a statement's two columns on the line `line`, and as read
+// from them (the first at `column`).
+QString leftColumns(const QString &line);
+ExactSum leftRead(const db::RowReader &r, int column);
+
+} // namespace SpokenForLines
