@@ -62,6 +62,24 @@ void checkWordsFirst(const QString &text, const QString &words)
     QVERIFY2(text.startsWith(words), qPrintable(text));
     QVERIFY2(text.indexOf(engineWords()) > text.indexOf(QLatin1String("\n\n"), words.size() - 1), qPrintable(text));
 }
+// The older workstation saves while the update is stopped at its step, then the update goes on:
+// the save must wait for the update and be refused as an older build's. Says what went wrong.
+QString olderSaveRefusedAfterTheUpdate(fx::ChildProcess &older, fx::ChildProcess &updating, qint64 backend)
+{
+    older.send(QStringLiteral("save"));
+    const bool waited = fx::waitsToWrite(backend, QString(), [&] { return older.answered(0); });
+    updating.sendSignal(SIGCONT);
+    const QString failed = updating.answer()[QStringLiteral("error")].toString();
+    if (!failed.isEmpty())
+        return QStringLiteral("the update failed: ") + failed;
+    const QString said = older.answer()[QStringLiteral("error")].toString();
+    if (!waited)
+        return QStringLiteral("the older save did not wait for the update: ") + said;
+    if (!said.contains(db::schema::olderBuildWords()))
+        return QStringLiteral("the older save was not refused as an older build's: ") + said;
+    return {};
+}
+
 } // namespace
 
 class tst_lockwait : public QObject {
@@ -247,14 +265,8 @@ private slots:
         QVERIFY(updating.stopped());
 
         // Remove Chair, Table on line 1 with a key of its own, Lamp added as line 2.
-        older.send(QStringLiteral("save"));
-        const bool waited = fx::waitsToWrite(backend, QString(), [&] { return older.answered(0); });
-        updating.sendSignal(SIGCONT);
-        const QJsonObject opened = updating.answer();
-        QVERIFY2(opened[QStringLiteral("error")].toString().isEmpty(), qPrintable(opened[QStringLiteral("error")].toString()));
-        const QString said = older.answer()[QStringLiteral("error")].toString();
-        QVERIFY2(waited, qPrintable(QStringLiteral("the older save did not wait for the update: ") + said));
-        QVERIFY2(said.contains(db::schema::olderBuildWords()), qPrintable(said));
+        const QString wrong = olderSaveRefusedAfterTheUpdate(older, updating, backend);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         QCOMPARE(db::column(QStringLiteral("SELECT ItemNumber || ':' || ItemName || ':' || LineKey FROM PurchaseOrderItems "
@@ -302,14 +314,8 @@ private slots:
             QTest::qWait(10);
         QVERIFY2(updating.stopped(), "the update did not reach its step: it waited for the marked transaction");
 
-        older.send(QStringLiteral("save"));
-        const bool waited = fx::waitsToWrite(backend, QString(), [&] { return older.answered(0); });
-        updating.sendSignal(SIGCONT);
-        const QJsonObject opened = updating.answer();
-        QVERIFY2(opened[QStringLiteral("error")].toString().isEmpty(), qPrintable(opened[QStringLiteral("error")].toString()));
-        const QString said = older.answer()[QStringLiteral("error")].toString();
-        QVERIFY2(waited, qPrintable(QStringLiteral("the older save did not wait for the update: ") + said));
-        QVERIFY2(said.contains(db::schema::olderBuildWords()), qPrintable(said));
+        const QString wrong = olderSaveRefusedAfterTheUpdate(older, updating, backend);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(db::schema::currentVersion(), latest);
         QVERIFY(older.quit());
         QVERIFY(updating.quit());
