@@ -567,7 +567,7 @@ QStringList everySavedTableGuarded(Engine e)
 
 // ---- The commit marks' rights.
 
-// Step 16's grant: a database user other than the owner whom the owner let save (INSERT on one
+// Step 20's grant: a database user other than the owner whom the owner let save (INSERT on one
 // of Varnock's tables) may write, read and prune the marks its saves leave, as the owner may.
 // Granted again, the rights stay as they are.
 QString grantMarksStatement()
@@ -692,10 +692,6 @@ std::vector<SchemaStep> steps()
         // rows so came to name another item's line. A database that step brought up to date has
         // them mended; on one it brings up to date now, nothing is left to do.
         {15, {}, {}, giveLineKeys, QStringLiteral("Every line and receipt row keyed again where needed: ") + kLineKeysNote},
-        // On a server, the commit marks (CommitMarks, made in this step) may be written, read and
-        // pruned by every database user the owner let save in Varnock's tables. Nothing changes
-        // in an SQLite file.
-        {16, {}, {grantMarksStatement()}},
         // Names brought to the rule every save and look-up now reads them by: a name stored with
         // blanks around it is stored without them where that leaves it unique, the rows that hold
         // it carried along; each name column is indexed by the name without its blanks. On a
@@ -720,6 +716,10 @@ std::vector<SchemaStep> steps()
                            "shipped units or item, a line added or removed, its order moved to another location) adds "
                            "the change, in ten-thousandths of a unit, exactly (every digit of the quantities, whole "
                            "units or not); nothing else writes it. Only its change between two reads counts.")},
+        // On a server, the commit marks (CommitMarks, made at step 16) may be written, read and
+        // pruned by every database user the owner let save in Varnock's tables, however far the
+        // database had come when the marks were made. Nothing changes in an SQLite file.
+        {20, {}, {grantMarksStatement()}},
     };
 }
 
