@@ -277,6 +277,41 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
     }
 
+    // A line an older build stored with a quantity beyond what a sum holds (it took any number,
+    // a barcode scanned into the box among them): the other items' figures are rebuilt, and the
+    // box names the order whose line cannot be summed.
+    void rebuildSpokenForBesideAQuantityBeyondWhatIsHeld_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::newRow("a 16-digit barcode") << 1234567890123456.0;
+        QTest::newRow("1e16") << 1e16;
+    }
+    void rebuildSpokenForBesideAQuantityBeyondWhatIsHeld()
+    {
+        QFETCH(double, quantity);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 lamp = sales::addItem(QStringLiteral("Lamp"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        sales::addLine(o, 1, 3, chair, 0);
+        // A number the box cannot name by chance.
+        const qint64 older = 4711;
+        db::exec(QStringLiteral("UPDATE Orders SET ID = ? WHERE ID = ?"),
+            {older, sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"))});
+        sales::addLine(older, 1, quantity, lamp, 0);
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 7), (?, 'Main', 7)"),
+            {chair, lamp});
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK);
+        open()->btnRebuildSpokenFor->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(spokenFor(chair, QStringLiteral("Main")).toInt() == 3,
+            qPrintable(QStringLiteral("Chair at Main: %1; the box: %2").arg(spokenFor(chair, QStringLiteral("Main")).toString(), text)));
+        QVERIFY2(text.contains(QString::number(older)), qPrintable(text));
+    }
+
     // A batch of items a transaction: a failure in a later batch leaves the items of the
     // earlier ones rebuilt and the rest as they were, and the box says so; run again, it
     // finishes.
