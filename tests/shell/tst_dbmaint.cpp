@@ -3,6 +3,8 @@
 #include "SalesData.h"
 
 #include "db/Database.h"
+#include "orders/frmOrderEntry.h"
+#include "platform/FormKit.h"
 #include "platform/core/AppSettings.h"
 #include "shell/MDI.h"
 #include "shell/frmDBMaint.h"
@@ -310,6 +312,39 @@ private slots:
         QVERIFY2(spokenFor(chair, QStringLiteral("Main")).toInt() == 3,
             qPrintable(QStringLiteral("Chair at Main: %1; the box: %2").arg(spokenFor(chair, QStringLiteral("Main")).toString(), text)));
         QVERIFY2(text.contains(QString::number(older)), qPrintable(text));
+    }
+
+    // A line an older build stored naming no item (a note among the lines) has nowhere to be
+    // committed. The order saved again with only its memo changed leaves it so: Rebuild Spoken For
+    // finds the same figures as before the save, and makes no stock row of no item.
+    void rebuildSpokenForAfterALineOfNoItemIsSavedAgain()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, 5, 0, 0, QStringLiteral("Crate the chairs"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET Item = NULL WHERE OrderID = ? AND ItemNumber = 1"), {o});
+        sales::addLine(o, 2, 1, chair, 0, QStringLiteral("Chair"));
+        const QString figures = QStringLiteral("SELECT Item || ':' || Location || ':' || SpokenFor FROM ItemLocation ORDER BY Item");
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        const QStringList before = db::column(figures);
+        QCOMPARE(before, QStringList{QStringLiteral("%1:Main:1").arg(chair)});
+
+        auto *entry = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        QVERIFY(entry);
+        entry->OpenOrder(qint32(o));
+        entry->txtMemo->setText(QStringLiteral("Called"));
+        entry->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Memo FROM Orders WHERE ID = ?"), {o}).toString(), QStringLiteral("Called"));
+        w->btnRebuildSpokenFor->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(db::column(figures).join(QStringLiteral("; ")), before.join(QStringLiteral("; ")));
+        QVERIFY(db::scalar(QStringLiteral("SELECT Item FROM OrderItems WHERE OrderID = ? AND ItemNumber = 1"), {o}).isNull());
     }
 
     // A batch of items a transaction: a failure in a later batch leaves the items of the
