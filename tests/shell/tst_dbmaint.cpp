@@ -280,8 +280,9 @@ private slots:
     }
 
     // A line an older build stored with a quantity beyond what a sum holds (it took any number,
-    // a barcode scanned into the box among them): the other items' figures are rebuilt, and the
-    // box names the order whose line cannot be summed.
+    // a barcode scanned into the box among them): the other items' figures are rebuilt, that
+    // item's is left as stored, and the box names the item, the location and the order whose line
+    // cannot be summed; run again, the same.
     void rebuildSpokenForBesideAQuantityBeyondWhatIsHeld_data()
     {
         QTest::addColumn<double>("quantity");
@@ -306,12 +307,19 @@ private slots:
 
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK);
-        open()->btnRebuildSpokenFor->click();
-        QCOMPARE(msgs.seen().size(), 1);
-        const QString text = msgs.seen().first().text;
-        QVERIFY2(spokenFor(chair, QStringLiteral("Main")).toInt() == 3,
-            qPrintable(QStringLiteral("Chair at Main: %1; the box: %2").arg(spokenFor(chair, QStringLiteral("Main")).toString(), text)));
-        QVERIFY2(text.contains(QString::number(older)), qPrintable(text));
+        msgs.expect(Answer::OK);
+        frmDBMaint *w = open();
+        for (int run = 0; run < 2; ++run) {
+            w->btnRebuildSpokenFor->click();
+            QCOMPARE(msgs.seen().size(), run + 1);
+            const QString text = msgs.seen().at(run).text;
+            QVERIFY2(spokenFor(chair, QStringLiteral("Main")).toInt() == 3,
+                qPrintable(QStringLiteral("Chair at Main: %1; the box: %2").arg(spokenFor(chair, QStringLiteral("Main")).toString(), text)));
+            QCOMPARE(spokenFor(lamp, QStringLiteral("Main")).toInt(), 7);
+            QVERIFY2(text.contains(QStringLiteral("Lamp (item %1) at Main: a line of order %2 ").arg(lamp).arg(older)), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("Running the command again")), qPrintable(text));
+            QCOMPARE(text, msgs.seen().first().text);
+        }
     }
 
     // A line an older build stored naming no item (a note among the lines) has nowhere to be
