@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -35,16 +36,28 @@ void schemaStepOfBuild(sqlite3_context *context, int, sqlite3_value **)
 }
 
 // db::exactSum() on the file: each number as the decimal it stands for (ExactSum::ofDouble), added
-// exactly; the sum as decimal text, empty where no row had a number, as SUM gives it.
+// exactly; the sum as decimal text, empty where no row had a number, as SUM gives it. A sum that
+// goes beyond what an ExactSum holds gives kExactSumBeyond, a number beyond it, as the server's
+// SUM gives one: the statement goes on, and the reader finds that one sum beyond.
+struct ExactSumSoFar {
+    ExactSum sum;
+    bool beyond = false;
+};
+
 void exactSumStep(sqlite3_context *context, int, sqlite3_value **values)
 {
-    auto **sum = static_cast<ExactSum **>(sqlite3_aggregate_context(context, sizeof(ExactSum *)));
+    auto **sum = static_cast<ExactSumSoFar **>(sqlite3_aggregate_context(context, sizeof(ExactSumSoFar *)));
     if (!sum)
         return sqlite3_result_error_nomem(context);
+    if (sqlite3_value_numeric_type(values[0]) == SQLITE_NULL)
+        return;
+    if (!*sum)
+        *sum = new ExactSumSoFar;
+    if ((*sum)->beyond)
+        return;
     try {
         ExactSum value;
         switch (sqlite3_value_numeric_type(values[0])) {
-        case SQLITE_NULL: return;
         case SQLITE_INTEGER: value = ExactSum::ofUnits(sqlite3_value_int64(values[0])); break;
         case SQLITE_FLOAT: value = ExactSum::ofDouble(sqlite3_value_double(values[0])); break;
         default:
@@ -52,9 +65,9 @@ void exactSumStep(sqlite3_context *context, int, sqlite3_value **values)
                 reinterpret_cast<const char *>(sqlite3_value_text(values[0])), sqlite3_value_bytes(values[0])));
             break;
         }
-        if (!*sum)
-            *sum = new ExactSum;
-        **sum += value;
+        (*sum)->sum += value;
+    } catch (const std::overflow_error &) {
+        (*sum)->beyond = true;
     } catch (const std::exception &e) {
         sqlite3_result_error(context, e.what(), -1);
     }
@@ -62,10 +75,10 @@ void exactSumStep(sqlite3_context *context, int, sqlite3_value **values)
 
 void exactSumFinal(sqlite3_context *context)
 {
-    auto **sum = static_cast<ExactSum **>(sqlite3_aggregate_context(context, 0));
+    auto **sum = static_cast<ExactSumSoFar **>(sqlite3_aggregate_context(context, 0));
     if (!sum || !*sum)
         return sqlite3_result_null(context);
-    const QByteArray text = (*sum)->toText();
+    const QByteArray text = (*sum)->beyond ? QByteArray(kExactSumBeyond) : (*sum)->sum.toText();
     delete *sum;
     *sum = nullptr;
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);

@@ -94,6 +94,9 @@ inline constexpr const char *kSchemaSetting = "varnock.schema";
 // The aggregate db::exactSum() names on SQLite, made on every connection the program opens
 // (DatabaseFile.cpp).
 inline constexpr const char *kExactSumFunction = "varnock_exact_sum";
+// What it gives for a sum beyond what an ExactSum holds: a number beyond it too, which
+// ExactSum::fromText refuses as it does the server's sum of such lines.
+inline constexpr const char *kExactSumBeyond = "1e999";
 // Triggers that refuse every write to the tables from a connection whose build knows an older
 // schema step than the database is at, with `message` (the server adds both steps to it).
 // Made again, they stay as they are.

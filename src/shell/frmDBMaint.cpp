@@ -168,7 +168,11 @@ void frmDBMaint::btnOrderStatus_Click()
 
 void frmDBMaint::btnRebuildSpokenFor_Click()
 {
-    run(AppState::kRefuseOperation, true, [] { DbMaintenance::rebuildSpokenFor(); });
+    run(AppState::kRefuseOperation, true, [] {
+        const std::vector<DbMaintenance::FigureNotHeld> left = DbMaintenance::rebuildSpokenFor();
+        if (!left.empty())
+            Msg::warn(DbMaintenance::notHeldText(left), QStringLiteral("Rebuild Spoken For"));
+    });
 }
 
 void frmDBMaint::btnFixItemNames_Click()

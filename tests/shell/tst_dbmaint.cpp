@@ -3,6 +3,8 @@
 #include "SalesData.h"
 
 #include "db/Database.h"
+#include "orders/frmOrderEntry.h"
+#include "platform/FormKit.h"
 #include "platform/core/AppSettings.h"
 #include "shell/MDI.h"
 #include "shell/frmDBMaint.h"
@@ -275,6 +277,82 @@ private slots:
         open()->btnRebuildSpokenFor->click();
         QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), expected);
         QVERIFY(msgs.seen().isEmpty());
+    }
+
+    // A line an older build stored with a quantity beyond what a sum holds (it took any number,
+    // a barcode scanned into the box among them): the other items' figures are rebuilt, that
+    // item's is left as stored, and the box names the item, the location and the order whose line
+    // cannot be summed; run again, the same.
+    void rebuildSpokenForBesideAQuantityBeyondWhatIsHeld_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::newRow("a 16-digit barcode") << 1234567890123456.0;
+        QTest::newRow("1e16") << 1e16;
+    }
+    void rebuildSpokenForBesideAQuantityBeyondWhatIsHeld()
+    {
+        QFETCH(double, quantity);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 lamp = sales::addItem(QStringLiteral("Lamp"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        sales::addLine(o, 1, 3, chair, 0);
+        // A number the box cannot name by chance.
+        const qint64 older = 4711;
+        db::exec(QStringLiteral("UPDATE Orders SET ID = ? WHERE ID = ?"),
+            {older, sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"))});
+        sales::addLine(older, 1, quantity, lamp, 0);
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 7), (?, 'Main', 7)"),
+            {chair, lamp});
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK);
+        msgs.expect(Answer::OK);
+        frmDBMaint *w = open();
+        for (int run = 0; run < 2; ++run) {
+            w->btnRebuildSpokenFor->click();
+            QCOMPARE(msgs.seen().size(), run + 1);
+            const QString text = msgs.seen().at(run).text;
+            QVERIFY2(spokenFor(chair, QStringLiteral("Main")).toInt() == 3,
+                qPrintable(QStringLiteral("Chair at Main: %1; the box: %2").arg(spokenFor(chair, QStringLiteral("Main")).toString(), text)));
+            QCOMPARE(spokenFor(lamp, QStringLiteral("Main")).toInt(), 7);
+            QVERIFY2(text.contains(QStringLiteral("Lamp (item %1) at Main: a line of order %2 ").arg(lamp).arg(older)), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("Running the command again")), qPrintable(text));
+            QCOMPARE(text, msgs.seen().first().text);
+        }
+    }
+
+    // A line an older build stored naming no item (a note among the lines) has nowhere to be
+    // committed. The order saved again with only its memo changed leaves it so: Rebuild Spoken For
+    // finds the same figures as before the save, and makes no stock row of no item.
+    void rebuildSpokenForAfterALineOfNoItemIsSavedAgain()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, 5, 0, 0, QStringLiteral("Crate the chairs"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET Item = NULL WHERE OrderID = ? AND ItemNumber = 1"), {o});
+        sales::addLine(o, 2, 1, chair, 0, QStringLiteral("Chair"));
+        const QString figures = QStringLiteral("SELECT Item || ':' || Location || ':' || SpokenFor FROM ItemLocation ORDER BY Item");
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        const QStringList before = db::column(figures);
+        QCOMPARE(before, QStringList{QStringLiteral("%1:Main:1").arg(chair)});
+
+        auto *entry = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        QVERIFY(entry);
+        entry->OpenOrder(qint32(o));
+        entry->txtMemo->setText(QStringLiteral("Called"));
+        entry->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Memo FROM Orders WHERE ID = ?"), {o}).toString(), QStringLiteral("Called"));
+        w->btnRebuildSpokenFor->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(db::column(figures).join(QStringLiteral("; ")), before.join(QStringLiteral("; ")));
+        QVERIFY(db::scalar(QStringLiteral("SELECT Item FROM OrderItems WHERE OrderID = ? AND ItemNumber = 1"), {o}).isNull());
     }
 
     // A batch of items a transaction: a failure in a later batch leaves the items of the

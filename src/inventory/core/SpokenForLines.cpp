@@ -2,16 +2,41 @@
 #include "db/Database.h"
 #include "db/RowReader.h"
 
+#include <cmath>
+#include <stdexcept>
+
 namespace SpokenForLines {
 
-bool counts(const QString &orderLocation, bool namesItem)
+bool namesItem(qint64 item)
 {
-    return !orderLocation.isEmpty() && namesItem;
+    return item != 0;
+}
+
+bool counts(const QString &orderLocation, qint64 item)
+{
+    return !orderLocation.isEmpty() && namesItem(item);
 }
 
 QString countedWhere(const QString &order, const QString &line)
 {
-    return QStringLiteral("%1.Location IS NOT NULL AND %1.Location <> '' AND %2.Item IS NOT NULL").arg(order, line);
+    return QStringLiteral("%1.Location IS NOT NULL AND %1.Location <> '' AND %2.Item IS NOT NULL AND %2.Item <> 0").arg(order, line);
+}
+
+bool holds(const QVariant &quantity)
+{
+    const double q = quantity.toDouble();
+    return std::isfinite(q) && std::fabs(q) <= double(kLargestFigure);
+}
+
+std::optional<qint64> figure(const ExactSum &left)
+{
+    try {
+        const qint64 units = left.wholeUnits();
+        if (units >= -kLargestFigure && units <= kLargestFigure)
+            return units;
+    } catch (const std::overflow_error &) {
+    }
+    return std::nullopt;
 }
 
 ExactSum left(const QVariant &quantity, qint64 shipped)

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace db {
 class RowReader;
@@ -16,10 +17,22 @@ class RowReader;
 
 namespace SpokenForLines {
 
+// A line names an item where its Item is neither empty nor 0 (no item is numbered 0; an older
+// build stored a note among the lines with none, which reads as 0).
+bool namesItem(qint64 item);
 // A line counts at its order's location where the order names one and the line an item.
-bool counts(const QString &orderLocation, bool namesItem);
+bool counts(const QString &orderLocation, qint64 item);
 // The same as a statement's condition on the order (`order`) and its line (`line`).
 QString countedWhere(const QString &order, const QString &line);
+
+// The largest stock figure, either way: the server's stock columns hold 32 bits. A line's
+// quantity beyond it (an older build took any number, a barcode scanned into the box among them)
+// cannot be committed as it stands, and a figure its lines sum beyond it (or beyond what an
+// ExactSum holds) is left as stored by Rebuild Spoken For, which names the line's order.
+inline constexpr qint64 kLargestFigure = 2'147'483'647;
+bool holds(const QVariant &quantity);
+// What lines leave as a stock figure, rounded once; nothing where a figure cannot hold it.
+std::optional<qint64> figure(const ExactSum &left);
 
 // What one line leaves: its quantity as stored or written (its exact decimal text as the
 // server holds it, db::exactNumber, or a number) less its shipped units.

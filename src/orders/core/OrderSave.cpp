@@ -22,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace OrderSave {
 
@@ -58,11 +59,11 @@ struct StoredOrder {
     QString location;
     qint64 editNumber = 0;
     std::vector<OrderLine> lines; // number, item, quantity and shipped
-    // Beside each line: its quantity with every digit stored (db::exactNumber), and whether it
-    // names an item (an empty one reads as 0 above).
+    // Beside each line: its quantity with every digit stored (db::exactNumber), and its item as
+    // stored (an empty one, which an older build stored, reads as 0 above).
     struct Exactly {
         QVariant quantity;
-        bool namesItem = true;
+        QVariant item;
     };
     std::vector<Exactly> exactly;
 };
@@ -88,7 +89,7 @@ std::optional<StoredOrder> readStored(qint32 id)
         l.quantity = q.value(2).toDouble();
         l.shipped = q.value(3).toInt();
         s.lines.push_back(l);
-        s.exactly.push_back({q.value(2), !q.value(1).isNull()});
+        s.exactly.push_back({q.value(2), q.value(1)});
     }
     q.finish();
     return s;
@@ -163,26 +164,31 @@ qint64 shippedWritten(const OrderLine &l, const QHash<qint32, qint32> &storedShi
     return directSale ? l.shipped : storedShipped.value(l.number, 0);
 }
 
-// The quantity each line is written with, in line order: a line whose number and item are a
-// stored line's, with the quantity the window read of it, keeps every digit of the stored one
-// (which a double may not hold); the others as the window holds them.
-std::vector<QVariant> quantitiesWritten(const StoredOrder &stored, const std::vector<OrderLine> &lines)
+// What each line is written with, in line order, where the window's reading of it would lose
+// what is stored: a line whose number and item are a stored line's keeps its item as stored (an
+// empty one stays empty, not 0), and with the quantity the window read of it, every digit of the
+// stored one (which a double may not hold); the others as the window holds them.
+struct Written {
+    QVariant quantity, item;
+};
+std::vector<Written> writtenAs(const StoredOrder &stored, const std::vector<OrderLine> &lines)
 {
     QHash<qint32, size_t> byNumber;
     for (size_t i = 0; i < stored.lines.size(); ++i)
         byNumber.insert(stored.lines[i].number, i);
-    std::vector<QVariant> out;
+    std::vector<Written> out;
     out.reserve(lines.size());
     for (const OrderLine &l : lines) {
         const auto it = byNumber.constFind(l.number);
-        const bool kept = it != byNumber.constEnd() && stored.lines[*it].itemId == l.itemId
-                          && stored.lines[*it].quantity == l.quantity && !stored.exactly[*it].quantity.isNull();
-        out.push_back(kept ? stored.exactly[*it].quantity : QVariant(l.quantity));
+        const bool sameItem = it != byNumber.constEnd() && stored.lines[*it].itemId == l.itemId;
+        const bool kept = sameItem && stored.lines[*it].quantity == l.quantity && !stored.exactly[*it].quantity.isNull();
+        out.push_back({kept ? stored.exactly[*it].quantity : QVariant(l.quantity),
+            sameItem ? stored.exactly[*it].item : QVariant(l.itemId)});
     }
     return out;
 }
 
-void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::vector<QVariant> &quantities,
+void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::vector<Written> &written,
     const QHash<qint32, qint32> &storedShipped, bool directSale)
 {
     db::execCached(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
@@ -194,9 +200,9 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::
             QStringLiteral("Category")});
     for (size_t i = 0; i < lines.size(); ++i) {
         const OrderLine &l = lines[i];
-        rows.add({orderId, l.number, l.item, l.vendorPartNumber, l.description, quantities[i],
+        rows.add({orderId, l.number, l.item, l.vendorPartNumber, l.description, written[i].quantity,
             shippedWritten(l, storedShipped, directSale), l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
-            l.cubesExt, l.weightEach, l.weightExt, l.itemId, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
+            l.cubesExt, l.weightEach, l.weightExt, written[i].item, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
     }
     rows.flush();
 }
@@ -204,27 +210,44 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::
 // What the order's lines leave unshipped changes by, where it changes once they are written
 // (SpokenForLines): by item and location as the database compares it, the stored lines (at the
 // stored location) taken away and the lines as written added, exactly.
-std::vector<LinesChange> linesChangedAt(const StoredOrder &stored, const std::vector<OrderLine> &lines,
-    const std::vector<QVariant> &quantities, const QString &location, const QHash<qint32, qint32> &storedShipped,
-    bool directSale)
+using RowKey = std::pair<qint32, QString>; // an item, a location case-folded
+
+// The stock rows a stored line stands on whose quantity is beyond what a figure holds (an older
+// build's): never committed as it stands, so the save posts nothing to them and leaves their
+// LineTicks; Rebuild Spoken For reads their lines again and sets them once the line is corrected.
+std::set<RowKey> rowsNotHeld(const StoredOrder &stored)
 {
-    std::map<std::pair<qint32, QString>, LinesChange> at;
-    const auto add = [&at](qint32 item, const QString &location, const ExactSum &change) {
-        LinesChange &c = at[{item, location.toCaseFolded()}];
+    std::set<RowKey> out;
+    for (size_t i = 0; i < stored.lines.size(); ++i)
+        if (!SpokenForLines::holds(stored.exactly[i].quantity))
+            out.insert({stored.lines[i].itemId, stored.location.toCaseFolded()});
+    return out;
+}
+
+std::vector<LinesChange> linesChangedAt(const StoredOrder &stored, const std::vector<OrderLine> &lines,
+    const std::vector<Written> &written, const QString &location, const QHash<qint32, qint32> &storedShipped,
+    bool directSale, const std::set<RowKey> &notHeld)
+{
+    std::map<RowKey, LinesChange> at;
+    const auto add = [&at, &notHeld](qint32 item, const QString &location, const auto &change) {
+        const RowKey key{item, location.toCaseFolded()};
+        if (notHeld.contains(key))
+            return;
+        LinesChange &c = at[key];
         if (c.location.isEmpty()) {
             c.item = item;
             c.location = location;
         }
-        c.change += change;
+        c.change += change();
     };
     for (size_t i = 0; i < stored.lines.size(); ++i)
-        if (SpokenForLines::counts(stored.location, stored.exactly[i].namesItem))
+        if (SpokenForLines::counts(stored.location, stored.lines[i].itemId))
             add(stored.lines[i].itemId, stored.location,
-                -SpokenForLines::left(stored.exactly[i].quantity, stored.lines[i].shipped));
+                [&] { return -SpokenForLines::left(stored.exactly[i].quantity, stored.lines[i].shipped); });
     for (size_t i = 0; i < lines.size(); ++i)
-        if (SpokenForLines::counts(location, true))
+        if (SpokenForLines::counts(location, lines[i].itemId))
             add(lines[i].itemId, location,
-                SpokenForLines::left(quantities[i], shippedWritten(lines[i], storedShipped, directSale)));
+                [&] { return SpokenForLines::left(written[i].quantity, shippedWritten(lines[i], storedShipped, directSale)); });
     std::vector<LinesChange> out;
     for (const auto &[key, c] : at)
         if (!c.change.isZero())
@@ -403,10 +426,16 @@ static Outcome saveOnce(const Draft &given)
     std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, d.location, out.newOrder);
     const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
     postings.insert(postings.end(), fix.begin(), fix.end());
+    // A line that names no item has no stock to commit (SpokenForLines), nor a row to make for
+    // it; a row an older build's line beyond what a figure holds stands on gets nothing.
+    const std::set<RowKey> notHeld = rowsNotHeld(stored);
+    std::erase_if(postings, [&notHeld](const Posting &p) {
+        return !SpokenForLines::namesItem(p.item) || notHeld.contains({p.item, p.location.toCaseFolded()});
+    });
     const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
-    const std::vector<QVariant> quantities = quantitiesWritten(stored, d.lines);
+    const std::vector<Written> written = writtenAs(stored, d.lines);
     const std::vector<LinesChange> linesChanged = db::locksRows()
-        ? linesChangedAt(stored, d.lines, quantities, d.location, storedShipped, d.runsDirectSale())
+        ? linesChangedAt(stored, d.lines, written, d.location, storedShipped, d.runsDirectSale(), notHeld)
         : std::vector<LinesChange>();
     // On a server: every stock row the save posts to (the commitment's, a direct sale's shipped
     // lines) or whose lines it changes, locked in one phase before anything is written.
@@ -419,7 +448,7 @@ static Outcome saveOnce(const Draft &given)
             rows.append({c.item, c.location});
         if (d.runsDirectSale())
             for (const OrderLine &l : d.lines)
-                if (l.shipped != 0)
+                if (l.shipped != 0 && SpokenForLines::namesItem(l.itemId))
                     rows.append({l.itemId, d.location});
         db::lockStock(rows);
     }
@@ -433,7 +462,7 @@ static Outcome saveOnce(const Draft &given)
 
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);
-    writeLines(out.orderId, d.lines, quantities, storedShipped, d.runsDirectSale());
+    writeLines(out.orderId, d.lines, written, storedShipped, d.runsDirectSale());
     postCommitment(postings, out.orderId, out.newOrder, linesChanged);
     if (d.runsDirectSale())
         out.invoiceId = DirectSale::write(d, out.orderId, change).invoiceId;

@@ -11,6 +11,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
 
+#include <QLocale>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace DbMaintenance {
@@ -80,18 +82,22 @@ template <class Work> void inOrderBatches(const QList<qint64> &orders, Work &&wo
 }
 
 // A command that commits in steps: a failure after one of its commits says that part of the
-// work is stored (as one found after a commit, so no box says nothing was saved).
+// work is stored (as one found after a commit, so no box says nothing was saved). Only a
+// statement's failure is said to be finished by running again: any other would stop there again.
 template <class Work> void inSteps(Work &&work)
 {
     const quint64 before = db::commitsMade();
+    const QString done = QStringLiteral("Part of the work was done and is saved; the rest was not changed.");
     try {
         work();
     } catch (const db::Error &e) {
         if (e.afterCommit() || db::commitsMade() == before)
             throw;
-        throw db::Error::afterCommitted(QStringLiteral("Part of the work was done and is saved; the rest was not changed. "
-                                                       "Running the command again is safe and finishes it.\n\n")
-                                        + e.message());
+        throw db::Error::afterCommitted(done + QStringLiteral(" Running the command again is safe and finishes it.\n\n") + e.message());
+    } catch (const std::exception &e) {
+        if (db::commitsMade() == before)
+            throw;
+        throw db::Error::afterCommitted(done + QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -156,19 +162,47 @@ constexpr qint64 kSpokenForRows = 10000;
 
 using SpokenForKey = std::pair<qint32, QString>; // the item, its location case-folded
 
+// What lines leave, summed exactly, or found beyond what a sum holds (a quantity an older build
+// stored that no figure holds): then it stays so, whatever is added.
+struct Left {
+    ExactSum sum;
+    bool beyond = false;
+    template <class Part> void add(Part &&part)
+    {
+        if (beyond)
+            return;
+        try {
+            sum += part();
+        } catch (const std::overflow_error &) {
+            beyond = true;
+        }
+    }
+    void add(const Left &o)
+    {
+        if (o.beyond)
+            beyond = true;
+        else
+            add([&o] { return o.sum; });
+    }
+};
+
 // What one item's stock at one location should have spoken for, by item and location as the
 // database compares locations (letter case aside), under the first spelling met.
 struct SpokenFor {
     qint32 item = 0;
     QString location;
-    ExactSum left; // what the lines leave, exactly (SpokenForLines)
+    Left left; // what the lines leave, exactly (SpokenForLines)
     std::optional<qint64> stored; // nothing: no stock row, or an empty figure
     bool hasRow = false;
-    // Their sum rounded once.
-    qint64 due() const { return left.wholeUnits(); }
+    // Their sum rounded once; nothing where a figure cannot hold it, which is left as stored.
+    std::optional<qint64> due() const { return left.beyond ? std::nullopt : SpokenForLines::figure(left.sum); }
     // Figures nothing is outstanding for go back to 0 (an empty one too), so the result is
     // the same however often it runs; a second run writes nothing.
-    bool toWrite() const { return stored != due() && (hasRow || due() != 0); }
+    bool toWrite() const
+    {
+        const std::optional<qint64> d = due();
+        return d && stored != *d && (hasRow || *d != 0);
+    }
 };
 
 class SpokenForFigures {
@@ -233,7 +267,7 @@ public:
             Due &d = m_due[{item, spelled.toCaseFolded()}];
             if (d.location.isEmpty())
                 d.location = spelled;
-            d.left += SpokenForLines::leftRead(r, 2);
+            d.left.add([&r] { return SpokenForLines::leftRead(r, 2); });
             m_sizes[item] += r.integer(4);
         }
         read.commit();
@@ -243,9 +277,14 @@ public:
     const std::map<qint32, qint64> &sizes() const { return m_sizes; }
 
     // A stock row's LineTicks as the statement's column gives it (db::exactNumber).
-    static ExactSum lineTicks(const db::RowReader &r, int column) { return ExactSum::fromText(r.utf8(column), 0); }
+    static Left lineTicks(const db::RowReader &r, int column)
+    {
+        Left ticks;
+        ticks.add([&] { return ExactSum::fromText(r.utf8(column), 0); });
+        return ticks;
+    }
     // The stock row's LineTicks as read, nothing for a row it did not read.
-    const ExactSum *lineTicks(const SpokenForKey &key) const
+    const Left *lineTicks(const SpokenForKey &key) const
     {
         const auto it = m_ticks.find(key);
         return it == m_ticks.end() ? nullptr : &it->second;
@@ -263,15 +302,27 @@ public:
     {
         for (auto it = m_due.lower_bound({from, QString()}); it != m_due.end() && it->first.first <= to; ++it)
             if (taken(it->first.first))
-                figures.at(it->first.first, it->second.location, it->first.second).left += it->second.left;
+                figures.at(it->first.first, it->second.location, it->first.second).left.add(it->second.left);
+    }
+    // Each item numbered from..to (both included) with a figure the read found beyond what a sum
+    // holds: its lines are read again, so that a line corrected since (whose save could not say
+    // by how much in LineTicks) is taken as it is now.
+    template <class Each> void eachBeyond(qint32 from, qint32 to, Each &&each) const
+    {
+        for (auto it = m_due.lower_bound({from, QString()}); it != m_due.end() && it->first.first <= to; ++it)
+            if (it->second.left.beyond)
+                each(it->first.first);
+        for (auto it = m_ticks.lower_bound({from, QString()}); it != m_ticks.end() && it->first.first <= to; ++it)
+            if (it->second.beyond)
+                each(it->first.first);
     }
 
 private:
     struct Due {
         QString location; // the first spelling
-        ExactSum left;
+        Left left;
     };
-    std::map<SpokenForKey, ExactSum> m_ticks;
+    std::map<SpokenForKey, Left> m_ticks;
     std::map<SpokenForKey, Due> m_due;
     std::map<qint32, qint64> m_sizes;
 };
@@ -300,7 +351,7 @@ void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
 {
     struct Line {
         qint32 item, order;
-        ExactSum left;
+        Left left;
     };
     std::vector<Line> lines;
     std::vector<qint32> orders;
@@ -308,7 +359,8 @@ void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
                               "GROUP BY oi.Item, oi.OrderID ORDER BY oi.Item, oi.OrderID")
                    .arg(SpokenForLines::leftColumns(QStringLiteral("oi")), QStringLiteral("%1")),
         items, [&](const db::RowReader &r) {
-            lines.push_back({qint32(r.integer(0)), qint32(r.integer(1)), SpokenForLines::leftRead(r, 2)});
+            lines.push_back({qint32(r.integer(0)), qint32(r.integer(1)), {}});
+            lines.back().left.add([&r] { return SpokenForLines::leftRead(r, 2); });
             orders.push_back(lines.back().order);
         });
     std::sort(orders.begin(), orders.end());
@@ -317,8 +369,8 @@ void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
     readByKeys(QStringLiteral("SELECT ID, Location FROM Orders WHERE ID IN (%1) ORDER BY ID"), orders,
         [&](const db::RowReader &r) { located[qint32(r.integer(0))] = r.text(1); });
     for (const Line &l : lines)
-        if (const auto it = located.find(l.order); it != located.end() && SpokenForLines::counts(it->second, true))
-            figures.at(l.item, it->second).left += l.left;
+        if (const auto it = located.find(l.order); it != located.end() && SpokenForLines::counts(it->second, l.item))
+            figures.at(l.item, it->second).left.add(l.left);
 }
 
 // The figures of the items numbered from..to (both included) as the stored rows and lines give
@@ -329,7 +381,7 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
     SpokenForFigures figures;
     const QVariantList range{from, to};
     std::vector<qint32> changed;             // items whose rows are not the ones `read` found
-    std::vector<std::pair<SpokenFor *, ExactSum>> moved; // each row's LineTicks since `read`
+    std::vector<std::pair<SpokenFor *, Left>> moved; // each row's LineTicks since `read`
     {
         db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, %1 FROM ItemLocation s "
                                        "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location")
@@ -344,23 +396,33 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
                 f.stored = r.integer(2);
             if (!read)
                 continue;
-            if (const ExactSum *then = read->lineTicks({item, folded}))
-                moved.push_back({&f, FiguresRead::lineTicks(r, 3) - *then});
+            if (const Left *then = read->lineTicks({item, folded})) {
+                const Left now = FiguresRead::lineTicks(r, 3);
+                Left since;
+                since.beyond = now.beyond || then->beyond;
+                since.add([&] { return now.sum - then->sum; });
+                moved.push_back({&f, since});
+            }
             else if (changed.empty() || changed.back() != item)
                 changed.push_back(item);
         }
     }
     if (read) {
         // A row the read found that is gone: its item is read again too.
+        const auto readAgain = [&changed](qint32 item) {
+            if (!std::binary_search(changed.cbegin(), changed.cend(), item))
+                changed.insert(std::upper_bound(changed.begin(), changed.end(), item), item);
+        };
         read->eachRow(from, to, [&](const SpokenForKey &key) {
-            if (!figures.all().contains(key) && !std::binary_search(changed.cbegin(), changed.cend(), key.first))
-                changed.insert(std::upper_bound(changed.begin(), changed.end(), key.first), key.first);
+            if (!figures.all().contains(key))
+                readAgain(key.first);
         });
+        read->eachBeyond(from, to, readAgain);
         const auto taken = [&changed](qint32 item) { return !std::binary_search(changed.cbegin(), changed.cend(), item); };
         read->addDue(from, to, taken, figures);
         for (const auto &[f, ticks] : moved)
             if (taken(f->item))
-                f->left += ticks;
+                f->left.add(ticks);
         addDueNow(changed, figures);
         return figures;
     }
@@ -370,7 +432,7 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
                                 db::withinByIndex(QStringLiteral("OrderItems"), QStringLiteral("oi"), QStringLiteral("Item")))),
         range);
     while (r.next())
-        figures.at(qint32(r.integer(1)), r.text(0)).left += SpokenForLines::leftRead(r, 2);
+        figures.at(qint32(r.integer(1)), r.text(0)).left.add([&r] { return SpokenForLines::leftRead(r, 2); });
     return figures;
 }
 
@@ -409,7 +471,7 @@ std::vector<std::pair<qint32, qint32>> spokenForBatches(const FiguresRead *read)
 // lines is missed. A figure the read finds to write on a row not locked (one a save made
 // meanwhile, or one the lines want and none is stored for) starts the batch again, that row
 // made and locked with the others.
-void rebuildSpokenForOf(qint32 from, qint32 to, const FiguresRead *read)
+std::vector<SpokenForKey> rebuildSpokenForOf(qint32 from, qint32 to, const FiguresRead *read)
 {
     std::map<SpokenForKey, db::StockRow> wanted;
     for (;;) {
@@ -442,16 +504,39 @@ void rebuildSpokenForOf(qint32 from, qint32 to, const FiguresRead *read)
                 QStringLiteral("ItemLocation"), {QStringLiteral("SpokenFor")}, {QStringLiteral("Item"), QStringLiteral("Location")});
             for (const auto &[key, f] : figures.all())
                 if (f.toWrite())
-                    w.add({f.due(), f.item, f.location});
+                    w.add({*f.due(), f.item, f.location});
             w.flush();
         } else {
             for (const auto &[key, f] : figures.all())
                 if (f.toWrite())
-                    StockLedger::setUnlogged(f.item, f.location, StockFigure::SpokenFor, f.due());
+                    StockLedger::setUnlogged(f.item, f.location, StockFigure::SpokenFor, *f.due());
         }
         tx.commit();
-        return;
+        std::vector<SpokenForKey> notHeld;
+        for (const auto &[key, f] : figures.all())
+            if (!f.due())
+                notHeld.push_back({f.item, f.location});
+        return notHeld;
     }
+}
+
+// The orders to name for a figure whose lines leave more than it holds: those whose line of the
+// item at the location holds a quantity beyond what a line holds, else the few with its largest
+// lines.
+FigureNotHeld namedFor(qint32 item, const QString &location)
+{
+    FigureNotHeld out{item, db::scalar(QStringLiteral("SELECT Name FROM Item WHERE ID = ?"), {item}).toString(), location, {}, true};
+    const QString lines = QStringLiteral("FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID WHERE oi.Item = ? AND "
+                                         "o.Location = ? AND %1")
+                              .arg(SpokenForLines::countedWhere(QStringLiteral("o"), QStringLiteral("oi")));
+    out.orders = numbers(QStringLiteral("SELECT o.ID %1 AND (oi.Quantity > ? OR oi.Quantity < ?) GROUP BY o.ID ORDER BY o.ID").arg(lines),
+        {item, location, SpokenForLines::kLargestFigure, -SpokenForLines::kLargestFigure});
+    if (out.orders.isEmpty()) {
+        out.linesBeyond = false;
+        out.orders = numbers(QStringLiteral("SELECT o.ID %1 GROUP BY o.ID ORDER BY MAX(ABS(oi.Quantity)) DESC, o.ID").arg(lines),
+            {item, location}).mid(0, 5);
+    }
+    return out;
 }
 
 } // namespace
@@ -566,12 +651,13 @@ void updateOrderStatus(const QList<qint64> &voidOrders)
     });
 }
 
-void rebuildSpokenFor()
+std::vector<FigureNotHeld> rebuildSpokenFor()
 {
+    std::vector<SpokenForKey> notHeld;
     // A batch of items a transaction, cut by the lines and stock rows it reads: each batch's
     // stock locked as a save locks the stock it posts, and its figures set from the lines read
     // under that lock. Stopped half way, every item's figures are as one batch left them.
-    inSteps([] {
+    inSteps([&] {
         // On the server a batch holds its stock rows locked while it reads: every figure is read
         // once beforehand, and a batch reads the lines only of the items whose lines changed since. The file's
         // write transaction holds the whole file anyway: a batch there reads its lines.
@@ -579,9 +665,37 @@ void rebuildSpokenFor()
         if (db::locksRows())
             read.emplace();
         const FiguresRead *first = read ? &*read : nullptr;
-        for (const auto &[from, to] : spokenForBatches(first))
-            db::retryOnce([from = from, to = to, first] { rebuildSpokenForOf(from, to, first); });
+        for (const auto &[from, to] : spokenForBatches(first)) {
+            std::vector<SpokenForKey> batch;
+            db::retryOnce([from = from, to = to, first, &batch] { batch = rebuildSpokenForOf(from, to, first); });
+            notHeld.insert(notHeld.end(), batch.begin(), batch.end());
+        }
     });
+    // Named once every batch is done, outside any lock: the words only.
+    std::vector<FigureNotHeld> out;
+    for (const auto &[item, location] : notHeld)
+        out.push_back(namedFor(item, location));
+    return out;
+}
+
+QString notHeldText(const std::vector<FigureNotHeld> &figures)
+{
+    QStringList each;
+    for (const FigureNotHeld &f : figures) {
+        QStringList orders;
+        for (const qint64 o : f.orders)
+            orders << QString::number(o);
+        const QString item = f.itemName.isEmpty() ? QStringLiteral("Item %1").arg(f.item)
+                                                  : QStringLiteral("%1 (item %2)").arg(f.itemName).arg(f.item);
+        each << (f.linesBeyond
+                    ? QStringLiteral("%1 at %2: a line of order %3 holds a quantity beyond what a line holds.")
+                    : QStringLiteral("%1 at %2: its lines together leave more than a figure holds; the largest are on order %3."))
+                    .arg(item, f.location, orders.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("Every other figure was rebuilt and saved. These were left as they are stored, because what their "
+                          "order lines leave is beyond what a spoken-for figure can hold (at most %1 units):\n\n%2\n\n"
+                          "Correct the quantity on those orders' lines, then run the command again.")
+        .arg(QLocale().toString(SpokenForLines::kLargestFigure), each.join(QLatin1Char('\n')));
 }
 
 void fixItemNames()

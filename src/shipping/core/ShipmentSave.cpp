@@ -208,8 +208,14 @@ namespace {
 // Each posting of the relief, as post(item, location, figure, change, notes): one place, so that
 // the rows a save locks are the rows it posts to.
 template <class Post>
-void eachRelief(const Relief &r, Post &&post)
+void eachRelief(const Relief &r, Post &&item)
 {
+    // A line that names no item (a note an older build stored among the order's lines) moves no
+    // stock, and makes no stock row.
+    const auto post = [&item](qint32 id, const QString &location, StockFigure figure, qint64 change, const QString &notes) {
+        if (SpokenForLines::namesItem(id))
+            item(id, location, figure, change, notes);
+    };
     // Committed stock always at the order's location: that is where the order committed it.
     const QString committedAt = r.orderLocation.isEmpty() ? r.shipFrom : r.orderLocation;
     if (!r.storedShipFrom) {
@@ -253,7 +259,7 @@ void relieveStock(const Relief &r)
     // above goes to the ship-from then). A direct sale's lines were written shipped by its
     // order's save, which counted them.
     for (const ReliefLine &l : r.lines)
-        if (!r.directSale && SpokenForLines::counts(r.orderLocation, l.namesItem))
+        if (!r.directSale && SpokenForLines::counts(r.orderLocation, l.item))
             stock.linesChanged(l.item, r.orderLocation, -ExactSum::ofUnits(l.qty - l.savedQty));
     stock.write();
 }
@@ -515,8 +521,7 @@ Relief reliefOf(const Draft &d, const Plan &p, qint32 shipment, const StoredBase
     r.lines.reserve(p.posted.size());
     for (size_t i : p.posted) {
         const DraftLine &l = d.lines[i];
-        r.lines.push_back({l.item, l.qty, stored.base.value(l.lineNumber, 0),
-            stored.orderLines.value(l.lineNumber, Shipments::StoredLine{}).namesItem});
+        r.lines.push_back({l.item, l.qty, stored.base.value(l.lineNumber, 0)});
     }
     return r;
 }

@@ -128,7 +128,6 @@ struct ReliefLine {
     qint32 item = 0;
     qint64 qty = 0;      // now
     qint64 savedQty = 0; // when editing began (edits only)
-    bool namesItem = true; // the order line's item is not empty
 };
 struct Relief {
     qint32 shipment = 0;

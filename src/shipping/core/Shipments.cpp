@@ -116,7 +116,7 @@ QHash<int, StoredLine> storedLines(qint32 order)
         {order});
     while (r.next())
         out.insert(int(r.integer(0)), {qint32(r.integer(1)), wholeOf(r, 2), wholeOf(r, 3), Money::fromVariant(r.value(4)),
-                                          Money::fromVariant(r.value(5)), r.real(6), r.real(7), !r.isNull(1)});
+                                          Money::fromVariant(r.value(5)), r.real(6), r.real(7)});
     return out;
 }
 

@@ -70,7 +70,6 @@ struct StoredLine {
     qint64 shipped = 0;
     Money priceEach, costEach;
     double cubesEach = 0, weightEach = 0;
-    bool namesItem = true; // an empty item reads as 0 above
 };
 QHash<int, StoredLine> storedLines(qint32 order);
 
