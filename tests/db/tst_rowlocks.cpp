@@ -522,6 +522,46 @@ private slots:
             (QStringList{QStringLiteral("%1:0").arg(chair()), QStringLiteral("%1:1").arg(desk)}));
     }
 
+    // A save beside a rebuild held after its read that makes an item's stock row at a location
+    // (the item's first lines there): two lines of 0.4, which the save posts as 0 each, leave 1.
+    // The figure the run leaves there is what the lines leave, as for a row that was stored.
+    void rebuildHeldBesideASaveThatMakesAStockRow_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("a new order of an item with no stock row") << false;
+        QTest::newRow("an order moved to where its item has no stock row") << true;
+    }
+    void rebuildHeldBesideASaveThatMakesAStockRow()
+    {
+        QFETCH(bool, moved);
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        const qint32 desk = qint32(shipping::itemId(QStringLiteral("Desk")));
+        const std::vector<OrderLine> lines{lineOf(desk, QStringLiteral("Desk"), 0.4), lineOf(desk, QStringLiteral("Desk"), 0.4)};
+        const qint32 order = moved ? orderAtA(lines) : 0;
+        db::exec(QStringLiteral("DELETE FROM ItemLocation WHERE Item = ? AND Location <> 'A'"), {desk});
+        if (!moved)
+            db::exec(QStringLiteral("DELETE FROM ItemLocation WHERE Item = ?"), {desk});
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -1"));
+
+        rebuildHeldAcross(testDb, [&] {
+            if (!moved) {
+                orderAtA(lines);
+                return;
+            }
+            OrderSave::Draft d = *drafts::openOrder(order);
+            d.location = QStringLiteral("B");
+            OrderSave::save(d);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
     // The second process of the tests above.
     void saver()
     {
