@@ -12,6 +12,7 @@
 
 #include <QDateEdit>
 #include <QPushButton>
+#include <limits>
 
 using Msg::Answer;
 
@@ -288,6 +289,8 @@ private slots:
         QTest::addColumn<double>("quantity");
         QTest::newRow("a 16-digit barcode") << 1234567890123456.0;
         QTest::newRow("1e16") << 1e16;
+        // An infinite quantity another program or an older build stored: a line holds it no more than 1e16.
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
     }
     void rebuildSpokenForBesideAQuantityBeyondWhatIsHeld()
     {
