@@ -85,11 +85,19 @@ ExactSum ExactSum::fromText(QByteArrayView text, int shift)
             break;
         }
     }
-    if (!any)
+    if (!any) {
+        // Infinity and NaN, as the server writes them and as a double reads them, are numbers
+        // no figure holds (SpokenForLines::holds reads them so): never 0.
+        const QByteArray word = text.sliced(i).toByteArray().toLower();
+        if (word.startsWith("inf") || word == "nan")
+            outOfRange();
         return {};
+    }
     if (i < text.size() && (text.at(i) == 'e' || text.at(i) == 'E')) {
         bool ok = false;
         const qint64 exponent = text.sliced(i + 1).toByteArray().toLongLong(&ok);
+        if (ok && exponent > 100000 && !digits.isEmpty())
+            outOfRange();
         if (!ok || exponent > 100000 || exponent < -100000)
             return {};
         power += exponent;
@@ -121,7 +129,7 @@ ExactSum ExactSum::fromText(QByteArrayView text, int shift)
 ExactSum ExactSum::ofDouble(double value)
 {
     if (!std::isfinite(value))
-        return {};
+        outOfRange();
     // Most quantities have four decimals or fewer: then the double is the one nearest such a
     // number of ten-thousandths, which is also its shortest decimal.
     const double ticks = value * double(kScale);

@@ -17,7 +17,8 @@ public:
     static ExactSum ofTicks(std::int64_t ticks);
     static ExactSum ofUnits(std::int64_t units);
     // A decimal number written out ("-12.345678", "3", "1e-05"), in units, or with `shift` 0 in
-    // ten-thousandths. Text that is no number ("NaN", "") is 0.
+    // ten-thousandths. Text that is no number ("", "abc") is 0; infinity and NaN are beyond what
+    // is held (std::overflow_error), as a double's infinity or NaN is.
     static ExactSum fromText(QByteArrayView text, int shift = 4);
     // A double as the database holds it: its shortest decimal that reads back as the same
     // number, which is what the engines are given of it (db::dialect::serverText) and what the
