@@ -375,9 +375,8 @@ void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
 
 // The figures of the items numbered from..to (both included) as the stored rows and lines give
 // them now. With `read`, an item whose stock rows are the ones it found takes its figures and
-// what each row's LineTicks moved since; the lines of the others are read. With `lock`, the
-// stock rows are locked as they are read, in the order the saves lock them.
-SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read, bool lock = false)
+// what each row's LineTicks moved since; the lines of the others are read.
+SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
 {
     SpokenForFigures figures;
     const QVariantList range{from, to};
@@ -385,9 +384,8 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read, bo
     std::vector<std::pair<SpokenFor *, Left>> moved; // each row's LineTicks since `read`
     {
         db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, %1 FROM ItemLocation s "
-                                       "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location%2")
-                            .arg(db::exactNumber(QStringLiteral("s.LineTicks")),
-                                lock ? QStringLiteral(" FOR UPDATE") : QString()),
+                                       "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location")
+                            .arg(db::exactNumber(QStringLiteral("s.LineTicks"))),
             range);
         while (r.next()) {
             const qint32 item = qint32(r.integer(0));
@@ -479,29 +477,29 @@ std::vector<SpokenForKey> rebuildSpokenForOf(qint32 from, qint32 to, const Figur
     for (;;) {
         db::Transaction tx;
         std::map<SpokenForKey, db::StockRow> locked = wanted;
-        // Where no row is wanted beyond the stored ones (nearly always), the stored rows are
-        // locked by the statement that reads them: the batch holds them for fewer statements.
-        const bool lockAsRead = db::locksRows() && wanted.empty();
-        if (db::locksRows() && !lockAsRead) {
+        if (db::locksRows()) {
+            // Where no row is wanted beyond the stored ones (nearly always), the stored rows are
+            // locked by the statement that finds them, in the order the saves lock stock: the
+            // batch holds them for fewer statements. The figures are read after it, so a row a
+            // save made while it waited is seen there, and the batch starts again to lock it.
             QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE Item >= ? AND Item <= ? "
-                                                  "ORDER BY Item, Location"),
+                                                  "ORDER BY Item, Location%1")
+                                       .arg(wanted.empty() ? QStringLiteral(" FOR UPDATE") : QString()),
                 {from, to});
             while (q.next()) {
                 const qint32 item = qint32(q.value(0).toLongLong());
                 const QString location = q.value(1).toString();
                 locked.insert({{item, location.toCaseFolded()}, {item, location}});
             }
-            QList<db::StockRow> rows;
-            for (const auto &[key, row] : locked)
-                rows.append(row);
-            db::lockStock(rows);
+            if (!wanted.empty()) {
+                QList<db::StockRow> rows;
+                for (const auto &[key, row] : locked)
+                    rows.append(row);
+                db::lockStock(rows);
+            }
         }
-        const SpokenForFigures figures = spokenForOf(from, to, read, lockAsRead);
+        const SpokenForFigures figures = spokenForOf(from, to, read);
         if (db::locksRows()) {
-            if (lockAsRead)
-                for (const auto &[key, f] : figures.all())
-                    if (f.hasRow)
-                        locked.insert({key, {f.item, f.location}});
             const qsizetype before = qsizetype(wanted.size());
             for (const auto &[key, f] : figures.all())
                 if (f.toWrite() && !locked.contains(key))
