@@ -380,7 +380,7 @@ private slots:
                                 "(?, 'Main', 9)"),
             {chair, table, lamp});
         const QString failure = fx::failStatements(
-            QStringLiteral("ItemLocation"), QStringLiteral("UPDATE"), QStringLiteral("disk full"), QStringLiteral("NEW.Item = %1").arg(lamp));
+            QStringLiteral("ItemLocation"), QStringLiteral("UPDATE"), QStringLiteral("disk full"), QStringLiteral("NEW.Item = %1").arg(chair));
 
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
@@ -391,14 +391,16 @@ private slots:
         QVERIFY2(!text.contains(QLatin1String("nothing was saved")), qPrintable(text));
         QVERIFY2(text.contains(QLatin1String("Part of the work was done and is saved")), qPrintable(text));
         QVERIFY2(text.contains(QLatin1String("disk full")), qPrintable(text));
-        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 4000);
-        QCOMPARE(spokenFor(table, QStringLiteral("Main")).toInt(), 4000);
-        QCOMPARE(spokenFor(lamp, QStringLiteral("Main")).toInt(), 9);
+        // The highest items go first: Lamp's batch is done; Chair's, which Table shares, is not.
+        QCOMPARE(spokenFor(lamp, QStringLiteral("Main")).toInt(), 4000);
+        QCOMPARE(spokenFor(table, QStringLiteral("Main")).toInt(), 9);
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 9);
 
         fx::stopFailing(QStringLiteral("ItemLocation"), failure);
         w->btnRebuildSpokenFor->click();
         QCOMPARE(msgs.seen().size(), 1);
-        QCOMPARE(spokenFor(lamp, QStringLiteral("Main")).toInt(), 4000);
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 4000);
+        QCOMPARE(spokenFor(table, QStringLiteral("Main")).toInt(), 4000);
     }
 
     void fixItemNames()

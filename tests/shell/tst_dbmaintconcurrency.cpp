@@ -772,7 +772,8 @@ private slots:
         addBulkOrders(5000); // 400 items of 100 lines: some batches
         db::updateStatistics(db::Statistics::Full);
         db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = -5"));
-        const qint64 last = db::scalar(QStringLiteral("SELECT MAX(ID) FROM Item")).toLongLong();
+        // The highest items go first: the batch of the lowest is the last.
+        const qint64 last = db::scalar(QStringLiteral("SELECT MIN(ID) FROM Item")).toLongLong();
 
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
@@ -780,7 +781,7 @@ private slots:
         const qint64 backend = rebuilder.ask(QStringLiteral("ready")).value(QStringLiteral("backend")).toInteger();
         QVERIFY2(backend > 0, qPrintable(rebuilder.output()));
         {
-            // Another save holds the last item's stock row at B: the last batch waits for it.
+            // Another save holds the lowest item's stock row at B: the last batch waits for it.
             db::Transaction other;
             db::exec(QStringLiteral("SELECT Item FROM ItemLocation WHERE Item = ? AND Location = 'B' FOR UPDATE"), {last});
             rebuilder.send(QStringLiteral("rebuild"));

@@ -672,12 +672,18 @@ std::vector<FigureNotHeld> rebuildSpokenFor()
         if (db::locksRows())
             read.emplace();
         const FiguresRead *first = read ? &*read : nullptr;
-        for (const auto &[from, to] : spokenForBatches(first)) {
+        // The highest items first. A save locks its stock rows by ascending item: once it has
+        // waited for the batch that holds one of them, the batches after it hold lower items
+        // only, which the save has locked already or does not need. Going up, a save of items
+        // far apart would meet the batches one after another and wait for each.
+        const std::vector<std::pair<qint32, qint32>> batches = spokenForBatches(first);
+        for (auto b = batches.crbegin(); b != batches.crend(); ++b) {
             std::vector<SpokenForKey> batch;
-            db::retryOnce([from = from, to = to, first, &batch] { batch = rebuildSpokenForOf(from, to, first); });
+            db::retryOnce([from = b->first, to = b->second, first, &batch] { batch = rebuildSpokenForOf(from, to, first); });
             notHeld.insert(notHeld.end(), batch.begin(), batch.end());
         }
     });
+    std::sort(notHeld.begin(), notHeld.end());
     // Named once every batch is done, outside any lock: the words only.
     std::vector<FigureNotHeld> out;
     for (const auto &[item, location] : notHeld)
