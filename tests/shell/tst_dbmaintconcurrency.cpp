@@ -694,10 +694,8 @@ private slots:
         const qint64 commandRetries = db::retriesTaken() - retriesBefore;
 
         QSet<qint64> windowNames;
-        // The longest save beside a run, and the longest beside none; whether a save began and
-        // ended while a run went on.
+        // The longest save beside a run, and the longest beside none.
         qint64 beside = -1, alone = 0;
-        bool savedWithin = false;
         for (SaverProcess *p : both) {
             p->send(QStringLiteral("stop"));
             const QJsonObject done = p->answer();
@@ -713,8 +711,6 @@ private slots:
                 const bool overlapped = std::any_of(
                     runs.cbegin(), runs.cend(), [&](const auto &r) { return began < r.second && r.first < ended; });
                 (overlapped ? beside : alone) = std::max(overlapped ? beside : alone, ended - began);
-                savedWithin = savedWithin
-                    || std::any_of(runs.cbegin(), runs.cend(), [&](const auto &r) { return r.first < began && ended < r.second; });
             }
             qInfo("%s: %d saves, %d refused with cause", qPrintable(roles[p == &orders ? 0 : 1]),
                 done.value(QStringLiteral("saves")).toInt(), done.value(QStringLiteral("refused")).toInt());
@@ -726,16 +722,15 @@ private slots:
 
         QCOMPARE(wrongFigures(large, &windowNames), QString());
         if (large) {
-            // A save waited for a step of the command, not for all of it: one began and ended
-            // while a run went on (none can while a run holds them all off), or else the longest
-            // beside a run, less the longest beside none, stays well under the shortest run.
+            // The longest save beside a run, less the longest beside none, stays well under the
+            // shortest run: it waited for a step of the command, not for all of it.
             qint64 shortest = std::numeric_limits<qint64>::max();
             for (const auto &[began, ended] : runs)
                 shortest = std::min(shortest, ended - began);
             qInfo("runs of at least %lld ms; the longest save beside one took %lld ms, beside none %lld ms", shortest, beside,
                 alone);
             QVERIFY2(beside >= 0, "no save overlapped a run");
-            QVERIFY2(savedWithin || beside - alone < shortest / 3,
+            QVERIFY2(beside - alone < shortest / 3,
                 qPrintable(QStringLiteral("a save beside the command took %1 ms (beside none %2 ms), of a run of %3 ms")
                                .arg(beside)
                                .arg(alone)
