@@ -3,6 +3,7 @@
 #include "SalesData.h"
 
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "orders/frmOrderEntry.h"
 #include "platform/FormKit.h"
 #include "platform/core/AppSettings.h"
@@ -356,6 +357,49 @@ private slots:
         QVERIFY(msgs.seen().isEmpty());
         QCOMPARE(db::column(figures).join(QStringLiteral("; ")), before.join(QStringLiteral("; ")));
         QVERIFY(db::scalar(QStringLiteral("SELECT Item FROM OrderItems WHERE OrderID = ? AND ItemNumber = 1"), {o}).isNull());
+    }
+
+    // An older order holding a line beyond what a figure holds, saved again with only its memo
+    // changed: refused in words that name the line, whatever the number (the 16 digits a barcode
+    // leaves, or an infinity another program stored), and the line keeps what it holds.
+    void orderBesideAQuantityBeyondWhatIsHeldSavedAgain_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::newRow("1e16") << 1e16;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    }
+    void orderBesideAQuantityBeyondWhatIsHeldSavedAgain()
+    {
+        QFETCH(double, quantity);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 lamp = sales::addItem(QStringLiteral("Lamp"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, 3, chair, 0, QStringLiteral("Chair"));
+        sales::addLine(o, 2, quantity, lamp, 0, QStringLiteral("Lamp"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 0, CostExt = 0 WHERE OrderID = ?"), {o});
+        const QString lampLine = QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = 2")
+                                     .arg(db::exactNumber(QStringLiteral("Quantity")));
+        const QString before = db::scalar(lampLine, {o}).toString();
+
+        fx::ScriptedMessages msgs;
+        auto *entry = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        QVERIFY(entry);
+        entry->OpenOrder(qint32(o));
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        msgs.expect(Answer::OK);
+        entry->txtMemo->setText(QStringLiteral("Called"));
+        entry->btnSave->click();
+        const QString lampNow = db::scalar(lampLine, {o}).toString();
+        QVERIFY2(msgs.seen().size() == 1 && msgs.seen().first().text.startsWith(QStringLiteral("Line 2 (Lamp): the quantity "))
+                && msgs.seen().first().title == QStringLiteral("Invalid Quantity"),
+            qPrintable(QStringLiteral("the boxes: %1; the Lamp line holds %2 where %3")
+                           .arg(msgs.texts().join(QStringLiteral("; ")), lampNow, before)));
+        QCOMPARE(lampNow, before);
+        QVERIFY(db::scalar(QStringLiteral("SELECT Memo FROM Orders WHERE ID = ?"), {o}).toString() != QStringLiteral("Called"));
     }
 
     // A batch of items a transaction: a failure in a later batch leaves the items of the
