@@ -1,6 +1,7 @@
 #include "inventory/core/SpokenForLines.h"
 #include "db/Database.h"
 #include "db/RowReader.h"
+#include "platform/core/Format.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -24,7 +25,7 @@ QString countedWhere(const QString &order, const QString &line)
 
 bool holds(const QVariant &quantity)
 {
-    const double q = quantity.toDouble();
+    const double q = storedNumber(quantity);
     return std::isfinite(q) && std::fabs(q) <= double(kLargestFigure);
 }
 

@@ -3,9 +3,17 @@
 #include "platform/core/Format.h"
 
 #include <algorithm>
+#include <cmath>
 
 void OrderLine::computeExtensions()
 {
+    // A quantity an older build stored that is no number to count with (an infinity, NaN): shown
+    // as stored with nothing extended, and refused by the save until it is corrected.
+    if (!std::isfinite(quantity)) {
+        priceExt = costExt = Money();
+        cubesExt = weightExt = 0;
+        return;
+    }
     priceExt = priceExtension(priceEach, quantity);
     costExt = costEach.times(quantity);
     cubesExt = cubesEach * quantity;

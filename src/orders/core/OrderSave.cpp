@@ -86,7 +86,7 @@ std::optional<StoredOrder> readStored(qint32 id)
         OrderLine l;
         l.number = q.value(0).toInt();
         l.itemId = q.value(1).toInt();
-        l.quantity = q.value(2).toDouble();
+        l.quantity = storedNumber(q.value(2));
         l.shipped = q.value(3).toInt();
         s.lines.push_back(l);
         s.exactly.push_back({q.value(2), q.value(1)});

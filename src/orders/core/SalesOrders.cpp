@@ -83,7 +83,7 @@ std::vector<OrderLine> lines(qint32 orderId)
         l.item = textOf(r, "ItemName");
         l.vendorPartNumber = textOf(r, "VendorPartNumber");
         l.description = textOf(r, "ItemDescription");
-        l.quantity = numberOf(r, "Quantity");
+        l.quantity = storedNumber(r.value(QStringLiteral("Quantity")));
         l.shipped = qint32(r.value(QStringLiteral("Shipped")).toLongLong());
         l.priceEach = moneyOf(r, "PriceEach");
         l.cubesEach = numberOf(r, "CubesEach");

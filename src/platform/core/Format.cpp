@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 namespace {
 bool isSkippable(QChar c)
@@ -61,6 +62,23 @@ double leadingNumber(const QString &text)
 {
     const QString t = leadingNumberText(text);
     return t.isEmpty() ? 0.0 : t.toDouble();
+}
+
+double storedNumber(const QVariant &v)
+{
+    if (v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
+    QString t = v.toString().trimmed().toLower();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    if (t == QLatin1String("inf") || t == QLatin1String("infinity"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (t == QLatin1String("nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+    return leadingNumber(v.toString());
 }
 
 qint64 leadingInteger(const QString &text)

@@ -12,6 +12,10 @@
 // the number ends at the first character that cannot continue it (a comma or a currency
 // sign ends it; the decimal point is a period); no leading number reads as 0.
 double leadingNumber(const QString &text);
+// A number as the database stored it: a double as it is (an infinity too), the server's words
+// for an infinity or NaN as those, other text as its leading number, empty as 0. A stored
+// quantity no figure holds so reads as one, never as 0.
+double storedNumber(const QVariant &v);
 // The leading number as text ("-12.5", "" when there is none), for exact readers.
 QString leadingNumberText(const QString &text);
 // True when the whole text (blanks around it allowed) reads as a number: sign,
