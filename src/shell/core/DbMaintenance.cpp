@@ -666,8 +666,9 @@ std::vector<FigureNotHeld> rebuildSpokenFor()
     // under that lock. Stopped half way, every item's figures are as one batch left them.
     inSteps([&] {
         // On the server a batch holds its stock rows locked while it reads: every figure is read
-        // once beforehand, and a batch reads the lines only of the items whose lines changed since. The file's
-        // write transaction holds the whole file anyway: a batch there reads its lines.
+        // once beforehand, and a batch reads the lines only of an item with a stock row added or
+        // gone since, or a figure beyond what it holds. The file's write transaction holds the
+        // whole file anyway: a batch there reads its lines.
         std::optional<FiguresRead> read;
         if (db::locksRows())
             read.emplace();
