@@ -5,6 +5,7 @@
 #include "db/RowLocks.h"
 #include "platform/core/UserStanding.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -205,30 +206,59 @@ std::vector<Duplicate> duplicates()
     return out;
 }
 
+namespace {
+// A look-up's statement, built once for each engine, kind and shape (findRow's select and alias):
+// the look-ups run at every keystroke of a name box and for every line a save names.
+struct Shape {
+    Engine engine;
+    Kind kind;
+    QString select, alias;
+    bool operator==(const Shape &) const = default;
+};
+size_t qHash(const Shape &s, size_t seed = 0)
+{
+    return qHashMulti(seed, int(s.engine), int(s.kind), s.select, s.alias);
+}
+template <class Build> QString builtOnce(QHash<Shape, QString> &built, Shape shape, Build &&build)
+{
+    auto it = built.constFind(shape);
+    if (it == built.cend())
+        it = built.insert(shape, build());
+    return *it;
+}
+} // namespace
+
 QSqlRecord findRow(Kind kind, const QString &typed, const QString &select, const QString &alias)
 {
     const QString trimmed = asSaved(typed);
     if (trimmed.isEmpty())
         return {};
-    const NameColumn &c = columnOf(kind);
-    const QString table = alias.isEmpty() ? ident(QLatin1String(c.table)) : alias;
-    const QString name = table + QLatin1Char('.') + ident(QLatin1String(c.column));
-    const QString key = c.key ? table + QLatin1Char('.') + ident(QLatin1String(c.key)) : exactText(name);
-    // The rows of the name are read through its index (trimStatements); of them the spelling as
-    // given comes first, so that each of two older rows a list shows opens as itself.
-    return firstRowCached(limitOne(QStringLiteral("%1 WHERE %2 = %3%4 ORDER BY CASE WHEN %5 = ? THEN 0 WHEN %6 = ? THEN 1 "
-                                                  "WHEN %6 = ? THEN 2 ELSE 3 END, %7")
-                                       .arg(select, asSavedName(name), asSavedName(QStringLiteral("?")), where(c, name),
-                                           exactText(name), name, key)),
-        {typed, typed, typed, trimmed});
+    static QHash<Shape, QString> built;
+    const QString sql = builtOnce(built, {engine(), kind, select, alias}, [&] {
+        const NameColumn &c = columnOf(kind);
+        const QString table = alias.isEmpty() ? ident(QLatin1String(c.table)) : alias;
+        const QString name = table + QLatin1Char('.') + ident(QLatin1String(c.column));
+        const QString key = c.key ? table + QLatin1Char('.') + ident(QLatin1String(c.key)) : exactText(name);
+        // The rows of the name are read through its index (trimStatements); of them the spelling as
+        // given comes first, so that each of two older rows a list shows opens as itself.
+        return limitOne(
+            QStringLiteral("%1 WHERE %2 = %3%4 ORDER BY CASE WHEN %5 = ? THEN 0 WHEN %6 = ? THEN 1 "
+                           "WHEN %6 = ? THEN 2 ELSE 3 END, %7")
+                .arg(select, asSavedName(name), asSavedName(QStringLiteral("?")), where(c, name), exactText(name), name, key));
+    });
+    return firstRowCached(sql, {typed, typed, typed, trimmed});
 }
 
 QVariant find(Kind kind, const QString &typed)
 {
-    const NameColumn &c = columnOf(kind);
-    const QString table = ident(QLatin1String(c.table));
-    const QString key = ident(QLatin1String(c.key ? c.key : c.column));
-    return findRow(kind, typed, QStringLiteral("SELECT %1.%2 FROM %1").arg(table, key)).value(0);
+    static QHash<Shape, QString> built;
+    const QString select = builtOnce(built, {engine(), kind, {}, {}}, [&] {
+        const NameColumn &c = columnOf(kind);
+        const QString table = ident(QLatin1String(c.table));
+        const QString key = ident(QLatin1String(c.key ? c.key : c.column));
+        return QStringLiteral("SELECT %1.%2 FROM %1").arg(table, key);
+    });
+    return findRow(kind, typed, select).value(0);
 }
 
 namespace {
@@ -240,13 +270,16 @@ QList<std::pair<QVariant, bool>> rowsOfName(Kind kind, const QString &typed)
     const QString trimmed = asSaved(typed);
     if (trimmed.isEmpty())
         return out;
-    const NameColumn &c = columnOf(kind);
-    const QString name = ident(QLatin1String(c.column));
-    const QString key = c.key ? ident(QLatin1String(c.key)) : name;
-    QSqlQuery &q = execCached(QStringLiteral("SELECT %1, CASE WHEN %3 = ? THEN 1 ELSE 0 END FROM %2 WHERE %4 = %5%6 ORDER BY %7")
-                                  .arg(key, ident(QLatin1String(c.table)), name, asSavedName(name),
-                                      asSavedName(QStringLiteral("?")), where(c), c.key ? key : exactText(name)),
-        {trimmed, trimmed});
+    static QHash<Shape, QString> built;
+    const QString sql = builtOnce(built, {engine(), kind, {}, {}}, [&] {
+        const NameColumn &c = columnOf(kind);
+        const QString name = ident(QLatin1String(c.column));
+        const QString key = c.key ? ident(QLatin1String(c.key)) : name;
+        return QStringLiteral("SELECT %1, CASE WHEN %3 = ? THEN 1 ELSE 0 END FROM %2 WHERE %4 = %5%6 ORDER BY %7")
+            .arg(key, ident(QLatin1String(c.table)), name, asSavedName(name), asSavedName(QStringLiteral("?")), where(c),
+                c.key ? key : exactText(name));
+    });
+    QSqlQuery &q = execCached(sql, {trimmed, trimmed});
     while (q.next())
         out.append({q.value(0), q.value(1).toInt() == 1});
     q.finish();
