@@ -104,6 +104,8 @@ void frmLocationEntry::ClearFields()
 void frmLocationEntry::LoadLocation()
 {
     ClearFields();
+    // Nothing is loaded until the look-up answers: after one that fails, Save adds the location named.
+    m_loaded.reset();
     const QString name = cmbName->currentText();
     if (name.isEmpty())
         return;

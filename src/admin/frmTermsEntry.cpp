@@ -104,6 +104,8 @@ void frmTermsEntry::cmbName_Click()
 
 void frmTermsEntry::LoadTerm()
 {
+    // Nothing is loaded until the look-up answers: after one that fails, Save adds the term named.
+    m_loaded.reset();
     const QString name = cmbName->currentText();
     if (name.isEmpty())
         return;

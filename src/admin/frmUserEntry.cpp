@@ -271,12 +271,13 @@ void frmUserEntry::FillAllCustomers()
 void frmUserEntry::LoadUser()
 {
     ClearForm();
+    // Nothing is loaded until the look-up answers: after one that fails, Save adds the user named
+    // and leaving the name box asks again.
+    m_loaded.reset();
+    m_loadedName.clear();
     const QString typed = cmbName->currentText();
-    if (typed.isEmpty()) {
-        m_loaded.reset();
-        m_loadedName.clear();
+    if (typed.isEmpty())
         return;
-    }
     m_loaded = Users::shown(typed);
     if (!m_loaded) {
         {

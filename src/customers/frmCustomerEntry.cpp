@@ -232,11 +232,14 @@ void frmCustomerEntry::cmbCustomer_Click()
 
 void frmCustomerEntry::FillForm()
 {
+    // Nothing is loaded until the look-up answers: after one that fails, Save adds the customer
+    // named (and hands that one back to order entry) and Change Name renames only a customer the
+    // name finds.
+    m_loaded.reset();
     const QString name = cmbCustomer->currentText();
-    if (name.isEmpty()) {
-        m_loaded.reset();
+    if (name.isEmpty())
         return;
-    }
+    txtCustomerID->clear();
     // The customer shown is the one the save writes, by its number.
     const std::optional<Customers::Customer> c = Customers::find(name);
     m_loaded = c;
@@ -445,7 +448,8 @@ void frmCustomerEntry::SaveCustomer()
     Customers::CustomerInput in;
     if (!percent(txtTaxRate, "Invalid Tax Percent", in.taxRate) || !percent(txtDiscount, "Invalid Discount Percent", in.discounts))
         return;
-    in.name = name;
+    // As the box holds it: the save finds the customer shown as the box's look-up did.
+    in.name = cmbCustomer->currentText();
     in.main = readBlock(mainBoxes());
     in.taxId = txtTaxID->text();
     in.terms = cmbTerms->currentText();

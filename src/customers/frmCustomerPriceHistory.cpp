@@ -135,6 +135,11 @@ void frmCustomerPriceHistory::cmbCustomer_Click()
 void frmCustomerPriceHistory::LoadGrid()
 {
     HourglassGuard hourglass;
+    // Nothing is loaded until the list is read: after a read that fails, the grid holds no
+    // other customer's prices to save under the customer chosen.
+    m_loaded.clear();
+    fillGrid(vsfgItems, columns(), {});
+    vsfgItems->setFixedRows(1);
     QList<GridRow> rows;
     m_loaded = RetainedPrices::list(cmbCustomer->currentText());
     for (const RetainedPrices::PriceRow &r : m_loaded)

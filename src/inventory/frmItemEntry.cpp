@@ -505,11 +505,16 @@ void frmItemEntry::ClearForm()
 void frmItemEntry::FillForm()
 {
     const qint32 id = txtItemID->text().trimmed().toInt();
+    // The window holds the item only once it is read: after a read that fails, or finds none,
+    // Save adds a new item and Delete deletes nothing.
+    m_loaded.reset();
+    txtItemID->setText(QStringLiteral("0"));
     const std::optional<Items::Item> found = Items::find(id);
     if (!found)
         return;
     const Items::Item &item = *found;
     clearBoxes();
+    txtItemID->setText(QString::number(id));
     m_loaded = found;
     auto fillText = [](const QString &text, QLineEdit *box) {
         if (!text.isEmpty())

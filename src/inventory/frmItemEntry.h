@@ -26,7 +26,8 @@ public:
     explicit frmItemEntry(QWidget *parent = nullptr);
     void loadActions() override;
 
-    // Shows the item whose number is in txtItemID (nothing changes when there is none).
+    // Shows the item whose number is in txtItemID; where it cannot be read or there is none, the
+    // boxes stay as they are and the window holds no item (txtItemID "0").
     void FillForm();
     // Empties the record for a new item.
     void ClearForm();

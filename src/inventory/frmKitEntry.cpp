@@ -90,6 +90,8 @@ void frmKitEntry::fillKitNames()
 
 void frmKitEntry::LoadKit()
 {
+    // Nothing is loaded until the look-up answers: one that fails leaves no kit to save or delete.
+    m_loaded.reset();
     const QString name = cmbKitName->currentText();
     if (name.isEmpty())
         return;
@@ -180,8 +182,8 @@ void frmKitEntry::btnDelete_Click()
                 QStringLiteral("Delete Confirmation"), Msg::Buttons::YesNo)
             != Msg::Answer::Yes)
             return;
-        // The kit shown, by its name as stored.
-        Kits::remove(m_loaded ? m_loaded->name : name);
+        // The kit shown, where the name still finds it.
+        Kits::remove(name, m_loaded);
         fillKitNames();
         ClearForm();
         cmbKitName->setFocus();

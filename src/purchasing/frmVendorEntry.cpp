@@ -158,20 +158,20 @@ void frmVendorEntry::ClearFields()
 
 void frmVendorEntry::FillForm()
 {
+    // Nothing is loaded until the look-up answers: after one that fails, Save adds the vendor
+    // named and Change Name renames only a vendor the name finds.
+    m_loaded.reset();
     const QString typed = cmbName->currentText();
-    if (typed.isEmpty()) {
-        m_loaded.reset();
+    if (typed.isEmpty())
         return;
-    }
     guarded([&] {
+        ClearFields();
         const std::optional<Vendors::VendorRecord> v = Vendors::find(typed);
         m_loaded = v;
         if (!v) {
             clearChosenEntry(cmbName);
-            ClearFields();
             return;
         }
-        ClearFields();
         txtVendorID->setText(QString::number(v->ID));
         // The stored spelling replaces one that differs in letter case alone; blanks typed
         // around a stored name stay, so a longer name can still be typed.

@@ -38,6 +38,7 @@
 #include <QThread>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -122,6 +123,94 @@ bool waitsAtAHold(qint64 backend, const std::function<bool()> &answered)
             > 0)
             return true;
     return false;
+}
+
+// Every row of the tables, each as its values in one line, sorted: what "nothing changed" compares.
+// A user's permissions by what they grant (the server numbers each row it adds).
+QStringList everyRow(const QStringList &tables)
+{
+    QStringList out;
+    for (const QString &t : tables)
+        for (const QSqlRecord &r :
+            db::rows(QStringLiteral("SELECT %1 FROM %2")
+                         .arg(t == QLatin1String("UserPermission") ? QStringLiteral("UserID, PermissionID") : QStringLiteral("*"),
+                             db::ident(t)))) {
+            QStringList values;
+            for (int i = 0; i < r.count(); ++i)
+                values << (r.isNull(i) ? QStringLiteral("NULL") : r.value(i).toString());
+            out << t + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+    out.sort();
+    return out;
+}
+
+// A kind of named record and its save as its window calls it: under `name`, with the record
+// `loaded` names looked up first (empty: nothing loaded); `n` tells saves apart in what they
+// write ("kit deleted": n > 0 deletes instead). The tables it writes, and its refusals' words.
+struct KindSaves {
+    QStringList tables;
+    QString document;
+    const char *title = nullptr;
+    std::function<void(const QString &name, const QString &loaded, int n)> save;
+};
+KindSaves kindSaves(const QString &kind)
+{
+    if (kind == QLatin1String("term"))
+        return {{QStringLiteral("Term")}, QStringLiteral("term"), Terms::kChangedTitle,
+            [](const QString &name, const QString &loaded, int n) {
+                Terms::save({name, QStringLiteral("By %1").arg(n), 30 + n, 0, 0}, Terms::find(loaded));
+            }};
+    if (kind == QLatin1String("location"))
+        return {{QStringLiteral("Location")}, QStringLiteral("location"), Locations::kChangedTitle,
+            [](const QString &name, const QString &loaded, int n) {
+                Locations::LocationRecord l;
+                l.address.name = name;
+                l.Description = QStringLiteral("By %1").arg(n);
+                Locations::save(l, Locations::find(loaded));
+            }};
+    if (kind == QLatin1String("vendor"))
+        return {{QStringLiteral("Vendor")}, QStringLiteral("vendor"), Vendors::kChangedTitle,
+            [](const QString &name, const QString &loaded, int n) {
+                Vendors::VendorRecord v;
+                v.address.name = name;
+                v.Email = QStringLiteral("by%1@vend").arg(n);
+                Vendors::save(v, Vendors::find(loaded));
+            }};
+    if (kind == QLatin1String("customer"))
+        return {{QStringLiteral("Customer")}, QStringLiteral("customer"), Customers::kChangedTitle,
+            [](const QString &name, const QString &loaded, int n) {
+                Customers::CustomerInput c;
+                c.name = name;
+                c.taxId = QStringLiteral("By %1").arg(n);
+                Customers::save(c, Customers::find(loaded));
+            }};
+    if (kind == QLatin1String("user"))
+        return {{QStringLiteral("User"), QStringLiteral("UserPermission")}, QStringLiteral("user"), Users::kChangedTitle,
+            [](const QString &name, const QString &loaded, int n) {
+                Users::Save u;
+                u.address.name = name;
+                u.address.state = QStringLiteral("CA");
+                u.type = n ? QStringLiteral("Sales Rep") : QStringLiteral("User");
+                u.username = db::uniquenames::asSaved(name).toLower();
+                u.email = QStringLiteral("by%1@firm").arg(n);
+                u.webPermission = QStringLiteral("None");
+                if (n)
+                    u.permissionIds = {
+                        db::scalar(db::limitOne(QStringLiteral("SELECT ID FROM Permission ORDER BY ID"))).toLongLong()};
+                Users::save(u, Users::shown(loaded));
+            }};
+    const bool deleted = kind == QLatin1String("kit deleted");
+    return {{QStringLiteral("Kit"), QStringLiteral("KitItems")}, QStringLiteral("kit"), Kits::kChangedTitle,
+        [deleted](const QString &name, const QString &loaded, int n) {
+            // The kits' one member, the item "Bolt", made by the first save.
+            QVariant bolt = db::scalar(QStringLiteral("SELECT ID FROM Item WHERE Name = 'Bolt'"));
+            if (!bolt.isValid())
+                bolt = db::insert(QStringLiteral("Item"), QStringLiteral("INSERT INTO Item (Name) VALUES ('Bolt')"));
+            if (deleted && n)
+                Kits::remove(name, Kits::load(loaded));
+            else
+                Kits::save(name, n > 0, QList<qint32>(n + 1, bolt.toInt()), Kits::load(loaded));
+        }};
 }
 
 // The add a workstation is told: "n kind", or "n kind@customer" for a price.
@@ -433,6 +522,73 @@ private slots:
         QVERIFY2(
             msgs.seen().at(0).text.contains(line), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + line));
         QCOMPARE(stored(), before); // listed, not merged
+    }
+
+    // A window that loaded "Alpha" saves under the name "Beta" (its look-up of Beta failed, or
+    // another workstation renamed Alpha): with Beta another stored record or no record's name,
+    // the save, or Kit Entry's Delete, is refused in words and writes nothing, onto Alpha or Beta.
+    // A delete with no kit loaded deletes none the name finds.
+    void savedUnderAnotherNameThanTheLoadedRecords_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("betaStored");
+        QTest::addColumn<bool>("alphaLoaded");
+        for (const char *kind : {"term", "location", "vendor", "customer", "user", "kit", "kit deleted"})
+            for (const bool beta : {true, false})
+                QTest::addRow("%s, Beta %s", kind, beta ? "stored" : "new") << QString::fromLatin1(kind) << beta << true;
+        QTest::newRow("kit deleted, none loaded") << "kit deleted" << true << false;
+    }
+    void savedUnderAnotherNameThanTheLoadedRecords()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, betaStored);
+        QFETCH(bool, alphaLoaded);
+        fx::TestDb testDb;
+        const KindSaves k = kindSaves(kind);
+        k.save(QStringLiteral("Alpha"), QString(), 0);
+        if (betaStored)
+            k.save(QStringLiteral("Beta"), QString(), 0);
+        const QStringList before = everyRow(k.tables);
+
+        QString said, saidTitle;
+        try {
+            k.save(QStringLiteral("Beta"), alphaLoaded ? QStringLiteral("Alpha") : QString(), 1);
+        } catch (const Refusal &r) {
+            said = r.text();
+            saidTitle = r.title();
+        }
+        QCOMPARE(everyRow(k.tables), before);
+        const Refusal refusal = notNamedBy(k.document, QStringLiteral("Beta"), QLatin1String(k.title));
+        QCOMPARE(said, refusal.text());
+        QCOMPARE(saidTitle, refusal.title());
+    }
+
+    // "LAGER" typed beside the stored "Lager", another record beside it: the save finds the
+    // record it opened, letter case aside, and changes it under its stored spelling, without a
+    // word; nothing else changes.
+    void savedUnderItsNameInOtherLetterCase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"term", "location", "vendor", "customer", "user", "kit"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void savedUnderItsNameInOtherLetterCase()
+    {
+        QFETCH(QString, kind);
+        fx::TestDb testDb;
+        const KindSaves k = kindSaves(kind);
+        k.save(QStringLiteral("Lager"), QString(), 0);
+        k.save(QStringLiteral("Main"), QString(), 0);
+        const QStringList before = everyRow(k.tables);
+        QVERIFY_THROWS_NO_EXCEPTION(k.save(QStringLiteral("LAGER"), QStringLiteral("LAGER"), 1));
+        const QStringList after = everyRow(k.tables);
+        QVERIFY(after != before);
+        // No record added under "LAGER"; the stored spelling kept.
+        const QString all = after.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QLatin1String("Lager")) && !all.contains(QLatin1String("LAGER")), qPrintable(all));
+        // It wrote what a save under the stored spelling writes: the same save again changes nothing.
+        QVERIFY_THROWS_NO_EXCEPTION(k.save(QStringLiteral("Lager"), QStringLiteral("Lager"), 1));
+        QCOMPARE(everyRow(k.tables), after);
     }
 
     // A database the last build wrote, with names stored with blanks around them: a location

@@ -794,6 +794,67 @@ private slots:
             QStringList{QStringLiteral("Zenith Supply of Albany")});
     }
 
+    // "Net 30" (or the kit "Chair Set") shown, the server stops, the name box is set to another
+    // name in one change (a paste) and its look-up fails; the server is back. Terms Entry's Save
+    // stores "Net 45" as a new term and leaves Net 30 as it was; Kit Entry's Delete, asked about
+    // "Lamp Set", which the window never opened, deletes neither kit and says why.
+    void aLookUpThatFailedLeavesNoRecordLoaded_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Terms Entry, Save") << "frmTermsEntry";
+        QTest::newRow("Kit Entry, Delete") << "frmKitEntry";
+    }
+    void aLookUpThatFailedLeavesNoRecordLoaded()
+    {
+        QFETCH(QString, window);
+        fx::loginAs(QStringLiteral("Admin"));
+        const bool terms = window == QLatin1String("frmTermsEntry");
+        db::exec(QStringLiteral("INSERT INTO Term (Name, DueDays, DiscountDays, Discount) VALUES ('Net 30', 30, 0, 0)"));
+        const QVariant item = db::insert(QStringLiteral("Item"), QStringLiteral("INSERT INTO Item (Name) VALUES ('Lamp')"));
+        for (const char *kit : {"Chair Set", "Lamp Set"}) {
+            db::exec(QStringLiteral("INSERT INTO Kit (KitName, Status) VALUES (?, 'Active')"), {QLatin1String(kit)});
+            db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES (?, ?)"), {QLatin1String(kit), item});
+        }
+        // What came before is on the server's disk before it stops (its commits do not wait for it here).
+        db::exec(QStringLiteral("SET synchronous_commit TO local"));
+        db::exec(QStringLiteral("SELECT pg_current_xact_id()"));
+        db::exec(QStringLiteral("RESET synchronous_commit"));
+        QPointer<ChildForm> w = m_db->mdi()->openWindow(window);
+        QVERIFY(w);
+        auto *name = w->findChild<QComboBox *>(terms ? QStringLiteral("cmbName") : QStringLiteral("cmbKitName"));
+        QVERIFY(fx::chooseEntry(name, terms ? QStringLiteral("Net 30") : QStringLiteral("Chair Set")));
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        m_halted = true;
+        QVERIFY(g_server->halt());
+        name->setEditText(terms ? QStringLiteral("Net 45") : QStringLiteral("Lamp Set"));
+        QVERIFY(!msgs.pendingExpectations());
+        resume();
+
+        if (terms) {
+            w->findChild<QLineEdit *>(QStringLiteral("txtDueDays"))->setText(QStringLiteral("45"));
+            w->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+            QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Name || ': ' || DueDays FROM Term ORDER BY Name"))
+                         .join(QStringLiteral(", ")),
+                QStringLiteral("Net 30: 30, Net 45: 45"));
+            QCOMPARE(msgs.seen().size(), 1);
+            return;
+        }
+        msgs.expect(Answer::Yes, QStringLiteral("Are you sure you want to delete the 'Lamp Set' Kit?"),
+            QStringLiteral("Delete Confirmation"));
+        msgs.expect(Answer::OK, {}, QStringLiteral("Kit Changed"));
+        w->findChild<QPushButton *>(QStringLiteral("btnDelete"))->click();
+        QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT Kit.KitName || ': ' || COUNT(KitItems.ItemID) FROM Kit "
+                                                          "LEFT JOIN KitItems ON KitItems.KitName = Kit.KitName "
+                                                          "GROUP BY Kit.KitName ORDER BY Kit.KitName"))
+                     .join(QStringLiteral(", ")),
+            QStringLiteral("Chair Set: 1, Lamp Set: 1"));
+        QVERIFY(!msgs.pendingExpectations());
+        QVERIFY2(msgs.seen().last().text.startsWith(QLatin1String("\"Lamp Set\" does not name the kit this window shows")),
+            qPrintable(msgs.seen().last().text));
+    }
+
     // A server that cannot be reached again: the next command (a read) tries once and says so
     // in a read's words; the program goes on.
     void connectionThatCannotBeMadeAgain()

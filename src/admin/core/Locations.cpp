@@ -56,8 +56,8 @@ void save(const LocationRecord &location, const std::optional<LocationRecord> &l
     const QString name = db::uniquenames::asSaved(location.address.name);
     db::Transaction tx;
     const std::optional<LocationRecord> stored = storedAsLoaded(
-        {QStringLiteral("Location"), QStringLiteral("Name"), name, QStringLiteral("ID"),
-            loaded ? QVariant(loaded->id) : QVariant()},
+        {db::uniquenames::Kind::Location, QStringLiteral("Location"), QStringLiteral("Name"), location.address.name,
+            QStringLiteral("ID"), loaded ? QVariant(loaded->id) : QVariant()},
         [&] {
             return loaded ? readLocation(db::firstRow(locationSelect() + QStringLiteral(" WHERE ID = ?"), {loaded->id}))
                           : find(name);

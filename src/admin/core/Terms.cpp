@@ -55,7 +55,8 @@ void save(const TermInput &term, const std::optional<TermView> &loaded)
     db::checkWidth(QStringLiteral("Term"), QStringLiteral("Description"), term.Description);
     db::Transaction tx;
     const std::optional<TermView> stored = storedAsLoaded(
-        {QStringLiteral("Term"), QStringLiteral("Name"), key, QStringLiteral("ID"), loaded ? QVariant(loaded->id) : QVariant()},
+        {db::uniquenames::Kind::Term, QStringLiteral("Term"), QStringLiteral("Name"), term.Name, QStringLiteral("ID"),
+            loaded ? QVariant(loaded->id) : QVariant()},
         [&] {
             return loaded ? readTerm(db::firstRow(QLatin1String(kTermSelect) + QStringLiteral(" WHERE ID = ?"), {loaded->id}))
                           : find(key);

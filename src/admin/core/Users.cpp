@@ -253,7 +253,7 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
             throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, c);
     const Refusal changed = changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
     const std::optional<Shown> stored = storedAsLoaded(
-        {QStringLiteral("User"), QStringLiteral("Name"), name, QStringLiteral("ID"),
+        {db::uniquenames::Kind::User, QStringLiteral("User"), QStringLiteral("Name"), s.address.name, QStringLiteral("ID"),
             loaded ? QVariant(loaded->record.id) : QVariant()},
         [&] {
             return loaded ? withLists(readUser(db::firstRow(userSelect() + QStringLiteral(" WHERE ID = ?"), {loaded->record.id})))

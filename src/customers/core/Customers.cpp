@@ -158,7 +158,7 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
         return c;
     };
     const std::optional<Customer> found = storedAsLoaded(
-        {QStringLiteral("Customer"), QStringLiteral("Name"), name, QStringLiteral("ID"),
+        {db::uniquenames::Kind::Customer, QStringLiteral("Customer"), QStringLiteral("Name"), in.name, QStringLiteral("ID"),
             loaded ? QVariant(loaded->id) : QVariant()},
         [&] { return loaded ? stored(loaded->id) : find(name); }, loaded, QStringLiteral("customer"),
         QLatin1String(kChangedTitle),

@@ -66,8 +66,14 @@ qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
     v.setIfGiven(QStringLiteral("Width"), f.width);
     v.setIfGiven(QStringLiteral("Depth"), f.depth);
 
-    db::Transaction tx;
     qint32 id = f.id;
+    // A stored item is written by its number only as the window read it.
+    if (id > 0 && (!loaded || loaded->id != id))
+        throw Refusal(QStringLiteral("The item shown is not the item of number %1 this save would change. Choose the item "
+                                     "again in the list; nothing was saved.")
+                          .arg(id),
+            QLatin1String(kChangedTitle));
+    db::Transaction tx;
     // The vendor first (the saves' lock order): renamed meanwhile, the item would name a vendor
     // nobody has.
     const bool vendorHeld = f.vendor.isEmpty() || HeldNames::hold(HeldNames::Party::Vendor, f.vendor);

@@ -59,7 +59,8 @@ inline const char *kNameExistsTitle = "Item Exists";
 // when it is no longer stored so: another workstation changed it (renamed its vendor, updated
 // its landed cost) since. Refused too, nothing stored: a name another item has ("Item Exists",
 // one stored at another workstation meanwhile included), and a vendor nobody has
-// (HeldNames::renamedElsewhere) unless the stored item names it already.
+// (HeldNames::renamedElsewhere) unless the stored item names it already, and a stored item's
+// number given with no item or another item loaded ("Item Changed").
 qint32 save(const ItemFields &fields, const std::optional<Item> &loaded);
 // True when the name is another item's, in any letter case, the blanks around it aside: rows
 // hold it and `exceptId`'s is not among them (an older row beside it that differs only by

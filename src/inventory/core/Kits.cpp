@@ -115,7 +115,7 @@ void save(const QString &typed, bool inactive, const QList<qint32> &members, con
     const QString name = loaded ? loaded->name : db::uniquenames::asSaved(typed);
     db::Transaction tx;
     const std::optional<Kit> found = storedAsLoaded(
-        {QStringLiteral("Kit"), QStringLiteral("KitName"), db::uniquenames::asSaved(typed), QStringLiteral("KitName"),
+        {db::uniquenames::Kind::Kit, QStringLiteral("Kit"), QStringLiteral("KitName"), typed, QStringLiteral("KitName"),
             loaded ? QVariant(loaded->name) : QVariant()},
         [&] { return loaded ? stored(loaded->name) : load(name); }, loaded, QStringLiteral("kit"), QLatin1String(kChangedTitle),
         [](const std::optional<Kit> &a, const std::optional<Kit> &b) {
@@ -155,14 +155,18 @@ void save(const QString &typed, bool inactive, const QList<qint32> &members, con
     tx.commit();
 }
 
-void remove(const QString &typed)
+void remove(const QString &typed, const std::optional<Kit> &loaded)
 {
     db::Transaction tx;
-    const QVariant key = kitKey(typed);
-    if (!key.isValid())
+    const StoredRow row{db::uniquenames::Kind::Kit, QStringLiteral("Kit"), QStringLiteral("KitName"), typed,
+        QStringLiteral("KitName"), loaded ? QVariant(loaded->name) : QVariant()};
+    storedrecord::hold(row);
+    storedrecord::checkNamed(row, QStringLiteral("kit"), QLatin1String(kChangedTitle));
+    // A name that finds no kit deletes nothing.
+    if (!loaded)
         return;
-    db::exec(QStringLiteral("DELETE FROM Kit WHERE KitName = ?"), {key});
-    db::exec(QStringLiteral("DELETE FROM KitItems WHERE KitName = ?"), {key});
+    db::exec(QStringLiteral("DELETE FROM Kit WHERE KitName = ?"), {loaded->name});
+    db::exec(QStringLiteral("DELETE FROM KitItems WHERE KitName = ?"), {loaded->name});
     tx.commit();
 }
 

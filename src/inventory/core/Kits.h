@@ -40,7 +40,10 @@ inline const char *kChangedTitle = "Kit Changed";
 // since, the save is refused with changedElsewhere ("Kit Changed") and stores nothing. A stored
 // kit keeps its name as stored and its date added; only its members added or removed are written.
 void save(const QString &name, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded);
-// Removes the kit the name finds (load()) and its members (nothing when there is no such kit).
-void remove(const QString &name);
+// Removes the kit the window loaded (`loaded`, load()) and its members, by its name as stored,
+// where the name still finds it (storedrecord::checkNamed); nothing where none was loaded and the
+// name finds none. Refused with notNamedBy ("Kit Changed"), nothing deleted, where the name finds
+// another kit or none was loaded under it. Throws db::Error.
+void remove(const QString &name, const std::optional<Kit> &loaded);
 
 } // namespace Kits

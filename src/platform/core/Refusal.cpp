@@ -11,3 +11,12 @@ Refusal changedElsewhere(const QString &document, const QString &title)
                        .arg(document),
         title);
 }
+
+Refusal notNamedBy(const QString &document, const QString &name, const QString &title)
+{
+    return Refusal(QStringLiteral("\"%2\" does not name the %1 this window shows: it was renamed or removed at another "
+                                  "workstation, or the name was changed without the %1 it names being opened. Open the %1 "
+                                  "again by its name; nothing was changed.")
+                       .arg(document, name),
+        title);
+}

@@ -21,3 +21,7 @@ private:
 // Another workstation saved the document after this window opened it: "This order was changed
 // at another workstation after you opened it. ..." under the given title ("Order Changed").
 Refusal changedElsewhere(const QString &document, const QString &title);
+
+// The name a save or a delete was given does not find the record the window shows: "\"Net 45\"
+// does not name the term this window shows ..." under the given title ("Term Changed").
+Refusal notNamedBy(const QString &document, const QString &name, const QString &title);

@@ -21,4 +21,23 @@ void checked()
         hook()();
 }
 
+void hold(const StoredRow &row)
+{
+    db::holdName(row.table, row.nameColumn, row.kind ? QVariant(db::uniquenames::asSaved(row.name.toString())) : row.name);
+    if (!row.keyColumn.isEmpty())
+        db::lockDocument(row.table, row.keyColumn, row.key);
+}
+
+void checkNamed(const StoredRow &row, const QString &document, const QString &title)
+{
+    if (!row.kind)
+        return;
+    // Looked up as the window looked it up: of older names apart by blanks, the one typed or chosen.
+    const QVariant found = db::uniquenames::find(*row.kind, row.name.toString());
+    // A number as the key's type reads it (an int or a 64-bit number), a kit's name exactly as stored.
+    const bool named = row.key.isValid() ? found.isValid() && found.toString() == row.key.toString() : !found.isValid();
+    if (!named)
+        throw notNamedBy(document, db::uniquenames::asSaved(row.name.toString()), title);
+}
+
 } // namespace storedrecord

@@ -4,21 +4,27 @@
 // read as stored and compared with what the window loaded.
 
 #include "db/RowLocks.h"
+#include "db/UniqueNames.h"
 #include "platform/core/Refusal.h"
 
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
-// Where a record is stored: its table, the column and value of the name a new record is added
-// under (held, so that two workstations adding it take it once), and the key of the row the
-// window loaded (its number; its name as stored where it has none), locked before it is read.
+// Where a record is stored: the kind of record its name finds (db::uniquenames; none for a record
+// without a name, the setup), its table, the column and value of the name it is saved under (held
+// as it is stored, without the blanks around it, so that two workstations adding it take it once;
+// given as the window's name box holds it, which the look-up reads as the window's did), and the
+// key of the row the window loaded (its number; its name as stored where it has none), locked
+// before it is read.
 struct StoredRow {
+    std::optional<db::uniquenames::Kind> kind;
     QString table;
     QString nameColumn;
-    QVariant name;
+    QVariant name;          // as typed or chosen; the setup's: its number
     QString keyColumn = {}; // empty: no record was loaded
-    QVariant key = {};
+    QVariant key = {};      // invalid: no record was loaded
 };
 
 namespace storedrecord {
@@ -26,25 +32,37 @@ namespace storedrecord {
 // unless set. A test stops a save there, its name held, while another workstation saves.
 void setCheckedHook(std::function<void()> hook);
 void checked();
+
+// Holds the row's name and locks the row the window loaded by its key (on a server another save
+// under that name waits until this transaction ends and then reads what this one wrote, a new
+// record's included; SQLite's write transaction holds the whole file already).
+void hold(const StoredRow &row);
+// Refuses with notNamedBy(document, name, title) unless the name finds the row the window loaded
+// by the one look-up (db::uniquenames::find: letter case and the blanks around it aside), or,
+// where the window loaded none, unless the name finds no record; nothing for a record without a
+// name. What a save or a delete checks once its row is held, so that nothing is written onto or
+// deleted from a record the name does not name: the loaded record renamed or removed at another
+// workstation, or the name box changed without the record it names being opened.
+void checkNamed(const StoredRow &row, const QString &document, const QString &title);
 } // namespace storedrecord
 
-// Holds the record's name and locks the row the window loaded by its key (on a server another
-// save under that name waits until this transaction ends and then reads what this one wrote, a
-// new record's included; SQLite's write transaction holds the whole file already), reads the
+// Holds the record's name and locks the row the window loaded (storedrecord::hold), reads the
 // record with `read` (the loaded row by its key, or what the name finds where none was loaded)
 // and refuses the save with changedElsewhere(document, title) when `same(stored, loaded)` is
-// false. Gives the record as stored: the save writes against it alone, by its key, adding the
-// record where none is stored and changing the stored one otherwise, never another row the name
-// might find.
+// false, then with notNamedBy(...) when the name does not find the loaded record
+// (storedrecord::checkNamed). Gives the record as stored: the save writes against it alone, by
+// its key, adding the record where none is stored and changing the stored one otherwise, never
+// another row the name might find.
 template <class Record, class Read, class Same = std::equal_to<>> Record storedAsLoaded(
     const StoredRow &row, Read &&read, const Record &loaded, const QString &document, const QString &title, Same same = {})
 {
-    db::holdName(row.table, row.nameColumn, row.name);
-    if (!row.keyColumn.isEmpty())
-        db::lockDocument(row.table, row.keyColumn, row.key);
+    storedrecord::hold(row);
     Record stored = read();
     if (!same(stored, loaded))
         throw changedElsewhere(document, title);
+    // Where none was loaded, `same` has found that the name finds none.
+    if (row.key.isValid())
+        storedrecord::checkNamed(row, document, title);
     storedrecord::checked();
     return stored;
 }

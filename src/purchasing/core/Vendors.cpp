@@ -63,7 +63,8 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
 
     db::Transaction tx;
     const std::optional<VendorRecord> found = storedAsLoaded(
-        {kVendor, QStringLiteral("Name"), name, QStringLiteral("ID"), loaded ? QVariant(loaded->ID) : QVariant()},
+        {db::uniquenames::Kind::Vendor, kVendor, QStringLiteral("Name"), vendor.address.name, QStringLiteral("ID"),
+            loaded ? QVariant(loaded->ID) : QVariant()},
         [&] {
             return loaded ? readVendor(db::firstRow(vendorSelect() + QStringLiteral(" WHERE ID = ?"), {loaded->ID})) : find(name);
         },

@@ -97,8 +97,8 @@ void save(const CompanyTexts &values, const std::optional<CompanyTexts> &loaded)
     // Compared as the save writes them: a value of older data that the window writes back in
     // another form ("pics" as "pics/", no print count as 0) is no change.
     storedAsLoaded(
-        {QStringLiteral("Company"), QStringLiteral("ID"), id, QStringLiteral("ID"), id}, [] { return load(); }, loaded,
-        QStringLiteral("company setup"), QLatin1String(kChangedTitle),
+        {std::nullopt, QStringLiteral("Company"), QStringLiteral("ID"), id, QStringLiteral("ID"), id}, [] { return load(); },
+        loaded, QStringLiteral("company setup"), QLatin1String(kChangedTitle),
         [](const std::optional<CompanyTexts> &a, const std::optional<CompanyTexts> &b) {
             if (!a || !b)
                 return a.has_value() == b.has_value();
