@@ -1,6 +1,7 @@
 // The Item Entry window: the record, its save, copy and delete, the hand-back to the window
 // that opened it, the item list and the stock grid.
 #include "ItemEntryFixture.h"
+#include "inventory/core/Items.h"
 
 class tst_itementry : public ItemEntryFixture {
     Q_OBJECT
@@ -431,6 +432,24 @@ private slots:
         w->btnDelete->click();
         QCOMPARE(msgs.seen().size(), 1);
         QCOMPARE(itemCount(), 1);
+    }
+
+    // Oak Chair shown; another workstation deletes it; Save: refused as changed there, and no
+    // item comes back under its name with another number.
+    void itemDeletedElsewhereIsNotAddedBackBySave()
+    {
+        const qint64 id = addItem(QStringLiteral("Oak Chair"));
+        frmItemEntry *w = open();
+        show(w, id);
+        QCOMPARE(w->txtItem->text(), QStringLiteral("Oak Chair"));
+        db::exec(QStringLiteral("DELETE FROM Item WHERE ID = ?"), {id});
+
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        w->btnSave->click();
+        QCOMPARE(itemCount(), 0);
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(msgs.seen().first().title, QLatin1String(Items::kChangedTitle));
     }
 
     // ---- hand-back --------------------------------------------------------------------------
