@@ -236,6 +236,37 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("Discount")).toDouble(), 0.0);
     }
 
+    // Older data holds "Net 30" with a blank around it beside "Net 30": chosen from the list, or
+    // typed key by key, it opens as itself, and Save And Close writes it, the other as it was.
+    void olderTermApartByBlanksSavesAsItself_data()
+    {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<bool>("chosen"); // from the list, else typed
+        QTest::newRow("a blank after, chosen") << "Net 30 " << true;
+        QTest::newRow("a blank before, chosen") << " Net 30" << true;
+        QTest::newRow("a blank after, typed") << "Net 30 " << false;
+    }
+    void olderTermApartByBlanksSavesAsItself()
+    {
+        QFETCH(QString, older);
+        QFETCH(bool, chosen);
+        fx::loginAs(QStringLiteral("Admin"));
+        addNet30();
+        db::exec(QStringLiteral("INSERT INTO Term (Name, Description, DueDays) VALUES (?, 'Older', 60)"), {older});
+        fx::ScriptedMessages msgs;
+        frmTermsEntry *w = open();
+        if (chosen)
+            QVERIFY(fx::chooseEntry(w->cmbName, older));
+        else
+            QTest::keyClicks(w->cmbName->lineEdit(), older);
+        QCOMPARE(w->txtDescription->text(), QStringLiteral("Older"));
+        w->txtDueDays->setText(QStringLiteral("90"));
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(db::column(QStringLiteral("SELECT Name || ':' || DueDays FROM Term ORDER BY ID")),
+            (QStringList{QStringLiteral("Net 30:30"), older + QStringLiteral(":90")}));
+    }
+
     void numberBoxesHoldNumbersOnly()
     {
         fx::loginAs(QStringLiteral("Admin"));
