@@ -855,6 +855,56 @@ private slots:
             qPrintable(msgs.seen().last().text));
     }
 
+    // A stored record's name pasted in another letter case while the server is stopped: its
+    // look-up fails ("Database Error"); the server is back; a box is filled and Save pressed.
+    // Nothing is written, and the refusal does not say another workstation changed the record:
+    // nobody did, the window only could not look it up.
+    void aLookUpThatFailedOnAStoredName_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Location Entry") << "frmLocationEntry" << "INSERT INTO Location (Name, City) VALUES ('Lager', 'Troy')"
+                                        << "LAGER" << "txtCity";
+        QTest::newRow("Terms Entry") << "frmTermsEntry" << "INSERT INTO Term (Name, DueDays) VALUES ('Net 30', 30)"
+                                     << "NET 30" << "txtDueDays";
+        QTest::newRow("Vendor Entry") << "frmVendorEntry" << "INSERT INTO Vendor (Name, City) VALUES ('Acme', 'Troy')"
+                                      << "ACME" << "txtCity";
+    }
+    void aLookUpThatFailedOnAStoredName()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, insert);
+        QFETCH(QString, typed);
+        QFETCH(QString, box);
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('NY')"));
+        db::exec(insert);
+        // What came before is on the server's disk before it stops.
+        g_server->ask(QStringLiteral("CHECKPOINT"));
+        const QString table = insert.section(QLatin1Char(' '), 2, 2);
+        const QStringList before = fx::otherConnectionColumn(QStringLiteral("SELECT CAST(%1.* AS text) FROM %1").arg(table));
+        QPointer<ChildForm> w = m_db->mdi()->openWindow(window);
+        QVERIFY(w);
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        m_halted = true;
+        QVERIFY(g_server->halt());
+        w->findChild<QComboBox *>(QStringLiteral("cmbName"))->setEditText(typed);
+        QVERIFY(!msgs.pendingExpectations());
+        resume();
+
+        msgs.answerAll(Answer::OK);
+        w->findChild<QLineEdit *>(box)->setText(QStringLiteral("45"));
+        w->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+        QCOMPARE(fx::otherConnectionColumn(QStringLiteral("SELECT CAST(%1.* AS text) FROM %1").arg(table)), before);
+        QCOMPARE(msgs.seen().size(), 2);
+        QVERIFY2(!msgs.seen().last().text.contains(QLatin1String("changed at another workstation")),
+            qPrintable(msgs.seen().last().text));
+    }
+
     // A server that cannot be reached again: the next command (a read) tries once and says so
     // in a read's words; the program goes on.
     void connectionThatCannotBeMadeAgain()
