@@ -560,6 +560,30 @@ private slots:
         QCOMPARE(w->txtEmail->text(), QStringLiteral("boss@example.com"));
     }
 
+    // Older data holds "Sam" and "SAM", two users. Sam shown, SAM chosen from the list and the
+    // box left: SAM is shown, and Save writes SAM, Sam as it was.
+    void olderUserApartByLetterCaseOpensAsItself()
+    {
+        fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("boss"));
+        fx::allowNamesTwice();
+        const int sam = fx::addUser(QStringLiteral("Sam"), QStringLiteral("sam"), QStringLiteral("pw"), QStringLiteral("User"));
+        const int upper = fx::addUser(QStringLiteral("SAM"), QStringLiteral("sam2"), QStringLiteral("pw"), QStringLiteral("User"));
+        db::exec(QStringLiteral("UPDATE \"User\" SET State = 'NY', City = CASE WHEN ID = ? THEN 'Albany' ELSE 'Troy' END"), {sam});
+        fx::ScriptedMessages msgs;
+        frmUserEntry *w = open();
+        typeName(w, QStringLiteral("Sam"));
+        QCOMPARE(w->txtCity->text(), QStringLiteral("Albany"));
+        QVERIFY(fx::chooseEntry(w->cmbName, QStringLiteral("SAM")));
+        leave(w->cmbName);
+        QCOMPARE(w->txtUserID->text(), QString::number(upper));
+        QCOMPARE(w->txtCity->text(), QStringLiteral("Troy"));
+        w->txtEmail->setText(QStringLiteral("upper@example.com"));
+        w->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(column(upper, "Email").toString(), QStringLiteral("upper@example.com"));
+        QVERIFY(column(sam, "Email").toString().isEmpty());
+    }
+
     void hiddenUserNotListed_data()
     {
         QTest::addColumn<QVariant>("setting");
