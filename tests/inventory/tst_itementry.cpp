@@ -496,6 +496,28 @@ private slots:
             QCOMPARE(w->txtItemID->text(), QStringLiteral("0"));
     }
 
+    // Older data holds "Oak Chair " beside "Oak Chair": the first shown and saved from Item
+    // Entry opened by order entry, which is handed that item by its name as stored, not the other.
+    void handBackOfAnOlderNameWithABlank()
+    {
+        addItem(QStringLiteral("Oak Chair"));
+        const qint64 older = addItem(QStringLiteral("Oak Chair "));
+        fx::FakeNeighbours fakes;
+        fakes.orderEntry.salesType = QStringLiteral("Regular");
+        Neighbours::ItemEntryFromOrder = true;
+        IItemEntry *entry = Neighbours::itemEntry();
+        QVERIFY(entry);
+        entry->handBackTo(&fakes.orderEntry);
+        frmItemEntry *w = open();
+        show(w, older);
+        w->txtBinLocation->setText(QStringLiteral("B-9"));
+        fx::ScriptedMessages msgs;
+        w->btnSave->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(column(older, QStringLiteral("BinLocation")).toString(), QStringLiteral("B-9"));
+        QCOMPARE(fakes.orderEntry.calls, (QStringList{QStringLiteral("BindItems()"), QStringLiteral("setItemText(Oak Chair )")}));
+    }
+
     void handBackToPurchaseOrderEntry()
     {
         fx::FakeNeighbours fakes;
