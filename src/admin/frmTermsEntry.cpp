@@ -122,14 +122,16 @@ void frmTermsEntry::LoadTerm()
         }
         // The box takes the stored spelling, but keeps the blanks typed around it: the name
         // is found without them, and eating a typed blank would stop "Net 30 days" from
-        // being typed while "Net 30" is stored.
+        // being typed while "Net 30" is stored. An older name stored with blanks around it
+        // gives its letters only, so that the box still finds it and not the same name
+        // without them.
         const QString typed = cmbName->currentText();
         qsizetype start = 0, end = typed.size();
         while (start < end && typed.at(start).isSpace())
             ++start;
         while (end > start && typed.at(end - 1).isSpace())
             --end;
-        const QString shown = typed.left(start) + term->Name + typed.mid(end);
+        const QString shown = typed.left(start) + db::uniquenames::asSaved(term->Name) + typed.mid(end);
         if (typed != shown) {
             const QSignalBlocker block(cmbName);
             cmbName->setEditText(shown);
