@@ -159,6 +159,10 @@ public:
         return out;
     }
 
+    // Everything committed so far written to the server's disk, as its administrator (with
+    // synchronous_commit off a commit does not wait for it, and a halt loses what it left).
+    bool checkpoint() const { return ask(QStringLiteral("CHECKPOINT; SELECT 1")) == QLatin1String("1"); }
+
 private:
     // psql as the server's administrator, on its own database.
     QString psql() const { return QStringLiteral("psql -X -q -h '%1' -U postgres -d postgres").arg(m_dir); }
@@ -444,10 +448,8 @@ private slots:
         db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON Vendor DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                                 "WHEN (NEW.City = 'Troy') EXECUTE FUNCTION hold()"));
         QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Troy"));
-        // What came before is on the server's disk (its commits do not wait for it here): a
-        // commit that waits for the disk alone.
-        db::exec(QStringLiteral("SET synchronous_commit TO local"));
-        db::exec(QStringLiteral("SELECT pg_current_xact_id()"));
+        // What came before is on the server's disk (its commits do not wait for it here).
+        QVERIFY(g_server->checkpoint());
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
         db::setConnectTimeoutSeconds(300); // a watchdog: the server comes back
         QProcess stopper;
@@ -816,9 +818,7 @@ private slots:
             db::exec(QStringLiteral("INSERT INTO KitItems (KitName, ItemID) VALUES (?, ?)"), {QLatin1String(kit), item});
         }
         // What came before is on the server's disk before it stops (its commits do not wait for it here).
-        db::exec(QStringLiteral("SET synchronous_commit TO local"));
-        db::exec(QStringLiteral("SELECT pg_current_xact_id()"));
-        db::exec(QStringLiteral("RESET synchronous_commit"));
+        QVERIFY(g_server->checkpoint());
         QPointer<ChildForm> w = m_db->mdi()->openWindow(window);
         QVERIFY(w);
         auto *name = w->findChild<QComboBox *>(terms ? QStringLiteral("cmbName") : QStringLiteral("cmbKitName"));
@@ -882,7 +882,7 @@ private slots:
         db::exec(QStringLiteral("INSERT INTO State (State) VALUES ('NY')"));
         db::exec(insert);
         // What came before is on the server's disk before it stops.
-        g_server->ask(QStringLiteral("CHECKPOINT"));
+        QVERIFY(g_server->checkpoint());
         const QString table = insert.section(QLatin1Char(' '), 2, 2);
         const QStringList before = fx::otherConnectionColumn(QStringLiteral("SELECT CAST(%1.* AS text) FROM %1").arg(table));
         QPointer<ChildForm> w = m_db->mdi()->openWindow(window);
