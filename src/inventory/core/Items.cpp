@@ -81,7 +81,8 @@ qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
     if (id > 0)
         db::lockDocument(QStringLiteral("Item"), QStringLiteral("ID"), id);
     const std::optional<Item> stored = id > 0 ? find(id) : std::nullopt;
-    if (stored && loaded && loaded->id == id && stored != loaded)
+    // Deleted meanwhile, the item is not added back under a new number.
+    if (id > 0 && stored != loaded)
         throw changedElsewhere(QStringLiteral("item"), QLatin1String(kChangedTitle));
     // A vendor the item already names is kept as stored, even where no vendor has that name.
     if (!vendorHeld && !(stored && stored->vendor.compare(f.vendor, Qt::CaseInsensitive) == 0))
