@@ -772,6 +772,8 @@ void frmItemEntry::SaveItem()
     f.width = optionalText(txtWidth->text());
     f.depth = optionalText(txtDepth->text());
 
+    // As stored: an older name keeps the blanks around it, which would make it another item's.
+    QString stored;
     {
         HourglassGuard hourglass;
         // Written beside its place before the save (no file is written while it holds the
@@ -781,13 +783,13 @@ void frmItemEntry::SaveItem()
         QString error;
         if (newPicture && !picture.write(picturePath, pictureBytes, &error))
             throw db::Error(QStringLiteral("The picture could not be saved as \"%1\": %2").arg(picturePath, error));
-        Items::save(f, m_loaded);
+        stored = Items::save(f, m_loaded).name;
         if (!picture.moveIntoPlace(&error))
             Msg::show(QStringLiteral("The item was saved, but its picture could not be put in place as \"%1\": %2")
                           .arg(picturePath, error),
                 QStringLiteral("Invalid Image"));
     }
-    handBackOrClear(name);
+    handBackOrClear(stored);
 }
 
 void frmItemEntry::handBackTo(IOrderEntry *opener)

@@ -434,7 +434,7 @@ private slots:
         fx::TestDb testDb;
         Items::ItemFields bolt;
         bolt.name = QStringLiteral("Bolt");
-        const qint32 boltId = Items::save(bolt, std::nullopt);
+        const qint32 boltId = Items::save(bolt, std::nullopt).id;
         // The kind's save as its window calls it, the record looked up by the typed name first;
         // `n` tells the two saves apart in a column the second changes.
         const auto save = [&](const QString &typed, int n) {

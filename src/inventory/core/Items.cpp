@@ -38,7 +38,7 @@ const char *kListColumnsSql = "ID, Name, Description, Inactive, Category, Vendor
 
 } // namespace
 
-qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
+Saved save(const ItemFields &f, const std::optional<Item> &loaded)
 {
     const QString typed = db::uniquenames::asSaved(f.name);
     db::ColumnValues v;
@@ -110,7 +110,7 @@ qint32 save(const ItemFields &f, const std::optional<Item> &loaded)
     if (f.imageBlob)
         db::exec(QStringLiteral("UPDATE Item SET ImageBlob = ? WHERE ID = ?"), {*f.imageBlob, id});
     tx.commit();
-    return id;
+    return {id, name};
 }
 
 std::optional<Item> find(qint32 id)

@@ -53,15 +53,20 @@ std::optional<Item> find(qint32 id);
 inline const char *kChangedTitle = "Item Changed";
 inline const char *kNameExists = "An item with this name already exists";
 inline const char *kNameExistsTitle = "Item Exists";
-// Inserts or updates the item in one transaction and returns its number. A new item gets
-// DateEntered = today. A stored item shown as `loaded` (find() when the window filled its boxes)
-// is refused with changedElsewhere ("Item Changed"), nothing stored, when it is no longer stored
-// so: another workstation changed it (renamed its vendor, updated its landed cost) or deleted it
-// since. Refused too, nothing stored: a name another item has ("Item Exists", one stored at
-// another workstation meanwhile included), and a vendor nobody has (HeldNames::renamedElsewhere)
-// unless the stored item names it already, and a stored item's number given with no item or
-// another item loaded ("Item Changed").
-qint32 save(const ItemFields &fields, const std::optional<Item> &loaded);
+// What a save stored: the item's number and its name as stored (an older name keeps its blanks).
+struct Saved {
+    qint32 id = 0;
+    QString name;
+};
+// Inserts or updates the item in one transaction. A new item gets DateEntered = today. A stored
+// item shown as `loaded` (find() when the window filled its boxes) is refused with
+// changedElsewhere ("Item Changed"), nothing stored, when it is no longer stored so: another
+// workstation changed it (renamed its vendor, updated its landed cost) or deleted it since.
+// Refused too, nothing stored: a name another item has ("Item Exists", one stored at another
+// workstation meanwhile included), and a vendor nobody has (HeldNames::renamedElsewhere) unless
+// the stored item names it already, and a stored item's number given with no item or another
+// item loaded ("Item Changed").
+Saved save(const ItemFields &fields, const std::optional<Item> &loaded);
 // True when the name is another item's, in any letter case, the blanks around it aside: rows
 // hold it and `exceptId`'s is not among them (an older row beside it that differs only by
 // blanks leaves it the item's own).
