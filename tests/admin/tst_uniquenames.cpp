@@ -282,17 +282,16 @@ private slots:
         QTest::addColumn<bool>("stoppedAtCheck");
         QTest::addColumn<QString>("text"); // the second add's refusal; empty: not added, no message
         QTest::addColumn<QString>("title");
-        const auto changed = [](const char *document, const char *title) {
-            const Refusal r = changedElsewhere(QLatin1String(document), QLatin1String(title));
+        const auto taken = [](const char *document) {
+            const Refusal r = nameStored(QLatin1String(document));
             return std::pair{r.text(), r.title()};
         };
-        for (const auto &[kind, refusal] : {std::pair{"user", changed("user", Users::kChangedTitle)},
-                 std::pair{"term", changed("term", Terms::kChangedTitle)},
-                 std::pair{"location", changed("location", Locations::kChangedTitle)},
+        const Refusal setupChanged = changedElsewhere(QStringLiteral("company setup"), QLatin1String(Company::kChangedTitle));
+        for (const auto &[kind, refusal] : {std::pair{"user", taken("user")}, std::pair{"term", taken("term")},
+                 std::pair{"location", taken("location")},
                  std::pair{"item", std::pair{QString::fromLatin1(Items::kNameExists), QString::fromLatin1(Items::kNameExistsTitle)}},
-                 std::pair{"customer", changed("customer", Customers::kChangedTitle)},
-                 std::pair{"vendor", changed("vendor", Vendors::kChangedTitle)}, std::pair{"kit", changed("kit", Kits::kChangedTitle)},
-                 std::pair{"setup", changed("company setup", Company::kChangedTitle)},
+                 std::pair{"customer", taken("customer")}, std::pair{"vendor", taken("vendor")}, std::pair{"kit", taken("kit")},
+                 std::pair{"setup", std::pair{setupChanged.text(), setupChanged.title()}},
                  std::pair{"list entry", std::pair{QString(), QString()}}}) {
             QTest::newRow(kind) << QString::fromLatin1(kind) << false << refusal.first << refusal.second;
             // The kinds whose save finds its record as loaded first (storedAsLoaded).

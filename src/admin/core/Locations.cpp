@@ -77,7 +77,7 @@ void save(const LocationRecord &location, const std::optional<LocationRecord> &l
     } catch (const db::Error &e) {
         // Added at another workstation meanwhile.
         if (db::isDuplicateKey(e))
-            throw changedElsewhere(QStringLiteral("location"), QLatin1String(kChangedTitle));
+            throw nameStored(QStringLiteral("location"));
         throw;
     }
     tx.commit();

@@ -26,9 +26,9 @@ inline const char *kChangedTitle = "Location Changed";
 // adds the location under the name without the blanks around it (db::uniquenames::asSaved), in
 // one transaction. Only non-empty values are written, so an empty value keeps what is stored.
 // `loaded` is the location as the window showed it (find(); nothing when there was none): when
-// it is no longer stored so, or the name finds a location added meanwhile, the save is refused
-// with changedElsewhere ("Location Changed"), nothing written. Throws db::Error or
-// db::TextTooLong.
+// it is no longer stored so, the save is refused with changedElsewhere ("Location Changed"), and
+// where none was loaded and the name finds a location, with nameStored ("Location Exists"),
+// nothing written. Throws db::Error or db::TextTooLong.
 void save(const LocationRecord &location, const std::optional<LocationRecord> &loaded);
 
 } // namespace Locations

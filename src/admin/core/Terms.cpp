@@ -70,7 +70,7 @@ void save(const TermInput &term, const std::optional<TermView> &loaded)
         } catch (const db::Error &e) {
             // Added at another workstation meanwhile.
             if (db::isDuplicateKey(e))
-                throw changedElsewhere(QStringLiteral("term"), QLatin1String(kChangedTitle));
+                throw nameStored(QStringLiteral("term"));
             throw;
         }
         tx.commit();

@@ -36,10 +36,11 @@ std::optional<TermView> find(const QString &name);
 inline const char *kChangedTitle = "Term Changed";
 // Updates the term the window loaded, by its number (its name kept), or, where it loaded none,
 // adds the term under the trimmed name, in one transaction. `loaded` is the term as the window
-// showed it (find(); nothing when there was none): when the term is no longer stored so, or the
-// name finds a term added meanwhile, another workstation changed, added or removed it since, and
-// the save is refused with changedElsewhere ("Term Changed"), nothing written. Throws db::Error,
-// or db::TextTooLong for a text longer than its column.
+// showed it (find(); nothing when there was none): when the term is no longer stored so
+// (changed or removed at another workstation since), the save is refused with changedElsewhere
+// ("Term Changed"), and where none was loaded and the name finds a term, with nameStored ("Term
+// Exists"), nothing written. Throws db::Error, or db::TextTooLong for a text longer than its
+// column.
 void save(const TermInput &term, const std::optional<TermView> &loaded);
 
 } // namespace Terms

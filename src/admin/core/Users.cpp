@@ -251,7 +251,6 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
         if (!c.isEmpty() && !HeldNames::hold(HeldNames::Party::Customer, c)
             && !(loaded && loaded->webCustomers.contains(c, Qt::CaseInsensitive)))
             throw HeldNames::renamedElsewhere(HeldNames::Party::Customer, c);
-    const Refusal changed = changedElsewhere(QStringLiteral("user"), QLatin1String(kChangedTitle));
     const std::optional<Shown> stored = storedAsLoaded(
         {db::uniquenames::Kind::User, QStringLiteral("User"), QStringLiteral("Name"), s.address.name, QStringLiteral("ID"),
             loaded ? QVariant(loaded->record.id) : QVariant()},
@@ -276,7 +275,7 @@ qint64 save(const Save &s, const std::optional<Shown> &loaded)
         } catch (const db::Error &e) {
             // Added at another workstation meanwhile.
             if (db::isDuplicateKey(e))
-                throw changed;
+                throw nameStored(QStringLiteral("user"));
             throw;
         }
     }

@@ -90,9 +90,10 @@ inline const char *kChangedTitle = "User Changed";
 // Updates the user the window loaded, by its number, or, where it loaded none, adds the user
 // named save.address.name (without the blanks around it), with its permissions and web customers
 // in one transaction; returns the user's number. `loaded` is that user as the window showed it
-// (shown(); nothing when there was none): when the user is no longer stored so (changed or added
-// at another workstation since; its password aside), the save is refused with changedElsewhere
-// ("User Changed"). The login name is stored without the blanks around it, as the login reads
+// (shown(); nothing when there was none): when the user is no longer stored so (changed at
+// another workstation since; its password aside), the save is refused with changedElsewhere
+// ("User Changed"), and where none was loaded and the name finds a user, with nameStored ("User
+// Exists"). The login name is stored without the blanks around it, as the login reads
 // it, and refused with "Username Exists" where another user has it so. Throws db::Error, or
 // db::TextTooLong for a text longer than its column (nothing is written then).
 qint64 save(const Save &s, const std::optional<Shown> &loaded);

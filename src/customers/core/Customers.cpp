@@ -191,7 +191,7 @@ qint32 save(const CustomerInput &in, const std::optional<Customer> &loaded)
         } catch (const db::Error &e) {
             // Added at another workstation meanwhile.
             if (db::isDuplicateKey(e))
-                throw changedElsewhere(QStringLiteral("customer"), QLatin1String(kChangedTitle));
+                throw nameStored(QStringLiteral("customer"));
             throw;
         }
     }

@@ -75,8 +75,9 @@ inline const char *kChangedTitle = "Customer Changed";
 // Updates the customer of that trimmed name (any letter case; its stored name stays) or adds
 // it with DateEntered now, in one transaction; returns its number. `loaded` is the customer of
 // that name as the window showed it (find(); nothing when there was none): when it is no longer
-// stored so (changed, renamed or added at another workstation since), the save is refused with
-// changedElsewhere ("Customer Changed"), nothing written. Throws db::Error.
+// stored so (changed or renamed at another workstation since), the save is refused with
+// changedElsewhere ("Customer Changed"), and where none was loaded and the name finds a customer,
+// with nameStored ("Customer Exists"), nothing written. Throws db::Error.
 qint32 save(const CustomerInput &input, const std::optional<Customer> &loaded);
 
 // The checks of a new name (as typed) for the customer now called oldName, after the window's

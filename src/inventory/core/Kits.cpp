@@ -133,7 +133,7 @@ void save(const QString &typed, bool inactive, const QList<qint32> &members, con
         } catch (const db::Error &e) {
             // Added at another workstation meanwhile.
             if (db::isDuplicateKey(e))
-                throw changedElsewhere(QStringLiteral("kit"), QLatin1String(kChangedTitle));
+                throw nameStored(QStringLiteral("kit"));
             throw;
         }
     }

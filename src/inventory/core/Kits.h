@@ -36,9 +36,10 @@ inline const char *kChangedTitle = "Kit Changed";
 // it loaded none, adds the kit under the name without the blanks around it
 // (db::uniquenames::asSaved), in one transaction. `loaded` is the kit as the window loaded it
 // (load(); nothing when there was no such kit): when the kit is no longer stored so (its status
-// or members changed, it was deleted, or a kit of that name was added) at another workstation
-// since, the save is refused with changedElsewhere ("Kit Changed") and stores nothing. A stored
-// kit keeps its name as stored and its date added; only its members added or removed are written.
+// or members changed, or it was deleted, at another workstation since), the save is refused with
+// changedElsewhere ("Kit Changed"), and where none was loaded and the name finds a kit, with
+// nameStored ("Kit Exists"); nothing is stored then. A stored kit keeps its name as stored and
+// its date added; only its members added or removed are written.
 void save(const QString &name, bool inactive, const QList<qint32> &members, const std::optional<Kit> &loaded);
 // Removes the kit the window loaded (`loaded`, load()) and its members, by its name as stored,
 // where the name still finds it (storedrecord::checkNamed); nothing where none was loaded and the

@@ -20,3 +20,10 @@ Refusal notNamedBy(const QString &document, const QString &name, const QString &
                        .arg(document, name),
         title);
 }
+
+Refusal nameStored(const QString &document)
+{
+    return Refusal(QStringLiteral("A %1 with this name already exists.  Open it by its name to change it; nothing was saved.")
+                       .arg(document),
+        document.left(1).toUpper() + document.mid(1) + QStringLiteral(" Exists"));
+}

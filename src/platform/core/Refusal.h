@@ -25,3 +25,8 @@ Refusal changedElsewhere(const QString &document, const QString &title);
 // The name a save or a delete was given does not find the record the window shows: "\"Net 45\"
 // does not name the term this window shows ..." under the given title ("Term Changed").
 Refusal notNamedBy(const QString &document, const QString &name, const QString &title);
+
+// A new record's save found its name stored (added at another workstation, or never opened in
+// this window, its look-up having failed): "A term with this name already exists. ..." under
+// the title "Term Exists".
+Refusal nameStored(const QString &document);

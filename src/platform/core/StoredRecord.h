@@ -48,8 +48,9 @@ void checkNamed(const StoredRow &row, const QString &document, const QString &ti
 
 // Holds the record's name and locks the row the window loaded (storedrecord::hold), reads the
 // record with `read` (the loaded row by its key, or what the name finds where none was loaded)
-// and refuses the save with changedElsewhere(document, title) when `same(stored, loaded)` is
-// false, then with notNamedBy(...) when the name does not find the loaded record
+// and refuses the save with nameStored(document) when none was loaded and the name finds a
+// record, with changedElsewhere(document, title) when `same(stored, loaded)` is false, then
+// with notNamedBy(...) when the name does not find the loaded record
 // (storedrecord::checkNamed). Gives the record as stored: the save writes against it alone, by
 // its key, adding the record where none is stored and changing the stored one otherwise, never
 // another row the name might find.
@@ -58,6 +59,10 @@ template <class Record, class Read, class Same = std::equal_to<>> Record storedA
 {
     storedrecord::hold(row);
     Record stored = read();
+    // None loaded and the name stored: added at another workstation, or never opened here (its
+    // look-up failed); either way not a change to what the window shows.
+    if (row.kind && !row.key.isValid() && stored)
+        throw nameStored(document);
     if (!same(stored, loaded))
         throw changedElsewhere(document, title);
     // Where none was loaded, `same` has found that the name finds none.

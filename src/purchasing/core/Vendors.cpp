@@ -83,7 +83,7 @@ QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &load
         } catch (const db::Error &e) {
             // Added at another workstation meanwhile.
             if (db::isDuplicateKey(e))
-                throw changedElsewhere(QStringLiteral("vendor"), QLatin1String(kChangedTitle));
+                throw nameStored(QStringLiteral("vendor"));
             throw;
         }
     }

@@ -33,8 +33,8 @@ inline const char *kChangedTitle = "Vendor Changed";
 // adds the vendor under its name trimmed. Only non-empty values are written, so an empty value
 // keeps what is stored. `loaded` is the vendor as the window showed it (find(); nothing when
 // there was none): when it is no longer stored so (changed or renamed at another workstation
-// since), or the name finds a vendor added meanwhile, the save is refused with changedElsewhere
-// ("Vendor Changed"), nothing written.
+// since), the save is refused with changedElsewhere ("Vendor Changed"), and where none was loaded
+// and the name finds a vendor, with nameStored ("Vendor Exists"), nothing written.
 // Gives the name as stored. Throws db::Error or db::TextTooLong.
 QString save(const VendorRecord &vendor, const std::optional<VendorRecord> &loaded);
 
