@@ -3,6 +3,7 @@
 #include "db/UniqueNames.h"
 #include "platform/TypeAhead.h"
 #include "platform/core/AppState.h"
+#include "platform/core/StoredRecord.h"
 #include "platform/MessageBox.h"
 #include "platform/ControlTable.h"
 #include "platform/FormKit.h"
@@ -218,10 +219,17 @@ void frmUserEntry::enterOwnPasswordMode()
 
 void frmUserEntry::cmbName_LostFocus()
 {
-    // Only a different name replaces what is shown, so edits are not thrown away.
-    if (cmbName->currentText().compare(m_loadedName, Qt::CaseInsensitive) == 0)
+    // Only a different name replaces what is shown, so edits are not thrown away. The same name in
+    // another letter case is the user shown, unless older data holds it so as another user.
+    const QString typed = cmbName->currentText();
+    if (typed == m_loadedName)
         return;
-    guarded([this] { LoadUser(); });
+    guarded([&] {
+        if (typed.compare(m_loadedName, Qt::CaseInsensitive) == 0
+            && (!m_loaded || storedrecord::names(db::uniquenames::Kind::User, typed, m_loaded->record.id)))
+            return;
+        LoadUser();
+    });
 }
 
 void frmUserEntry::cmbName_Change()

@@ -28,15 +28,20 @@ void hold(const StoredRow &row)
         db::lockDocument(row.table, row.keyColumn, row.key);
 }
 
+bool names(db::uniquenames::Kind kind, const QString &typed, const QVariant &key)
+{
+    // Looked up as the window looked it up: of older names apart by blanks or letter case, the
+    // one typed or chosen.
+    const QVariant found = db::uniquenames::find(kind, typed);
+    // A number as the key's type reads it (an int or a 64-bit number), a kit's name exactly as stored.
+    return key.isValid() ? found.isValid() && found.toString() == key.toString() : !found.isValid();
+}
+
 void checkNamed(const StoredRow &row, const QString &document, const QString &title)
 {
     if (!row.kind)
         return;
-    // Looked up as the window looked it up: of older names apart by blanks, the one typed or chosen.
-    const QVariant found = db::uniquenames::find(*row.kind, row.name.toString());
-    // A number as the key's type reads it (an int or a 64-bit number), a kit's name exactly as stored.
-    const bool named = row.key.isValid() ? found.isValid() && found.toString() == row.key.toString() : !found.isValid();
-    if (!named)
+    if (!names(*row.kind, row.name.toString(), row.key))
         throw notNamedBy(document, db::uniquenames::asSaved(row.name.toString()), title);
 }
 

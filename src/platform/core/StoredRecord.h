@@ -37,12 +37,16 @@ void checked();
 // under that name waits until this transaction ends and then reads what this one wrote, a new
 // record's included; SQLite's write transaction holds the whole file already).
 void hold(const StoredRow &row);
+// True where the name, typed or chosen, finds the record of that key by the one look-up
+// (db::uniquenames::find: letter case and the blanks around it aside, its exact spelling first),
+// or, for no key (invalid), finds none.
+bool names(db::uniquenames::Kind kind, const QString &typed, const QVariant &key);
 // Refuses with notNamedBy(document, name, title) unless the name finds the row the window loaded
-// by the one look-up (db::uniquenames::find: letter case and the blanks around it aside), or,
-// where the window loaded none, unless the name finds no record; nothing for a record without a
-// name. What a save or a delete checks once its row is held, so that nothing is written onto or
-// deleted from a record the name does not name: the loaded record renamed or removed at another
-// workstation, or the name box changed without the record it names being opened.
+// (names()), or, where the window loaded none, unless the name finds no record; nothing for a
+// record without a name. What a save or a delete checks once its row is held, so that nothing
+// is written onto or deleted from a record the name does not name: the loaded record renamed
+// or removed at another workstation, or the name box changed without the record it names
+// being opened.
 void checkNamed(const StoredRow &row, const QString &document, const QString &title);
 } // namespace storedrecord
 
