@@ -328,12 +328,23 @@ QList<QVariant> findHolders(Kind kind, const QString &typed)
     return out;
 }
 
-void carryAlong(Kind kind, const QString &from, const QString &to)
+void carryAlong(Kind kind, const QString &from, const QString &to, const QList<AlsoSet> &also)
 {
-    for (const Place &p : columnOf(kind).namedIn)
-        exec(
-            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(ident(QLatin1String(p.table)), ident(QLatin1String(p.column))),
-            {to, from});
+    for (const Place &p : columnOf(kind).namedIn) {
+        const QString column = ident(QLatin1String(p.column));
+        QString set = column + QStringLiteral(" = ?");
+        QVariantList binds{to};
+        for (const AlsoSet &a : also) {
+            if (a.table != QLatin1String(p.table))
+                continue;
+            for (const QString &c : a.columns) {
+                set += QStringLiteral(", %1 = ?").arg(ident(c));
+                binds << a.value;
+            }
+        }
+        binds << from;
+        exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(ident(QLatin1String(p.table)), set, column), binds);
+    }
 }
 
 namespace {
