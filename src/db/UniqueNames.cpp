@@ -233,20 +233,42 @@ QSqlRecord findRow(Kind kind, const QString &typed, const QString &select, const
     const QString trimmed = asSaved(typed);
     if (trimmed.isEmpty())
         return {};
-    static QHash<Shape, QString> built;
-    const QString sql = builtOnce(built, {engine(), kind, select, alias}, [&] {
+    // Two statements for each engine, kind and select: every row of the name, through its index
+    // (trimStatements), bound without its blanks as the saves store it; and, where older data
+    // holds the name more than once, the same rows in the order the look-up takes them.
+    struct Statements {
+        QString rows, ordered;
+    };
+    static QHash<Shape, Statements> built;
+    const Shape shape{engine(), kind, select, alias};
+    auto it = built.constFind(shape);
+    if (it == built.cend()) {
         const NameColumn &c = columnOf(kind);
         const QString table = alias.isEmpty() ? ident(QLatin1String(c.table)) : alias;
         const QString name = table + QLatin1Char('.') + ident(QLatin1String(c.column));
         const QString key = c.key ? table + QLatin1Char('.') + ident(QLatin1String(c.key)) : exactText(name);
-        // The rows of the name are read through its index (trimStatements); of them the spelling as
-        // given comes first, so that each of two older rows a list shows opens as itself.
-        return limitOne(
-            QStringLiteral("%1 WHERE %2 = %3%4 ORDER BY CASE WHEN %5 = ? THEN 0 WHEN %6 = ? THEN 1 "
-                           "WHEN %6 = ? THEN 2 ELSE 3 END, %7")
-                .arg(select, asSavedName(name), asSavedName(QStringLiteral("?")), where(c, name), exactText(name), name, key));
-    });
-    return firstRowCached(sql, {typed, typed, typed, trimmed});
+        const QString rows = QStringLiteral("%1 WHERE %2 = ?%3").arg(select, asSavedName(name), where(c, name));
+        // Of the rows of the name the spelling as given comes first, so that each of two older
+        // rows a list shows opens as itself.
+        it = built.insert(shape,
+            {rows, limitOne(
+                       rows
+                       + QStringLiteral(" ORDER BY CASE WHEN %1 = ? THEN 0 WHEN %2 = ? THEN 1 WHEN %2 = ? THEN 2 ELSE 3 END, %3")
+                             .arg(exactText(name), name, key))});
+    }
+    // Nearly always the name has one row or none: that one is the row, read without ordering
+    // (which on SQLite costs a temporary b-tree at every run, found or not).
+    QSqlQuery &q = execCached(it->rows, {trimmed});
+    if (!q.next()) {
+        q.finish();
+        return {};
+    }
+    QSqlRecord r = q.record();
+    const bool more = q.next();
+    q.finish();
+    if (!more)
+        return r;
+    return firstRowCached(it->ordered, {trimmed, typed, typed, trimmed});
 }
 
 QVariant find(Kind kind, const QString &typed)
@@ -275,9 +297,9 @@ QList<std::pair<QVariant, bool>> rowsOfName(Kind kind, const QString &typed)
         const NameColumn &c = columnOf(kind);
         const QString name = ident(QLatin1String(c.column));
         const QString key = c.key ? ident(QLatin1String(c.key)) : name;
-        return QStringLiteral("SELECT %1, CASE WHEN %3 = ? THEN 1 ELSE 0 END FROM %2 WHERE %4 = %5%6 ORDER BY %7")
-            .arg(key, ident(QLatin1String(c.table)), name, asSavedName(name), asSavedName(QStringLiteral("?")), where(c),
-                c.key ? key : exactText(name));
+        // The name bound without its blanks, as findRow binds it.
+        return QStringLiteral("SELECT %1, CASE WHEN %3 = ? THEN 1 ELSE 0 END FROM %2 WHERE %4 = ?%5 ORDER BY %6")
+            .arg(key, ident(QLatin1String(c.table)), name, asSavedName(name), where(c), c.key ? key : exactText(name));
     });
     QSqlQuery &q = execCached(sql, {trimmed, trimmed});
     while (q.next())
@@ -306,12 +328,23 @@ QList<QVariant> findHolders(Kind kind, const QString &typed)
     return out;
 }
 
-void carryAlong(Kind kind, const QString &from, const QString &to)
+void carryAlong(Kind kind, const QString &from, const QString &to, const QList<AlsoSet> &also)
 {
-    for (const Place &p : columnOf(kind).namedIn)
-        exec(
-            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(ident(QLatin1String(p.table)), ident(QLatin1String(p.column))),
-            {to, from});
+    for (const Place &p : columnOf(kind).namedIn) {
+        const QString column = ident(QLatin1String(p.column));
+        QString set = column + QStringLiteral(" = ?");
+        QVariantList binds{to};
+        for (const AlsoSet &a : also) {
+            if (a.table != QLatin1String(p.table))
+                continue;
+            for (const QString &c : a.columns) {
+                set += QStringLiteral(", %1 = ?").arg(ident(c));
+                binds << a.value;
+            }
+        }
+        binds << from;
+        exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(ident(QLatin1String(p.table)), set, column), binds);
+    }
 }
 
 namespace {

@@ -66,7 +66,15 @@ QList<QVariant> findHolders(Kind kind, const QString &typed);
 // Moves every row of another table stored under `from` (any letter case) to `to`: where else the
 // kind's name is stored besides its own row (an order's customer, a stock row's location, a kit's
 // members...), what a rename and the trim of older names move with it.
-void carryAlong(Kind kind, const QString &from, const QString &to);
+// `also`: columns set on the rows moved in one table by the same statement (a document's change
+// number, so that its open windows refuse instead of writing the old name back), each row written
+// once.
+struct AlsoSet {
+    QString table;
+    QStringList columns;
+    QVariant value;
+};
+void carryAlong(Kind kind, const QString &from, const QString &to, const QList<AlsoSet> &also = {});
 
 // A name stored more than once in older data: letter case aside (before the step made names
 // unique), or differing only by blanks around it (before every save trimmed names the same way).

@@ -242,11 +242,6 @@ void renameOnce(const QString &oldName, const QString &newName)
     // Then its documents, by their numbers, as a save and the maintenance batches lock them.
     db::lockRowsUnder(QStringLiteral("Orders"), QStringLiteral("ID"), QStringLiteral("Customer"), from);
     db::lockRowsUnder(QStringLiteral("Shipment"), QStringLiteral("ID"), QStringLiteral("Customer"), from);
-    // The customer is what the order and shipment windows show and write: the documents renamed
-    // take a change number first, so that their open windows refuse instead of writing it back.
-    const qint64 change = db::nextChangeNumber();
-    db::exec(QStringLiteral("UPDATE Orders SET ChangeNumber = ?, EditNumber = ? WHERE Customer = ?"), {change, change, from});
-    db::exec(QStringLiteral("UPDATE Shipment SET ChangeNumber = ? WHERE Customer = ?"), {change, from});
     try {
         // The customer first: its unique name index refuses a name taken meanwhile before
         // anything moves.
@@ -257,7 +252,12 @@ void renameOnce(const QString &oldName, const QString &newName)
             throw taken;
         throw;
     }
-    db::uniquenames::carryAlong(db::uniquenames::Kind::Customer, from, name);
+    // The customer is what the order and shipment windows show and write: the documents renamed
+    // take a change number as they move, so that their open windows refuse instead of writing it back.
+    const qint64 change = db::nextChangeNumber();
+    db::uniquenames::carryAlong(db::uniquenames::Kind::Customer, from, name,
+        {{QStringLiteral("Orders"), {QStringLiteral("ChangeNumber"), QStringLiteral("EditNumber")}, change},
+            {QStringLiteral("Shipment"), {QStringLiteral("ChangeNumber")}, change}});
     tx.commit();
 }
 } // namespace

@@ -134,10 +134,10 @@ bool renameOnce(const QString &oldName, const QString &newName)
             throw nameTaken();
         throw;
     }
-    // The vendor is what a purchase order window shows and writes: its open windows refuse.
-    db::exec(QStringLiteral("UPDATE PurchaseOrder SET ChangeNumber = ? WHERE Vendor = ?"), {db::nextChangeNumber(), from});
-    // Every row moves by the one key, the old name, as the rows are stored now.
-    db::uniquenames::carryAlong(db::uniquenames::Kind::Vendor, from, name);
+    // Every row moves by the one key, the old name, as the rows are stored now. The vendor is what
+    // a purchase order window shows and writes: its open windows refuse.
+    db::uniquenames::carryAlong(db::uniquenames::Kind::Vendor, from, name,
+        {{QStringLiteral("PurchaseOrder"), {QStringLiteral("ChangeNumber")}, db::nextChangeNumber()}});
     tx.commit();
     return true;
 }
