@@ -1,6 +1,7 @@
 #include "shell/frmDBMaint.h"
 #include "db/Database.h"
 #include "db/UniqueNames.h"
+#include "db/tables/BilledCustomers.h"
 #include "shell/core/DbMaintenance.h"
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
@@ -11,6 +12,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <optional>
 
@@ -57,6 +59,59 @@ void showDuplicateNames(const std::vector<db::uniquenames::Duplicate> &found)
                              "cannot be added again. Chosen from a window's list, each row opens as itself; a name typed opens "
                              "the row stored as typed, else the one stored without blanks around it, else the one of the "
                              "lowest ID.\n\n")
+                  + lines.join(QLatin1Char('\n')),
+        title);
+}
+
+// Documents the update left under no customer, their own documents disagreeing: each group with
+// the customer each of its documents names (or its orders name now).
+void showDocumentsWithoutCustomer(const std::vector<db::tables::BilledDocuments> &found)
+{
+    const QString title = QStringLiteral("Documents Without a Customer");
+    if (found.empty()) {
+        Msg::info(QStringLiteral("No shipment, invoice or payment was left under no customer."), title);
+        return;
+    }
+    using Kind = db::tables::BilledDocument::Kind;
+    const auto named = [](const db::tables::BilledDocument &d) {
+        static const char *const kinds[] = {"shipment", "invoice", "payment"};
+        return QStringLiteral("%1 %2").arg(QLatin1String(kinds[int(d.kind)])).arg(d.id);
+    };
+    QStringList lines;
+    for (const db::tables::BilledDocuments &g : found) {
+        QStringList shipments, orders, none, parts;
+        QMap<QString, QStringList> byCustomer;
+        QStringList customers;
+        for (const db::tables::BilledDocument &d : g.documents) {
+            if (d.kind == Kind::Shipment)
+                shipments << QString::number(d.id);
+            if (d.customer.isEmpty()) {
+                none << named(d);
+                continue;
+            }
+            if (!customers.contains(d.customer))
+                customers << d.customer;
+            byCustomer[d.customer] << named(d);
+        }
+        QStringList orderCustomers;
+        for (const auto &[order, customer] : g.orders) {
+            if (!orders.contains(QString::number(order)))
+                orders << QString::number(order);
+            orderCustomers << QStringLiteral("order %1 %2")
+                                  .arg(order)
+                                  .arg(customer.isEmpty() ? QStringLiteral("none") : QStringLiteral("\"%1\"").arg(customer));
+        }
+        parts << QStringLiteral("Shipment %1 (order %2)").arg(shipments.join(QStringLiteral(", ")), orders.join(QStringLiteral(", ")))
+              << QStringLiteral("under no customer: ") + none.join(QStringLiteral(", "));
+        for (const QString &c : customers)
+            parts << QStringLiteral("\"%1\": ").arg(c) + byCustomer[c].join(QStringLiteral(", "));
+        if (customers.isEmpty())
+            parts << QStringLiteral("no document names a customer; ") + orderCustomers.join(QStringLiteral(", "));
+        lines << parts.join(QStringLiteral("; "));
+    }
+    Msg::info(QStringLiteral("Older data holds these shipments, invoices and payments under no customer, and their own "
+                             "documents do not tell which customer they billed: they name more than one, or none while "
+                             "their orders name none or more than one. Each is kept as it was.\n\n")
                   + lines.join(QLatin1Char('\n')),
         title);
 }
@@ -111,6 +166,12 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     btnDuplicateNames = placeControl<QPushButton>(Frame5, "btnDuplicateNames", 1785, 300, 2655, 435);
     btnDuplicateNames->setText(QStringLiteral("Find Duplicate Names"));
 
+    // Shipments, invoices and payments the update left under no customer: each is kept, and listed here.
+    Frame6 = placeControl<QGroupBox>(this, "Frame6", 120, 5940, 6225, 855);
+    Frame6->setTitle(QStringLiteral("Documents Stored Under No Customer"));
+    btnNoCustomer = placeControl<QPushButton>(Frame6, "btnNoCustomer", 1785, 300, 2655, 435);
+    btnNoCustomer->setText(QStringLiteral("Find Documents Without a Customer"));
+
     connect(btnOk, &QPushButton::clicked, this, &frmDBMaint::btnOk_Click);
     connect(btnInvoice, &QPushButton::clicked, this, &frmDBMaint::btnInvoice_Click);
     connect(btnPS, &QPushButton::clicked, this, &frmDBMaint::btnPS_Click);
@@ -118,11 +179,12 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     connect(btnRebuildSpokenFor, &QPushButton::clicked, this, &frmDBMaint::btnRebuildSpokenFor_Click);
     connect(btnFixItemNames, &QPushButton::clicked, this, &frmDBMaint::btnFixItemNames_Click);
     connect(btnDuplicateNames, &QPushButton::clicked, this, &frmDBMaint::btnDuplicateNames_Click);
+    connect(btnNoCustomer, &QPushButton::clicked, this, &frmDBMaint::btnNoCustomer_Click);
 }
 
 void frmDBMaint::loadActions()
 {
-    fixedFrame(this, 6465, 5925, false);
+    fixedFrame(this, 6465, 6825, false);
     dtStart->setDate(Clock::today());
     dtEnd->setDate(Clock::today());
 }
@@ -183,4 +245,9 @@ void frmDBMaint::btnFixItemNames_Click()
 void frmDBMaint::btnDuplicateNames_Click()
 {
     run(AppState::kRefuseOperation, false, [] { showDuplicateNames(db::uniquenames::duplicates()); });
+}
+
+void frmDBMaint::btnNoCustomer_Click()
+{
+    run(AppState::kRefuseOperation, false, [] { showDocumentsWithoutCustomer(db::tables::documentsLeftUnderNoCustomer()); });
 }

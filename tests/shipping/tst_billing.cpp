@@ -202,8 +202,8 @@ public:
             else if (verb == QLatin1String("unbilled"))
                 // As a build before a shipment's customer was read from its order saved one stored
                 // without a customer (an edit, or a reversal of it): the shipment, its invoice and
-                // the payments on it under no one.
-                unbilled(shipment(t.value(1)));
+                // the payments on it under no one ("paid": the payments kept under theirs).
+                unbilled(shipment(t.value(1)), t.value(2) != QLatin1String("paid"));
             else if (verb == QLatin1String("relink"))
                 // As an older build linked a shipment to the reversal it undid (a reversal of a reversal).
                 db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = ? WHERE ID = ?"),
@@ -333,11 +333,12 @@ private:
                 m_order});
     }
 
-    static void unbilled(qint32 shipment)
+    static void unbilled(qint32 shipment, bool payments)
     {
         db::exec(QStringLiteral("UPDATE Shipment SET Customer = '' WHERE ID = ?"), {shipment});
-        db::exec(QStringLiteral("UPDATE Payments SET Customer = '' WHERE Invoice IN (SELECT ID FROM Invoice WHERE Shipment = ?)"),
-            {shipment});
+        if (payments)
+            db::exec(QStringLiteral("UPDATE Payments SET Customer = '' WHERE Invoice IN (SELECT ID FROM Invoice WHERE Shipment = ?)"),
+                {shipment});
         db::exec(QStringLiteral("UPDATE Invoice SET Customer = '' WHERE Shipment = ?"), {shipment});
     }
 
@@ -544,6 +545,9 @@ private slots:
     void editInTheWindowShowsStoresAndPrintsTheSame();
     void reversalInTheWindowKeepsItsCustomer();
     void olderDataStaysAsStored();
+    void olderOrderFiguresMoveOnlyByRounding_data();
+    void olderOrderFiguresMoveOnlyByRounding();
+    void olderDocumentsNamingTwoCustomersLeftAndListed();
     void paymentDeletedWhileTheOrderMoves();
     void workstation();
     void downPaymentRefundedAsTheRefusalSays_data();
@@ -728,6 +732,14 @@ void tst_billing::histories_data()
         << QStringList{"ship 1=2", "reverse S1", "ship 1=2", "relink S3 S2", "nocustomer S1 null", "unbilled S2", "unbilled S3",
                "customer Zed's", "upgrade"}
         << QStringList{"owes Acme 21.60", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "customer S3 Acme", "nobody"};
+    // A shipment and its invoice stored under no one, whose reversal's invoice names Acme: they
+    // billed Acme, not the customer the order went to since; so did the payment of Acme's on it.
+    QTest::newRow("a shipment and its invoice stored under no one, its reversal's invoice naming the customer, the order moved")
+        << QStringList{"ship 1=2", "reverse S1", "unbilled S1", "customer Zed's", "upgrade"}
+        << QStringList{"owes Acme 0.00", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "nobody"};
+    QTest::newRow("the same with a payment of the customer's on the shipment")
+        << QStringList{"ship 1=2", "pay S1 20", "reverse S1", "unbilled S1 paid", "customer Zed's", "upgrade"}
+        << QStringList{"owes Acme -20.43", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "paid S1 20.00", "nobody"};
     // A down payment an older build moved onto an invoice it stored under no one: brought up to
     // date, the payment is the invoice's customer's, and what the customer owes reads one way.
     QTest::newRow("a down payment an older build moved onto an invoice stored under no one")
@@ -1282,6 +1294,137 @@ void tst_billing::olderDataStaysAsStored()
         ReportMode::Preview, 1);
     QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("ItemName")), QStringList{"Desk"});
     QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("PriceExt")), QStringList{"-$60.00"});
+}
+
+// An amount as stored ("-" for empty), in plain decimals.
+QString stored(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("-") : Money::fromVariant(v).toPlainText();
+}
+
+// Older orders brought up to date: their figures move to the cents rule only where its rounding
+// accounts for the difference. An order whose lines do not give its total stays as stored, its
+// lines and status with it, and Update Order Status then reads the total it billed.
+void tst_billing::olderOrderFiguresMoveOnlyByRounding_data()
+{
+    QTest::addColumn<QStringList>("lines");    // "<quantity> <price each> <extension>", "-" for empty
+    QTest::addColumn<QString>("figures");      // "<subtotal> <total>" stored
+    QTest::addColumn<QStringList>("paid");     // shipped whole, invoiced at the total and paid in these parts
+    QTest::addColumn<QStringList>("expected"); // each line's extension, "<subtotal> <total>" and the status after
+
+    QTest::newRow("a line with no price beside its extension, billed 0.30 and paid 0.10 + 0.20")
+        << QStringList{"1 - 0.30"} << "0.30 0.30" << QStringList{"0.10", "0.20"} << QStringList{"0.3", "0.3 0.3", "Paid"};
+    QTest::newRow("a line holding no price, billed 0.30 and paid 0.10 + 0.20")
+        << QStringList{"1 - -"} << "- 0.30" << QStringList{"0.10", "0.20"} << QStringList{"-", "- 0.3", "Paid"};
+    QTest::newRow("lines of 90.00 under a total of 291.60")
+        << QStringList{"3 10 30", "2 30 60"} << "291.60 291.60" << QStringList{} << QStringList{"30", "60", "291.6 291.6", "Open"};
+    QTest::newRow("lines of 480.00 under a total of 410.00")
+        << QStringList{"4 120 480"} << "480.00 410.00" << QStringList{} << QStringList{"480", "480 410", "Open"};
+    // What the step is for: extensions of four decimals, and the total they give, to the cent.
+    QTest::newRow("lines at prices of four decimals whose total they give")
+        << QStringList{"1 1.005 1.005", "3 0.3333 0.9999"} << "2.0049 2.00" << QStringList{}
+        << QStringList{"1.01", "1", "2.01 2.01", "Open"};
+}
+
+void tst_billing::olderOrderFiguresMoveOnlyByRounding()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, figures);
+    QFETCH(QStringList, paid);
+    QFETCH(QStringList, expected);
+    const auto amount = [](const QString &text) {
+        return text == QLatin1String("-") ? QVariant(QMetaType(QMetaType::Double)) : QVariant(Money::fromText(text).toDouble());
+    };
+    OrderRow o;
+    o.status = paid.isEmpty() ? QStringLiteral("Open") : QStringLiteral("Paid");
+    const qint64 order = addOrder(o);
+    int number = 0;
+    for (const QString &l : lines) {
+        const QStringList f = l.split(QLatin1Char(' '));
+        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
+                                "PriceExt) VALUES (?, ?, ?, 'Chair', ?, ?, ?, ?)"),
+            {order, ++number, itemId(QStringLiteral("Chair")), f[0].toInt(), paid.isEmpty() ? 0 : f[0].toInt(), amount(f[1]),
+                amount(f[2])});
+    }
+    db::exec(QStringLiteral("UPDATE Orders SET SubTotal = ?, Total = ? WHERE ID = ?"),
+        {amount(figures.section(QLatin1Char(' '), 0, 0)), amount(figures.section(QLatin1Char(' '), 1)), order});
+    if (!paid.isEmpty()) {
+        // As an older build billed it: every line shipped, the invoice at the order's total.
+        const QVariant total = amount(figures.section(QLatin1Char(' '), 1));
+        db::exec(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location, SubTotal, Total) "
+                                "VALUES (1, ?, 'Acme', '2026-12-01', 'A', ?, ?)"),
+            {order, total, total});
+        number = 0;
+        for (const QString &l : lines)
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, "
+                                    "PriceExt, CostExt) VALUES (1, ?, ?, ?, 'Chair', ?, 0, 0, 0)"),
+                {order, ++number, itemId(QStringLiteral("Chair")), l.section(QLatin1Char(' '), 0, 0).toInt()});
+        db::exec(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, Subtotal, Total) VALUES (1, 1, ?, 'Acme', ?, ?)"),
+            {order, total, total});
+        for (const QString &p : paid)
+            db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (1, 'Acme', ?, 0)"),
+                {amount(p)});
+    }
+    upgrade()();
+
+    const auto now = [&] {
+        QStringList out;
+        for (const QSqlRecord &r : rows(QStringLiteral("SELECT PriceExt FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {order}))
+            out << stored(r.value(0));
+        const QSqlRecord f = db::firstRow(QStringLiteral("SELECT SubTotal, Total, Status FROM Orders WHERE ID = ?"), {order});
+        return out << stored(f.value(0)) + QLatin1Char(' ') + stored(f.value(1)) << f.value(2).toString();
+    };
+    QCOMPARE(now(), expected);
+    DbMaintenance::updateOrderStatus(DbMaintenance::voidOrderList());
+    QCOMPARE(now(), expected);
+}
+
+// Older documents under no customer whose own documents name two: a shipment and its invoice
+// stored under no one, Acme's payment on it, and its reversal and the reversal's invoice under
+// Zed's. The update tells nobody's customer from them: it leaves them as stored, and Database
+// Maintenance lists them with the customer each names.
+void tst_billing::olderDocumentsNamingTwoCustomersLeftAndListed()
+{
+    const qint64 order = startOrder();
+    History h(order, upgrade());
+    for (const char *step : {"ship 1=2", "pay S1 20", "reverse S1", "unbilled S1 paid"})
+        h.run(QLatin1String(step));
+    QCOMPARE(h.refusals, QStringList());
+    const qint32 shipment = h.shipment(QStringLiteral("S1")), reversal = h.shipment(QStringLiteral("S2"));
+    db::exec(QStringLiteral("UPDATE Shipment SET Customer = 'Zed''s' WHERE ID = ?"), {reversal});
+    db::exec(QStringLiteral("UPDATE Invoice SET Customer = 'Zed''s' WHERE Shipment = ?"), {reversal});
+    const QString documents = QStringLiteral("SELECT s.Customer, i.Customer FROM Shipment s JOIN Invoice i ON i.Shipment = s.ID "
+                                             "ORDER BY s.ID");
+    const auto customers = [&] {
+        QStringList out;
+        for (const QSqlRecord &r : rows(documents))
+            out << r.value(0).toString() + QLatin1Char('/') + r.value(1).toString();
+        for (const QSqlRecord &r : rows(QStringLiteral("SELECT Customer FROM Payments ORDER BY ID")))
+            out << r.value(0).toString();
+        return out;
+    };
+    const QStringList before = customers();
+    QCOMPARE(before, (QStringList{"/", "Zed's/Zed's", "Acme"}));
+    h.run(QStringLiteral("upgrade"));
+    QCOMPARE(customers(), before);
+
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    m_db->mdi()->runCommand(QStringLiteral("DBMaint"));
+    fx::ScriptedMessages msgs;
+    msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Documents Without a Customer"));
+    fx::find<QPushButton>(m_db->mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnNoCustomer"))->click();
+    QCOMPARE(msgs.seen().size(), 1);
+    const qint64 payment = value(QStringLiteral("SELECT ID FROM Payments")).toLongLong();
+    const QString listed = QStringLiteral("Shipment %1, %2 (order %3); under no customer: shipment %1, invoice %4; "
+                                          "\"Zed's\": shipment %2, invoice %5; \"Acme\": payment %6")
+                               .arg(shipment)
+                               .arg(reversal)
+                               .arg(order)
+                               .arg(invoiceOf(shipment))
+                               .arg(invoiceOf(reversal))
+                               .arg(payment);
+    QVERIFY2(msgs.seen().at(0).text.contains(listed), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + listed));
+    QCOMPARE(customers(), before); // listed, not changed
 }
 
 // What the tables a workstation writes hold, in one text: a refused save leaves it as it was.

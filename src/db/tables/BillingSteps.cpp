@@ -6,6 +6,7 @@
 #include "db/Dialect.h"
 #include "db/RowReader.h"
 #include "db/RowsWriter.h"
+#include "db/tables/BilledCustomers.h"
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 #include "platform/core/CentsRule.h"
@@ -490,66 +491,208 @@ const QString kBillShipmentsInCentsNote = QStringLiteral(
     "build knows an older schema step than the database's (each connection of this build tells it the step it "
     "knows; an older build tells nothing). Run again, the step changes nothing.");
 
+namespace {
+
+// ---- Each older document under the customer it billed.
+
+// The shipments stored under no customer (NULL or empty), or whose invoice, or a payment on it,
+// is.
+const char *const kShipmentsHoldingNoCustomer =
+    "SELECT ID FROM Shipment WHERE COALESCE(Customer, '') = '' "
+    "UNION SELECT Shipment FROM Invoice WHERE COALESCE(Customer, '') = '' AND Shipment IS NOT NULL "
+    "UNION SELECT i.Shipment FROM Payments p JOIN Invoice i ON i.ID = p.Invoice "
+    "WHERE COALESCE(p.Customer, '') = '' AND i.Shipment IS NOT NULL";
+
+// The customer a document names, as the database compares names: the customer record's own
+// spelling where one holds the name, else the name as stored; NULL where it names none.
+QString customerNamedBy(const QString &column)
+{
+    return QStringLiteral("CASE WHEN COALESCE(%1, '') = '' THEN NULL ELSE COALESCE((%2), %1) END")
+        .arg(column, limitOne(QStringLiteral("SELECT c.Name FROM Customer c WHERE c.Name = %1 ORDER BY c.ID").arg(column)));
+}
+
+std::vector<BilledDocuments> groupsHoldingNoCustomer()
+{
+    // Reversal links, both ways: a reversal bills the customer its shipment billed.
+    std::map<qint64, std::vector<qint64>> linked;
+    {
+        RowReader r(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL ORDER BY ID"));
+        while (r.next()) {
+            linked[r.integer(0)].push_back(r.integer(1));
+            linked[r.integer(1)].push_back(r.integer(0));
+        }
+    }
+    std::map<qint64, size_t> groupOf; // shipment -> its group
+    std::vector<BilledDocuments> groups;
+    {
+        RowReader r(QString::fromLatin1(kShipmentsHoldingNoCustomer) + QStringLiteral(" ORDER BY 1"));
+        while (r.next()) {
+            if (groupOf.count(r.integer(0)))
+                continue;
+            // The shipment and every one linked to it, down the chains both ways.
+            std::vector<qint64> open{r.integer(0)};
+            groupOf.emplace(r.integer(0), groups.size());
+            while (!open.empty()) {
+                const qint64 s = open.back();
+                open.pop_back();
+                if (const auto it = linked.find(s); it != linked.end())
+                    for (const qint64 other : it->second)
+                        if (groupOf.emplace(other, groups.size()).second)
+                            open.push_back(other);
+            }
+            groups.emplace_back();
+        }
+    }
+    if (groups.empty())
+        return groups;
+    // Their documents, read among those of every shipment that holds no customer or is linked.
+    const QString candidates = QString::fromLatin1(kShipmentsHoldingNoCustomer)
+                               + QStringLiteral(" UNION SELECT ID FROM Shipment WHERE ReversesShipment IS NOT NULL "
+                                                "UNION SELECT ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL");
+    const auto named = [](const RowReader &r, int col) { return r.isNull(col) ? QString() : r.text(col); };
+    const auto add = [&](qint64 shipment, BilledDocument d) {
+        if (const auto it = groupOf.find(shipment); it != groupOf.end())
+            groups[it->second].documents.push_back(std::move(d));
+    };
+    {
+        RowReader r(QStringLiteral("SELECT s.ID, s.OrderID, %1, %2 FROM Shipment s LEFT JOIN Orders o ON o.ID = s.OrderID "
+                                   "WHERE s.ID IN (%3) ORDER BY s.ID")
+                        .arg(customerNamedBy(QStringLiteral("s.Customer")), customerNamedBy(QStringLiteral("o.Customer")), candidates));
+        while (r.next()) {
+            const auto it = groupOf.find(r.integer(0));
+            if (it == groupOf.end())
+                continue;
+            groups[it->second].documents.push_back({BilledDocument::Kind::Shipment, r.integer(0), named(r, 2)});
+            groups[it->second].orders.emplace_back(r.integer(1), named(r, 3));
+        }
+    }
+    {
+        RowReader r(QStringLiteral("SELECT i.ID, i.Shipment, %1 FROM Invoice i WHERE i.Shipment IN (%2) ORDER BY i.ID")
+                        .arg(customerNamedBy(QStringLiteral("i.Customer")), candidates));
+        while (r.next())
+            add(r.integer(1), {BilledDocument::Kind::Invoice, r.integer(0), named(r, 2)});
+    }
+    {
+        RowReader r(QStringLiteral("SELECT p.ID, i.Shipment, %1 FROM Payments p JOIN Invoice i ON i.ID = p.Invoice "
+                                   "WHERE i.Shipment IN (%2) ORDER BY p.ID")
+                        .arg(customerNamedBy(QStringLiteral("p.Customer")), candidates));
+        while (r.next())
+            add(r.integer(1), {BilledDocument::Kind::Payment, r.integer(0), named(r, 2)});
+    }
+    return groups;
+}
+
+} // namespace
+
+QString billedCustomer(const BilledDocuments &g)
+{
+    QStringList named;
+    for (const BilledDocument &d : g.documents)
+        if (!d.customer.isEmpty() && !named.contains(d.customer))
+            named << d.customer;
+    if (named.isEmpty())
+        for (const auto &[order, customer] : g.orders)
+            if (!named.contains(customer))
+                named << customer;
+    return named.size() == 1 ? named.front() : QString();
+}
+
+std::vector<BilledDocuments> documentsLeftUnderNoCustomer()
+{
+    std::vector<BilledDocuments> left;
+    for (BilledDocuments &g : groupsHoldingNoCustomer())
+        if (billedCustomer(g).isEmpty())
+            left.push_back(std::move(g));
+    return left;
+}
+
 void documentsUnderTheirCustomer()
 {
-    const QString none = QStringLiteral("COALESCE(Customer, '') = ''");
-    const auto fill = [&](const QString &table, const QString &customer) {
-        return exec(QStringLiteral("UPDATE %1 SET Customer = %2 WHERE %3 AND %2 IS NOT NULL").arg(table, customer, none))
-            .numRowsAffected();
-    };
-    // What a shipment billed: the customer its invoice names; for a reversal, the one its
-    // shipment billed, down the chain of reversals as far as needed; its order's (as it is now)
-    // only where nothing else tells. A reversal's order is its shipment's, so the order's comes
-    // last for every row alike.
-    fill(QStringLiteral("Shipment"),
-        QStringLiteral("(%1)").arg(limitOne(QStringLiteral("SELECT i.Customer FROM Invoice i WHERE i.Shipment = Shipment.ID "
-                                                           "AND COALESCE(i.Customer, '') <> '' ORDER BY i.ID"))));
-    while (fill(QStringLiteral("Shipment"),
-               QStringLiteral("(SELECT NULLIF(r.Customer, '') FROM Shipment r WHERE r.ID = Shipment.ReversesShipment)"))
-           > 0) {
+    static const char *const tables[] = {"Shipment", "Invoice", "Payments"};
+    std::vector<RowsWriter> writers;
+    for (const char *table : tables)
+        writers.push_back(RowsWriter::set(QLatin1String(table), {QStringLiteral("Customer")}, {QStringLiteral("ID")}));
+    for (const BilledDocuments &g : groupsHoldingNoCustomer()) {
+        const QString customer = billedCustomer(g);
+        if (customer.isEmpty())
+            continue; // left as stored: Database Maintenance lists it (documentsLeftUnderNoCustomer)
+        for (const BilledDocument &d : g.documents)
+            if (d.customer.isEmpty())
+                writers[size_t(d.kind)].add({customer, d.id});
     }
-    fill(QStringLiteral("Shipment"), QStringLiteral("(SELECT NULLIF(o.Customer, '') FROM Orders o WHERE o.ID = Shipment.OrderID)"));
-    // Then the invoice its shipment's, and a payment its invoice's: every reader of what a
-    // customer was billed and paid (the statement reads payments by their own customer) reads
-    // one stored customer.
-    fill(QStringLiteral("Invoice"), QStringLiteral("(SELECT NULLIF(s.Customer, '') FROM Shipment s WHERE s.ID = Invoice.Shipment)"));
-    fill(QStringLiteral("Payments"), QStringLiteral("(SELECT NULLIF(i.Customer, '') FROM Invoice i WHERE i.ID = Payments.Invoice)"));
+    for (RowsWriter &w : writers)
+        w.flush();
 }
 
 const QString kDocumentsUnderTheirCustomerNote = QStringLiteral(
-    "A shipment stored with no customer (NULL or empty) takes the customer its invoice names; a reversal with none "
-    "then takes the customer its reversed shipment billed (down a chain of reversals as far as needed); its order's "
-    "only where nothing else tells. An invoice stored with none then takes its shipment's, and a payment stored with "
-    "none its invoice's. Every reader of a shipment's customer reads the stored one (Shipments::kBilledCustomer).");
+    "A shipment, its reversals (down the chain of reversals both ways), their invoices and the payments on them bill "
+    "one customer. Where one of them is stored with no customer (NULL or empty), each of them so stored takes the "
+    "customer the others name, compared as the database compares names (the customer record's own spelling stored "
+    "where one holds the name); where none names one, the one customer their orders name now. Where they name more "
+    "than one customer, or none and their orders none or several, they are left as stored and \"Find Documents "
+    "Without a Customer\" in Database Maintenance lists them with the customer each names. Every reader of a "
+    "shipment's customer reads the stored one (Shipments::kBilledCustomer).");
 
 namespace {
 
 // ---- Every order's figures as its invoice bills them.
 
-struct CentsOrder {
+// Orders are read, written and decided again a batch at a time: the step holds no more than a
+// batch's lines on either engine (the server hands a statement's rows over all at once).
+constexpr int kOrdersABatch = 5000;
+
+struct OrderInCents {
     qint64 id = 0;
     std::optional<Money> subTotal, total; // as stored
     Money freight, misc;
     double discountPercent = 0, taxPercent = 0;
-    Money lines;      // its lines' extensions in cents, added up
-    bool held = true; // false: an amount it meets cannot be held, and it stays as stored
+    Money stored; // its lines' extensions as stored, added up
+    Money lines;  // its lines' extensions by the cents rule, added up
+    // False where a line's stored extension is not the cents rule's to the cent, or an amount
+    // cannot be held: the order stays as stored.
+    bool accounted = true;
+    std::vector<std::pair<qint64, Money>> moved; // line number and extension, where it moves
 };
 
-// The order's subtotal and total by the cents rule, or nothing where an amount cannot be held
-// (the order stays as stored).
-std::optional<std::pair<Money, Money>> centsFigures(const CentsOrder &o)
+// True where the stored subtotal and total are what the order's stored lines give, to the cent:
+// the subtotal their sum, the total the order's formula of that sum or of the stored subtotal.
+// Throws where an amount cannot be held.
+bool totalsAccounted(const OrderInCents &o)
 {
-    if (!o.held)
-        return std::nullopt;
-    return Money::held([&] {
-        return std::pair(o.lines, orderTotal(o.lines, o.freight, o.misc, o.discountPercent, o.taxPercent));
-    });
+    const Money sub = o.subTotal.value_or(Money()), total = o.total.value_or(Money());
+    const auto formula = [&](Money subTotal) {
+        return orderTotalBeforeRounding(subTotal, o.freight, o.misc, o.discountPercent, o.taxPercent);
+    };
+    return sub.sameCents(o.stored) && (total.sameCents(formula(o.stored)) || total.sameCents(formula(sub)));
 }
 
-} // namespace
-
-void ordersInCents()
+// The order's subtotal and total by the cents rule, or nothing where the rule's rounding does
+// not account for what it stores, or an amount cannot be held (the order stays as stored).
+std::optional<std::pair<Money, Money>> centsFigures(const OrderInCents &o)
 {
+    if (!o.accounted)
+        return std::nullopt;
+    const auto figures = Money::held([&]() -> std::optional<std::pair<Money, Money>> {
+        if (!totalsAccounted(o))
+            return std::nullopt;
+        return std::pair(o.lines, orderTotal(o.lines, o.freight, o.misc, o.discountPercent, o.taxPercent));
+    });
+    return figures ? *figures : std::nullopt;
+}
+
+// The orders numbered above `after` and up to `upTo` (either open).
+void ordersInCentsBetween(std::optional<qint64> after, std::optional<qint64> upTo)
+{
+    QStringList where;
+    QVariantList binds;
+    if (after) {
+        where << QStringLiteral("o.ID > ?");
+        binds << *after;
+    }
+    if (upTo) {
+        where << QStringLiteral("o.ID <= ?");
+        binds << *upTo;
+    }
     // What differs, gathered while the orders are read and written once the reading is done.
     std::vector<std::tuple<Money, qint64, qint64>> lines; // extension, order, line number
     std::vector<std::tuple<Money, Money, qint64>> orders; // subtotal, total, order
@@ -558,9 +701,13 @@ void ordersInCents()
     const auto amountOrNothing = [](const RowReader &r, int col) {
         return r.isNull(col) ? std::nullopt : std::optional<Money>(Money::fromVariant(r.value(col)));
     };
-    const auto finish = [&](const CentsOrder &o) {
+    const auto finish = [&](const OrderInCents &o) {
         const auto figures = centsFigures(o);
-        if (!figures || (o.subTotal == figures->first && o.total == figures->second))
+        if (!figures)
+            return;
+        for (const auto &[number, ext] : o.moved)
+            lines.emplace_back(ext, o.id, number);
+        if (o.subTotal == figures->first && o.total == figures->second)
             return;
         orders.emplace_back(figures->first, figures->second, o.id);
         if (o.total != figures->second)
@@ -571,15 +718,17 @@ void ordersInCents()
         // quantity is 0.
         RowReader r(QStringLiteral("SELECT o.ID, o.SubTotal, o.Total, o.Freight, o.Miscellaneous, o.DiscountPercent, "
                                    "o.TaxPercent, i.ItemNumber, i.PriceEach, i.Quantity, i.PriceExt FROM Orders o "
-                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID ORDER BY o.ID, i.ItemNumber"));
-        CentsOrder o;
+                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID WHERE %1 ORDER BY o.ID, i.ItemNumber")
+                        .arg(where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" AND "))),
+            binds);
+        OrderInCents o;
         bool any = false;
         while (r.next()) {
             if (!any || r.integer(0) != o.id) {
                 if (any)
                     finish(o);
                 any = true;
-                o = CentsOrder{};
+                o = OrderInCents{};
                 o.id = r.integer(0);
                 o.subTotal = amountOrNothing(r, 1);
                 o.total = amountOrNothing(r, 2);
@@ -588,17 +737,20 @@ void ordersInCents()
                 o.discountPercent = r.real(5);
                 o.taxPercent = r.real(6);
             }
-            if (r.isNull(7))
+            if (r.isNull(7) || !o.accounted)
                 continue;
+            const Money stored = Money::fromVariant(r.value(10));
             const std::optional<Money> ext =
                 Money::held([&] { return priceExtension(Money::fromVariant(r.value(8)), r.real(9)); });
-            const std::optional<Money> sum = ext ? Money::held([&] { return o.lines + *ext; }) : std::nullopt;
-            o.held = o.held && sum;
-            if (!sum)
+            const auto sums = ext ? Money::held([&] { return std::pair(o.lines + *ext, o.stored + stored); }) : std::nullopt;
+            // A line moves only by the cents rule's rounding: its stored extension in the same cent.
+            o.accounted = sums && stored.sameCents(*ext);
+            if (!o.accounted)
                 continue;
-            o.lines = *sum;
-            if (amountOrNothing(r, 10).value_or(Money()) != *ext)
-                lines.emplace_back(*ext, o.id, r.integer(7));
+            o.lines = sums->first;
+            o.stored = sums->second;
+            if (stored != *ext)
+                o.moved.emplace_back(r.integer(7), *ext);
         }
         if (any)
             finish(o);
@@ -637,12 +789,38 @@ void ordersInCents()
     }
 }
 
+} // namespace
+
+void ordersInCents()
+{
+    // The batches' bounds: every so many orders' number, counted by the database.
+    std::vector<qint64> bounds;
+    {
+        RowReader r(QStringLiteral("SELECT ID FROM (SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) AS n FROM Orders) b "
+                                   "WHERE n % %1 = 0 ORDER BY ID")
+                        .arg(kOrdersABatch));
+        while (r.next())
+            bounds.push_back(r.integer(0));
+    }
+    std::optional<qint64> after;
+    for (const qint64 upTo : bounds) {
+        ordersInCentsBetween(after, upTo);
+        after = upTo;
+    }
+    ordersInCentsBetween(after, std::nullopt);
+}
+
 const QString kOrdersInCentsNote = QStringLiteral(
-    "Every order line's PriceExt is its PriceEach times its Quantity rounded once to cents, and every order's SubTotal the "
-    "sum of its lines' and its Total (Miscellaneous + Freight + SubTotal - DiscountPercent of SubTotal) x (1 + "
-    "TaxPercent), rounded once to cents: what its invoice bills and Sales Order Entry shows (priceExtension, orderTotal; "
-    "an empty amount or quantity counting as 0). An order whose Total moved and whose Status the order status rule had "
-    "decided from the Total stored before takes the status the rule decides now; other statuses stay. Only the figures "
-    "that differ are written: run again, the step changes nothing.");
+    "An order's figures move to the cents rule only where its rounding accounts for the difference: every line's "
+    "stored PriceExt is in the same cent as its PriceEach times its Quantity rounded once to cents, the stored "
+    "SubTotal in the same cent as the stored PriceExt added up, and the stored Total in the same cent as (Miscellaneous "
+    "+ Freight + S - DiscountPercent of S) x (1 + TaxPercent) before rounding, S being that sum or the stored SubTotal "
+    "(an empty amount or quantity counting as 0). Such an order's lines then take that PriceExt, its SubTotal their "
+    "sum and its Total the same formula of it rounded once to cents: what its invoice bills and Sales Order Entry "
+    "shows (priceExtension, orderTotal). Any other order (a line with no price beside a stored extension, a Total "
+    "its lines do not give) is left as stored, its lines and Status with it. An order whose Total moved and whose "
+    "Status the order status rule had decided from the Total stored before takes the status the rule decides now; "
+    "other statuses stay. Orders are read and written 5,000 at a time. Only the figures that differ are written: "
+    "run again, the step changes nothing.");
 
 } // namespace db::tables

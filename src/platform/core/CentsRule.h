@@ -13,3 +13,7 @@ Money priceExtension(Money priceEach, double quantity);
 // total an invoice bills (ShipmentBilling::billing computes it here), and so the one the order
 // shows and stores.
 Money orderTotal(Money subTotal, Money freight, Money misc, double discountPercent, double taxPercent);
+// The same to four decimals, before its rounding to cents: what the build before this rule
+// stored, or rounded, as an order's total (the schema step that brought older orders to the
+// rule moves only totals it accounts for).
+Money orderTotalBeforeRounding(Money subTotal, Money freight, Money misc, double discountPercent, double taxPercent);
