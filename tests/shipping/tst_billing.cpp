@@ -1416,7 +1416,7 @@ void tst_billing::olderDocumentsNamingTwoCustomersLeftAndListed()
     QCOMPARE(msgs.seen().size(), 1);
     const qint64 payment = value(QStringLiteral("SELECT ID FROM Payments")).toLongLong();
     const QString listed = QStringLiteral("Shipment %1, %2 (order %3); under no customer: shipment %1, invoice %4; "
-                                          "\"Zed's\": shipment %2, invoice %5; \"Acme\": payment %6")
+                                          "\"Acme\": payment %6; \"Zed's\": shipment %2, invoice %5")
                                .arg(shipment)
                                .arg(reversal)
                                .arg(order)

@@ -18,7 +18,7 @@ struct BilledDocument {
 
 // One shipment with the documents that bill its customer, at least one of them under none.
 struct BilledDocuments {
-    std::vector<BilledDocument> documents;          // shipments, then invoices, then payments, by number
+    std::vector<BilledDocument> documents;          // each shipment, its invoices, each with its payments, by number
     std::vector<std::pair<qint64, QString>> orders; // each shipment's order and the customer it names now
 };
 

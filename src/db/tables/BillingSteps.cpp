@@ -503,12 +503,18 @@ const char *const kShipmentsHoldingNoCustomer =
     "UNION SELECT i.Shipment FROM Payments p JOIN Invoice i ON i.ID = p.Invoice "
     "WHERE COALESCE(p.Customer, '') = '' AND i.Shipment IS NOT NULL";
 
-// The customer a document names, as the database compares names: the customer record's own
-// spelling where one holds the name, else the name as stored; NULL where it names none.
-QString customerNamedBy(const QString &column)
+// The customer a document's `column` names, as the database compares names: the customer
+// record's own spelling (the record `alias`, joined by customerRecord) where one holds the name,
+// else the name as stored; NULL where it names none.
+QString customerNamedBy(const QString &column, const QString &alias)
 {
-    return QStringLiteral("CASE WHEN COALESCE(%1, '') = '' THEN NULL ELSE COALESCE((%2), %1) END")
-        .arg(column, limitOne(QStringLiteral("SELECT c.Name FROM Customer c WHERE c.Name = %1 ORDER BY c.ID").arg(column)));
+    return QStringLiteral("CASE WHEN COALESCE(%1, '') = '' THEN NULL ELSE COALESCE(%2.Name, %1) END").arg(column, alias);
+}
+
+// The customer record of that name, if any (names are unique as the column compares them).
+QString customerRecord(const QString &column, const QString &alias)
+{
+    return QStringLiteral(" LEFT JOIN Customer %2 ON %2.Name = %1").arg(column, alias);
 }
 
 std::vector<BilledDocuments> groupsHoldingNoCustomer()
@@ -545,39 +551,43 @@ std::vector<BilledDocuments> groupsHoldingNoCustomer()
     }
     if (groups.empty())
         return groups;
-    // Their documents, read among those of every shipment that holds no customer or is linked.
+    // Their documents, in one read among those of every shipment that holds no customer or is
+    // linked: each shipment with its invoices and the payments on them.
     const QString candidates = QString::fromLatin1(kShipmentsHoldingNoCustomer)
                                + QStringLiteral(" UNION SELECT ID FROM Shipment WHERE ReversesShipment IS NOT NULL "
                                                 "UNION SELECT ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL");
-    const auto named = [](const RowReader &r, int col) { return r.isNull(col) ? QString() : r.text(col); };
-    const auto add = [&](qint64 shipment, BilledDocument d) {
-        if (const auto it = groupOf.find(shipment); it != groupOf.end())
-            groups[it->second].documents.push_back(std::move(d));
-    };
-    {
-        RowReader r(QStringLiteral("SELECT s.ID, s.OrderID, %1, %2 FROM Shipment s LEFT JOIN Orders o ON o.ID = s.OrderID "
-                                   "WHERE s.ID IN (%3) ORDER BY s.ID")
-                        .arg(customerNamedBy(QStringLiteral("s.Customer")), customerNamedBy(QStringLiteral("o.Customer")), candidates));
-        while (r.next()) {
-            const auto it = groupOf.find(r.integer(0));
-            if (it == groupOf.end())
+    QStringList customers, records;
+    for (const char *alias : {"s", "o", "i", "p"}) {
+        const QString column = QLatin1String(alias) + QStringLiteral(".Customer"), record = QStringLiteral("c") + QLatin1String(alias);
+        customers << customerNamedBy(column, record);
+        records << customerRecord(column, record);
+    }
+    RowReader r(QStringLiteral("SELECT s.ID, s.OrderID, %1, %2, i.ID, %3, p.ID, %4 FROM Shipment s "
+                               "LEFT JOIN Orders o ON o.ID = s.OrderID LEFT JOIN Invoice i ON i.Shipment = s.ID "
+                               "LEFT JOIN Payments p ON p.Invoice = i.ID%5 WHERE s.ID IN (%6) ORDER BY s.ID, i.ID, p.ID")
+                    .arg(customers[0], customers[1], customers[2], customers[3], records.join(QString()), candidates));
+    const auto named = [&](int col) { return r.isNull(col) ? QString() : r.text(col); };
+    qint64 shipment = 0, invoice = 0;
+    BilledDocuments *g = nullptr;
+    while (r.next()) {
+        if (!g || r.integer(0) != shipment) {
+            shipment = r.integer(0);
+            invoice = 0;
+            const auto it = groupOf.find(shipment);
+            g = it == groupOf.end() ? nullptr : &groups[it->second];
+            if (!g)
                 continue;
-            groups[it->second].documents.push_back({BilledDocument::Kind::Shipment, r.integer(0), named(r, 2)});
-            groups[it->second].orders.emplace_back(r.integer(1), named(r, 3));
+            g->documents.push_back({BilledDocument::Kind::Shipment, shipment, named(2)});
+            g->orders.emplace_back(r.integer(1), named(3));
         }
-    }
-    {
-        RowReader r(QStringLiteral("SELECT i.ID, i.Shipment, %1 FROM Invoice i WHERE i.Shipment IN (%2) ORDER BY i.ID")
-                        .arg(customerNamedBy(QStringLiteral("i.Customer")), candidates));
-        while (r.next())
-            add(r.integer(1), {BilledDocument::Kind::Invoice, r.integer(0), named(r, 2)});
-    }
-    {
-        RowReader r(QStringLiteral("SELECT p.ID, i.Shipment, %1 FROM Payments p JOIN Invoice i ON i.ID = p.Invoice "
-                                   "WHERE i.Shipment IN (%2) ORDER BY p.ID")
-                        .arg(customerNamedBy(QStringLiteral("p.Customer")), candidates));
-        while (r.next())
-            add(r.integer(1), {BilledDocument::Kind::Payment, r.integer(0), named(r, 2)});
+        if (r.isNull(4))
+            continue;
+        if (r.integer(4) != invoice) {
+            invoice = r.integer(4);
+            g->documents.push_back({BilledDocument::Kind::Invoice, invoice, named(5)});
+        }
+        if (!r.isNull(6))
+            g->documents.push_back({BilledDocument::Kind::Payment, r.integer(6), named(7)});
     }
     return groups;
 }
@@ -680,19 +690,35 @@ std::optional<std::pair<Money, Money>> centsFigures(const OrderInCents &o)
     return figures ? *figures : std::nullopt;
 }
 
+// The orders the rule may move, found by the database: those with a line's extension, their
+// subtotal or total holding a fraction of a cent (or something else than a number), or an empty
+// subtotal or total. No other order moves: a line moves only within its cent, so only from a
+// fraction of one, and where no line moves the figures the rule gives are the stored ones in
+// cents. The rule itself decides on the orders read.
+QString ordersThatMayMove()
+{
+    const auto fraction = [](const QString &amount) { return amount + QStringLiteral(" <> ") + rounded(amount, 2); };
+    return QStringLiteral("(o.SubTotal IS NULL OR o.Total IS NULL OR %1 OR %2 OR EXISTS (SELECT 1 FROM OrderItems f "
+                          "WHERE f.OrderID = o.ID AND %3))")
+        .arg(fraction(QStringLiteral("o.SubTotal")), fraction(QStringLiteral("o.Total")), fraction(QStringLiteral("f.PriceExt")));
+}
+
 // The orders numbered above `after` and up to `upTo` (either open).
 void ordersInCentsBetween(std::optional<qint64> after, std::optional<qint64> upTo)
 {
-    QStringList where;
+    // The range on both tables: so the server reads the batch's lines by their key, rather than
+    // every line to join them.
+    QStringList orderRange, lineRange;
     QVariantList binds;
-    if (after) {
-        where << QStringLiteral("o.ID > ?");
-        binds << *after;
-    }
-    if (upTo) {
-        where << QStringLiteral("o.ID <= ?");
-        binds << *upTo;
-    }
+    const auto bound = [&](const char *test, qint64 id) {
+        orderRange << QStringLiteral("o.ID %1 ?").arg(QLatin1String(test));
+        lineRange << QStringLiteral("i.OrderID %1 ?").arg(QLatin1String(test));
+        binds << id;
+    };
+    if (after)
+        bound(">", *after);
+    if (upTo)
+        bound("<=", *upTo);
     // What differs, gathered while the orders are read and written once the reading is done.
     std::vector<std::tuple<Money, qint64, qint64>> lines; // extension, order, line number
     std::vector<std::tuple<Money, Money, qint64>> orders; // subtotal, total, order
@@ -718,9 +744,10 @@ void ordersInCentsBetween(std::optional<qint64> after, std::optional<qint64> upT
         // quantity is 0.
         RowReader r(QStringLiteral("SELECT o.ID, o.SubTotal, o.Total, o.Freight, o.Miscellaneous, o.DiscountPercent, "
                                    "o.TaxPercent, i.ItemNumber, i.PriceEach, i.Quantity, i.PriceExt FROM Orders o "
-                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID WHERE %1 ORDER BY o.ID, i.ItemNumber")
-                        .arg(where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" AND "))),
-            binds);
+                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID%1 WHERE %2 ORDER BY o.ID, i.ItemNumber")
+                        .arg(lineRange.isEmpty() ? QString() : QStringLiteral(" AND ") + lineRange.join(QStringLiteral(" AND ")),
+                            (orderRange << ordersThatMayMove()).join(QStringLiteral(" AND "))),
+            binds + binds);
         OrderInCents o;
         bool any = false;
         while (r.next()) {
