@@ -169,7 +169,7 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     // Shipments, invoices and payments the update left under no customer: each is kept, and listed here.
     Frame6 = placeControl<QGroupBox>(this, "Frame6", 120, 5940, 6225, 855);
     Frame6->setTitle(QStringLiteral("Documents Stored Under No Customer"));
-    btnNoCustomer = placeControl<QPushButton>(Frame6, "btnNoCustomer", 1785, 300, 2655, 435);
+    btnNoCustomer = placeControl<QPushButton>(Frame6, "btnNoCustomer", 1305, 300, 3615, 435);
     btnNoCustomer->setText(QStringLiteral("Find Documents Without a Customer"));
 
     connect(btnOk, &QPushButton::clicked, this, &frmDBMaint::btnOk_Click);

@@ -610,8 +610,9 @@ QString billedCustomer(const BilledDocuments &g)
 std::vector<BilledDocuments> documentsLeftUnderNoCustomer()
 {
     std::vector<BilledDocuments> left;
+    // An invoice or payment whose shipment is gone belongs to no group the step reads.
     for (BilledDocuments &g : groupsHoldingNoCustomer())
-        if (billedCustomer(g).isEmpty())
+        if (!g.documents.empty() && billedCustomer(g).isEmpty())
             left.push_back(std::move(g));
     return left;
 }
