@@ -194,6 +194,11 @@ public:
                 m_upgrade();
             else if (verb == QLatin1String("olderline"))
                 addOlderLine(t.value(1).toInt(), t.value(2), t.value(3).toInt(), t.value(4));
+            else if (verb == QLatin1String("olderfigures"))
+                // As the program before Varnock stored an order: its total computed unrounded,
+                // then stored to the cent ("#,##0.00").
+                db::exec(QStringLiteral("UPDATE Orders SET SubTotal = ?, Total = ? WHERE ID = ?"),
+                    {Money::fromText(t.value(1)).toVariant(), Money::fromText(t.value(2)).toVariant(), m_order});
             else if (verb == QLatin1String("nocustomer"))
                 // As an older build stored it: no customer of its own, its order's implied.
                 db::exec(QStringLiteral("UPDATE Shipment SET Customer = ? WHERE ID = ?"),
@@ -778,6 +783,13 @@ void tst_billing::histories_data()
         << QStringList{"olderline 3 Chair 1 1.005", "olderline 4 Desk 1 1.005", "ship 1=6 2=6 3=1 4=1 freight=10", "pay S1 203.23",
                "upgrade"}
         << QStringList{"status Paid", "order 182.02 207.38", "invoice S1 182.02 207.38"};
+    // Stored by the program before Varnock to the cent of its exact total (193.03 x 1.0825 =
+    // 208.954975), then shipped and paid in full at what the invoice billed by the cents rule
+    // (208.96): brought up to date, the order is at the cent its invoice billed, and paid.
+    QTest::newRow("an order stored to the cent of its exact total, billed a cent more by the cents rule and paid")
+        << QStringList{"rates 0 8.25", "charges 10 3.03", "olderfigures 180.00 208.95", "ship 1=6 2=6 freight=10 misc=3.03",
+               "pay S1 204.78", "upgrade"}
+        << QStringList{"invoice S1 180.00 208.96", "order 180.00 208.96", "status Paid"};
     // A reprint says what the invoice billed: the contacts of the customer it billed.
     QTest::newRow("invoices reprinted after their order moved to another customer")
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's"}
