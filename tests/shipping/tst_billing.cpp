@@ -553,6 +553,8 @@ private slots:
     void olderOrderFiguresMoveOnlyByRounding_data();
     void olderOrderFiguresMoveOnlyByRounding();
     void olderDocumentsNamingTwoCustomersLeftAndListed();
+    void olderDocumentsUnderNoCustomerFilledOrListed_data();
+    void olderDocumentsUnderNoCustomerFilledOrListed();
     void paymentDeletedWhileTheOrderMoves();
     void workstation();
     void downPaymentRefundedAsTheRefusalSays_data();
@@ -1437,6 +1439,73 @@ void tst_billing::olderDocumentsNamingTwoCustomersLeftAndListed()
                                .arg(payment);
     QVERIFY2(msgs.seen().at(0).text.contains(listed), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + listed));
     QCOMPARE(customers(), before); // listed, not changed
+}
+
+// Older documents under no customer, brought up to date: those their own documents name one
+// customer for (as the database compares names) are stored under it, and Database Maintenance
+// lists every document still under no customer, whatever happened to it since the update.
+void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed_data()
+{
+    // The history's steps, and these: "named S1 <Invoice|Payments> <name>" (as an older build
+    // stored that document of the shipment), "noordercustomer" (the order under no customer, as
+    // older data holds it), "bareinvoice" (an invoice of the order under no customer, on no
+    // shipment).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("filled"); // the one customer every document ends under; empty: no check
+    QTest::newRow("a customer no record holds, named by the invoice and the payment in two letter cases")
+        << QStringList{"ship 1=2", "pay S1 20", "unbilled S1 paid", "named S1 Invoice Bygone Ltd", "named S1 Payments BYGONE LTD",
+               "upgrade"}
+        << "bygone ltd";
+    QTest::newRow("left because the order named no customer, the order given one since")
+        << QStringList{"ship 1=2", "unbilled S1", "noordercustomer", "upgrade", "customer Acme"} << QString();
+    QTest::newRow("an invoice under no customer on no shipment") << QStringList{"ship 1=2", "bareinvoice", "upgrade"}
+                                                                 << QString();
+}
+
+void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, filled);
+    const qint64 order = startOrder();
+    History h(order, upgrade());
+    for (const QString &step : steps) {
+        const QStringList t = step.split(QLatin1Char(' '));
+        if (t[0] == QLatin1String("named")) {
+            const QString where = t[2] == QLatin1String("Invoice")
+                                      ? QStringLiteral("Shipment = ?")
+                                      : QStringLiteral("Invoice IN (SELECT ID FROM Invoice WHERE Shipment = ?)");
+            db::exec(QStringLiteral("UPDATE %1 SET Customer = ? WHERE %2").arg(t[2], where),
+                {t.mid(3).join(QLatin1Char(' ')), h.shipment(t[1])});
+        } else if (t[0] == QLatin1String("noordercustomer")) {
+            db::exec(QStringLiteral("UPDATE Orders SET Customer = '' WHERE ID = ?"), {order});
+        } else if (t[0] == QLatin1String("bareinvoice")) {
+            db::exec(QStringLiteral("INSERT INTO Invoice (OrderID, Subtotal, Total) VALUES (?, 0, 0)"), {order});
+        } else {
+            h.run(step);
+        }
+    }
+    QCOMPARE(h.refusals, QStringList());
+
+    if (!filled.isEmpty())
+        for (const char *table : {"Shipment", "Invoice", "Payments"})
+            QCOMPARE(QString::number(count(QLatin1String(table), QStringLiteral("Customer = ?"), {filled})) + QLatin1Char(' ')
+                         + QLatin1String(table),
+                QString::number(count(QLatin1String(table))) + QLatin1Char(' ') + QLatin1String(table));
+
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    m_db->mdi()->runCommand(QStringLiteral("DBMaint"));
+    fx::ScriptedMessages msgs;
+    msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Documents Without a Customer"));
+    fx::find<QPushButton>(m_db->mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnNoCustomer"))->click();
+    QCOMPARE(msgs.seen().size(), 1);
+    const QString listed = msgs.seen().at(0).text;
+    QStringList unlisted;
+    for (const auto &[table, kind] : {std::pair("Shipment", "shipment"), std::pair("Invoice", "invoice"), std::pair("Payments", "payment")})
+        for (const QSqlRecord &r : rows(QStringLiteral("SELECT ID FROM %1 WHERE COALESCE(Customer, '') = '' ORDER BY ID").arg(QLatin1String(table))))
+            if (!listed.contains(QRegularExpression(QStringLiteral("\\b%1 %2\\b").arg(QLatin1String(kind)).arg(r.value(0).toLongLong()))))
+                unlisted << QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(r.value(0).toLongLong());
+    QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("under no customer and not listed: ") + unlisted.join(QStringLiteral(", "))
+                                            + QStringLiteral("\nthe listing: ") + listed));
 }
 
 // What the tables a workstation writes hold, in one text: a refused save leaves it as it was.
