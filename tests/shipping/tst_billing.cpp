@@ -792,6 +792,12 @@ void tst_billing::histories_data()
         << QStringList{"rates 0 8.25", "charges 10 3.03", "olderfigures 180.00 208.95", "ship 1=6 2=6 freight=10 misc=3.03",
                "pay S1 204.78", "upgrade"}
         << QStringList{"invoice S1 180.00 208.96", "order 180.00 208.96", "status Paid"};
+    // The same with a line at a price of four decimals (191.005 + 0.51 misc. = 191.515 x 1.0825 =
+    // 207.3149875, stored 207.31; its invoice bills 181.01 and 207.32).
+    QTest::newRow("an order at a price of four decimals stored to the cent of its exact total, billed by the cents rule and paid")
+        << QStringList{"rates 0 8.25", "charges 10 0.51", "olderline 3 Chair 1 1.005", "olderfigures 181.01 207.31",
+               "ship 1=6 2=6 3=1 freight=10 misc=0.51", "pay S1 203.17", "upgrade"}
+        << QStringList{"invoice S1 181.01 207.32", "order 181.01 207.32", "status Paid"};
     // A reprint says what the invoice billed: the contacts of the customer it billed.
     QTest::newRow("invoices reprinted after their order moved to another customer")
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's"}
