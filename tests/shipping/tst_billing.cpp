@@ -1454,8 +1454,8 @@ void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed_data()
 {
     // The history's steps, and these: "named S1 <Invoice|Payments> <name>" (as an older build
     // stored that document of the shipment), "noordercustomer" (the order under no customer, as
-    // older data holds it), "bareinvoice" (an invoice of the order under no customer, on no
-    // shipment).
+    // older data holds it), "blank <Invoice|Shipment>" (the blank row the program before left
+    // where it stopped between adding and deleting it to skip a number).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("filled"); // the one customer every document ends under; empty: no check
     QTest::newRow("a customer no record holds, named by the invoice and the payment in two letter cases")
@@ -1464,8 +1464,8 @@ void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed_data()
         << "bygone ltd";
     QTest::newRow("left because the order named no customer, the order given one since")
         << QStringList{"ship 1=2", "unbilled S1", "noordercustomer", "upgrade", "customer Acme"} << QString();
-    QTest::newRow("an invoice under no customer on no shipment") << QStringList{"ship 1=2", "bareinvoice", "upgrade"}
-                                                                 << QString();
+    QTest::newRow("a blank invoice") << QStringList{"ship 1=2", "blank Invoice", "upgrade"} << QString();
+    QTest::newRow("a blank shipment") << QStringList{"ship 1=2", "blank Shipment", "upgrade"} << QString();
 }
 
 void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed()
@@ -1484,8 +1484,8 @@ void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed()
                 {t.mid(3).join(QLatin1Char(' ')), h.shipment(t[1])});
         } else if (t[0] == QLatin1String("noordercustomer")) {
             db::exec(QStringLiteral("UPDATE Orders SET Customer = '' WHERE ID = ?"), {order});
-        } else if (t[0] == QLatin1String("bareinvoice")) {
-            db::exec(QStringLiteral("INSERT INTO Invoice (OrderID, Subtotal, Total) VALUES (?, 0, 0)"), {order});
+        } else if (t[0] == QLatin1String("blank")) {
+            db::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t[1]));
         } else {
             h.run(step);
         }
@@ -1512,6 +1512,10 @@ void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed()
                 unlisted << QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(r.value(0).toLongLong());
     QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("under no customer and not listed: ") + unlisted.join(QStringLiteral(", "))
                                             + QStringLiteral("\nthe listing: ") + listed));
+    // Every order it names is one the database holds.
+    for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("\\border (\\d+)")).globalMatch(listed))
+        QVERIFY2(count(QStringLiteral("Orders"), QStringLiteral("ID = ?"), {m.captured(1).toLongLong()}) == 1,
+            qPrintable(QStringLiteral("the listing names an order the database does not hold: ") + listed));
 }
 
 // What the tables a workstation writes hold, in one text: a refused save leaves it as it was.
