@@ -798,6 +798,13 @@ void tst_billing::histories_data()
         << QStringList{"rates 0 8.25", "charges 10 0.51", "olderline 3 Chair 1 1.005", "olderfigures 181.01 207.31",
                "ship 1=6 2=6 3=1 freight=10 misc=0.51", "pay S1 203.17", "upgrade"}
         << QStringList{"invoice S1 181.01 207.32", "order 181.01 207.32", "status Paid"};
+    // Stored at the cent of its exact total, where the cents rule's four decimals round the
+    // discount (180.46 - 9.47415 + 10 = 180.98585 x 1.06 = 191.845001, stored 191.85) and its
+    // total to the cent below (191.8449, 191.84): the order is at what its invoice billed.
+    QTest::newRow("an order with a discount stored to the cent of its exact total, billed a cent less and paid")
+        << QStringList{"rates 5.25 6", "olderline 3 Chair 1 0.46", "olderfigures 180.46 191.85", "ship 1=6 2=6 3=1 freight=10",
+               "pay S1 188.00", "upgrade"}
+        << QStringList{"invoice S1 180.46 191.84", "order 180.46 191.84", "status Paid"};
     // A reprint says what the invoice billed: the contacts of the customer it billed.
     QTest::newRow("invoices reprinted after their order moved to another customer")
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's"}
@@ -1340,6 +1347,10 @@ void tst_billing::olderOrderFiguresMoveOnlyByRounding_data()
         << QStringList{"3 10 30", "2 30 60"} << "291.60 291.60" << QStringList{} << QStringList{"30", "60", "291.6 291.6", "Open"};
     QTest::newRow("lines of 480.00 under a total of 410.00")
         << QStringList{"4 120 480"} << "480.00 410.00" << QStringList{} << QStringList{"480", "480 410", "Open"};
+    // Each line stored to the cent, the subtotal and total from the lines unrounded (2.01): the
+    // invoice bills the lines' cents (2.02).
+    QTest::newRow("lines stored to the cent under the cents of their sum unrounded")
+        << QStringList{"1 1.005 1.01", "1 1.005 1.01"} << "2.01 2.01" << QStringList{} << QStringList{"1.01", "1.01", "2.02 2.02", "Open"};
     // What the step is for: extensions of four decimals, and the total they give, to the cent.
     QTest::newRow("lines at prices of four decimals whose total they give")
         << QStringList{"1 1.005 1.005", "3 0.3333 0.9999"} << "2.0049 2.00" << QStringList{}

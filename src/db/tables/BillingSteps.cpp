@@ -657,51 +657,64 @@ struct OrderInCents {
     std::optional<Money> subTotal, total; // as stored
     Money freight, misc;
     double discountPercent = 0, taxPercent = 0;
-    Money stored; // its lines' extensions as stored, added up
-    Money lines;  // its lines' extensions by the cents rule, added up
-    // False where a line's stored extension is not the cents rule's to the cent, or an amount
-    // cannot be held: the order stays as stored.
-    bool accounted = true;
+};
+
+struct OrderLineInCents {
+    qint64 number = 0;
+    Money priceEach, stored; // stored: its extension as stored
+    double quantity = 0;
+};
+
+struct CentsFigures {
+    Money subTotal, total;
     std::vector<std::pair<qint64, Money>> moved; // line number and extension, where it moves
 };
 
-// True where the stored subtotal and total are what the order's stored lines give, to the cent:
-// the subtotal their sum, the total the order's formula of that sum or of the stored subtotal.
-// Throws where an amount cannot be held.
-bool totalsAccounted(const OrderInCents &o)
+// The order's lines, subtotal and total by the cents rule where its rounding accounts for what
+// the order stores, else nothing (the order stays as stored). Accounted for: every line's stored
+// extension is in the same cent as the rule's; the stored subtotal is, as storedRoundingOf says,
+// the lines' extensions added up as stored, each to the cent (the rule's) or each to four
+// decimals; the stored total is, as storedRoundingOfTotal says, the total of the stored subtotal
+// or of one of those sums. Throws where an amount cannot be held.
+std::optional<CentsFigures> centsFigures(const OrderInCents &o, const std::vector<OrderLineInCents> &lines)
 {
-    const Money sub = o.subTotal.value_or(Money()), total = o.total.value_or(Money());
-    const auto formula = [&](Money subTotal) {
-        return orderTotalBeforeRounding(subTotal, o.freight, o.misc, o.discountPercent, o.taxPercent);
-    };
-    return sub.sameCents(o.stored) && (total.sameCents(formula(o.stored)) || total.sameCents(formula(sub)));
-}
-
-// The order's subtotal and total by the cents rule, or nothing where the rule's rounding does
-// not account for what it stores, or an amount cannot be held (the order stays as stored).
-std::optional<std::pair<Money, Money>> centsFigures(const OrderInCents &o)
-{
-    if (!o.accounted)
-        return std::nullopt;
-    const auto figures = Money::held([&]() -> std::optional<std::pair<Money, Money>> {
-        if (!totalsAccounted(o))
+    CentsFigures out;
+    Money asStored, fourDecimals;
+    for (const OrderLineInCents &l : lines) {
+        const Money ext = priceExtension(l.priceEach, l.quantity);
+        if (!l.stored.sameCents(ext))
             return std::nullopt;
-        return std::pair(o.lines, orderTotal(o.lines, o.freight, o.misc, o.discountPercent, o.taxPercent));
-    });
-    return figures ? *figures : std::nullopt;
+        asStored += l.stored;
+        out.subTotal += ext;
+        fourDecimals += l.priceEach.times(l.quantity);
+        if (l.stored != ext)
+            out.moved.emplace_back(l.number, ext);
+    }
+    const Money sub = o.subTotal.value_or(Money()), total = o.total.value_or(Money());
+    const Money sums[] = {asStored, out.subTotal, fourDecimals};
+    if (std::none_of(std::begin(sums), std::end(sums), [&](Money s) { return storedRoundingOf(sub, s); }))
+        return std::nullopt;
+    const auto gives = [&](Money s) { return storedRoundingOfTotal(total, s, o.freight, o.misc, o.discountPercent, o.taxPercent); };
+    if (!gives(sub) && std::none_of(std::begin(sums), std::end(sums), gives))
+        return std::nullopt;
+    out.total = orderTotal(out.subTotal, o.freight, o.misc, o.discountPercent, o.taxPercent);
+    return out;
 }
 
-// The orders the rule may move, found by the database: those with a line's extension, their
-// subtotal or total holding a fraction of a cent (or something else than a number), or an empty
-// subtotal or total. No other order moves: a line moves only within its cent, so only from a
-// fraction of one, and where no line moves the figures the rule gives are the stored ones in
-// cents. The rule itself decides on the orders read.
-QString ordersThatMayMove()
+// True where the cents rule may move the order, from its stored figures and its lines' (their
+// stored extensions added up exactly, and how many hold a fraction of a cent or are no number):
+// centsFigures moves no line of a whole cent (its stored extension in the same cent as the
+// rule's, a whole cent too, is the rule's), so where none holds a fraction the rule's subtotal
+// is their sum and its total orderTotal of it; the order moves only where these are not what it
+// stores. An amount that cannot be held leaves the decision to centsFigures.
+bool mayMove(const OrderInCents &o, std::optional<Money> linesAsStored, qint64 linesWithFractions)
 {
-    const auto fraction = [](const QString &amount) { return amount + QStringLiteral(" <> ") + rounded(amount, 2); };
-    return QStringLiteral("(o.SubTotal IS NULL OR o.Total IS NULL OR %1 OR %2 OR EXISTS (SELECT 1 FROM OrderItems f "
-                          "WHERE f.OrderID = o.ID AND %3))")
-        .arg(fraction(QStringLiteral("o.SubTotal")), fraction(QStringLiteral("o.Total")), fraction(QStringLiteral("f.PriceExt")));
+    if (linesWithFractions > 0 || !o.subTotal || !o.total || !linesAsStored)
+        return true;
+    return Money::held([&] {
+        return *o.subTotal != *linesAsStored
+               || *o.total != orderTotal(*linesAsStored, o.freight, o.misc, o.discountPercent, o.taxPercent);
+    }).value_or(true);
 }
 
 // The orders numbered above `after` and up to `upTo` (either open).
@@ -709,54 +722,36 @@ void ordersInCentsBetween(std::optional<qint64> after, std::optional<qint64> upT
 {
     // The range on both tables: so the server reads the batch's lines by their key, rather than
     // every line to join them.
-    QStringList orderRange, lineRange;
+    QStringList orderRange{QStringLiteral("1 = 1")}, lineRange;
     QVariantList binds;
     const auto bound = [&](const char *test, qint64 id) {
         orderRange << QStringLiteral("o.ID %1 ?").arg(QLatin1String(test));
-        lineRange << QStringLiteral("i.OrderID %1 ?").arg(QLatin1String(test));
+        lineRange << QStringLiteral(" AND i.OrderID %1 ?").arg(QLatin1String(test));
         binds << id;
     };
     if (after)
         bound(">", *after);
     if (upTo)
         bound("<=", *upTo);
-    // What differs, gathered while the orders are read and written once the reading is done.
-    std::vector<std::tuple<Money, qint64, qint64>> lines; // extension, order, line number
-    std::vector<std::tuple<Money, Money, qint64>> orders; // subtotal, total, order
-    // Those whose total moves, with the total stored before: their status follows where the rule set it.
-    std::map<qint64, Money> moved;
     const auto amountOrNothing = [](const RowReader &r, int col) {
         return r.isNull(col) ? std::nullopt : std::optional<Money>(Money::fromVariant(r.value(col)));
     };
-    const auto finish = [&](const OrderInCents &o) {
-        const auto figures = centsFigures(o);
-        if (!figures)
-            return;
-        for (const auto &[number, ext] : o.moved)
-            lines.emplace_back(ext, o.id, number);
-        if (o.subTotal == figures->first && o.total == figures->second)
-            return;
-        orders.emplace_back(figures->first, figures->second, o.id);
-        if (o.total != figures->second)
-            moved.emplace(o.id, o.total.value_or(Money()));
-    };
+
+    // Each order's stored figures, with its lines' added up by the database, and those the rule
+    // may move (mayMove). An empty amount is 0, as Sales Order Entry reads it.
+    std::vector<OrderInCents> read;
     {
-        // Orders and their lines in one pass, as Sales Order Entry reads them: an empty amount or
-        // quantity is 0.
+        const QString fraction = QStringLiteral("i.PriceExt <> ") + rounded(QStringLiteral("i.PriceExt"), 2);
         RowReader r(QStringLiteral("SELECT o.ID, o.SubTotal, o.Total, o.Freight, o.Miscellaneous, o.DiscountPercent, "
-                                   "o.TaxPercent, i.ItemNumber, i.PriceEach, i.Quantity, i.PriceExt FROM Orders o "
-                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID%1 WHERE %2 ORDER BY o.ID, i.ItemNumber")
-                        .arg(lineRange.isEmpty() ? QString() : QStringLiteral(" AND ") + lineRange.join(QStringLiteral(" AND ")),
-                            (orderRange << ordersThatMayMove()).join(QStringLiteral(" AND "))),
+                                   "o.TaxPercent, %1, SUM(CASE WHEN %2 THEN 1 ELSE 0 END) FROM Orders o "
+                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID%3 WHERE %4 GROUP BY o.ID, o.SubTotal, o.Total, "
+                                   "o.Freight, o.Miscellaneous, o.DiscountPercent, o.TaxPercent ORDER BY o.ID")
+                        .arg(exactSum(QStringLiteral("i.PriceExt")), fraction, lineRange.join(QString()),
+                            orderRange.join(QStringLiteral(" AND "))),
             binds + binds);
-        OrderInCents o;
-        bool any = false;
         while (r.next()) {
-            if (!any || r.integer(0) != o.id) {
-                if (any)
-                    finish(o);
-                any = true;
-                o = OrderInCents{};
+            const auto o = Money::held([&] {
+                OrderInCents o;
                 o.id = r.integer(0);
                 o.subTotal = amountOrNothing(r, 1);
                 o.total = amountOrNothing(r, 2);
@@ -764,24 +759,56 @@ void ordersInCentsBetween(std::optional<qint64> after, std::optional<qint64> upT
                 o.misc = Money::fromVariant(r.value(4));
                 o.discountPercent = r.real(5);
                 o.taxPercent = r.real(6);
-            }
-            if (r.isNull(7) || !o.accounted)
+                return o;
+            });
+            if (!o) // an amount that cannot be held: the order stays as stored
                 continue;
-            const Money stored = Money::fromVariant(r.value(10));
-            const std::optional<Money> ext =
-                Money::held([&] { return priceExtension(Money::fromVariant(r.value(8)), r.real(9)); });
-            const auto sums = ext ? Money::held([&] { return std::pair(o.lines + *ext, o.stored + stored); }) : std::nullopt;
-            // A line moves only by the cents rule's rounding: its stored extension in the same cent.
-            o.accounted = sums && stored.sameCents(*ext);
-            if (!o.accounted)
-                continue;
-            o.lines = sums->first;
-            o.stored = sums->second;
-            if (stored != *ext)
-                o.moved.emplace_back(r.integer(7), *ext);
+            const std::optional<Money> lines =
+                r.isNull(7) ? std::optional<Money>(Money()) : Money::held([&] { return Money::fromText(r.text(7)); });
+            if (mayMove(*o, lines, r.integer(8)))
+                read.push_back(*o);
         }
-        if (any)
-            finish(o);
+    }
+    if (read.empty())
+        return;
+
+    // What differs, gathered while the lines are read and written once the reading is done.
+    std::vector<std::tuple<Money, qint64, qint64>> lines; // extension, order, line number
+    std::vector<std::tuple<Money, Money, qint64>> orders; // subtotal, total, order
+    // Those whose total moves, with the total stored before: their status follows where the rule set it.
+    std::map<qint64, Money> moved;
+    {
+        QVariantList ids;
+        for (const OrderInCents &o : read)
+            ids << o.id;
+        RowReader r(QStringLiteral("SELECT i.OrderID, i.ItemNumber, i.PriceEach, i.Quantity, i.PriceExt FROM OrderItems i "
+                                   "WHERE i.OrderID IN (%1) ORDER BY i.OrderID, i.ItemNumber")
+                        .arg(QStringList(ids.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            ids);
+        bool more = r.next();
+        for (const OrderInCents &o : read) {
+            std::vector<OrderLineInCents> orderLines;
+            bool held = true;
+            for (; more && r.integer(0) == o.id; more = r.next()) {
+                const auto line = Money::held([&] {
+                    return OrderLineInCents{r.integer(1), Money::fromVariant(r.value(2)), Money::fromVariant(r.value(4)), r.real(3)};
+                });
+                held = held && line;
+                if (line)
+                    orderLines.push_back(*line);
+            }
+            const auto figures = held ? Money::held([&] { return centsFigures(o, orderLines); }) : std::nullopt;
+            if (!figures || !*figures)
+                continue;
+            const CentsFigures &f = **figures;
+            for (const auto &[number, ext] : f.moved)
+                lines.emplace_back(ext, o.id, number);
+            if (o.subTotal == f.subTotal && o.total == f.total)
+                continue;
+            orders.emplace_back(f.subTotal, f.total, o.id);
+            if (o.total != f.total)
+                moved.emplace(o.id, o.total.value_or(Money()));
+        }
     }
     RowsWriter lineWriter = RowsWriter::set(
         QStringLiteral("OrderItems"), {QStringLiteral("PriceExt")}, {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")});
@@ -839,16 +866,18 @@ void ordersInCents()
 }
 
 const QString kOrdersInCentsNote = QStringLiteral(
-    "An order's figures move to the cents rule only where its rounding accounts for the difference: every line's "
-    "stored PriceExt is in the same cent as its PriceEach times its Quantity rounded once to cents, the stored "
-    "SubTotal in the same cent as the stored PriceExt added up, and the stored Total in the same cent as (Miscellaneous "
-    "+ Freight + S - DiscountPercent of S) x (1 + TaxPercent) before rounding, S being that sum or the stored SubTotal "
-    "(an empty amount or quantity counting as 0). Such an order's lines then take that PriceExt, its SubTotal their "
-    "sum and its Total the same formula of it rounded once to cents: what its invoice bills and Sales Order Entry "
-    "shows (priceExtension, orderTotal). Any other order (a line with no price beside a stored extension, a Total "
-    "its lines do not give) is left as stored, its lines and Status with it. An order whose Total moved and whose "
-    "Status the order status rule had decided from the Total stored before takes the status the rule decides now; "
-    "other statuses stay. Orders are read and written 5,000 at a time. Only the figures that differ are written: "
-    "run again, the step changes nothing.");
+    "An order's figures move to the cents rule only where its rounding accounts for the difference, in any form a "
+    "build before it rounded the same lines: every line's stored PriceExt is in the same cent as its PriceEach times "
+    "its Quantity rounded once to cents; the stored SubTotal is, as it is or rounded to cents (either way at a half), "
+    "the sum of the stored PriceExt, of those extensions in cents or of PriceEach times Quantity unrounded; and the "
+    "stored Total is, so stored, (Miscellaneous + Freight + S - DiscountPercent of S) x (1 + TaxPercent) worked "
+    "exactly or to four decimals, S being the stored SubTotal or one of those sums (an empty amount or quantity "
+    "counting as 0). Such an order's lines then take that PriceExt, its SubTotal their sum and its Total the same "
+    "formula of it rounded once to cents: what its invoice bills and Sales Order Entry shows (priceExtension, "
+    "orderTotal). Any other order (a line with no price beside a stored extension, a Total its lines do not give) is "
+    "left as stored, its lines and Status with it. An order whose Total moved and whose Status the order status rule "
+    "had decided from the Total stored before takes the status the rule decides now; other statuses stay. Orders are "
+    "read and written 5,000 at a time, the lines only of those whose figures the rule does not already give. Only the "
+    "figures that differ are written: run again, the step changes nothing.");
 
 } // namespace db::tables
