@@ -503,18 +503,28 @@ const char *const kShipmentsHoldingNoCustomer =
     "UNION SELECT i.Shipment FROM Payments p JOIN Invoice i ON i.ID = p.Invoice "
     "WHERE COALESCE(p.Customer, '') = '' AND i.Shipment IS NOT NULL";
 
-// The customer a document's `column` names, as the database compares names: the customer
-// record's own spelling (the record `alias`, joined by customerRecord) where one holds the name,
-// else the name as stored; NULL where it names none.
-QString customerNamedBy(const QString &column, const QString &alias)
+// Reads `docs` (a statement whose columns are `columns`) in `order`, each of `names` among them
+// read as the database compares names: the customer record's own spelling where one holds the
+// name, else the lowest spelling (character by character) among those `docs` reads that the
+// database takes for it, so that names it takes for one read as one; NULL where it names none.
+// The spellings are gathered once, from the rows read, not looked up again for each row.
+QString readNamesAsCompared(const QString &docs, const QStringList &columns, const QStringList &names, const QString &order)
 {
-    return QStringLiteral("CASE WHEN COALESCE(%1, '') = '' THEN NULL ELSE COALESCE(%2.Name, %1) END").arg(column, alias);
-}
-
-// The customer record of that name, if any (names are unique as the column compares them).
-QString customerRecord(const QString &column, const QString &alias)
-{
-    return QStringLiteral(" LEFT JOIN Customer %2 ON %2.Name = %1").arg(column, alias);
+    QStringList named, joins, spellings;
+    for (const QString &c : columns) {
+        if (!names.contains(c)) {
+            named << QStringLiteral("d.") + c;
+            continue;
+        }
+        named << QStringLiteral("CASE WHEN COALESCE(d.%1, '') = '' THEN NULL ELSE COALESCE(r%1.Name, n%1.Spelling) END").arg(c);
+        joins << QStringLiteral(" LEFT JOIN Customer r%1 ON r%1.Name = d.%1 LEFT JOIN spelled n%1 ON n%1.Name = d.%1").arg(c);
+        spellings << QStringLiteral("SELECT %1 AS Name FROM docs").arg(c);
+    }
+    return withComputedOnce(QStringLiteral("docs"), docs)
+           + QStringLiteral(", spelled AS (SELECT n.Name, MIN(%1) AS Spelling FROM (%2) n GROUP BY n.Name) "
+                            "SELECT %3 FROM docs d%4 ORDER BY %5")
+                 .arg(exactText(QStringLiteral("n.Name")), spellings.join(QStringLiteral(" UNION ALL ")),
+                     named.join(QStringLiteral(", ")), joins.join(QString()), order);
 }
 
 std::vector<BilledDocuments> groupsHoldingNoCustomer()
@@ -556,16 +566,15 @@ std::vector<BilledDocuments> groupsHoldingNoCustomer()
     const QString candidates = QString::fromLatin1(kShipmentsHoldingNoCustomer)
                                + QStringLiteral(" UNION SELECT ID FROM Shipment WHERE ReversesShipment IS NOT NULL "
                                                 "UNION SELECT ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL");
-    QStringList customers, records;
-    for (const char *alias : {"s", "o", "i", "p"}) {
-        const QString column = QLatin1String(alias) + QStringLiteral(".Customer"), record = QStringLiteral("c") + QLatin1String(alias);
-        customers << customerNamedBy(column, record);
-        records << customerRecord(column, record);
-    }
-    RowReader r(QStringLiteral("SELECT s.ID, s.OrderID, %1, %2, i.ID, %3, p.ID, %4 FROM Shipment s "
-                               "LEFT JOIN Orders o ON o.ID = s.OrderID LEFT JOIN Invoice i ON i.Shipment = s.ID "
-                               "LEFT JOIN Payments p ON p.Invoice = i.ID%5 WHERE s.ID IN (%6) ORDER BY s.ID, i.ID, p.ID")
-                    .arg(customers[0], customers[1], customers[2], customers[3], records.join(QString()), candidates));
+    RowReader r(readNamesAsCompared(QStringLiteral("SELECT s.ID AS sid, s.OrderID AS oid, s.Customer AS sc, o.Customer AS oc, "
+                                                   "i.ID AS iid, i.Customer AS ic, p.ID AS pid, p.Customer AS pc FROM Shipment s "
+                                                   "LEFT JOIN Orders o ON o.ID = s.OrderID LEFT JOIN Invoice i ON i.Shipment = s.ID "
+                                                   "LEFT JOIN Payments p ON p.Invoice = i.ID WHERE s.ID IN (%1)")
+                                        .arg(candidates),
+        {QStringLiteral("sid"), QStringLiteral("oid"), QStringLiteral("sc"), QStringLiteral("oc"), QStringLiteral("iid"),
+            QStringLiteral("ic"), QStringLiteral("pid"), QStringLiteral("pc")},
+        {QStringLiteral("sc"), QStringLiteral("oc"), QStringLiteral("ic"), QStringLiteral("pc")},
+        QStringLiteral("d.sid, d.iid, d.pid")));
     const auto named = [&](int col) { return r.isNull(col) ? QString() : r.text(col); };
     qint64 shipment = 0, invoice = 0;
     BilledDocuments *g = nullptr;
@@ -639,7 +648,8 @@ const QString kDocumentsUnderTheirCustomerNote = QStringLiteral(
     "A shipment, its reversals (down the chain of reversals both ways), their invoices and the payments on them bill "
     "one customer. Where one of them is stored with no customer (NULL or empty), each of them so stored takes the "
     "customer the others name, compared as the database compares names (the customer record's own spelling stored "
-    "where one holds the name); where none names one, the one customer their orders name now. Where they name more "
+    "where one holds the name, else the lowest spelling of it, character by character, among the documents and orders "
+    "read); where none names one, the one customer their orders name now. Where they name more "
     "than one customer, or none and their orders none or several, they are left as stored and \"Find Documents "
     "Without a Customer\" in Database Maintenance lists them with the customer each names. Every reader of a "
     "shipment's customer reads the stored one (Shipments::kBilledCustomer).");
