@@ -63,13 +63,13 @@ void showDuplicateNames(const std::vector<db::uniquenames::Duplicate> &found)
         title);
 }
 
-// Documents the update left under no customer, their own documents disagreeing: each group with
-// the customer each of its documents names (or its orders name now).
+// Every shipment, invoice and payment stored under no customer, with the documents that bill
+// the same customer: what each of them names, and the orders' customers where none names one.
 void showDocumentsWithoutCustomer(const std::vector<db::tables::BilledDocuments> &found)
 {
     const QString title = QStringLiteral("Documents Without a Customer");
     if (found.empty()) {
-        Msg::info(QStringLiteral("No shipment, invoice or payment was left under no customer."), title);
+        Msg::info(QStringLiteral("No shipment, invoice or payment is stored under no customer."), title);
         return;
     }
     using Kind = db::tables::BilledDocument::Kind;
@@ -77,14 +77,19 @@ void showDocumentsWithoutCustomer(const std::vector<db::tables::BilledDocuments>
         static const char *const kinds[] = {"shipment", "invoice", "payment"};
         return QStringLiteral("%1 %2").arg(QLatin1String(kinds[int(d.kind)])).arg(d.id);
     };
+    const auto order = [](const std::optional<qint64> &id) {
+        return id ? QStringLiteral("order %1").arg(*id) : QStringLiteral("no order");
+    };
     QStringList lines;
     for (const db::tables::BilledDocuments &g : found) {
-        QStringList shipments, orders, none, parts;
+        QStringList shipments, orders, none, parts, customers;
         QMap<QString, QStringList> byCustomer;
-        QStringList customers;
         for (const db::tables::BilledDocument &d : g.documents) {
-            if (d.kind == Kind::Shipment)
+            if (d.kind == Kind::Shipment) {
                 shipments << QString::number(d.id);
+                if (!orders.contains(order(d.linkedTo)))
+                    orders << order(d.linkedTo);
+            }
             if (d.customer.isEmpty()) {
                 none << named(d);
                 continue;
@@ -93,25 +98,33 @@ void showDocumentsWithoutCustomer(const std::vector<db::tables::BilledDocuments>
                 customers << d.customer;
             byCustomer[d.customer] << named(d);
         }
-        QStringList orderCustomers;
-        for (const auto &[order, customer] : g.orders) {
-            if (!orders.contains(QString::number(order)))
-                orders << QString::number(order);
-            orderCustomers << QStringLiteral("order %1 %2")
-                                  .arg(order)
-                                  .arg(customer.isEmpty() ? QStringLiteral("none") : QStringLiteral("\"%1\"").arg(customer));
-        }
-        parts << QStringLiteral("Shipment %1 (order %2)").arg(shipments.join(QStringLiteral(", ")), orders.join(QStringLiteral(", ")))
-              << QStringLiteral("under no customer: ") + none.join(QStringLiteral(", "));
+        const db::tables::BilledDocument &first = g.documents.front();
+        if (!shipments.isEmpty())
+            parts << QStringLiteral("Shipment %1 (%2)").arg(shipments.join(QStringLiteral(", ")), orders.join(QStringLiteral(", ")));
+        else if (first.kind == Kind::Invoice)
+            parts << QStringLiteral("Invoice %1 (on no stored shipment, %2)").arg(first.id).arg(order(first.linkedTo));
+        else
+            parts << (first.linkedTo ? QStringLiteral("Payment %1 (invoice %2, not stored)").arg(first.id).arg(*first.linkedTo)
+                                     : QStringLiteral("Payment %1 (no invoice)").arg(first.id));
+        parts << QStringLiteral("under no customer: ") + none.join(QStringLiteral(", "));
         for (const QString &c : customers)
             parts << QStringLiteral("\"%1\": ").arg(c) + byCustomer[c].join(QStringLiteral(", "));
-        if (customers.isEmpty())
-            parts << QStringLiteral("no document names a customer; ") + orderCustomers.join(QStringLiteral(", "));
+        if (customers.isEmpty()) {
+            QStringList orderCustomers;
+            for (const auto &[id, customer] : g.orders)
+                if (id)
+                    orderCustomers << QStringLiteral("%1 %2").arg(order(id),
+                        customer.isEmpty() ? QStringLiteral("none") : QStringLiteral("\"%1\"").arg(customer));
+            orderCustomers.removeDuplicates();
+            parts << QStringLiteral("no document names a customer")
+                         + (orderCustomers.isEmpty() ? QString() : QStringLiteral(", its orders now: ") + orderCustomers.join(QStringLiteral(", ")));
+        }
         lines << parts.join(QStringLiteral("; "));
     }
-    Msg::info(QStringLiteral("Older data holds these shipments, invoices and payments under no customer, and their own "
-                             "documents do not tell which customer they billed: they name more than one, or none while "
-                             "their orders name none or more than one. Each is kept as it was.\n\n")
+    Msg::info(QStringLiteral("These shipments, invoices and payments are stored under no customer; each is kept as it is. "
+                             "The update gave older documents a customer only where their own documents, or else the "
+                             "orders of their shipments, named one customer. With each, the documents that bill the same "
+                             "customer and the customer each of them names:\n\n")
                   + lines.join(QLatin1Char('\n')),
         title);
 }
@@ -249,5 +262,5 @@ void frmDBMaint::btnDuplicateNames_Click()
 
 void frmDBMaint::btnNoCustomer_Click()
 {
-    run(AppState::kRefuseOperation, false, [] { showDocumentsWithoutCustomer(db::tables::documentsLeftUnderNoCustomer()); });
+    run(AppState::kRefuseOperation, false, [] { showDocumentsWithoutCustomer(db::tables::documentsUnderNoCustomer()); });
 }

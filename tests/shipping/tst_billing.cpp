@@ -1466,7 +1466,8 @@ void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed_data()
     // The history's steps, and these: "named S1 <Invoice|Payments> <name>" (as an older build
     // stored that document of the shipment), "noordercustomer" (the order under no customer, as
     // older data holds it), "blank <Invoice|Shipment>" (the blank row the program before left
-    // where it stopped between adding and deleting it to skip a number).
+    // where it stopped between adding and deleting it to skip a number), "detached S1" (the
+    // shipment's invoice stored on no shipment).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("filled"); // the one customer every document ends under; empty: no check
     QTest::newRow("a customer no record holds, named by the invoice and the payment in two letter cases")
@@ -1475,6 +1476,8 @@ void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed_data()
         << "bygone ltd";
     QTest::newRow("left because the order named no customer, the order given one since")
         << QStringList{"ship 1=2", "unbilled S1", "noordercustomer", "upgrade", "customer Acme"} << QString();
+    QTest::newRow("an invoice on no shipment under no customer, its payment naming one")
+        << QStringList{"ship 1=2", "pay S1 20", "unbilled S1 paid", "detached S1", "upgrade"} << "Acme";
     QTest::newRow("a blank invoice") << QStringList{"ship 1=2", "blank Invoice", "upgrade"} << QString();
     QTest::newRow("a blank shipment") << QStringList{"ship 1=2", "blank Shipment", "upgrade"} << QString();
 }
@@ -1495,6 +1498,8 @@ void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed()
                 {t.mid(3).join(QLatin1Char(' ')), h.shipment(t[1])});
         } else if (t[0] == QLatin1String("noordercustomer")) {
             db::exec(QStringLiteral("UPDATE Orders SET Customer = '' WHERE ID = ?"), {order});
+        } else if (t[0] == QLatin1String("detached")) {
+            db::exec(QStringLiteral("UPDATE Invoice SET Shipment = NULL WHERE Shipment = ?"), {h.shipment(t[1])});
         } else if (t[0] == QLatin1String("blank")) {
             db::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t[1]));
         } else {

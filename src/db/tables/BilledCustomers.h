@@ -1,10 +1,13 @@
 #pragma once
 // The customer older documents billed where a build stored them under none: a shipment, its
 // reversals (down the chain both ways), their invoices and the payments on them bill one
-// customer. Schema step 18 stores it on each of them so stored (BillingSteps.cpp); where their
-// own documents disagree it leaves them, and Database Maintenance lists them from here.
+// customer, as do an invoice on no shipment and the payments on it. Schema step 18 stores it on
+// each of them so stored (BillingSteps.cpp); where their own documents do not tell it, it leaves
+// them, and Database Maintenance lists every document stored under no customer from here.
 
 #include <QString>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace db::tables {
@@ -13,21 +16,21 @@ struct BilledDocument {
     enum class Kind { Shipment, Invoice, Payment };
     Kind kind = Kind::Shipment;
     qint64 id = 0;
-    QString customer; // as the database compares names (the customer record's spelling); empty: none
+    QString customer;              // as the database compares names (the customer record's spelling); empty: none
+    std::optional<qint64> linkedTo; // a shipment's or invoice's order, a payment's invoice; none where it names none
 };
 
-// One shipment with the documents that bill its customer, at least one of them under none.
+// Documents that bill one customer, at least one of them stored under none.
 struct BilledDocuments {
-    std::vector<BilledDocument> documents;          // each shipment, its invoices, each with its payments, by number
-    std::vector<std::pair<qint64, QString>> orders; // each shipment's order and the customer it names now
+    // Each shipment, its invoices, each with its payments, by number; or an invoice on no
+    // shipment with its payments; or a payment on no invoice.
+    std::vector<BilledDocument> documents;
+    // Each shipment's order (none where it names none) and the customer the order names now.
+    std::vector<std::pair<std::optional<qint64>, QString>> orders;
 };
 
-// The customer they billed: the one their documents name, else the one their orders name now;
-// empty where the documents name several, or none and the orders none or several.
-QString billedCustomer(const BilledDocuments &g);
-
-// The documents under no customer that step 18 left, as they are now: those whose billed
-// customer cannot be told.
-std::vector<BilledDocuments> documentsLeftUnderNoCustomer();
+// Every shipment, invoice and payment stored under no customer now, with the documents that
+// bill the same customer.
+std::vector<BilledDocuments> documentsUnderNoCustomer();
 
 } // namespace db::tables

@@ -527,7 +527,19 @@ QString readNamesAsCompared(const QString &docs, const QStringList &columns, con
                      named.join(QStringLiteral(", ")), joins.join(QString()), order);
 }
 
-std::vector<BilledDocuments> groupsHoldingNoCustomer()
+std::optional<qint64> numberOrNone(const RowReader &r, int col)
+{
+    return r.isNull(col) ? std::nullopt : std::optional<qint64>(r.integer(col));
+}
+
+QString nameOrNone(const RowReader &r, int col)
+{
+    return r.isNull(col) ? QString() : r.text(col);
+}
+
+// The shipments holding no customer, each group a shipment and those linked to it by reversals,
+// with their invoices and the payments on them.
+std::vector<BilledDocuments> shipmentsHoldingNoCustomer()
 {
     // Reversal links, both ways: a reversal bills the customer its shipment billed.
     std::map<qint64, std::vector<qint64>> linked;
@@ -575,7 +587,6 @@ std::vector<BilledDocuments> groupsHoldingNoCustomer()
             QStringLiteral("ic"), QStringLiteral("pid"), QStringLiteral("pc")},
         {QStringLiteral("sc"), QStringLiteral("oc"), QStringLiteral("ic"), QStringLiteral("pc")},
         QStringLiteral("d.sid, d.iid, d.pid")));
-    const auto named = [&](int col) { return r.isNull(col) ? QString() : r.text(col); };
     qint64 shipment = 0, invoice = 0;
     BilledDocuments *g = nullptr;
     while (r.next()) {
@@ -586,23 +597,68 @@ std::vector<BilledDocuments> groupsHoldingNoCustomer()
             g = it == groupOf.end() ? nullptr : &groups[it->second];
             if (!g)
                 continue;
-            g->documents.push_back({BilledDocument::Kind::Shipment, shipment, named(2)});
-            g->orders.emplace_back(r.integer(1), named(3));
+            g->documents.push_back({BilledDocument::Kind::Shipment, shipment, nameOrNone(r, 2), numberOrNone(r, 1)});
+            g->orders.emplace_back(numberOrNone(r, 1), nameOrNone(r, 3));
         }
         if (r.isNull(4))
             continue;
         if (r.integer(4) != invoice) {
             invoice = r.integer(4);
-            g->documents.push_back({BilledDocument::Kind::Invoice, invoice, named(5)});
+            g->documents.push_back({BilledDocument::Kind::Invoice, invoice, nameOrNone(r, 5), numberOrNone(r, 1)});
         }
         if (!r.isNull(6))
-            g->documents.push_back({BilledDocument::Kind::Payment, r.integer(6), named(7)});
+            g->documents.push_back({BilledDocument::Kind::Payment, r.integer(6), nameOrNone(r, 7), invoice});
     }
+    // A shipment an invoice names that is not stored holds no documents here: the invoice is
+    // read with those on no shipment.
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BilledDocuments &g) { return g.documents.empty(); }),
+        groups.end());
     return groups;
 }
 
-} // namespace
+// The invoices on no shipment (none named, or one not stored) that hold no customer, or whose
+// payment holds none, each with its payments; then the payments under no customer on no invoice.
+// No order is theirs to bill: only their own documents name the customer.
+std::vector<BilledDocuments> documentsOnNoShipmentHoldingNoCustomer()
+{
+    std::vector<BilledDocuments> groups;
+    {
+        RowReader r(readNamesAsCompared(QStringLiteral("SELECT i.ID AS iid, i.OrderID AS oid, i.Customer AS ic, p.ID AS pid, "
+                                                       "p.Customer AS pc FROM Invoice i LEFT JOIN Payments p ON p.Invoice = i.ID "
+                                                       "WHERE NOT EXISTS (SELECT 1 FROM Shipment s WHERE s.ID = i.Shipment) "
+                                                       "AND (COALESCE(i.Customer, '') = '' OR EXISTS (SELECT 1 FROM Payments n "
+                                                       "WHERE n.Invoice = i.ID AND COALESCE(n.Customer, '') = ''))"),
+            {QStringLiteral("iid"), QStringLiteral("oid"), QStringLiteral("ic"), QStringLiteral("pid"), QStringLiteral("pc")},
+            {QStringLiteral("ic"), QStringLiteral("pc")}, QStringLiteral("d.iid, d.pid")));
+        while (r.next()) {
+            if (groups.empty() || groups.back().documents.front().id != r.integer(0)) {
+                groups.emplace_back();
+                groups.back().documents.push_back(
+                    {BilledDocument::Kind::Invoice, r.integer(0), nameOrNone(r, 2), numberOrNone(r, 1)});
+            }
+            if (!r.isNull(3))
+                groups.back().documents.push_back({BilledDocument::Kind::Payment, r.integer(3), nameOrNone(r, 4), r.integer(0)});
+        }
+    }
+    RowReader r(QStringLiteral("SELECT p.ID, p.Invoice FROM Payments p WHERE COALESCE(p.Customer, '') = '' "
+                               "AND NOT EXISTS (SELECT 1 FROM Invoice i WHERE i.ID = p.Invoice) ORDER BY p.ID"));
+    while (r.next())
+        groups.push_back({{{BilledDocument::Kind::Payment, r.integer(0), QString(), numberOrNone(r, 1)}}, {}});
+    return groups;
+}
 
+// Every group of documents holding one under no customer, as stored now.
+std::vector<BilledDocuments> groupsHoldingNoCustomer()
+{
+    std::vector<BilledDocuments> groups = shipmentsHoldingNoCustomer();
+    for (BilledDocuments &g : documentsOnNoShipmentHoldingNoCustomer())
+        groups.push_back(std::move(g));
+    return groups;
+}
+
+// The customer they billed: the one their documents name, else the one their orders name now;
+// empty where the documents name several, or none and the orders none or several. Names read
+// as the database compares them (readNamesAsCompared), so equal text is one customer.
 QString billedCustomer(const BilledDocuments &g)
 {
     QStringList named;
@@ -616,14 +672,11 @@ QString billedCustomer(const BilledDocuments &g)
     return named.size() == 1 ? named.front() : QString();
 }
 
-std::vector<BilledDocuments> documentsLeftUnderNoCustomer()
+} // namespace
+
+std::vector<BilledDocuments> documentsUnderNoCustomer()
 {
-    std::vector<BilledDocuments> left;
-    // An invoice or payment whose shipment is gone belongs to no group the step reads.
-    for (BilledDocuments &g : groupsHoldingNoCustomer())
-        if (!g.documents.empty() && billedCustomer(g).isEmpty())
-            left.push_back(std::move(g));
-    return left;
+    return groupsHoldingNoCustomer();
 }
 
 void documentsUnderTheirCustomer()
@@ -635,7 +688,7 @@ void documentsUnderTheirCustomer()
     for (const BilledDocuments &g : groupsHoldingNoCustomer()) {
         const QString customer = billedCustomer(g);
         if (customer.isEmpty())
-            continue; // left as stored: Database Maintenance lists it (documentsLeftUnderNoCustomer)
+            continue; // left as stored: Database Maintenance lists it (documentsUnderNoCustomer)
         for (const BilledDocument &d : g.documents)
             if (d.customer.isEmpty())
                 writers[size_t(d.kind)].add({customer, d.id});
@@ -646,13 +699,14 @@ void documentsUnderTheirCustomer()
 
 const QString kDocumentsUnderTheirCustomerNote = QStringLiteral(
     "A shipment, its reversals (down the chain of reversals both ways), their invoices and the payments on them bill "
-    "one customer. Where one of them is stored with no customer (NULL or empty), each of them so stored takes the "
-    "customer the others name, compared as the database compares names (the customer record's own spelling stored "
-    "where one holds the name, else the lowest spelling of it, character by character, among the documents and orders "
-    "read); where none names one, the one customer their orders name now. Where they name more "
-    "than one customer, or none and their orders none or several, they are left as stored and \"Find Documents "
-    "Without a Customer\" in Database Maintenance lists them with the customer each names. Every reader of a "
-    "shipment's customer reads the stored one (Shipments::kBilledCustomer).");
+    "one customer; so do an invoice on no shipment and the payments on it. Where one of them is stored with no "
+    "customer (NULL or empty), each of them so stored takes the customer the others name, compared as the database "
+    "compares names (the customer record's own spelling stored where one holds the name, else the lowest spelling "
+    "of it, character by character, among the documents and orders read); where none names one, the one customer their shipments' orders name now. Where they name more "
+    "than one customer, or none and their orders none or several, they are left as stored; \"Find Documents Without "
+    "a Customer\" in Database Maintenance lists every shipment, invoice and payment stored under no customer with the "
+    "customer each of their documents names. Every reader of a shipment's customer reads the stored one "
+    "(Shipments::kBilledCustomer).");
 
 namespace {
 
