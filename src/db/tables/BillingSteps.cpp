@@ -503,28 +503,30 @@ const char *const kShipmentsHoldingNoCustomer =
     "UNION SELECT i.Shipment FROM Payments p JOIN Invoice i ON i.ID = p.Invoice "
     "WHERE COALESCE(p.Customer, '') = '' AND i.Shipment IS NOT NULL";
 
-// Reads `docs` (a statement whose columns are `columns`) in `order`, each of `names` among them
-// read as the database compares names: the customer record's own spelling where one holds the
-// name, else the lowest spelling (character by character) among those `docs` reads that the
-// database takes for it, so that names it takes for one read as one; NULL where it names none.
-// The spellings are gathered once, from the rows read, not looked up again for each row.
-QString readNamesAsCompared(const QString &docs, const QStringList &columns, const QStringList &names, const QString &order)
+// "spelled AS (...)": each customer name `names` (a statement of one column, Name) reads that no
+// customer record holds, with the lowest spelling (character by character) among them that the
+// database takes for it, so that names it takes for one read as one.
+QString spellingsOf(const QString &names)
 {
-    QStringList named, joins, spellings;
-    for (const QString &c : columns) {
-        if (!names.contains(c)) {
-            named << QStringLiteral("d.") + c;
-            continue;
-        }
-        named << QStringLiteral("CASE WHEN COALESCE(d.%1, '') = '' THEN NULL ELSE COALESCE(r%1.Name, n%1.Spelling) END").arg(c);
-        joins << QStringLiteral(" LEFT JOIN Customer r%1 ON r%1.Name = d.%1 LEFT JOIN spelled n%1 ON n%1.Name = d.%1").arg(c);
-        spellings << QStringLiteral("SELECT %1 AS Name FROM docs").arg(c);
+    return QStringLiteral("spelled AS (SELECT n.Name, MIN(%1) AS Spelling FROM (%2) n WHERE n.Name IS NOT NULL AND NOT EXISTS "
+                          "(SELECT 1 FROM Customer c WHERE c.Name = n.Name) GROUP BY n.Name)")
+        .arg(exactText(QStringLiteral("n.Name")), names);
+}
+
+// The customer the documents of `aliases` ("s", "o", "i", "p": shipment, order, invoice,
+// payment) name, in that order, as the database compares names: the customer record's own
+// spelling where one holds the name, else its spelling in `spelled` (spellingsOf); NULL where it
+// names none. With the joins they read.
+std::pair<QStringList, QString> customersNamed(std::initializer_list<const char *> aliases)
+{
+    QStringList customers, joins;
+    for (const char *alias : aliases) {
+        const QString column = QLatin1String(alias) + QStringLiteral(".Customer"), a = QLatin1String(alias);
+        customers << QStringLiteral("CASE WHEN COALESCE(%1, '') = '' THEN NULL ELSE COALESCE(r%2.Name, n%2.Spelling) END")
+                         .arg(column, a);
+        joins << QStringLiteral(" LEFT JOIN Customer r%2 ON r%2.Name = %1 LEFT JOIN spelled n%2 ON n%2.Name = %1").arg(column, a);
     }
-    return withComputedOnce(QStringLiteral("docs"), docs)
-           + QStringLiteral(", spelled AS (SELECT n.Name, MIN(%1) AS Spelling FROM (%2) n GROUP BY n.Name) "
-                            "SELECT %3 FROM docs d%4 ORDER BY %5")
-                 .arg(exactText(QStringLiteral("n.Name")), spellings.join(QStringLiteral(" UNION ALL ")),
-                     named.join(QStringLiteral(", ")), joins.join(QString()), order);
+    return {customers, joins.join(QString())};
 }
 
 std::optional<qint64> numberOrNone(const RowReader &r, int col)
@@ -578,15 +580,20 @@ std::vector<BilledDocuments> shipmentsHoldingNoCustomer()
     const QString candidates = QString::fromLatin1(kShipmentsHoldingNoCustomer)
                                + QStringLiteral(" UNION SELECT ID FROM Shipment WHERE ReversesShipment IS NOT NULL "
                                                 "UNION SELECT ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL");
-    RowReader r(readNamesAsCompared(QStringLiteral("SELECT s.ID AS sid, s.OrderID AS oid, s.Customer AS sc, o.Customer AS oc, "
-                                                   "i.ID AS iid, i.Customer AS ic, p.ID AS pid, p.Customer AS pc FROM Shipment s "
-                                                   "LEFT JOIN Orders o ON o.ID = s.OrderID LEFT JOIN Invoice i ON i.Shipment = s.ID "
-                                                   "LEFT JOIN Payments p ON p.Invoice = i.ID WHERE s.ID IN (%1)")
-                                        .arg(candidates),
-        {QStringLiteral("sid"), QStringLiteral("oid"), QStringLiteral("sc"), QStringLiteral("oc"), QStringLiteral("iid"),
-            QStringLiteral("ic"), QStringLiteral("pid"), QStringLiteral("pc")},
-        {QStringLiteral("sc"), QStringLiteral("oc"), QStringLiteral("ic"), QStringLiteral("pc")},
-        QStringLiteral("d.sid, d.iid, d.pid")));
+    // The shipments read, worked out once: the names their documents store are gathered from them.
+    const auto [customers, joins] = customersNamed({"s", "o", "i", "p"});
+    const QString shipments = QStringLiteral("SELECT ID FROM candidates");
+    RowReader r(withComputedOnce(QStringLiteral("candidates"), candidates)
+                + QStringLiteral(", %1 SELECT s.ID, s.OrderID, %2, %3, i.ID, %4, p.ID, %5 FROM Shipment s "
+                                 "LEFT JOIN Orders o ON o.ID = s.OrderID LEFT JOIN Invoice i ON i.Shipment = s.ID "
+                                 "LEFT JOIN Payments p ON p.Invoice = i.ID%6 WHERE s.ID IN (%7) ORDER BY s.ID, i.ID, p.ID")
+                      .arg(spellingsOf(QStringLiteral(
+                               "SELECT s.Customer AS Name FROM candidates c JOIN Shipment s ON s.ID = c.ID "
+                               "UNION ALL SELECT o.Customer FROM candidates c JOIN Shipment s ON s.ID = c.ID JOIN Orders o ON o.ID = s.OrderID "
+                               "UNION ALL SELECT i.Customer FROM candidates c JOIN Invoice i ON i.Shipment = c.ID "
+                               "UNION ALL SELECT p.Customer FROM candidates c JOIN Invoice i ON i.Shipment = c.ID "
+                               "JOIN Payments p ON p.Invoice = i.ID")),
+                          customers[0], customers[1], customers[2], customers[3], joins, shipments));
     qint64 shipment = 0, invoice = 0;
     BilledDocuments *g = nullptr;
     while (r.next()) {
@@ -623,13 +630,18 @@ std::vector<BilledDocuments> documentsOnNoShipmentHoldingNoCustomer()
 {
     std::vector<BilledDocuments> groups;
     {
-        RowReader r(readNamesAsCompared(QStringLiteral("SELECT i.ID AS iid, i.OrderID AS oid, i.Customer AS ic, p.ID AS pid, "
-                                                       "p.Customer AS pc FROM Invoice i LEFT JOIN Payments p ON p.Invoice = i.ID "
-                                                       "WHERE NOT EXISTS (SELECT 1 FROM Shipment s WHERE s.ID = i.Shipment) "
-                                                       "AND (COALESCE(i.Customer, '') = '' OR EXISTS (SELECT 1 FROM Payments n "
-                                                       "WHERE n.Invoice = i.ID AND COALESCE(n.Customer, '') = ''))"),
-            {QStringLiteral("iid"), QStringLiteral("oid"), QStringLiteral("ic"), QStringLiteral("pid"), QStringLiteral("pc")},
-            {QStringLiteral("ic"), QStringLiteral("pc")}, QStringLiteral("d.iid, d.pid")));
+        const auto [customers, joins] = customersNamed({"i", "p"});
+        const QString invoices = QStringLiteral("SELECT ID FROM invoices");
+        RowReader r(withComputedOnce(QStringLiteral("invoices"),
+                        QStringLiteral("SELECT i.ID FROM Invoice i WHERE NOT EXISTS (SELECT 1 FROM Shipment s WHERE s.ID = i.Shipment) "
+                                       "AND (COALESCE(i.Customer, '') = '' OR EXISTS (SELECT 1 FROM Payments n "
+                                       "WHERE n.Invoice = i.ID AND COALESCE(n.Customer, '') = ''))"))
+                    + QStringLiteral(", %1 SELECT i.ID, i.OrderID, %2, p.ID, %3 FROM Invoice i LEFT JOIN Payments p ON p.Invoice = i.ID%4 "
+                                     "WHERE i.ID IN (%5) ORDER BY i.ID, p.ID")
+                          .arg(spellingsOf(QStringLiteral("SELECT Customer AS Name FROM Invoice WHERE ID IN (%1) "
+                                                          "UNION ALL SELECT Customer FROM Payments WHERE Invoice IN (%1)")
+                                               .arg(invoices)),
+                              customers[0], customers[1], joins, invoices));
         while (r.next()) {
             if (groups.empty() || groups.back().documents.front().id != r.integer(0)) {
                 groups.emplace_back();
@@ -658,7 +670,7 @@ std::vector<BilledDocuments> groupsHoldingNoCustomer()
 
 // The customer they billed: the one their documents name, else the one their orders name now;
 // empty where the documents name several, or none and the orders none or several. Names read
-// as the database compares them (readNamesAsCompared), so equal text is one customer.
+// as the database compares them (customersNamed), so equal text is one customer.
 QString billedCustomer(const BilledDocuments &g)
 {
     QStringList named;
