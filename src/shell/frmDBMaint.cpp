@@ -1,6 +1,7 @@
 #include "shell/frmDBMaint.h"
 #include "db/Database.h"
 #include "db/UniqueNames.h"
+#include "db/tables/BilledCustomers.h"
 #include "shell/core/DbMaintenance.h"
 #include "shell/core/MainMod.h"
 #include "platform/MessageBox.h"
@@ -11,6 +12,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <optional>
 
@@ -57,6 +59,72 @@ void showDuplicateNames(const std::vector<db::uniquenames::Duplicate> &found)
                              "cannot be added again. Chosen from a window's list, each row opens as itself; a name typed opens "
                              "the row stored as typed, else the one stored without blanks around it, else the one of the "
                              "lowest ID.\n\n")
+                  + lines.join(QLatin1Char('\n')),
+        title);
+}
+
+// Every shipment, invoice and payment stored under no customer, with the documents that bill
+// the same customer: what each of them names, and the orders' customers where none names one.
+void showDocumentsWithoutCustomer(const std::vector<db::tables::BilledDocuments> &found)
+{
+    const QString title = QStringLiteral("Documents Without a Customer");
+    if (found.empty()) {
+        Msg::info(QStringLiteral("No shipment, invoice or payment is stored under no customer."), title);
+        return;
+    }
+    using Kind = db::tables::BilledDocument::Kind;
+    const auto named = [](const db::tables::BilledDocument &d) {
+        static const char *const kinds[] = {"shipment", "invoice", "payment"};
+        return QStringLiteral("%1 %2").arg(QLatin1String(kinds[int(d.kind)])).arg(d.id);
+    };
+    const auto order = [](const std::optional<qint64> &id) {
+        return id ? QStringLiteral("order %1").arg(*id) : QStringLiteral("no order");
+    };
+    QStringList lines;
+    for (const db::tables::BilledDocuments &g : found) {
+        QStringList shipments, orders, none, parts, customers;
+        QMap<QString, QStringList> byCustomer;
+        for (const db::tables::BilledDocument &d : g.documents) {
+            if (d.kind == Kind::Shipment) {
+                shipments << QString::number(d.id);
+                if (!orders.contains(order(d.linkedTo)))
+                    orders << order(d.linkedTo);
+            }
+            if (d.customer.isEmpty()) {
+                none << named(d);
+                continue;
+            }
+            if (!customers.contains(d.customer))
+                customers << d.customer;
+            byCustomer[d.customer] << named(d);
+        }
+        const db::tables::BilledDocument &first = g.documents.front();
+        if (!shipments.isEmpty())
+            parts << QStringLiteral("Shipment %1 (%2)").arg(shipments.join(QStringLiteral(", ")), orders.join(QStringLiteral(", ")));
+        else if (first.kind == Kind::Invoice)
+            parts << QStringLiteral("Invoice %1 (on no stored shipment, %2)").arg(first.id).arg(order(first.linkedTo));
+        else
+            parts << (first.linkedTo ? QStringLiteral("Payment %1 (invoice %2, not stored)").arg(first.id).arg(*first.linkedTo)
+                                     : QStringLiteral("Payment %1 (no invoice)").arg(first.id));
+        parts << QStringLiteral("under no customer: ") + none.join(QStringLiteral(", "));
+        for (const QString &c : customers)
+            parts << QStringLiteral("\"%1\": ").arg(c) + byCustomer[c].join(QStringLiteral(", "));
+        if (customers.isEmpty()) {
+            QStringList orderCustomers;
+            for (const auto &[id, customer] : g.orders)
+                if (id)
+                    orderCustomers << QStringLiteral("%1 %2").arg(order(id),
+                        customer.isEmpty() ? QStringLiteral("none") : QStringLiteral("\"%1\"").arg(customer));
+            orderCustomers.removeDuplicates();
+            parts << QStringLiteral("no document names a customer")
+                         + (orderCustomers.isEmpty() ? QString() : QStringLiteral(", its orders now: ") + orderCustomers.join(QStringLiteral(", ")));
+        }
+        lines << parts.join(QStringLiteral("; "));
+    }
+    Msg::info(QStringLiteral("These shipments, invoices and payments are stored under no customer; each is kept as it is. "
+                             "The update gave older documents a customer only where their own documents, or else the "
+                             "orders of their shipments, named one customer. With each, the documents that bill the same "
+                             "customer and the customer each of them names:\n\n")
                   + lines.join(QLatin1Char('\n')),
         title);
 }
@@ -111,6 +179,12 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     btnDuplicateNames = placeControl<QPushButton>(Frame5, "btnDuplicateNames", 1785, 300, 2655, 435);
     btnDuplicateNames->setText(QStringLiteral("Find Duplicate Names"));
 
+    // Shipments, invoices and payments the update left under no customer: each is kept, and listed here.
+    Frame6 = placeControl<QGroupBox>(this, "Frame6", 120, 5940, 6225, 855);
+    Frame6->setTitle(QStringLiteral("Documents Stored Under No Customer"));
+    btnNoCustomer = placeControl<QPushButton>(Frame6, "btnNoCustomer", 1305, 300, 3615, 435);
+    btnNoCustomer->setText(QStringLiteral("Find Documents Without a Customer"));
+
     connect(btnOk, &QPushButton::clicked, this, &frmDBMaint::btnOk_Click);
     connect(btnInvoice, &QPushButton::clicked, this, &frmDBMaint::btnInvoice_Click);
     connect(btnPS, &QPushButton::clicked, this, &frmDBMaint::btnPS_Click);
@@ -118,11 +192,12 @@ frmDBMaint::frmDBMaint(QWidget *parent) : ChildForm(parent)
     connect(btnRebuildSpokenFor, &QPushButton::clicked, this, &frmDBMaint::btnRebuildSpokenFor_Click);
     connect(btnFixItemNames, &QPushButton::clicked, this, &frmDBMaint::btnFixItemNames_Click);
     connect(btnDuplicateNames, &QPushButton::clicked, this, &frmDBMaint::btnDuplicateNames_Click);
+    connect(btnNoCustomer, &QPushButton::clicked, this, &frmDBMaint::btnNoCustomer_Click);
 }
 
 void frmDBMaint::loadActions()
 {
-    fixedFrame(this, 6465, 5925, false);
+    fixedFrame(this, 6465, 6825, false);
     dtStart->setDate(Clock::today());
     dtEnd->setDate(Clock::today());
 }
@@ -183,4 +258,9 @@ void frmDBMaint::btnFixItemNames_Click()
 void frmDBMaint::btnDuplicateNames_Click()
 {
     run(AppState::kRefuseOperation, false, [] { showDuplicateNames(db::uniquenames::duplicates()); });
+}
+
+void frmDBMaint::btnNoCustomer_Click()
+{
+    run(AppState::kRefuseOperation, false, [] { showDocumentsWithoutCustomer(db::tables::documentsUnderNoCustomer()); });
 }

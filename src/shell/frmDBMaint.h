@@ -1,6 +1,6 @@
 #pragma once
-// The database maintenance window: six repair operations, one per button, and the report of
-// names stored more than once.
+// The database maintenance window: six repair operations, one per button, and the reports of
+// names stored more than once and of documents left under no customer.
 
 #include "platform/ChildForm.h"
 
@@ -34,6 +34,8 @@ public:
     QPushButton *btnFixItemNames;
     QGroupBox *Frame5;
     QPushButton *btnDuplicateNames;
+    QGroupBox *Frame6;
+    QPushButton *btnNoCustomer;
 
 public slots:
     void btnOk_Click();
@@ -43,6 +45,7 @@ public slots:
     void btnRebuildSpokenFor_Click();
     void btnFixItemNames_Click();
     void btnDuplicateNames_Click();
+    void btnNoCustomer_Click();
 
 private:
     // Runs one operation after the "DB Maint" check; failures are shown. One that commits a

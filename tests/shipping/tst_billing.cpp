@@ -194,6 +194,11 @@ public:
                 m_upgrade();
             else if (verb == QLatin1String("olderline"))
                 addOlderLine(t.value(1).toInt(), t.value(2), t.value(3).toInt(), t.value(4));
+            else if (verb == QLatin1String("olderfigures"))
+                // As the program before Varnock stored an order: its total computed unrounded,
+                // then stored to the cent ("#,##0.00").
+                db::exec(QStringLiteral("UPDATE Orders SET SubTotal = ?, Total = ? WHERE ID = ?"),
+                    {Money::fromText(t.value(1)).toVariant(), Money::fromText(t.value(2)).toVariant(), m_order});
             else if (verb == QLatin1String("nocustomer"))
                 // As an older build stored it: no customer of its own, its order's implied.
                 db::exec(QStringLiteral("UPDATE Shipment SET Customer = ? WHERE ID = ?"),
@@ -202,8 +207,8 @@ public:
             else if (verb == QLatin1String("unbilled"))
                 // As a build before a shipment's customer was read from its order saved one stored
                 // without a customer (an edit, or a reversal of it): the shipment, its invoice and
-                // the payments on it under no one.
-                unbilled(shipment(t.value(1)));
+                // the payments on it under no one ("paid": the payments kept under theirs).
+                unbilled(shipment(t.value(1)), t.value(2) != QLatin1String("paid"));
             else if (verb == QLatin1String("relink"))
                 // As an older build linked a shipment to the reversal it undid (a reversal of a reversal).
                 db::exec(QStringLiteral("UPDATE Shipment SET ReversesShipment = ? WHERE ID = ?"),
@@ -333,11 +338,12 @@ private:
                 m_order});
     }
 
-    static void unbilled(qint32 shipment)
+    static void unbilled(qint32 shipment, bool payments)
     {
         db::exec(QStringLiteral("UPDATE Shipment SET Customer = '' WHERE ID = ?"), {shipment});
-        db::exec(QStringLiteral("UPDATE Payments SET Customer = '' WHERE Invoice IN (SELECT ID FROM Invoice WHERE Shipment = ?)"),
-            {shipment});
+        if (payments)
+            db::exec(QStringLiteral("UPDATE Payments SET Customer = '' WHERE Invoice IN (SELECT ID FROM Invoice WHERE Shipment = ?)"),
+                {shipment});
         db::exec(QStringLiteral("UPDATE Invoice SET Customer = '' WHERE Shipment = ?"), {shipment});
     }
 
@@ -544,6 +550,11 @@ private slots:
     void editInTheWindowShowsStoresAndPrintsTheSame();
     void reversalInTheWindowKeepsItsCustomer();
     void olderDataStaysAsStored();
+    void olderOrderFiguresMoveOnlyByRounding_data();
+    void olderOrderFiguresMoveOnlyByRounding();
+    void olderDocumentsNamingTwoCustomersLeftAndListed();
+    void olderDocumentsUnderNoCustomerFilledOrListed_data();
+    void olderDocumentsUnderNoCustomerFilledOrListed();
     void paymentDeletedWhileTheOrderMoves();
     void workstation();
     void downPaymentRefundedAsTheRefusalSays_data();
@@ -728,6 +739,14 @@ void tst_billing::histories_data()
         << QStringList{"ship 1=2", "reverse S1", "ship 1=2", "relink S3 S2", "nocustomer S1 null", "unbilled S2", "unbilled S3",
                "customer Zed's", "upgrade"}
         << QStringList{"owes Acme 21.60", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "customer S3 Acme", "nobody"};
+    // A shipment and its invoice stored under no one, whose reversal's invoice names Acme: they
+    // billed Acme, not the customer the order went to since; so did the payment of Acme's on it.
+    QTest::newRow("a shipment and its invoice stored under no one, its reversal's invoice naming the customer, the order moved")
+        << QStringList{"ship 1=2", "reverse S1", "unbilled S1", "customer Zed's", "upgrade"}
+        << QStringList{"owes Acme 0.00", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "nobody"};
+    QTest::newRow("the same with a payment of the customer's on the shipment")
+        << QStringList{"ship 1=2", "pay S1 20", "reverse S1", "unbilled S1 paid", "customer Zed's", "upgrade"}
+        << QStringList{"owes Acme -20.43", "owes Zed's 0.00", "customer S1 Acme", "customer S2 Acme", "paid S1 20.00", "nobody"};
     // A down payment an older build moved onto an invoice it stored under no one: brought up to
     // date, the payment is the invoice's customer's, and what the customer owes reads one way.
     QTest::newRow("a down payment an older build moved onto an invoice stored under no one")
@@ -766,6 +785,26 @@ void tst_billing::histories_data()
         << QStringList{"olderline 3 Chair 1 1.005", "olderline 4 Desk 1 1.005", "ship 1=6 2=6 3=1 4=1 freight=10", "pay S1 203.23",
                "upgrade"}
         << QStringList{"status Paid", "order 182.02 207.38", "invoice S1 182.02 207.38"};
+    // Stored by the program before Varnock to the cent of its exact total (193.03 x 1.0825 =
+    // 208.954975), then shipped and paid in full at what the invoice billed by the cents rule
+    // (208.96): brought up to date, the order is at the cent its invoice billed, and paid.
+    QTest::newRow("an order stored to the cent of its exact total, billed a cent more by the cents rule and paid")
+        << QStringList{"rates 0 8.25", "charges 10 3.03", "olderfigures 180.00 208.95", "ship 1=6 2=6 freight=10 misc=3.03",
+               "pay S1 204.78", "upgrade"}
+        << QStringList{"invoice S1 180.00 208.96", "order 180.00 208.96", "status Paid"};
+    // The same with a line at a price of four decimals (191.005 + 0.51 misc. = 191.515 x 1.0825 =
+    // 207.3149875, stored 207.31; its invoice bills 181.01 and 207.32).
+    QTest::newRow("an order at a price of four decimals stored to the cent of its exact total, billed by the cents rule and paid")
+        << QStringList{"rates 0 8.25", "charges 10 0.51", "olderline 3 Chair 1 1.005", "olderfigures 181.01 207.31",
+               "ship 1=6 2=6 3=1 freight=10 misc=0.51", "pay S1 203.17", "upgrade"}
+        << QStringList{"invoice S1 181.01 207.32", "order 181.01 207.32", "status Paid"};
+    // Stored at the cent of its exact total, where the cents rule's four decimals round the
+    // discount (180.46 - 9.47415 + 10 = 180.98585 x 1.06 = 191.845001, stored 191.85) and its
+    // total to the cent below (191.8449, 191.84): the order is at what its invoice billed.
+    QTest::newRow("an order with a discount stored to the cent of its exact total, billed a cent less and paid")
+        << QStringList{"rates 5.25 6", "olderline 3 Chair 1 0.46", "olderfigures 180.46 191.85", "ship 1=6 2=6 3=1 freight=10",
+               "pay S1 188.00", "upgrade"}
+        << QStringList{"invoice S1 180.46 191.84", "order 180.46 191.84", "status Paid"};
     // A reprint says what the invoice billed: the contacts of the customer it billed.
     QTest::newRow("invoices reprinted after their order moved to another customer")
         << QStringList{"ship 1=2", "reverse S1", "customer Zed's"}
@@ -1282,6 +1321,217 @@ void tst_billing::olderDataStaysAsStored()
         ReportMode::Preview, 1);
     QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("ItemName")), QStringList{"Desk"});
     QCOMPARE(fx::itemTexts(*rec.last().doc, QStringLiteral("PriceExt")), QStringList{"-$60.00"});
+}
+
+// An amount as stored ("-" for empty), in plain decimals.
+QString stored(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("-") : Money::fromVariant(v).toPlainText();
+}
+
+// Older orders brought up to date: their figures move to the cents rule only where its rounding
+// accounts for the difference. An order whose lines do not give its total stays as stored, its
+// lines and status with it, and Update Order Status then reads the total it billed.
+void tst_billing::olderOrderFiguresMoveOnlyByRounding_data()
+{
+    QTest::addColumn<QStringList>("lines");    // "<quantity> <price each> <extension>", "-" for empty
+    QTest::addColumn<QString>("figures");      // "<subtotal> <total>" stored
+    QTest::addColumn<QStringList>("paid");     // shipped whole, invoiced at the total and paid in these parts
+    QTest::addColumn<QStringList>("expected"); // each line's extension, "<subtotal> <total>" and the status after
+
+    QTest::newRow("a line with no price beside its extension, billed 0.30 and paid 0.10 + 0.20")
+        << QStringList{"1 - 0.30"} << "0.30 0.30" << QStringList{"0.10", "0.20"} << QStringList{"0.3", "0.3 0.3", "Paid"};
+    QTest::newRow("a line holding no price, billed 0.30 and paid 0.10 + 0.20")
+        << QStringList{"1 - -"} << "- 0.30" << QStringList{"0.10", "0.20"} << QStringList{"-", "- 0.3", "Paid"};
+    QTest::newRow("lines of 90.00 under a total of 291.60")
+        << QStringList{"3 10 30", "2 30 60"} << "291.60 291.60" << QStringList{} << QStringList{"30", "60", "291.6 291.6", "Open"};
+    QTest::newRow("lines of 480.00 under a total of 410.00")
+        << QStringList{"4 120 480"} << "480.00 410.00" << QStringList{} << QStringList{"480", "480 410", "Open"};
+    // Each line stored to the cent, the subtotal and total from the lines unrounded (2.01): the
+    // invoice bills the lines' cents (2.02).
+    QTest::newRow("lines stored to the cent under the cents of their sum unrounded")
+        << QStringList{"1 1.005 1.01", "1 1.005 1.01"} << "2.01 2.01" << QStringList{} << QStringList{"1.01", "1.01", "2.02 2.02", "Open"};
+    // What the step is for: extensions of four decimals, and the total they give, to the cent.
+    QTest::newRow("lines at prices of four decimals whose total they give")
+        << QStringList{"1 1.005 1.005", "3 0.3333 0.9999"} << "2.0049 2.00" << QStringList{}
+        << QStringList{"1.01", "1", "2.01 2.01", "Open"};
+}
+
+void tst_billing::olderOrderFiguresMoveOnlyByRounding()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, figures);
+    QFETCH(QStringList, paid);
+    QFETCH(QStringList, expected);
+    const auto amount = [](const QString &text) {
+        return text == QLatin1String("-") ? QVariant(QMetaType(QMetaType::Double)) : QVariant(Money::fromText(text).toDouble());
+    };
+    OrderRow o;
+    o.status = paid.isEmpty() ? QStringLiteral("Open") : QStringLiteral("Paid");
+    const qint64 order = addOrder(o);
+    int number = 0;
+    for (const QString &l : lines) {
+        const QStringList f = l.split(QLatin1Char(' '));
+        db::exec(QStringLiteral("INSERT INTO OrderItems (OrderID, ItemNumber, Item, ItemName, Quantity, Shipped, PriceEach, "
+                                "PriceExt) VALUES (?, ?, ?, 'Chair', ?, ?, ?, ?)"),
+            {order, ++number, itemId(QStringLiteral("Chair")), f[0].toInt(), paid.isEmpty() ? 0 : f[0].toInt(), amount(f[1]),
+                amount(f[2])});
+    }
+    db::exec(QStringLiteral("UPDATE Orders SET SubTotal = ?, Total = ? WHERE ID = ?"),
+        {amount(figures.section(QLatin1Char(' '), 0, 0)), amount(figures.section(QLatin1Char(' '), 1)), order});
+    if (!paid.isEmpty()) {
+        // As an older build billed it: every line shipped, the invoice at the order's total.
+        const QVariant total = amount(figures.section(QLatin1Char(' '), 1));
+        db::exec(QStringLiteral("INSERT INTO Shipment (ID, OrderID, Customer, ShipDate, Location, SubTotal, Total) "
+                                "VALUES (1, ?, 'Acme', '2026-12-01', 'A', ?, ?)"),
+            {order, total, total});
+        number = 0;
+        for (const QString &l : lines)
+            db::exec(QStringLiteral("INSERT INTO ShipmentItems (ShipmentID, OrderID, OrderLineItem, Item, ItemName, Qty, PriceEach, "
+                                    "PriceExt, CostExt) VALUES (1, ?, ?, ?, 'Chair', ?, 0, 0, 0)"),
+                {order, ++number, itemId(QStringLiteral("Chair")), l.section(QLatin1Char(' '), 0, 0).toInt()});
+        db::exec(QStringLiteral("INSERT INTO Invoice (ID, Shipment, OrderID, Customer, Subtotal, Total) VALUES (1, 1, ?, 'Acme', ?, ?)"),
+            {order, total, total});
+        for (const QString &p : paid)
+            db::exec(QStringLiteral("INSERT INTO Payments (Invoice, Customer, Amount, Adjustment) VALUES (1, 'Acme', ?, 0)"),
+                {amount(p)});
+    }
+    upgrade()();
+
+    const auto now = [&] {
+        QStringList out;
+        for (const QSqlRecord &r : rows(QStringLiteral("SELECT PriceExt FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"), {order}))
+            out << stored(r.value(0));
+        const QSqlRecord f = db::firstRow(QStringLiteral("SELECT SubTotal, Total, Status FROM Orders WHERE ID = ?"), {order});
+        return out << stored(f.value(0)) + QLatin1Char(' ') + stored(f.value(1)) << f.value(2).toString();
+    };
+    QCOMPARE(now(), expected);
+    DbMaintenance::updateOrderStatus(DbMaintenance::voidOrderList());
+    QCOMPARE(now(), expected);
+}
+
+// Older documents under no customer whose own documents name two: a shipment and its invoice
+// stored under no one, Acme's payment on it, and its reversal and the reversal's invoice under
+// Zed's. The update tells nobody's customer from them: it leaves them as stored, and Database
+// Maintenance lists them with the customer each names.
+void tst_billing::olderDocumentsNamingTwoCustomersLeftAndListed()
+{
+    const qint64 order = startOrder();
+    History h(order, upgrade());
+    for (const char *step : {"ship 1=2", "pay S1 20", "reverse S1", "unbilled S1 paid"})
+        h.run(QLatin1String(step));
+    QCOMPARE(h.refusals, QStringList());
+    const qint32 shipment = h.shipment(QStringLiteral("S1")), reversal = h.shipment(QStringLiteral("S2"));
+    db::exec(QStringLiteral("UPDATE Shipment SET Customer = 'Zed''s' WHERE ID = ?"), {reversal});
+    db::exec(QStringLiteral("UPDATE Invoice SET Customer = 'Zed''s' WHERE Shipment = ?"), {reversal});
+    const QString documents = QStringLiteral("SELECT s.Customer, i.Customer FROM Shipment s JOIN Invoice i ON i.Shipment = s.ID "
+                                             "ORDER BY s.ID");
+    const auto customers = [&] {
+        QStringList out;
+        for (const QSqlRecord &r : rows(documents))
+            out << r.value(0).toString() + QLatin1Char('/') + r.value(1).toString();
+        for (const QSqlRecord &r : rows(QStringLiteral("SELECT Customer FROM Payments ORDER BY ID")))
+            out << r.value(0).toString();
+        return out;
+    };
+    const QStringList before = customers();
+    QCOMPARE(before, (QStringList{"/", "Zed's/Zed's", "Acme"}));
+    h.run(QStringLiteral("upgrade"));
+    QCOMPARE(customers(), before);
+
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    m_db->mdi()->runCommand(QStringLiteral("DBMaint"));
+    fx::ScriptedMessages msgs;
+    msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Documents Without a Customer"));
+    fx::find<QPushButton>(m_db->mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnNoCustomer"))->click();
+    QCOMPARE(msgs.seen().size(), 1);
+    const qint64 payment = value(QStringLiteral("SELECT ID FROM Payments")).toLongLong();
+    const QString listed = QStringLiteral("Shipment %1, %2 (order %3); under no customer: shipment %1, invoice %4; "
+                                          "\"Acme\": payment %6; \"Zed's\": shipment %2, invoice %5")
+                               .arg(shipment)
+                               .arg(reversal)
+                               .arg(order)
+                               .arg(invoiceOf(shipment))
+                               .arg(invoiceOf(reversal))
+                               .arg(payment);
+    QVERIFY2(msgs.seen().at(0).text.contains(listed), qPrintable(msgs.seen().at(0).text + QStringLiteral("\n\nwanted: ") + listed));
+    QCOMPARE(customers(), before); // listed, not changed
+}
+
+// Older documents under no customer, brought up to date: those their own documents name one
+// customer for (as the database compares names) are stored under it, and Database Maintenance
+// lists every document still under no customer, whatever happened to it since the update.
+void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed_data()
+{
+    // The history's steps, and these: "named S1 <Invoice|Payments> <name>" (as an older build
+    // stored that document of the shipment), "noordercustomer" (the order under no customer, as
+    // older data holds it), "blank <Invoice|Shipment>" (the blank row the program before left
+    // where it stopped between adding and deleting it to skip a number), "detached S1" (the
+    // shipment's invoice stored on no shipment).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("filled"); // the one customer every document ends under; empty: no check
+    QTest::newRow("a customer no record holds, named by the invoice and the payment in two letter cases")
+        << QStringList{"ship 1=2", "pay S1 20", "unbilled S1 paid", "named S1 Invoice Bygone Ltd", "named S1 Payments BYGONE LTD",
+               "upgrade"}
+        << "bygone ltd";
+    QTest::newRow("left because the order named no customer, the order given one since")
+        << QStringList{"ship 1=2", "unbilled S1", "noordercustomer", "upgrade", "customer Acme"} << QString();
+    QTest::newRow("an invoice on no shipment under no customer, its payment naming one")
+        << QStringList{"ship 1=2", "pay S1 20", "unbilled S1 paid", "detached S1", "upgrade"} << "Acme";
+    QTest::newRow("a blank invoice") << QStringList{"ship 1=2", "blank Invoice", "upgrade"} << QString();
+    QTest::newRow("a blank shipment") << QStringList{"ship 1=2", "blank Shipment", "upgrade"} << QString();
+}
+
+void tst_billing::olderDocumentsUnderNoCustomerFilledOrListed()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, filled);
+    const qint64 order = startOrder();
+    History h(order, upgrade());
+    for (const QString &step : steps) {
+        const QStringList t = step.split(QLatin1Char(' '));
+        if (t[0] == QLatin1String("named")) {
+            const QString where = t[2] == QLatin1String("Invoice")
+                                      ? QStringLiteral("Shipment = ?")
+                                      : QStringLiteral("Invoice IN (SELECT ID FROM Invoice WHERE Shipment = ?)");
+            db::exec(QStringLiteral("UPDATE %1 SET Customer = ? WHERE %2").arg(t[2], where),
+                {t.mid(3).join(QLatin1Char(' ')), h.shipment(t[1])});
+        } else if (t[0] == QLatin1String("noordercustomer")) {
+            db::exec(QStringLiteral("UPDATE Orders SET Customer = '' WHERE ID = ?"), {order});
+        } else if (t[0] == QLatin1String("detached")) {
+            db::exec(QStringLiteral("UPDATE Invoice SET Shipment = NULL WHERE Shipment = ?"), {h.shipment(t[1])});
+        } else if (t[0] == QLatin1String("blank")) {
+            db::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t[1]));
+        } else {
+            h.run(step);
+        }
+    }
+    QCOMPARE(h.refusals, QStringList());
+
+    if (!filled.isEmpty())
+        for (const char *table : {"Shipment", "Invoice", "Payments"})
+            QCOMPARE(QString::number(count(QLatin1String(table), QStringLiteral("Customer = ?"), {filled})) + QLatin1Char(' ')
+                         + QLatin1String(table),
+                QString::number(count(QLatin1String(table))) + QLatin1Char(' ') + QLatin1String(table));
+
+    fx::loginAs(QStringLiteral("Admin"), {}, QStringLiteral("clerk"));
+    m_db->mdi()->runCommand(QStringLiteral("DBMaint"));
+    fx::ScriptedMessages msgs;
+    msgs.expect(Msg::Answer::OK, {}, QStringLiteral("Documents Without a Customer"));
+    fx::find<QPushButton>(m_db->mdi()->findWindow(QStringLiteral("frmDBMaint")), QStringLiteral("btnNoCustomer"))->click();
+    QCOMPARE(msgs.seen().size(), 1);
+    const QString listed = msgs.seen().at(0).text;
+    QStringList unlisted;
+    for (const auto &[table, kind] : {std::pair("Shipment", "shipment"), std::pair("Invoice", "invoice"), std::pair("Payments", "payment")})
+        for (const QSqlRecord &r : rows(QStringLiteral("SELECT ID FROM %1 WHERE COALESCE(Customer, '') = '' ORDER BY ID").arg(QLatin1String(table))))
+            if (!listed.contains(QRegularExpression(QStringLiteral("\\b%1 %2\\b").arg(QLatin1String(kind)).arg(r.value(0).toLongLong()))))
+                unlisted << QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(r.value(0).toLongLong());
+    QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("under no customer and not listed: ") + unlisted.join(QStringLiteral(", "))
+                                            + QStringLiteral("\nthe listing: ") + listed));
+    // Every order it names is one the database holds.
+    for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("\\border (\\d+)")).globalMatch(listed))
+        QVERIFY2(count(QStringLiteral("Orders"), QStringLiteral("ID = ?"), {m.captured(1).toLongLong()}) == 1,
+            qPrintable(QStringLiteral("the listing names an order the database does not hold: ") + listed));
 }
 
 // What the tables a workstation writes hold, in one text: a refused save leaves it as it was.

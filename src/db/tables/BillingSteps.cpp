@@ -6,6 +6,7 @@
 #include "db/Dialect.h"
 #include "db/RowReader.h"
 #include "db/RowsWriter.h"
+#include "db/tables/BilledCustomers.h"
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 #include "platform/core/CentsRule.h"
@@ -490,96 +491,343 @@ const QString kBillShipmentsInCentsNote = QStringLiteral(
     "build knows an older schema step than the database's (each connection of this build tells it the step it "
     "knows; an older build tells nothing). Run again, the step changes nothing.");
 
+namespace {
+
+// ---- Each older document under the customer it billed.
+
+// The shipments stored under no customer (NULL or empty), or whose invoice, or a payment on it,
+// is.
+const char *const kShipmentsHoldingNoCustomer =
+    "SELECT ID FROM Shipment WHERE COALESCE(Customer, '') = '' "
+    "UNION SELECT Shipment FROM Invoice WHERE COALESCE(Customer, '') = '' AND Shipment IS NOT NULL "
+    "UNION SELECT i.Shipment FROM Payments p JOIN Invoice i ON i.ID = p.Invoice "
+    "WHERE COALESCE(p.Customer, '') = '' AND i.Shipment IS NOT NULL";
+
+// "spelled AS (...)": each customer name `names` (a statement of one column, Name) reads that no
+// customer record holds, with the lowest spelling (character by character) among them that the
+// database takes for it, so that names it takes for one read as one.
+QString spellingsOf(const QString &names)
+{
+    return QStringLiteral("spelled AS (SELECT n.Name, MIN(%1) AS Spelling FROM (%2) n WHERE n.Name IS NOT NULL AND NOT EXISTS "
+                          "(SELECT 1 FROM Customer c WHERE c.Name = n.Name) GROUP BY n.Name)")
+        .arg(exactText(QStringLiteral("n.Name")), names);
+}
+
+// The customer the documents of `aliases` ("s", "o", "i", "p": shipment, order, invoice,
+// payment) name, in that order, as the database compares names: the customer record's own
+// spelling where one holds the name, else its spelling in `spelled` (spellingsOf); NULL where it
+// names none. With the joins they read.
+std::pair<QStringList, QString> customersNamed(std::initializer_list<const char *> aliases)
+{
+    QStringList customers, joins;
+    for (const char *alias : aliases) {
+        const QString column = QLatin1String(alias) + QStringLiteral(".Customer"), a = QLatin1String(alias);
+        customers << QStringLiteral("CASE WHEN COALESCE(%1, '') = '' THEN NULL ELSE COALESCE(r%2.Name, n%2.Spelling) END")
+                         .arg(column, a);
+        joins << QStringLiteral(" LEFT JOIN Customer r%2 ON r%2.Name = %1 LEFT JOIN spelled n%2 ON n%2.Name = %1").arg(column, a);
+    }
+    return {customers, joins.join(QString())};
+}
+
+std::optional<qint64> numberOrNone(const RowReader &r, int col)
+{
+    return r.isNull(col) ? std::nullopt : std::optional<qint64>(r.integer(col));
+}
+
+QString nameOrNone(const RowReader &r, int col)
+{
+    return r.isNull(col) ? QString() : r.text(col);
+}
+
+// The shipments holding no customer, each group a shipment and those linked to it by reversals,
+// with their invoices and the payments on them.
+std::vector<BilledDocuments> shipmentsHoldingNoCustomer()
+{
+    // Reversal links, both ways: a reversal bills the customer its shipment billed.
+    std::map<qint64, std::vector<qint64>> linked;
+    {
+        RowReader r(QStringLiteral("SELECT ID, ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL ORDER BY ID"));
+        while (r.next()) {
+            linked[r.integer(0)].push_back(r.integer(1));
+            linked[r.integer(1)].push_back(r.integer(0));
+        }
+    }
+    std::map<qint64, size_t> groupOf; // shipment -> its group
+    std::vector<BilledDocuments> groups;
+    {
+        RowReader r(QString::fromLatin1(kShipmentsHoldingNoCustomer) + QStringLiteral(" ORDER BY 1"));
+        while (r.next()) {
+            if (groupOf.count(r.integer(0)))
+                continue;
+            // The shipment and every one linked to it, down the chains both ways.
+            std::vector<qint64> open{r.integer(0)};
+            groupOf.emplace(r.integer(0), groups.size());
+            while (!open.empty()) {
+                const qint64 s = open.back();
+                open.pop_back();
+                if (const auto it = linked.find(s); it != linked.end())
+                    for (const qint64 other : it->second)
+                        if (groupOf.emplace(other, groups.size()).second)
+                            open.push_back(other);
+            }
+            groups.emplace_back();
+        }
+    }
+    if (groups.empty())
+        return groups;
+    // Their documents, in one read among those of every shipment that holds no customer or is
+    // linked: each shipment with its invoices and the payments on them.
+    const QString candidates = QString::fromLatin1(kShipmentsHoldingNoCustomer)
+                               + QStringLiteral(" UNION SELECT ID FROM Shipment WHERE ReversesShipment IS NOT NULL "
+                                                "UNION SELECT ReversesShipment FROM Shipment WHERE ReversesShipment IS NOT NULL");
+    // The shipments read, worked out once: the names their documents store are gathered from them.
+    const auto [customers, joins] = customersNamed({"s", "o", "i", "p"});
+    const QString shipments = QStringLiteral("SELECT ID FROM candidates");
+    RowReader r(withComputedOnce(QStringLiteral("candidates"), candidates)
+                + QStringLiteral(", %1 SELECT s.ID, s.OrderID, %2, %3, i.ID, %4, p.ID, %5 FROM Shipment s "
+                                 "LEFT JOIN Orders o ON o.ID = s.OrderID LEFT JOIN Invoice i ON i.Shipment = s.ID "
+                                 "LEFT JOIN Payments p ON p.Invoice = i.ID%6 WHERE s.ID IN (%7) ORDER BY s.ID, i.ID, p.ID")
+                      .arg(spellingsOf(QStringLiteral(
+                               "SELECT s.Customer AS Name FROM candidates c JOIN Shipment s ON s.ID = c.ID "
+                               "UNION ALL SELECT o.Customer FROM candidates c JOIN Shipment s ON s.ID = c.ID JOIN Orders o ON o.ID = s.OrderID "
+                               "UNION ALL SELECT i.Customer FROM candidates c JOIN Invoice i ON i.Shipment = c.ID "
+                               "UNION ALL SELECT p.Customer FROM candidates c JOIN Invoice i ON i.Shipment = c.ID "
+                               "JOIN Payments p ON p.Invoice = i.ID")),
+                          customers[0], customers[1], customers[2], customers[3], joins, shipments));
+    qint64 shipment = 0, invoice = 0;
+    BilledDocuments *g = nullptr;
+    while (r.next()) {
+        if (!g || r.integer(0) != shipment) {
+            shipment = r.integer(0);
+            invoice = 0;
+            const auto it = groupOf.find(shipment);
+            g = it == groupOf.end() ? nullptr : &groups[it->second];
+            if (!g)
+                continue;
+            g->documents.push_back({BilledDocument::Kind::Shipment, shipment, nameOrNone(r, 2), numberOrNone(r, 1)});
+            g->orders.emplace_back(numberOrNone(r, 1), nameOrNone(r, 3));
+        }
+        if (r.isNull(4))
+            continue;
+        if (r.integer(4) != invoice) {
+            invoice = r.integer(4);
+            g->documents.push_back({BilledDocument::Kind::Invoice, invoice, nameOrNone(r, 5), numberOrNone(r, 1)});
+        }
+        if (!r.isNull(6))
+            g->documents.push_back({BilledDocument::Kind::Payment, r.integer(6), nameOrNone(r, 7), invoice});
+    }
+    // A shipment an invoice names that is not stored holds no documents here: the invoice is
+    // read with those on no shipment.
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BilledDocuments &g) { return g.documents.empty(); }),
+        groups.end());
+    return groups;
+}
+
+// The invoices on no shipment (none named, or one not stored) that hold no customer, or whose
+// payment holds none, each with its payments; then the payments under no customer on no invoice.
+// No order is theirs to bill: only their own documents name the customer.
+std::vector<BilledDocuments> documentsOnNoShipmentHoldingNoCustomer()
+{
+    std::vector<BilledDocuments> groups;
+    {
+        const auto [customers, joins] = customersNamed({"i", "p"});
+        const QString invoices = QStringLiteral("SELECT ID FROM invoices");
+        RowReader r(withComputedOnce(QStringLiteral("invoices"),
+                        QStringLiteral("SELECT i.ID FROM Invoice i WHERE NOT EXISTS (SELECT 1 FROM Shipment s WHERE s.ID = i.Shipment) "
+                                       "AND (COALESCE(i.Customer, '') = '' OR EXISTS (SELECT 1 FROM Payments n "
+                                       "WHERE n.Invoice = i.ID AND COALESCE(n.Customer, '') = ''))"))
+                    + QStringLiteral(", %1 SELECT i.ID, i.OrderID, %2, p.ID, %3 FROM Invoice i LEFT JOIN Payments p ON p.Invoice = i.ID%4 "
+                                     "WHERE i.ID IN (%5) ORDER BY i.ID, p.ID")
+                          .arg(spellingsOf(QStringLiteral("SELECT Customer AS Name FROM Invoice WHERE ID IN (%1) "
+                                                          "UNION ALL SELECT Customer FROM Payments WHERE Invoice IN (%1)")
+                                               .arg(invoices)),
+                              customers[0], customers[1], joins, invoices));
+        while (r.next()) {
+            if (groups.empty() || groups.back().documents.front().id != r.integer(0)) {
+                groups.emplace_back();
+                groups.back().documents.push_back(
+                    {BilledDocument::Kind::Invoice, r.integer(0), nameOrNone(r, 2), numberOrNone(r, 1)});
+            }
+            if (!r.isNull(3))
+                groups.back().documents.push_back({BilledDocument::Kind::Payment, r.integer(3), nameOrNone(r, 4), r.integer(0)});
+        }
+    }
+    RowReader r(QStringLiteral("SELECT p.ID, p.Invoice FROM Payments p WHERE COALESCE(p.Customer, '') = '' "
+                               "AND NOT EXISTS (SELECT 1 FROM Invoice i WHERE i.ID = p.Invoice) ORDER BY p.ID"));
+    while (r.next())
+        groups.push_back({{{BilledDocument::Kind::Payment, r.integer(0), QString(), numberOrNone(r, 1)}}, {}});
+    return groups;
+}
+
+// Every group of documents holding one under no customer, as stored now.
+std::vector<BilledDocuments> groupsHoldingNoCustomer()
+{
+    std::vector<BilledDocuments> groups = shipmentsHoldingNoCustomer();
+    for (BilledDocuments &g : documentsOnNoShipmentHoldingNoCustomer())
+        groups.push_back(std::move(g));
+    return groups;
+}
+
+// The customer they billed: the one their documents name, else the one their orders name now;
+// empty where the documents name several, or none and the orders none or several. Names read
+// as the database compares them (customersNamed), so equal text is one customer.
+QString billedCustomer(const BilledDocuments &g)
+{
+    QStringList named;
+    for (const BilledDocument &d : g.documents)
+        if (!d.customer.isEmpty() && !named.contains(d.customer))
+            named << d.customer;
+    if (named.isEmpty())
+        for (const auto &[order, customer] : g.orders)
+            if (!named.contains(customer))
+                named << customer;
+    return named.size() == 1 ? named.front() : QString();
+}
+
+} // namespace
+
+std::vector<BilledDocuments> documentsUnderNoCustomer()
+{
+    return groupsHoldingNoCustomer();
+}
+
 void documentsUnderTheirCustomer()
 {
-    const QString none = QStringLiteral("COALESCE(Customer, '') = ''");
-    const auto fill = [&](const QString &table, const QString &customer) {
-        return exec(QStringLiteral("UPDATE %1 SET Customer = %2 WHERE %3 AND %2 IS NOT NULL").arg(table, customer, none))
-            .numRowsAffected();
-    };
-    // What a shipment billed: the customer its invoice names; for a reversal, the one its
-    // shipment billed, down the chain of reversals as far as needed; its order's (as it is now)
-    // only where nothing else tells. A reversal's order is its shipment's, so the order's comes
-    // last for every row alike.
-    fill(QStringLiteral("Shipment"),
-        QStringLiteral("(%1)").arg(limitOne(QStringLiteral("SELECT i.Customer FROM Invoice i WHERE i.Shipment = Shipment.ID "
-                                                           "AND COALESCE(i.Customer, '') <> '' ORDER BY i.ID"))));
-    while (fill(QStringLiteral("Shipment"),
-               QStringLiteral("(SELECT NULLIF(r.Customer, '') FROM Shipment r WHERE r.ID = Shipment.ReversesShipment)"))
-           > 0) {
+    static const char *const tables[] = {"Shipment", "Invoice", "Payments"};
+    std::vector<RowsWriter> writers;
+    for (const char *table : tables)
+        writers.push_back(RowsWriter::set(QLatin1String(table), {QStringLiteral("Customer")}, {QStringLiteral("ID")}));
+    for (const BilledDocuments &g : groupsHoldingNoCustomer()) {
+        const QString customer = billedCustomer(g);
+        if (customer.isEmpty())
+            continue; // left as stored: Database Maintenance lists it (documentsUnderNoCustomer)
+        for (const BilledDocument &d : g.documents)
+            if (d.customer.isEmpty())
+                writers[size_t(d.kind)].add({customer, d.id});
     }
-    fill(QStringLiteral("Shipment"), QStringLiteral("(SELECT NULLIF(o.Customer, '') FROM Orders o WHERE o.ID = Shipment.OrderID)"));
-    // Then the invoice its shipment's, and a payment its invoice's: every reader of what a
-    // customer was billed and paid (the statement reads payments by their own customer) reads
-    // one stored customer.
-    fill(QStringLiteral("Invoice"), QStringLiteral("(SELECT NULLIF(s.Customer, '') FROM Shipment s WHERE s.ID = Invoice.Shipment)"));
-    fill(QStringLiteral("Payments"), QStringLiteral("(SELECT NULLIF(i.Customer, '') FROM Invoice i WHERE i.ID = Payments.Invoice)"));
+    for (RowsWriter &w : writers)
+        w.flush();
 }
 
 const QString kDocumentsUnderTheirCustomerNote = QStringLiteral(
-    "A shipment stored with no customer (NULL or empty) takes the customer its invoice names; a reversal with none "
-    "then takes the customer its reversed shipment billed (down a chain of reversals as far as needed); its order's "
-    "only where nothing else tells. An invoice stored with none then takes its shipment's, and a payment stored with "
-    "none its invoice's. Every reader of a shipment's customer reads the stored one (Shipments::kBilledCustomer).");
+    "A shipment, its reversals (down the chain of reversals both ways), their invoices and the payments on them bill "
+    "one customer; so do an invoice on no shipment and the payments on it. Where one of them is stored with no "
+    "customer (NULL or empty), each of them so stored takes the customer the others name, compared as the database "
+    "compares names (the customer record's own spelling stored where one holds the name, else the lowest spelling "
+    "of it, character by character, among the documents and orders read); where none names one, the one customer their shipments' orders name now. Where they name more "
+    "than one customer, or none and their orders none or several, they are left as stored; \"Find Documents Without "
+    "a Customer\" in Database Maintenance lists every shipment, invoice and payment stored under no customer with the "
+    "customer each of their documents names. Every reader of a shipment's customer reads the stored one "
+    "(Shipments::kBilledCustomer).");
 
 namespace {
 
 // ---- Every order's figures as its invoice bills them.
 
-struct CentsOrder {
+// Orders are read, written and decided again a batch at a time: the step holds no more than a
+// batch's lines on either engine (the server hands a statement's rows over all at once).
+constexpr int kOrdersABatch = 5000;
+
+struct OrderInCents {
     qint64 id = 0;
     std::optional<Money> subTotal, total; // as stored
     Money freight, misc;
     double discountPercent = 0, taxPercent = 0;
-    Money lines;      // its lines' extensions in cents, added up
-    bool held = true; // false: an amount it meets cannot be held, and it stays as stored
 };
 
-// The order's subtotal and total by the cents rule, or nothing where an amount cannot be held
-// (the order stays as stored).
-std::optional<std::pair<Money, Money>> centsFigures(const CentsOrder &o)
+struct OrderLineInCents {
+    qint64 number = 0;
+    Money priceEach, stored; // stored: its extension as stored
+    double quantity = 0;
+};
+
+struct CentsFigures {
+    Money subTotal, total;
+    std::vector<std::pair<qint64, Money>> moved; // line number and extension, where it moves
+};
+
+// The order's lines, subtotal and total by the cents rule where its rounding accounts for what
+// the order stores, else nothing (the order stays as stored). Accounted for: every line's stored
+// extension is in the same cent as the rule's; the stored subtotal is, as storedRoundingOf says,
+// the lines' extensions added up as stored, each to the cent (the rule's) or each to four
+// decimals; the stored total is, as storedRoundingOfTotal says, the total of the stored subtotal
+// or of one of those sums. Throws where an amount cannot be held.
+std::optional<CentsFigures> centsFigures(const OrderInCents &o, const std::vector<OrderLineInCents> &lines)
 {
-    if (!o.held)
+    CentsFigures out;
+    Money asStored, fourDecimals;
+    for (const OrderLineInCents &l : lines) {
+        const Money ext = priceExtension(l.priceEach, l.quantity);
+        if (!l.stored.sameCents(ext))
+            return std::nullopt;
+        asStored += l.stored;
+        out.subTotal += ext;
+        fourDecimals += l.priceEach.times(l.quantity);
+        if (l.stored != ext)
+            out.moved.emplace_back(l.number, ext);
+    }
+    const Money sub = o.subTotal.value_or(Money()), total = o.total.value_or(Money());
+    const Money sums[] = {asStored, out.subTotal, fourDecimals};
+    if (std::none_of(std::begin(sums), std::end(sums), [&](Money s) { return storedRoundingOf(sub, s); }))
         return std::nullopt;
-    return Money::held([&] {
-        return std::pair(o.lines, orderTotal(o.lines, o.freight, o.misc, o.discountPercent, o.taxPercent));
-    });
+    const auto gives = [&](Money s) { return storedRoundingOfTotal(total, s, o.freight, o.misc, o.discountPercent, o.taxPercent); };
+    if (!gives(sub) && std::none_of(std::begin(sums), std::end(sums), gives))
+        return std::nullopt;
+    out.total = orderTotal(out.subTotal, o.freight, o.misc, o.discountPercent, o.taxPercent);
+    return out;
 }
 
-} // namespace
-
-void ordersInCents()
+// True where the cents rule may move the order, from its stored figures and its lines' (their
+// stored extensions added up exactly, and how many hold a fraction of a cent or are no number):
+// centsFigures moves no line of a whole cent (its stored extension in the same cent as the
+// rule's, a whole cent too, is the rule's), so where none holds a fraction the rule's subtotal
+// is their sum and its total orderTotal of it; the order moves only where these are not what it
+// stores. An amount that cannot be held leaves the decision to centsFigures.
+bool mayMove(const OrderInCents &o, std::optional<Money> linesAsStored, qint64 linesWithFractions)
 {
-    // What differs, gathered while the orders are read and written once the reading is done.
-    std::vector<std::tuple<Money, qint64, qint64>> lines; // extension, order, line number
-    std::vector<std::tuple<Money, Money, qint64>> orders; // subtotal, total, order
-    // Those whose total moves, with the total stored before: their status follows where the rule set it.
-    std::map<qint64, Money> moved;
+    if (linesWithFractions > 0 || !o.subTotal || !o.total || !linesAsStored)
+        return true;
+    return Money::held([&] {
+        return *o.subTotal != *linesAsStored
+               || *o.total != orderTotal(*linesAsStored, o.freight, o.misc, o.discountPercent, o.taxPercent);
+    }).value_or(true);
+}
+
+// The orders numbered above `after` and up to `upTo` (either open).
+void ordersInCentsBetween(std::optional<qint64> after, std::optional<qint64> upTo)
+{
+    // The range on both tables: so the server reads the batch's lines by their key, rather than
+    // every line to join them.
+    QStringList orderRange{QStringLiteral("1 = 1")}, lineRange;
+    QVariantList binds;
+    const auto bound = [&](const char *test, qint64 id) {
+        orderRange << QStringLiteral("o.ID %1 ?").arg(QLatin1String(test));
+        lineRange << QStringLiteral(" AND i.OrderID %1 ?").arg(QLatin1String(test));
+        binds << id;
+    };
+    if (after)
+        bound(">", *after);
+    if (upTo)
+        bound("<=", *upTo);
     const auto amountOrNothing = [](const RowReader &r, int col) {
         return r.isNull(col) ? std::nullopt : std::optional<Money>(Money::fromVariant(r.value(col)));
     };
-    const auto finish = [&](const CentsOrder &o) {
-        const auto figures = centsFigures(o);
-        if (!figures || (o.subTotal == figures->first && o.total == figures->second))
-            return;
-        orders.emplace_back(figures->first, figures->second, o.id);
-        if (o.total != figures->second)
-            moved.emplace(o.id, o.total.value_or(Money()));
-    };
+
+    // Each order's stored figures, with its lines' added up by the database, and those the rule
+    // may move (mayMove). An empty amount is 0, as Sales Order Entry reads it.
+    std::vector<OrderInCents> read;
     {
-        // Orders and their lines in one pass, as Sales Order Entry reads them: an empty amount or
-        // quantity is 0.
+        const QString fraction = QStringLiteral("i.PriceExt <> ") + rounded(QStringLiteral("i.PriceExt"), 2);
         RowReader r(QStringLiteral("SELECT o.ID, o.SubTotal, o.Total, o.Freight, o.Miscellaneous, o.DiscountPercent, "
-                                   "o.TaxPercent, i.ItemNumber, i.PriceEach, i.Quantity, i.PriceExt FROM Orders o "
-                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID ORDER BY o.ID, i.ItemNumber"));
-        CentsOrder o;
-        bool any = false;
+                                   "o.TaxPercent, %1, SUM(CASE WHEN %2 THEN 1 ELSE 0 END) FROM Orders o "
+                                   "LEFT JOIN OrderItems i ON i.OrderID = o.ID%3 WHERE %4 GROUP BY o.ID, o.SubTotal, o.Total, "
+                                   "o.Freight, o.Miscellaneous, o.DiscountPercent, o.TaxPercent ORDER BY o.ID")
+                        .arg(exactSum(QStringLiteral("i.PriceExt")), fraction, lineRange.join(QString()),
+                            orderRange.join(QStringLiteral(" AND "))),
+            binds + binds);
         while (r.next()) {
-            if (!any || r.integer(0) != o.id) {
-                if (any)
-                    finish(o);
-                any = true;
-                o = CentsOrder{};
+            const auto o = Money::held([&] {
+                OrderInCents o;
                 o.id = r.integer(0);
                 o.subTotal = amountOrNothing(r, 1);
                 o.total = amountOrNothing(r, 2);
@@ -587,21 +835,56 @@ void ordersInCents()
                 o.misc = Money::fromVariant(r.value(4));
                 o.discountPercent = r.real(5);
                 o.taxPercent = r.real(6);
-            }
-            if (r.isNull(7))
+                return o;
+            });
+            if (!o) // an amount that cannot be held: the order stays as stored
                 continue;
-            const std::optional<Money> ext =
-                Money::held([&] { return priceExtension(Money::fromVariant(r.value(8)), r.real(9)); });
-            const std::optional<Money> sum = ext ? Money::held([&] { return o.lines + *ext; }) : std::nullopt;
-            o.held = o.held && sum;
-            if (!sum)
-                continue;
-            o.lines = *sum;
-            if (amountOrNothing(r, 10).value_or(Money()) != *ext)
-                lines.emplace_back(*ext, o.id, r.integer(7));
+            const std::optional<Money> lines =
+                r.isNull(7) ? std::optional<Money>(Money()) : Money::held([&] { return Money::fromText(r.text(7)); });
+            if (mayMove(*o, lines, r.integer(8)))
+                read.push_back(*o);
         }
-        if (any)
-            finish(o);
+    }
+    if (read.empty())
+        return;
+
+    // What differs, gathered while the lines are read and written once the reading is done.
+    std::vector<std::tuple<Money, qint64, qint64>> lines; // extension, order, line number
+    std::vector<std::tuple<Money, Money, qint64>> orders; // subtotal, total, order
+    // Those whose total moves, with the total stored before: their status follows where the rule set it.
+    std::map<qint64, Money> moved;
+    {
+        QVariantList ids;
+        for (const OrderInCents &o : read)
+            ids << o.id;
+        RowReader r(QStringLiteral("SELECT i.OrderID, i.ItemNumber, i.PriceEach, i.Quantity, i.PriceExt FROM OrderItems i "
+                                   "WHERE i.OrderID IN (%1) ORDER BY i.OrderID, i.ItemNumber")
+                        .arg(QStringList(ids.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            ids);
+        bool more = r.next();
+        for (const OrderInCents &o : read) {
+            std::vector<OrderLineInCents> orderLines;
+            bool held = true;
+            for (; more && r.integer(0) == o.id; more = r.next()) {
+                const auto line = Money::held([&] {
+                    return OrderLineInCents{r.integer(1), Money::fromVariant(r.value(2)), Money::fromVariant(r.value(4)), r.real(3)};
+                });
+                held = held && line;
+                if (line)
+                    orderLines.push_back(*line);
+            }
+            const auto figures = held ? Money::held([&] { return centsFigures(o, orderLines); }) : std::nullopt;
+            if (!figures || !*figures)
+                continue;
+            const CentsFigures &f = **figures;
+            for (const auto &[number, ext] : f.moved)
+                lines.emplace_back(ext, o.id, number);
+            if (o.subTotal == f.subTotal && o.total == f.total)
+                continue;
+            orders.emplace_back(f.subTotal, f.total, o.id);
+            if (o.total != f.total)
+                moved.emplace(o.id, o.total.value_or(Money()));
+        }
     }
     RowsWriter lineWriter = RowsWriter::set(
         QStringLiteral("OrderItems"), {QStringLiteral("PriceExt")}, {QStringLiteral("OrderID"), QStringLiteral("ItemNumber")});
@@ -637,12 +920,40 @@ void ordersInCents()
     }
 }
 
+} // namespace
+
+void ordersInCents()
+{
+    // The batches' bounds: every so many orders' number, counted by the database.
+    std::vector<qint64> bounds;
+    {
+        RowReader r(QStringLiteral("SELECT ID FROM (SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) AS n FROM Orders) b "
+                                   "WHERE n % %1 = 0 ORDER BY ID")
+                        .arg(kOrdersABatch));
+        while (r.next())
+            bounds.push_back(r.integer(0));
+    }
+    std::optional<qint64> after;
+    for (const qint64 upTo : bounds) {
+        ordersInCentsBetween(after, upTo);
+        after = upTo;
+    }
+    ordersInCentsBetween(after, std::nullopt);
+}
+
 const QString kOrdersInCentsNote = QStringLiteral(
-    "Every order line's PriceExt is its PriceEach times its Quantity rounded once to cents, and every order's SubTotal the "
-    "sum of its lines' and its Total (Miscellaneous + Freight + SubTotal - DiscountPercent of SubTotal) x (1 + "
-    "TaxPercent), rounded once to cents: what its invoice bills and Sales Order Entry shows (priceExtension, orderTotal; "
-    "an empty amount or quantity counting as 0). An order whose Total moved and whose Status the order status rule had "
-    "decided from the Total stored before takes the status the rule decides now; other statuses stay. Only the figures "
-    "that differ are written: run again, the step changes nothing.");
+    "An order's figures move to the cents rule only where its rounding accounts for the difference, in any form a "
+    "build before it rounded the same lines: every line's stored PriceExt is in the same cent as its PriceEach times "
+    "its Quantity rounded once to cents; the stored SubTotal is, as it is or rounded to cents (either way at a half), "
+    "the sum of the stored PriceExt, of those extensions in cents or of PriceEach times Quantity unrounded; and the "
+    "stored Total is, so stored, (Miscellaneous + Freight + S - DiscountPercent of S) x (1 + TaxPercent) worked "
+    "exactly or to four decimals, S being the stored SubTotal or one of those sums (an empty amount or quantity "
+    "counting as 0). Such an order's lines then take that PriceExt, its SubTotal their sum and its Total the same "
+    "formula of it rounded once to cents: what its invoice bills and Sales Order Entry shows (priceExtension, "
+    "orderTotal). Any other order (a line with no price beside a stored extension, a Total its lines do not give) is "
+    "left as stored, its lines and Status with it. An order whose Total moved and whose Status the order status rule "
+    "had decided from the Total stored before takes the status the rule decides now; other statuses stay. Orders are "
+    "read and written 5,000 at a time, the lines only of those whose figures the rule does not already give. Only the "
+    "figures that differ are written: run again, the step changes nothing.");
 
 } // namespace db::tables
