@@ -355,8 +355,8 @@ void open(const Server &server, bool createSchema)
                             .arg(server.database, openfailure::serverName(server)));
         schema::upgrade();
         schema::createWorkTables();
-        // Up to date: the marks' table is there, and the write transactions mark themselves.
-        g_marks = true;
+        // Up to date: the marks' tables are there, and the saves mark themselves where the user may.
+        checkCommitMarks();
         pruneCommitMarks();
     } catch (const Error &e) {
         QString schema = QStringLiteral("public");

@@ -10,9 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <chrono>
@@ -32,27 +32,43 @@ Transaction::Access g_access = Transaction::Access::Write; // of the outermost t
 quint64 g_commits = 0;
 // The server's id of the write transaction open now, learnt as it began (as text), and the token
 // of the mark it wrote then (empty where it wrote none); both empty in any other transaction,
-// and on SQLite. How long ago it began.
+// and on SQLite.
 QByteArray g_xact;
 QByteArray g_mark;
-QElapsedTimer g_begun;
+// Where this connection's saves cannot leave their marks for want of the rights: the words.
+QString g_unmarkedNotice;
 
-// The marks: a write transaction on the server writes its own as it begins, in the same message;
-// a commit whose answer was lost is done only when its mark is found. Kept a week by the server's
-// clock, and asked after only for a save begun within 12 hours by the workstation's own, so that
-// no mark is pruned while it may be looked for, even where the server's clock is set forward by
-// days meanwhile (a mark is pruned only once committed, by the time its transaction began).
+// The marks: a save on the server writes its own as it begins, in the same message, with its
+// transaction's id; a commit whose answer was lost is done only when its mark is found. The
+// prune deletes only marks of ids far behind the oldest transaction the server still runs, and
+// raises SaveMarksPruned.Below past every id whose mark it deleted, in the same transaction: a
+// mark not found below that may have been deleted, and is never taken for a save not stored.
+// No clock, the server's or a workstation's, decides anything.
 constexpr const char *kMarkBegin =
-    "; INSERT INTO CommitMarks (Token, Made) VALUES ('%1', CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)))";
+    "; INSERT INTO SaveMarks (Xact, Token) VALUES (CAST(CAST(pg_current_xact_id() AS text) AS bigint), '%1')";
 constexpr const char *kLearnId = "; SELECT CAST(pg_current_xact_id() AS text)";
-constexpr std::chrono::hours kMarkAskedWithin{12};
+// How far behind the oldest running transaction a mark is kept, in transaction ids: far more than
+// the server gives out between a save's begin and the question after its lost answer (within
+// the connect timeout), so that the question finds the mark, or finds it never stored, itself.
+qint64 g_marksKept = 1000000;
+// One statement, so its deletions and the record of them are one (the index on Xact reads the
+// marks it deletes and no others).
 const QString kPruneMarks = QStringLiteral(
-    "DELETE FROM CommitMarks WHERE Made < CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)) - interval '7 days'");
+    "WITH gone AS (DELETE FROM SaveMarks WHERE Xact < (SELECT CAST(CAST(pg_snapshot_xmin(pg_current_snapshot()) AS text) "
+    "AS bigint) - ?) RETURNING Xact), upto AS (SELECT MAX(Xact) + 1 AS below FROM gone) "
+    "UPDATE SaveMarksPruned SET Below = upto.below FROM upto WHERE SaveMarksPruned.Below < upto.below");
 // A transaction whose id is held: the server still running it (one that commits lets its id go
 // only once what it stored can be seen).
 const QString kIdHeld = QStringLiteral(
     "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'transactionid' AND transactionid = xid(CAST(? AS xid8))");
-const QString kMarkFound = QStringLiteral("SELECT COUNT(*) FROM CommitMarks WHERE Token = ?");
+// The mark, by its id (the index), and how far the prune went, in one snapshot.
+const QString kMarkFound = QStringLiteral(
+    "SELECT (SELECT COUNT(*) FROM SaveMarks WHERE Xact = ? AND Token = ?), (SELECT MAX(Below) FROM SaveMarksPruned)");
+// Whether the connection's user may write and read the marks.
+const QString kMarksAllowed = QStringLiteral(
+    "SELECT to_regclass('savemarks') IS NOT NULL AND to_regclass('savemarkspruned') IS NOT NULL, "
+    "COALESCE(has_table_privilege(to_regclass('savemarks'), 'INSERT') AND has_table_privilege(to_regclass('savemarks'), "
+    "'SELECT') AND has_table_privilege(to_regclass('savemarkspruned'), 'SELECT'), false), quote_ident(current_user)");
 
 // A token no other transaction has: 128 random bits, as hexadecimal digits (never typed text).
 QByteArray newMarkToken()
@@ -130,11 +146,12 @@ struct LostCommit {
 // Connects again, within the wait a connection is given, and looks for the transaction's mark.
 // Found: it committed. Not found: it did not, but only where the server, asked first, ran no
 // transaction of its id (the session that lost its client may still be committing it), as a
-// later statement sees whatever committed before that answer. An id alone is never taken for
-// the save: one that never reached the server's disk is given again after a restart, to the
-// reconnect's own work tables as to any other workstation's save. Nothing is said before the
-// server answers or the wait is up.
-LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark, const QElapsedTimer begun)
+// later statement sees whatever committed before that answer; and only where no prune may have
+// deleted it (its id not below the prune's record). An id alone is never taken for the save: one
+// that never reached the server's disk is given again after a restart, to the reconnect's own
+// work tables as to any other workstation's save. Nothing is said before the server answers or
+// the wait is up.
+LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark)
 {
     LostCommit found;
     if (!g_server) {
@@ -154,13 +171,15 @@ LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark, co
                 found.connected = true;
             }
             if (scalar(kIdHeld, {QString::fromLatin1(xact)}).toLongLong() == 0) {
-                if (scalar(kMarkFound, {QString::fromLatin1(mark)}).toLongLong() > 0)
+                const QSqlRecord marks = firstRow(kMarkFound, {xact.toLongLong(), QString::fromLatin1(mark)});
+                const QVariant below = marks.value(1);
+                if (marks.value(0).toLongLong() > 0)
                     found.outcome = LostCommit::Committed;
-                else if (begun.elapsed() < std::chrono::milliseconds(kMarkAskedWithin).count())
+                else if (!below.isNull() && xact.toLongLong() >= below.toLongLong())
                     found.outcome = LostCommit::NotCommitted;
                 else
-                    found.why = QStringLiteral("the save had been under way for hours, longer than its mark is sure to be "
-                                               "kept");
+                    found.why = QStringLiteral("the marks of saves before it were cleared away meanwhile, and its own may "
+                                               "have been among them");
                 return found;
             }
             found.why = QStringLiteral("the server was still committing it when Varnock asked");
@@ -250,7 +269,6 @@ Transaction::Transaction(Access access)
                 if (std::optional<QByteArray> id = beginWithId(text.constData(), refused)) {
                     g_xact = *id;
                     g_mark = mark;
-                    g_begun.start();
                     break;
                 }
                 // The marks' table missing (a database set back before its step, by hand or by a
@@ -363,8 +381,7 @@ void Transaction::commit()
     // Its answer lost with the connection, the server may have stored it: nothing is said
     // before the server is asked (on a new connection, once the old one is let go).
     if (lost) {
-        // When it began, as a copy: the reconnect may begin work of its own.
-        const LostCommit found = askAfterLostCommit(xact, mark, g_begun);
+        const LostCommit found = askAfterLostCommit(xact, mark);
         if (found.outcome == LostCommit::NotCommitted)
             throw Error(QStringLiteral("The save could not be committed: %1\n\nThe server says it stored nothing of it; Varnock "
                                        "has connected again.")
@@ -396,6 +413,37 @@ void Transaction::commit()
         }
 }
 
+void checkCommitMarks()
+{
+    g_marks = false;
+    g_unmarkedNotice.clear();
+    if (g_engine != Engine::PostgreSQL)
+        return;
+    const QSqlRecord r = firstRow(kMarksAllowed);
+    // Tables missing (a database set back by hand): its saves go unmarked, as a begin that
+    // meets none does.
+    if (!r.value(0).toBool())
+        return;
+    g_marks = r.value(1).toBool();
+    if (!g_marks)
+        g_unmarkedNotice = QStringLiteral(
+            "The database user %1 may not write the marks Varnock's saves leave on the server (the tables SaveMarks and "
+            "SaveMarksPruned). Its saves are stored as ever; but where the connection breaks while one is being "
+            "saved, Varnock cannot tell whether the server stored it, and says so.\n\nThe owner of those tables gives the "
+            "right with:\nGRANT SELECT, INSERT, DELETE ON SaveMarks TO %1;\nGRANT SELECT, UPDATE ON SaveMarksPruned TO %1;")
+                               .arg(r.value(2).toString());
+}
+
+QString unmarkedSavesNotice()
+{
+    return g_server ? g_unmarkedNotice : QString();
+}
+
+void setMarksKeptForTests(qint64 transactionIds)
+{
+    g_marksKept = transactionIds;
+}
+
 void pruneCommitMarks()
 {
     if (!g_marks || g_engine != Engine::PostgreSQL || inTransaction() || lostConnection())
@@ -403,10 +451,10 @@ void pruneCommitMarks()
     // None of the work of a command it may run within: counted as no commit of it.
     const quint64 commits = g_commits;
     try {
-        exec(kPruneMarks);
+        exec(kPruneMarks, {g_marksKept});
     } catch (const Error &) {
-        // Done at the next turn (a user without the right: never, and the marks stay a little
-        // longer); a connection it found lost is made again by the next command.
+        // Done at the next turn (a user without the right: never, and another's prune does it);
+        // a connection it found lost is made again by the next command.
     }
     g_commits = commits;
     // Every hour too, for a workstation that runs for days.

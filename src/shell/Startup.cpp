@@ -151,6 +151,9 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
             Msg::Buttons::OK, Msg::Icon::None);
         return end(0);
     }
+    // Said once, here, not at every save.
+    if (const QString unmarked = db::unmarkedSavesNotice(); !unmarked.isEmpty())
+        Msg::show(unmarked, QStringLiteral("Varnock"), Msg::Buttons::OK, Msg::Icon::Exclamation);
 
     {
         HourglassGuard hourglass;
