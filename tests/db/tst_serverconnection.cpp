@@ -432,6 +432,8 @@ private slots:
         QFETCH(int, then);
         const bool startedAgain = OwnServer::Then(then) != OwnServer::Then::StayDown;
         const bool pruned = OwnServer::Then(then) == OwnServer::Then::StartAgainAndPrune;
+        if (pruned && qEnvironmentVariable("VARNOCK_TEST_PG_USER") == QLatin1String("postgres"))
+            QSKIP("the test's user is the server's administrator, whom the other workstation logs in as");
         fx::loginAs(QStringLiteral("Admin"));
         QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
@@ -840,6 +842,8 @@ private slots:
     {
         QFETCH(bool, member);
         const QString owner = qEnvironmentVariable("VARNOCK_TEST_PG_USER");
+        if (owner == QLatin1String("postgres"))
+            QSKIP("the test's user is the server's administrator, who runs the update here");
         const QString memberRole = QStringLiteral("varnock_member");
         fx::setSchemaStep(db::schema::latestVersion() - 1);
         db::close();
