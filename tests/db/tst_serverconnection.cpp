@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QTextStream>
@@ -827,6 +828,132 @@ private slots:
         QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
         // Its save's mark, where it may write one.
         QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")), marks + (revoked ? 0 : 1));
+    }
+
+    // A workstation logged in as a database user granted every table, the marks among them; the
+    // tables' owner takes the right to write the marks away while it runs. Its saves are still
+    // stored, and it is told once that they go unmarked, not left to find out at a lost answer;
+    // given the right back, its saves mark themselves again on the next connection it makes (the
+    // server ended its session, as a restart would).
+    void aUserWhoseMarksRightIsTakenAwayWhileItRuns_data()
+    {
+        QTest::addColumn<bool>("givenBack");
+        QTest::newRow("told once") << false;
+        QTest::newRow("marked again once given back") << true;
+    }
+    void aUserWhoseMarksRightIsTakenAwayWhileItRuns()
+    {
+        QFETCH(bool, givenBack);
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
+        QVERIFY(!user.isEmpty());
+        const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
+        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
+                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
+            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        db::close();
+        const auto reopened = qScopeGuard([this] {
+            db::close();
+            m_db->reopen();
+        });
+        const fx::ServerSetting s = fx::testServer();
+        db::Server server;
+        server.host = s.host;
+        server.port = s.port;
+        server.database = s.database;
+        server.user = user;
+        server.password = QStringLiteral("KRW");
+        db::open(server);
+        QCOMPARE(db::unmarkedSavesNotice(), QString());
+        const auto marks = [] { return otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")); };
+        const auto add = [](const char *name) {
+            return guarded([name] { ReferenceLists::add(ReferenceLists::List::Category, QString::fromLatin1(name)); });
+        };
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        QVERIFY(add("Chairs"));
+        const qint64 before = marks();
+
+        fx::otherConnectionScalar(QStringLiteral("REVOKE INSERT ON SaveMarks FROM %1").arg(user));
+        QVERIFY2(add("Tables"), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QVERIFY2(add("Desks"), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name IN ('Tables', 'Desks')")), 2);
+        QCOMPARE(marks(), before);
+        if (!givenBack) {
+            const qint64 told = msgs.texts().filter(QStringLiteral("may not write the marks")).size();
+            QVERIFY2(told == 1, qPrintable(QStringLiteral("told %1 times that its saves go unmarked; it said: %2")
+                                               .arg(told)
+                                               .arg(msgs.texts().join(QStringLiteral(" | ")))));
+            return;
+        }
+        fx::otherConnectionScalar(QStringLiteral("GRANT INSERT ON SaveMarks TO %1").arg(user));
+        fx::otherConnectionScalar(
+            QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity WHERE usename = '%1'").arg(user));
+        QVERIFY2(add("Lamps"), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Lamps'")), 1);
+        QVERIFY2(marks() == before + 1, "the save on the new connection, the right given back, left no mark");
+    }
+
+    // A workstation logged in as a database user granted the tables but not the marks is told at
+    // its start how the right is given. The tables' owner runs those statements as they stand, in
+    // a session of its own (the server's default search path, not the workstation's): the next
+    // start is told nothing, and its saves leave their marks.
+    void theUnmarkedNoticesGrantsGiveTheRight()
+    {
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
+        QVERIFY(!user.isEmpty());
+        const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
+        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
+                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2", "REVOKE ALL ON \"%1\".SaveMarks FROM %2",
+                 "REVOKE ALL ON \"%1\".SaveMarksPruned FROM %2"})
+            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        db::close();
+        const auto reopened = qScopeGuard([this] {
+            db::close();
+            m_db->reopen();
+        });
+        const fx::ServerSetting s = fx::testServer();
+        db::Server server;
+        server.host = s.host;
+        server.port = s.port;
+        server.database = s.database;
+        server.user = user;
+        server.password = QStringLiteral("KRW");
+        db::open(server);
+        const QString notice = db::unmarkedSavesNotice();
+        db::close();
+        QStringList grants;
+        for (const QString &line : notice.split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(QLatin1String("GRANT ")))
+                grants << line.trimmed();
+        QVERIFY2(!grants.isEmpty(), qPrintable(notice));
+
+        {
+            // The owner's own session, as psql gives it.
+            QSqlDatabase owner = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("tables-owner"));
+            const auto removed = qScopeGuard([&owner] {
+                owner.close();
+                owner = QSqlDatabase();
+                QSqlDatabase::removeDatabase(QStringLiteral("tables-owner"));
+            });
+            owner.setHostName(s.host);
+            if (s.port > 0)
+                owner.setPort(s.port);
+            owner.setDatabaseName(s.database);
+            owner.setUserName(s.user);
+            QVERIFY(owner.open());
+            QSqlQuery q(owner);
+            QVERIFY(q.exec(QStringLiteral("SET search_path TO \"$user\", public")));
+            for (const QString &grant : grants)
+                QVERIFY2(q.exec(grant), qPrintable(QStringLiteral("%1: %2").arg(grant, q.lastError().text())));
+        }
+        db::open(server);
+        QCOMPARE(db::unmarkedSavesNotice(), QString());
+        const qint64 before = otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks"));
+        fx::ScriptedMessages msgs;
+        QVERIFY(guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); }));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")), before + 1);
     }
 
     // The update run by another database user than the tables' owner (the server's
