@@ -1025,6 +1025,40 @@ private slots:
         QCOMPARE(notice, QString());
     }
 
+    // The user's right to read the marks is taken away while it runs (it still writes them); a
+    // save's answer is lost as its commit waits, stored, and the server is started again. The
+    // server answers the question after it with a refusal: it cannot be told, said as it is,
+    // not as a server that did not answer.
+    void aQuestionTheServerRefuses()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("SET synchronous_commit TO on"));
+        // A far-off watchdog for the server's restart: the question is refused the moment it comes.
+        db::setConnectTimeoutSeconds(20);
+        fx::otherConnectionScalar(QStringLiteral("REVOKE SELECT ON SaveMarks FROM CURRENT_USER"));
+        const auto given = qScopeGuard([] {
+            fx::forgetServerConnections();
+            fx::otherConnectionScalar(QStringLiteral("GRANT SELECT ON SaveMarks TO CURRENT_USER"));
+        });
+        QProcess stopper;
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StartAgain)});
+        QVERIFY(stopper.waitForStarted());
+        m_halted = true;
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        QVERIFY(!guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); }));
+        QVERIFY(stopper.waitForFinished(300000));
+        QCOMPARE(stopper.exitCode(), 0);
+        m_halted = false;
+        fx::forgetServerConnections();
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
+        const QString text = msgs.seen().value(0).text;
+        checkCannotTell(text);
+        QVERIFY2(!text.contains(QLatin1String("did not answer")), qPrintable(text));
+    }
+
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
     // with the server, nothing claims it was not saved.
     void aWriteOnItsOwnWhoseAnswerWasLost()
