@@ -213,6 +213,8 @@ void connectAgain()
     try {
         connectServer(*g_server);
         schema::createWorkTables();
+        // The right to the marks may have been taken away, or given back, since the last one.
+        checkCommitMarks(MarksCheck::AtReconnect);
     } catch (const Error &) {
         g_lost = true;
         g_engine = Engine::PostgreSQL;
@@ -356,7 +358,7 @@ void open(const Server &server, bool createSchema)
         schema::upgrade();
         schema::createWorkTables();
         // Up to date: the marks' tables are there, and the saves mark themselves where the user may.
-        checkCommitMarks();
+        checkCommitMarks(MarksCheck::AtOpen);
         pruneCommitMarks();
     } catch (const Error &e) {
         QString schema = QStringLiteral("public");

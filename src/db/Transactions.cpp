@@ -35,8 +35,10 @@ quint64 g_commits = 0;
 // and on SQLite.
 QByteArray g_xact;
 QByteArray g_mark;
-// Where this connection's saves cannot leave their marks for want of the rights: the words.
+// Where this connection's saves cannot leave their marks for want of the rights: the words; and
+// whether they are still to be said by the command that found them after the start.
 QString g_unmarkedNotice;
+bool g_noticeToSay = false;
 
 // The marks: a save on the server writes its own as it begins, in the same message, with its
 // transaction's id; a commit whose answer was lost is done only when its mark is found. The
@@ -64,11 +66,13 @@ const QString kIdHeld = QStringLiteral(
 // The mark, by its id (the index), and how far the prune went, in one snapshot.
 const QString kMarkFound = QStringLiteral(
     "SELECT (SELECT COUNT(*) FROM SaveMarks WHERE Xact = ? AND Token = ?), (SELECT MAX(Below) FROM SaveMarksPruned)");
-// Whether the connection's user may write and read the marks.
+// Whether the connection's user may write and read the marks; the user and the schema, as the
+// owner's statements name them (the owner's own session may not search the schema).
 const QString kMarksAllowed = QStringLiteral(
     "SELECT to_regclass('savemarks') IS NOT NULL AND to_regclass('savemarkspruned') IS NOT NULL, "
     "COALESCE(has_table_privilege(to_regclass('savemarks'), 'INSERT') AND has_table_privilege(to_regclass('savemarks'), "
-    "'SELECT') AND has_table_privilege(to_regclass('savemarkspruned'), 'SELECT'), false), quote_ident(current_user)");
+    "'SELECT') AND has_table_privilege(to_regclass('savemarkspruned'), 'SELECT'), false), quote_ident(current_user), "
+    "quote_ident(current_schema())");
 
 // A token no other transaction has: 128 random bits, as hexadecimal digits (never typed text).
 QByteArray newMarkToken()
@@ -185,6 +189,14 @@ LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark)
             found.why = QStringLiteral("the server was still committing it when Varnock asked");
         } catch (const Error &e) {
             found.detail = e.message();
+            // The server answered, and refused the question: asked again, it says the same.
+            if (found.connected && !lostConnection() && !e.lockWaitTimedOut()) {
+                found.why = e.code() == QLatin1String("42501")
+                                ? QStringLiteral("the server refused Varnock's question about it, as this database user may "
+                                                 "no longer read the marks Varnock's saves leave")
+                                : QStringLiteral("the server refused Varnock's question about it");
+                return found;
+            }
             found.why = found.connected ? QStringLiteral("the server did not answer Varnock's question")
                                         : QStringLiteral("Varnock cannot connect to the server again (it tried for %1 seconds)")
                                               .arg(g_connectTimeout);
@@ -272,12 +284,17 @@ Transaction::Transaction(Access access)
                     break;
                 }
                 // The marks' table missing (a database set back before its step, by hand or by a
-                // test) or refused (a database user granted the tables by hand before it was
-                // made): this connection saves unmarked, and a lost answer is then said as one
-                // that cannot be told.
+                // test) or refused (the right taken away since the connection was made): this
+                // connection saves unmarked, a lost answer is then said as one that cannot be
+                // told, and a refusal is said once (checkCommitMarks).
                 if (!mark.isEmpty()
                     && (refused.nativeErrorCode() == QLatin1String("42P01")
                         || refused.nativeErrorCode() == QLatin1String("42501"))) {
+                    try {
+                        checkCommitMarks(MarksCheck::MarkRefused);
+                    } catch (const Error &) {
+                        // The connection lost meanwhile: the begin meets it, and its reconnect asks again.
+                    }
                     g_marks = false;
                     --attempt;
                     continue;
@@ -386,12 +403,16 @@ void Transaction::commit()
             throw Error(QStringLiteral("The save could not be committed: %1\n\nThe server says it stored nothing of it; Varnock "
                                        "has connected again.")
                             .arg(lost->message()));
-        if (found.outcome == LostCommit::Unknown)
+        if (found.outcome == LostCommit::Unknown) {
+            // Its reconnect found this user's saves no longer marked: said in the same box.
+            const QString unmarked = unmarkedSavesNoticeToSay();
             throw Error::afterCommitted(
                 QStringLiteral("The connection to the database server was lost as the change was being saved, and Varnock "
                                "cannot tell whether the server stored it: %1. Look at it before making it again.%2\n\n%3")
                     .arg(found.why, found.connected ? QString() : QStringLiteral(" ") + QLatin1String(kTriedAgain),
-                        found.detail.isEmpty() ? lost->message() : found.detail));
+                        found.detail.isEmpty() ? lost->message() : found.detail)
+                + (unmarked.isEmpty() ? QString() : QStringLiteral("\n\n") + unmarked));
+        }
     }
     if (!m_reads)
         ++g_commits;
@@ -413,30 +434,49 @@ void Transaction::commit()
         }
 }
 
-void checkCommitMarks()
+void checkCommitMarks(MarksCheck when)
 {
     g_marks = false;
-    g_unmarkedNotice.clear();
+    if (when == MarksCheck::AtOpen) {
+        g_unmarkedNotice.clear();
+        g_noticeToSay = false;
+    }
     if (g_engine != Engine::PostgreSQL)
         return;
     const QSqlRecord r = firstRow(kMarksAllowed);
+    QString notice;
     // Tables missing (a database set back by hand): its saves go unmarked, as a begin that
-    // meets none does.
-    if (!r.value(0).toBool())
-        return;
-    g_marks = r.value(1).toBool();
-    if (!g_marks)
-        g_unmarkedNotice = QStringLiteral(
+    // meets none does. A mark the server refused is taken for a right it does not have,
+    // whatever the right's look-up says.
+    if (r.value(0).toBool() && (!r.value(1).toBool() || when == MarksCheck::MarkRefused))
+        notice = QStringLiteral(
             "The database user %1 may not write the marks Varnock's saves leave on the server (the tables SaveMarks and "
             "SaveMarksPruned). Its saves are stored as ever; but where the connection breaks while one is being "
             "saved, Varnock cannot tell whether the server stored it, and says so.\n\nThe owner of those tables gives the "
-            "right with:\nGRANT SELECT, INSERT, DELETE ON SaveMarks TO %1;\nGRANT SELECT, UPDATE ON SaveMarksPruned TO %1;")
-                               .arg(r.value(2).toString());
+            "right with:\nGRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;\nGRANT SELECT, UPDATE ON %2.SaveMarksPruned "
+            "TO %1;")
+                     .arg(r.value(2).toString(), r.value(3).toString());
+    else
+        g_marks = r.value(0).toBool();
+    // Found after the start (whose own words every start says): said once, by the command that
+    // met it; not again while the same holds.
+    if (when != MarksCheck::AtOpen && !notice.isEmpty() && notice != g_unmarkedNotice)
+        g_noticeToSay = true;
+    if (notice.isEmpty())
+        g_noticeToSay = false;
+    g_unmarkedNotice = notice;
 }
 
 QString unmarkedSavesNotice()
 {
     return g_server ? g_unmarkedNotice : QString();
+}
+
+QString unmarkedSavesNoticeToSay()
+{
+    if (!g_server || !std::exchange(g_noticeToSay, false))
+        return QString();
+    return g_unmarkedNotice;
 }
 
 void setMarksKeptForTests(qint64 transactionIds)

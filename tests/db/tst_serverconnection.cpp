@@ -786,6 +786,7 @@ private slots:
         QVERIFY(!user.isEmpty());
         fx::setSchemaStep(db::schema::latestVersion() - 1);
         const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
+        const QString schemaNamed = db::scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
         for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
                  "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
                  "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
@@ -816,7 +817,7 @@ private slots:
         const QString notice = db::unmarkedSavesNotice();
         if (revoked)
             QVERIFY2(notice.contains(QStringLiteral("The database user %1 may not write the marks").arg(user))
-                         && notice.contains(QStringLiteral("GRANT SELECT, INSERT, DELETE ON SaveMarks TO %1;").arg(user)),
+                         && notice.contains(QStringLiteral("GRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;").arg(user, schemaNamed)),
                 qPrintable(notice));
         else
             QCOMPARE(notice, QString());
