@@ -450,8 +450,8 @@ void checkCommitMarks(MarksCheck when)
     // whatever the right's look-up says.
     if (r.value(0).toBool() && (!r.value(1).toBool() || when == MarksCheck::MarkRefused))
         notice = QStringLiteral(
-            "The database user %1 may not write the marks Varnock's saves leave on the server (the tables SaveMarks and "
-            "SaveMarksPruned). Its saves are stored as ever; but where the connection breaks while one is being "
+            "The database user %1 may not write the marks Varnock's saves leave on the server and read them back (the "
+            "tables SaveMarks and SaveMarksPruned). Its saves are stored as ever; but where the connection breaks while one is being "
             "saved, Varnock cannot tell whether the server stored it, and says so.\n\nThe owner of those tables gives the "
             "right with:\nGRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;\nGRANT SELECT, UPDATE ON %2.SaveMarksPruned "
             "TO %1;")
