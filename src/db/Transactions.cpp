@@ -451,10 +451,10 @@ void checkCommitMarks(MarksCheck when)
     if (r.value(0).toBool() && (!r.value(1).toBool() || when == MarksCheck::MarkRefused))
         notice = QStringLiteral(
             "The database user %1 may not write the marks Varnock's saves leave on the server and read them back (the "
-            "tables SaveMarks and SaveMarksPruned). Its saves are stored as ever; but where the connection breaks while one is being "
-            "saved, Varnock cannot tell whether the server stored it, and says so.\n\nThe owner of those tables gives the "
-            "right with:\nGRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;\nGRANT SELECT, UPDATE ON %2.SaveMarksPruned "
-            "TO %1;")
+            "tables SaveMarks and SaveMarksPruned). Its saves are stored as ever; but where the connection breaks while "
+            "one is being saved, Varnock cannot tell whether the server stored it, and says so.\n\nThe owner of those "
+            "tables gives the right with:\nGRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;\n"
+            "GRANT SELECT, UPDATE ON %2.SaveMarksPruned TO %1;")
                      .arg(r.value(2).toString(), r.value(3).toString());
     else
         g_marks = r.value(0).toBool();
