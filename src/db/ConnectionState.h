@@ -69,11 +69,17 @@ bool writesOnItsOwn(const QString &sql);
 
 // Transactions.cpp's: one more commit of what a user made (commitsMade()).
 void countCommit();
-// Transactions.cpp's: the database holds the commit marks (CommitMarks) and the write
-// transactions on the server write theirs. Set once the server's schema is up to date.
+// Transactions.cpp's: the database holds the saves' marks (SaveMarks) and this connection's
+// saves on the server write theirs. Set by checkCommitMarks() once the server's schema is up to
+// date, and again on every new connection and where the server refused a save's mark: where the
+// user may not write or read them, false, and the words of it kept for unmarkedSavesNotice()
+// (and, found after the start, for unmarkedSavesNoticeToSay()).
 extern bool g_marks;
-// Deletes the marks older than a week, outside any transaction, in a statement of its own; then
-// again every hour (on the application's timer). Quietly does nothing where it cannot.
+enum class MarksCheck { AtOpen, AtReconnect, MarkRefused };
+void checkCommitMarks(MarksCheck when);
+// Deletes the marks far behind the server's oldest running transaction, outside any transaction,
+// in a statement of its own; then again every hour (on the application's timer). Quietly does
+// nothing where it cannot.
 void pruneCommitMarks();
 
 // Statements.cpp's.

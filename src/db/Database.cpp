@@ -213,6 +213,8 @@ void connectAgain()
     try {
         connectServer(*g_server);
         schema::createWorkTables();
+        // The right to the marks may have been taken away, or given back, since the last one.
+        checkCommitMarks(MarksCheck::AtReconnect);
     } catch (const Error &) {
         g_lost = true;
         g_engine = Engine::PostgreSQL;
@@ -355,8 +357,8 @@ void open(const Server &server, bool createSchema)
                             .arg(server.database, openfailure::serverName(server)));
         schema::upgrade();
         schema::createWorkTables();
-        // Up to date: the marks' table is there, and the write transactions mark themselves.
-        g_marks = true;
+        // Up to date: the marks' tables are there, and the saves mark themselves where the user may.
+        checkCommitMarks(MarksCheck::AtOpen);
         pruneCommitMarks();
     } catch (const Error &e) {
         QString schema = QStringLiteral("public");

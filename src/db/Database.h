@@ -108,6 +108,17 @@ int lockWaitSeconds();
 // Seconds a server may take to accept the connection (10).
 int connectTimeoutSeconds();
 void setConnectTimeoutSeconds(int seconds);
+// On a server whose user may not write the marks Varnock's saves leave (a save whose commit
+// answer is lost is then said as one that cannot be told), the words that say so and how the
+// right is given, for every start to say once; empty otherwise, and on SQLite.
+QString unmarkedSavesNotice();
+// The same words where the connection's saves went unmarked after the start: the right found
+// taken away at a reconnect or by a save's refused mark. Given once, for the command that met it
+// to say as it ends; empty otherwise.
+QString unmarkedSavesNoticeToSay();
+// How far behind the server's oldest running transaction a save's mark is kept, in transaction
+// ids (1,000,000): a test prunes every mark of a transaction that has ended with 0.
+void setMarksKeptForTests(qint64 transactionIds);
 
 // Runs a statement with bound parameters; throws db::Error on failure.
 QSqlQuery exec(const QString &sql, const QVariantList &binds = {});

@@ -357,8 +357,8 @@ void prepareServer()
 // step it does not know (db/Dialect.h). Those are the tables the guard covers, the saves' own; the
 // tables other programs write (the scanner stations', the web application's) and the fixed rows no
 // step rewrites on a server, and an open write of those programs never holds the upgrade up; nor
-// the commit marks, which every save writes before it locks anything (held, a save begun before the
-// update would hold them while waiting for a table the update holds). In the saves' lock order
+// the marks' tables, which every save writes before it locks anything (held, a save begun before
+// the update would hold them while waiting for a table the update holds). In the saves' lock order
 // first (the names, the documents, the stock: db/RowLocks.h), then by name, one statement; a save
 // that waits on the upgrade crosswise is broken by the server and the upgrade runs again. SQLite's
 // write transaction holds the whole file already.
@@ -370,8 +370,7 @@ void holdWhatTheStepsRewrite()
                                              "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
     QStringList ours;
     for (const TableDef &t : tableDefs())
-        if (!tables::writtenOutsideTheSaves(t) && t.name != QLatin1String(tables::kCommitMarks)
-            && held.contains(t.name.toLower()))
+        if (!tables::writtenOutsideTheSaves(t) && !tables::isMarksTable(t) && held.contains(t.name.toLower()))
             ours << t.name.toLower();
     if (ours.isEmpty())
         return;

@@ -25,6 +25,7 @@ enum class ColumnKind {
     Amount,    // money, percentages and quantities kept exact
     Measure,   // weights, cubes and dimensions
     Whole,     // a whole number
+    BigWhole,  // a whole number of 64 bits (a server's transaction id)
     Flag,      // yes/no, 1 or 0, 0 when not written
     Blob,      // bytes (a picture)
     AutoKey,   // a number the database assigns and never gives out again

@@ -20,6 +20,7 @@ const KindText kKinds[] = {
     {ColumnKind::Amount, "amount", "money, percentages and quantities, exact (read back as Money)"},
     {ColumnKind::Measure, "measure", "weights, cubes and dimensions"},
     {ColumnKind::Whole, "whole", "a whole number (32 bits)"},
+    {ColumnKind::BigWhole, "big whole", "a whole number (64 bits): a server's transaction id"},
     {ColumnKind::Flag, "flag", "yes/no: 1 or 0, 0 when not written"},
     {ColumnKind::Blob, "bytes", "a picture's bytes"},
     {ColumnKind::AutoKey, "autonumber", "the row's number, assigned by the database and never given out again"},

@@ -10,9 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <chrono>
@@ -32,27 +32,47 @@ Transaction::Access g_access = Transaction::Access::Write; // of the outermost t
 quint64 g_commits = 0;
 // The server's id of the write transaction open now, learnt as it began (as text), and the token
 // of the mark it wrote then (empty where it wrote none); both empty in any other transaction,
-// and on SQLite. How long ago it began.
+// and on SQLite.
 QByteArray g_xact;
 QByteArray g_mark;
-QElapsedTimer g_begun;
+// Where this connection's saves cannot leave their marks for want of the rights: the words; and
+// whether they are still to be said by the command that found them after the start.
+QString g_unmarkedNotice;
+bool g_noticeToSay = false;
 
-// The marks: a write transaction on the server writes its own as it begins, in the same message;
-// a commit whose answer was lost is done only when its mark is found. Kept a week by the server's
-// clock, and asked after only for a save begun within 12 hours by the workstation's own, so that
-// no mark is pruned while it may be looked for, even where the server's clock is set forward by
-// days meanwhile (a mark is pruned only once committed, by the time its transaction began).
+// The marks: a save on the server writes its own as it begins, in the same message, with its
+// transaction's id; a commit whose answer was lost is done only when its mark is found. The
+// prune deletes only marks of ids far behind the oldest transaction the server still runs, and
+// raises SaveMarksPruned.Below past every id whose mark it deleted, in the same transaction: a
+// mark not found below that may have been deleted, and is never taken for a save not stored.
+// No clock, the server's or a workstation's, decides anything.
 constexpr const char *kMarkBegin =
-    "; INSERT INTO CommitMarks (Token, Made) VALUES ('%1', CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)))";
+    "; INSERT INTO SaveMarks (Xact, Token) VALUES (CAST(CAST(pg_current_xact_id() AS text) AS bigint), '%1')";
 constexpr const char *kLearnId = "; SELECT CAST(pg_current_xact_id() AS text)";
-constexpr std::chrono::hours kMarkAskedWithin{12};
+// How far behind the oldest running transaction a mark is kept, in transaction ids: far more than
+// the server gives out between a save's begin and the question after its lost answer (within
+// the connect timeout), so that the question finds the mark, or finds it never stored, itself.
+qint64 g_marksKept = 1000000;
+// One statement, so its deletions and the record of them are one (the index on Xact reads the
+// marks it deletes and no others).
 const QString kPruneMarks = QStringLiteral(
-    "DELETE FROM CommitMarks WHERE Made < CAST(now() AT TIME ZONE 'UTC' AS timestamp(0)) - interval '7 days'");
+    "WITH gone AS (DELETE FROM SaveMarks WHERE Xact < (SELECT CAST(CAST(pg_snapshot_xmin(pg_current_snapshot()) AS text) "
+    "AS bigint) - ?) RETURNING Xact), upto AS (SELECT MAX(Xact) + 1 AS below FROM gone) "
+    "UPDATE SaveMarksPruned SET Below = upto.below FROM upto WHERE SaveMarksPruned.Below < upto.below");
 // A transaction whose id is held: the server still running it (one that commits lets its id go
 // only once what it stored can be seen).
 const QString kIdHeld = QStringLiteral(
     "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'transactionid' AND transactionid = xid(CAST(? AS xid8))");
-const QString kMarkFound = QStringLiteral("SELECT COUNT(*) FROM CommitMarks WHERE Token = ?");
+// The mark, by its id (the index), and how far the prune went, in one snapshot.
+const QString kMarkFound = QStringLiteral(
+    "SELECT (SELECT COUNT(*) FROM SaveMarks WHERE Xact = ? AND Token = ?), (SELECT MAX(Below) FROM SaveMarksPruned)");
+// Whether the connection's user may write and read the marks; the user and the schema, as the
+// owner's statements name them (the owner's own session may not search the schema).
+const QString kMarksAllowed = QStringLiteral(
+    "SELECT to_regclass('savemarks') IS NOT NULL AND to_regclass('savemarkspruned') IS NOT NULL, "
+    "COALESCE(has_table_privilege(to_regclass('savemarks'), 'INSERT') AND has_table_privilege(to_regclass('savemarks'), "
+    "'SELECT') AND has_table_privilege(to_regclass('savemarkspruned'), 'SELECT'), false), quote_ident(current_user), "
+    "quote_ident(current_schema())");
 
 // A token no other transaction has: 128 random bits, as hexadecimal digits (never typed text).
 QByteArray newMarkToken()
@@ -130,11 +150,12 @@ struct LostCommit {
 // Connects again, within the wait a connection is given, and looks for the transaction's mark.
 // Found: it committed. Not found: it did not, but only where the server, asked first, ran no
 // transaction of its id (the session that lost its client may still be committing it), as a
-// later statement sees whatever committed before that answer. An id alone is never taken for
-// the save: one that never reached the server's disk is given again after a restart, to the
-// reconnect's own work tables as to any other workstation's save. Nothing is said before the
-// server answers or the wait is up.
-LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark, const QElapsedTimer begun)
+// later statement sees whatever committed before that answer; and only where no prune may have
+// deleted it (its id not below the prune's record). An id alone is never taken for the save: one
+// that never reached the server's disk is given again after a restart, to the reconnect's own
+// work tables as to any other workstation's save. Nothing is said before the server answers or
+// the wait is up.
+LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark)
 {
     LostCommit found;
     if (!g_server) {
@@ -154,18 +175,28 @@ LostCommit askAfterLostCommit(const QByteArray &xact, const QByteArray &mark, co
                 found.connected = true;
             }
             if (scalar(kIdHeld, {QString::fromLatin1(xact)}).toLongLong() == 0) {
-                if (scalar(kMarkFound, {QString::fromLatin1(mark)}).toLongLong() > 0)
+                const QSqlRecord marks = firstRow(kMarkFound, {xact.toLongLong(), QString::fromLatin1(mark)});
+                const QVariant below = marks.value(1);
+                if (marks.value(0).toLongLong() > 0)
                     found.outcome = LostCommit::Committed;
-                else if (begun.elapsed() < std::chrono::milliseconds(kMarkAskedWithin).count())
+                else if (!below.isNull() && xact.toLongLong() >= below.toLongLong())
                     found.outcome = LostCommit::NotCommitted;
                 else
-                    found.why = QStringLiteral("the save had been under way for hours, longer than its mark is sure to be "
-                                               "kept");
+                    found.why = QStringLiteral("the marks of saves before it were cleared away meanwhile, and its own may "
+                                               "have been among them");
                 return found;
             }
             found.why = QStringLiteral("the server was still committing it when Varnock asked");
         } catch (const Error &e) {
             found.detail = e.message();
+            // The server answered, and refused the question: asked again, it says the same.
+            if (found.connected && !lostConnection() && !e.lockWaitTimedOut()) {
+                found.why = e.code() == QLatin1String("42501")
+                                ? QStringLiteral("the server refused Varnock's question about it, as this database user may "
+                                                 "no longer read the marks Varnock's saves leave")
+                                : QStringLiteral("the server refused Varnock's question about it");
+                return found;
+            }
             found.why = found.connected ? QStringLiteral("the server did not answer Varnock's question")
                                         : QStringLiteral("Varnock cannot connect to the server again (it tried for %1 seconds)")
                                               .arg(g_connectTimeout);
@@ -250,16 +281,20 @@ Transaction::Transaction(Access access)
                 if (std::optional<QByteArray> id = beginWithId(text.constData(), refused)) {
                     g_xact = *id;
                     g_mark = mark;
-                    g_begun.start();
                     break;
                 }
                 // The marks' table missing (a database set back before its step, by hand or by a
-                // test) or refused (a database user granted the tables by hand before it was
-                // made): this connection saves unmarked, and a lost answer is then said as one
-                // that cannot be told.
+                // test) or refused (the right taken away since the connection was made): this
+                // connection saves unmarked, a lost answer is then said as one that cannot be
+                // told, and a refusal is said once (checkCommitMarks).
                 if (!mark.isEmpty()
                     && (refused.nativeErrorCode() == QLatin1String("42P01")
                         || refused.nativeErrorCode() == QLatin1String("42501"))) {
+                    try {
+                        checkCommitMarks(MarksCheck::MarkRefused);
+                    } catch (const Error &) {
+                        // The connection lost meanwhile: the begin meets it, and its reconnect asks again.
+                    }
                     g_marks = false;
                     --attempt;
                     continue;
@@ -363,18 +398,21 @@ void Transaction::commit()
     // Its answer lost with the connection, the server may have stored it: nothing is said
     // before the server is asked (on a new connection, once the old one is let go).
     if (lost) {
-        // When it began, as a copy: the reconnect may begin work of its own.
-        const LostCommit found = askAfterLostCommit(xact, mark, g_begun);
+        const LostCommit found = askAfterLostCommit(xact, mark);
         if (found.outcome == LostCommit::NotCommitted)
             throw Error(QStringLiteral("The save could not be committed: %1\n\nThe server says it stored nothing of it; Varnock "
                                        "has connected again.")
                             .arg(lost->message()));
-        if (found.outcome == LostCommit::Unknown)
+        if (found.outcome == LostCommit::Unknown) {
+            // Its reconnect found this user's saves no longer marked: said in the same box.
+            const QString unmarked = unmarkedSavesNoticeToSay();
             throw Error::afterCommitted(
                 QStringLiteral("The connection to the database server was lost as the change was being saved, and Varnock "
                                "cannot tell whether the server stored it: %1. Look at it before making it again.%2\n\n%3")
                     .arg(found.why, found.connected ? QString() : QStringLiteral(" ") + QLatin1String(kTriedAgain),
-                        found.detail.isEmpty() ? lost->message() : found.detail));
+                        found.detail.isEmpty() ? lost->message() : found.detail)
+                + (unmarked.isEmpty() ? QString() : QStringLiteral("\n\n") + unmarked));
+        }
     }
     if (!m_reads)
         ++g_commits;
@@ -396,6 +434,56 @@ void Transaction::commit()
         }
 }
 
+void checkCommitMarks(MarksCheck when)
+{
+    g_marks = false;
+    if (when == MarksCheck::AtOpen) {
+        g_unmarkedNotice.clear();
+        g_noticeToSay = false;
+    }
+    if (g_engine != Engine::PostgreSQL)
+        return;
+    const QSqlRecord r = firstRow(kMarksAllowed);
+    QString notice;
+    // Tables missing (a database set back by hand): its saves go unmarked, as a begin that
+    // meets none does. A mark the server refused is taken for a right it does not have,
+    // whatever the right's look-up says.
+    if (r.value(0).toBool() && (!r.value(1).toBool() || when == MarksCheck::MarkRefused))
+        notice = QStringLiteral(
+            "The database user %1 may not write the marks Varnock's saves leave on the server and read them back (the "
+            "tables SaveMarks and SaveMarksPruned). Its saves are stored as ever; but where the connection breaks while "
+            "one is being saved, Varnock cannot tell whether the server stored it, and says so.\n\nThe owner of those "
+            "tables gives the right with:\nGRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;\n"
+            "GRANT SELECT, UPDATE ON %2.SaveMarksPruned TO %1;")
+                     .arg(r.value(2).toString(), r.value(3).toString());
+    else
+        g_marks = r.value(0).toBool();
+    // Found after the start (whose own words every start says): said once, by the command that
+    // met it; not again while the same holds.
+    if (when != MarksCheck::AtOpen && !notice.isEmpty() && notice != g_unmarkedNotice)
+        g_noticeToSay = true;
+    if (notice.isEmpty())
+        g_noticeToSay = false;
+    g_unmarkedNotice = notice;
+}
+
+QString unmarkedSavesNotice()
+{
+    return g_server ? g_unmarkedNotice : QString();
+}
+
+QString unmarkedSavesNoticeToSay()
+{
+    if (!g_server || !std::exchange(g_noticeToSay, false))
+        return QString();
+    return g_unmarkedNotice;
+}
+
+void setMarksKeptForTests(qint64 transactionIds)
+{
+    g_marksKept = transactionIds;
+}
+
 void pruneCommitMarks()
 {
     if (!g_marks || g_engine != Engine::PostgreSQL || inTransaction() || lostConnection())
@@ -403,10 +491,10 @@ void pruneCommitMarks()
     // None of the work of a command it may run within: counted as no commit of it.
     const quint64 commits = g_commits;
     try {
-        exec(kPruneMarks);
+        exec(kPruneMarks, {g_marksKept});
     } catch (const Error &) {
-        // Done at the next turn (a user without the right: never, and the marks stay a little
-        // longer); a connection it found lost is made again by the next command.
+        // Done at the next turn (a user without the right: never, and another's prune does it);
+        // a connection it found lost is made again by the next command.
     }
     g_commits = commits;
     // Every hour too, for a workstation that runs for days.

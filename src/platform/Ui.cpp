@@ -13,9 +13,10 @@ bool guarded(const std::function<void()> &body)
     // read again) is never told that nothing was saved or changed.
     const quint64 commits = db::commitsMade();
     const auto savedBefore = [commits] { return db::commitsMade() != commits; };
+    bool done = false;
     try {
         body();
-        return true;
+        done = true;
     } catch (const Refusal &r) {
         Msg::warn(r.text(), r.title());
     } catch (const db::Error &e) {
@@ -41,7 +42,11 @@ bool guarded(const std::function<void()> &body)
         else
             Msg::error(QString::fromUtf8(e.what()));
     }
-    return false;
+    // What the command found of the database that the user is to know, once, as it ends.
+    if (!db::inTransaction())
+        if (const QString unmarked = db::unmarkedSavesNoticeToSay(); !unmarked.isEmpty())
+            Msg::show(unmarked, QStringLiteral("Varnock"), Msg::Buttons::OK, Msg::Icon::Exclamation);
+    return done;
 }
 
 bool permitted(const QString &permission, const char *refusal)

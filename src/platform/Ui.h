@@ -39,7 +39,9 @@ public:
 // as "Database Error" (that nothing was saved; of a read, that it could not finish and changed
 // nothing; where the body had committed a save before it failed, that the change was saved and
 // what followed failed), and the program goes on. Returns false when either happened. The body
-// is a command: it may not leave a transaction open (platform/TransactionWatch.h).
+// is a command: it may not leave a transaction open (platform/TransactionWatch.h). As it ends,
+// what the command found of the database for the user to know is said once (its saves no
+// longer marked: db::unmarkedSavesNoticeToSay).
 bool guarded(const std::function<void()> &body);
 
 // The permission check at the top of a handler: true when the user holds the permission,

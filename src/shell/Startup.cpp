@@ -105,6 +105,13 @@ void fatal(const QString &text)
 {
     Msg::show(text, QStringLiteral("Varnock"), Msg::Buttons::OK, Msg::Icon::Critical);
 }
+
+// A start in the terminal says, before it saves anything, what the windows' start shows in a box.
+void tellUnmarkedSaves()
+{
+    if (const QString unmarked = db::unmarkedSavesNotice(); !unmarked.isEmpty())
+        std::cerr << "varnock: " << unmarked.toStdString() << "\n";
+}
 } // namespace
 
 int Main(const QString &programDir, const QString &lockPath, bool createDatabase)
@@ -151,6 +158,9 @@ int Main(const QString &programDir, const QString &lockPath, bool createDatabase
             Msg::Buttons::OK, Msg::Icon::None);
         return end(0);
     }
+    // Said once, here, not at every save.
+    if (const QString unmarked = db::unmarkedSavesNotice(); !unmarked.isEmpty())
+        Msg::show(unmarked, QStringLiteral("Varnock"), Msg::Buttons::OK, Msg::Icon::Exclamation);
 
     {
         HourglassGuard hourglass;
@@ -186,6 +196,7 @@ int CreateAdminFromCommandLine(const QString &programDir, const QString &login, 
         // Asked to end as it opened the database: it ends there.
         if (Endings::endingSignal())
             return Endings::exitStatus(1);
+        tellUnmarkedSaves();
         const QString password = input.readLine();
         if (password.trimmed().isEmpty()) {
             std::cerr << "varnock: no password on standard input\n";
@@ -235,6 +246,7 @@ int SetUpInTerminal(const QString &programDir, bool createDatabase)
         MainMod::OpenDatabase(programDir, createDatabase);
         if (Endings::endingSignal())
             return asked();
+        tellUnmarkedSaves();
         bool users = MainMod::HasLoginUser();
         std::cout << "The database that config.txt names holds Varnock's tables, up to date.\n";
         if (!users && isatty(STDIN_FILENO)) {

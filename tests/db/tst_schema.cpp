@@ -260,9 +260,9 @@ void tst_Schema::tablesAndColumns()
 void tst_Schema::noOtherTables()
 {
     const QSet<QString> names = tableNames();
-    // The commit marks are the server's alone.
-    QCOMPARE(names.size(), onServer() ? 48 : 47);
-    QCOMPARE(int(db::tableDefs().size()), 48);
+    // The marks' three tables are the server's alone.
+    QCOMPARE(names.size(), onServer() ? 50 : 47);
+    QCOMPARE(int(db::tableDefs().size()), 50);
     for (const db::TableDef &t : db::tableDefs())
         QVERIFY2(names.contains(t.name.toLower()) == (onServer() || !t.serverOnly), qPrintable(t.name));
     QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());

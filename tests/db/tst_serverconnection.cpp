@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QTextStream>
@@ -39,6 +41,7 @@ using Msg::Answer;
 
 namespace {
 const char *kWorkstation = "--label-workstation";
+const char *kPruner = "--prune-workstation";
 
 // The program runs on a server of its own: a test stops that server and starts it again, which
 // would cut off every test program beside it on the suite's server. Made with the suite's own
@@ -111,8 +114,11 @@ public:
     {
         return QStringLiteral("%1/pg_ctl -D %2/data -m immediate stop >/dev/null 2>&1").arg(m_bindir, m_dir);
     }
-    // What the stopper does once the server is stopped.
-    enum class Then { StayDown, StartAgain, StartAgainAndGiveItsIdAway };
+    // What the stopper does once the server is stopped. StartAgainAndPrune: another workstation
+    // (this program run again, as the server's administrator) connects first and prunes every
+    // mark of a transaction that has ended, then the test's own user may log in again (the test
+    // bars it before the save, letIn(false)).
+    enum class Then { StayDown, StartAgain, StartAgainAndGiveItsIdAway, StartAgainAndPrune };
     // A shell's command, run beside a workstation: once a session's commit waits (`waitEvent`:
     // for the standby, stored by the server and its answer not yet sent; or in a deferred
     // trigger that sleeps, before its record is written), the server is stopped at once and, as
@@ -129,6 +135,9 @@ public:
             after += QStringLiteral("[ -z \"$id\" ] || %1 -c \"DO \\$\\$ BEGIN WHILE CAST(CAST(pg_current_xact_id() AS text) AS "
                                     "bigint) < $id LOOP COMMIT; END LOOP; END \\$\\$\" || exit 1; ")
                          .arg(psql());
+        if (then == Then::StartAgainAndPrune)
+            after += QStringLiteral("'%1' %2 || exit 4; %3 -c \"%4\" || exit 1; ")
+                         .arg(QCoreApplication::applicationFilePath(), QLatin1String(kPruner), psql(), letIn(true));
         return QStringLiteral("seen=3; id=; for i in $(seq 1200); do id=\"$(%1 -At -c \"SELECT backend_xid FROM pg_stat_activity "
                               "WHERE wait_event = '%2'\" 2>/dev/null)\"; [ -n \"$id\" ] && { seen=0; break; }; sleep 0.05; "
                               "done; %3 halt '%4' >/dev/null 2>&1 || exit 1; %5exit $seen")
@@ -144,6 +153,13 @@ public:
                               "sleep 0.05; done; exit 3")
             .arg(psql())
             .arg(backend);
+    }
+
+    // The test's own user let in (true) or barred: its sessions go on, new ones are refused.
+    static QString letIn(bool in)
+    {
+        return QStringLiteral("ALTER ROLE \\\"%1\\\" %2")
+            .arg(qEnvironmentVariable("VARNOCK_TEST_PG_USER"), in ? QStringLiteral("LOGIN") : QStringLiteral("NOLOGIN"));
     }
 
     // The first line psql gives for `sql`, as the server's administrator.
@@ -202,12 +218,35 @@ int labelWorkstation(int argc, char **argv)
     }
     return 0;
 }
+
+// Another workstation, logged in as the server's administrator, whose connect prunes every mark
+// of a transaction that has ended (as a mark aged past the prune would be).
+int pruneWorkstation(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const fx::ServerSetting s = fx::testServer();
+    db::Server server;
+    server.host = s.host;
+    server.port = s.port;
+    server.database = s.database;
+    server.user = QStringLiteral("postgres");
+    db::setMarksKeptForTests(0);
+    try {
+        db::open(server);
+        db::close();
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 class tst_serverconnection : public QObject {
     Q_OBJECT
     std::unique_ptr<fx::TestDb> m_db;
     bool m_halted = false; // the test stopped the server and has not started it again
+    bool m_barred = false; // the test barred its own user from logging in
     int m_connectTimeout = 0;
 
     // Where the server stops under the workstation.
@@ -266,6 +305,10 @@ private slots:
         // A test that failed while its server was down leaves it up for the next.
         if (m_halted)
             resume();
+        if (m_barred) {
+            m_barred = false;
+            g_server->ask(OwnServer::letIn(true));
+        }
         db::setConnectTimeoutSeconds(m_connectTimeout);
         m_db.reset();
     }
@@ -378,53 +421,76 @@ private slots:
     // answer not sent) until the server is stopped at once, so that the answer never reaches the
     // workstation. Started again, the server is asked: the save is done as any other, stored
     // once. Left down, it cannot be asked: the words say that it cannot be told whether the save
-    // was stored, and to look before making it again, never that nothing was saved.
+    // was stored, and to look before making it again, never that nothing was saved. Started
+    // again, with another workstation's prune deleting the save's mark before this one can ask
+    // (as when the server's clock jumps, or the mark is aged past the prune): it cannot be told
+    // either, never that nothing was saved.
     void aCommitWhoseAnswerWasLost_data()
     {
-        QTest::addColumn<bool>("startedAgain");
-        QTest::newRow("the server started again") << true;
-        QTest::newRow("the server left down") << false;
+        QTest::addColumn<int>("then");
+        QTest::newRow("the server started again") << int(OwnServer::Then::StartAgain);
+        QTest::newRow("the server left down") << int(OwnServer::Then::StayDown);
+        QTest::newRow("its mark pruned before it is asked after") << int(OwnServer::Then::StartAgainAndPrune);
     }
     void aCommitWhoseAnswerWasLost()
     {
-        QFETCH(bool, startedAgain);
+        QFETCH(int, then);
+        const bool startedAgain = OwnServer::Then(then) != OwnServer::Then::StayDown;
+        const bool pruned = OwnServer::Then(then) == OwnServer::Then::StartAgainAndPrune;
+        if (pruned && qEnvironmentVariable("VARNOCK_TEST_PG_USER") == QLatin1String("postgres"))
+            QSKIP("the test's user is the server's administrator, whom the other workstation logs in as");
         fx::loginAs(QStringLiteral("Admin"));
         QPointer<frmVendorEntry> w = vendorTyped(QStringLiteral("Albany"));
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
         // How long the workstation tries to reach the server again: a far-off watchdog where it
         // comes back, a moment where it stays down.
         db::setConnectTimeoutSeconds(startedAgain ? 300 : 1);
+        if (pruned) {
+            // On the server's disk with the save's commit, which comes after it.
+            m_barred = true;
+            g_server->ask(OwnServer::letIn(false));
+        }
         QProcess stopper;
         stopper.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"),
-                                       startedAgain ? OwnServer::Then::StartAgain : OwnServer::Then::StayDown)});
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then(then))});
         QVERIFY(stopper.waitForStarted());
         m_halted = true;
 
         fx::ScriptedMessages msgs;
-        if (!startedAgain)
+        if (!startedAgain || pruned)
             msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
         w->btnSave->click();
         QVERIFY(stopper.waitForFinished(300000));
         QCOMPARE(stopper.exitCode(), 0);
+        const auto stored = [] { return otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")); };
         if (startedAgain) {
             m_halted = false;
+            m_barred = false;
             fx::forgetServerConnections();
+        }
+        if (startedAgain && !pruned) {
             QCOMPARE(msgs.texts(), QStringList());
             // Closed, as after any save.
             QApplication::processEvents();
             QVERIFY(!m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")));
-            QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")), 1);
+            QCOMPARE(stored(), 1);
             return;
         }
-        QVERIFY(!msgs.pendingExpectations());
+        if (msgs.pendingExpectations())
+            QFAIL(qPrintable(QStringLiteral("no word: the save was taken as done, %1 stored").arg(startedAgain ? stored() : -1)));
         const QString text = msgs.seen().first().text;
+        if (pruned) {
+            // Stored, and its mark gone with every other.
+            QCOMPARE(stored(), 1);
+            QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")), 0);
+        }
         checkCannotTell(text);
         QApplication::processEvents();
         QVERIFY(w && m_db->mdi()->findWindow(QStringLiteral("frmVendorEntry")) == w.data());
         QCOMPARE(w->cmbName->currentText(), QStringLiteral("Zenith Supply"));
-        resume();
-        QVERIFY(otherCount(QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Name = 'Zenith Supply'")) <= 1);
+        if (!startedAgain)
+            resume();
+        QVERIFY(stored() <= 1);
     }
 
     // The commit is held before its record is written (a deferred trigger that sleeps as the
@@ -618,7 +684,7 @@ private slots:
                                 "RETURN NULL; END $$"));
         db::exec(QStringLiteral("CREATE CONSTRAINT TRIGGER hold AFTER INSERT ON tmpItemBoxLabelRptShip DEFERRABLE "
                                 "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION hold()"));
-        const qint64 marks = otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks"));
+        const qint64 marks = otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks"));
         const qint64 backend = db::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
         std::thread ender([backend] {
             for (const auto watchdog = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -640,7 +706,7 @@ private slots:
         QVERIFY(!msgs.pendingExpectations());
         QVERIFY(rec.runs.isEmpty());
         // It saved nothing, so it left no mark either.
-        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")), marks);
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")), marks);
         const QString text = msgs.seen().first().text;
         QVERIFY2(text.startsWith(QLatin1String("The report could not be produced. Nothing was changed by it."))
                      && !text.contains(QLatin1String("save"), Qt::CaseInsensitive)
@@ -722,6 +788,7 @@ private slots:
         QVERIFY(!user.isEmpty());
         fx::setSchemaStep(db::schema::latestVersion() - 1);
         const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
+        const QString schemaNamed = db::scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
         for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
                  "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
                  "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
@@ -729,14 +796,15 @@ private slots:
         db::close();
         m_db->reopen();
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
-        const QString rights = QStringLiteral("SELECT has_table_privilege('%1', 'commitmarks', 'INSERT') AND "
-                                              "has_table_privilege('%1', 'commitmarks', 'SELECT') AND "
-                                              "has_table_privilege('%1', 'commitmarks', 'DELETE')")
+        const QString rights = QStringLiteral("SELECT has_table_privilege('%1', 'savemarks', 'INSERT') AND "
+                                              "has_table_privilege('%1', 'savemarks', 'SELECT') AND "
+                                              "has_table_privilege('%1', 'savemarks', 'DELETE') AND "
+                                              "has_table_privilege('%1', 'savemarkspruned', 'UPDATE')")
                                    .arg(user);
         if (revoked)
-            db::exec(QStringLiteral("REVOKE ALL ON CommitMarks FROM %1").arg(user));
+            db::exec(QStringLiteral("REVOKE ALL ON SaveMarks FROM %1").arg(user));
         QCOMPARE(db::scalar(rights).toBool(), !revoked);
-        const qint64 marks = db::scalar(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")).toLongLong();
+        const qint64 marks = db::scalar(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")).toLongLong();
         db::close();
 
         const fx::ServerSetting s = fx::testServer();
@@ -747,6 +815,14 @@ private slots:
         server.user = user;
         server.password = QStringLiteral("KRW");
         db::open(server);
+        // Said at the start, where it may not mark its saves: which user, and how it is granted.
+        const QString notice = db::unmarkedSavesNotice();
+        if (revoked)
+            QVERIFY2(notice.contains(QStringLiteral("The database user %1 may not write the marks").arg(user))
+                         && notice.contains(QStringLiteral("GRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;").arg(user, schemaNamed)),
+                qPrintable(notice));
+        else
+            QCOMPARE(notice, QString());
         fx::ScriptedMessages msgs;
         const bool saved = guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); });
         db::close();
@@ -754,7 +830,236 @@ private slots:
         QVERIFY2(saved, qPrintable(msgs.texts().join(QLatin1Char('\n'))));
         QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
         // Its save's mark, where it may write one.
-        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM CommitMarks")), marks + (revoked ? 0 : 1));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")), marks + (revoked ? 0 : 1));
+    }
+
+    // A workstation logged in as a database user granted every table, the marks among them; the
+    // tables' owner takes the right to write the marks away while it runs. Its saves are still
+    // stored, and it is told once that they go unmarked, not left to find out at a lost answer;
+    // given the right back, its saves mark themselves again on the next connection it makes (the
+    // server ended its session, as a restart would).
+    void aUserWhoseMarksRightIsTakenAwayWhileItRuns_data()
+    {
+        QTest::addColumn<bool>("givenBack");
+        QTest::newRow("told once") << false;
+        QTest::newRow("marked again once given back") << true;
+    }
+    void aUserWhoseMarksRightIsTakenAwayWhileItRuns()
+    {
+        QFETCH(bool, givenBack);
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
+        QVERIFY(!user.isEmpty());
+        const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
+        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
+                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
+            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        db::close();
+        const auto reopened = qScopeGuard([this] {
+            db::close();
+            m_db->reopen();
+        });
+        const fx::ServerSetting s = fx::testServer();
+        db::Server server;
+        server.host = s.host;
+        server.port = s.port;
+        server.database = s.database;
+        server.user = user;
+        server.password = QStringLiteral("KRW");
+        db::open(server);
+        QCOMPARE(db::unmarkedSavesNotice(), QString());
+        const auto marks = [] { return otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")); };
+        const auto add = [](const char *name) {
+            return guarded([name] { ReferenceLists::add(ReferenceLists::List::Category, QString::fromLatin1(name)); });
+        };
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        QVERIFY(add("Chairs"));
+        const qint64 before = marks();
+
+        fx::otherConnectionScalar(QStringLiteral("REVOKE INSERT ON SaveMarks FROM %1").arg(user));
+        QVERIFY2(add("Tables"), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QVERIFY2(add("Desks"), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name IN ('Tables', 'Desks')")), 2);
+        QCOMPARE(marks(), before);
+        if (!givenBack) {
+            const qint64 told = msgs.texts().filter(QStringLiteral("may not write the marks")).size();
+            QVERIFY2(told == 1, qPrintable(QStringLiteral("told %1 times that its saves go unmarked; it said: %2")
+                                               .arg(told)
+                                               .arg(msgs.texts().join(QStringLiteral(" | ")))));
+            return;
+        }
+        fx::otherConnectionScalar(QStringLiteral("GRANT INSERT ON SaveMarks TO %1").arg(user));
+        fx::otherConnectionScalar(
+            QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity WHERE usename = '%1'").arg(user));
+        QVERIFY2(add("Lamps"), qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Lamps'")), 1);
+        QVERIFY2(marks() == before + 1, "the save on the new connection, the right given back, left no mark");
+    }
+
+    // A workstation logged in as a database user granted the tables but not the marks is told at
+    // its start how the right is given. The tables' owner runs those statements as they stand, in
+    // a session of its own (the server's default search path, not the workstation's): the next
+    // start is told nothing, and its saves leave their marks.
+    void theUnmarkedNoticesGrantsGiveTheRight()
+    {
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
+        QVERIFY(!user.isEmpty());
+        const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
+        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
+                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2", "REVOKE ALL ON \"%1\".SaveMarks FROM %2",
+                 "REVOKE ALL ON \"%1\".SaveMarksPruned FROM %2"})
+            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        db::close();
+        const auto reopened = qScopeGuard([this] {
+            db::close();
+            m_db->reopen();
+        });
+        const fx::ServerSetting s = fx::testServer();
+        db::Server server;
+        server.host = s.host;
+        server.port = s.port;
+        server.database = s.database;
+        server.user = user;
+        server.password = QStringLiteral("KRW");
+        db::open(server);
+        const QString notice = db::unmarkedSavesNotice();
+        db::close();
+        QStringList grants;
+        for (const QString &line : notice.split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(QLatin1String("GRANT ")))
+                grants << line.trimmed();
+        QVERIFY2(!grants.isEmpty(), qPrintable(notice));
+
+        {
+            // The owner's own session, as psql gives it.
+            QSqlDatabase owner = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("tables-owner"));
+            const auto removed = qScopeGuard([&owner] {
+                owner.close();
+                owner = QSqlDatabase();
+                QSqlDatabase::removeDatabase(QStringLiteral("tables-owner"));
+            });
+            owner.setHostName(s.host);
+            if (s.port > 0)
+                owner.setPort(s.port);
+            owner.setDatabaseName(s.database);
+            owner.setUserName(s.user);
+            QVERIFY(owner.open());
+            QSqlQuery q(owner);
+            QVERIFY(q.exec(QStringLiteral("SET search_path TO \"$user\", public")));
+            for (const QString &grant : grants)
+                QVERIFY2(q.exec(grant), qPrintable(QStringLiteral("%1: %2").arg(grant, q.lastError().text())));
+        }
+        db::open(server);
+        QCOMPARE(db::unmarkedSavesNotice(), QString());
+        const qint64 before = otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks"));
+        fx::ScriptedMessages msgs;
+        QVERIFY(guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); }));
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")), before + 1);
+    }
+
+    // The update run by another database user than the tables' owner (the server's
+    // administrator): the owner's next save leaves its mark, as does that of a user who saves
+    // with the owner's rights as a member of its role; neither is told it cannot mark.
+    void anUpdateRunByAnotherUser_data()
+    {
+        QTest::addColumn<bool>("member");
+        QTest::newRow("the tables' owner") << false;
+        QTest::newRow("a member of the owner's role") << true;
+    }
+    void anUpdateRunByAnotherUser()
+    {
+        QFETCH(bool, member);
+        const QString owner = qEnvironmentVariable("VARNOCK_TEST_PG_USER");
+        if (owner == QLatin1String("postgres"))
+            QSKIP("the test's user is the server's administrator, who runs the update here");
+        const QString memberRole = QStringLiteral("varnock_member");
+        fx::setSchemaStep(db::schema::latestVersion() - 1);
+        db::close();
+        const fx::ServerSetting s = fx::testServer();
+        db::Server server;
+        server.host = s.host;
+        server.port = s.port;
+        server.database = s.database;
+        db::Server administrator = server;
+        administrator.user = QStringLiteral("postgres");
+        // The marks given back to the owner at the end, as the next test's emptied tables expect.
+        const auto restored = qScopeGuard([&] {
+            try {
+                db::close();
+                db::open(administrator);
+                for (const char *table : {"SaveMarks", "SaveMarksPruned"})
+                    db::exec(QStringLiteral("ALTER TABLE %1 OWNER TO \"%2\"").arg(QLatin1String(table), owner));
+                db::close();
+                m_db->reopen();
+            } catch (const db::Error &e) {
+                QTest::qFail(qPrintable(e.message()), __FILE__, __LINE__);
+            }
+            if (member)
+                g_server->ask(QStringLiteral("DROP ROLE IF EXISTS %1").arg(memberRole));
+        });
+        const auto marks = [&] {
+            db::open(administrator);
+            const qint64 n = db::scalar(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")).toLongLong();
+            db::close();
+            return n;
+        };
+        db::open(administrator);
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT CAST(tableowner AS text) FROM pg_tables WHERE schemaname = current_schema() "
+                                           "AND tablename = 'savemarks'"))
+                     .toString(),
+            administrator.user);
+        db::close();
+        const qint64 before = marks();
+        if (member)
+            g_server->ask(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN; GRANT \\\"%2\\\" TO %1")
+                              .arg(memberRole, owner));
+
+        server.user = member ? memberRole : owner;
+        db::open(server);
+        const QString notice = db::unmarkedSavesNotice();
+        fx::ScriptedMessages msgs;
+        const bool saved = guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); });
+        db::close();
+        QVERIFY2(saved, qPrintable(msgs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(marks(), before + 1);
+        QCOMPARE(notice, QString());
+    }
+
+    // The user's right to read the marks is taken away while it runs (it still writes them); a
+    // save's answer is lost as its commit waits, stored, and the server is started again. The
+    // server answers the question after it with a refusal: it cannot be told, said as it is,
+    // not as a server that did not answer.
+    void aQuestionTheServerRefuses()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        db::exec(QStringLiteral("SET synchronous_commit TO on"));
+        // A far-off watchdog for the server's restart: the question is refused the moment it comes.
+        db::setConnectTimeoutSeconds(20);
+        fx::otherConnectionScalar(QStringLiteral("REVOKE SELECT ON SaveMarks FROM CURRENT_USER"));
+        const auto given = qScopeGuard([] {
+            fx::forgetServerConnections();
+            fx::otherConnectionScalar(QStringLiteral("GRANT SELECT ON SaveMarks TO CURRENT_USER"));
+        });
+        QProcess stopper;
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StartAgain)});
+        QVERIFY(stopper.waitForStarted());
+        m_halted = true;
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        QVERIFY(!guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); }));
+        QVERIFY(stopper.waitForFinished(300000));
+        QCOMPARE(stopper.exitCode(), 0);
+        m_halted = false;
+        fx::forgetServerConnections();
+        QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
+        const QString text = msgs.seen().value(0).text;
+        checkCannotTell(text);
+        QVERIFY2(!text.contains(QLatin1String("did not answer")), qPrintable(text));
     }
 
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost
@@ -966,6 +1271,8 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && qstrcmp(argv[1], kWorkstation) == 0)
         return labelWorkstation(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kPruner) == 0)
+        return pruneWorkstation(argc, argv);
     OwnServer server;
     g_server = &server;
     QApplication app(argc, argv);

@@ -329,6 +329,70 @@ private slots:
         QCOMPARE(contents(), before);
     }
 
+    // A database user granted Varnock's tables but not the saves' marks (granted table by table
+    // after the update made them): whichever way it starts, it is told once, in words, that its
+    // saves go unmarked, before it saves anything.
+    void aUserWhoMayNotMarkIsToldAtEachStart_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("windows") << "start";
+        QTest::newRow("the terminal set-up") << "terminal";
+        QTest::newRow("--create-admin") << "create-admin";
+    }
+    void aUserWhoMayNotMarkIsToldAtEachStart()
+    {
+        QFETCH(QString, start);
+        if (!fx::serverAvailable())
+            QSKIP("needs the test server (./test.sh starts one)");
+        const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
+        if (user.isEmpty())
+            QSKIP("needs a user of the test server who logs in with a password (./test.sh makes one)");
+        fx::EmptyDb tables(m_dir.path(), true);
+        tables.open();
+        db::close();
+        const QString schema = fx::otherConnectionScalar(QStringLiteral("SELECT current_schema()")).toString();
+        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
+                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2",
+                 "REVOKE ALL ON \"%1\".SaveMarks, \"%1\".SaveMarksPruned FROM %2"})
+            fx::otherConnectionScalar(QString::fromLatin1(grant).arg(schema, user));
+        const QString dir = writeConfig(QStringLiteral("unmarked-") + start,
+            server(QStringLiteral("Database=%1;UID=%2").arg(fx::testServer().database, user)));
+
+        fx::ScriptedMessages msgs;
+        msgs.answerAll(Answer::OK);
+        std::ostringstream out, err;
+        {
+            std::streambuf *savedOut = std::cout.rdbuf(out.rdbuf());
+            std::streambuf *savedErr = std::cerr.rdbuf(err.rdbuf());
+            const auto restored = qScopeGuard([&] {
+                std::cout.rdbuf(savedOut);
+                std::cerr.rdbuf(savedErr);
+            });
+            if (start == QLatin1String("start")) {
+                // The first administrator is not given: the start ends there.
+                QTimer::singleShot(0, [] {
+                    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                        dialog->reject();
+                });
+                QCOMPARE(Startup::Main(dir, m_dir.filePath(QStringLiteral("unmarked.lock")), false), 0);
+            } else if (start == QLatin1String("terminal")) {
+                // No terminal to ask for the first administrator at: it says how to add one.
+                QCOMPARE(Startup::SetUpInTerminal(dir, false), 1);
+            } else {
+                QByteArray typed("Secret 1\n");
+                QTextStream input(&typed);
+                QCOMPARE(Startup::CreateAdminFromCommandLine(dir, QStringLiteral("boss"), input), 0);
+            }
+        }
+        const QString said = msgs.texts().join(QLatin1Char('\n')) + QLatin1Char('\n') + QString::fromStdString(out.str())
+                             + QString::fromStdString(err.str());
+        QVERIFY2(said.count(QStringLiteral("may not write the marks")) == 1,
+            qPrintable(QStringLiteral("told %1 times that its saves go unmarked; it said:\n%2")
+                           .arg(said.count(QStringLiteral("may not write the marks")))
+                           .arg(said)));
+    }
+
     void missingDatabaseSaysHowToCreateIt()
     {
         if (!fx::serverAvailable())

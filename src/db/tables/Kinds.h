@@ -47,6 +47,10 @@ inline ColumnDef whole(const QString &name)
 {
     return column(name, ColumnKind::Whole);
 }
+inline ColumnDef bigWhole(const QString &name)
+{
+    return column(name, ColumnKind::BigWhole);
+}
 // Yes/no and 1/0 columns.
 inline ColumnDef flag(const QString &name)
 {

@@ -1,5 +1,5 @@
 // The company settings that Setup writes, the database-wide change counter, and the marks the
-// server's write transactions leave.
+// server's saves leave.
 #include "db/tables/Kinds.h"
 #include "db/tables/Tables.h"
 
@@ -26,17 +26,41 @@ void shell(std::vector<TableDef> &t)
         QStringLiteral("every save of an order, shipment or purchase order (db::nextChangeNumber)"),
         {QStringLiteral("INSERT INTO ChangeCounter (LastNumber) VALUES (0)")}));
 
-    // On a server, one row for each write transaction, written in the message that begins it:
-    // a commit whose answer was lost is said done only when its mark is found (db::Transaction).
-    // A random token, never typed text; when it was made (UTC), for the marks' pruning. No
-    // index and no rowid: a row costs a save as little as a row can, and is looked for only
-    // after a lost answer. SQLite answers its commits in the process, and has none.
-    TableDef marks = table(16, QLatin1String(kCommitMarks),
+    // On a server, the marks of the builds from step 16 to step 20, one row for each write
+    // transaction, written in the message that begins it. This build writes and reads its own in
+    // SaveMarks; the table stays for a workstation of such a build still running beside the
+    // update, whose saves mark themselves here until its next save is refused.
+    TableDef commitMarks = table(16, QLatin1String(kCommitMarks),
         {plainText(QStringLiteral("Token")).required(), dateTime(QStringLiteral("Made")).required()}, {}, {},
-        QStringLiteral("every write transaction on a server, as it begins; marks older than a day are deleted at "
+        QStringLiteral("the builds from step 16 to step 20, as each write transaction begins (a random token and the time, "
+                       "UTC), and those builds' prune of marks older than a week; this build neither writes nor reads it"));
+    commitMarks.serverOnly = true;
+    t.push_back(commitMarks);
+
+    // On a server, one row for each save, written in the message that begins it: a commit whose
+    // answer was lost is said done only when its mark is found (db::Transaction). The id of the
+    // transaction that wrote it, which the mark is found by, and a random token, never typed
+    // text: an id whose commit never reached the server's disk is given again after a restart.
+    // No rowid: a row and an index entry at the right end of the index are all a save pays.
+    // SQLite answers its commits in the process, and has none.
+    TableDef saveMarks = table(21, QLatin1String(kSaveMarks),
+        {bigWhole(QStringLiteral("Xact")).required(), plainText(QStringLiteral("Token")).required()}, {},
+        {index({QStringLiteral("Xact")})},
+        QStringLiteral("every save on a server, as it begins (the id of its transaction and a random token); deleted "
+                       "outside any save once a million transaction ids behind the server's oldest running one, at "
                        "connect and every hour (db::pruneCommitMarks)"));
-    marks.serverOnly = true;
-    t.push_back(marks);
+    saveMarks.serverOnly = true;
+    t.push_back(saveMarks);
+
+    // One row: the marks' prune deletes only marks of transaction ids below Below, and raises it
+    // in the same transaction. A lost answer whose mark is not found is said not saved only where
+    // its id is not below it; below, its mark may have been deleted, and it cannot be told.
+    TableDef pruned = table(21, QLatin1String(kSaveMarksPruned), {bigWhole(QStringLiteral("Below")).required()}, {}, {},
+        QStringLiteral("the marks' prune (db::pruneCommitMarks), in the transaction that deletes them: one above the "
+                       "highest transaction id whose mark it deleted"),
+        {QStringLiteral("INSERT INTO SaveMarksPruned (Below) VALUES (0)")});
+    pruned.serverOnly = true;
+    t.push_back(pruned);
 }
 
 } // namespace db::tables

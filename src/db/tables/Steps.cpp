@@ -586,7 +586,40 @@ QString grantMarksStatement()
         .arg(tables.join(QStringLiteral(", ")));
 }
 
+// Step 21's grant: every database user that may save in Varnock's tables may write, read and
+// prune the marks its saves leave, whoever ran the update: each owner of those tables (so the
+// members of an owning group too) and each role holding INSERT on one of them, PUBLIC included;
+// all but the marks' own owner, the role that made them. Granted again, the rights stay as they
+// are. (Step 20's grant of the older marks left out the tables' owner.)
+QString grantSaveMarksStatement()
+{
+    QStringList tables;
+    for (const TableDef &t : tableDefs())
+        if (!t.workTable && !t.serverOnly)
+            tables << QLatin1Char('\'') + t.name.toLower() + QLatin1Char('\'');
+    const QString ours = QStringLiteral("c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+                                        "AND c.relkind = 'r' AND c.relname IN (%1)")
+                             .arg(tables.join(QStringLiteral(", ")));
+    return QStringLiteral("DO $$ DECLARE r oid; who text; BEGIN "
+                          "FOR r IN SELECT c.relowner FROM pg_class c WHERE %1 "
+                          "UNION SELECT a.grantee FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a "
+                          "WHERE %1 AND a.privilege_type = 'INSERT' "
+                          "EXCEPT SELECT c.relowner FROM pg_class c WHERE c.relnamespace = "
+                          "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relname = 'savemarks' "
+                          "LOOP who := CASE WHEN r = 0 THEN 'PUBLIC' ELSE CAST(CAST(r AS regrole) AS text) END; "
+                          "EXECUTE 'GRANT SELECT, INSERT, DELETE ON savemarks TO ' || who; "
+                          "EXECUTE 'GRANT SELECT, UPDATE ON savemarkspruned TO ' || who; "
+                          "END LOOP; END $$")
+        .arg(ours);
+}
+
 } // namespace
+
+bool isMarksTable(const TableDef &t)
+{
+    return t.name == QLatin1String(kCommitMarks) || t.name == QLatin1String(kSaveMarks)
+           || t.name == QLatin1String(kSaveMarksPruned);
+}
 
 bool writtenOutsideTheSaves(const TableDef &t)
 {
@@ -720,6 +753,12 @@ std::vector<SchemaStep> steps()
         // pruned by every database user the owner let save in Varnock's tables, however far the
         // database had come when the marks were made. Nothing changes in an SQLite file.
         {20, {}, {grantMarksStatement()}},
+        // On a server, the saves' marks kept where the question after a lost answer and the prune
+        // each read only what they need (by transaction id), and the prune's record of how far it
+        // went, so that a mark it deleted is never taken for a save not stored; granted to every
+        // database user that saves, the tables' owners among them, whoever runs the update. The
+        // marks of step 16 stay for the builds before. Nothing changes in an SQLite file.
+        {21, {}, {grantSaveMarksStatement()}},
     };
 }
 

@@ -24,9 +24,14 @@ std::vector<SchemaStep> steps();
 // that those programs write as before, and no step rewrites them on a server, so that the
 // update never waits for those programs.
 bool writtenOutsideTheSaves(const TableDef &t);
-// On a server, every write transaction writes its mark here as it begins (db::Transaction),
-// before it locks anything; no step rewrites it, and the update never holds it.
+// On a server, every save writes its mark in SaveMarks as it begins (db::Transaction), before it
+// locks anything; the builds from step 16 to 20 wrote theirs in CommitMarks. SaveMarksPruned
+// tells up to which transaction id marks may have been deleted. No step rewrites them, and the
+// update never holds them.
 inline constexpr const char *kCommitMarks = "CommitMarks";
+inline constexpr const char *kSaveMarks = "SaveMarks";
+inline constexpr const char *kSaveMarksPruned = "SaveMarksPruned";
+bool isMarksTable(const TableDef &t);
 
 // The fills of the steps that price stored shipments (BillingSteps.cpp), and what they do.
 void priceShipmentLines();   // step 10
