@@ -522,6 +522,38 @@ private slots:
             (QStringList{QStringLiteral("%1:0").arg(chair()), QStringLiteral("%1:1").arg(desk)}));
     }
 
+    // A line an older build stored beyond what a figure holds (3,000,000,000 units, which a sum
+    // still holds), corrected to 0 beside a rebuild held after its read: the correction posts
+    // nothing to the stock row that line stands on, nor to its LineTicks, so the batch reads the
+    // item's lines again, and the figure is what they leave then, not the figure as stored.
+    void rebuildHeldBesideACorrectionOfALineBeyondWhatAFigureHolds()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        const qint32 desk = qint32(shipping::itemId(QStringLiteral("Desk")));
+        orderAtA({lineOf(desk, QStringLiteral("Desk"), 8)});
+        const qint32 older = orderAtA({lineOf(desk, QStringLiteral("Desk"), 1)});
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = 3000000000 WHERE OrderID = ?"), {older});
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = 15 WHERE Item = ?"), {desk});
+
+        rebuildHeldAcross(testDb, [&] {
+            OrderSave::Draft d = *drafts::openOrder(older);
+            d.lines.front().quantity = 0;
+            d.lines.front().computeExtensions();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT SpokenFor FROM ItemLocation WHERE Item = ? AND Location = 'A'"), {desk}).toInt(),
+            8);
+    }
+
     // A save beside a rebuild held after its read that makes an item's stock row at a location
     // (the item's first lines there): two lines of 0.4, which the save posts as 0 each, leave 1.
     // The figure the run leaves there is what the lines leave, as for a row that was stored.

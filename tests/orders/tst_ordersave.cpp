@@ -221,6 +221,29 @@ private slots:
         QCOMPARE(int(OrderSave::check(d, permission)), refusal);
     }
 
+    // A line of a quantity a line holds that carries its item's figure past what a figure holds
+    // (2,147,483,647 units, on the server the column's own limit): refused in the words a
+    // quantity too large for a line gets, on either engine, and nothing is saved.
+    void quantityCarryingAFigureBeyondWhatItHolds()
+    {
+        const qint32 chair = item(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 7)"), {chair});
+        const Draft d = newDraft({line(QStringLiteral("Lamp"), 1), line(QStringLiteral("Chair"), 2147483646.4)});
+        QString refused;
+        try {
+            OrderSave::save(d);
+        } catch (const Refusal &r) {
+            refused = r.title() + QStringLiteral(": ") + r.text();
+        } catch (const db::Error &e) {
+            refused = QStringLiteral("db::Error: ") + e.message();
+        }
+        QCOMPARE(refused, QStringLiteral("Invalid Quantity: Line 2 (Chair): the quantity 2147483646.4 cannot be stored. "
+                                         "Nothing was saved."));
+        QCOMPARE(count(QStringLiteral("Orders")), 0);
+        QCOMPARE(spoken(chair), 7);
+        QCOMPARE(spoken(item(QStringLiteral("Lamp"))), 0);
+    }
+
     void failingStatementLeavesNothing()
     {
         Draft d = newDraft({line("Chair", 2)});

@@ -29,6 +29,16 @@ bool holds(const QVariant &quantity)
     return std::isfinite(q) && std::fabs(q) <= double(kLargestFigure);
 }
 
+QString beyondWhere(const QString &line)
+{
+    return QStringLiteral("(%1.Quantity > ? OR %1.Quantity < ?)").arg(line);
+}
+
+QVariantList beyondBinds()
+{
+    return {kLargestFigure, -kLargestFigure};
+}
+
 std::optional<qint64> figure(const ExactSum &left)
 {
     try {

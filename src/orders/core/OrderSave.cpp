@@ -19,6 +19,7 @@
 #include "platform/core/Refusal.h"
 
 #include <QHash>
+#include <QLocale>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -57,6 +58,9 @@ void commitEach(
 struct StoredOrder {
     QString customer;
     QString location;
+    // The location the save gives is this one, as the database compares locations (one stock
+    // row, however spelt).
+    bool sameLocation = false;
     qint64 editNumber = 0;
     std::vector<OrderLine> lines; // number, item, quantity and shipped
     // Beside each line: its quantity with every digit stored (db::exactNumber), and its item as
@@ -68,16 +72,18 @@ struct StoredOrder {
     std::vector<Exactly> exactly;
 };
 
-std::optional<StoredOrder> readStored(qint32 id)
+std::optional<StoredOrder> readStored(qint32 id, const QString &location)
 {
-    const QSqlRecord h =
-        db::firstRowCached(QStringLiteral("SELECT Location, EditNumber, Customer FROM Orders WHERE ID = ?"), {id});
+    const QSqlRecord h = db::firstRowCached(
+        QStringLiteral("SELECT Location, EditNumber, Customer, CASE WHEN Location = ? THEN 1 ELSE 0 END FROM Orders WHERE ID = ?"),
+        {location, id});
     if (h.isEmpty())
         return std::nullopt;
     StoredOrder s;
     s.location = h.value(0).toString();
     s.editNumber = h.value(1).toLongLong();
     s.customer = h.value(2).toString();
+    s.sameLocation = h.value(3).toLongLong() == 1;
     QSqlQuery &q = db::execCached(
         QStringLiteral("SELECT ItemNumber, Item, %1, Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber")
             .arg(db::exactNumber(QStringLiteral("Quantity"))),
@@ -208,9 +214,11 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::
 }
 
 // What the order's lines leave unshipped changes by, where it changes once they are written
-// (SpokenForLines): by item and location as the database compares it, the stored lines (at the
-// stored location) taken away and the lines as written added, exactly.
-using RowKey = std::pair<qint32, QString>; // an item, a location case-folded
+// (SpokenForLines): by item and location, the stored lines (at the stored location) taken away
+// and the lines as written added, exactly. Locations as spelt: two spellings of one stock row
+// add up in the database's own statement (StockLedger::Postings), never joined here by a fold
+// that could join two rows the database holds apart.
+using RowKey = std::pair<qint32, QString>; // an item, a location
 
 // The stock rows a stored line stands on whose quantity is beyond what a figure holds (an older
 // build's): never committed as it stands, so the save posts nothing to them and leaves their
@@ -220,7 +228,7 @@ std::set<RowKey> rowsNotHeld(const StoredOrder &stored)
     std::set<RowKey> out;
     for (size_t i = 0; i < stored.lines.size(); ++i)
         if (!SpokenForLines::holds(stored.exactly[i].quantity))
-            out.insert({stored.lines[i].itemId, stored.location.toCaseFolded()});
+            out.insert({stored.lines[i].itemId, stored.location});
     return out;
 }
 
@@ -230,7 +238,7 @@ std::vector<LinesChange> linesChangedAt(const StoredOrder &stored, const std::ve
 {
     std::map<RowKey, LinesChange> at;
     const auto add = [&at, &notHeld](qint32 item, const QString &location, const auto &change) {
-        const RowKey key{item, location.toCaseFolded()};
+        const RowKey key{item, location};
         if (notHeld.contains(key))
             return;
         LinesChange &c = at[key];
@@ -302,15 +310,42 @@ Money paymentOf(const Draft &d)
     return *amount;
 }
 
+// The words a line's quantity too large to be stored gets.
+Refusal quantityNotStored(const OrderLine &l)
+{
+    return Refusal(QStringLiteral("Line %1 (%2): the quantity %3 cannot be stored. Nothing was saved.")
+                       .arg(l.number)
+                       .arg(l.item, QString::number(l.quantity, 'g', QLocale::FloatingPointShortest)),
+        QStringLiteral("Invalid Quantity"));
+}
+
 // A quantity the stock and the shipped figures can hold: a whole-unit figure in 32 bits.
 void checkQuantities(const std::vector<OrderLine> &lines)
 {
     for (const OrderLine &l : lines)
         if (!std::isfinite(l.quantity) || std::fabs(l.quantity) > double(std::numeric_limits<qint32>::max()))
-            throw Refusal(QStringLiteral("Line %1 (%2): the quantity %3 cannot be stored. Nothing was saved.")
-                                .arg(l.number)
-                                .arg(l.item, QString::number(l.quantity)),
-                QStringLiteral("Invalid Quantity"));
+            throw quantityNotStored(l);
+}
+
+// A quantity each line can hold that carries its stock figure beyond what that holds (a line of
+// 2,147,483,646 units of an item already spoken for): named by the largest line of the item of
+// the largest posting.
+Refusal figureCarriedBeyond(const std::vector<Posting> &postings, const std::vector<OrderLine> &lines)
+{
+    const auto ofItem = [&lines](qint32 item) {
+        const OrderLine *largest = nullptr;
+        for (const OrderLine &l : lines)
+            if (l.itemId == item && (!largest || std::fabs(l.quantity) > std::fabs(largest->quantity)))
+                largest = &l;
+        return largest;
+    };
+    const Posting *largest = nullptr;
+    for (const Posting &p : postings)
+        if (ofItem(p.item) && (!largest || std::llabs(p.change) > std::llabs(largest->change)))
+            largest = &p;
+    if (!largest)
+        return StockLedger::FigureBeyond();
+    return quantityNotStored(*ofItem(largest->item));
 }
 
 // One down payment row per order: the loaded row, else the order's own row found by its
@@ -399,7 +434,7 @@ static Outcome saveOnce(const Draft &given)
     if (!d.isNew()) {
         // On a server: the order, so that a shipment or another save of it waits.
         db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), *d.id);
-        std::optional<StoredOrder> s = readStored(*d.id);
+        std::optional<StoredOrder> s = readStored(*d.id, d.location);
         if (!s)
             throw Refusal(QStringLiteral("Order %1 is no longer stored; nothing was saved.").arg(*d.id),
                 QStringLiteral("Order Not Found"));
@@ -422,20 +457,23 @@ static Outcome saveOnce(const Draft &given)
     // Committed from the lines as the window holds them: the direct sale's shipped marks are
     // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot
     // says which lines the user changed; the correction makes the result the stored lines' due.
+    // Where the database takes the location given for the stored one (another spelling of it), the
+    // stock is committed under the stored spelling: one stock row, posted to as the order's.
     const QString storedLocation = out.newOrder ? QString() : stored.location;
-    std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, d.location, out.newOrder);
-    const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
+    const QString location = !out.newOrder && stored.sameLocation ? stored.location : d.location;
+    std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, location, out.newOrder);
+    const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, location);
     postings.insert(postings.end(), fix.begin(), fix.end());
     // A line that names no item has no stock to commit (SpokenForLines), nor a row to make for
     // it; a row an older build's line beyond what a figure holds stands on gets nothing.
     const std::set<RowKey> notHeld = rowsNotHeld(stored);
     std::erase_if(postings, [&notHeld](const Posting &p) {
-        return !SpokenForLines::namesItem(p.item) || notHeld.contains({p.item, p.location.toCaseFolded()});
+        return !SpokenForLines::namesItem(p.item) || notHeld.contains({p.item, p.location});
     });
     const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
     const std::vector<Written> written = writtenAs(stored, d.lines);
     const std::vector<LinesChange> linesChanged = db::locksRows()
-        ? linesChangedAt(stored, d.lines, written, d.location, storedShipped, d.runsDirectSale(), notHeld)
+        ? linesChangedAt(stored, d.lines, written, location, storedShipped, d.runsDirectSale(), notHeld)
         : std::vector<LinesChange>();
     // On a server: every stock row the save posts to (the commitment's, a direct sale's shipped
     // lines) or whose lines it changes, locked in one phase before anything is written.
@@ -463,7 +501,11 @@ static Outcome saveOnce(const Draft &given)
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);
     writeLines(out.orderId, d.lines, written, storedShipped, d.runsDirectSale());
-    postCommitment(postings, out.orderId, out.newOrder, linesChanged);
+    try {
+        postCommitment(postings, out.orderId, out.newOrder, linesChanged);
+    } catch (const StockLedger::FigureBeyond &) {
+        throw figureCarriedBeyond(postings, d.lines);
+    }
     if (d.runsDirectSale())
         out.invoiceId = DirectSale::write(d, out.orderId, change).invoiceId;
     else
@@ -530,21 +572,18 @@ std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::
 std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
     const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location)
 {
-    // By location as the database compares it (letter case aside), then by item. An order
-    // touches one location, two when it moves.
+    // By location as spelt, then by item. An order touches one location, two when it moves; two
+    // spellings of one stock row add up in the database.
     struct AtLocation {
-        QString folded, location;
+        QString location;
         std::map<qint32, qint64> byItem;
     };
     std::vector<AtLocation> due;
     auto at = [&due](const QString &location) -> std::map<qint32, qint64> & {
-        if (!due.empty() && due.back().location == location)
-            return due.back().byItem;
-        const QString folded = location.toCaseFolded();
         for (AtLocation &a : due)
-            if (a.folded == folded)
+            if (a.location == location)
                 return a.byItem;
-        due.push_back({folded, location, {}});
+        due.push_back({location, {}});
         return due.back().byItem;
     };
     due.reserve(4);

@@ -1,4 +1,5 @@
 #include "platform/core/Format.h"
+#include "db/RowReader.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -64,21 +65,64 @@ double leadingNumber(const QString &text)
     return t.isEmpty() ? 0.0 : t.toDouble();
 }
 
+QString storedNumberText(QStringView text)
+{
+    QStringView word = text.trimmed();
+    const bool negative = word.startsWith(u'-');
+    if (negative || word.startsWith(u'+'))
+        word = word.sliced(1);
+    if (word.compare(u"inf", Qt::CaseInsensitive) == 0 || word.compare(u"infinity", Qt::CaseInsensitive) == 0)
+        return negative ? QStringLiteral("-inf") : QStringLiteral("inf");
+    if (word.compare(u"nan", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("nan");
+    return leadingNumberText(text.toString());
+}
+
 double storedNumber(const QVariant &v)
 {
     if (v.isNull())
         return 0.0;
-    if (v.typeId() == QMetaType::Double)
-        return v.toDouble();
-    QString t = v.toString().trimmed().toLower();
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative || t.startsWith(QLatin1Char('+')))
-        t.remove(0, 1);
-    if (t == QLatin1String("inf") || t == QLatin1String("infinity"))
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (t == QLatin1String("nan"))
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toDouble();
+    default: break;
+    }
+    const QString t = v.toString();
+    // A number as the server writes it ("12", "-0.5000") reads as it stands.
+    bool plain = !t.isEmpty();
+    for (qsizetype i = 0; plain && i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || (i == 0 && c == u'-');
+    }
+    if (plain) {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    const QString number = storedNumberText(t);
+    if (number.isEmpty())
+        return 0.0;
+    if (number == QLatin1String("inf") || number == QLatin1String("-inf"))
+        return number.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
+                                                   : std::numeric_limits<double>::infinity();
+    if (number == QLatin1String("nan"))
         return std::numeric_limits<double>::quiet_NaN();
-    return leadingNumber(v.toString());
+    return number.toDouble();
+}
+
+double storedNumber(const db::RowReader &r, int column)
+{
+    switch (r.type(column)) {
+    case db::RowReader::Type::Null: return 0.0;
+    case db::RowReader::Type::Integer: return double(r.integer(column));
+    case db::RowReader::Type::Real: return r.real(column);
+    default: return storedNumber(r.value(column));
+    }
 }
 
 qint64 leadingInteger(const QString &text)

@@ -28,6 +28,12 @@ qint64 wholeOf(const db::RowReader &r, int col)
 {
     return r.isNull(col) ? 0 : qint64(std::llround(r.real(col)));
 }
+
+// An order line's quantity in whole units, read as every reader of it does (storedNumber).
+qint64 unitsOrdered(double quantity)
+{
+    return qint64(std::llround(quantity));
+}
 } // namespace
 
 QStringList activeCustomers()
@@ -96,7 +102,7 @@ std::vector<Line> orderLines(qint32 order)
         l.partNumber = q.value(3).toString();
         l.category = q.value(4).toString();
         l.description = q.value(5).toString();
-        l.ordered = wholeOf(q.value(6));
+        l.ordered = unitsOrdered(storedNumber(q.value(6)));
         l.shipped = wholeOf(q.value(7));
         l.priceEach = Money::fromVariant(q.value(8));
         l.costEach = Money::fromVariant(q.value(9));
@@ -115,7 +121,7 @@ QHash<int, StoredLine> storedLines(qint32 order)
                                    "FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
         {order});
     while (r.next())
-        out.insert(int(r.integer(0)), {qint32(r.integer(1)), wholeOf(r, 2), wholeOf(r, 3), Money::fromVariant(r.value(4)),
+        out.insert(int(r.integer(0)), {qint32(r.integer(1)), unitsOrdered(storedNumber(r, 2)), wholeOf(r, 3), Money::fromVariant(r.value(4)),
                                           Money::fromVariant(r.value(5)), r.real(6), r.real(7)});
     return out;
 }
