@@ -45,12 +45,12 @@ bool toDouble(const QVariant &v, double &out)
 }
 
 // A number field's value: stored text read as every reader reads a stored number (storedNumber,
-// its leading number), nothing for empty text; else as toDouble.
+// its leading number), nothing where it has none; else as toDouble.
 bool storedDouble(const QVariant &v, double &out)
 {
     if (v.typeId() != QMetaType::QString)
         return toDouble(v, out);
-    if (v.toString().trimmed().isEmpty())
+    if (storedNumberText(v.toString()).isEmpty())
         return false;
     out = storedNumber(v);
     return std::isfinite(out);
