@@ -645,6 +645,33 @@ private slots:
         QVERIFY(!w->vsfgItems->isEnabled());
     }
 
+    // A sales order's quantity an older build left as text (the file's column keeps what it cannot
+    // take for a number) is copied as the order's own window reads it: its leading number.
+    void copySalesOrderReadsStoredQuantityAsTheOrderDoes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text with a leading number") << QStringLiteral("12 units") << QStringLiteral("12");
+        QTest::newRow("letters straight after it") << QStringLiteral("7abc") << QStringLiteral("7");
+        QTest::newRow("blanks inside") << QStringLiteral("1 000") << QStringLiteral("1000");
+        QTest::newRow("an exponent before a word") << QStringLiteral("1e3 units") << QStringLiteral("1000");
+    }
+    void copySalesOrderReadsStoredQuantityAsTheOrderDoes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        if (fx::onServer())
+            QSKIP("the server's numeric column holds no text");
+        db::exec(QStringLiteral("INSERT INTO Orders (ID, Status) VALUES (9, 'Open')"));
+        addOrderLine(9, 1, m_item.value(QStringLiteral("Desk")), QStringLiteral("Desk"), 0);
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = ? WHERE OrderID = 9"), {stored});
+        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(Quantity) FROM OrderItems WHERE OrderID = 9")).toString(),
+            QStringLiteral("text"));
+        W *w = open();
+        w->CopySalesOrder(9);
+        QCOMPARE(column(w, W::ColQty), QStringList{shown});
+    }
+
     void copySalesOrderNumbersOnAfterTheLinesShown()
     {
         db::exec(QStringLiteral("INSERT INTO Orders (ID, Status) VALUES (8, 'Open')"));

@@ -345,6 +345,45 @@ private slots:
         QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 20);
     }
 
+    // A quantity an older build left as text with more digits than a double keeps, next to the
+    // half: Rebuild Spoken For, Shipment Entry's load and the order's save read it alike, so the
+    // figure the rebuild leaves is the one the line commits and an unchanged save moves nothing.
+    void manyDigitStoredQuantityReadAlike_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("just below a half") << QStringLiteral("2.49999999999999999 units");
+        QTest::newRow("negative, just below a half") << QStringLiteral("-2.49999999999999999 units");
+        QTest::newRow("an exponent") << QStringLiteral("0.249999999999999999e1 units");
+    }
+    void manyDigitStoredQuantityReadAlike()
+    {
+        QFETCH(QString, stored);
+        if (fx::onServer())
+            QSKIP("the server's numeric column holds no text");
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, 0, chair, 0, QStringLiteral("Chair"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = ? WHERE OrderID = ?"), {stored, o});
+        QCOMPARE(lineValue(o, "typeof(Quantity)").toString(), QStringLiteral("text"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 99)"), {chair});
+
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        const qint64 rebuilt = spokenFor(chair, QStringLiteral("Main")).toLongLong();
+
+        // Saved as it is stored, memo aside: its figure stays as the rebuild left it.
+        OrderSave::Draft d = *drafts::openOrder(qint32(o));
+        d.memo = QStringLiteral("called");
+        OrderSave::save(d);
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toLongLong(), rebuilt);
+        QCOMPARE(Shipments::orderLines(qint32(o)).front().ordered, rebuilt);
+    }
+
     // Two locations the database holds apart though a fold of letter case would join them: on the
     // file, whose letter-case rule is ASCII's alone, "Ärhus" and "ärhus"; on the server, whose
     // lower() keeps a final sigma, "ΟΔΟΣ" and "οδος". Rebuild Spoken For gives each its own
