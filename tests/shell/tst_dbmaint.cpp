@@ -384,6 +384,48 @@ private slots:
         QCOMPARE(Shipments::orderLines(qint32(o)).front().ordered, rebuilt);
     }
 
+    // An order line's shipped mark an older build left as text: read by the one reading (its
+    // leading number) by Rebuild Spoken For, Shipment Entry's load and the order's save, which
+    // keeps it as stored when it saves the order.
+    void storedShippedReadAlike_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("reading");
+        QTest::newRow("text with a leading number") << QStringLiteral("5 units") << 5;
+        QTest::newRow("blanks inside") << QStringLiteral("1 000") << 1000;
+        QTest::newRow("an exponent before a word") << QStringLiteral("2e2 boxes") << 200;
+    }
+    void storedShippedReadAlike()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, reading);
+        if (fx::onServer())
+            QSKIP("the server's whole-number column holds no text");
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, 2000, chair, 0, QStringLiteral("Chair"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET Shipped = ? WHERE OrderID = ?"), {stored, o});
+        QCOMPARE(lineValue(o, "typeof(Shipped)").toString(), QStringLiteral("text"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 99)"), {chair});
+
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 2000 - reading);
+        QCOMPARE(Shipments::orderLines(qint32(o)).front().shipped, qint64(reading));
+
+        // Saved with only its memo changed: the shipped mark and the figure stay.
+        OrderSave::Draft d = *drafts::openOrder(qint32(o));
+        d.memo = QStringLiteral("called");
+        OrderSave::save(d);
+        QCOMPARE(storedNumber(lineValue(o, "Shipped")), double(reading));
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 2000 - reading);
+    }
+
     // Two locations the database holds apart though a fold of letter case would join them: on the
     // file, whose letter-case rule is ASCII's alone, "Ärhus" and "ärhus"; on the server, whose
     // lower() keeps a final sigma, "ΟΔΟΣ" and "οδος". Rebuild Spoken For gives each its own
