@@ -94,12 +94,12 @@ void heldFigure(sqlite3_context *context, int, sqlite3_value **values)
     switch (sqlite3_value_numeric_type(values[0])) {
     case SQLITE_INTEGER: {
         const sqlite3_int64 v = sqlite3_value_int64(values[0]);
-        held = v >= -kLargestStockFigure && v <= kLargestStockFigure;
+        held = v >= kLeastStockFigure && v <= kLargestStockFigure;
         break;
     }
     case SQLITE_FLOAT: {
         const double v = sqlite3_value_double(values[0]);
-        held = v >= -double(kLargestStockFigure) && v <= double(kLargestStockFigure);
+        held = v >= double(kLeastStockFigure) && v <= double(kLargestStockFigure);
         break;
     }
     default: break;
@@ -119,6 +119,19 @@ void storedNumberOf(sqlite3_context *context, int, sqlite3_value **values)
     sqlite3_result_double(context, v);
 }
 
+// db::storedUnitsOf() on the file: a whole number as it is, anything else as storedUnits reads it.
+void storedUnitsOf(sqlite3_context *context, int, sqlite3_value **values)
+{
+    switch (sqlite3_value_type(values[0])) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER: return sqlite3_result_value(context, values[0]);
+    case SQLITE_FLOAT: return sqlite3_result_int64(context, storedUnits(QVariant(sqlite3_value_double(values[0]))));
+    default:
+        return sqlite3_result_int64(context, storedUnits(QVariant(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_value_text(values[0])), sqlite3_value_bytes(values[0])))));
+    }
+}
+
 // The functions the program's statements name on the file, besides the schema step's.
 void addFunctions(sqlite3 *h)
 {
@@ -126,6 +139,8 @@ void addFunctions(sqlite3 *h)
         nullptr, exactSumStep, exactSumFinal, nullptr);
     sqlite3_create_function_v2(h, kStoredNumberFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
         storedNumberOf, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, kStoredUnitsFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        storedUnitsOf, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, kHeldFigureFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
         heldFigure, nullptr, nullptr, nullptr);
 }

@@ -137,6 +137,13 @@ QString storedNumberOf(const QString &expression)
     return QStringLiteral("%1(%2)").arg(QLatin1String(kStoredNumberFunction), expression);
 }
 
+QString storedUnitsOf(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return expression;
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kStoredUnitsFunction), expression);
+}
+
 QString exactSum(const QString &expression)
 {
     if (engine() == Engine::PostgreSQL)

@@ -68,6 +68,10 @@ QString exactNumber(const QString &expression);
 // leading number): on the server the numeric column itself; on the file the function
 // kStoredNumberFunction (DatabaseFile.cpp), where SQLite's own reading of text would differ.
 QString storedNumberOf(const QString &expression);
+// A whole-number column that may hold an older build's text (an order line's Shipped) within a
+// statement, as storedUnits reads it: on the server the integer column itself; on the file the
+// function kStoredUnitsFunction, where SQLite's own reading of text ("1 000" as 1) would differ.
+QString storedUnitsOf(const QString &expression);
 // The sum of a column of amounts, exactly, as decimal text (ExactSum::fromText): on the server
 // its numeric sum; on SQLite the file's own aggregate (kExactSumFunction), which adds each
 // stored number as the decimal it stands for rather than in binary.
@@ -108,14 +112,18 @@ inline constexpr const char *kSchemaSetting = "varnock.schema";
 inline constexpr const char *kExactSumFunction = "varnock_exact_sum";
 // The function db::storedNumberOf() names on SQLite, made on every connection (DatabaseFile.cpp).
 inline constexpr const char *kStoredNumberFunction = "varnock_stored_number";
+// The function db::storedUnitsOf() names on SQLite, made on every connection (DatabaseFile.cpp).
+inline constexpr const char *kStoredUnitsFunction = "varnock_stored_units";
 // What it gives for a sum beyond what an ExactSum holds: a number beyond it too, which
 // ExactSum::fromText refuses as it does the server's sum of such lines.
 inline constexpr const char *kExactSumBeyond = "1e999";
 // The largest stock figure (ItemLocation's Quantity, SpokenFor, OnOrder), either way: the
 // server's columns hold 32 bits.
 inline constexpr qint64 kLargestStockFigure = 2'147'483'647;
+// The least, as the server's 32-bit columns hold it.
+inline constexpr qint64 kLeastStockFigure = -kLargestStockFigure - 1;
 // A stock figure as a statement sets it (`expression`, its new value), refused where it goes
-// beyond kLargestStockFigure: the server's columns refuse it themselves; on the file, whose
+// beyond kLargestStockFigure or below kLeastStockFigure: the server's columns refuse it themselves; on the file, whose
 // integers hold 64 bits, the function kHeldFigureFunction (DatabaseFile.cpp) fails the statement
 // with kFigureBeyondText. figureBeyond() tells either failure from any other.
 QString heldFigure(const QString &expression);

@@ -96,9 +96,10 @@ void lockStock(QList<StockRow> rows)
 {
     if (!locksRows() || rows.isEmpty())
         return;
-    // By item, then location as given: each spelling once. Two spellings of one stock row (as the
-    // database compares locations, which no fold of ours can tell) both go: the insert makes the
-    // row once, and the lock takes it once, in the server's order of the key.
+    // Each spelling once. Two spellings of one stock row (as the database compares locations,
+    // which no fold of ours can tell) both go: the insert makes the row once, and the lock takes
+    // it once; both statements take the rows in the server's order of the key, whatever order
+    // they are given in.
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // All of them in two statements: made to exist, then locked in the order of their keys.

@@ -163,9 +163,17 @@ QString RowsWriter::serverStatement(Kind kind, int rows, int width) const
     case Kind::Insert:
     case Kind::InsertSkippingStored: {
         const QStringList &columns = kind == Kind::Insert || !m_createMissing ? m_columns : m_key;
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
-            .arg(m_table, (columns.isEmpty() ? m_key : columns).join(QStringLiteral(", ")), list,
-                kind == Kind::InsertSkippingStored ? QStringLiteral(" ON CONFLICT DO NOTHING") : QString());
+        const QStringList &named = columns.isEmpty() ? m_key : columns;
+        if (kind == Kind::Insert)
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(m_table, named.join(QStringLiteral(", ")), list);
+        // Rows that may be stored already (stock rows made to exist) are made in the order the
+        // database compares them, as every writer locks them: two writers making "B", "a" and
+        // "A", "b" (one pair of rows to the database) wait in turn, never for each other.
+        QStringList byEach;
+        for (qsizetype i = 1; i <= named.size(); ++i)
+            byEach << QString::number(i);
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (VALUES %3) AS v ORDER BY %4 ON CONFLICT DO NOTHING")
+            .arg(m_table, named.join(QStringLiteral(", ")), list, byEach.join(QStringLiteral(", ")));
     }
     case Kind::AddTo: {
         // Summed by key first: the server changes a row once in one UPDATE, whatever number of

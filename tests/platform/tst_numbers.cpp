@@ -53,8 +53,12 @@ private slots:
         QTest::newRow("blanks inside") << "1 000" << 1000.0 << "1000";
         QTest::newRow("a second point ends it") << "1.2.3" << 1.2 << "1.2";
         QTest::newRow("an exponent written with d") << "2.5d1" << 25.0 << "25";
-        QTest::newRow("more digits than a double keeps") << "0.12344999999999999999 x" << 0.12345
-                                                         << "0.12344999999999999999";
+        // Text with more digits than a double keeps: both read it to whole ten-thousandths, so
+        // that each rounds it to the same figure.
+        QTest::newRow("more digits than a double keeps") << "0.12344999999999999999 x" << 0.1234 << "0.1234";
+        QTest::newRow("just below a half, many digits") << "2.49999999999999999 units" << 2.5 << "2.5";
+        QTest::newRow("a half of a ten-thousandth below zero") << "-0.00005 x" << -0.0001 << "-0.0001";
+        QTest::newRow("just below that half") << "-0.000049999 x" << 0.0 << "0";
         QTest::newRow("a word that begins like infinity") << "info 3" << 0.0 << "0";
         QTest::newRow("minus infinity") << "-inf" << -inf << "beyond";
         QTest::newRow("the server's infinity") << "Infinity" << inf << "beyond";

@@ -70,6 +70,10 @@ struct StoredOrder {
         QVariant item;
     };
     std::vector<Exactly> exactly;
+    // Each line's Shipped stored as other than a whole number, by line number: a save that leaves
+    // a line's shipped mark writes it back as stored, never an older build's text turned into its
+    // reading.
+    QHash<qint32, QVariant> shippedAsStored;
 };
 
 std::optional<StoredOrder> readStored(qint32 id, const QString &location)
@@ -93,7 +97,10 @@ std::optional<StoredOrder> readStored(qint32 id, const QString &location)
         l.number = q.value(0).toInt();
         l.itemId = q.value(1).toInt();
         l.quantity = storedNumber(q.value(2));
-        l.shipped = q.value(3).toInt();
+        l.shipped = qint32(storedUnits(q.value(3)));
+        if (const QVariant shipped = q.value(3); !shipped.isNull() && shipped.typeId() != QMetaType::LongLong
+            && shipped.typeId() != QMetaType::Int)
+            s.shippedAsStored.insert(l.number, shipped);
         s.lines.push_back(l);
         s.exactly.push_back({q.value(2), q.value(1)});
     }
@@ -195,7 +202,7 @@ std::vector<Written> writtenAs(const StoredOrder &stored, const std::vector<Orde
 }
 
 void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::vector<Written> &written,
-    const QHash<qint32, qint32> &storedShipped, bool directSale)
+    const QHash<qint32, qint32> &storedShipped, const QHash<qint32, QVariant> &shippedAsStored, bool directSale)
 {
     db::execCached(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
     db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("OrderItems"),
@@ -207,7 +214,9 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::
     for (size_t i = 0; i < lines.size(); ++i) {
         const OrderLine &l = lines[i];
         rows.add({orderId, l.number, l.item, l.vendorPartNumber, l.description, written[i].quantity,
-            shippedWritten(l, storedShipped, directSale), l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
+            directSale || !shippedAsStored.contains(l.number) ? QVariant(shippedWritten(l, storedShipped, directSale))
+                                                             : shippedAsStored.value(l.number),
+            l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
             l.cubesExt, l.weightEach, l.weightExt, written[i].item, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
     }
     rows.flush();
@@ -315,7 +324,7 @@ Refusal quantityNotStored(const OrderLine &l)
 {
     return Refusal(QStringLiteral("Line %1 (%2): the quantity %3 cannot be stored. Nothing was saved.")
                        .arg(l.number)
-                       .arg(l.item, QString::number(l.quantity, 'g', QLocale::FloatingPointShortest)),
+                       .arg(l.item, QString::number(l.quantity, 'f', QLocale::FloatingPointShortest)),
         QStringLiteral("Invalid Quantity"));
 }
 
@@ -328,24 +337,41 @@ void checkQuantities(const std::vector<OrderLine> &lines)
 }
 
 // A quantity each line can hold that carries its stock figure beyond what that holds (a line of
-// 2,147,483,646 units of an item already spoken for): named by the largest line of the item of
-// the largest posting.
-Refusal figureCarriedBeyond(const std::vector<Posting> &postings, const std::vector<OrderLine> &lines)
+// 2,147,483,646 units of an item already spoken for). The statement that failed cannot say whose
+// figure it was (one statement writes every row), so once the save is undone the figures the
+// postings went to are read: the line named is the largest of the item whose figure its posting
+// carries beyond what it holds.
+struct CarriedBeyond {
+    std::vector<Posting> postings;
+    std::vector<OrderLine> lines;
+};
+
+Refusal figureCarriedBeyond(const CarriedBeyond &c)
 {
-    const auto ofItem = [&lines](qint32 item) {
-        const OrderLine *largest = nullptr;
-        for (const OrderLine &l : lines)
-            if (l.itemId == item && (!largest || std::fabs(l.quantity) > std::fabs(largest->quantity)))
-                largest = &l;
-        return largest;
-    };
-    const Posting *largest = nullptr;
-    for (const Posting &p : postings)
-        if (ofItem(p.item) && (!largest || std::llabs(p.change) > std::llabs(largest->change)))
-            largest = &p;
+    std::map<std::pair<qint32, QString>, qint64> byRow;
+    for (const Posting &p : c.postings)
+        byRow[{p.item, p.location}] += p.change;
+    std::optional<qint32> item;
+    try {
+        for (const auto &[row, change] : byRow) {
+            const qint64 figure =
+                db::scalar(QStringLiteral("SELECT SpokenFor FROM ItemLocation WHERE Item = ? AND Location = ?"), {row.first, row.second})
+                    .toLongLong();
+            if (figure + change > db::kLargestStockFigure || figure + change < db::kLeastStockFigure) {
+                item = row.first;
+                break;
+            }
+        }
+    } catch (const db::Error &) {
+        // Not read (the connection lost since): the words that name no line.
+    }
+    const OrderLine *largest = nullptr;
+    for (const OrderLine &l : c.lines)
+        if (item && l.itemId == *item && (!largest || std::fabs(l.quantity) > std::fabs(largest->quantity)))
+            largest = &l;
     if (!largest)
         return StockLedger::FigureBeyond();
-    return quantityNotStored(*ofItem(largest->item));
+    return quantityNotStored(*largest);
 }
 
 // One down payment row per order: the loaded row, else the order's own row found by its
@@ -500,11 +526,11 @@ static Outcome saveOnce(const Draft &given)
 
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);
-    writeLines(out.orderId, d.lines, written, storedShipped, d.runsDirectSale());
+    writeLines(out.orderId, d.lines, written, storedShipped, stored.shippedAsStored, d.runsDirectSale());
     try {
         postCommitment(postings, out.orderId, out.newOrder, linesChanged);
     } catch (const StockLedger::FigureBeyond &) {
-        throw figureCarriedBeyond(postings, d.lines);
+        throw CarriedBeyond{postings, d.lines};
     }
     if (d.runsDirectSale())
         out.invoiceId = DirectSale::write(d, out.orderId, change).invoiceId;
@@ -646,7 +672,11 @@ void closeToShipped(std::vector<OrderLine> &lines)
 
 Outcome save(const Draft &given)
 {
-    return db::retryOnce([&] { return saveOnce(given); });
+    try {
+        return db::retryOnce([&] { return saveOnce(given); });
+    } catch (const CarriedBeyond &c) {
+        throw figureCarriedBeyond(c);
+    }
 }
 
 } // namespace OrderSave

@@ -243,7 +243,7 @@ std::vector<Line> lines(qint32 order)
         l.description = r.text(3);
         l.category = r.text(4);
         l.quantity = r.isNull(5) ? std::nullopt : std::optional<double>(storedNumber(r, 5));
-        l.shipped = r.integer(6);
+        l.shipped = storedUnits(r, 6);
         l.priceEach = money(r, 7);
         l.priceExt = money(r, 8);
         l.weightEach = measure(r, 9);

@@ -154,7 +154,9 @@ ExactSum ExactSum::ofStoredText(QStringView text)
             break;
         }
     }
-    return fromText(plain ? text.toLatin1() : storedNumberText(text).toLatin1());
+    if (plain)
+        return fromText(text.toLatin1());
+    return ofTicks(fromText(storedNumberText(text).toLatin1()).nearestTicks());
 }
 
 ExactSum ExactSum::ofDouble(double value)
@@ -229,6 +231,17 @@ std::int64_t ExactSum::wholeUnits() const
     // alone goes away from it.
     const std::int64_t beyond = add(half, -m_ticks);
     return -((m_below.isEmpty() ? beyond : beyond - 1) / kScale);
+}
+
+std::int64_t ExactSum::nearestTicks() const
+{
+    if (m_below.isEmpty())
+        return m_ticks;
+    // The part below is 0.m_below of a tick above m_ticks: up from a half (half away from zero
+    // above zero); below zero away from zero is down, so only a part beyond a half goes up.
+    const bool half = m_below.at(0) >= '5';
+    const bool beyondHalf = half && m_below != "5";
+    return (m_ticks >= 0 ? half : beyondHalf) ? add(m_ticks, 1) : m_ticks;
 }
 
 QByteArray ExactSum::toText(int shift) const

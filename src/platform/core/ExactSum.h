@@ -20,7 +20,10 @@ public:
     // ten-thousandths. Text that is no number ("", "abc") is 0; infinity and NaN ("inf",
     // "-Infinity", "NaN") are beyond what is held (std::overflow_error), as a double's are.
     static ExactSum fromText(QByteArrayView text, int shift = 4);
-    // A quantity stored as text, read as storedNumber reads it (its leading number), exactly.
+    // A quantity stored as text, read as storedNumber reads it: a number as the server writes one
+    // exactly; other text (an older build's, on the file) as its leading number rounded once, half
+    // away from zero, to whole ten-thousandths, so that a double holds it and every reader, exact
+    // or not, takes the same figure of it.
     static ExactSum ofStoredText(QStringView text);
     // A double as the database holds it: its shortest decimal that reads back as the same
     // number, which is what the engines are given of it (db::dialect::serverText) and what the
@@ -39,6 +42,8 @@ public:
 
     // Rounded once, half away from zero, to whole units.
     std::int64_t wholeUnits() const;
+    // Rounded once, half away from zero, to whole ten-thousandths.
+    std::int64_t nearestTicks() const;
     // The value written out exactly, in units, or with `shift` 0 in ten-thousandths ("-0.00015").
     QByteArray toText(int shift = 4) const;
     // For binding a figure in ten-thousandths: a whole number where it is one, else its text.

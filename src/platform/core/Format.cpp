@@ -1,10 +1,12 @@
 #include "platform/core/Format.h"
 #include "db/RowReader.h"
+#include "platform/core/ExactSum.h"
 
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 bool isSkippable(QChar c)
@@ -112,7 +114,55 @@ double storedNumber(const QVariant &v)
                                                    : std::numeric_limits<double>::infinity();
     if (number == QLatin1String("nan"))
         return std::numeric_limits<double>::quiet_NaN();
-    return number.toDouble();
+    // Rounded once to whole ten-thousandths, as ExactSum::ofStoredText reads it: a double then
+    // holds the figure every exact reader takes, however many digits the text carries.
+    try {
+        return double(ExactSum::fromText(number.toLatin1()).nearestTicks()) / double(ExactSum::kScale);
+    } catch (const std::overflow_error &) {
+        return number.toDouble();
+    }
+}
+
+namespace {
+// Whole units of a number a double holds, half away from zero; beyond what they hold, the
+// nearest they hold (NaN as 0).
+qint64 unitsOf(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (std::fabs(d) >= 9.2e18)
+        return d < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return std::llround(d);
+}
+} // namespace
+
+qint64 storedUnits(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return v.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: return unitsOf(v.toDouble());
+    default: break;
+    }
+    if (v.isNull())
+        return 0;
+    try {
+        return ExactSum::fromVariant(v).wholeUnits();
+    } catch (const std::overflow_error &) {
+        return unitsOf(storedNumber(v));
+    }
+}
+
+qint64 storedUnits(const db::RowReader &r, int column)
+{
+    switch (r.type(column)) {
+    case db::RowReader::Type::Null: return 0;
+    case db::RowReader::Type::Integer: return r.integer(column);
+    case db::RowReader::Type::Real: return unitsOf(r.real(column));
+    default: return storedUnits(r.value(column));
+    }
 }
 
 double storedNumber(const db::RowReader &r, int column)

@@ -65,7 +65,7 @@ std::vector<OrderRow> readInputs(qint64 first, qint64 last, bool all)
                     continue;
             }
             const double quantity = storedNumber(r, 1);
-            const double shipped = r.isNull(2) ? 0.0 : r.real(2);
+            const double shipped = double(storedUnits(r, 2));
             if (quantity != shipped)
                 in->allShipped = false;
             if (shipped != 0.0)
