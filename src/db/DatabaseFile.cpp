@@ -5,6 +5,7 @@
 #include "db/OpenFailures.h"
 #include "db/Schema.h"
 #include "platform/core/ExactSum.h"
+#include "platform/core/Format.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -35,10 +36,11 @@ void schemaStepOfBuild(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_int(context, latest);
 }
 
-// db::exactSum() on the file: each number as the decimal it stands for (ExactSum::ofDouble), added
-// exactly; the sum as decimal text, empty where no row had a number, as SUM gives it. A sum that
-// goes beyond what an ExactSum holds gives kExactSumBeyond, a number beyond it, as the server's
-// SUM gives one: the statement goes on, and the reader finds that one sum beyond.
+// db::exactSum() on the file: each number as the decimal it stands for (ExactSum::ofDouble), text
+// the column left as it was as its leading number (ExactSum::ofStoredText, as storedNumber reads
+// it), added exactly; the sum as decimal text, empty where no row had a number, as SUM gives it. A
+// sum that goes beyond what an ExactSum holds gives kExactSumBeyond, a number beyond it, as the
+// server's SUM gives one: the statement goes on, and the reader finds that one sum beyond.
 struct ExactSumSoFar {
     ExactSum sum;
     bool beyond = false;
@@ -61,7 +63,7 @@ void exactSumStep(sqlite3_context *context, int, sqlite3_value **values)
         case SQLITE_INTEGER: value = ExactSum::ofUnits(sqlite3_value_int64(values[0])); break;
         case SQLITE_FLOAT: value = ExactSum::ofDouble(sqlite3_value_double(values[0])); break;
         default:
-            value = ExactSum::fromText(QByteArrayView(
+            value = ExactSum::ofStoredText(QString::fromUtf8(
                 reinterpret_cast<const char *>(sqlite3_value_text(values[0])), sqlite3_value_bytes(values[0])));
             break;
         }
@@ -84,11 +86,63 @@ void exactSumFinal(sqlite3_context *context)
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// db::heldFigure() on the file: the figure as it is, or the statement failed where it goes beyond
+// what the server's stock columns hold.
+void heldFigure(sqlite3_context *context, int, sqlite3_value **values)
+{
+    bool held = true;
+    switch (sqlite3_value_numeric_type(values[0])) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_value_int64(values[0]);
+        held = v >= kLeastStockFigure && v <= kLargestStockFigure;
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_value_double(values[0]);
+        held = v >= double(kLeastStockFigure) && v <= double(kLargestStockFigure);
+        break;
+    }
+    default: break;
+    }
+    if (!held)
+        return sqlite3_result_error(context, kFigureBeyondText, -1);
+    sqlite3_result_value(context, values[0]);
+}
+
+// db::storedNumberOf() on the file: a number as it is, text as storedNumber reads it.
+void storedNumberOf(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) != SQLITE_TEXT)
+        return sqlite3_result_value(context, values[0]);
+    const double v = storedNumber(QVariant(QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_value_text(values[0])), sqlite3_value_bytes(values[0]))));
+    sqlite3_result_double(context, v);
+}
+
+// db::storedUnitsOf() on the file: a whole number as it is, anything else as storedUnits reads it.
+void storedUnitsOf(sqlite3_context *context, int, sqlite3_value **values)
+{
+    switch (sqlite3_value_type(values[0])) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER: return sqlite3_result_value(context, values[0]);
+    case SQLITE_FLOAT: return sqlite3_result_int64(context, storedUnits(QVariant(sqlite3_value_double(values[0]))));
+    default:
+        return sqlite3_result_int64(context, storedUnits(QVariant(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_value_text(values[0])), sqlite3_value_bytes(values[0])))));
+    }
+}
+
 // The functions the program's statements name on the file, besides the schema step's.
 void addFunctions(sqlite3 *h)
 {
     sqlite3_create_function_v2(h, kExactSumFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
         nullptr, exactSumStep, exactSumFinal, nullptr);
+    sqlite3_create_function_v2(h, kStoredNumberFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        storedNumberOf, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, kStoredUnitsFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        storedUnitsOf, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, kHeldFigureFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        heldFigure, nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -50,6 +50,13 @@ QString exactText(const QString &expression)
     return expression + QStringLiteral(" COLLATE BINARY");
 }
 
+QString comparedText(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("lower(CAST(%1 AS text) COLLATE \"default\")").arg(expression);
+    return QStringLiteral("lower(%1)").arg(expression);
+}
+
 QString asSavedName(const QString &expression, Engine e)
 {
     // The characters QString::trimmed() takes off (QChar::isSpace), each engine's trim given
@@ -123,11 +130,40 @@ QString exactNumber(const QString &expression)
     return expression;
 }
 
+QString storedNumberOf(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return expression;
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kStoredNumberFunction), expression);
+}
+
+QString storedUnitsOf(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return expression;
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kStoredUnitsFunction), expression);
+}
+
 QString exactSum(const QString &expression)
 {
     if (engine() == Engine::PostgreSQL)
         return QStringLiteral("CAST(SUM(%1) AS text)").arg(expression);
     return QStringLiteral("%1(%2)").arg(QLatin1String(kExactSumFunction), expression);
+}
+
+QString heldFigure(const QString &expression)
+{
+    if (engine() == Engine::PostgreSQL)
+        return expression;
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kHeldFigureFunction), expression);
+}
+
+bool figureBeyond(const Error &e)
+{
+    // numeric_value_out_of_range: a stock statement's only number that can go beyond its column.
+    if (engine() == Engine::PostgreSQL)
+        return e.code() == QLatin1String("22003");
+    return e.message().contains(QLatin1String(kFigureBeyondText));
 }
 
 QString columnType(const ColumnDef &c, Engine e)

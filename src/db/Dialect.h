@@ -12,6 +12,7 @@ namespace db {
 
 struct ColumnDef;
 struct TableDef;
+class Error;
 
 enum class Engine { SQLite, PostgreSQL };
 
@@ -35,6 +36,13 @@ inline const char *likeEscapeClause()
 QString withComputedOnce(const QString &name, const QString &selectSql);
 // The text of a column or expression compared with letter case (the text kind ignores it).
 QString exactText(const QString &expression);
+// The text a text column (ColumnKind::Text) compares its values by, as the database itself makes
+// it: two values are one (a stock row's location, a name) exactly where these are equal. On the
+// file NOCASE folds the 26 ASCII letters alone, as SQLite's lower() does; on the server citext
+// lowers both sides in the database's own default collation, whatever the column's. Rows are
+// grouped by it, never by a fold of the program's own, which would join what the database holds
+// apart ("Ärhus" and "ärhus" on the file, "ΟΔΟΣ" and "οδος" on the server).
+QString comparedText(const QString &expression);
 // A name column's text as a save would store it now, without the white space around it
 // (db::uniquenames::asSaved), compared as a name column compares (letter case aside): names
 // that differ only by blanks around them are one name by it.
@@ -56,6 +64,14 @@ QString rounded(const QString &expression, int decimals);
 // holds, which a double would lose), on SQLite the number the file holds. ExactSum::fromVariant
 // reads either.
 QString exactNumber(const QString &expression);
+// A stored quantity as a number within a statement, read as storedNumber reads it (text as its
+// leading number): on the server the numeric column itself; on the file the function
+// kStoredNumberFunction (DatabaseFile.cpp), where SQLite's own reading of text would differ.
+QString storedNumberOf(const QString &expression);
+// A whole-number column that may hold an older build's text (an order line's Shipped) within a
+// statement, as storedUnits reads it: on the server the integer column itself; on the file the
+// function kStoredUnitsFunction, where SQLite's own reading of text ("1 000" as 1) would differ.
+QString storedUnitsOf(const QString &expression);
 // The sum of a column of amounts, exactly, as decimal text (ExactSum::fromText): on the server
 // its numeric sum; on SQLite the file's own aggregate (kExactSumFunction), which adds each
 // stored number as the decimal it stands for rather than in binary.
@@ -94,9 +110,26 @@ inline constexpr const char *kSchemaSetting = "varnock.schema";
 // The aggregate db::exactSum() names on SQLite, made on every connection the program opens
 // (DatabaseFile.cpp).
 inline constexpr const char *kExactSumFunction = "varnock_exact_sum";
+// The function db::storedNumberOf() names on SQLite, made on every connection (DatabaseFile.cpp).
+inline constexpr const char *kStoredNumberFunction = "varnock_stored_number";
+// The function db::storedUnitsOf() names on SQLite, made on every connection (DatabaseFile.cpp).
+inline constexpr const char *kStoredUnitsFunction = "varnock_stored_units";
 // What it gives for a sum beyond what an ExactSum holds: a number beyond it too, which
 // ExactSum::fromText refuses as it does the server's sum of such lines.
 inline constexpr const char *kExactSumBeyond = "1e999";
+// The largest stock figure (ItemLocation's Quantity, SpokenFor, OnOrder), either way: the
+// server's columns hold 32 bits.
+inline constexpr qint64 kLargestStockFigure = 2'147'483'647;
+// The least, as the server's 32-bit columns hold it.
+inline constexpr qint64 kLeastStockFigure = -kLargestStockFigure - 1;
+// A stock figure as a statement sets it (`expression`, its new value), refused where it goes
+// beyond kLargestStockFigure or below kLeastStockFigure: the server's columns refuse it themselves; on the file, whose
+// integers hold 64 bits, the function kHeldFigureFunction (DatabaseFile.cpp) fails the statement
+// with kFigureBeyondText. figureBeyond() tells either failure from any other.
+QString heldFigure(const QString &expression);
+inline constexpr const char *kHeldFigureFunction = "varnock_held_figure";
+inline constexpr const char *kFigureBeyondText = "A stock figure would go beyond what it holds.";
+bool figureBeyond(const Error &e);
 // Triggers that refuse every write to the tables from a connection whose build knows an older
 // schema step than the database is at, with `message` (the server adds both steps to it).
 // Made again, they stay as they are.

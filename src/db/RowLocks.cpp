@@ -4,12 +4,11 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 
 namespace db {
 
 namespace {
-// The stock rows the current transaction locked, by item and case-folded location.
+// The stock rows the current transaction locked, by item and location as given.
 struct Locked {
     quint64 transaction = 0;
     QSet<std::pair<qint32, QString>> rows;
@@ -39,14 +38,13 @@ void holdName(const QString &table, const QString &keyColumn, const QVariant &ke
 {
     if (!locksRows())
         return;
-    // A lock of the server's own on the pair (table and column, the name folded as the name
-    // columns compare it: citext lowers both sides in the database's default collation, whatever
-    // the column's own collation, so "ÄC001" and "äC001" are one name; the "C" collation would
-    // lower ASCII letters only); two 32-bit keys, apart from the single keys taken elsewhere. Two
-    // names that hash alike only wait for each other. The name is sent after a mark: no key (the
-    // first row of a table that has none) must not go as NULL, which holds nothing.
-    execCached(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), "
-                              "hashtext(lower(CAST(? AS text) COLLATE \"default\")))"),
+    // A lock of the server's own on the pair (table and column, the name as the name columns
+    // compare it, comparedText: "ÄC001" and "äC001" are one name where the database's collation
+    // lowers both alike); two 32-bit keys, apart from the single keys taken elsewhere. Two names
+    // that hash alike only wait for each other. The name is sent after a mark: no key (the first
+    // row of a table that has none) must not go as NULL, which holds nothing.
+    execCached(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), hashtext(%1))")
+                   .arg(comparedText(QStringLiteral("?"))),
         {QString(table + QLatin1Char('.') + keyColumn), QString(QLatin1Char('=') + key.toString())})
         .finish();
 }
@@ -98,23 +96,17 @@ void lockStock(QList<StockRow> rows)
 {
     if (!locksRows() || rows.isEmpty())
         return;
-    // Ordered as the server orders the key (a location's letter case aside), one row per key:
-    // every save makes the missing rows in this one order too.
-    // A missing row is made with the first spelling the save gives.
-    QList<std::pair<StockRow, QString>> keyed; // the row, its location folded
-    keyed.reserve(rows.size());
-    for (const StockRow &r : rows)
-        keyed.append({r, r.second.toLower()});
-    std::stable_sort(keyed.begin(), keyed.end(),
-        [](const auto &a, const auto &b) { return std::tie(a.first.first, a.second) < std::tie(b.first.first, b.second); });
-    keyed.erase(std::unique(keyed.begin(), keyed.end(),
-                    [](const auto &a, const auto &b) { return a.first.first == b.first.first && a.second == b.second; }),
-        keyed.end());
+    // Each spelling once. Two spellings of one stock row (as the database compares locations,
+    // which no fold of ours can tell) both go: the insert makes the row once, and the lock takes
+    // it once; both statements take the rows in the server's order of the key, whatever order
+    // they are given in.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // All of them in two statements: made to exist, then locked in the order of their keys.
     const QStringList key{QStringLiteral("Item"), QStringLiteral("Location")};
     RowsWriter made = RowsWriter::insert(QStringLiteral("ItemLocation"), key, true);
     RowsWriter lock = RowsWriter::lock(QStringLiteral("ItemLocation"), key);
-    for (const auto &[r, folded] : keyed) {
+    for (const StockRow &r : std::as_const(rows)) {
         made.add({r.first, r.second});
         lock.add({r.first, r.second});
     }
@@ -125,14 +117,14 @@ void lockStock(QList<StockRow> rows)
         l.rows.clear();
         l.transaction = transactionNumber();
     }
-    for (const auto &[r, folded] : keyed)
-        l.rows.insert({r.first, folded});
+    for (const StockRow &r : std::as_const(rows))
+        l.rows.insert(r);
 }
 
 bool stockLocked(qint32 item, const QString &location)
 {
     const Locked &l = locked();
-    return l.transaction != 0 && l.transaction == transactionNumber() && l.rows.contains({item, location.toLower()});
+    return l.transaction != 0 && l.transaction == transactionNumber() && l.rows.contains({item, location});
 }
 
 bool isRetryable(const Error &e)

@@ -69,10 +69,11 @@ QString lockTablesStatement(const QStringList &tables);
 bool holdNamed(const QString &table, const QString &keyColumn, const QVariant &key);
 
 // Makes each item's stock row at its location exist and locks them all, by item number then
-// location (letter case aside, as the database compares locations): two statements.
+// location as the database compares locations (the server orders the lock): two statements.
 using StockRow = std::pair<qint32, QString>;
 void lockStock(QList<StockRow> rows);
-// True when this transaction locked the stock row with lockStock (never on SQLite).
+// True when this transaction locked the stock row under that spelling with lockStock (never on
+// SQLite); another spelling of it is locked again, which takes nothing new.
 bool stockLocked(qint32 item, const QString &location);
 
 // True when the failure is the server breaking a deadlock or a conflict of snapshots: the

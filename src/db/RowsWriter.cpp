@@ -124,15 +124,19 @@ void RowsWriter::add(const QVariantList &row)
 }
 
 // The statement of `rows` rows of `width` values each. The values list names each value's type
-// in its first row where the statement reads it outside an INSERT (which takes its columns'
+// in its first row where the statement reads it outside a plain INSERT (which takes its columns'
 // types): the rows list alone would give texts, and a text compares with letter case.
 QString RowsWriter::firstRow(Kind kind, int width) const
 {
-    if (kind == Kind::Insert || kind == Kind::InsertSkippingStored)
+    if (kind == Kind::Insert)
         return questionMarks(width);
+    // Rows made where missing are sorted before the insert takes them (serverStatement).
+    const QStringList &inserted = !m_createMissing && !m_columns.isEmpty() ? m_columns : m_key;
     const TableDef *table = findTable(m_table);
     QStringList casts;
-    for (const QString &column : kind == Kind::AddTo || kind == Kind::Set ? m_columns + m_key : m_key) {
+    for (const QString &column : kind == Kind::InsertSkippingStored    ? inserted
+                                 : kind == Kind::AddTo || kind == Kind::Set ? m_columns + m_key
+                                                                            : m_key) {
         const ColumnDef *c = table ? table->column(column) : nullptr;
         for (const ColumnDef &a : m_added)
             if (!c && a.name.compare(column, Qt::CaseInsensitive) == 0)
@@ -163,9 +167,17 @@ QString RowsWriter::serverStatement(Kind kind, int rows, int width) const
     case Kind::Insert:
     case Kind::InsertSkippingStored: {
         const QStringList &columns = kind == Kind::Insert || !m_createMissing ? m_columns : m_key;
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
-            .arg(m_table, (columns.isEmpty() ? m_key : columns).join(QStringLiteral(", ")), list,
-                kind == Kind::InsertSkippingStored ? QStringLiteral(" ON CONFLICT DO NOTHING") : QString());
+        const QStringList &named = columns.isEmpty() ? m_key : columns;
+        if (kind == Kind::Insert)
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(m_table, named.join(QStringLiteral(", ")), list);
+        // Rows that may be stored already (stock rows made to exist) are made in the order the
+        // database compares them, as every writer locks them: two writers making "B", "a" and
+        // "A", "b" (one pair of rows to the database) wait in turn, never for each other.
+        QStringList byEach;
+        for (qsizetype i = 1; i <= named.size(); ++i)
+            byEach << QString::number(i);
+        return QStringLiteral("INSERT INTO %1 (%2) (SELECT * FROM (VALUES %3) AS v ORDER BY %4) ON CONFLICT DO NOTHING")
+            .arg(m_table, named.join(QStringLiteral(", ")), list, byEach.join(QStringLiteral(", ")));
     }
     case Kind::AddTo: {
         // Summed by key first: the server changes a row once in one UPDATE, whatever number of

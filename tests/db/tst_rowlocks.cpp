@@ -147,6 +147,14 @@ void runSave(const QString &save, qint32 id)
         PurchaseOrderSave::save(r);
     } else if (save == QLatin1String("rebuild-spoken-for")) {
         DbMaintenance::rebuildSpokenFor();
+    } else if (save.startsWith(QLatin1String("make-stock-rows:"))) {
+        // The chair's stock rows at the locations listed, made and locked as every save does.
+        QList<db::StockRow> rows;
+        for (const QString &location : save.section(QLatin1Char(':'), 1).split(QLatin1Char(',')))
+            rows.append({chair(), location});
+        db::Transaction t;
+        db::lockStock(rows);
+        t.commit();
     }
 }
 
@@ -306,6 +314,42 @@ private slots:
         for (qsizetype i = 0; i < changed.size(); ++i)
             changed[i] -= before.at(i);
         QCOMPARE(changed, change);
+    }
+
+    // Two saves making stock rows the database holds as one pair ("B", "a" and "A", "b": one row
+    // each for "a" and "b" as the server compares locations) make them in one order: the one
+    // waiting for the row this connection is making holds none of the others, and this connection
+    // makes the other row without waiting, where in the order of the spellings the two would wait
+    // for each other.
+    void stockRowsMadeInTheOrderTheDatabaseComparesThem()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file engine locks the whole database for a save");
+        shipping::addBasics();
+        db::exec(QStringLiteral("DELETE FROM ItemLocation WHERE Item = ?"), {chair()}); // none made yet
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        Saver saver(testDb.connectText(), scratch.path());
+        QVERIFY2(saver.ask(QStringLiteral("ready")).value(QStringLiteral("ready")).toBool(), qPrintable(saver.output()));
+        QString failed;
+        {
+            db::Transaction other;
+            db::lockStock({{chair(), QStringLiteral("A")}});
+            saver.send(QStringLiteral("make-stock-rows:B,a"), QStringLiteral("0"));
+            QVERIFY2(someoneWaitsForMe(), "the other save did not wait for the stock row being made");
+            try {
+                db::lockStock({{chair(), QStringLiteral("b")}});
+                other.commit();
+            } catch (const db::Error &e) {
+                failed = e.message();
+            }
+        }
+        const QJsonObject done = saver.answer();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY2(done.value(QStringLiteral("saved")).toBool(), qPrintable(saver.output()));
+        QVERIFY2(saver.quit(), qPrintable(saver.output()));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM ItemLocation WHERE Item = ?"), {chair()}).toInt(), 2);
     }
 
     // The rebuild sets each stock row's SpokenFor from the order lines it reads: an order saved
@@ -520,6 +564,38 @@ private slots:
                                            "ORDER BY Item"),
                      {chair(), desk}),
             (QStringList{QStringLiteral("%1:0").arg(chair()), QStringLiteral("%1:1").arg(desk)}));
+    }
+
+    // A line an older build stored beyond what a figure holds (3,000,000,000 units, which a sum
+    // still holds), corrected to 0 beside a rebuild held after its read: the correction posts
+    // nothing to the stock row that line stands on, nor to its LineTicks, so the batch reads the
+    // item's lines again, and the figure is what they leave then, not the figure as stored.
+    void rebuildHeldBesideACorrectionOfALineBeyondWhatAFigureHolds()
+    {
+        fx::TestDb testDb(false);
+        if (!fx::onServer())
+            QSKIP("the file's rebuild reads its lines under the file's lock");
+        shipping::addBasics();
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (0, 'A')"));
+        const qint32 desk = qint32(shipping::itemId(QStringLiteral("Desk")));
+        orderAtA({lineOf(desk, QStringLiteral("Desk"), 8)});
+        const qint32 older = orderAtA({lineOf(desk, QStringLiteral("Desk"), 1)});
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = 3000000000 WHERE OrderID = ?"), {older});
+        db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = 15 WHERE Item = ?"), {desk});
+
+        rebuildHeldAcross(testDb, [&] {
+            OrderSave::Draft d = *drafts::openOrder(older);
+            d.lines.front().quantity = 0;
+            d.lines.front().computeExtensions();
+            drafts::computeTotals(d);
+            OrderSave::save(d);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wrong = wrongFigures();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT SpokenFor FROM ItemLocation WHERE Item = ? AND Location = 'A'"), {desk}).toInt(),
+            8);
     }
 
     // A save beside a rebuild held after its read that makes an item's stock row at a location

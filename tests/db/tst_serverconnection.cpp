@@ -14,6 +14,7 @@
 #include "purchasing/frmVendorEntry.h"
 #include "reports/BCMod.h"
 #include "reports/core/BoxLabels.h"
+#include "shell/core/DbMaintenance.h"
 #include "admin/frmListEntry.h"
 #include "ReportRecorder.h"
 #include "shell/MDI.h"
@@ -1060,6 +1061,51 @@ private slots:
         const QString text = msgs.seen().value(0).text;
         checkCannotTell(text);
         QVERIFY2(!text.contains(QLatin1String("did not answer")), qPrintable(text));
+    }
+
+    // Rebuild Spoken For in two batches, the last one's commit answer lost with a server that
+    // stays down: the box says that the earlier batch is saved and that running the command again
+    // is safe and finishes it, besides that Varnock cannot tell whether the last was stored.
+    void aRebuildWhoseLastCommitAnswerWasLost()
+    {
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair')")));
+        const qint64 lamp = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES ('Lamp')")));
+        const qint64 order = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Orders (Status, Location) VALUES ('Open', 'Main')")));
+        // 6,000 lines of each item, a unit of each left to ship: two batches, the lamp's first.
+        db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                                "INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) SELECT %1, i, "
+                                "CASE i % 2 WHEN 0 THEN %2 ELSE %3 END, 2, 1 FROM n")
+                     .arg(order)
+                     .arg(chair)
+                     .arg(lamp));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 9), (?, 'Main', 9)"),
+            {chair, lamp});
+        // The chair's batch, the last, waits at its commit for a standby that never comes.
+        db::exec(QStringLiteral("CREATE FUNCTION waitforstandby() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                "PERFORM set_config('synchronous_commit', 'on', true); RETURN NEW; END $$"));
+        db::exec(QStringLiteral("CREATE TRIGGER waitforstandby BEFORE UPDATE ON ItemLocation FOR EACH ROW WHEN (NEW.Item = %1) "
+                                "EXECUTE FUNCTION waitforstandby()")
+                     .arg(chair));
+        db::setConnectTimeoutSeconds(1);
+        QProcess stopper;
+        stopper.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StayDown)});
+        QVERIFY(stopper.waitForStarted());
+        m_halted = true;
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        QVERIFY(!guarded([] { DbMaintenance::rebuildSpokenFor(); }));
+        QVERIFY(stopper.waitForFinished(300000));
+        QCOMPARE(stopper.exitCode(), 0);
+        const QString text = msgs.seen().value(0).text;
+        QVERIFY2(text.startsWith(QLatin1String("Part of the work was done and is saved"))
+                     && text.contains(QLatin1String("Running the command again is safe and finishes it"))
+                     && text.contains(QLatin1String("cannot tell whether the server stored it")),
+            qPrintable(text));
+        resume();
+        QCOMPARE(otherCount(QStringLiteral("SELECT SpokenFor FROM ItemLocation WHERE Item = %1").arg(lamp)), 6000);
     }
 
     // A write outside any transaction (List Entry's Delete) is its own commit: its answer lost

@@ -62,6 +62,36 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT SUM(AdjQty) FROM Adjustments WHERE Location = 'A'")).toInt(), 5);
     }
 
+    // A figure holds what the server's 32-bit column holds, on either engine: a posting to its
+    // edge is stored, one beyond it refused in words with nothing stored.
+    void figureHeldAsTheServerHoldsIt_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("change");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the least a figure holds") << qint64(-2147483640) << qint64(-8) << true;
+        QTest::newRow("one below it") << qint64(-2147483640) << qint64(-9) << false;
+        QTest::newRow("the largest") << qint64(2147483640) << qint64(7) << true;
+        QTest::newRow("one above it") << qint64(2147483640) << qint64(8) << false;
+    }
+    void figureHeldAsTheServerHoldsIt()
+    {
+        QFETCH(qint64, start);
+        QFETCH(qint64, change);
+        QFETCH(bool, held);
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, Quantity) VALUES (3, 'A', ?)"), {start});
+        QString refused;
+        try {
+            StockLedger::post(3, QStringLiteral("A"), StockFigure::Quantity, change, QStringLiteral("Count"));
+        } catch (const StockLedger::FigureBeyond &r) {
+            refused = r.text();
+        }
+        QCOMPARE(refused.isEmpty(), held);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Quantity FROM ItemLocation WHERE Item = 3")).toLongLong(),
+            held ? start + change : start);
+        QCOMPARE(movementRows(), held ? 1 : 0);
+    }
+
     void failureMidwayLeavesFiguresAndLog()
     {
         StockLedger::post(1, QStringLiteral("A"), StockFigure::Quantity, 5, QStringLiteral("start"));

@@ -221,6 +221,58 @@ private slots:
         QCOMPARE(int(OrderSave::check(d, permission)), refusal);
     }
 
+    // A line of a quantity a line holds that carries its item's figure past what a figure holds
+    // (2,147,483,647 units, on the server the column's own limit): refused in the words a
+    // quantity too large for a line gets, on either engine, and nothing is saved.
+    void quantityCarryingAFigureBeyondWhatItHolds()
+    {
+        const qint32 chair = item(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 7)"), {chair});
+        const Draft d = newDraft({line(QStringLiteral("Lamp"), 1), line(QStringLiteral("Chair"), 2147483646.4)});
+        QString refused;
+        try {
+            OrderSave::save(d);
+        } catch (const Refusal &r) {
+            refused = r.title() + QStringLiteral(": ") + r.text();
+        } catch (const db::Error &e) {
+            refused = QStringLiteral("db::Error: ") + e.message();
+        }
+        QCOMPARE(refused, QStringLiteral("Invalid Quantity: Line 2 (Chair): the quantity 2147483646.4 cannot be stored. "
+                                         "Nothing was saved."));
+        QCOMPARE(count(QStringLiteral("Orders")), 0);
+        QCOMPARE(spoken(chair), 7);
+        QCOMPARE(spoken(item(QStringLiteral("Lamp"))), 0);
+    }
+
+    // The line named where a figure would go beyond what it holds is one of the item whose figure
+    // it is, however large another item's line: the figure already near its limit is the chair's.
+    void figureCarriedBeyondNamesItsOwnItem_data()
+    {
+        QTest::addColumn<double>("lamp");
+        QTest::newRow("a larger line of another item") << 1000000.0;
+        QTest::newRow("the largest line another item holds") << 2147483647.0;
+    }
+    void figureCarriedBeyondNamesItsOwnItem()
+    {
+        QFETCH(double, lamp);
+        const qint32 chair = item(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 2147483645)"), {chair});
+        const Draft d = newDraft({line(QStringLiteral("Lamp"), lamp), line(QStringLiteral("Chair"), 5)});
+        QString refused;
+        try {
+            OrderSave::save(d);
+        } catch (const Refusal &r) {
+            refused = r.title() + QStringLiteral(": ") + r.text();
+        } catch (const db::Error &e) {
+            refused = QStringLiteral("db::Error: ") + e.message();
+        }
+        QVERIFY2(refused.startsWith(QStringLiteral("Invalid Quantity: ")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("(Chair)")) && !refused.contains(QStringLiteral("Lamp")), qPrintable(refused));
+        QCOMPARE(count(QStringLiteral("Orders")), 0);
+        QCOMPARE(spoken(chair), 2147483645);
+        QCOMPARE(spoken(item(QStringLiteral("Lamp"))), 0);
+    }
+
     void failingStatementLeavesNothing()
     {
         Draft d = newDraft({line("Chair", 2)});

@@ -1,4 +1,5 @@
 // The leading-number rule, the display formats and the money type.
+#include "platform/core/ExactSum.h"
 #include "platform/core/Format.h"
 #include "platform/core/Money.h"
 #include "platform/core/NumberText.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 Q_DECLARE_METATYPE(std::function<Money()>)
 
@@ -35,6 +37,48 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(::leadingNumber(text), value);
+    }
+
+    // A quantity as stored (text an older build left in the file's column among them) has one
+    // reading: as a number (storedNumber, the windows and saves) and exactly (ExactSum, the
+    // rebuild's sums), "beyond" where no figure holds it.
+    void storedQuantityOneReading_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("exactly");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("a unit after it") << "12 units" << 12.0 << "12";
+        QTest::newRow("a fraction, letters straight after") << "2.5kg" << 2.5 << "2.5";
+        QTest::newRow("blanks inside") << "1 000" << 1000.0 << "1000";
+        QTest::newRow("a second point ends it") << "1.2.3" << 1.2 << "1.2";
+        QTest::newRow("an exponent written with d") << "2.5d1" << 25.0 << "25";
+        // Text with more digits than a double keeps: both read it to whole ten-thousandths, so
+        // that each rounds it to the same figure.
+        QTest::newRow("more digits than a double keeps") << "0.12344999999999999999 x" << 0.1234 << "0.1234";
+        QTest::newRow("just below a half, many digits") << "2.49999999999999999 units" << 2.5 << "2.5";
+        QTest::newRow("a half of a ten-thousandth below zero") << "-0.00005 x" << -0.0001 << "-0.0001";
+        QTest::newRow("just below that half") << "-0.000049999 x" << 0.0 << "0";
+        QTest::newRow("a word that begins like infinity") << "info 3" << 0.0 << "0";
+        QTest::newRow("minus infinity") << "-inf" << -inf << "beyond";
+        QTest::newRow("the server's infinity") << "Infinity" << inf << "beyond";
+        QTest::newRow("an exponent no double holds") << "1e400 units" << inf << "beyond";
+        QTest::newRow("an exponent of many digits") << "1e99999999999999999999" << inf << "beyond";
+        QTest::newRow("a tiny one of many digits") << "1e-99999999999999999999" << 0.0 << "0";
+    }
+    void storedQuantityOneReading()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, number);
+        QFETCH(QString, exactly);
+        QCOMPARE(storedNumber(QVariant(stored)), number);
+        QString exact;
+        try {
+            exact = QString::fromLatin1(ExactSum::fromVariant(QVariant(stored)).toText());
+        } catch (const std::overflow_error &) {
+            exact = QStringLiteral("beyond");
+        }
+        QCOMPARE(exact, exactly);
     }
 
     void formats_data()

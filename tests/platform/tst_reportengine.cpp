@@ -132,6 +132,8 @@ private slots:
         QTest::newRow("0 into a Boolean") << "SELECT 0" << int(FieldType::Boolean) << QVariant(false);
         QTest::newRow("null kept") << "SELECT NULL" << int(FieldType::Number) << QVariant();
         QTest::newRow("'abc' into a Long is null") << "SELECT 'abc'" << int(FieldType::Long) << QVariant();
+        // A quantity an older build left as text reads as every reader reads it, by its leading number.
+        QTest::newRow("'1 000 units' into a Number") << "SELECT '1 000 units'" << int(FieldType::Number) << QVariant(1000.0);
         QTest::newRow("'abc' into a Date is null") << "SELECT 'abc'" << int(FieldType::Date) << QVariant();
         QTest::newRow("a long text is never cut") << QStringLiteral("SELECT '%1'").arg(QString(300, QLatin1Char('x')))
                                                   << int(FieldType::String) << QVariant(QString(300, QLatin1Char('x')));

@@ -1,6 +1,7 @@
 // Purchase Order Entry/Receipt as a user works it: lines, received quantities, the commands,
 // opening and copying (the scanned receipts: tst_purchaseordersave).
 #include "PurchaseOrderFixture.h"
+#include "purchasing/core/PurchaseOrderSearch.h"
 
 // The purchase order navigator as purchase order entry's closing reaches it.
 class NavigatorStandIn : public ChildForm {
@@ -643,6 +644,57 @@ private slots:
         w->CopySalesOrder(12345);
         QCOMPARE(w->vsfgItems->rows(), 4);
         QVERIFY(!w->vsfgItems->isEnabled());
+    }
+
+    // A sales order's quantity an older build left as text (the file's column keeps what it cannot
+    // take for a number) is copied as the order's own window reads it: its leading number.
+    void copySalesOrderReadsStoredQuantityAsTheOrderDoes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text with a leading number") << QStringLiteral("12 units") << QStringLiteral("12");
+        QTest::newRow("letters straight after it") << QStringLiteral("7abc") << QStringLiteral("7");
+        QTest::newRow("blanks inside") << QStringLiteral("1 000") << QStringLiteral("1000");
+        QTest::newRow("an exponent before a word") << QStringLiteral("1e3 units") << QStringLiteral("1000");
+    }
+    void copySalesOrderReadsStoredQuantityAsTheOrderDoes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        if (fx::onServer())
+            QSKIP("the server's numeric column holds no text");
+        db::exec(QStringLiteral("INSERT INTO Orders (ID, Status) VALUES (9, 'Open')"));
+        addOrderLine(9, 1, m_item.value(QStringLiteral("Desk")), QStringLiteral("Desk"), 0);
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = ? WHERE OrderID = 9"), {stored});
+        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(Quantity) FROM OrderItems WHERE OrderID = 9")).toString(),
+            QStringLiteral("text"));
+        W *w = open();
+        w->CopySalesOrder(9);
+        QCOMPARE(column(w, W::ColQty), QStringList{shown});
+    }
+
+    // A purchase order's quantity an older build left as text: the window and the navigator's lines
+    // read it alike, by its leading number.
+    void storedQuantityReadAlike_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("reading");
+        QTest::newRow("text with a leading number") << QStringLiteral("12 units") << 12;
+        QTest::newRow("blanks inside") << QStringLiteral("1 000") << 1000;
+    }
+    void storedQuantityReadAlike()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, reading);
+        if (fx::onServer())
+            QSKIP("the server's whole-number column holds no text");
+        const qint32 po = store({{QStringLiteral("Chair"), 10, 4, QStringLiteral("2.5")}});
+        db::exec(QStringLiteral("UPDATE PurchaseOrderItems SET Quantity = ? WHERE PO = ?"), {stored, po});
+        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(Quantity) FROM PurchaseOrderItems WHERE PO = ?"), {po}).toString(),
+            QStringLiteral("text"));
+        QCOMPARE(PurchaseOrderSearch::lines(po).front().quantity.value_or(-1), qint64(reading));
+        W *w = openStored(po);
+        QCOMPARE(column(w, W::ColQty), QStringList{QString::number(reading)});
     }
 
     void copySalesOrderNumbersOnAfterTheLinesShown()

@@ -1,18 +1,25 @@
 // The database maintenance window: refusals and the six repair operations.
+#include "Drafts.h"
 #include "Fixture.h"
 #include "SalesData.h"
 
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "orders/core/OrderSave.h"
 #include "orders/frmOrderEntry.h"
 #include "platform/FormKit.h"
+#include "platform/Grid.h"
 #include "platform/core/AppSettings.h"
+#include "platform/core/Format.h"
 #include "shell/MDI.h"
 #include "shell/frmDBMaint.h"
 #include "shell/core/MainMod.h"
+#include "shipping/core/Shipments.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 #include <limits>
 
 using Msg::Answer;
@@ -279,6 +286,222 @@ private slots:
         open()->btnRebuildSpokenFor->click();
         QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), expected);
         QVERIFY(msgs.seen().isEmpty());
+    }
+
+    // A quantity an older build left as text (the file's column keeps what it cannot take for a
+    // number): the order's window shows it, its save posts against it and Rebuild Spoken For sums
+    // it by the one reading, its leading number, and Shipment Entry loads it so. Rebuilt, then
+    // changed to 20 in the window and saved, the figure is 20, and a second rebuild leaves it so.
+    void storedQuantityReadAlike_data()
+    {
+        QTest::addColumn<QString>("stored"); // as the statement writes it
+        QTest::addColumn<double>("reading");
+        QTest::newRow("text with a leading number") << "'12 units'" << 12.0;
+        QTest::newRow("letters straight after it") << "'7abc'" << 7.0;
+        QTest::newRow("a fraction and its unit") << "'2.5kg'" << 2.5;
+        QTest::newRow("blanks inside") << "'1 000'" << 1000.0;
+        QTest::newRow("text without one") << "'info 3'" << 0.0;
+        QTest::newRow("an exponent before a word") << "'1e3 units'" << 1000.0;
+        QTest::newRow("an exponent written with d") << "'2.5d1'" << 25.0;
+        QTest::newRow("NULL") << "NULL" << 0.0;
+        QTest::newRow("empty") << "''" << 0.0;
+    }
+    void storedQuantityReadAlike()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, reading);
+        if (fx::onServer())
+            QSKIP("the server's numeric column holds no text");
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, 0, chair, 0, QStringLiteral("Chair"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = %1 WHERE OrderID = ?").arg(stored), {o});
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 99)"), {chair});
+        QCOMPARE(Shipments::orderLines(qint32(o)).front().ordered, qint64(std::llround(reading)));
+
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toLongLong(), qint64(std::llround(reading)));
+
+        auto *entry = qobject_cast<frmOrderEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmOrderEntry")));
+        QVERIFY(entry);
+        entry->OpenOrder(qint32(o));
+        QCOMPARE(entry->vsfgItems->textMatrix(1, 4), plainNumber(reading));
+        entry->vsfgItems->setRow(0);
+        entry->vsfgItems->setRow(1);
+        entry->txtQty->setText(QStringLiteral("20"));
+        entry->btnInsert->click();
+        entry->btnSave->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        QCOMPARE(lineValue(o, "Quantity").toDouble(), 20.0);
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 20);
+        w->btnRebuildSpokenFor->click();
+        QVERIFY(msgs.seen().isEmpty());
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 20);
+    }
+
+    // A quantity an older build left as text with more digits than a double keeps, next to the
+    // half: Rebuild Spoken For, Shipment Entry's load and the order's save read it alike, so the
+    // figure the rebuild leaves is the one the line commits and an unchanged save moves nothing.
+    void manyDigitStoredQuantityReadAlike_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("just below a half") << QStringLiteral("2.49999999999999999 units");
+        QTest::newRow("negative, just below a half") << QStringLiteral("-2.49999999999999999 units");
+        QTest::newRow("an exponent") << QStringLiteral("0.249999999999999999e1 units");
+    }
+    void manyDigitStoredQuantityReadAlike()
+    {
+        QFETCH(QString, stored);
+        if (fx::onServer())
+            QSKIP("the server's numeric column holds no text");
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, 0, chair, 0, QStringLiteral("Chair"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = ? WHERE OrderID = ?"), {stored, o});
+        QCOMPARE(lineValue(o, "typeof(Quantity)").toString(), QStringLiteral("text"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 99)"), {chair});
+
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        const qint64 rebuilt = spokenFor(chair, QStringLiteral("Main")).toLongLong();
+
+        // Saved as it is stored, memo aside: its figure stays as the rebuild left it.
+        OrderSave::Draft d = *drafts::openOrder(qint32(o));
+        d.memo = QStringLiteral("called");
+        OrderSave::save(d);
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toLongLong(), rebuilt);
+        QCOMPARE(Shipments::orderLines(qint32(o)).front().ordered, rebuilt);
+    }
+
+    // An order line's shipped mark an older build left as text: read by the one reading (its
+    // leading number) by Rebuild Spoken For, Shipment Entry's load and the order's save, which
+    // keeps it as stored when it saves the order.
+    void storedShippedReadAlike_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("reading");
+        QTest::newRow("text with a leading number") << QStringLiteral("5 units") << 5;
+        QTest::newRow("blanks inside") << QStringLiteral("1 000") << 1000;
+        QTest::newRow("an exponent before a word") << QStringLiteral("2e2 boxes") << 200;
+    }
+    void storedShippedReadAlike()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, reading);
+        if (fx::onServer())
+            QSKIP("the server's whole-number column holds no text");
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, 2000, chair, 0, QStringLiteral("Chair"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET Shipped = ? WHERE OrderID = ?"), {stored, o});
+        QCOMPARE(lineValue(o, "typeof(Shipped)").toString(), QStringLiteral("text"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 99)"), {chair});
+
+        fx::ScriptedMessages msgs;
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 2000 - reading);
+        QCOMPARE(Shipments::orderLines(qint32(o)).front().shipped, qint64(reading));
+
+        // Saved with only its memo changed: the shipped mark and the figure stay.
+        OrderSave::Draft d = *drafts::openOrder(qint32(o));
+        d.memo = QStringLiteral("called");
+        OrderSave::save(d);
+        QCOMPARE(storedNumber(lineValue(o, "Shipped")), double(reading));
+        QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 2000 - reading);
+    }
+
+    // Two locations the database holds apart though a fold of letter case would join them: on the
+    // file, whose letter-case rule is ASCII's alone, "Ärhus" and "ärhus"; on the server, whose
+    // lower() keeps a final sigma, "ΟΔΟΣ" and "οδος". Rebuild Spoken For gives each its own
+    // figure; an order moved from one to the other, its line an older build stored beyond what a
+    // line holds corrected on the way, commits its line at the other and posts nothing where it
+    // came from. Where the database takes the two for one ("Main" and "MAIN"; on the server
+    // "Ärhus" and "ärhus" too), they have one figure.
+    void locationsTheDatabaseHoldsApart_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("Ärhus, ärhus") << QStringLiteral("Ärhus") << QStringLiteral("ärhus");
+        QTest::newRow("ΟΔΟΣ, οδος") << QStringLiteral("ΟΔΟΣ") << QStringLiteral("οδος");
+        QTest::newRow("Main, MAIN") << QStringLiteral("Main") << QStringLiteral("MAIN");
+    }
+    void locationsTheDatabaseHoldsApart()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        fx::loginAs(QStringLiteral("Admin"));
+        const qint64 chair = sales::addItem(QStringLiteral("Chair"));
+        const qint64 lamp = sales::addItem(QStringLiteral("Lamp"));
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, ?, 0), (?, ?, 7)"),
+            {chair, first, lamp, first});
+        const bool apart =
+            db::scalar(QStringLiteral("SELECT COUNT(*) FROM ItemLocation WHERE Item = ? AND Location = ?"), {chair, second}).toInt()
+            == 0;
+        if (apart)
+            db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, ?, 0), (?, ?, 0)"),
+                {chair, second, lamp, second});
+        const auto orderAt = [](const QString &location) {
+            const qint64 o = sales::addOrder(0, QStringLiteral("Open"), location);
+            db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+            return o;
+        };
+        sales::addLine(orderAt(first), 1, 3, chair, 0, QStringLiteral("Chair"));
+        sales::addLine(orderAt(second), 1, 5, chair, 0, QStringLiteral("Chair"));
+        const qint64 moved = orderAt(first);
+        sales::addLine(moved, 1, 1e16, lamp, 0, QStringLiteral("Lamp"));
+        db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 0, CostExt = 0 WHERE OrderID = ?"), {moved});
+        // Each stock row by its stored spelling.
+        const auto figures = [] {
+            return db::column(QStringLiteral("SELECT i.Name || ' at ' || s.Location || ': ' || s.SpokenFor FROM ItemLocation s "
+                                             "INNER JOIN Item i ON i.ID = s.Item ORDER BY s.Item, %1")
+                                  .arg(db::exactText(QStringLiteral("s.Location"))))
+                .join(QStringLiteral("; "));
+        };
+        const auto each = [&](int chairFirst, int chairSecond, int lampFirst, int lampSecond) {
+            return (apart ? QStringList{QStringLiteral("Chair at %1: %2").arg(first).arg(chairFirst),
+                                QStringLiteral("Chair at %1: %2").arg(second).arg(chairSecond),
+                                QStringLiteral("Lamp at %1: %2").arg(first).arg(lampFirst),
+                                QStringLiteral("Lamp at %1: %2").arg(second).arg(lampSecond)}
+                          : QStringList{QStringLiteral("Chair at %1: %2").arg(first).arg(chairFirst + chairSecond),
+                                QStringLiteral("Lamp at %1: %2").arg(first).arg(lampFirst + lampSecond)})
+                .join(QStringLiteral("; "));
+        };
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK); // the lamp's figure, which its line leaves beyond what it holds
+        frmDBMaint *w = open();
+        w->btnRebuildSpokenFor->click();
+        QVERIFY2(!msgs.pendingExpectations(), "no box named the lamp's line");
+        QCOMPARE(figures(), each(3, 5, 7, 0));
+
+        OrderSave::Draft d = *drafts::openOrder(qint32(moved));
+        d.lines.front().quantity = 2;
+        d.lines.front().computeExtensions();
+        drafts::computeTotals(d);
+        d.location = second;
+        OrderSave::save(d);
+        QCOMPARE(figures(), each(3, 5, 7, apart ? 2 : 0));
+
+        w->btnRebuildSpokenFor->click();
+        QCOMPARE(msgs.seen().size(), 1);
+        QCOMPARE(figures(), each(3, 5, 0, 2));
     }
 
     // A line an older build stored with a quantity beyond what a sum holds (it took any number,

@@ -132,16 +132,19 @@ void search(const Criteria &criteria, const std::function<void(const StockRow &)
 
 QSqlQuery openSalesOrderLinesQuery(qint32 item)
 {
+    // The quantity and the shipped mark as every reader reads them (db::storedNumberOf,
+    // db::storedUnitsOf).
     return db::exec(QStringLiteral("SELECT Orders.ID, Orders.OrderNumber, Orders.Customer, Orders.BillToPhone, "
-                                   "(OrderItems.Quantity - OrderItems.Shipped) AS QtyOpen, Orders.OrderDate, "
+                                   "(%2 - %3) AS QtyOpen, Orders.OrderDate, "
                                    "Orders.ShipDate, Orders.ETA, Orders.Terms, Orders.Status, Orders.Total, "
                                    "Orders.SalesType, Orders.SalesRep, Orders.SubTotal, Orders.Freight, "
                                    "Orders.Miscellaneous, Orders.Memo, %1.Name AS Username, OrderItems.Item "
                                    "FROM (Orders JOIN OrderItems ON Orders.ID = OrderItems.OrderID) "
                                    "LEFT JOIN %1 ON Orders.SalesRep = %1.ID "
-                                   "WHERE (OrderItems.Quantity - OrderItems.Shipped) <> 0 AND OrderItems.Item = ? "
+                                   "WHERE (%2 - %3) <> 0 AND OrderItems.Item = ? "
                                    "ORDER BY Orders.ID, OrderItems.ItemNumber")
-                        .arg(db::ident(QStringLiteral("User"))),
+                        .arg(db::ident(QStringLiteral("User")), db::storedNumberOf(QStringLiteral("OrderItems.Quantity")),
+                            db::storedUnitsOf(QStringLiteral("OrderItems.Shipped"))),
         {item});
 }
 

@@ -29,6 +29,16 @@ bool holds(const QVariant &quantity)
     return std::isfinite(q) && std::fabs(q) <= double(kLargestFigure);
 }
 
+QString beyondWhere(const QString &line)
+{
+    return QStringLiteral("(%1.Quantity > ? OR %1.Quantity < ?)").arg(line);
+}
+
+QVariantList beyondBinds()
+{
+    return {kLargestFigure, -kLargestFigure};
+}
+
 std::optional<qint64> figure(const ExactSum &left)
 {
     try {
@@ -49,7 +59,10 @@ QString leftColumns(const QString &line)
 {
     // Quantities and shipped units apart: on the file a quantity less its units in binary would
     // no longer be the decimal it stands for.
-    return QStringLiteral("%1, SUM(COALESCE(%2.Shipped, 0))").arg(db::exactSum(QStringLiteral("COALESCE(%1.Quantity, 0)").arg(line)), line);
+    // Shipped marks as every reader reads them (db::storedUnitsOf).
+    return QStringLiteral("%1, SUM(COALESCE(%2, 0))")
+        .arg(db::exactSum(QStringLiteral("COALESCE(%1.Quantity, 0)").arg(line)),
+            db::storedUnitsOf(QStringLiteral("%1.Shipped").arg(line)));
 }
 
 ExactSum leftRead(const db::RowReader &r, int column)

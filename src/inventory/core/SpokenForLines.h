@@ -5,6 +5,7 @@
 // rebuild's read taken before the save is brought up to date without reading the lines again.
 // One reading for all of them: where they disagreed, a figure would be left wrong.
 
+#include "db/Dialect.h"
 #include "platform/core/ExactSum.h"
 
 #include <QString>
@@ -29,8 +30,14 @@ QString countedWhere(const QString &order, const QString &line);
 // quantity beyond it (an older build took any number, a barcode scanned into the box among them)
 // cannot be committed as it stands, and a figure its lines sum beyond it (or beyond what an
 // ExactSum holds) is left as stored by Rebuild Spoken For, which names the line's order.
-inline constexpr qint64 kLargestFigure = 2'147'483'647;
+inline constexpr qint64 kLargestFigure = db::kLargestStockFigure;
 bool holds(const QVariant &quantity);
+// The same as a statement's condition on the line `line` (its two values bound by beyondBinds()),
+// true where the line holds a quantity beyond what a line holds, for the server's numeric column
+// (its NaN above every number): on the file a text left in the column compares above every number,
+// so a reader there judges each line by holds().
+QString beyondWhere(const QString &line);
+QVariantList beyondBinds();
 // What lines leave as a stock figure, rounded once; nothing where a figure cannot hold it.
 std::optional<qint64> figure(const ExactSum &left);
 

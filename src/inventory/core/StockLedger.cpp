@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/AppState.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <iterator>
 
@@ -38,7 +39,8 @@ struct Statements {
 Statements make(StockFigure f)
 {
     const QString col = QLatin1String(column(f));
-    return {QStringLiteral("UPDATE ItemLocation SET %1 = COALESCE(%1, 0) + ? WHERE Item = ? AND Location = ?").arg(col),
+    return {QStringLiteral("UPDATE ItemLocation SET %1 = %2 WHERE Item = ? AND Location = ?")
+                .arg(col, db::heldFigure(QStringLiteral("COALESCE(%1, 0) + ?").arg(col))),
         QStringLiteral("UPDATE ItemLocation SET %1 = ? WHERE Item = ? AND Location = ?").arg(col),
         // Another workstation may add the same row meanwhile: it is made to exist, then changed.
         QStringLiteral("INSERT INTO ItemLocation (Item, Location) VALUES (?, ?) ON CONFLICT (Item, Location) DO NOTHING"),
@@ -67,6 +69,19 @@ const QString &today()
     return date;
 }
 
+// A write of stock figures; one the database refuses for a figure beyond what it holds is the
+// save's refusal.
+template <class Write> void refusingBeyond(Write &&write)
+{
+    try {
+        write();
+    } catch (const db::Error &e) {
+        if (db::figureBeyond(e))
+            throw FigureBeyond();
+        throw;
+    }
+}
+
 // Find or add: the row is reached even where it is missing, so no change is lost.
 void change(qint32 item, const QString &location, StockFigure figure, qint64 delta, bool absolute)
 {
@@ -78,9 +93,16 @@ void change(qint32 item, const QString &location, StockFigure figure, qint64 del
 }
 } // namespace
 
+FigureBeyond::FigureBeyond()
+    : Refusal(QStringLiteral("A stock figure would go beyond what it can hold (at most %1 units). Nothing was saved.")
+                  .arg(QLocale().toString(db::kLargestStockFigure)),
+          QStringLiteral("Invalid Quantity"))
+{
+}
+
 void post(qint32 item, const QString &location, StockFigure figure, qint64 delta, const QString &notes, const QDate &date)
 {
-    change(item, location, figure, delta, false);
+    refusingBeyond([&] { change(item, location, figure, delta, false); });
     db::execWrite(statements(figure).log,
         {date.isValid() ? isoDate(date) : today(), QString::number(item), location, delta, notes, AppState::CurrentUser.Username});
 }
@@ -122,7 +144,9 @@ void Postings::linesChanged(qint32 item, const QString &location, const ExactSum
 
 Postings::Sums &Postings::sumsOf(qint32 item, const QString &location)
 {
-    const auto [it, added] = m_sums.try_emplace({item, location.toLower()});
+    // By the location as given: two spellings of one stock row are summed by the statement, as the
+    // database compares locations (db::RowsWriter::addTo), never joined here by a fold of our own.
+    const auto [it, added] = m_sums.try_emplace({item, location});
     if (added) {
         it->second.location = location;
         if (!db::stockLocked(item, location))
@@ -143,7 +167,7 @@ void Postings::write()
             m_stock.add(
                 {sums.figures[0], sums.figures[1], sums.figures[2], sums.lines.ticksVariant(), key.first, sums.location});
     m_sums.clear();
-    m_stock.flush();
+    refusingBeyond([this] { m_stock.flush(); });
     m_log.flush();
 }
 

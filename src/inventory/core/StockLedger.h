@@ -5,6 +5,7 @@
 
 #include "db/RowsWriter.h"
 #include "platform/core/ExactSum.h"
+#include "platform/core/Refusal.h"
 
 #include <QDate>
 #include <QList>
@@ -22,6 +23,14 @@ struct StockFigures {
 };
 
 namespace StockLedger {
+
+// A posting that would carry a stock figure beyond what it holds (db::kLargestStockFigure): the
+// database refuses its statement (db::heldFigure), and the save is refused in these words, with
+// nothing saved.
+class FigureBeyond : public Refusal {
+public:
+    FigureBeyond();
+};
 
 // Adds `change` to one figure of one item at one location, creating the stock row when
 // it is missing, and writes one movement row (the change as applied, one figure per row).
@@ -49,14 +58,14 @@ private:
     // What a stock row gets, summed over the save's postings to it (Quantity, SpokenFor,
     // OnOrder; LineTicks): one row of the statement each.
     struct Sums {
-        QString location; // the first spelling met
+        QString location;
         qint64 figures[3] = {};
         ExactSum lines;
     };
     Sums &sumsOf(qint32 item, const QString &location);
 
     db::RowsWriter m_stock, m_log;
-    std::map<std::pair<qint32, QString>, Sums> m_sums; // by item and location as the server compares it
+    std::map<std::pair<qint32, QString>, Sums> m_sums; // by item and location as given
     QList<std::pair<qint32, QString>> m_unlocked;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/core/Refusal.h"
 
 #include <QHash>
+#include <QLocale>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -57,6 +58,9 @@ void commitEach(
 struct StoredOrder {
     QString customer;
     QString location;
+    // The location the save gives is this one, as the database compares locations (one stock
+    // row, however spelt).
+    bool sameLocation = false;
     qint64 editNumber = 0;
     std::vector<OrderLine> lines; // number, item, quantity and shipped
     // Beside each line: its quantity with every digit stored (db::exactNumber), and its item as
@@ -66,18 +70,24 @@ struct StoredOrder {
         QVariant item;
     };
     std::vector<Exactly> exactly;
+    // Each line's Shipped stored as other than a whole number, by line number: a save that leaves
+    // a line's shipped mark writes it back as stored, never an older build's text turned into its
+    // reading.
+    QHash<qint32, QVariant> shippedAsStored;
 };
 
-std::optional<StoredOrder> readStored(qint32 id)
+std::optional<StoredOrder> readStored(qint32 id, const QString &location)
 {
-    const QSqlRecord h =
-        db::firstRowCached(QStringLiteral("SELECT Location, EditNumber, Customer FROM Orders WHERE ID = ?"), {id});
+    const QSqlRecord h = db::firstRowCached(
+        QStringLiteral("SELECT Location, EditNumber, Customer, CASE WHEN Location = ? THEN 1 ELSE 0 END FROM Orders WHERE ID = ?"),
+        {location, id});
     if (h.isEmpty())
         return std::nullopt;
     StoredOrder s;
     s.location = h.value(0).toString();
     s.editNumber = h.value(1).toLongLong();
     s.customer = h.value(2).toString();
+    s.sameLocation = h.value(3).toLongLong() == 1;
     QSqlQuery &q = db::execCached(
         QStringLiteral("SELECT ItemNumber, Item, %1, Shipped FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber")
             .arg(db::exactNumber(QStringLiteral("Quantity"))),
@@ -87,7 +97,10 @@ std::optional<StoredOrder> readStored(qint32 id)
         l.number = q.value(0).toInt();
         l.itemId = q.value(1).toInt();
         l.quantity = storedNumber(q.value(2));
-        l.shipped = q.value(3).toInt();
+        l.shipped = qint32(storedUnits(q.value(3)));
+        if (const QVariant shipped = q.value(3); !shipped.isNull() && shipped.typeId() != QMetaType::LongLong
+            && shipped.typeId() != QMetaType::Int)
+            s.shippedAsStored.insert(l.number, shipped);
         s.lines.push_back(l);
         s.exactly.push_back({q.value(2), q.value(1)});
     }
@@ -189,7 +202,7 @@ std::vector<Written> writtenAs(const StoredOrder &stored, const std::vector<Orde
 }
 
 void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::vector<Written> &written,
-    const QHash<qint32, qint32> &storedShipped, bool directSale)
+    const QHash<qint32, qint32> &storedShipped, const QHash<qint32, QVariant> &shippedAsStored, bool directSale)
 {
     db::execCached(QStringLiteral("DELETE FROM OrderItems WHERE OrderID = ?"), {orderId});
     db::RowsWriter rows = db::RowsWriter::insert(QStringLiteral("OrderItems"),
@@ -201,16 +214,20 @@ void writeLines(qint32 orderId, const std::vector<OrderLine> &lines, const std::
     for (size_t i = 0; i < lines.size(); ++i) {
         const OrderLine &l = lines[i];
         rows.add({orderId, l.number, l.item, l.vendorPartNumber, l.description, written[i].quantity,
-            shippedWritten(l, storedShipped, directSale), l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
+            directSale || !shippedAsStored.contains(l.number) ? QVariant(shippedWritten(l, storedShipped, directSale))
+                                                             : shippedAsStored.value(l.number),
+            l.priceEach.toVariant(), l.priceExt.toVariant(), l.cubesEach,
             l.cubesExt, l.weightEach, l.weightExt, written[i].item, l.costEach.toVariant(), l.costExt.toVariant(), l.category});
     }
     rows.flush();
 }
 
 // What the order's lines leave unshipped changes by, where it changes once they are written
-// (SpokenForLines): by item and location as the database compares it, the stored lines (at the
-// stored location) taken away and the lines as written added, exactly.
-using RowKey = std::pair<qint32, QString>; // an item, a location case-folded
+// (SpokenForLines): by item and location, the stored lines (at the stored location) taken away
+// and the lines as written added, exactly. Locations as spelt: two spellings of one stock row
+// add up in the database's own statement (StockLedger::Postings), never joined here by a fold
+// that could join two rows the database holds apart.
+using RowKey = std::pair<qint32, QString>; // an item, a location
 
 // The stock rows a stored line stands on whose quantity is beyond what a figure holds (an older
 // build's): never committed as it stands, so the save posts nothing to them and leaves their
@@ -220,7 +237,7 @@ std::set<RowKey> rowsNotHeld(const StoredOrder &stored)
     std::set<RowKey> out;
     for (size_t i = 0; i < stored.lines.size(); ++i)
         if (!SpokenForLines::holds(stored.exactly[i].quantity))
-            out.insert({stored.lines[i].itemId, stored.location.toCaseFolded()});
+            out.insert({stored.lines[i].itemId, stored.location});
     return out;
 }
 
@@ -230,7 +247,7 @@ std::vector<LinesChange> linesChangedAt(const StoredOrder &stored, const std::ve
 {
     std::map<RowKey, LinesChange> at;
     const auto add = [&at, &notHeld](qint32 item, const QString &location, const auto &change) {
-        const RowKey key{item, location.toCaseFolded()};
+        const RowKey key{item, location};
         if (notHeld.contains(key))
             return;
         LinesChange &c = at[key];
@@ -302,15 +319,59 @@ Money paymentOf(const Draft &d)
     return *amount;
 }
 
+// The words a line's quantity too large to be stored gets.
+Refusal quantityNotStored(const OrderLine &l)
+{
+    return Refusal(QStringLiteral("Line %1 (%2): the quantity %3 cannot be stored. Nothing was saved.")
+                       .arg(l.number)
+                       .arg(l.item, QString::number(l.quantity, 'f', QLocale::FloatingPointShortest)),
+        QStringLiteral("Invalid Quantity"));
+}
+
 // A quantity the stock and the shipped figures can hold: a whole-unit figure in 32 bits.
 void checkQuantities(const std::vector<OrderLine> &lines)
 {
     for (const OrderLine &l : lines)
         if (!std::isfinite(l.quantity) || std::fabs(l.quantity) > double(std::numeric_limits<qint32>::max()))
-            throw Refusal(QStringLiteral("Line %1 (%2): the quantity %3 cannot be stored. Nothing was saved.")
-                                .arg(l.number)
-                                .arg(l.item, QString::number(l.quantity)),
-                QStringLiteral("Invalid Quantity"));
+            throw quantityNotStored(l);
+}
+
+// A quantity each line can hold that carries its stock figure beyond what that holds (a line of
+// 2,147,483,646 units of an item already spoken for). The statement that failed cannot say whose
+// figure it was (one statement writes every row), so once the save is undone the figures the
+// postings went to are read: the line named is the largest of the item whose figure its posting
+// carries beyond what it holds.
+struct CarriedBeyond {
+    std::vector<Posting> postings;
+    std::vector<OrderLine> lines;
+};
+
+Refusal figureCarriedBeyond(const CarriedBeyond &c)
+{
+    std::map<std::pair<qint32, QString>, qint64> byRow;
+    for (const Posting &p : c.postings)
+        byRow[{p.item, p.location}] += p.change;
+    std::optional<qint32> item;
+    try {
+        for (const auto &[row, change] : byRow) {
+            const qint64 figure =
+                db::scalar(QStringLiteral("SELECT SpokenFor FROM ItemLocation WHERE Item = ? AND Location = ?"), {row.first, row.second})
+                    .toLongLong();
+            if (figure + change > db::kLargestStockFigure || figure + change < db::kLeastStockFigure) {
+                item = row.first;
+                break;
+            }
+        }
+    } catch (const db::Error &) {
+        // Not read (the connection lost since): the words that name no line.
+    }
+    const OrderLine *largest = nullptr;
+    for (const OrderLine &l : c.lines)
+        if (item && l.itemId == *item && (!largest || std::fabs(l.quantity) > std::fabs(largest->quantity)))
+            largest = &l;
+    if (!largest)
+        return StockLedger::FigureBeyond();
+    return quantityNotStored(*largest);
 }
 
 // One down payment row per order: the loaded row, else the order's own row found by its
@@ -399,7 +460,7 @@ static Outcome saveOnce(const Draft &given)
     if (!d.isNew()) {
         // On a server: the order, so that a shipment or another save of it waits.
         db::lockDocument(QStringLiteral("Orders"), QStringLiteral("ID"), *d.id);
-        std::optional<StoredOrder> s = readStored(*d.id);
+        std::optional<StoredOrder> s = readStored(*d.id, d.location);
         if (!s)
             throw Refusal(QStringLiteral("Order %1 is no longer stored; nothing was saved.").arg(*d.id),
                 QStringLiteral("Order Not Found"));
@@ -422,20 +483,23 @@ static Outcome saveOnce(const Draft &given)
     // Committed from the lines as the window holds them: the direct sale's shipped marks are
     // its own, written back out of SpokenFor by the direct sale itself. The window's snapshot
     // says which lines the user changed; the correction makes the result the stored lines' due.
+    // Where the database takes the location given for the stored one (another spelling of it), the
+    // stock is committed under the stored spelling: one stock row, posted to as the order's.
     const QString storedLocation = out.newOrder ? QString() : stored.location;
-    std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, d.location, out.newOrder);
-    const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, d.location);
+    const QString location = !out.newOrder && stored.sameLocation ? stored.location : d.location;
+    std::vector<Posting> postings = commitment(given.lines, d.snapshot, d.removed, storedLocation, location, out.newOrder);
+    const std::vector<Posting> fix = correction(postings, stored.lines, storedLocation, given.lines, location);
     postings.insert(postings.end(), fix.begin(), fix.end());
     // A line that names no item has no stock to commit (SpokenForLines), nor a row to make for
     // it; a row an older build's line beyond what a figure holds stands on gets nothing.
     const std::set<RowKey> notHeld = rowsNotHeld(stored);
     std::erase_if(postings, [&notHeld](const Posting &p) {
-        return !SpokenForLines::namesItem(p.item) || notHeld.contains({p.item, p.location.toCaseFolded()});
+        return !SpokenForLines::namesItem(p.item) || notHeld.contains({p.item, p.location});
     });
     const QHash<qint32, qint32> storedShipped = shippedByNumber(stored.lines);
     const std::vector<Written> written = writtenAs(stored, d.lines);
     const std::vector<LinesChange> linesChanged = db::locksRows()
-        ? linesChangedAt(stored, d.lines, written, d.location, storedShipped, d.runsDirectSale(), notHeld)
+        ? linesChangedAt(stored, d.lines, written, location, storedShipped, d.runsDirectSale(), notHeld)
         : std::vector<LinesChange>();
     // On a server: every stock row the save posts to (the commitment's, a direct sale's shipped
     // lines) or whose lines it changes, locked in one phase before anything is written.
@@ -462,8 +526,12 @@ static Outcome saveOnce(const Draft &given)
 
     const qint64 change = db::nextChangeNumber();
     out.orderId = writeHeader(d, change);
-    writeLines(out.orderId, d.lines, written, storedShipped, d.runsDirectSale());
-    postCommitment(postings, out.orderId, out.newOrder, linesChanged);
+    writeLines(out.orderId, d.lines, written, storedShipped, stored.shippedAsStored, d.runsDirectSale());
+    try {
+        postCommitment(postings, out.orderId, out.newOrder, linesChanged);
+    } catch (const StockLedger::FigureBeyond &) {
+        throw CarriedBeyond{postings, d.lines};
+    }
     if (d.runsDirectSale())
         out.invoiceId = DirectSale::write(d, out.orderId, change).invoiceId;
     else
@@ -530,21 +598,18 @@ std::vector<Posting> commitment(const std::vector<OrderLine> &lines, const std::
 std::vector<Posting> correction(const std::vector<Posting> &posted, const std::vector<OrderLine> &stored,
     const QString &storedLocation, const std::vector<OrderLine> &lines, const QString &location)
 {
-    // By location as the database compares it (letter case aside), then by item. An order
-    // touches one location, two when it moves.
+    // By location as spelt, then by item. An order touches one location, two when it moves; two
+    // spellings of one stock row add up in the database.
     struct AtLocation {
-        QString folded, location;
+        QString location;
         std::map<qint32, qint64> byItem;
     };
     std::vector<AtLocation> due;
     auto at = [&due](const QString &location) -> std::map<qint32, qint64> & {
-        if (!due.empty() && due.back().location == location)
-            return due.back().byItem;
-        const QString folded = location.toCaseFolded();
         for (AtLocation &a : due)
-            if (a.folded == folded)
+            if (a.location == location)
                 return a.byItem;
-        due.push_back({folded, location, {}});
+        due.push_back({location, {}});
         return due.back().byItem;
     };
     due.reserve(4);
@@ -607,7 +672,11 @@ void closeToShipped(std::vector<OrderLine> &lines)
 
 Outcome save(const Draft &given)
 {
-    return db::retryOnce([&] { return saveOnce(given); });
+    try {
+        return db::retryOnce([&] { return saveOnce(given); });
+    } catch (const CarriedBeyond &c) {
+        throw figureCarriedBeyond(c);
+    }
 }
 
 } // namespace OrderSave

@@ -3,6 +3,7 @@
 #include "db/ChangeNumbers.h"
 #include "db/Database.h"
 #include "db/RowReader.h"
+#include "platform/core/Format.h"
 
 #include <QHash>
 
@@ -241,8 +242,8 @@ std::vector<Line> lines(qint32 order)
         l.vendorNo = r.text(2);
         l.description = r.text(3);
         l.category = r.text(4);
-        l.quantity = measure(r, 5);
-        l.shipped = r.integer(6);
+        l.quantity = r.isNull(5) ? std::nullopt : std::optional<double>(storedNumber(r, 5));
+        l.shipped = storedUnits(r, 6);
         l.priceEach = money(r, 7);
         l.priceExt = money(r, 8);
         l.weightEach = measure(r, 9);

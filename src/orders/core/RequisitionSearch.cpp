@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/RowReader.h"
+#include "platform/core/Format.h"
 
 namespace RequisitionSearch {
 
@@ -72,7 +73,7 @@ std::vector<Line> lines(qint32 requisition)
         l.item = r.integer(1);
         l.itemName = r.text(2);
         l.description = r.text(3);
-        l.quantity = measure(r, 4);
+        l.quantity = r.isNull(4) ? std::nullopt : std::optional<double>(storedNumber(r, 4));
         l.priceEach = money(r, 5);
         l.priceExt = money(r, 6);
         l.weightEach = measure(r, 7);

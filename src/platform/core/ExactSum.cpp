@@ -1,6 +1,8 @@
 #include "platform/core/ExactSum.h"
+#include "platform/core/Format.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -89,17 +91,28 @@ ExactSum ExactSum::fromText(QByteArrayView text, int shift)
         // Infinity and NaN, as the server writes them and as a double reads them, are numbers
         // no figure holds (SpokenForLines::holds reads them so): never 0.
         const QByteArray word = text.sliced(i).toByteArray().toLower();
-        if (word.startsWith("inf") || word == "nan")
+        if (word == "inf" || word == "infinity" || word == "nan")
             outOfRange();
         return {};
     }
     if (i < text.size() && (text.at(i) == 'e' || text.at(i) == 'E')) {
-        bool ok = false;
-        const qint64 exponent = text.sliced(i + 1).toByteArray().toLongLong(&ok);
-        if (ok && exponent > 100000 && !digits.isEmpty())
-            outOfRange();
-        if (!ok || exponent > 100000 || exponent < -100000)
+        QByteArrayView e = text.sliced(i + 1);
+        const bool negativeExponent = e.startsWith('-');
+        if (negativeExponent || e.startsWith('+'))
+            e = e.sliced(1);
+        if (e.isEmpty() || !std::all_of(e.begin(), e.end(), isDigit))
             return {};
+        while (e.size() > 1 && e.front() == '0')
+            e = e.sliced(1);
+        // Past 100,000 (however many digits): a power no quantity has.
+        bool ok = false;
+        const qint64 magnitude = e.size() > 9 ? 0 : e.toByteArray().toLongLong(&ok);
+        const bool huge = !ok || magnitude > 100000;
+        if (huge && !negativeExponent && !digits.isEmpty())
+            outOfRange();
+        if (huge)
+            return {};
+        const qint64 exponent = negativeExponent ? -magnitude : magnitude;
         power += exponent;
     } else if (i < text.size()) {
         return {};
@@ -124,6 +137,26 @@ ExactSum ExactSum::fromText(QByteArrayView text, int shift)
     s.m_ticks = whole.isEmpty() ? 0 : whole.toLongLong();
     s.m_below = below;
     return negative ? -s : s;
+}
+
+ExactSum ExactSum::ofStoredText(QStringView text)
+{
+    // A number as the server writes one ("12", "-0.5000") is its own leading number.
+    bool plain = false, point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            plain = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else if (i != 0 || c != u'-') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return fromText(text.toLatin1());
+    return ofTicks(fromText(storedNumberText(text).toLatin1()).nearestTicks());
 }
 
 ExactSum ExactSum::ofDouble(double value)
@@ -152,8 +185,8 @@ ExactSum ExactSum::fromVariant(const QVariant &v)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::Bool: return ofUnits(v.toLongLong());
-    case QMetaType::QByteArray: return fromText(v.toByteArray());
-    default: return fromText(v.toString().toUtf8());
+    case QMetaType::QByteArray: return ofStoredText(QString::fromUtf8(v.toByteArray()));
+    default: return ofStoredText(v.toString());
     }
 }
 
@@ -198,6 +231,17 @@ std::int64_t ExactSum::wholeUnits() const
     // alone goes away from it.
     const std::int64_t beyond = add(half, -m_ticks);
     return -((m_below.isEmpty() ? beyond : beyond - 1) / kScale);
+}
+
+std::int64_t ExactSum::nearestTicks() const
+{
+    if (m_below.isEmpty())
+        return m_ticks;
+    // The part below is 0.m_below of a tick above m_ticks: up from a half (half away from zero
+    // above zero); below zero away from zero is down, so only a part beyond a half goes up.
+    const bool half = m_below.at(0) >= '5';
+    const bool beyondHalf = half && m_below != "5";
+    return (m_ticks >= 0 ? half : beyondHalf) ? add(m_ticks, 1) : m_ticks;
 }
 
 QByteArray ExactSum::toText(int shift) const

@@ -1,9 +1,12 @@
 #include "platform/core/Format.h"
+#include "db/RowReader.h"
+#include "platform/core/ExactSum.h"
 
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 bool isSkippable(QChar c)
@@ -64,21 +67,112 @@ double leadingNumber(const QString &text)
     return t.isEmpty() ? 0.0 : t.toDouble();
 }
 
+QString storedNumberText(QStringView text)
+{
+    QStringView word = text.trimmed();
+    const bool negative = word.startsWith(u'-');
+    if (negative || word.startsWith(u'+'))
+        word = word.sliced(1);
+    if (word.compare(u"inf", Qt::CaseInsensitive) == 0 || word.compare(u"infinity", Qt::CaseInsensitive) == 0)
+        return negative ? QStringLiteral("-inf") : QStringLiteral("inf");
+    if (word.compare(u"nan", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("nan");
+    return leadingNumberText(text.toString());
+}
+
 double storedNumber(const QVariant &v)
 {
     if (v.isNull())
         return 0.0;
-    if (v.typeId() == QMetaType::Double)
-        return v.toDouble();
-    QString t = v.toString().trimmed().toLower();
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative || t.startsWith(QLatin1Char('+')))
-        t.remove(0, 1);
-    if (t == QLatin1String("inf") || t == QLatin1String("infinity"))
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (t == QLatin1String("nan"))
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toDouble();
+    default: break;
+    }
+    const QString t = v.toString();
+    // A number as the server writes it ("12", "-0.5000") reads as it stands.
+    bool plain = !t.isEmpty();
+    for (qsizetype i = 0; plain && i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || (i == 0 && c == u'-');
+    }
+    if (plain) {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    const QString number = storedNumberText(t);
+    if (number.isEmpty())
+        return 0.0;
+    if (number == QLatin1String("inf") || number == QLatin1String("-inf"))
+        return number.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
+                                                   : std::numeric_limits<double>::infinity();
+    if (number == QLatin1String("nan"))
         return std::numeric_limits<double>::quiet_NaN();
-    return leadingNumber(v.toString());
+    // Rounded once to whole ten-thousandths, as ExactSum::ofStoredText reads it: a double then
+    // holds the figure every exact reader takes, however many digits the text carries.
+    try {
+        return double(ExactSum::fromText(number.toLatin1()).nearestTicks()) / double(ExactSum::kScale);
+    } catch (const std::overflow_error &) {
+        return number.toDouble();
+    }
+}
+
+namespace {
+// Whole units of a number a double holds, half away from zero; beyond what they hold, the
+// nearest they hold (NaN as 0).
+qint64 unitsOf(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (std::fabs(d) >= 9.2e18)
+        return d < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return std::llround(d);
+}
+} // namespace
+
+qint64 storedUnits(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return v.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: return unitsOf(v.toDouble());
+    default: break;
+    }
+    if (v.isNull())
+        return 0;
+    try {
+        return ExactSum::fromVariant(v).wholeUnits();
+    } catch (const std::overflow_error &) {
+        return unitsOf(storedNumber(v));
+    }
+}
+
+qint64 storedUnits(const db::RowReader &r, int column)
+{
+    switch (r.type(column)) {
+    case db::RowReader::Type::Null: return 0;
+    case db::RowReader::Type::Integer: return r.integer(column);
+    case db::RowReader::Type::Real: return unitsOf(r.real(column));
+    default: return storedUnits(r.value(column));
+    }
+}
+
+double storedNumber(const db::RowReader &r, int column)
+{
+    switch (r.type(column)) {
+    case db::RowReader::Type::Null: return 0.0;
+    case db::RowReader::Type::Integer: return double(r.integer(column));
+    case db::RowReader::Type::Real: return r.real(column);
+    default: return storedNumber(r.value(column));
+    }
 }
 
 qint64 leadingInteger(const QString &text)

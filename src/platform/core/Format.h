@@ -8,14 +8,31 @@
 #include <QString>
 #include <QVariant>
 
+namespace db {
+class RowReader;
+}
+
 // The leading-number rule: blanks, tabs and line feeds are skipped wherever they stand;
 // the number ends at the first character that cannot continue it (a comma or a currency
 // sign ends it; the decimal point is a period); no leading number reads as 0.
 double leadingNumber(const QString &text);
-// A number as the database stored it: a double as it is (an infinity too), the server's words
+// A number as the database stored it: a number as it is (an infinity too), the server's words
 // for an infinity or NaN as those, other text as its leading number, empty as 0. A stored
-// quantity no figure holds so reads as one, never as 0.
+// quantity no figure holds so reads as one, never as 0. Every reader of a stored quantity reads
+// it so: the windows and the saves, the reports, and exactly the spoken-for figures
+// (ExactSum::ofStoredText, the file's exact sum among them).
+// Text with more digits than a double keeps is read to whole ten-thousandths, as the exact
+// readers read it (ExactSum::ofStoredText).
 double storedNumber(const QVariant &v);
+double storedNumber(const db::RowReader &r, int column);
+// The same in whole units, rounded once from the exact reading, half away from zero: one line's
+// quantity as a stock figure takes it, and a shipped mark (on the file in a statement by
+// db::storedUnitsOf).
+qint64 storedUnits(const QVariant &v);
+qint64 storedUnits(const db::RowReader &r, int column);
+// The same written out, for exact readers: the leading number's text ("-12.5", "" when there is
+// none), or "inf", "-inf" or "nan" for those words.
+QString storedNumberText(QStringView text);
 // The leading number as text ("-12.5", "" when there is none), for exact readers.
 QString leadingNumberText(const QString &text);
 // True when the whole text (blanks around it allowed) reads as a number: sign,

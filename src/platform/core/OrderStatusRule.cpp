@@ -1,5 +1,6 @@
 #include "platform/core/OrderStatusRule.h"
 #include "db/RowReader.h"
+#include "platform/core/Format.h"
 
 #include <QHash>
 
@@ -63,8 +64,8 @@ std::vector<OrderRow> readInputs(qint64 first, qint64 last, bool all)
                 if (!in)
                     continue;
             }
-            const double quantity = r.isNull(1) ? 0.0 : r.real(1);
-            const double shipped = r.isNull(2) ? 0.0 : r.real(2);
+            const double quantity = storedNumber(r, 1);
+            const double shipped = double(storedUnits(r, 2));
             if (quantity != shipped)
                 in->allShipped = false;
             if (shipped != 0.0)

@@ -1,5 +1,6 @@
 #include "platform/report/ReportData.h"
 #include "db/RowReader.h"
+#include "platform/core/Format.h"
 
 #include <QDateTime>
 #include <QAnyStringView>
@@ -43,6 +44,18 @@ bool toDouble(const QVariant &v, double &out)
     }
 }
 
+// A number field's value: stored text read as every reader reads a stored number (storedNumber,
+// its leading number), nothing where it has none; else as toDouble.
+bool storedDouble(const QVariant &v, double &out)
+{
+    if (v.typeId() != QMetaType::QString)
+        return toDouble(v, out);
+    if (storedNumberText(v.toString()).isEmpty())
+        return false;
+    out = storedNumber(v);
+    return std::isfinite(out);
+}
+
 QDateTime toDateTime(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDateTime)
@@ -81,13 +94,13 @@ QVariant convertValue(const QVariant &v, FieldType type)
     switch (type) {
     case FieldType::Long: {
         double d = 0;
-        if (!toDouble(v, d) || std::fabs(d) > 2147483647.0)
+        if (!storedDouble(v, d) || std::fabs(d) > 2147483647.0)
             return {};
         return QVariant(qint32(std::llround(d))); // half away from zero
     }
     case FieldType::Number: {
         double d = 0;
-        return toDouble(v, d) ? QVariant(d) : QVariant();
+        return storedDouble(v, d) ? QVariant(d) : QVariant();
     }
     case FieldType::Boolean: {
         double d = 0;

@@ -76,8 +76,9 @@ std::vector<Line> lines(qint32 po)
         l.number = qint32(q.integer(0));
         l.item = whole(q, 1);
         l.vendorPartNumber = q.text(2);
-        l.quantity = whole(q, 3);
-        l.received = whole(q, 4);
+        // As every reader takes a stored quantity (storedUnits): an older build's text too.
+        l.quantity = q.isNull(3) ? std::nullopt : std::optional<qint64>(storedUnits(q, 3));
+        l.received = q.isNull(4) ? std::nullopt : std::optional<qint64>(storedUnits(q, 4));
         l.priceEach = amount(q.value(5));
         l.priceExt = amount(q.value(6));
         l.cubesEach = measure(q.value(7));

@@ -44,6 +44,12 @@ std::optional<qint32> wholeValue(const QVariant &v)
     return qint32(d);
 }
 
+// A stored quantity as every reader takes it in whole units (storedUnits), within 32 bits.
+qint32 unitsHeld(const QVariant &v)
+{
+    return qint32(std::clamp<qint64>(storedUnits(v), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
 PurchaseOrderLine lineFrom(const QSqlQuery &q)
 {
     // ItemNumber, Item, ItemName, VendorPartNumber, Quantity, Received, PriceEach, CubesEach, WeightEach, LineKey
@@ -52,8 +58,8 @@ PurchaseOrderLine lineFrom(const QSqlQuery &q)
     l.itemId = q.value(1).toInt();
     l.itemName = text(q, 2);
     l.vendorPartNumber = text(q, 3);
-    l.quantity = q.value(4).toInt();
-    l.received = q.value(5).toInt();
+    l.quantity = unitsHeld(q.value(4));
+    l.received = unitsHeld(q.value(5));
     l.priceEach = Money::fromVariant(q.value(6));
     l.cubesEach = q.value(7).toDouble();
     l.weightEach = q.value(8).toDouble();
@@ -156,9 +162,10 @@ std::vector<PurchaseOrderLine> salesOrderLines(qint32 order)
 {
     std::vector<PurchaseOrderLine> out;
     QSqlQuery q = db::exec(
-        QStringLiteral("SELECT OrderItems.ItemNumber, Item.ID, Item.Name, Item.VendorPartNumber, OrderItems.Quantity, "
+        QStringLiteral("SELECT OrderItems.ItemNumber, Item.ID, Item.Name, Item.VendorPartNumber, %1, "
                        "Item.FactoryCost, Item.Cubes, Item.Weight FROM OrderItems JOIN Item ON OrderItems.Item = Item.ID "
-                       "WHERE OrderItems.OrderID = ? ORDER BY OrderItems.ItemNumber"),
+                       "WHERE OrderItems.OrderID = ? ORDER BY OrderItems.ItemNumber")
+            .arg(db::exactNumber(QStringLiteral("OrderItems.Quantity"))),
         {order});
     while (q.next()) {
         PurchaseOrderLine l;
@@ -166,9 +173,7 @@ std::vector<PurchaseOrderLine> salesOrderLines(qint32 order)
         l.itemId = q.value(1).toInt();
         l.itemName = text(q, 2);
         l.vendorPartNumber = text(q, 3);
-        const double quantity = std::round(q.value(4).toDouble());
-        l.quantity = qint32(
-            std::clamp(quantity, double(std::numeric_limits<qint32>::min()), double(std::numeric_limits<qint32>::max())));
+        l.quantity = unitsHeld(q.value(4));
         l.priceEach = Money::fromVariant(q.value(5));
         l.cubesEach = q.value(6).toDouble();
         l.weightEach = q.value(7).toDouble();

@@ -100,8 +100,9 @@ qint64 fillOrder(qint32 order)
         {order});
     std::vector<Pending> rows;
     while (q.next()) {
-        const qint64 quantity = whole(leadingNumber(q.value(1).toString()));
-        const qint64 shipped = whole(leadingNumber(q.value(2).toString()));
+        // Stored quantities as every reader reads them (storedNumber), made whole by the labels' rule.
+        const qint64 quantity = whole(storedNumber(q.value(1)));
+        const qint64 shipped = whole(storedNumber(q.value(2)));
         if (quantity <= shipped)
             continue;
         Pending p;
@@ -127,8 +128,8 @@ qint64 fillPurchaseOrder(qint32 po)
         {po});
     std::vector<Pending> rows;
     while (q.next()) {
-        const qint64 quantity = whole(leadingNumber(q.value(1).toString()));
-        const qint64 received = whole(leadingNumber(q.value(2).toString()));
+        const qint64 quantity = whole(storedNumber(q.value(1)));
+        const qint64 received = whole(storedNumber(q.value(2)));
         if (quantity <= received)
             continue;
         Pending p;

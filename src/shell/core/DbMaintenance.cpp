@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -82,8 +83,10 @@ template <class Work> void inOrderBatches(const QList<qint64> &orders, Work &&wo
 }
 
 // A command that commits in steps: a failure after one of its commits says that part of the
-// work is stored (as one found after a commit, so no box says nothing was saved). Only a
-// statement's failure is said to be finished by running again: any other would stop there again.
+// work is stored (as one found after a commit, so no box says nothing was saved), also where the
+// failure is one whose own commit may have stored its part too (a commit whose answer was lost).
+// Only a database's failure is said to be finished by running again: any other would stop there
+// again.
 template <class Work> void inSteps(Work &&work)
 {
     const quint64 before = db::commitsMade();
@@ -91,8 +94,13 @@ template <class Work> void inSteps(Work &&work)
     try {
         work();
     } catch (const db::Error &e) {
-        if (e.afterCommit() || db::commitsMade() == before)
+        if (db::commitsMade() == before)
             throw;
+        if (e.afterCommit())
+            throw db::Error::afterCommitted(
+                QStringLiteral("Part of the work was done and is saved; the part the failure below names may be saved too. "
+                               "Running the command again is safe and finishes it.\n\n")
+                + e.message());
         throw db::Error::afterCommitted(done + QStringLiteral(" Running the command again is safe and finishes it.\n\n") + e.message());
     } catch (const std::exception &e) {
         if (db::commitsMade() == before)
@@ -160,7 +168,9 @@ QSet<qint64> copyNames(const QString &select, const QVariantList &binds, const Q
 // parted, so one item with more takes a batch alone).
 constexpr qint64 kSpokenForRows = 10000;
 
-using SpokenForKey = std::pair<qint32, QString>; // the item, its location case-folded
+// The item, and its location as the database compares it (db::comparedText), as the statements
+// read it: the rows and lines of one stock row, however spelt, and never those of two.
+using SpokenForKey = std::pair<qint32, QString>;
 
 // What lines leave, summed exactly, or found beyond what a sum holds (a quantity an older build
 // stored that no figure holds): then it stays so, whatever is added.
@@ -187,7 +197,7 @@ struct Left {
 };
 
 // What one item's stock at one location should have spoken for, by item and location as the
-// database compares locations (letter case aside), under the first spelling met.
+// database compares locations (SpokenForKey), under the first spelling met.
 struct SpokenFor {
     qint32 item = 0;
     QString location;
@@ -207,16 +217,15 @@ struct SpokenFor {
 
 class SpokenForFigures {
 public:
-    SpokenFor &at(qint32 item, const QString &location, const QString &folded)
+    SpokenFor &at(qint32 item, const QString &location, const QString &key)
     {
-        SpokenFor &f = m_figures[{item, folded}];
+        SpokenFor &f = m_figures[{item, key}];
         if (f.location.isEmpty()) {
             f.item = item;
             f.location = location;
         }
         return f;
     }
-    SpokenFor &at(qint32 item, const QString &location) { return at(item, location, location.toCaseFolded()); }
     const std::map<SpokenForKey, SpokenFor> &all() const { return m_figures; }
 
 private:
@@ -241,34 +250,40 @@ QString linesAtLocations(const QString &alsoWhere = {})
 // receipt's or a purchase order's posting to the row does not). So a batch, holding the rows,
 // takes what the lines left as this read found it plus what LineTicks moved since, exactly, for
 // an item whose rows are the ones this read found (none added, none gone), and reads the lines
-// of the other items only; the sum is rounded once.
+// of the other items only; the sum is rounded once. A save posts nothing, and adds nothing to
+// LineTicks, where a stored line holds a quantity beyond what a line holds (OrderSave's
+// rowsNotHeld), so the lines of an item that has such a line are read again too.
 class FiguresRead {
 public:
     FiguresRead()
     {
         db::Transaction read(db::Transaction::Access::ReadOnly);
         {
-            db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, %1 FROM ItemLocation s ORDER BY s.Item, s.Location")
-                                .arg(db::exactNumber(QStringLiteral("s.LineTicks"))));
+            db::RowReader r(QStringLiteral("SELECT s.Item, %1, %2 FROM ItemLocation s ORDER BY s.Item, s.Location")
+                                .arg(db::comparedText(QStringLiteral("s.Location")),
+                                    db::exactNumber(QStringLiteral("s.LineTicks"))));
             while (r.next()) {
                 const qint32 item = qint32(r.integer(0));
-                m_ticks[{item, r.text(1).toCaseFolded()}] = lineTicks(r, 2);
+                m_ticks[{item, r.text(1)}] = lineTicks(r, 2);
                 ++m_sizes[item];
             }
         }
-        // By the location as stored, every spelling apart (which the server sorts quicker).
+        // By the location as stored, every spelling apart (which the server sorts quicker), each
+        // with the text the database compares it by.
         const QString location = db::exactText(QStringLiteral("o.Location"));
-        db::RowReader r(QStringLiteral("SELECT %1, oi.Item, %2, COUNT(*) %3 GROUP BY %1, oi.Item ORDER BY %1, oi.Item")
-                            .arg(location, SpokenForLines::leftColumns(QStringLiteral("oi")),
-                                linesAtLocations()));
+        db::RowReader r(QStringLiteral("SELECT %1, %2, oi.Item, %3, COUNT(*), SUM(CASE WHEN %4 THEN 1 ELSE 0 END) %5 "
+                                       "GROUP BY %1, oi.Item ORDER BY %1, oi.Item")
+                            .arg(location, db::comparedText(location), SpokenForLines::leftColumns(QStringLiteral("oi")),
+                                SpokenForLines::beyondWhere(QStringLiteral("oi")), linesAtLocations()),
+            SpokenForLines::beyondBinds());
         while (r.next()) {
-            const qint32 item = qint32(r.integer(1));
-            const QString spelled = r.text(0);
-            Due &d = m_due[{item, spelled.toCaseFolded()}];
+            const qint32 item = qint32(r.integer(2));
+            Due &d = m_due[{item, r.text(1)}];
             if (d.location.isEmpty())
-                d.location = spelled;
-            d.left.add([&r] { return SpokenForLines::leftRead(r, 2); });
-            m_sizes[item] += r.integer(4);
+                d.location = r.text(0);
+            d.left.add([&r] { return SpokenForLines::leftRead(r, 3); });
+            d.linesBeyond = d.linesBeyond || r.integer(6) > 0;
+            m_sizes[item] += r.integer(5);
         }
         read.commit();
     }
@@ -304,13 +319,13 @@ public:
             if (taken(it->first.first))
                 figures.at(it->first.first, it->second.location, it->first.second).left.add(it->second.left);
     }
-    // Each item numbered from..to (both included) with a figure the read found beyond what a sum
-    // holds: its lines are read again, so that a line corrected since (whose save could not say
-    // by how much in LineTicks) is taken as it is now.
+    // Each item numbered from..to (both included) with a line the read found beyond what a line
+    // holds, or a figure beyond what a sum holds: its lines are read again, so that a line
+    // corrected since (whose save could not say by how much in LineTicks) is taken as it is now.
     template <class Each> void eachBeyond(qint32 from, qint32 to, Each &&each) const
     {
         for (auto it = m_due.lower_bound({from, QString()}); it != m_due.end() && it->first.first <= to; ++it)
-            if (it->second.left.beyond)
+            if (it->second.left.beyond || it->second.linesBeyond)
                 each(it->first.first);
         for (auto it = m_ticks.lower_bound({from, QString()}); it != m_ticks.end() && it->first.first <= to; ++it)
             if (it->second.beyond)
@@ -321,6 +336,7 @@ private:
     struct Due {
         QString location; // the first spelling
         Left left;
+        bool linesBeyond = false; // a line beyond what a line holds (SpokenForLines::holds)
     };
     std::map<SpokenForKey, Left> m_ticks;
     std::map<SpokenForKey, Due> m_due;
@@ -365,12 +381,13 @@ void addDueNow(const std::vector<qint32> &items, SpokenForFigures &figures)
         });
     std::sort(orders.begin(), orders.end());
     orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
-    std::map<qint32, QString> located;
-    readByKeys(QStringLiteral("SELECT ID, Location FROM Orders WHERE ID IN (%1) ORDER BY ID"), orders,
-        [&](const db::RowReader &r) { located[qint32(r.integer(0))] = r.text(1); });
+    std::map<qint32, std::pair<QString, QString>> located; // the location, the text it is compared by
+    readByKeys(QStringLiteral("SELECT ID, Location, %1 FROM Orders WHERE ID IN (%2) ORDER BY ID")
+                   .arg(db::comparedText(QStringLiteral("Location")), QStringLiteral("%1")),
+        orders, [&](const db::RowReader &r) { located[qint32(r.integer(0))] = {r.text(1), r.text(2)}; });
     for (const Line &l : lines)
-        if (const auto it = located.find(l.order); it != located.end() && SpokenForLines::counts(it->second, l.item))
-            figures.at(l.item, it->second).left.add(l.left);
+        if (const auto it = located.find(l.order); it != located.end() && SpokenForLines::counts(it->second.first, l.item))
+            figures.at(l.item, it->second.first, it->second.second).left.add(l.left);
 }
 
 // The figures of the items numbered from..to (both included) as the stored rows and lines give
@@ -383,28 +400,31 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
     std::vector<qint32> changed;             // items whose rows are not the ones `read` found
     std::vector<std::pair<SpokenFor *, Left>> moved; // each row's LineTicks since `read`
     {
-        db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, s.SpokenFor, %1 FROM ItemLocation s "
+        db::RowReader r(QStringLiteral("SELECT s.Item, s.Location, %1, s.SpokenFor, %2 FROM ItemLocation s "
                                        "WHERE s.Item >= ? AND s.Item <= ? ORDER BY s.Item, s.Location")
-                            .arg(db::exactNumber(QStringLiteral("s.LineTicks"))),
+                            .arg(db::comparedText(QStringLiteral("s.Location")), db::exactNumber(QStringLiteral("s.LineTicks"))),
             range);
         while (r.next()) {
             const qint32 item = qint32(r.integer(0));
-            const QString location = r.text(1), folded = location.toCaseFolded();
-            SpokenFor &f = figures.at(item, location, folded);
+            const QString key = r.text(2);
+            SpokenFor &f = figures.at(item, r.text(1), key);
             f.hasRow = true;
-            if (!r.isNull(2))
-                f.stored = r.integer(2);
+            if (!r.isNull(3))
+                f.stored = r.integer(3);
             if (!read)
                 continue;
-            if (const Left *then = read->lineTicks({item, folded})) {
-                const Left now = FiguresRead::lineTicks(r, 3);
-                Left since;
-                since.beyond = now.beyond || then->beyond;
-                since.add([&] { return now.sum - then->sum; });
-                moved.push_back({&f, since});
+            const Left *then = read->lineTicks({item, key});
+            const Left now = then ? FiguresRead::lineTicks(r, 4) : Left();
+            // A row added since, or whose LineTicks cannot say by how much its lines moved: the
+            // item's lines are read.
+            if (!then || then->beyond || now.beyond) {
+                if (changed.empty() || changed.back() != item)
+                    changed.push_back(item);
+                continue;
             }
-            else if (changed.empty() || changed.back() != item)
-                changed.push_back(item);
+            Left since;
+            since.add([&] { return now.sum - then->sum; });
+            moved.push_back({&f, since});
         }
     }
     if (read) {
@@ -426,13 +446,15 @@ SpokenForFigures spokenForOf(qint32 from, qint32 to, const FiguresRead *read)
         addDueNow(changed, figures);
         return figures;
     }
-    db::RowReader r(QStringLiteral("SELECT o.Location, oi.Item, %1 %2 GROUP BY o.Location, oi.Item ORDER BY o.Location, oi.Item")
-                        .arg(SpokenForLines::leftColumns(QStringLiteral("oi")),
+    // Grouped as the column compares locations.
+    db::RowReader r(QStringLiteral("SELECT o.Location, oi.Item, %1, %2 %3 GROUP BY o.Location, oi.Item "
+                                   "ORDER BY o.Location, oi.Item")
+                        .arg(db::comparedText(QStringLiteral("o.Location")), SpokenForLines::leftColumns(QStringLiteral("oi")),
                             linesAtLocations(
                                 db::withinByIndex(QStringLiteral("OrderItems"), QStringLiteral("oi"), QStringLiteral("Item")))),
         range);
     while (r.next())
-        figures.at(qint32(r.integer(1)), r.text(0)).left.add([&r] { return SpokenForLines::leftRead(r, 2); });
+        figures.at(qint32(r.integer(1)), r.text(0), r.text(2)).left.add([&r] { return SpokenForLines::leftRead(r, 3); });
     return figures;
 }
 
@@ -482,14 +504,14 @@ std::vector<SpokenForKey> rebuildSpokenForOf(qint32 from, qint32 to, const Figur
             // locked by the statement that finds them, in the order the saves lock stock: the
             // batch holds them for fewer statements. The figures are read after it, so a row a
             // save made while it waited is seen there, and the batch starts again to lock it.
-            QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location FROM ItemLocation WHERE Item >= ? AND Item <= ? "
-                                                  "ORDER BY Item, Location%1")
-                                       .arg(wanted.empty() ? QStringLiteral(" FOR UPDATE") : QString()),
+            QSqlQuery q = db::exec(QStringLiteral("SELECT Item, Location, %1 FROM ItemLocation WHERE Item >= ? AND Item <= ? "
+                                                  "ORDER BY Item, Location%2")
+                                       .arg(db::comparedText(QStringLiteral("Location")),
+                                           wanted.empty() ? QStringLiteral(" FOR UPDATE") : QString()),
                 {from, to});
             while (q.next()) {
                 const qint32 item = qint32(q.value(0).toLongLong());
-                const QString location = q.value(1).toString();
-                locked.insert({{item, location.toCaseFolded()}, {item, location}});
+                locked.insert({{item, q.value(2).toString()}, {item, q.value(1).toString()}});
             }
             if (!wanted.empty()) {
                 QList<db::StockRow> rows;
@@ -529,20 +551,36 @@ std::vector<SpokenForKey> rebuildSpokenForOf(qint32 from, qint32 to, const Figur
 
 // The orders to name for a figure whose lines leave more than it holds: those whose line of the
 // item at the location holds a quantity beyond what a line holds, else the few with its largest
-// lines.
+// lines. Each line's quantity read as every reader reads it (SpokenForLines::holds).
 FigureNotHeld namedFor(qint32 item, const QString &location)
 {
     FigureNotHeld out{item, db::scalar(QStringLiteral("SELECT Name FROM Item WHERE ID = ?"), {item}).toString(), location, {}, true};
-    const QString lines = QStringLiteral("FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID WHERE oi.Item = ? AND "
-                                         "o.Location = ? AND %1")
-                              .arg(SpokenForLines::countedWhere(QStringLiteral("o"), QStringLiteral("oi")));
-    out.orders = numbers(QStringLiteral("SELECT o.ID %1 AND (oi.Quantity > ? OR oi.Quantity < ?) GROUP BY o.ID ORDER BY o.ID").arg(lines),
-        {item, location, SpokenForLines::kLargestFigure, -SpokenForLines::kLargestFigure});
-    if (out.orders.isEmpty()) {
-        out.linesBeyond = false;
-        out.orders = numbers(QStringLiteral("SELECT o.ID %1 GROUP BY o.ID ORDER BY MAX(ABS(oi.Quantity)) DESC, o.ID").arg(lines),
-            {item, location}).mid(0, 5);
+    std::map<qint64, double> largest; // by order, its largest line
+    QSet<qint64> beyond;
+    db::RowReader r(QStringLiteral("SELECT o.ID, %1 FROM OrderItems oi INNER JOIN Orders o ON oi.OrderID = o.ID WHERE oi.Item = ? "
+                                   "AND o.Location = ? AND %2 ORDER BY o.ID, oi.ItemNumber")
+                        .arg(db::exactNumber(QStringLiteral("oi.Quantity")),
+                            SpokenForLines::countedWhere(QStringLiteral("o"), QStringLiteral("oi"))),
+        {item, location});
+    while (r.next()) {
+        const qint64 order = r.integer(0);
+        if (!SpokenForLines::holds(r.value(1)))
+            beyond.insert(order);
+        double &most = largest[order];
+        most = std::max(most, std::fabs(storedNumber(r, 1)));
     }
+    if (!beyond.isEmpty()) {
+        out.orders = QList<qint64>(beyond.cbegin(), beyond.cend());
+        std::sort(out.orders.begin(), out.orders.end());
+        return out;
+    }
+    out.linesBeyond = false;
+    std::vector<std::pair<double, qint64>> byLine;
+    for (const auto &[order, most] : largest)
+        byLine.push_back({-most, order});
+    std::sort(byLine.begin(), byLine.end());
+    for (size_t i = 0; i < byLine.size() && i < 5; ++i)
+        out.orders.append(byLine[i].second);
     return out;
 }
 
@@ -578,7 +616,7 @@ void updateOrderItemCosts(const QDate &from, const QDate &to)
             QVariant each, ext;
             bool same = storedEach.isNull() && storedExt.isNull();
             if (!cost.isNull()) {
-                const double quantity = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+                const double quantity = storedNumber(q.value(2));
                 const Money e = Money::fromVariant(cost);
                 const Money x = e.times(quantity);
                 each = e.toVariant();

@@ -105,7 +105,7 @@ std::vector<Line> lines(qint32 shipment)
     while (q.next()) {
         Line l;
         l.lineNumber = int(q.integer(0));
-        l.ordered = ItemColumns::measure(q.value(1));
+        l.ordered = q.isNull(1) ? std::nullopt : std::optional<double>(storedNumber(q, 1));
         l.qty = q.isNull(2) ? std::nullopt : std::optional<qint64>(q.integer(2));
         l.itemName = q.text(3);
         l.description = q.text(4);

@@ -19,15 +19,6 @@ db::AddressColumns billToColumns()
     return db::AddressColumns::prefixed(QStringLiteral("BillTo"), QStringLiteral("BillTo")).withoutPhoneAndFax();
 }
 
-qint64 wholeOf(const QVariant &v)
-{
-    return v.isNull() ? 0 : qint64(std::llround(v.toDouble()));
-}
-
-qint64 wholeOf(const db::RowReader &r, int col)
-{
-    return r.isNull(col) ? 0 : qint64(std::llround(r.real(col)));
-}
 } // namespace
 
 QStringList activeCustomers()
@@ -85,8 +76,11 @@ std::vector<Line> orderLines(qint32 order)
 {
     std::vector<Line> out;
     QSqlQuery &q = db::execCached(
-        QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Category, ItemDescription, Quantity, Shipped, "
-                       "PriceEach, CostEach, CubesEach, WeightEach FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
+        // The quantity and the shipped mark in whole units as every reader takes them (storedUnits),
+        // the quantity from every digit stored.
+        QStringLiteral("SELECT ItemNumber, Item, ItemName, VendorPartNumber, Category, ItemDescription, %1, Shipped, "
+                       "PriceEach, CostEach, CubesEach, WeightEach FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber")
+            .arg(db::exactNumber(QStringLiteral("Quantity"))),
         {order});
     while (q.next()) {
         Line l;
@@ -96,8 +90,8 @@ std::vector<Line> orderLines(qint32 order)
         l.partNumber = q.value(3).toString();
         l.category = q.value(4).toString();
         l.description = q.value(5).toString();
-        l.ordered = wholeOf(q.value(6));
-        l.shipped = wholeOf(q.value(7));
+        l.ordered = storedUnits(q.value(6));
+        l.shipped = storedUnits(q.value(7));
         l.priceEach = Money::fromVariant(q.value(8));
         l.costEach = Money::fromVariant(q.value(9));
         l.cubesEach = q.value(10).toDouble();
@@ -111,11 +105,12 @@ std::vector<Line> orderLines(qint32 order)
 QHash<int, StoredLine> storedLines(qint32 order)
 {
     QHash<int, StoredLine> out;
-    db::RowReader r(QStringLiteral("SELECT ItemNumber, Item, Quantity, Shipped, PriceEach, CostEach, CubesEach, WeightEach "
-                                   "FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber"),
+    db::RowReader r(QStringLiteral("SELECT ItemNumber, Item, %1, Shipped, PriceEach, CostEach, CubesEach, WeightEach "
+                                   "FROM OrderItems WHERE OrderID = ? ORDER BY ItemNumber")
+                        .arg(db::exactNumber(QStringLiteral("Quantity"))),
         {order});
     while (r.next())
-        out.insert(int(r.integer(0)), {qint32(r.integer(1)), wholeOf(r, 2), wholeOf(r, 3), Money::fromVariant(r.value(4)),
+        out.insert(int(r.integer(0)), {qint32(r.integer(1)), storedUnits(r, 2), storedUnits(r, 3), Money::fromVariant(r.value(4)),
                                           Money::fromVariant(r.value(5)), r.real(6), r.real(7)});
     return out;
 }
