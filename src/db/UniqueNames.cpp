@@ -335,8 +335,9 @@ QString trimmedRows(const NameColumn &c)
     const QString name = QStringLiteral("t.") + column;
     const QString other = QStringLiteral("o.") + column;
     const QString trimmed = asSavedName(name);
-    QString sql = QStringLiteral("SELECT %1 AS k, %2 AS stored, %3 AS trimmed FROM %4 t WHERE length(%5) <> length(%3)%6 "
-                                 "AND length(%3) > 0 AND (SELECT COUNT(*) FROM %4 o WHERE %7 = %8%9) = 1")
+    // The name trimmed once a row: neither as long as the name stored (nothing around it) nor empty.
+    QString sql = QStringLiteral("SELECT %1 AS k, %2 AS stored, %3 AS trimmed FROM %4 t WHERE length(%3) NOT IN (0, "
+                                 "length(%5))%6 AND (SELECT COUNT(*) FROM %4 o WHERE %7 = %8%9) = 1")
                       .arg(c.key ? QStringLiteral("t.") + ident(QLatin1String(c.key)) : QStringLiteral("CAST(NULL AS integer)"),
                           name, exactText(trimmed), ident(QLatin1String(c.table)), exactText(name), where(c, name),
                           asSavedName(other), trimmed, where(c, other));
