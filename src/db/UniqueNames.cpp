@@ -420,17 +420,23 @@ void trimStoredNames()
     bool kept = false;
     std::vector<std::pair<int, Place>> otherPrograms;
     for (const NameColumn &c : nameColumns()) {
-        // A table with nothing to change is neither written nor locked.
-        const QString rows = trimmedRows(c);
-        if (!scalar(limitOne(QStringLiteral("SELECT 1 FROM (%1) n").arg(rows))).isValid())
+        // A table with nothing to change is neither written nor locked; most hold no name with
+        // white space around it, which one short statement tells.
+        const QString table = ident(QLatin1String(c.table));
+        const QString name = table + QLatin1Char('.') + ident(QLatin1String(c.column));
+        if (!scalar(limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) <> length(%3)")
+                                 .arg(table, exactText(asSavedName(name)), exactText(name))))
+                 .isValid())
             continue;
         if (!kept)
             exec(keptNamesTable());
         kept = true;
         const int kind = int(c.kind);
-        exec(QStringLiteral("INSERT INTO %1 (kind, k, stored, trimmed) SELECT ?, k, stored, trimmed FROM (%2) n")
-                 .arg(QLatin1String(kKeptNames), rows),
-            {kind});
+        if (execWrite(QStringLiteral("INSERT INTO %1 (kind, k, stored, trimmed) SELECT ?, k, stored, trimmed FROM (%2) n")
+                          .arg(QLatin1String(kKeptNames), trimmedRows(c)),
+                {kind})
+            == 0)
+            continue;
         exec(QStringLiteral("ANALYZE %1").arg(QLatin1String(kKeptNames)));
         for (const Place &p : c.namedIn) {
             if (server && writtenByAnotherProgram(p))
@@ -438,8 +444,6 @@ void trimStoredNames()
             else
                 exec(moved(p), {kind});
         }
-        const QString table = ident(QLatin1String(c.table));
-        const QString name = table + QLatin1Char('.') + ident(QLatin1String(c.column));
         exec(QStringLiteral("UPDATE %1 SET %2 = n.trimmed FROM %3 n WHERE n.kind = ? AND %4")
                  .arg(table, ident(QLatin1String(c.column)), QLatin1String(kKeptNames),
                      c.key ? table + QLatin1Char('.') + ident(QLatin1String(c.key)) + QStringLiteral(" = n.k")
