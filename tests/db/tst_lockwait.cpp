@@ -424,24 +424,34 @@ private slots:
 
         fx::ChildProcess updating(QStringLiteral("the updating workstation"), QStringLiteral("holder"), kReply,
             fx::ChildProcess::Environment{{QLatin1String(kConnectVar), m_db->connectText()}});
-        updating.send(QStringLiteral("open"), QStringLiteral("0"));
-        // The scanner writes on while the update runs (it holds the update's lock), or once it ended.
+        // The update stops itself before its last step, every step before made and what it holds
+        // held; or it waits for a lock the scanner holds, past the server's check for a deadlock
+        // (so that a crosswise wait is then found by the scanner's, as beside a scanner at work).
+        updating.send(QStringLiteral("open"), QString::number(db::schema::latestVersion()));
         const QDeadlineTimer watchdog(60000);
-        while (!updating.answered(0) && !watchdog.hasExpired()
-               && fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE granted AND locktype = "
-                                                           "'advisory' AND objid = ?"),
-                      {db::schema::kUpdateLock})
+        while (!updating.stopped() && !updating.answered(0) && !watchdog.hasExpired()
+               && fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                           "current_database() AND wait_event_type = 'Lock' AND "
+                                                           "clock_timestamp() - query_start > "
+                                                           "CAST(current_setting('deadlock_timeout') AS interval)"))
                           .toLongLong()
                       == 0)
             QTest::qWait(10);
+        QVERIFY(!watchdog.hasExpired());
+        const bool underWay = updating.stopped();
+        // Then the scanner writes on, a scanned shipment and then a scanned order among the rest,
+        // with the update under way; then the update goes on.
         QStringList scannerSaid;
         for (const char *table : kOtherProgramsTables)
             if (QLatin1String(table) != first)
                 scannerSaid << scanner.ask(QStringLiteral("write"), QLatin1String(table))[QStringLiteral("error")].toString();
+        if (updating.stopped())
+            updating.sendSignal(SIGCONT);
         const QString updateSaid = updating.answer()[QStringLiteral("error")].toString();
         scannerSaid << scanner.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString();
         scannerSaid.removeAll(QString());
         QVERIFY2(scannerSaid.isEmpty(), qPrintable(scannerSaid.join(QLatin1Char('\n'))));
+        QVERIFY2(underWay, qPrintable(QStringLiteral("the update waited for the scanner station's write: ") + updateSaid));
         QVERIFY(scanner.quit());
         QVERIFY(updating.quit());
 
@@ -661,7 +671,9 @@ private:
             QStringList statements;
             if (!begun && (step == QLatin1String("write") || step == QLatin1String("hold"))) {
                 server = serverConnection(QStringLiteral("scanner"), error, QStringLiteral("scanner station"));
-                statements << QStringLiteral("BEGIN");
+                // A write that waits for the update stopped before its last step says so in time
+                // (a watchdog: none waits where the update holds nothing of theirs).
+                statements << QStringLiteral("SET lock_timeout = '30s'") << QStringLiteral("BEGIN");
                 begun = true;
             }
             const QHash<QString, QString> rows{
