@@ -488,6 +488,72 @@ private slots:
             QStringLiteral("Acme|Net 30"));
     }
 
+    // The update from before the names were trimmed, on the server, beside a scanner station
+    // (or the web application) whose open write holds a new row under a padded name as it read
+    // it before the update: once both have committed, in whichever order, every row the scanner
+    // wrote holds the name its record is stored under (the update moved it, or gave up and the
+    // next start did).
+    void theUpdateBesideAScanOfAPaddedName_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("unmatched"); // the scanner's rows that hold no stored name
+        QTest::newRow("a scanned shipment of the customer")
+            << QStringLiteral("ShipmentItemsBC")
+            << QStringLiteral("SELECT COUNT(*) FROM ShipmentItemsBC s WHERE NOT EXISTS (SELECT 1 FROM Customer c "
+                              "WHERE CAST(c.Name AS text) = CAST(s.Customer AS text))");
+        QTest::newRow("a scanned order of the item")
+            << QStringLiteral("OrderItemBC")
+            << QStringLiteral("SELECT COUNT(*) FROM OrderItemBC s WHERE NOT EXISTS (SELECT 1 FROM Item i "
+                              "WHERE CAST(i.Name AS text) = CAST(s.ItemName AS text))");
+        QTest::newRow("a web requisition of the customer")
+            << QStringLiteral("OrderReqs")
+            << QStringLiteral("SELECT COUNT(*) FROM OrderReqs s WHERE NOT EXISTS (SELECT 1 FROM Customer c "
+                              "WHERE CAST(c.Name AS text) = CAST(s.Customer AS text))");
+    }
+    void theUpdateBesideAScanOfAPaddedName()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, unmatched);
+        if (!fx::onServer())
+            QSKIP("on the file their open write holds the whole file: the update waits for it as for any writer's");
+        db::exec(QStringLiteral("INSERT INTO Customer (Name) VALUES (' Acme ')"));
+        db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair ')"));
+        fx::setSchemaStep(15);
+        db::close();
+
+        fx::ChildProcess scanner(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+        const QJsonObject began = scanner.ask(QStringLiteral("scan"), table);
+        QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+
+        // The update runs to its end, or waits for the scanner's write (past the server's check
+        // for a deadlock); the scanner then commits.
+        fx::ChildProcess updating(QStringLiteral("the updating workstation"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kConnectVar), m_db->connectText()}});
+        updating.send(QStringLiteral("open"), QString::number(db::schema::latestVersion() + 1));
+        const QDeadlineTimer watchdog(60000);
+        while (!updating.answered(0) && !watchdog.hasExpired()
+               && fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                           "current_database() AND wait_event_type = 'Lock' AND "
+                                                           "clock_timestamp() - query_start > "
+                                                           "CAST(current_setting('deadlock_timeout') AS interval)"))
+                          .toLongLong()
+                      == 0)
+            QTest::qWait(10);
+        QVERIFY(!watchdog.hasExpired());
+        const QString committed = scanner.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString();
+        QVERIFY2(committed.isEmpty(), qPrintable(committed));
+        const QString updateSaid = updating.answer()[QStringLiteral("error")].toString();
+        QVERIFY(scanner.quit());
+        QVERIFY(updating.quit());
+        // Where the update gave up (updateSaid), this start brings the database up to date.
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
+        QVERIFY2(db::scalar(unmatched).toInt() == 0,
+            qPrintable(QStringLiteral("a row of the scanner's holds the name as it was; the update said: \"%1\"").arg(updateSaid)));
+    }
+
     // A start of this build beside a newer build's update of the same database: ended before
     // the start, which refuses the database as a newer one; or running as it starts, which then
     // waits for it and refuses it in the words a workstation of an older build gets at its save,
@@ -669,7 +735,7 @@ private:
             QJsonObject out;
             QString error;
             QStringList statements;
-            if (!begun && (step == QLatin1String("write") || step == QLatin1String("hold"))) {
+            if (!begun && (step == QLatin1String("write") || step == QLatin1String("hold") || step == QLatin1String("scan"))) {
                 server = serverConnection(QStringLiteral("scanner"), error, QStringLiteral("scanner station"));
                 // A write that waits for the update stopped before its last step says so in time
                 // (a watchdog: none waits where the update holds nothing of theirs).
@@ -697,6 +763,18 @@ private:
                 for (const char *table : kOtherProgramsTables)
                     if (arg.trimmed().isEmpty() || arg.trimmed() == QLatin1String(table))
                         statements << rows.value(QLatin1String(table));
+            } else if (step == QLatin1String("scan")) {
+                // A new row under the name as the scanner read it, padded as older builds stored it.
+                const QHash<QString, QString> padded{
+                    {QStringLiteral("ShipmentItemsBC"),
+                        QStringLiteral("INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, "
+                                       "OrderItemNumber, Shipped) VALUES (1, ' Acme ', '12/13/2026', 1, 2)")},
+                    {QStringLiteral("OrderItemBC"),
+                        QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, "
+                                       "Qty) VALUES ('PO-1', '12/13/2026', 'Regular', 'Chair ', 2)")},
+                    {QStringLiteral("OrderReqs"),
+                        QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', ' Acme ', 'New')")}};
+                statements << padded.value(arg.trimmed());
             } else if (step == QLatin1String("hold")) {
                 statements << QStringLiteral("UPDATE ShipmentItemsBC SET Shipped = 2 WHERE OrderID = 9");
             } else if (step == QLatin1String("commit")) {
