@@ -263,6 +263,45 @@ private slots:
         QCOMPARE(cityOfAcme(), QStringLiteral("Newark"));
     }
 
+    // The same start on the server while a scanner station (or the web application) has a write
+    // of its own open in its own tables, which the update never waits for: the words name what
+    // held the update up, the stopped workstation's save, and send no one to the other program.
+    void theUpdateAtStartBesideAStoppedWorkstationAndAScannerAtWork_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("a count being scanned") << QStringLiteral("InventoryCountBC");
+        QTest::newRow("a requisition being entered on the web") << QStringLiteral("OrderReqs");
+    }
+    void theUpdateAtStartBesideAStoppedWorkstationAndAScannerAtWork()
+    {
+        QFETCH(QString, table);
+        if (!fx::onServer())
+            QSKIP("on the file nothing tells who holds its write lock");
+        fx::setSchemaStep(15);
+        db::close();
+        fx::ChildProcess scanner(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+        const QJsonObject began = scanner.ask(QStringLiteral("write"), table);
+        QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+        std::unique_ptr<fx::ChildProcess> holder = stoppedInASave();
+
+        QString text;
+        try {
+            m_db->reopen();
+        } catch (const db::Error &e) {
+            text = e.message();
+        }
+        checkWordsFirst(text,
+            QStringLiteral("Varnock cannot bring the database up to date now: another workstation holds what the update must "
+                           "change (it is in the middle of a save, or was stopped in one), and Varnock waited 10 seconds for "
+                           "it. Nothing was changed. Start Varnock again in a moment; if this comes again, finish or close "
+                           "the save that is open at the other workstations first."));
+        QVERIFY2(!text.contains(QLatin1String("scanner station")), qPrintable(text));
+        QVERIFY(!db::isOpen());
+        QCOMPARE(scanner.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString(), QString());
+        QVERIFY(scanner.quit());
+    }
+
     // The update at start on the server, stopped before step 15's keys as it makes the steps, and
     // beside it a workstation of the build before, saving a purchase order whose lines that step
     // keys: it removes a line and adds one. Its save waits for the update, which holds the tables
