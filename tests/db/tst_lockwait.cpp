@@ -189,20 +189,33 @@ private slots:
     {
         QTest::addColumn<QString>("holding"); // what the other workstation is stopped in
         QTest::addColumn<QString>("words");
-        QTest::newRow("a save") << QString()
-                                << "Another workstation holds what this needs (it is in the middle of a save, or "
-                                   "was stopped in one), and Varnock waited 10 seconds for it. Try again in a "
-                                   "moment; if this comes again, finish or close the save";
-        if (fx::onServer())
+        QTest::addColumn<QString>("scanning"); // a table a scanner station has a write of its own open in, meanwhile
+        const QString behindASave = QStringLiteral("Another workstation holds what this needs (it is in the middle of a save, or "
+                                                   "was stopped in one), and Varnock waited 10 seconds for it. Try again in a "
+                                                   "moment; if this comes again, finish or close the save");
+        QTest::newRow("a save") << QString() << behindASave << QString();
+        if (fx::onServer()) {
             QTest::newRow("its start's update")
                 << "update"
                 << "What this needs is held by another workstation's start, which is bringing the database up to date, and "
-                   "Varnock waited 10 seconds for it. Try again in a moment; if this comes again, let that start end.";
+                   "Varnock waited 10 seconds for it. Try again in a moment; if this comes again, let that start end."
+                << QString();
+            // The scanner holds nothing the save needs: the words are those of the save alone.
+            QTest::newRow("a save, a scanner station at work") << QString() << behindASave << QStringLiteral("InventoryCountBC");
+        }
     }
     void aSaveBehindAStoppedWorkstation()
     {
         QFETCH(QString, holding);
         QFETCH(QString, words);
+        QFETCH(QString, scanning);
+        std::unique_ptr<fx::ChildProcess> scanner;
+        if (!scanning.isEmpty()) {
+            scanner = std::make_unique<fx::ChildProcess>(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+                fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+            const QJsonObject began = scanner->ask(QStringLiteral("write"), scanning);
+            QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+        }
         fx::loginAs(QStringLiteral("Admin"));
         auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
         QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Acme"));
