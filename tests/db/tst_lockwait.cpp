@@ -36,6 +36,7 @@ namespace {
 const char *kFileVar = "VARNOCK_LOCKWAIT_FILE";
 const char *kConnectVar = "VARNOCK_LOCKWAIT_CONNECT";
 const char *kNewerVar = "VARNOCK_LOCKWAIT_NEWER";
+const char *kProgramVar = "VARNOCK_LOCKWAIT_PROGRAM"; // the name the scanner station connects under, where not its own
 const QByteArray kReply = QByteArrayLiteral("@holder ");
 // The tables of the programs that tell no step.
 const char *const kOtherProgramsTables[] = {
@@ -313,6 +314,35 @@ private slots:
         QVERIFY(!db::isOpen());
         QCOMPARE(scanner.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString(), QString());
         QVERIFY(scanner.quit());
+    }
+
+    // On the server, a save behind another program that is neither a scanner station nor the web
+    // application (a person's psql session, a tool), with the vendor's row changed and its write
+    // left open: the words name that program as it connected and guess nothing of what it is.
+    void aSaveBehindAnotherProgram()
+    {
+        if (!fx::onServer())
+            QSKIP("on the file nothing tells who holds its write lock");
+        fx::loginAs(QStringLiteral("Admin"));
+        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Acme"));
+        w->txtCity->setText(QStringLiteral("Albany"));
+        fx::ChildProcess psql(QStringLiteral("a psql session"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{
+                {QLatin1String(kFileVar), QStringLiteral("scanner")}, {QLatin1String(kProgramVar), QStringLiteral("psql")}});
+        const QJsonObject began = psql.ask(QStringLiteral("vendor"));
+        QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.contains(QLatin1String("\"psql\"")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("scanner station")) && !text.contains(QLatin1String("web application")),
+            qPrintable(text));
+        QCOMPARE(psql.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString(), QString());
+        QVERIFY(psql.quit());
     }
 
     // The update at start on the server, stopped before step 15's keys as it makes the steps, and
@@ -787,8 +817,10 @@ private:
             QJsonObject out;
             QString error;
             QStringList statements;
-            if (!begun && (step == QLatin1String("write") || step == QLatin1String("hold") || step == QLatin1String("scan"))) {
-                server = serverConnection(QStringLiteral("scanner"), error, QStringLiteral("scanner station"));
+            if (!begun && (step == QLatin1String("write") || step == QLatin1String("hold") || step == QLatin1String("scan")
+                              || step == QLatin1String("vendor"))) {
+                server = serverConnection(QStringLiteral("scanner"), error,
+                    qEnvironmentVariable(kProgramVar, QStringLiteral("scanner station")));
                 // A write that waits for the update stopped before its last step says so in time
                 // (a watchdog: none waits where the update holds nothing of theirs).
                 statements << QStringLiteral("SET lock_timeout = '30s'") << QStringLiteral("BEGIN");
@@ -827,6 +859,10 @@ private:
                     {QStringLiteral("OrderReqs"),
                         QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', ' Acme ', 'New')")}};
                 statements << padded.value(arg.trimmed());
+            } else if (step == QLatin1String("vendor")) {
+                // Past the guard of the saves' tables, as a person at psql who knows the step may go.
+                statements << db::schema::tellStepStatement()
+                           << QStringLiteral("UPDATE Vendor SET City = 'Held' WHERE Name = 'Acme'");
             } else if (step == QLatin1String("hold")) {
                 statements << QStringLiteral("UPDATE ShipmentItemsBC SET Shipped = 2 WHERE OrderID = 9");
             } else if (step == QLatin1String("commit")) {
