@@ -633,7 +633,8 @@ private slots:
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
         QVERIFY2(db::scalar(unmatched).toInt() == 0,
-            qPrintable(QStringLiteral("a row of the scanner's holds the name as it was; the update said: \"%1\"").arg(updateSaid)));
+            qPrintable(
+                QStringLiteral("a row of the scanner's holds the name as it was; the update said: \"%1\"").arg(updateSaid)));
     }
 
     // A start of this build beside a newer build's update of the same database: ended before
@@ -817,10 +818,11 @@ private:
             QJsonObject out;
             QString error;
             QStringList statements;
-            if (!begun && (step == QLatin1String("write") || step == QLatin1String("hold") || step == QLatin1String("scan")
-                              || step == QLatin1String("vendor"))) {
-                server = serverConnection(QStringLiteral("scanner"), error,
-                    qEnvironmentVariable(kProgramVar, QStringLiteral("scanner station")));
+            if (!begun
+                && (step == QLatin1String("write") || step == QLatin1String("hold") || step == QLatin1String("scan")
+                    || step == QLatin1String("vendor"))) {
+                server = serverConnection(
+                    QStringLiteral("scanner"), error, qEnvironmentVariable(kProgramVar, QStringLiteral("scanner station")));
                 // A write that waits for the update stopped before its last step says so in time
                 // (a watchdog: none waits where the update holds nothing of theirs).
                 statements << QStringLiteral("SET lock_timeout = '30s'") << QStringLiteral("BEGIN");
