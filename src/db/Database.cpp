@@ -378,7 +378,7 @@ void open(const Server &server, bool createSchema)
         } catch (const Error &) {
             // Named as the usual one, the owner unknown.
         }
-        const LockHolders holders = e.lockWaitTimedOut() ? lockHolders() : LockHolders{};
+        const LockHolders holders = lockHolders(e, true);
         close();
         throw openfailure::startupFailure(server, e, schema, owner, holders);
     } catch (...) {

@@ -318,8 +318,9 @@ const char *const
                 "is rewritten in one statement, and only where a name is to be trimmed. On a server the update holds the saves' "
                 "tables from its start, so that no save of an older workstation comes between the step's reading and its writing; "
                 "the tables the scanner stations and the web application write (OrderItemBC, ShipmentItemsBC, OrderReqs) are "
-                "never locked: their rows that hold a trimmed name are moved last in the update, each row locked without waiting, "
-                "and where one of those programs holds such a row the update tries again for the lock timeout, then gives up "
+                "never locked before: their rows that hold a trimmed name are moved last in the update, each row locked "
+                "without waiting, and each such table is then held against writes without waiting until the update commits; "
+                "where one of those programs holds such a row or has a write open in such a table the update tries again for the lock timeout, then gives up "
                 "in words and changes nothing. Run again, the step changes nothing.";
 
 namespace {
@@ -389,7 +390,8 @@ QString movedWithoutWaiting(const Place &p)
 }
 
 // The names kept moved into the other programs' tables, every row at once or none: where one of
-// those programs holds a row (an open write of its own), what was locked is let go again and the
+// those programs holds a row, or has a write of its own open in such a table (it may be inserting
+// a row under a name moved), what was locked is let go again and the
 // update tries again, for the lock timeout at most, holding nothing of theirs meanwhile, so that
 // it never waits for such a program while that program may wait for it. Then it gives up as a
 // wait that ran out (db::Error::lockWaitTimedOut), and nothing of the update is stored.
@@ -400,8 +402,19 @@ void moveIntoOtherPrograms(const std::vector<std::pair<int, Place>> &places)
     for (int pause = 5;; pause = std::min(pause * 2, 200)) {
         exec(QStringLiteral("SAVEPOINT ") + savepoint);
         try {
-            for (const auto &[kind, p] : places)
+            QStringList tables;
+            for (const auto &[kind, p] : places) {
                 exec(movedWithoutWaiting(p), {kind});
+                if (!tables.contains(QLatin1String(p.table)))
+                    tables << QLatin1String(p.table);
+            }
+            // A row such a program inserted under a name moved, in a write still open, is seen by
+            // no statement here: the tables are held against writes, without waiting, until the
+            // update commits, so that no such write commits its row after the update, under a
+            // name as it was (its write that has begun refuses this try; one that begins later
+            // waits the short moment to the commit).
+            for (const QString &t : tables)
+                exec(QStringLiteral("LOCK TABLE %1 IN SHARE MODE NOWAIT").arg(ident(t)));
             exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
             return;
         } catch (const Error &e) {

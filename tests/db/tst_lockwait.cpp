@@ -468,12 +468,12 @@ private slots:
     // (or the web application) with a write of its own open, which goes on writing its other
     // tables while the update runs, as one transaction that writes a scanned shipment and then a
     // scanned order does. Names stored with blanks around them are held in their rows too, which
-    // the update moves to the trimmed names. The update never locks their tables: beside rows
-    // written, it goes on and commits, the scanner's writes neither waiting for it nor ended by
-    // the server; beside a row of a padded name the scanner holds, it tries for its time, holding
-    // nothing of theirs, then gives up in words naming that program, the scanner's writes going
-    // on; once the scanner is done, the next start brings the database up to date. Every row the
-    // scanner wrote is kept.
+    // the update moves to the trimmed names. The update never waits for their tables: beside a
+    // row of a padded name the scanner holds, or its open write in a table the update moves names
+    // in (a row it cannot see may hold a name as it was), it tries for its time, holding nothing
+    // of theirs, then gives up in words naming that program, the scanner's writes neither waiting
+    // for it nor ended by the server; once the scanner is done, the next start brings the
+    // database up to date. Every row the scanner wrote is kept.
     void theUpdateFromBeforeTheTrimBesideTheScannerStations_data()
     {
         QTest::addColumn<QString>("first"); // what the scanner's open write does before the update starts
@@ -537,21 +537,18 @@ private slots:
         QVERIFY(scanner.quit());
         QVERIFY(updating.quit());
 
-        if (holdsAName) {
-            // It waited for the row without waiting on it (each try took the rows without waiting).
-            QVERIFY2(updateSaid.startsWith(QStringLiteral(
-                         "Varnock cannot bring the database up to date now: what the update must change is held by another "
-                         "program with a write of its own open (a scanner station or the web application, connected as "
-                         "\"scanner station\"), and Varnock waited 10 seconds for it. Nothing was changed.")),
-                qPrintable(updateSaid));
-            QVERIFY2(updateSaid.contains(QLatin1String("could not obtain lock on row in relation \"shipmentitemsbc\"")),
-                qPrintable(updateSaid));
-            QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(), 15);
-            m_db->reopen();
-        } else {
-            QVERIFY2(updateSaid.isEmpty(), qPrintable(updateSaid));
-            m_db->reopen();
-        }
+        // It waited for the scanner without waiting on it (each try took the rows and then the
+        // tables without waiting).
+        QVERIFY2(updateSaid.startsWith(QStringLiteral(
+                     "Varnock cannot bring the database up to date now: what the update must change is held by another "
+                     "program with a write of its own open (connected as \"scanner station\"), and Varnock waited 10 "
+                     "seconds for it. Nothing was changed.")),
+            qPrintable(updateSaid));
+        QVERIFY2(updateSaid.contains(holdsAName ? QLatin1String("could not obtain lock on row in relation \"shipmentitemsbc\"")
+                                                : QLatin1String("could not obtain lock on relation \"")),
+            qPrintable(updateSaid));
+        QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(), 15);
+        m_db->reopen();
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         // Each table holds the scanner's row, besides the one stored before where there was one.
         const QStringList storedBefore{
