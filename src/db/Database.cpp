@@ -5,6 +5,7 @@
 #include "db/ConnectionState.h"
 #include "db/FairWait.h"
 #include "db/LibPq.h"
+#include "db/LockHolders.h"
 #include "db/OpenFailures.h"
 #include "db/RoundTrips.h"
 #include "db/Schema.h"
@@ -188,7 +189,8 @@ void connectServer(const Server &s)
     d.setDatabaseName(s.database);
     d.setUserName(s.user);
     d.setPassword(s.password);
-    d.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Varnock").arg(g_connectTimeout));
+    d.setConnectOptions(
+        QStringLiteral("connect_timeout=%1;application_name=%2").arg(g_connectTimeout).arg(QLatin1String(kApplicationName)));
     if (!d.open()) {
         const QString detail = d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text().trimmed()
                                                                                 : d.lastError().databaseText().trimmed();
@@ -269,13 +271,16 @@ Error Error::readFailed(const QString &message, const QString &code)
     return e;
 }
 
-Error Error::lockWaitTimedOut(const QString &engineText, const QString &code)
+Error Error::lockWaitTimedOut(const QString &engineText, const QString &code, const QString &heldBy, const QString &whatToDo)
 {
-    Error e(QStringLiteral("Another workstation holds what this needs (it is in the middle of a save, or was stopped in "
-                           "one), and Varnock waited %1 seconds for it. Try again in a moment; if this comes again, "
-                           "finish or close the save that is open at the other workstations.\n\n%2")
-                .arg(lockWaitSeconds())
-                .arg(engineText),
+    Error e(
+        QStringLiteral("%1, and Varnock waited %2 seconds for it. Try again in a moment; if this comes again, %3.\n\n%4")
+            .arg(heldBy.isEmpty() ? QStringLiteral("Another workstation holds what this needs (it is in the middle of a "
+                                                   "save, or was stopped in one)")
+                                  : heldBy,
+                QString::number(lockWaitSeconds()),
+                whatToDo.isEmpty() ? QStringLiteral("finish or close the save that is open at the other workstations") : whatToDo,
+                engineText),
         code);
     e.m_engineText = engineText;
     e.m_lockWait = true;
@@ -361,16 +366,23 @@ void open(const Server &server, bool createSchema)
         checkCommitMarks(MarksCheck::AtOpen);
         pruneCommitMarks();
     } catch (const Error &e) {
+        // Asked once the start's transaction has ended, for the words.
         QString schema = QStringLiteral("public");
+        QString owner;
         try {
             const QString current = scalar(QStringLiteral("SELECT current_schema()")).toString();
             if (!current.isEmpty())
                 schema = current;
+            // The owner of Varnock's tables there, where it holds them (the table of its step).
+            owner = scalar(QStringLiteral("SELECT pg_get_userbyid(c.relowner) FROM pg_class c "
+                                          "WHERE c.oid = to_regclass(quote_ident(current_schema()) || '.schemaversion')"))
+                        .toString();
         } catch (const Error &) {
-            // Named as the usual one.
+            // Named as the usual one, the owner unknown.
         }
+        const LockHolders holders = lockHolders(e, true);
         close();
-        throw openfailure::startupFailure(server, e, schema);
+        throw openfailure::startupFailure(server, e, schema, owner, holders);
     } catch (...) {
         close();
         throw;

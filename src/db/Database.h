@@ -32,7 +32,10 @@ public:
     static Error afterCommitted(const QString &message);
     // A wait for what another workstation holds (a row on the server, the file's write lock)
     // that ran out: the message says so in the program's words, the engine's own text below.
-    static Error lockWaitTimedOut(const QString &engineText, const QString &code);
+    // `heldBy` starts it, naming what holds it (db/LockHolders.h); `whatToDo` is what to do if it
+    // comes again. By default a save at another workstation, which finishes or closes it.
+    static Error lockWaitTimedOut(
+        const QString &engineText, const QString &code, const QString &heldBy = {}, const QString &whatToDo = {});
     bool lockWaitTimedOut() const { return m_lockWait; }
     // For such a wait: the engine's own text alone, for a caller that says it in its own words.
     QString engineText() const { return m_engineText; }
@@ -48,6 +51,10 @@ private:
     bool m_lockWait = false;
     bool m_read = false;
 };
+
+// The name every connection of the program gives the server (application_name), by which the
+// server tells a Varnock workstation from the other programs that use the database.
+inline constexpr const char *kApplicationName = "Varnock";
 
 // A PostgreSQL server database, as config.txt's connection text names it.
 struct Server {

@@ -67,21 +67,37 @@ QString connectFailure(const Server &s, const QString &detail, int timeoutSecond
     return QStringLiteral("The database server %1 cannot be reached.\n\n%2").arg(server, detail);
 }
 
-Error upgradeWaited(const Error &e)
+namespace {
+Error upgradeWaitedFor(const Error &e, const QString &heldBy, const QString &whatToDo)
 {
-    return Error(QStringLiteral("Varnock cannot bring the database up to date now: another workstation holds what the "
-                                "update must change (it is in the middle of a save, or was stopped in one), and Varnock "
-                                "waited %1 seconds for it. Nothing was changed. Start Varnock again in a moment; if this "
-                                "comes again, finish or close the save that is open at the other workstations first.\n\n%2")
-                     .arg(lockWaitSeconds())
-                     .arg(e.engineText()),
+    return Error(QStringLiteral("Varnock cannot bring the database up to date now: %1, and Varnock waited %2 seconds for it. "
+                                "Nothing was changed. Start Varnock again in a moment; if this comes again, %3 first.\n\n%4")
+                     .arg(heldBy, QString::number(lockWaitSeconds()), whatToDo, e.engineText()),
         e.code());
 }
+} // namespace
 
-Error startupFailure(const Server &s, const Error &e, const QString &schema)
+Error upgradeWaited(const Error &e, const LockHolders &holders)
+{
+    QString heldBy = db::heldBy(holders, QStringLiteral("what the update must change"));
+    heldBy[0] = heldBy[0].toLower();
+    return upgradeWaitedFor(e, heldBy, whatToDo(holders));
+}
+
+Error upgradeWaited(const Error &e)
+{
+    // Nothing tells who holds a file's write lock.
+    return upgradeWaitedFor(e,
+        QStringLiteral("another workstation or program is writing to the database file (a save under way or stopped in one, "
+                       "another start bringing the database up to date, or a scanner station)"),
+        QStringLiteral("finish or close what is open at the other workstations"));
+}
+
+Error startupFailure(
+    const Server &s, const Error &e, const QString &schema, const QString &tablesOwner, const LockHolders &holders)
 {
     if (e.lockWaitTimedOut())
-        return upgradeWaited(e);
+        return upgradeWaited(e, holders);
     if (e.code() != QLatin1String("42501"))
         return e;
     const QString text = e.message();
@@ -94,6 +110,17 @@ Error startupFailure(const Server &s, const Error &e, const QString &schema)
                                "    CREATE EXTENSION citext;\n\nin that database (psql -d %2), or make \"%1\" the owner of "
                                "the database; then start Varnock again.")
                     .arg(user, s.database);
+    } else if ((statement.startsWith(QLatin1String("CREATE")) || statement.startsWith(QLatin1String("ALTER"))
+                   || statement.startsWith(QLatin1String("DROP")))
+               && !tablesOwner.isEmpty() && tablesOwner != user) {
+        // Bringing the tables up to date changes them, and only their owner may: owning the
+        // database does not make a user the owner of what another made in it.
+        words = QStringLiteral("The database user \"%1\" may not bring Varnock's tables in the schema \"%2\" of the database "
+                               "\"%3\" up to date: that changes the tables, their sequences and views and Varnock's functions "
+                               "there, and only their owner may change them, the database user \"%4\" (owning the database "
+                               "is not enough). Start Varnock for this once as \"%4\" (UID in the third value of config.txt); "
+                               "then start it again as \"%1\".")
+                    .arg(user, schema, s.database, tablesOwner);
     } else if (statement.startsWith(QLatin1String("CREATE")) || statement.startsWith(QLatin1String("ALTER"))
                || statement.startsWith(QLatin1String("DROP"))) {
         words = QStringLiteral("The database user \"%1\" may not make or change Varnock's tables in the schema \"%2\" of the "

@@ -5,6 +5,7 @@
 #include "db/tables/Tables.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <functional>
 
@@ -355,10 +356,11 @@ void prepareServer()
 // reads go on) until the upgrade commits, before any step reads: a save of a workstation started
 // before the upgrade either ends before the steps read, or waits and then meets the guard of the
 // step it does not know (db/Dialect.h). Those are the tables the guard covers, the saves' own; the
-// tables other programs write (the scanner stations', the web application's) and the fixed rows no
-// step rewrites on a server, and an open write of those programs never holds the upgrade up; nor
-// the marks' tables, which every save writes before it locks anything (held, a save begun before
-// the update would hold them while waiting for a table the update holds). In the saves' lock order
+// tables other programs write (the scanner stations', the web application's) and the fixed rows are
+// never locked, so an open write of those programs never holds the upgrade up (a step that moves a
+// name into their rows does so last, each row locked without waiting: lastInTheUpdate); nor
+// the marks' tables, which every save writes before it locks anything (held, a save begun before the
+// update would hold them while waiting for a table the update holds). In the saves' lock order
 // first (the names, the documents, the stock: db/RowLocks.h), then by name, one statement; a save
 // that waits on the upgrade crosswise is broken by the server and the upgrade runs again. SQLite's
 // write transaction holds the whole file already.
@@ -389,7 +391,18 @@ std::function<void(int)> &stepHook()
     static std::function<void(int)> hook;
     return hook;
 }
+
+// The work kept for the end of the update under way (lastInTheUpdate); null outside one.
+std::vector<std::function<void()>> *g_lastWork = nullptr;
 } // namespace
+
+void lastInTheUpdate(std::function<void()> work)
+{
+    if (g_lastWork)
+        g_lastWork->push_back(std::move(work));
+    else
+        work();
+}
 
 void setStepHookForTests(std::function<void(int step)> hook)
 {
@@ -414,6 +427,14 @@ QString olderBuildWords()
 {
     return QStringLiteral("This workstation runs an older Varnock than the one that brought the database up to date, so "
                           "nothing was saved. Close Varnock here and start the newer one.");
+}
+
+void refuseBroughtPast(int storedVersion)
+{
+    if (storedVersion > latestVersion())
+        throw Error(
+            olderBuildWords()
+            + QStringLiteral(" (This workstation: schema %1; the database: schema %2.)").arg(latestVersion()).arg(storedVersion));
 }
 
 QString tellStepStatement()
@@ -482,18 +503,24 @@ void upgrade()
     const int target = latestVersion();
     const Engine e = engine();
     int from = currentVersion();
+    refuseBroughtPast(from);
     if (from >= target)
         return;
     // Every step in one transaction (both engines make tables transactionally): a step that
     // fails leaves the database as it was, a new one empty.
     retryOnce([&] {
         Transaction tx;
+        std::vector<std::function<void()>> last;
+        g_lastWork = &last;
+        const auto forget = qScopeGuard([] { g_lastWork = nullptr; });
         // Two workstations starting at once: the second waits, then finds the steps made. One
         // key for the whole database, the one every earlier build takes, so that an older
         // build's update and this one's wait for each other too.
         if (e == Engine::PostgreSQL)
-            exec(QStringLiteral("SELECT pg_advisory_xact_lock(7306)"));
+            exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kUpdateLock));
+        // Read again under the lock: a newer build's update may have ended while this one waited.
         from = currentVersion();
+        refuseBroughtPast(from);
         if (from < target && e == Engine::PostgreSQL) {
             holdWhatTheStepsRewrite();
             prepareServer();
@@ -522,6 +549,9 @@ void upgrade()
                     s.fill();
             }
         }
+        g_lastWork = nullptr;
+        for (const std::function<void()> &work : last)
+            work();
         if (from < target)
             setVersion(target);
         tx.commit();

@@ -122,8 +122,18 @@ void refuseNewer(int storedVersion, const QString &database);
 // tables, not those the scanner stations and the web application write), so that no save of an
 // older workstation lands between a step's read and its write; it waits at most the lock
 // timeout for each table a save under way holds, and runs again when the server breaks a
-// deadlock.
+// deadlock. A database a newer build brought past this build's step since the start read it
+// (its update ran as this start began, or while it waited for the update's lock) is refused as
+// refuseBroughtPast refuses it, and nothing is written.
 void upgrade();
+// The server's lock every build's update takes, one for the whole database (an advisory lock of
+// this key), so that two starts never run the steps side by side.
+inline constexpr int kUpdateLock = 7306;
+// A step's work on the rows of the tables the scanner stations and the web application write, on
+// a server: run once every step is made, last before the update commits, so that the update
+// waits for nothing while it holds a row of theirs (a later step's change of a table waits for
+// that table's readers). Outside an update it runs at once.
+void lastInTheUpdate(std::function<void()> work);
 // For the tests: called in the upgrade's transaction before each step (its number) is made,
 // once the tables are held, so that a test can stop the process there.
 void setStepHookForTests(std::function<void(int step)> hook);
@@ -131,6 +141,9 @@ void setStepHookForTests(std::function<void(int step)> hook);
 // by the database's guard (db/Dialect.h), and on a file by this build itself at the start of each
 // write transaction, should a later build bring the database past its step (db::Transaction).
 QString olderBuildWords();
+// Refuses a database at a later step than this build knows, found once this build's work began
+// (its start's update, its transaction): in the words above, with both steps. Throws db::Error.
+void refuseBroughtPast(int storedVersion);
 // What a connection of this build tells the database of its step, for the guard: on the server
 // the statement every connection that writes runs as it connects (the program's, a benchmark's
 // or a test's own); on a file what its handle is given as it opens: the

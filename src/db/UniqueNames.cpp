@@ -2,12 +2,15 @@
 #include "db/Database.h"
 #include "db/Dialect.h"
 #include "db/RoundTrips.h"
-#include "db/RowLocks.h"
+#include "db/Schema.h"
+#include "db/tables/Tables.h"
 #include "platform/core/UserStanding.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <algorithm>
 
 namespace db::uniquenames {
@@ -348,30 +351,20 @@ void carryAlong(Kind kind, const QString &from, const QString &to, const QList<A
 }
 
 namespace {
-// The tables the trim may rewrite, in the order the saves lock: the customers and vendors whose
-// names the saves hold, the other named records, the documents, the stock rows, then the rest.
-QStringList tablesRewritten()
+// A place in a table that programs other than Varnock write (a scanner station's, the web
+// application's), which the update never locks.
+bool writtenByAnotherProgram(const Place &p)
 {
-    QStringList out{QStringLiteral("Customer"), QStringLiteral("Vendor")};
-    for (const NameColumn &c : nameColumns())
-        out << QLatin1String(c.table);
-    out << QStringLiteral("Orders") << QStringLiteral("Shipment") << QStringLiteral("PurchaseOrder")
-        << QStringLiteral("ItemLocation");
-    for (const NameColumn &c : nameColumns())
-        for (const Place &p : c.namedIn)
-            out << QLatin1String(p.table);
-    out.removeDuplicates();
-    return out;
+    const TableDef *t = findTable(QLatin1String(p.table));
+    return t && tables::writtenOutsideTheSaves(*t);
 }
 } // namespace
 
 QStringList trimStatements(Engine e)
 {
+    // No lock of its own: on a server the update holds the saves' tables from its start, those
+    // this step rewrites among them, and never the other programs' (schema::upgrade).
     QStringList out;
-    // Taken first: an index holds its table until the step ends, which before this lock would take
-    // the tables out of the saves' order, and a save under way would deadlock with the step.
-    if (e == Engine::PostgreSQL)
-        out << lockTablesStatement(tablesRewritten());
     for (const NameColumn &c : nameColumns())
         out << asSavedNameIndex(QLatin1String(c.table), QLatin1String(c.column), e);
     return out;
@@ -387,53 +380,164 @@ const char *const
                 "movements, orders, shipments and purchase orders; a term's customers, orders and requisitions; a kit's members; "
                 "the entries of the one-field lists where records and documents hold them; waiting scanned order rows' items). A "
                 "name that would then be one with another row's, and one whose stock rows or prices would then be two rows of one "
-                "item, is left as it is: Find Duplicate Names lists the first. A name of white space alone is left too. On a server "
-                "the tables it rewrites are locked first, so that no save of an older workstation comes between its reading and "
-                "its writing. Run again, the step changes nothing.";
+                "item, is left as it is: Find Duplicate Names lists the first. A name of white space alone is left too. Each table "
+                "is rewritten in one statement, and only where a name is to be trimmed. On a server the update holds the saves' "
+                "tables from its start, so that no save of an older workstation comes between the step's reading and its writing; "
+                "the tables the scanner stations and the web application write (OrderItemBC, ShipmentItemsBC, OrderReqs) are "
+                "never locked before: their rows that hold a trimmed name are moved last in the update, each row locked "
+                "without waiting, and each such table is then held against writes without waiting until the update commits; "
+                "where one of those programs holds such a row or has a write open in such a table the update tries again for the lock timeout, then gives up "
+                "in words and changes nothing. Run again, the step changes nothing.";
 
 namespace {
-// True when moving the rows of a place from `from` to `to` would put two rows on one key.
-bool keyTaken(const Place &p, const QString &from, const QString &to)
+// The rows of the name column the step stores without the white space around their names: each
+// row's key as `k` (none where the table has no numbers), its name as `stored`, and the name
+// without the white space as `trimmed`. A row takes part where its name has white space around
+// it and is more than white space, no other row of the column holds the name so (letter case
+// aside, as findAll finds them), and none of the stock rows or prices stored under it would be
+// one with another row of its item once moved to the trimmed name (a place's `with`).
+QString trimmedRows(const NameColumn &c)
 {
-    if (!p.with)
-        return false;
-    const QString table = ident(QLatin1String(p.table));
-    const QString column = ident(QLatin1String(p.column));
-    const QString with = ident(QLatin1String(p.with));
-    return scalar(limitOne(QStringLiteral("SELECT 1 FROM %1 a WHERE a.%2 = ? AND EXISTS (SELECT 1 FROM %1 b WHERE b.%3 = a.%3 "
-                                          "AND b.%2 = ?)")
-                               .arg(table, column, with)),
-        {from, to})
-        .isValid();
+    const QString column = ident(QLatin1String(c.column));
+    const QString name = QStringLiteral("t.") + column;
+    const QString other = QStringLiteral("o.") + column;
+    const QString trimmed = asSavedName(name);
+    // The name trimmed once a row: neither as long as the name stored (nothing around it) nor empty.
+    QString sql = QStringLiteral("SELECT %1 AS k, %2 AS stored, %3 AS trimmed FROM %4 t WHERE length(%3) NOT IN (0, "
+                                 "length(%5))%6 AND (SELECT COUNT(*) FROM %4 o WHERE %7 = %8%9) = 1")
+                      .arg(c.key ? QStringLiteral("t.") + ident(QLatin1String(c.key)) : QStringLiteral("CAST(NULL AS integer)"),
+                          name, exactText(trimmed), ident(QLatin1String(c.table)), exactText(name), where(c, name),
+                          asSavedName(other), trimmed, where(c, other));
+    for (const Place &p : c.namedIn) {
+        if (!p.with)
+            continue;
+        const QString held = QStringLiteral("a.") + ident(QLatin1String(p.column));
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 a JOIN %1 b ON b.%2 = a.%2 AND b.%3 = %4 WHERE %5 = %6)")
+                   .arg(ident(QLatin1String(p.table)), ident(QLatin1String(p.with)), ident(QLatin1String(p.column)),
+                       asSavedName(held), held, name);
+    }
+    return sql;
 }
 
+// The names the step trims, read once a kind before any row moves (trimmedRows), kept for the
+// step's statements in a table of the connection's own that lasts no longer than the step's
+// work: the kind (its number), the row's key, the name as stored and as trimmed. Read through
+// statistics of its own, so that each table is joined to it whole, however many names there are.
+const char *const kKeptNames = "varnock_trimmed_names";
+
+QString keptNamesTable()
+{
+    ColumnDef number{QString(), ColumnKind::Whole};
+    ColumnDef text{QString(), ColumnKind::Text};
+    return QStringLiteral("CREATE TEMPORARY TABLE %1 (kind %2, k %2, stored %3, trimmed %3)")
+        .arg(QLatin1String(kKeptNames), columnType(number, engine()), columnType(text, engine()));
+}
+
+// A place moved from each name of the kind kept to the name trimmed, in one statement.
+QString moved(const Place &p)
+{
+    return QStringLiteral("UPDATE %1 SET %2 = n.trimmed FROM %3 n WHERE n.kind = ? AND %1.%2 = n.stored")
+        .arg(ident(QLatin1String(p.table)), ident(QLatin1String(p.column)), QLatin1String(kKeptNames));
+}
+
+// On a server, a place in another program's table moved the same way, the rows locked first, in
+// the order of their keys, without waiting for any (the update holds them then until it commits,
+// and waits for nothing more).
+QString movedWithoutWaiting(const Place &p)
+{
+    const TableDef *t = findTable(QLatin1String(p.table));
+    // The table's number, or the row number every table without one has on a server.
+    const QString key = ident(t && t->autoKey() ? t->autoKey()->name : QStringLiteral("rowid"));
+    const QString table = ident(QLatin1String(p.table));
+    const QString column = ident(QLatin1String(p.column));
+    return QStringLiteral("WITH held AS (SELECT p.%3 AS r, n.trimmed FROM %1 p JOIN %4 n ON n.kind = ? AND p.%2 = n.stored "
+                          "ORDER BY p.%3 FOR UPDATE OF p NOWAIT) UPDATE %1 SET %2 = held.trimmed FROM held WHERE %1.%3 = held.r")
+        .arg(table, column, key, QLatin1String(kKeptNames));
+}
+
+// The names kept moved into the other programs' tables, every row at once or none: where one of
+// those programs holds a row, or has a write of its own open in such a table (it may be inserting
+// a row under a name moved), what was locked is let go again and the
+// update tries again, for the lock timeout at most, holding nothing of theirs meanwhile, so that
+// it never waits for such a program while that program may wait for it. Then it gives up as a
+// wait that ran out (db::Error::lockWaitTimedOut), and nothing of the update is stored.
+void moveIntoOtherPrograms(const std::vector<std::pair<int, Place>> &places)
+{
+    const QString savepoint = QStringLiteral("names_of_other_programs");
+    const QDeadlineTimer deadline(qint64(lockWaitSeconds()) * 1000);
+    for (int pause = 5;; pause = std::min(pause * 2, 200)) {
+        exec(QStringLiteral("SAVEPOINT ") + savepoint);
+        try {
+            QStringList tables;
+            for (const auto &[kind, p] : places) {
+                exec(movedWithoutWaiting(p), {kind});
+                if (!tables.contains(QLatin1String(p.table)))
+                    tables << QLatin1String(p.table);
+            }
+            // A row such a program inserted under a name moved, in a write still open, is seen by
+            // no statement here: the tables are held against writes, without waiting, until the
+            // update commits, so that no such write commits its row after the update, under a
+            // name as it was (its write that has begun refuses this try; one that begins later
+            // waits the short moment to the commit).
+            for (const QString &t : tables)
+                exec(QStringLiteral("LOCK TABLE %1 IN SHARE MODE NOWAIT").arg(ident(t)));
+            exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+            return;
+        } catch (const Error &e) {
+            if (!e.lockWaitTimedOut() || deadline.hasExpired())
+                throw;
+        }
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 0, pause)));
+    }
+}
 } // namespace
 
 void trimStoredNames()
 {
+    const bool server = engine() == Engine::PostgreSQL;
+    bool kept = false;
+    std::vector<std::pair<int, Place>> otherPrograms;
     for (const NameColumn &c : nameColumns()) {
+        // A table with nothing to change is neither written nor locked; most hold no name with
+        // white space around it, which one short statement tells.
         const QString table = ident(QLatin1String(c.table));
-        const QString name = ident(QLatin1String(c.column));
-        const QString key = c.key ? ident(QLatin1String(c.key)) : name;
-        // The rows whose name has white space around it.
-        const auto untrimmed = rows(
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE length(%4) <> length(%5)%6 ORDER BY %7")
-                .arg(key, name, table, exactText(name), exactText(asSavedName(name)), where(c), c.key ? key : exactText(name)));
-        for (const QSqlRecord &r : untrimmed) {
-            const QString stored = r.value(1).toString();
-            const QString trimmed = asSaved(stored);
-            // Another row of the name (as the column compares it, without the blanks) stays beside it.
-            if (trimmed.isEmpty() || findAll(c.kind, stored).size() != 1)
-                continue;
-            if (std::any_of(c.namedIn.cbegin(), c.namedIn.cend(), [&](const Place &p) { return keyTaken(p, stored, trimmed); }))
-                continue;
-            if (c.key)
-                exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, name, key), {trimmed, r.value(0)});
+        const QString name = table + QLatin1Char('.') + ident(QLatin1String(c.column));
+        if (!scalar(limitOne(QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) <> length(%3)")
+                                 .arg(table, exactText(asSavedName(name)), exactText(name))))
+                 .isValid())
+            continue;
+        if (!kept)
+            exec(keptNamesTable());
+        kept = true;
+        const int kind = int(c.kind);
+        if (execWrite(QStringLiteral("INSERT INTO %1 (kind, k, stored, trimmed) SELECT ?, k, stored, trimmed FROM (%2) n")
+                          .arg(QLatin1String(kKeptNames), trimmedRows(c)),
+                {kind})
+            == 0)
+            continue;
+        exec(QStringLiteral("ANALYZE %1").arg(QLatin1String(kKeptNames)));
+        for (const Place &p : c.namedIn) {
+            if (server && writtenByAnotherProgram(p))
+                otherPrograms.push_back({kind, p});
             else
-                exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, name, exactText(name)), {trimmed, stored});
-            carryAlong(c.kind, stored, trimmed);
+                exec(moved(p), {kind});
         }
+        exec(QStringLiteral("UPDATE %1 SET %2 = n.trimmed FROM %3 n WHERE n.kind = ? AND %4")
+                 .arg(table, ident(QLatin1String(c.column)), QLatin1String(kKeptNames),
+                     c.key ? table + QLatin1Char('.') + ident(QLatin1String(c.key)) + QStringLiteral(" = n.k")
+                           : exactText(name) + QStringLiteral(" = ") + exactText(QStringLiteral("n.stored"))),
+            {kind});
     }
+    if (!kept)
+        return;
+    const auto dropKept = [] { exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kKeptNames))); };
+    if (otherPrograms.empty())
+        return dropKept();
+    schema::lastInTheUpdate([otherPrograms, dropKept] {
+        moveIntoOtherPrograms(otherPrograms);
+        dropKept();
+    });
 }
 
 } // namespace db::uniquenames

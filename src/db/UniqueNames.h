@@ -96,14 +96,16 @@ std::vector<Duplicate> duplicates();
 void makeUnique();
 extern const char *const kStepNote;
 
-// Step 17's statements: on a server, first, the lock of every table trimStoredNames rewrites, in
-// the saves' order (db::lockTablesStatement); then an index by asSavedName on every name column,
-// so that findRow reads the few rows of a name.
+// Step 17's statements: an index by asSavedName on every name column, so that findRow reads the
+// few rows of a name. No lock: on a server the update holds the saves' tables already.
 QStringList trimStatements(Engine e);
 // Step 17's work, after its statements: every stored name with blanks around it that no other row
-// of its kind holds without them is stored without them, the rows that hold it carried along
-// (carryAlong); a name trimming would make one with another is left as it is (Find Duplicate Names
-// lists it). Run again, it changes nothing.
+// of its kind holds without them is stored without them, the rows that hold it carried along as
+// carryAlong carries them; a name trimming would make one with another is left as it is (Find
+// Duplicate Names lists it). A kind's names are read once and each table moved in one statement,
+// only where there is a name to trim. On a server the rows of the scanner stations' and the web
+// application's tables are moved last in the update (schema::lastInTheUpdate), each locked without
+// waiting for them. Run again, it changes nothing.
 void trimStoredNames();
 extern const char *const kTrimNote;
 

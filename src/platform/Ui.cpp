@@ -2,6 +2,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TransactionWatch.h"
 #include "db/Database.h"
+#include "db/LockHolders.h"
 #include "platform/core/Refusal.h"
 
 #include <exception>
@@ -19,7 +20,9 @@ bool guarded(const std::function<void()> &body)
         done = true;
     } catch (const Refusal &r) {
         Msg::warn(r.text(), r.title());
-    } catch (const db::Error &e) {
+    } catch (const db::Error &caught) {
+        // A wait that ran out names what held it, as the server tells once the transaction has ended.
+        const db::Error e = db::lockWaitNamed(caught);
         // A failure found once the commit had completed says what to look at, never that nothing was saved.
         if (db::cutOff() && e.afterCommit())
             TransactionWatch::recoverCutOff(e.message(), false);

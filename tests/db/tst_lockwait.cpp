@@ -2,9 +2,12 @@
 // in the middle of its own save, and the update of the database at start beside it. Each says
 // so in the program's words first (what waited, that nothing was saved, what to do), the
 // engine's own text below. The other workstation is a process of its own, stopped while it
-// holds the file's write lock, or on the server the vendor's row it is saving. Last, the update
-// at start stopped in the middle of its steps on the server, an older workstation's save beside
-// it: the save waits for the update and is then refused.
+// holds the file's write lock, or on the server the vendor's row it is saving; on the server the
+// words name what holds it (another start's update, a program other than Varnock). Then the
+// update at start stopped in the middle of its steps on the server, an older workstation's save
+// beside it: the save waits for the update and is then refused; the update beside the scanner
+// stations' and the web application's open writes, which it never waits for while they may wait
+// for it; and a start beside a newer build's update, refused as a newer database is.
 #include "AppMain.h"
 #include "ChildProcess.h"
 #include "Fixture.h"
@@ -17,6 +20,9 @@
 #include "shell/MDI.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -29,14 +35,17 @@ using Msg::Answer;
 namespace {
 const char *kFileVar = "VARNOCK_LOCKWAIT_FILE";
 const char *kConnectVar = "VARNOCK_LOCKWAIT_CONNECT";
+const char *kNewerVar = "VARNOCK_LOCKWAIT_NEWER";
+const char *kProgramVar = "VARNOCK_LOCKWAIT_PROGRAM"; // the name the scanner station connects under, where not its own
 const QByteArray kReply = QByteArrayLiteral("@holder ");
 // The tables of the programs that tell no step.
 const char *const kOtherProgramsTables[] = {
     "ShipmentItemsBC", "OrderItemBC", "PurchaseOrderItemsBC", "InventoryCountBC", "OrderReqs", "OrderReqItems"};
 
 // A connection of the other workstation's own to the test server (the test's schema comes with
-// PGOPTIONS); `error` says why it could not be made.
-QSqlDatabase serverConnection(const QString &name, QString &error)
+// PGOPTIONS), under the program's name as it connects (Varnock's own, a scanner station's);
+// `error` says why it could not be made.
+QSqlDatabase serverConnection(const QString &name, QString &error, const QString &program = QLatin1String(db::kApplicationName))
 {
     const fx::ServerSetting s = fx::testServer();
     QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -45,6 +54,7 @@ QSqlDatabase serverConnection(const QString &name, QString &error)
         server.setPort(s.port);
     server.setDatabaseName(s.database);
     server.setUserName(s.user);
+    server.setConnectOptions(QStringLiteral("application_name='%1'").arg(program));
     if (!server.open())
         error = server.lastError().text();
     return server;
@@ -88,12 +98,14 @@ class tst_lockwait : public QObject {
     QString m_suiteDatabase, m_ownDatabase; // on the server
 
     // Another workstation in the middle of saving the vendor Acme, stopped there (a suspended
-    // session): on the file it holds the write lock, on the server the vendor's row.
-    std::unique_ptr<fx::ChildProcess> stoppedInASave()
+    // session): on the file it holds the write lock, on the server the vendor's row. With
+    // "update", on the server, another start stopped in its update instead: it holds the update's
+    // lock and the vendors' table.
+    std::unique_ptr<fx::ChildProcess> stoppedInASave(const QString &what = {})
     {
         auto holder = std::make_unique<fx::ChildProcess>(QStringLiteral("the other workstation"), QStringLiteral("holder"),
             kReply, fx::ChildProcess::Environment{{QLatin1String(kFileVar), fx::onServer() ? QStringLiteral("-") : m_db->file()}});
-        const QJsonObject held = holder->ask(QStringLiteral("hold"));
+        const QJsonObject held = holder->ask(QStringLiteral("hold"), what);
         if (!held[QStringLiteral("error")].toString().isEmpty())
             QTest::qFail(qPrintable(held[QStringLiteral("error")].toString()), __FILE__, __LINE__);
         holder->send(QStringLiteral("stop"));
@@ -142,7 +154,8 @@ private slots:
         fx::initTestCase();
         // The update at start below waits holding the server's lock on updates, which is one for a
         // whole database: in a database of its own, it holds up no other test program's start.
-        if (!fx::onServer() || qEnvironmentVariableIsSet(kFileVar))
+        if (!fx::onServer() || qEnvironmentVariableIsSet(kFileVar) || qEnvironmentVariableIsSet(kConnectVar)
+            || qEnvironmentVariableIsSet(kNewerVar))
             return;
         m_suiteDatabase = fx::testServer().database;
         m_ownDatabase = QStringLiteral("lockwait_%1").arg(QCoreApplication::applicationPid());
@@ -163,7 +176,7 @@ private slots:
     void init()
     {
         // The other workstation uses the test's database.
-        if (qEnvironmentVariableIsSet(kFileVar) || qEnvironmentVariableIsSet(kConnectVar))
+        if (qEnvironmentVariableIsSet(kFileVar) || qEnvironmentVariableIsSet(kConnectVar) || qEnvironmentVariableIsSet(kNewerVar))
             return;
         m_db = std::make_unique<fx::TestDb>();
         db::exec(QStringLiteral("INSERT INTO Vendor (Name, City) VALUES ('Acme', 'Newark')"));
@@ -171,25 +184,51 @@ private slots:
     void cleanup() { m_db.reset(); }
 
     // The save waits its time behind the stopped workstation, then says why in the program's
-    // words; nothing is stored and the window keeps what was typed. Once the other workstation
-    // is gone, the same save goes through.
+    // words, naming what holds what it needs; nothing is stored and the window keeps what was
+    // typed. Once the other workstation is gone, the same save goes through.
+    void aSaveBehindAStoppedWorkstation_data()
+    {
+        QTest::addColumn<QString>("holding"); // what the other workstation is stopped in
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("scanning"); // a table a scanner station has a write of its own open in, meanwhile
+        const QString behindASave = QStringLiteral("Another workstation holds what this needs (it is in the middle of a save, or "
+                                                   "was stopped in one), and Varnock waited 10 seconds for it. Try again in a "
+                                                   "moment; if this comes again, finish or close the save");
+        QTest::newRow("a save") << QString() << behindASave << QString();
+        if (fx::onServer()) {
+            QTest::newRow("its start's update")
+                << "update"
+                << "What this needs is held by another workstation's start, which is bringing the database up to date, and "
+                   "Varnock waited 10 seconds for it. Try again in a moment; if this comes again, let that start end."
+                << QString();
+            // The scanner holds nothing the save needs: the words are those of the save alone.
+            QTest::newRow("a save, a scanner station at work") << QString() << behindASave << QStringLiteral("InventoryCountBC");
+        }
+    }
     void aSaveBehindAStoppedWorkstation()
     {
+        QFETCH(QString, holding);
+        QFETCH(QString, words);
+        QFETCH(QString, scanning);
+        std::unique_ptr<fx::ChildProcess> scanner;
+        if (!scanning.isEmpty()) {
+            scanner = std::make_unique<fx::ChildProcess>(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+                fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+            const QJsonObject began = scanner->ask(QStringLiteral("write"), scanning);
+            QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+        }
         fx::loginAs(QStringLiteral("Admin"));
         auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
         QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Acme"));
         QCOMPARE(w->txtCity->text(), QStringLiteral("Newark"));
         w->txtCity->setText(QStringLiteral("Albany"));
-        std::unique_ptr<fx::ChildProcess> holder = stoppedInASave();
+        std::unique_ptr<fx::ChildProcess> holder = stoppedInASave(holding);
 
         fx::ScriptedMessages msgs;
         msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
         w->btnSave->click();
         QVERIFY(!msgs.pendingExpectations());
-        checkWordsFirst(msgs.seen().first().text, QStringLiteral("The operation failed and nothing was saved.\n\nAnother "
-                                                                 "workstation holds what this needs (it is in the middle "
-                                                                 "of a save, or was stopped in one), and Varnock waited "
-                                                                 "10 seconds for it. Try again in a moment"));
+        checkWordsFirst(msgs.seen().first().text, QStringLiteral("The operation failed and nothing was saved.\n\n") + words);
         QCOMPARE(w->txtCity->text(), QStringLiteral("Albany"));
 
         holder.reset();
@@ -219,10 +258,16 @@ private slots:
         } catch (const db::Error &e) {
             text = e.message();
         }
-        checkWordsFirst(text, QStringLiteral("Varnock cannot bring the database up to date now: another workstation holds "
-                                             "what the update must change (it is in the middle of a save, or was stopped "
-                                             "in one), and Varnock waited 10 seconds for it. Nothing was changed. Start "
-                                             "Varnock again in a moment"));
+        // On the file nothing tells who holds its write lock.
+        checkWordsFirst(text, fx::onServer()
+                                  ? QStringLiteral("Varnock cannot bring the database up to date now: another workstation holds "
+                                                   "what the update must change (it is in the middle of a save, or was stopped "
+                                                   "in one), and Varnock waited 10 seconds for it. Nothing was changed. Start "
+                                                   "Varnock again in a moment")
+                                  : QStringLiteral("Varnock cannot bring the database up to date now: another workstation or "
+                                                   "program is writing to the database file (a save under way or stopped in "
+                                                   "one, another start bringing the database up to date, or a scanner "
+                                                   "station), and Varnock waited 10 seconds for it. Nothing was changed."));
         QVERIFY(!db::isOpen());
         QCOMPARE(storedAsItIs(), before);
 
@@ -230,6 +275,74 @@ private slots:
         m_db->reopen();
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
         QCOMPARE(cityOfAcme(), QStringLiteral("Newark"));
+    }
+
+    // The same start on the server while a scanner station (or the web application) has a write
+    // of its own open in its own tables, which the update never waits for: the words name what
+    // held the update up, the stopped workstation's save, and send no one to the other program.
+    void theUpdateAtStartBesideAStoppedWorkstationAndAScannerAtWork_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("a count being scanned") << QStringLiteral("InventoryCountBC");
+        QTest::newRow("a requisition being entered on the web") << QStringLiteral("OrderReqs");
+    }
+    void theUpdateAtStartBesideAStoppedWorkstationAndAScannerAtWork()
+    {
+        QFETCH(QString, table);
+        if (!fx::onServer())
+            QSKIP("on the file nothing tells who holds its write lock");
+        fx::setSchemaStep(15);
+        db::close();
+        fx::ChildProcess scanner(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+        const QJsonObject began = scanner.ask(QStringLiteral("write"), table);
+        QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+        std::unique_ptr<fx::ChildProcess> holder = stoppedInASave();
+
+        QString text;
+        try {
+            m_db->reopen();
+        } catch (const db::Error &e) {
+            text = e.message();
+        }
+        checkWordsFirst(text,
+            QStringLiteral("Varnock cannot bring the database up to date now: another workstation holds what the update must "
+                           "change (it is in the middle of a save, or was stopped in one), and Varnock waited 10 seconds for "
+                           "it. Nothing was changed. Start Varnock again in a moment; if this comes again, finish or close "
+                           "the save that is open at the other workstations first."));
+        QVERIFY2(!text.contains(QLatin1String("scanner station")), qPrintable(text));
+        QVERIFY(!db::isOpen());
+        QCOMPARE(scanner.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString(), QString());
+        QVERIFY(scanner.quit());
+    }
+
+    // On the server, a save behind another program that is neither a scanner station nor the web
+    // application (a person's psql session, a tool), with the vendor's row changed and its write
+    // left open: the words name that program as it connected and guess nothing of what it is.
+    void aSaveBehindAnotherProgram()
+    {
+        if (!fx::onServer())
+            QSKIP("on the file nothing tells who holds its write lock");
+        fx::loginAs(QStringLiteral("Admin"));
+        auto *w = qobject_cast<frmVendorEntry *>(m_db->mdi()->openWindow(QStringLiteral("frmVendorEntry")));
+        QTest::keyClicks(w->cmbName->lineEdit(), QStringLiteral("Acme"));
+        w->txtCity->setText(QStringLiteral("Albany"));
+        fx::ChildProcess psql(QStringLiteral("a psql session"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{
+                {QLatin1String(kFileVar), QStringLiteral("scanner")}, {QLatin1String(kProgramVar), QStringLiteral("psql")}});
+        const QJsonObject began = psql.ask(QStringLiteral("vendor"));
+        QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        w->btnSave->click();
+        QVERIFY(!msgs.pendingExpectations());
+        const QString text = msgs.seen().first().text;
+        QVERIFY2(text.contains(QLatin1String("\"psql\"")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("scanner station")) && !text.contains(QLatin1String("web application")),
+            qPrintable(text));
+        QCOMPARE(psql.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString(), QString());
+        QVERIFY(psql.quit());
     }
 
     // The update at start on the server, stopped before step 15's keys as it makes the steps, and
@@ -351,6 +464,235 @@ private slots:
             QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 1);
     }
 
+    // The update from before the names were trimmed, on the server, beside a scanner station
+    // (or the web application) with a write of its own open, which goes on writing its other
+    // tables while the update runs, as one transaction that writes a scanned shipment and then a
+    // scanned order does. Names stored with blanks around them are held in their rows too, which
+    // the update moves to the trimmed names. The update never waits for their tables: beside a
+    // row of a padded name the scanner holds, or its open write in a table the update moves names
+    // in (a row it cannot see may hold a name as it was), it tries for its time, holding nothing
+    // of theirs, then gives up in words naming that program, the scanner's writes neither waiting
+    // for it nor ended by the server; once the scanner is done, the next start brings the
+    // database up to date. Every row the scanner wrote is kept.
+    void theUpdateFromBeforeTheTrimBesideTheScannerStations_data()
+    {
+        QTest::addColumn<QString>("first"); // what the scanner's open write does before the update starts
+        for (const char *table : kOtherProgramsTables)
+            QTest::addRow("a row written into %s", table) << QString::fromLatin1(table);
+        QTest::newRow("a scanned row of a padded name held") << QString();
+    }
+    void theUpdateFromBeforeTheTrimBesideTheScannerStations()
+    {
+        QFETCH(QString, first);
+        if (!fx::onServer())
+            QSKIP("on the file their open write holds the whole file: the update waits for it as for any writer's");
+        const bool holdsAName = first.isEmpty();
+        db::exec(QStringLiteral("INSERT INTO Customer (Name) VALUES (' Acme ')"));
+        db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair ')"));
+        db::exec(QStringLiteral("INSERT INTO Term (Name) VALUES ('Net 30 ')"));
+        db::exec(QStringLiteral("INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, OrderItemNumber, Shipped) "
+                                "VALUES (9, ' Acme ', '12/12/2026', 1, 1)"));
+        db::exec(QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
+                                "VALUES ('PO-9', '12/12/2026', 'Regular', 'Chair ', 1)"));
+        db::exec(QStringLiteral(
+            "INSERT INTO OrderReqs (OrderNumber, Customer, Terms, Status) VALUES ('R-9', ' Acme ', 'Net 30 ', 'New')"));
+        fx::setSchemaStep(15);
+        db::close();
+
+        fx::ChildProcess scanner(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+        const QJsonObject began = holdsAName ? scanner.ask(QStringLiteral("hold")) : scanner.ask(QStringLiteral("write"), first);
+        QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+
+        fx::ChildProcess updating(QStringLiteral("the updating workstation"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kConnectVar), m_db->connectText()}});
+        // The update stops itself before its last step, every step before made and what it holds
+        // held; or it waits for a lock the scanner holds, past the server's check for a deadlock
+        // (so that a crosswise wait is then found by the scanner's, as beside a scanner at work).
+        updating.send(QStringLiteral("open"), QString::number(db::schema::latestVersion()));
+        const QDeadlineTimer watchdog(60000);
+        while (!updating.stopped() && !updating.answered(0) && !watchdog.hasExpired()
+               && fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                           "current_database() AND wait_event_type = 'Lock' AND "
+                                                           "clock_timestamp() - query_start > "
+                                                           "CAST(current_setting('deadlock_timeout') AS interval)"))
+                          .toLongLong()
+                      == 0)
+            QTest::qWait(10);
+        QVERIFY(!watchdog.hasExpired());
+        const bool underWay = updating.stopped();
+        // Then the scanner writes on, a scanned shipment and then a scanned order among the rest,
+        // with the update under way; then the update goes on.
+        QStringList scannerSaid;
+        for (const char *table : kOtherProgramsTables)
+            if (QLatin1String(table) != first)
+                scannerSaid << scanner.ask(QStringLiteral("write"), QLatin1String(table))[QStringLiteral("error")].toString();
+        if (updating.stopped())
+            updating.sendSignal(SIGCONT);
+        const QString updateSaid = updating.answer()[QStringLiteral("error")].toString();
+        scannerSaid << scanner.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString();
+        scannerSaid.removeAll(QString());
+        QVERIFY2(scannerSaid.isEmpty(), qPrintable(scannerSaid.join(QLatin1Char('\n'))));
+        QVERIFY2(underWay, qPrintable(QStringLiteral("the update waited for the scanner station's write: ") + updateSaid));
+        QVERIFY(scanner.quit());
+        QVERIFY(updating.quit());
+
+        // It waited for the scanner without waiting on it (each try took the rows and then the
+        // tables without waiting).
+        QVERIFY2(updateSaid.startsWith(QStringLiteral(
+                     "Varnock cannot bring the database up to date now: what the update must change is held by another "
+                     "program with a write of its own open (connected as \"scanner station\"), and Varnock waited 10 "
+                     "seconds for it. Nothing was changed.")),
+            qPrintable(updateSaid));
+        QVERIFY2(updateSaid.contains(holdsAName ? QLatin1String("could not obtain lock on row in relation \"shipmentitemsbc\"")
+                                                : QLatin1String("could not obtain lock on relation \"")),
+            qPrintable(updateSaid));
+        QCOMPARE(fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(), 15);
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        // Each table holds the scanner's row, besides the one stored before where there was one.
+        const QStringList storedBefore{
+            QStringLiteral("ShipmentItemsBC"), QStringLiteral("OrderItemBC"), QStringLiteral("OrderReqs")};
+        for (const char *table : kOtherProgramsTables) {
+            const int rows = storedBefore.contains(QLatin1String(table)) ? 2 : 1;
+            QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), rows);
+        }
+        // The rows stored before the update hold the trimmed names; the scanned shipment row the
+        // scanner changed keeps its change.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Customer || '|' || Shipped FROM ShipmentItemsBC WHERE OrderID = 9")).toString(),
+            holdsAName ? QStringLiteral("Acme|2") : QStringLiteral("Acme|1"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT ItemName FROM OrderItemBC WHERE OrderNumber = 'PO-9'")).toString(),
+            QStringLiteral("Chair"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Customer || '|' || Terms FROM OrderReqs WHERE OrderNumber = 'R-9'")).toString(),
+            QStringLiteral("Acme|Net 30"));
+    }
+
+    // The update from before the names were trimmed, on the server, beside a scanner station
+    // (or the web application) whose open write holds a new row under a padded name as it read
+    // it before the update: once both have committed, in whichever order, every row the scanner
+    // wrote holds the name its record is stored under (the update moved it, or gave up and the
+    // next start did).
+    void theUpdateBesideAScanOfAPaddedName_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("unmatched"); // the scanner's rows that hold no stored name
+        QTest::newRow("a scanned shipment of the customer")
+            << QStringLiteral("ShipmentItemsBC")
+            << QStringLiteral("SELECT COUNT(*) FROM ShipmentItemsBC s WHERE NOT EXISTS (SELECT 1 FROM Customer c "
+                              "WHERE CAST(c.Name AS text) = CAST(s.Customer AS text))");
+        QTest::newRow("a scanned order of the item")
+            << QStringLiteral("OrderItemBC")
+            << QStringLiteral("SELECT COUNT(*) FROM OrderItemBC s WHERE NOT EXISTS (SELECT 1 FROM Item i "
+                              "WHERE CAST(i.Name AS text) = CAST(s.ItemName AS text))");
+        QTest::newRow("a web requisition of the customer")
+            << QStringLiteral("OrderReqs")
+            << QStringLiteral("SELECT COUNT(*) FROM OrderReqs s WHERE NOT EXISTS (SELECT 1 FROM Customer c "
+                              "WHERE CAST(c.Name AS text) = CAST(s.Customer AS text))");
+    }
+    void theUpdateBesideAScanOfAPaddedName()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, unmatched);
+        if (!fx::onServer())
+            QSKIP("on the file their open write holds the whole file: the update waits for it as for any writer's");
+        db::exec(QStringLiteral("INSERT INTO Customer (Name) VALUES (' Acme ')"));
+        db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair ')"));
+        fx::setSchemaStep(15);
+        db::close();
+
+        fx::ChildProcess scanner(QStringLiteral("the scanner station"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kFileVar), QStringLiteral("scanner")}});
+        const QJsonObject began = scanner.ask(QStringLiteral("scan"), table);
+        QVERIFY2(began[QStringLiteral("error")].toString().isEmpty(), qPrintable(began[QStringLiteral("error")].toString()));
+
+        // The update runs to its end, or waits for the scanner's write (past the server's check
+        // for a deadlock); the scanner then commits.
+        fx::ChildProcess updating(QStringLiteral("the updating workstation"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kConnectVar), m_db->connectText()}});
+        updating.send(QStringLiteral("open"), QString::number(db::schema::latestVersion() + 1));
+        const QDeadlineTimer watchdog(60000);
+        while (!updating.answered(0) && !watchdog.hasExpired()
+               && fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                           "current_database() AND wait_event_type = 'Lock' AND "
+                                                           "clock_timestamp() - query_start > "
+                                                           "CAST(current_setting('deadlock_timeout') AS interval)"))
+                          .toLongLong()
+                      == 0)
+            QTest::qWait(10);
+        QVERIFY(!watchdog.hasExpired());
+        const QString committed = scanner.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString();
+        QVERIFY2(committed.isEmpty(), qPrintable(committed));
+        const QString updateSaid = updating.answer()[QStringLiteral("error")].toString();
+        QVERIFY(scanner.quit());
+        QVERIFY(updating.quit());
+        // Where the update gave up (updateSaid), this start brings the database up to date.
+        m_db->reopen();
+        QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
+        QVERIFY2(db::scalar(unmatched).toInt() == 0,
+            qPrintable(
+                QStringLiteral("a row of the scanner's holds the name as it was; the update said: \"%1\"").arg(updateSaid)));
+    }
+
+    // A start of this build beside a newer build's update of the same database: ended before
+    // the start, which refuses the database as a newer one; or running as it starts, which then
+    // waits for it and refuses it in the words a workstation of an older build gets at its save,
+    // on either engine. Nothing is written; the step stays the newer build's.
+    void aStartBesideANewerBuildsUpdate_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("ended before the start") << false;
+        QTest::newRow("running as it starts") << true;
+    }
+    void aStartBesideANewerBuildsUpdate()
+    {
+        QFETCH(bool, running);
+        const int newer = db::schema::latestVersion() + 1;
+        fx::setSchemaStep(db::schema::latestVersion() - 1);
+        db::close();
+        fx::ChildProcess newerBuild(QStringLiteral("the newer build's start"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kNewerVar), fx::onServer() ? QStringLiteral("-") : m_db->file()}});
+        QCOMPARE(newerBuild.ask(QStringLiteral("begin"))[QStringLiteral("error")].toString(), QString());
+        if (!running)
+            QCOMPARE(newerBuild.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString(), QString());
+
+        fx::ChildProcess starting(QStringLiteral("this build's start"), QStringLiteral("holder"), kReply,
+            fx::ChildProcess::Environment{{QLatin1String(kConnectVar), m_db->connectText()}});
+        starting.send(QStringLiteral("open"), QStringLiteral("0"));
+        if (running) {
+            // It waits for the newer build's update, which then ends.
+            const QDeadlineTimer watchdog(60000);
+            bool waits = false;
+            while (!waits && !starting.answered(0) && !watchdog.hasExpired()) {
+                waits = fx::onServer()
+                            ? fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted "
+                                                                       "AND locktype = 'advisory' AND objid = ?"),
+                                  {db::schema::kUpdateLock})
+                                      .toLongLong()
+                                  > 0
+                            : fx::waitsToWrite(0, m_db->file(), [&] { return starting.answered(0); });
+                QTest::qWait(10);
+            }
+            QVERIFY2(waits, "the start did not wait for the newer build's update");
+            QCOMPARE(newerBuild.ask(QStringLiteral("commit"))[QStringLiteral("error")].toString(), QString());
+        }
+        const QString said = starting.answer()[QStringLiteral("error")].toString();
+        QVERIFY(starting.quit());
+        QVERIFY(newerBuild.quit());
+        const QString database = fx::onServer() ? fx::testServer().database : QDir::toNativeSeparators(m_db->file());
+        QCOMPARE(said, running ? db::schema::olderBuildWords()
+                                     + QStringLiteral(" (This workstation: schema %1; the database: schema %2.)")
+                                           .arg(db::schema::latestVersion())
+                                           .arg(newer)
+                               : QStringLiteral("The database \"%1\" was made by a newer Varnock (schema %2); this one knows "
+                                                "up to %3. Nothing was changed.")
+                                     .arg(database)
+                                     .arg(newer)
+                                     .arg(db::schema::latestVersion()));
+        const QStringList stored = storedAsItIs();
+        QCOMPARE(stored.first(), QString::number(newer));
+    }
+
     // A workstation of the build before this one bringing the same database up to date holds
     // the update's lock as that build takes it (one key for the whole database): a start beside
     // it waits for it (here its time runs out, as beside a stopped workstation), and does not run
@@ -380,7 +722,10 @@ private slots:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("olderBuild"));
         QVERIFY2(!text.isEmpty(), "the update ran its steps beside the older build's update of the same database");
-        checkWordsFirst(text, QStringLiteral("Varnock cannot bring the database up to date now"));
+        checkWordsFirst(text, QStringLiteral("Varnock cannot bring the database up to date now: what the update must change "
+                                             "is held by another workstation's start, which is bringing the database up to "
+                                             "date, and Varnock waited 10 seconds for it. Nothing was changed. Start Varnock "
+                                             "again in a moment; if this comes again, let that start end first."));
     }
 
     // The other workstation of the tests above.
@@ -389,6 +734,8 @@ private slots:
         const QString file = qEnvironmentVariable(kFileVar);
         if (qEnvironmentVariableIsSet(kConnectVar))
             return updatingWorkstation();
+        if (qEnvironmentVariableIsSet(kNewerVar))
+            return newerBuildsUpdate();
         if (file == QLatin1String("older"))
             return olderWorkstation();
         if (file == QLatin1String("scanner"))
@@ -397,7 +744,7 @@ private slots:
             QSKIP("run by the tests above as the other workstation");
         sqlite3 *handle = nullptr;
         QSqlDatabase server;
-        fx::answerSteps(kReply, [&](const QString &step, const QString &) {
+        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) {
             QJsonObject out;
             if (step == QLatin1String("stop")) {
                 ::raise(SIGSTOP);
@@ -409,11 +756,17 @@ private slots:
                     || sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
                     error = QString::fromUtf8(sqlite3_errmsg(handle));
             } else {
-                // A workstation of this build (it tells its step, as every one does) saving Acme.
+                // A workstation of this build (it tells its step, as every one does) saving Acme,
+                // or its start bringing the database up to date, holding the vendors' table.
                 server = serverConnection(QStringLiteral("holder"), error);
                 QSqlQuery q(server);
-                for (const QString &sql : {db::schema::tellStepStatement(), QStringLiteral("BEGIN"),
-                         QStringLiteral("UPDATE Vendor SET City = 'Held' WHERE Name = 'Acme'")})
+                QStringList statements{db::schema::tellStepStatement(), QStringLiteral("BEGIN")};
+                if (arg.trimmed() == QLatin1String("update"))
+                    statements << QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(db::schema::kUpdateLock)
+                               << QStringLiteral("LOCK TABLE vendor IN EXCLUSIVE MODE");
+                else
+                    statements << QStringLiteral("UPDATE Vendor SET City = 'Held' WHERE Name = 'Acme'");
+                for (const QString &sql : statements)
                     if (error.isEmpty() && !q.exec(sql))
                         error = q.lastError().text();
             }
@@ -437,7 +790,11 @@ private:
                     ::raise(SIGSTOP);
             });
             try {
-                db::open(db::parseConnectText(qEnvironmentVariable(kConnectVar), QDir::currentPath()).server, false);
+                const db::ConnectTarget target = db::parseConnectText(qEnvironmentVariable(kConnectVar), QDir::currentPath());
+                if (target.engine == db::Engine::PostgreSQL)
+                    db::open(target.server, false);
+                else
+                    db::open(target.file);
                 db::close();
             } catch (const db::Error &e) {
                 out[QStringLiteral("error")] = e.message();
@@ -446,26 +803,67 @@ private:
         });
     }
 
-    // The scanner stations and the web application, which tell no step: one transaction writing a
-    // row into each of their tables, left open until "commit".
+    // The scanner stations and the web application, which tell no step, under a name of their
+    // own: one transaction left open until "commit", writing a row into each of their tables
+    // ("write"), or into the one given; with "hold", changing the scanned shipment row of order 9
+    // first.
     static void scannerStation()
     {
         QSqlDatabase server;
-        fx::answerSteps(kReply, [&](const QString &step, const QString &) {
+        bool begun = false;
+        fx::answerSteps(kReply, [&](const QString &step, const QString &arg) {
             QJsonObject out;
             QString error;
             QStringList statements;
+            if (!begun
+                && (step == QLatin1String("write") || step == QLatin1String("hold") || step == QLatin1String("scan")
+                    || step == QLatin1String("vendor"))) {
+                server = serverConnection(
+                    QStringLiteral("scanner"), error, qEnvironmentVariable(kProgramVar, QStringLiteral("scanner station")));
+                // A write that waits for the update stopped before its last step says so in time
+                // (a watchdog: none waits where the update holds nothing of theirs).
+                statements << QStringLiteral("SET lock_timeout = '30s'") << QStringLiteral("BEGIN");
+                begun = true;
+            }
+            const QHash<QString, QString> rows{
+                {QStringLiteral("ShipmentItemsBC"),
+                    QStringLiteral("INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, "
+                                   "OrderItemNumber, Shipped) VALUES (1, 'Acme', '12/13/2026', 1, 2)")},
+                {QStringLiteral("OrderItemBC"),
+                    QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, "
+                                   "Qty) VALUES ('PO-1', '12/13/2026', 'Regular', 'Chair', 2)")},
+                {QStringLiteral("PurchaseOrderItemsBC"),
+                    QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (7, 1, 1, 2)")},
+                {QStringLiteral("InventoryCountBC"),
+                    QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) "
+                                   "VALUES ('12/13/2026', 1, 'Chair', 5)")},
+                {QStringLiteral("OrderReqs"),
+                    QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', 'Acme', 'New')")},
+                {QStringLiteral("OrderReqItems"),
+                    QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemNumber, ItemName, Quantity) "
+                                   "VALUES (1, 1, 'Chair', 2)")}};
             if (step == QLatin1String("write")) {
-                server = serverConnection(QStringLiteral("scanner"), error);
-                statements = {QStringLiteral("BEGIN"),
-                    QStringLiteral("INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, OrderItemNumber, Shipped) "
-                                   "VALUES (1, 'Acme', '12/13/2026', 1, 2)"),
-                    QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, Qty) "
-                                   "VALUES ('PO-1', '12/13/2026', 'Regular', 'Chair', 2)"),
-                    QStringLiteral("INSERT INTO PurchaseOrderItemsBC (POID, ItemNumber, Item, Received) VALUES (7, 1, 1, 2)"),
-                    QStringLiteral("INSERT INTO InventoryCountBC (CountDate, ItemID, ItemName, Qty) VALUES ('12/13/2026', 1, 'Chair', 5)"),
-                    QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', 'Acme', 'New')"),
-                    QStringLiteral("INSERT INTO OrderReqItems (ReqID, ItemNumber, ItemName, Quantity) VALUES (1, 1, 'Chair', 2)")};
+                for (const char *table : kOtherProgramsTables)
+                    if (arg.trimmed().isEmpty() || arg.trimmed() == QLatin1String(table))
+                        statements << rows.value(QLatin1String(table));
+            } else if (step == QLatin1String("scan")) {
+                // A new row under the name as the scanner read it, padded as older builds stored it.
+                const QHash<QString, QString> padded{
+                    {QStringLiteral("ShipmentItemsBC"),
+                        QStringLiteral("INSERT INTO ShipmentItemsBC (OrderID, Customer, ShipDate, "
+                                       "OrderItemNumber, Shipped) VALUES (1, ' Acme ', '12/13/2026', 1, 2)")},
+                    {QStringLiteral("OrderItemBC"),
+                        QStringLiteral("INSERT INTO OrderItemBC (OrderNumber, OrderDate, SaleType, ItemName, "
+                                       "Qty) VALUES ('PO-1', '12/13/2026', 'Regular', 'Chair ', 2)")},
+                    {QStringLiteral("OrderReqs"),
+                        QStringLiteral("INSERT INTO OrderReqs (OrderNumber, Customer, Status) VALUES ('R-1', ' Acme ', 'New')")}};
+                statements << padded.value(arg.trimmed());
+            } else if (step == QLatin1String("vendor")) {
+                // Past the guard of the saves' tables, as a person at psql who knows the step may go.
+                statements << db::schema::tellStepStatement()
+                           << QStringLiteral("UPDATE Vendor SET City = 'Held' WHERE Name = 'Acme'");
+            } else if (step == QLatin1String("hold")) {
+                statements << QStringLiteral("UPDATE ShipmentItemsBC SET Shipped = 2 WHERE OrderID = 9");
             } else if (step == QLatin1String("commit")) {
                 statements = {QStringLiteral("COMMIT")};
             }
@@ -476,6 +874,49 @@ private:
             out[QStringLiteral("error")] = error;
             return out;
         });
+    }
+
+    // A newer build's update of the database, left open: on the server its lock taken and the
+    // step it brings the database to stored, on the file the file's write lock taken and the step
+    // written; "commit" ends it.
+    static void newerBuildsUpdate()
+    {
+        const QString file = qEnvironmentVariable(kNewerVar);
+        const int newer = db::schema::latestVersion() + 1;
+        sqlite3 *handle = nullptr;
+        QSqlDatabase server;
+        fx::answerSteps(kReply, [&](const QString &step, const QString &) {
+            QJsonObject out;
+            QString error;
+            QStringList statements;
+            if (step == QLatin1String("begin")) {
+                if (file == QLatin1String("-")) {
+                    server = serverConnection(QStringLiteral("newer"), error);
+                    statements = {QStringLiteral("BEGIN"),
+                        QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(db::schema::kUpdateLock),
+                        QStringLiteral("UPDATE SchemaVersion SET Version = %1").arg(newer)};
+                } else {
+                    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                        error = QString::fromUtf8(sqlite3_errmsg(handle));
+                    statements = {QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("PRAGMA user_version = %1").arg(newer)};
+                }
+            } else if (step == QLatin1String("commit")) {
+                statements = {QStringLiteral("COMMIT")};
+            }
+            QSqlQuery q(server);
+            for (const QString &sql : statements) {
+                if (!error.isEmpty())
+                    break;
+                if (handle && sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                    error = QString::fromUtf8(sqlite3_errmsg(handle));
+                else if (!handle && !q.exec(sql))
+                    error = q.lastError().text();
+            }
+            out[QStringLiteral("error")] = error;
+            return out;
+        });
+        if (handle)
+            sqlite3_close(handle);
     }
 
     // A workstation of a build before (it tells step 14, or the step given) saving purchase order 7

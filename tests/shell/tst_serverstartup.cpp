@@ -230,6 +230,8 @@ private slots:
         // Without --create-database an empty database is refused before the extension is needed.
         for (const char *start : {"create-database", "create-admin"})
             QTest::addRow("the citext extension, %s", start) << "extension" << QString::fromLatin1(start);
+        // A user granted the tables, at a start that must bring them up to date: only their owner may.
+        QTest::addRow("the tables' ownership, start") << "owner" << QStringLiteral("start");
     }
     void missingRights()
     {
@@ -258,7 +260,36 @@ private slots:
             if (lacking == QLatin1String("extension"))
                 dropExtensionDb();
         });
-        if (lacking == QLatin1String("tables")) {
+        if (lacking == QLatin1String("owner")) {
+            // Varnock's tables, made by their owner at the step before this build's; the user may
+            // read and write them, as the owner granted, and make tables in the schema, as the owner
+            // of the database may.
+            tables = std::make_unique<fx::EmptyDb>(m_dir.path(), true);
+            tables->open();
+            db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {db::schema::latestVersion() - 1});
+            db::close();
+            const QString schema = fx::otherConnectionScalar(QStringLiteral("SELECT current_schema()")).toString();
+            const QString owner = fx::otherConnectionScalar(QStringLiteral("SELECT current_user")).toString();
+            for (const QString &grant : {QStringLiteral("GRANT USAGE, CREATE ON SCHEMA \"%1\" TO %2"),
+                     QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2"),
+                     QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2")})
+                fx::otherConnectionScalar(grant.arg(schema, user));
+            connectText = server(QStringLiteral("Database=%1;UID=%2").arg(fx::testServer().database, user));
+            expected << QStringLiteral("The database user \"%1\" may not bring Varnock's tables in the schema \"%2\" of the "
+                                       "database \"%3\" up to date: that changes the tables, their sequences and views and "
+                                       "Varnock's functions there, and only their owner may change them, the database user "
+                                       "\"%4\" (owning the database is not enough). Start Varnock for this once as \"%4\"")
+                            .arg(user, schema, fx::testServer().database, owner)
+                     << QStringLiteral("must be owner of function varnock_autonumber_above");
+            contents = [] {
+                return fx::otherConnectionColumn(
+                           QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                          "WHERE n.nspname = current_schema() ORDER BY 1"))
+                           .join(QLatin1Char(','))
+                       + QLatin1Char('|')
+                       + fx::otherConnectionScalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toString();
+            };
+        } else if (lacking == QLatin1String("tables")) {
             // Varnock's tables, made by their owner; the user may use the schema, no more.
             tables = std::make_unique<fx::EmptyDb>(m_dir.path(), true);
             tables->open();
@@ -325,6 +356,8 @@ private slots:
         }
         for (const QString &part : expected)
             QVERIFY2(message.contains(part), qPrintable(QStringLiteral("%1\n--- in ---\n%2").arg(part, message)));
+        // Owning the database does not let a user change what another made in it.
+        QVERIFY2(!message.contains(QLatin1String("ALTER DATABASE")), qPrintable(message));
         QVERIFY(!db::isOpen());
         QCOMPARE(contents(), before);
     }

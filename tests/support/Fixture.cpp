@@ -295,7 +295,12 @@ bool emptySchema(const QString &schema)
     sql << QStringLiteral("UPDATE schemaversion SET version = %1").arg(db::schema::latestVersion()) << QStringLiteral("COMMIT")
         << QStringLiteral("SET search_path TO public");
     QSqlQuery q(serverConnection(kAdmin, {}));
-    if (q.exec(sql.join(QStringLiteral(";\n"))))
+    // The driver reports the first statement's outcome alone: the step stored tells whether all
+    // of them ran (a guarded table's delete is refused where a test left the schema at a later
+    // step than this build's).
+    if (q.exec(sql.join(QStringLiteral(";\n")))
+        && q.exec(QStringLiteral("SELECT MAX(version) FROM \"%1\".schemaversion").arg(schema)) && q.next()
+        && q.value(0).toInt() == db::schema::latestVersion())
         return true;
     q.exec(QStringLiteral("ROLLBACK"));
     q.exec(QStringLiteral("SET search_path TO public"));

@@ -21,8 +21,9 @@ void reports(std::vector<TableDef> &t);        // version 2
 std::vector<SchemaStep> steps();
 // Written by programs that tell no step (the scanner stations, the web application), or by
 // nobody (the fixed rows), besides the work tables: the older-build guard leaves them alone, so
-// that those programs write as before, and no step rewrites them on a server, so that the
-// update never waits for those programs.
+// that those programs write as before, and the update never locks them on a server, so that it
+// never waits for those programs while they may wait for it (a step that moves a name into their
+// rows does so last, each row locked without waiting: schema::lastInTheUpdate).
 bool writtenOutsideTheSaves(const TableDef &t);
 // On a server, every save writes its mark in SaveMarks as it begins (db::Transaction), before it
 // locks anything; the builds from step 16 to 20 wrote theirs in CommitMarks. SaveMarksPruned
