@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Dialect.h"
 #include "orders/core/OrderSave.h"
+#include "orders/core/SalesOrders.h"
 #include "orders/frmOrderEntry.h"
 #include "platform/FormKit.h"
 #include "platform/Grid.h"
@@ -417,6 +418,7 @@ private slots:
         QVERIFY2(msgs.seen().isEmpty(), qPrintable(msgs.texts().join(QStringLiteral("; "))));
         QCOMPARE(spokenFor(chair, QStringLiteral("Main")).toInt(), 2000 - reading);
         QCOMPARE(Shipments::orderLines(qint32(o)).front().shipped, qint64(reading));
+        QCOMPARE(SalesOrders::lines(qint32(o)).front().shipped, qint32(reading));
 
         // Saved with only its memo changed: the shipped mark and the figure stay.
         OrderSave::Draft d = *drafts::openOrder(qint32(o));

@@ -84,7 +84,7 @@ std::vector<OrderLine> lines(qint32 orderId)
         l.vendorPartNumber = textOf(r, "VendorPartNumber");
         l.description = textOf(r, "ItemDescription");
         l.quantity = storedNumber(r.value(QStringLiteral("Quantity")));
-        l.shipped = qint32(r.value(QStringLiteral("Shipped")).toLongLong());
+        l.shipped = qint32(storedUnits(r.value(QStringLiteral("Shipped"))));
         l.priceEach = moneyOf(r, "PriceEach");
         l.cubesEach = numberOf(r, "CubesEach");
         l.weightEach = numberOf(r, "WeightEach");
