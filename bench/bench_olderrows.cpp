@@ -86,10 +86,13 @@ void buildData(int orders, int every)
 // The database as a build of step 17 left it.
 void atStep17()
 {
-    if (benchOnServer())
+    if (benchOnServer()) {
+        // The saves' marks came later: a database of step 17 has none.
+        db::exec(QStringLiteral("DROP TABLE IF EXISTS SaveMarks, SaveMarksPruned"));
         db::exec(QStringLiteral("UPDATE SchemaVersion SET Version = 17"));
-    else
+    } else {
         db::exec(QStringLiteral("PRAGMA user_version = 17"));
+    }
 }
 
 qint64 count(const QString &sql)
