@@ -241,6 +241,28 @@ int pruneWorkstation(int argc, char **argv)
     }
     return 0;
 }
+// What a user the owner let save in the schema is given.
+void grantTheTables(const QString &schema, const QString &user)
+{
+    for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
+             "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+             "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
+        db::exec(QString::fromLatin1(grant).arg(schema, user));
+}
+
+// The test server's database opened as the user with a password.
+void openAs(const QString &user)
+{
+    const fx::ServerSetting s = fx::testServer();
+    db::Server server;
+    server.host = s.host;
+    server.port = s.port;
+    server.database = s.database;
+    server.user = user;
+    server.password = QStringLiteral("KRW");
+    db::open(server);
+}
+
 } // namespace
 
 class tst_serverconnection : public QObject {
@@ -790,10 +812,7 @@ private slots:
         fx::setSchemaStep(db::schema::latestVersion() - 1);
         const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
         const QString schemaNamed = db::scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
-        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
-                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
-                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
-            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        grantTheTables(schema, user);
         db::close();
         m_db->reopen();
         QCOMPARE(db::schema::currentVersion(), db::schema::latestVersion());
@@ -808,14 +827,7 @@ private slots:
         const qint64 marks = db::scalar(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")).toLongLong();
         db::close();
 
-        const fx::ServerSetting s = fx::testServer();
-        db::Server server;
-        server.host = s.host;
-        server.port = s.port;
-        server.database = s.database;
-        server.user = user;
-        server.password = QStringLiteral("KRW");
-        db::open(server);
+        openAs(user);
         // Said at the start, where it may not mark its saves: which user, and how it is granted.
         const QString notice = db::unmarkedSavesNotice();
         if (revoked)
@@ -851,23 +863,13 @@ private slots:
         const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
         QVERIFY(!user.isEmpty());
         const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
-        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
-                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
-                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
-            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        grantTheTables(schema, user);
         db::close();
         const auto reopened = qScopeGuard([this] {
             db::close();
             m_db->reopen();
         });
-        const fx::ServerSetting s = fx::testServer();
-        db::Server server;
-        server.host = s.host;
-        server.port = s.port;
-        server.database = s.database;
-        server.user = user;
-        server.password = QStringLiteral("KRW");
-        db::open(server);
+        openAs(user);
         QCOMPARE(db::unmarkedSavesNotice(), QString());
         const auto marks = [] { return otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks")); };
         const auto add = [](const char *name) {
@@ -907,24 +909,15 @@ private slots:
         const QString user = qEnvironmentVariable("VARNOCK_TEST_PG_PASSWORD_USER");
         QVERIFY(!user.isEmpty());
         const QString schema = db::scalar(QStringLiteral("SELECT current_schema()")).toString();
-        for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
-                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
-                 "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2", "REVOKE ALL ON \"%1\".SaveMarks FROM %2",
-                 "REVOKE ALL ON \"%1\".SaveMarksPruned FROM %2"})
-            db::exec(QString::fromLatin1(grant).arg(schema, user));
+        grantTheTables(schema, user);
+        for (const char *revoke : {"REVOKE ALL ON \"%1\".SaveMarks FROM %2", "REVOKE ALL ON \"%1\".SaveMarksPruned FROM %2"})
+            db::exec(QString::fromLatin1(revoke).arg(schema, user));
         db::close();
         const auto reopened = qScopeGuard([this] {
             db::close();
             m_db->reopen();
         });
-        const fx::ServerSetting s = fx::testServer();
-        db::Server server;
-        server.host = s.host;
-        server.port = s.port;
-        server.database = s.database;
-        server.user = user;
-        server.password = QStringLiteral("KRW");
-        db::open(server);
+        openAs(user);
         const QString notice = db::unmarkedSavesNotice();
         db::close();
         QStringList grants;
@@ -933,6 +926,7 @@ private slots:
                 grants << line.trimmed();
         QVERIFY2(!grants.isEmpty(), qPrintable(notice));
 
+        const fx::ServerSetting s = fx::testServer();
         {
             // The owner's own session, as psql gives it.
             QSqlDatabase owner = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("tables-owner"));
@@ -952,7 +946,7 @@ private slots:
             for (const QString &grant : grants)
                 QVERIFY2(q.exec(grant), qPrintable(QStringLiteral("%1: %2").arg(grant, q.lastError().text())));
         }
-        db::open(server);
+        openAs(user);
         QCOMPARE(db::unmarkedSavesNotice(), QString());
         const qint64 before = otherCount(QStringLiteral("SELECT COUNT(*) FROM SaveMarks"));
         fx::ScriptedMessages msgs;
