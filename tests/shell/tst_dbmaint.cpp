@@ -63,6 +63,15 @@ class tst_dbmaint : public QObject {
         return db::scalar(
             QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = 1").arg(QLatin1String(column)), {order});
     }
+    // An open order of Acme's at Main, its one line of chairs.
+    static qint64 acmeOrderOfChairs(qint64 chair, qint64 quantity)
+    {
+        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
+        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
+        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
+        sales::addLine(o, 1, quantity, chair, 0, QStringLiteral("Chair"));
+        return o;
+    }
     static QVariant spokenFor(qint64 item, const QString &location)
     {
         return db::scalar(QStringLiteral("SELECT SpokenFor FROM ItemLocation WHERE Item = ? AND Location = ?"), {item, location});
@@ -315,10 +324,7 @@ private slots:
             QSKIP("the server's numeric column holds no text");
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 chair = sales::addItem(QStringLiteral("Chair"));
-        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
-        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
-        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
-        sales::addLine(o, 1, 0, chair, 0, QStringLiteral("Chair"));
+        const qint64 o = acmeOrderOfChairs(chair, 0);
         db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = %1 WHERE OrderID = ?").arg(stored), {o});
         db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 99)"), {chair});
         QCOMPARE(Shipments::orderLines(qint32(o)).front().ordered, qint64(std::llround(reading)));
@@ -363,10 +369,7 @@ private slots:
             QSKIP("the server's numeric column holds no text");
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 chair = sales::addItem(QStringLiteral("Chair"));
-        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
-        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
-        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
-        sales::addLine(o, 1, 0, chair, 0, QStringLiteral("Chair"));
+        const qint64 o = acmeOrderOfChairs(chair, 0);
         db::exec(QStringLiteral("UPDATE OrderItems SET Quantity = ? WHERE OrderID = ?"), {stored, o});
         QCOMPARE(lineValue(o, "typeof(Quantity)").toString(), QStringLiteral("text"));
         db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 99)"), {chair});
@@ -404,10 +407,7 @@ private slots:
             QSKIP("the server's whole-number column holds no text");
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 chair = sales::addItem(QStringLiteral("Chair"));
-        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
-        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
-        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
-        sales::addLine(o, 1, 2000, chair, 0, QStringLiteral("Chair"));
+        const qint64 o = acmeOrderOfChairs(chair, 2000);
         db::exec(QStringLiteral("UPDATE OrderItems SET Shipped = ? WHERE OrderID = ?"), {stored, o});
         QCOMPARE(lineValue(o, "typeof(Shipped)").toString(), QStringLiteral("text"));
         db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 99)"), {chair});
@@ -600,10 +600,7 @@ private slots:
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 chair = sales::addItem(QStringLiteral("Chair"));
         const qint64 lamp = sales::addItem(QStringLiteral("Lamp"));
-        db::exec(QStringLiteral("INSERT INTO Customer (Name, Inactive) VALUES ('Acme', 0)"));
-        const qint64 o = sales::addOrder(0, QStringLiteral("Open"), QStringLiteral("Main"));
-        db::exec(QStringLiteral("UPDATE Orders SET Customer = 'Acme' WHERE ID = ?"), {o});
-        sales::addLine(o, 1, 3, chair, 0, QStringLiteral("Chair"));
+        const qint64 o = acmeOrderOfChairs(chair, 3);
         sales::addLine(o, 2, quantity, lamp, 0, QStringLiteral("Lamp"));
         db::exec(QStringLiteral("UPDATE OrderItems SET CostEach = 0, CostExt = 0 WHERE OrderID = ?"), {o});
         const QString lampLine = QStringLiteral("SELECT %1 FROM OrderItems WHERE OrderID = ? AND ItemNumber = 2")
