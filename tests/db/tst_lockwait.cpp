@@ -666,7 +666,8 @@ private slots:
             while (!waits && !starting.answered(0) && !watchdog.hasExpired()) {
                 waits = fx::onServer()
                             ? fx::otherConnectionScalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted "
-                                                                       "AND locktype = 'advisory' AND objid = ?"),
+                                                                       "AND locktype = 'advisory' AND objid = ? AND database = "
+                                                                       "(SELECT oid FROM pg_database WHERE datname = current_database())"),
                                   {db::schema::kUpdateLock})
                                       .toLongLong()
                                   > 0
