@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <thread>
@@ -244,9 +245,9 @@ int pruneWorkstation(int argc, char **argv)
 // What a user the owner let save in the schema is given.
 void grantTheTables(const QString &schema, const QString &user)
 {
-    for (const char *grant : {"GRANT USAGE ON SCHEMA \"%1\" TO %2",
-             "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
-             "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
+    for (const char *grant :
+        {"GRANT USAGE ON SCHEMA \"%1\" TO %2", "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA \"%1\" TO %2",
+            "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA \"%1\" TO %2"})
         db::exec(QString::fromLatin1(grant).arg(schema, user));
 }
 
@@ -312,6 +313,23 @@ class tst_serverconnection : public QObject {
                      && !text.contains(QLatin1String("save"), Qt::CaseInsensitive)
                      && !text.contains(QLatin1String("commit"), Qt::CaseInsensitive),
             qPrintable(text));
+    }
+
+    // The command run with the server stopped once its commit waits for a standby that never
+    // comes, then left down or started again; the words of the one error box it showed.
+    void cutAtItsCommit(OwnServer::Then then, const std::function<void()> &command, QString *said)
+    {
+        QProcess stopper;
+        stopper.start(
+            QStringLiteral("sh"), {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), then)});
+        QVERIFY(stopper.waitForStarted());
+        m_halted = true;
+        fx::ScriptedMessages msgs;
+        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
+        QVERIFY(!guarded(command));
+        QVERIFY(stopper.waitForFinished(300000));
+        QCOMPARE(stopper.exitCode(), 0);
+        *said = msgs.seen().value(0).text;
     }
 
 private slots:
@@ -832,7 +850,8 @@ private slots:
         const QString notice = db::unmarkedSavesNotice();
         if (revoked)
             QVERIFY2(notice.contains(QStringLiteral("The database user %1 may not write the marks").arg(user))
-                         && notice.contains(QStringLiteral("GRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;").arg(user, schemaNamed)),
+                         && notice.contains(
+                             QStringLiteral("GRANT SELECT, INSERT, DELETE ON %2.SaveMarks TO %1;").arg(user, schemaNamed)),
                 qPrintable(notice));
         else
             QCOMPARE(notice, QString());
@@ -1009,8 +1028,8 @@ private slots:
         db::close();
         const qint64 before = marks();
         if (member)
-            g_server->ask(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN; GRANT \\\"%2\\\" TO %1")
-                              .arg(memberRole, owner));
+            g_server->ask(
+                QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN; GRANT \\\"%2\\\" TO %1").arg(memberRole, owner));
 
         server.user = member ? memberRole : owner;
         db::open(server);
@@ -1038,21 +1057,15 @@ private slots:
             fx::forgetServerConnections();
             fx::otherConnectionScalar(QStringLiteral("GRANT SELECT ON SaveMarks TO CURRENT_USER"));
         });
-        QProcess stopper;
-        stopper.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StartAgain)});
-        QVERIFY(stopper.waitForStarted());
-        m_halted = true;
-
-        fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
-        QVERIFY(!guarded([] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); }));
-        QVERIFY(stopper.waitForFinished(300000));
-        QCOMPARE(stopper.exitCode(), 0);
+        QString text;
+        cutAtItsCommit(
+            OwnServer::Then::StartAgain, [] { ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")); },
+            &text);
+        if (QTest::currentTestFailed())
+            return;
         m_halted = false;
         fx::forgetServerConnections();
         QCOMPARE(otherCount(QStringLiteral("SELECT COUNT(*) FROM Category WHERE Name = 'Chairs'")), 1);
-        const QString text = msgs.seen().value(0).text;
         checkCannotTell(text);
         QVERIFY2(!text.contains(QLatin1String("did not answer")), qPrintable(text));
     }
@@ -1065,7 +1078,8 @@ private slots:
         fx::loginAs(QStringLiteral("Admin"));
         const qint64 chair = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES ('Chair')")));
         const qint64 lamp = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Item (Name) VALUES ('Lamp')")));
-        const qint64 order = db::lastInsertId(db::exec(QStringLiteral("INSERT INTO Orders (Status, Location) VALUES ('Open', 'Main')")));
+        const qint64 order = db::lastInsertId(
+            db::exec(QStringLiteral("INSERT INTO Orders (Status, Location) VALUES ('Open', 'Main')")));
         // 6,000 lines of each item, a unit of each left to ship: two batches, the lamp's first.
         db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
                                 "INSERT INTO OrderItems (OrderID, ItemNumber, Item, Quantity, Shipped) SELECT %1, i, "
@@ -1082,18 +1096,11 @@ private slots:
                                 "EXECUTE FUNCTION waitforstandby()")
                      .arg(chair));
         db::setConnectTimeoutSeconds(1);
-        QProcess stopper;
-        stopper.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StayDown)});
-        QVERIFY(stopper.waitForStarted());
-        m_halted = true;
-
-        fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
-        QVERIFY(!guarded([] { DbMaintenance::rebuildSpokenFor(); }));
-        QVERIFY(stopper.waitForFinished(300000));
-        QCOMPARE(stopper.exitCode(), 0);
-        const QString text = msgs.seen().value(0).text;
+        QString text;
+        cutAtItsCommit(
+            OwnServer::Then::StayDown, [] { DbMaintenance::rebuildSpokenFor(); }, &text);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(text.startsWith(QLatin1String("Part of the work was done and is saved"))
                      && text.contains(QLatin1String("Running the command again is safe and finishes it"))
                      && text.contains(QLatin1String("cannot tell whether the server stored it")),
@@ -1109,18 +1116,12 @@ private slots:
         QVERIFY(ReferenceLists::add(ReferenceLists::List::Category, QStringLiteral("Chairs")));
         db::exec(QStringLiteral("SET synchronous_commit TO on"));
         db::setConnectTimeoutSeconds(1);
-        QProcess stopper;
-        stopper.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), g_server->stopOnceACommitWaits(QStringLiteral("SyncRep"), OwnServer::Then::StayDown)});
-        QVERIFY(stopper.waitForStarted());
-        m_halted = true;
-
-        fx::ScriptedMessages msgs;
-        msgs.expect(Answer::OK, {}, QStringLiteral("Database Error"));
-        QVERIFY(!guarded([] { ReferenceLists::remove(ReferenceLists::List::Category, QStringLiteral("Chairs")); }));
-        QVERIFY(stopper.waitForFinished(300000));
-        QCOMPARE(stopper.exitCode(), 0);
-        const QString text = msgs.seen().value(0).text;
+        QString text;
+        cutAtItsCommit(
+            OwnServer::Then::StayDown, [] { ReferenceLists::remove(ReferenceLists::List::Category, QStringLiteral("Chairs")); },
+            &text);
+        if (QTest::currentTestFailed())
+            return;
         checkCannotTell(text);
         resume();
     }
@@ -1210,12 +1211,18 @@ private slots:
         QTest::addColumn<QString>("insert");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("box");
-        QTest::newRow("Location Entry") << "frmLocationEntry" << "INSERT INTO Location (Name, City) VALUES ('Lager', 'Troy')"
-                                        << "LAGER" << "txtCity";
-        QTest::newRow("Terms Entry") << "frmTermsEntry" << "INSERT INTO Term (Name, DueDays) VALUES ('Net 30', 30)"
-                                     << "NET 30" << "txtDueDays";
-        QTest::newRow("Vendor Entry") << "frmVendorEntry" << "INSERT INTO Vendor (Name, City) VALUES ('Acme', 'Troy')"
-                                      << "ACME" << "txtCity";
+        QTest::newRow("Location Entry") << "frmLocationEntry"
+                                        << "INSERT INTO Location (Name, City) VALUES ('Lager', 'Troy')"
+                                        << "LAGER"
+                                        << "txtCity";
+        QTest::newRow("Terms Entry") << "frmTermsEntry"
+                                     << "INSERT INTO Term (Name, DueDays) VALUES ('Net 30', 30)"
+                                     << "NET 30"
+                                     << "txtDueDays";
+        QTest::newRow("Vendor Entry") << "frmVendorEntry"
+                                      << "INSERT INTO Vendor (Name, City) VALUES ('Acme', 'Troy')"
+                                      << "ACME"
+                                      << "txtCity";
     }
     void aLookUpThatFailedOnAStoredName()
     {
