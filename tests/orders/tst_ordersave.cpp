@@ -89,6 +89,19 @@ class tst_ordersave : public QObject {
         return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), b).toInt();
     }
 
+    // What the save of the draft was refused with ("title: text"), or the database's own error.
+    static QString refusalOf(const Draft &d)
+    {
+        try {
+            OrderSave::save(d);
+        } catch (const Refusal &r) {
+            return r.title() + QStringLiteral(": ") + r.text();
+        } catch (const db::Error &e) {
+            return QStringLiteral("db::Error: ") + e.message();
+        }
+        return {};
+    }
+
 private slots:
     void initTestCase() { fx::initTestCase(); }
     void init()
@@ -229,14 +242,7 @@ private slots:
         const qint32 chair = item(QStringLiteral("Chair"));
         db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 7)"), {chair});
         const Draft d = newDraft({line(QStringLiteral("Lamp"), 1), line(QStringLiteral("Chair"), 2147483646.4)});
-        QString refused;
-        try {
-            OrderSave::save(d);
-        } catch (const Refusal &r) {
-            refused = r.title() + QStringLiteral(": ") + r.text();
-        } catch (const db::Error &e) {
-            refused = QStringLiteral("db::Error: ") + e.message();
-        }
+        const QString refused = refusalOf(d);
         QCOMPARE(refused, QStringLiteral("Invalid Quantity: Line 2 (Chair): the quantity 2147483646.4 cannot be stored. "
                                          "Nothing was saved."));
         QCOMPARE(count(QStringLiteral("Orders")), 0);
@@ -258,14 +264,7 @@ private slots:
         const qint32 chair = item(QStringLiteral("Chair"));
         db::exec(QStringLiteral("INSERT INTO ItemLocation (Item, Location, SpokenFor) VALUES (?, 'Main', 2147483645)"), {chair});
         const Draft d = newDraft({line(QStringLiteral("Lamp"), lamp), line(QStringLiteral("Chair"), 5)});
-        QString refused;
-        try {
-            OrderSave::save(d);
-        } catch (const Refusal &r) {
-            refused = r.title() + QStringLiteral(": ") + r.text();
-        } catch (const db::Error &e) {
-            refused = QStringLiteral("db::Error: ") + e.message();
-        }
+        const QString refused = refusalOf(d);
         QVERIFY2(refused.startsWith(QStringLiteral("Invalid Quantity: ")), qPrintable(refused));
         QVERIFY2(refused.contains(QStringLiteral("(Chair)")) && !refused.contains(QStringLiteral("Lamp")), qPrintable(refused));
         QCOMPARE(count(QStringLiteral("Orders")), 0);
