@@ -264,6 +264,16 @@ class tst_rowlocks : public QObject {
         return out;
     }
 
+    // The order saved again with its first line at another quantity, its figures worked again.
+    static void savedWithFirstLineAt(qint32 order, double quantity)
+    {
+        OrderSave::Draft d = *drafts::openOrder(order);
+        d.lines.front().quantity = quantity;
+        d.lines.front().computeExtensions();
+        drafts::computeTotals(d);
+        OrderSave::save(d);
+    }
+
 private slots:
     void initTestCase() { fx::initTestCase(); }
 
@@ -456,11 +466,7 @@ private slots:
             d.lines.front().item = QStringLiteral("Taker");
             d.lines.front().itemId = items.at(QStringLiteral("Taker"));
             OrderSave::save(d);
-            d = *drafts::openOrder(eased); // 1.3 to 1.6
-            d.lines.front().quantity = 1.6;
-            d.lines.front().computeExtensions();
-            drafts::computeTotals(d);
-            OrderSave::save(d);
+            savedWithFirstLineAt(eased, 1.6); // 1.3 to 1.6
             d = *drafts::openOrder(moved); // to B
             d.location = QStringLiteral("B");
             OrderSave::save(d);
@@ -547,11 +553,7 @@ private slots:
             OrderSave::Draft d = *drafts::openOrder(stored);
             d.memo = QStringLiteral("Called");
             OrderSave::save(d);
-            d = *drafts::openOrder(changed);
-            d.lines.front().quantity = 0.25002;
-            d.lines.front().computeExtensions();
-            drafts::computeTotals(d);
-            OrderSave::save(d);
+            savedWithFirstLineAt(changed, 0.25002);
         });
         if (QTest::currentTestFailed())
             return;
@@ -584,11 +586,7 @@ private slots:
         db::exec(QStringLiteral("UPDATE ItemLocation SET SpokenFor = 15 WHERE Item = ?"), {desk});
 
         rebuildHeldAcross(testDb, [&] {
-            OrderSave::Draft d = *drafts::openOrder(older);
-            d.lines.front().quantity = 0;
-            d.lines.front().computeExtensions();
-            drafts::computeTotals(d);
-            OrderSave::save(d);
+            savedWithFirstLineAt(older, 0);
         });
         if (QTest::currentTestFailed())
             return;
