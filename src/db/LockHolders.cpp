@@ -57,8 +57,8 @@ LockHolders lockHolders(const Error &e, bool alsoSavesTables)
             const QString program = r.value(0).toString();
             if (r.value(1).toInt() == 1)
                 h.update = true;
-            else if (program == QLatin1String(kApplicationName))
-                h.saves = true;
+            else if (program == QLatin1String(kApplicationName) || program.isEmpty())
+                h.saves = true; // workstations of the builds before connect without a name
             else if (!h.programs.contains(program))
                 h.programs << program;
         }
@@ -75,8 +75,7 @@ QString heldBy(const LockHolders &h, const QString &needed)
     if (h.update)
         who << QStringLiteral("another workstation's start, which is bringing the database up to date");
     for (const QString &p : h.programs)
-        who << QStringLiteral("another program with a write of its own open (connected %1)")
-                   .arg(p.isEmpty() ? QStringLiteral("without a name") : QStringLiteral("as \"%1\"").arg(p));
+        who << QStringLiteral("another program with a write of its own open (connected as \"%1\")").arg(p);
     if (who.isEmpty())
         return QStringLiteral("Another workstation holds %1 (it is in the middle of a save, or was stopped in one)").arg(needed);
     if (h.saves)
